@@ -1,0 +1,41 @@
+# x_module(<name> [DEPS dep...] [LIBS lib...])
+# One static library per module: its sources are src/<name>/*.cc, its
+# headers inc/<name>/. Every module sees the whole inc/ tree.
+function(x_module name)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cc)
+  string(REPLACE "/" "_" target ${name})
+  if(NOT srcs)
+    # A module of headers only.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/inc ${M_INCLUDES})
+    target_link_libraries(${target} INTERFACE ${M_DEPS} ${M_LIBS})
+    return()
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/inc ${M_INCLUDES})
+  target_link_libraries(${target} PUBLIC ${M_DEPS} ${M_LIBS})
+endfunction()
+
+# x_test(<module> [DEPS dep...])
+# All tests/<module>/*.cc form one GoogleTest program; every test is one
+# CTest entry.
+function(x_test name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cc)
+  string(REPLACE "/" "_" target test_${name})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${target} ${srcs})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${T_DEPS} xtestsupport GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+      X_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+      X_HOME_DIR="${X_HOME_DIR}")
+  gtest_discover_tests(${target}
+      TEST_PREFIX "${name}/"
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen"
+      DISCOVERY_TIMEOUT 60)
+endfunction()

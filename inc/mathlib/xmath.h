@@ -1,0 +1,39 @@
+#ifndef X_MATH_H
+#define X_MATH_H
+//------------------------------------------------------------------------------
+//  Scalar helpers shared by the math value types.
+//------------------------------------------------------------------------------
+#include <cmath>
+
+#ifndef X_PI
+#define X_PI 3.1415926535897932384626433832795028841971693993751
+#endif
+
+// Below this length a vector has no usable direction; normalising leaves it
+// as it is.
+#define X_TINY_LENGTH 1e-7f
+
+// Arc cosine with the argument clamped to -1..1, so that rounding just past
+// the domain does not give NaN.
+inline float x_acos(float x)
+{
+    if (x < -1.0f) x = -1.0f;
+    if (x > 1.0f) x = 1.0f;
+    return (float) std::acos(x);
+}
+
+// Linear blend a + (b - a) * t.
+inline float x_lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+
+// The value clamped to lower..upper.
+inline float x_clamp(float val, float lower, float upper)
+{
+    if (val < lower) return lower;
+    if (val > upper) return upper;
+    return val;
+}
+
+#endif

@@ -1,0 +1,13 @@
+#ifndef XOS_CLOCK_H
+#define XOS_CLOCK_H
+//------------------------------------------------------------------------------
+//  A monotonic high-resolution counter with a fixed frequency.
+//------------------------------------------------------------------------------
+#include <cstdint>
+
+// Counter ticks (nanoseconds of the monotonic clock).
+int64_t xOsQueryCounter();
+// Ticks per second.
+int64_t xOsCounterFrequency();
+
+#endif

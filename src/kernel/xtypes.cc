@@ -1,0 +1,216 @@
+//------------------------------------------------------------------------------
+//  The free kernel functions.
+//------------------------------------------------------------------------------
+#include "kernel/xtypes.h"
+#include "kernel/xloghandler.h"
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <cerrno>
+
+static xLogHandler* x_currentLogHandler = nullptr;
+
+xLogHandler* x_getloghandler()
+{
+    return x_currentLogHandler;
+}
+
+void x_setloghandler(xLogHandler* handler)
+{
+    x_currentLogHandler = handler;
+}
+
+void x_printf(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    if (x_currentLogHandler) {
+        x_currentLogHandler->Print(fmt, args);
+    } else {
+        vprintf(fmt, args);
+        fflush(stdout);
+    }
+    va_end(args);
+}
+
+void x_message(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    if (x_currentLogHandler) {
+        x_currentLogHandler->Message(fmt, args);
+    } else {
+        vprintf(fmt, args);
+        fflush(stdout);
+    }
+    va_end(args);
+}
+
+// Set while the fatal path runs. Anything inside it that fails its own
+// assertion (a lookup the log handler does, say) must not start the fatal
+// path again: the nested message goes straight to standard output and the
+// program ends.
+static bool x_inFatalPath = false;
+
+void x_error(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    if (x_inFatalPath || !x_currentLogHandler) {
+        vprintf(fmt, args);
+    } else {
+        x_inFatalPath = true;
+        x_currentLogHandler->Error(fmt, args);
+    }
+    va_end(args);
+    fflush(stdout);
+    abort();
+}
+
+void x_assertfail(const char* exp, const char* file, int line)
+{
+    x_error("*** XELVAR ASSERTION ***\nexpression: %s\nfile: %s\nline: %d\n", exp, file, line);
+}
+
+void x_assertfailmsg(const char* exp, const char* msg, const char* file, int line)
+{
+    x_error("*** XELVAR ASSERTION ***\nprogrammer says: %s\nexpression: %s\nfile: %s\nline: %d\n",
+            msg, exp, file, line);
+}
+
+void x_sleep(double sec)
+{
+    long long ms = (long long)(sec * 1000.0);
+    if (ms <= 0) return;
+    struct timespec ts;
+    ts.tv_sec = (time_t)(ms / 1000);
+    ts.tv_nsec = (long)((ms % 1000) * 1000000);
+    while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
+    }
+}
+
+char* x_strncpy(char* dest, const char* src, size_t n)
+{
+    // A size of 0 leaves no room even for the terminator.
+    if (n == 0) return dest;
+    strncpy(dest, src, n);
+    dest[n - 1] = 0;
+    return dest;
+}
+
+char* x_strcat(char* dest, const char* src, size_t dest_size)
+{
+    size_t l = strlen(dest) + strlen(src) + 1;
+    x_assert(l < dest_size);
+    strcat(dest, src);
+    return dest;
+}
+
+char* x_strdup(const char* from)
+{
+    x_assert(from);
+    size_t len = strlen(from) + 1;
+    char* to = (char*)malloc(len);
+    if (to) memcpy(to, from, len);
+    return to;
+}
+
+bool x_strmatch(const char* str, const char* pat)
+{
+    for (;;) {
+        char p = *pat++;
+        if (p == 0) {
+            return *str == 0;
+        }
+        if (p == '*') {
+            if (*pat == 0) return true;
+            for (const char* s = str;; s++) {
+                if (x_strmatch(s, pat)) return true;
+                if (*s == 0) return false;
+            }
+        }
+        if (*str == 0) return false;
+        char c = *str++;
+        switch (p) {
+        case '?':
+            break;
+        case '[': {
+            bool matched = false;
+            for (;;) {
+                char e = *pat;
+                if (e == ']' || e == 0) return false;
+                pat++;
+                if (*pat == '-' && pat[1] != 0 && pat[1] != ']') {
+                    // A range matches in either order; characters compare
+                    // as signed bytes.
+                    signed char lo = (signed char)e;
+                    signed char hi = (signed char)pat[1];
+                    signed char sc = (signed char)c;
+                    pat += 2;
+                    if ((lo <= sc && sc <= hi) || (hi <= sc && sc <= lo)) {
+                        matched = true;
+                        break;
+                    }
+                } else if (e == c) {
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched) return false;
+            // skip the rest of the set
+            while (*pat && *pat != ']') pat++;
+            if (*pat == ']') pat++;
+            break;
+        }
+        case '\\':
+            p = *pat++;
+            if (p == 0) return false;
+            if (p != c) return false;
+            break;
+        default:
+            if (p != c) return false;
+            break;
+        }
+    }
+}
+
+xFourCC x_strtofourcc(const char* str)
+{
+    x_assert(str);
+    x_assert(strlen(str) == 4);
+    return (xFourCC)(uchar)str[0] | ((xFourCC)(uchar)str[1] << 8) |
+           ((xFourCC)(uchar)str[2] << 16) | ((xFourCC)(uchar)str[3] << 24);
+}
+
+const char* x_fourcctostring(xFourCC fourcc)
+{
+    static char buf[5];
+    buf[0] = (char)(fourcc & 0xff);
+    buf[1] = (char)((fourcc >> 8) & 0xff);
+    buf[2] = (char)((fourcc >> 16) & 0xff);
+    buf[3] = (char)((fourcc >> 24) & 0xff);
+    buf[4] = 0;
+    return buf;
+}
+
+float x_saturate(float val)
+{
+    if (val < 0.0f) return 0.0f;
+    if (val > 1.0f) return 1.0f;
+    return val;
+}
+
+// Linear congruential generator with the C runtime's classic constants, so
+// that a seed gives the same sequence on every platform.
+static uint32_t x_randState = 1;
+
+int x_rand()
+{
+    x_randState = x_randState * 214013u + 2531011u;
+    return (int)((x_randState >> 16) & X_RAND_MAX);
+}
+
+void x_srand(uint seed)
+{
+    x_randState = seed;
+}

@@ -1,0 +1,14 @@
+#include "platform/os/xosclock.h"
+#include <time.h>
+
+int64_t xOsQueryCounter()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int64_t)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+int64_t xOsCounterFrequency()
+{
+    return 1000000000LL;
+}

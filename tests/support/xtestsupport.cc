@@ -1,0 +1,76 @@
+#include "support/xtestsupport.h"
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+#include <ftw.h>
+
+namespace xtest {
+
+void StdoutToStderr()
+{
+    fflush(stdout);
+    dup2(2, 1);
+}
+
+TempDir::TempDir()
+{
+    const char* tmp = getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/xtest.XXXXXX";
+    char* buf = strdup(templ.c_str());
+    if (mkdtemp(buf)) path = buf;
+    free(buf);
+}
+
+static int RemoveEntry(const char* p, const struct stat*, int, struct FTW*)
+{
+    return remove(p);
+}
+
+TempDir::~TempDir()
+{
+    if (!path.empty()) nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+static const char* kUserVars[6] = {
+    "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_CACHE_HOME", "TMPDIR"
+};
+
+TempUserHome::TempUserHome()
+{
+    for (int i = 0; i < 6; i++) {
+        const char* v = getenv(kUserVars[i]);
+        had[i] = v != nullptr;
+        if (v) saved[i] = v;
+    }
+    setenv("HOME", dir.Path().c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    unsetenv("XDG_CACHE_HOME");
+}
+
+TempUserHome::~TempUserHome()
+{
+    for (int i = 0; i < 6; i++) {
+        if (had[i]) setenv(kUserVars[i], saved[i].c_str(), 1);
+        else unsetenv(kUserVars[i]);
+    }
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << content;
+}
+
+} // namespace xtest
