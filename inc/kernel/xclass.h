@@ -1,0 +1,100 @@
+#ifndef X_CLASS_H
+#define X_CLASS_H
+//------------------------------------------------------------------------------
+//  xClass: a registered class: registry name (lower case), proper name,
+//  superclass, instance size, the create function and the script command
+//  tables (own commands by name, all commands of the chain by code).
+//------------------------------------------------------------------------------
+#include "util/xhashnode.h"
+#include "util/xhashlist.h"
+#include "util/xkeyarray.h"
+#include "util/xstring.h"
+#include "kernel/xcmdproto.h"
+
+class xKernelServer;
+class xRoot;
+class xClass;
+
+typedef bool (*xClassInitFunc)(xClass* cl, xKernelServer* ks);
+typedef void* (*xClassNewFunc)();
+
+class xClass : public xHashNode {
+public:
+    // The init function runs inside the construction.
+    xClass(const char* name, xKernelServer* ks, xClassInitFunc initFunc, xClassNewFunc newFunc);
+    ~xClass();
+
+    xRoot* NewObject();
+
+    void BeginCmds();
+    void AddCmd(const char* protoDef, xFourCC id, xCmdProc cmdProc);
+    void EndCmds();
+    xCmdProto* FindCmdByName(const char* name);
+    xCmdProto* FindCmdById(xFourCC id);
+    // The class's own commands (null when it registers none).
+    xHashList* GetCmdList() const { return this->cmdList; }
+
+    const char* GetProperName() const { return this->properName.Get(); }
+    void SetProperName(const char* n) { this->properName = n; }
+    // The registry name.
+    const char* GetName() const { return xHashNode::GetName(); }
+    xClass* GetSuperClass() const { return this->superClass; }
+    void SetSuperClass(xClass* cl);
+    int GetInstanceSize() const { return this->instanceSize; }
+    void SetInstanceSize(int size) { this->instanceSize = size; }
+    int GetRefCount() const { return this->refCount; }
+    void AddRef() { this->refCount++; }
+    void RemRef() { x_assert(this->refCount > 0); this->refCount--; }
+    // True when this class is `cl` or derives from it.
+    bool IsA(const xClass* cl) const;
+
+private:
+    xKernelServer* kernelServer;
+    xClass* superClass;
+    xString properName;
+    xHashList* cmdList;
+    xKeyArray<xCmdProto*>* cmdTable;
+    int refCount;
+    int instanceSize;
+    xClassInitFunc initFunction;
+    xClassNewFunc newFunction;
+};
+
+// Class modules. Every class's _main file says:
+//     X_IMPLEMENT_CLASS(xFoo, "xfoo", "xroot");
+// and its _cmds file defines `void xFoo_initcmds(xClass* cl)`. The package
+// registers it with X_ADD_MODULE(ks, xFoo, "xfoo").
+#define X_IMPLEMENT_CLASS(CLASS, SUPERNAME)                         \
+    void CLASS##_initcmds(xClass* cl);                              \
+    bool CLASS##_init(xClass* cl, xKernelServer* ks)                \
+    {                                                               \
+        cl->SetProperName(#CLASS);                                  \
+        cl->SetInstanceSize((int)sizeof(CLASS));                    \
+        ks->AddClass(SUPERNAME, cl);                                \
+        CLASS##_initcmds(cl);                                       \
+        return true;                                                \
+    }                                                               \
+    void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }
+
+// The same for a class without script commands of its own.
+#define X_IMPLEMENT_CLASS_NOCMDS(CLASS, SUPERNAME)                  \
+    bool CLASS##_init(xClass* cl, xKernelServer* ks)                \
+    {                                                               \
+        cl->SetProperName(#CLASS);                                  \
+        cl->SetInstanceSize((int)sizeof(CLASS));                    \
+        ks->AddClass(SUPERNAME, cl);                                \
+        return true;                                                \
+    }                                                               \
+    void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }
+
+#define X_DECLARE_MODULE(CLASS)                                     \
+    bool CLASS##_init(xClass* cl, xKernelServer* ks);               \
+    void* CLASS##_new()
+
+#define X_ADD_MODULE(KS, CLASS, NAME)                               \
+    do {                                                            \
+        X_DECLARE_MODULE(CLASS);                                    \
+        (KS)->AddModule(NAME, CLASS##_init, CLASS##_new);           \
+    } while (0)
+
+#endif

@@ -1,0 +1,410 @@
+//------------------------------------------------------------------------------
+//  xKernelServer: class registry, object tree, working object, logging.
+//------------------------------------------------------------------------------
+#include "kernel/xkernelserver.h"
+#include "kernel/xenv.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xpersistserver.h"
+#include "kernel/xtimeserver.h"
+#include "kernel/xremoteserver.h"
+#include <cstdio>
+
+xKernelServer* xKernelServer::ks = nullptr;
+
+// Paths are split in a buffer of this size; longer ones are refused rather
+// than cut (a cut path may name another object).
+static const int kPathBufSize = 512;
+
+xKernelServer::xKernelServer()
+    : fileServer(nullptr), persistServer(nullptr), timeServer(nullptr), remoteServer(nullptr),
+      classList(64), root(nullptr), cwd(nullptr), defaultLogHandler(nullptr), logHandler(nullptr),
+      varMemHighWaterSize(nullptr), varMemTotalSize(nullptr), varMemTotalCount(nullptr)
+{
+    x_assert(0 == ks);
+    ks = this;
+    xRoot::kernelServer = this;
+
+    this->defaultLogHandler = new xDefaultLogHandler;
+    this->SetLogHandler(this->defaultLogHandler);
+
+    x_addkernelpackage(this);
+
+    this->root = this->NewUnnamed("xroot");
+    x_assert(this->root);
+    this->root->SetName("/");
+    this->cwd = this->root;
+
+    this->fileServer = static_cast<xFileServer2*>(this->NewTyped("xfileserver2", "/sys/servers/file2"));
+    x_assert(this->fileServer);
+    this->persistServer = static_cast<xPersistServer*>(this->NewTyped("xpersistserver", "/sys/servers/persist"));
+    x_assert(this->persistServer);
+    this->remoteServer = static_cast<xRemoteServer*>(this->NewTyped("xremoteserver", "/sys/servers/remote"));
+    x_assert(this->remoteServer);
+    this->timeServer = static_cast<xTimeServer*>(this->NewTyped("xtimeserver", "/sys/servers/time"));
+    x_assert(this->timeServer);
+    this->varMemHighWaterSize = static_cast<xEnv*>(this->NewTyped("xenv", "/sys/var/mem_highwatersize"));
+    this->varMemTotalSize = static_cast<xEnv*>(this->NewTyped("xenv", "/sys/var/mem_totalsize"));
+    this->varMemTotalCount = static_cast<xEnv*>(this->NewTyped("xenv", "/sys/var/mem_totalcount"));
+    x_assert(this->varMemHighWaterSize && this->varMemTotalSize && this->varMemTotalCount);
+}
+
+xKernelServer::~xKernelServer()
+{
+    // Messages of the shut-down go to standard output and the line buffer.
+    if (this->logHandler != this->defaultLogHandler) {
+        this->SetLogHandler(nullptr);
+    }
+
+    if (this->timeServer) {
+        this->timeServer->Release();
+        this->timeServer = nullptr;
+    }
+    if (this->persistServer) {
+        this->persistServer->Release();
+        this->persistServer = nullptr;
+    }
+    if (this->fileServer) {
+        this->fileServer->Release();
+        this->fileServer = nullptr;
+    }
+    if (this->remoteServer) {
+        this->remoteServer->Release();
+        this->remoteServer = nullptr;
+    }
+    this->varMemHighWaterSize = nullptr;
+    this->varMemTotalSize = nullptr;
+    this->varMemTotalCount = nullptr;
+
+    this->cwd = nullptr;
+    if (this->root) {
+        this->root->Release();
+        this->root = nullptr;
+    }
+
+    // Classes go in passes: a class whose subclasses are gone may go.
+    bool destroyedAny = true;
+    while (!this->classList.IsEmpty() && destroyedAny) {
+        destroyedAny = false;
+        xHashNode* n = this->classList.GetHead();
+        while (n) {
+            xHashNode* next = n->GetSucc();
+            xClass* cl = static_cast<xClass*>(n);
+            if (cl->GetRefCount() == 0) {
+                cl->Remove();
+                delete cl;
+                destroyedAny = true;
+            }
+            n = next;
+        }
+    }
+    if (!this->classList.IsEmpty()) {
+        this->Print("~xKernelServer(): ref_count error cleaning up class list!\n");
+        this->Print("Offending classes:\n");
+        for (xHashNode* n = this->classList.GetHead(); n; n = n->GetSucc()) {
+            xClass* cl = static_cast<xClass*>(n);
+            this->Print("%s: refcount %d\n", cl->GetName(), cl->GetRefCount());
+        }
+        x_error("xKernelServer: Refcount errors occured during cleanup, check log for details!\n");
+    }
+
+    if (this->logHandler && this->logHandler->IsOpen()) {
+        this->logHandler->Close();
+    }
+    this->logHandler = nullptr;
+    x_setloghandler(nullptr);
+    delete this->defaultLogHandler;
+    this->defaultLogHandler = nullptr;
+    ks = nullptr;
+    xRoot::kernelServer = nullptr;
+
+    while (!this->cwdStack.IsEmpty()) this->cwdStack.Pop();
+}
+
+//------------------------------------------------------------------------------
+//  class registry
+
+void xKernelServer::AddPackage(void (*packageFunc)(xKernelServer*))
+{
+    x_assert(packageFunc);
+    packageFunc(this);
+}
+
+void xKernelServer::AddModule(const char* name, xClassInitFunc initFunc, xClassNewFunc newFunc)
+{
+    x_assert(name && initFunc && newFunc);
+    if (this->FindClass(name)) {
+        return;
+    }
+    xClass* cl = new xClass(name, this, initFunc, newFunc);
+    this->classList.AddTail(cl);
+}
+
+void xKernelServer::AddClass(const char* superClassName, xClass* cl)
+{
+    x_assert(superClassName);
+    x_assert(cl);
+    xClass* superClass = this->FindClass(superClassName);
+    if (!superClass) {
+        x_error("xKernelServer::AddClass(): Could not open super class '%s'\n", superClassName);
+    }
+    cl->SetSuperClass(superClass);
+}
+
+xClass* xKernelServer::FindClass(const char* className)
+{
+    x_assert(className);
+    return static_cast<xClass*>(this->classList.Find(className));
+}
+
+xRoot* xKernelServer::NewUnnamed(const char* className)
+{
+    x_assert(className);
+    xClass* cl = this->FindClass(className);
+    if (!cl) return nullptr;
+    return cl->NewObject();
+}
+
+//------------------------------------------------------------------------------
+//  objects
+
+xRoot* xKernelServer::CheckedNew(const char* className, const char* path, bool dieOnError)
+{
+    x_assert(className && path);
+    char msg[1024];
+    msg[0] = 0;
+    xRoot* result = nullptr;
+
+    char buf[kPathBufSize];
+    if (strlen(path) >= sizeof(buf)) {
+        snprintf(msg, sizeof(msg), "xKernelServer: path too long for new object of class '%s': '%.64s...'\n",
+                 className, path);
+    } else {
+        x_strncpy(buf, path, sizeof(buf));
+        xRoot* cur = (path[0] == '/') ? this->root : this->cwd;
+        char* save = nullptr;
+        char* part = strtok_r(buf, "/", &save);
+        if (!part) {
+            snprintf(msg, sizeof(msg), "xKernelServer: Empty name for new object of class '%s'!\n", className);
+        }
+        while (part) {
+            char* next = strtok_r(nullptr, "/", &save);
+            xRoot* child = cur->Find(part);
+            if (next) {
+                if (!child) {
+                    child = this->NewUnnamed("xroot");
+                    if (!child) {
+                        snprintf(msg, sizeof(msg), "xKernelServer: Couldn't create object '%s' in path '%s'.\n",
+                                 part, path);
+                        break;
+                    }
+                    child->SetName(part);
+                    cur->AddTail(child);
+                    child->Initialize();
+                }
+                cur = child;
+            } else {
+                if (child) {
+                    result = child;
+                } else {
+                    xRoot* obj = this->NewUnnamed(className);
+                    if (!obj) {
+                        snprintf(msg, sizeof(msg), "xKernelServer: Couldn't create object '%s' of class '%s'.\n",
+                                 path, className);
+                        break;
+                    }
+                    obj->SetName(part);
+                    cur->AddTail(obj);
+                    obj->Initialize();
+                    result = obj;
+                }
+            }
+            part = next;
+        }
+    }
+    if (!result) {
+        if (dieOnError) x_error("%s", msg);
+        x_printf("%s", msg);
+    }
+    return result;
+}
+
+xRoot* xKernelServer::New(const char* className, const char* path)
+{
+    x_assert(className && path);
+    xRoot* o = this->CheckedNew(className, path, true);
+    x_assert(o);
+    return o;
+}
+
+xRoot* xKernelServer::NewNoFail(const char* className, const char* path)
+{
+    x_assert(className && path);
+    return this->CheckedNew(className, path, false);
+}
+
+xRoot* xKernelServer::NewTyped(const char* className, const char* path)
+{
+    x_assert(className && path);
+    xRoot* existing = this->Lookup(path);
+    if (existing) {
+        xClass* cl = this->FindClass(className);
+        if (!cl || !existing->IsA(cl)) {
+            x_printf("xKernelServer: object '%s' exists and is of class '%s', not '%s'!\n", path,
+                     existing->GetClass() ? existing->GetClass()->GetName() : "?", className);
+            return nullptr;
+        }
+        return existing;
+    }
+    return this->NewNoFail(className, path);
+}
+
+xRoot* xKernelServer::Lookup(const char* path)
+{
+    x_assert(path);
+    if (!path[0]) return nullptr;
+    char buf[kPathBufSize];
+    if (strlen(path) >= sizeof(buf)) {
+        x_printf("xKernelServer::Lookup(): path too long: '%.64s...'\n", path);
+        return nullptr;
+    }
+    x_strncpy(buf, path, sizeof(buf));
+    xRoot* cur = (path[0] == '/') ? this->root : this->cwd;
+    char* save = nullptr;
+    for (char* part = strtok_r(buf, "/", &save); part && cur; part = strtok_r(nullptr, "/", &save)) {
+        cur = cur->Find(part);
+    }
+    return cur;
+}
+
+void xKernelServer::SetCwd(xRoot* o)
+{
+    this->cwd = o ? o : this->root;
+}
+
+void xKernelServer::PushCwd(xRoot* o)
+{
+    this->cwdStack.Push(this->cwd);
+    this->cwd = o ? o : this->root;
+}
+
+xRoot* xKernelServer::PopCwd()
+{
+    xRoot* prev = this->cwd;
+    this->cwd = this->cwdStack.Pop();
+    if (!this->cwd) this->cwd = this->root;
+    return prev;
+}
+
+xRoot* xKernelServer::Load(const char* path)
+{
+    x_assert(path);
+    x_assert(this->persistServer);
+    return this->persistServer->LoadObject(path, nullptr);
+}
+
+xRoot* xKernelServer::LoadAs(const char* path, const char* name)
+{
+    x_assert(path && name);
+    x_assert(this->persistServer);
+    return this->persistServer->LoadObject(path, name);
+}
+
+void xKernelServer::ReplaceFileServer(const char* className)
+{
+    x_assert(className);
+    if (this->fileServer) {
+        this->fileServer->Release();
+        this->fileServer = nullptr;
+    }
+    this->fileServer = static_cast<xFileServer2*>(this->NewTyped(className, "/sys/servers/file2"));
+    x_assert(this->fileServer);
+    // The replacement must be a file server, not whatever sat there.
+    x_assert(this->fileServer->IsA("xfileserver2"));
+}
+
+void xKernelServer::Trigger()
+{
+    // The engine keeps no allocation statistics.
+    this->varMemHighWaterSize->SetI(0);
+    this->varMemTotalSize->SetI(0);
+    this->varMemTotalCount->SetI(0);
+}
+
+//------------------------------------------------------------------------------
+//  logging
+
+void xKernelServer::SetLogHandler(xLogHandler* handler)
+{
+    if (this->logHandler && this->logHandler->IsOpen()) {
+        this->logHandler->Close();
+    }
+    this->logHandler = handler ? handler : this->defaultLogHandler;
+    x_setloghandler(this->logHandler);
+    if (this->logHandler) {
+        this->logHandler->Open();
+    }
+}
+
+void xKernelServer::Print(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    if (this->logHandler) {
+        this->logHandler->Print(fmt, args);
+    } else {
+        vprintf(fmt, args);
+        fflush(stdout);
+    }
+    va_end(args);
+}
+
+void xKernelServer::Message(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    if (this->logHandler) {
+        this->logHandler->Message(fmt, args);
+    } else {
+        vprintf(fmt, args);
+        fflush(stdout);
+    }
+    va_end(args);
+}
+
+//------------------------------------------------------------------------------
+//  references
+
+xRoot* x_lookupobject(const char* path)
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    return (ks && path) ? ks->Lookup(path) : nullptr;
+}
+
+void x_autoreffail(const char* path)
+{
+    x_error("xAutoRef: no target object '%s'!\n", path ? path : "NOT INTIIALIZED");
+}
+
+//------------------------------------------------------------------------------
+//  the kernel's class package
+
+X_DECLARE_MODULE(xRoot);
+X_DECLARE_MODULE(xTimeServer);
+X_DECLARE_MODULE(xPersistServer);
+X_DECLARE_MODULE(xFileServer2);
+X_DECLARE_MODULE(xFileNode);
+X_DECLARE_MODULE(xScriptServer);
+X_DECLARE_MODULE(xEnv);
+X_DECLARE_MODULE(xRemoteServer);
+
+void x_addkernelpackage(xKernelServer* ks)
+{
+    ks->AddModule("xroot", xRoot_init, xRoot_new);
+    ks->AddModule("xtimeserver", xTimeServer_init, xTimeServer_new);
+    ks->AddModule("xpersistserver", xPersistServer_init, xPersistServer_new);
+    ks->AddModule("xfileserver2", xFileServer2_init, xFileServer2_new);
+    ks->AddModule("xfilenode", xFileNode_init, xFileNode_new);
+    ks->AddModule("xscriptserver", xScriptServer_init, xScriptServer_new);
+    ks->AddModule("xenv", xEnv_init, xEnv_new);
+    ks->AddModule("xremoteserver", xRemoteServer_init, xRemoteServer_new);
+}

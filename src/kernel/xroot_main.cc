@@ -1,0 +1,325 @@
+//------------------------------------------------------------------------------
+//  xRoot: the base of every object of the hierarchy.
+//------------------------------------------------------------------------------
+#include "kernel/xroot.h"
+#include "kernel/xref.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xpersistserver.h"
+#include "util/xarray.h"
+#include <cstdlib>
+
+// The root class has no superclass.
+void xRoot_initcmds(xClass* cl);
+bool xRoot_init(xClass* cl, xKernelServer*)
+{
+    cl->SetProperName("xRoot");
+    cl->SetInstanceSize((int)sizeof(xRoot));
+    xRoot_initcmds(cl);
+    return true;
+}
+
+void* xRoot_new()
+{
+    return static_cast<xRoot*>(new xRoot());
+}
+
+xKernelServer* xRoot::kernelServer = nullptr;
+
+xRoot::xRoot()
+    : siblingNode(this), instanceClass(nullptr), parent(nullptr), refCount(1), saveModeFlags(0)
+{
+}
+
+xRoot::~xRoot()
+{
+    x_assert(this->refCount == 0);
+    xKernelServer* ks = xKernelServer::Instance();
+    if (ks && ks->GetCwd() == this) {
+        ks->SetCwd(nullptr);
+    }
+
+    // The whole subtree goes down with its parent, whatever the counts.
+    xRoot* child;
+    while (nullptr != (child = this->GetHead())) {
+        while (!child->Release()) {
+        }
+    }
+
+    // Clear every reference that points here.
+    xNode* n;
+    while (nullptr != (n = this->refList.RemHead())) {
+        static_cast<xRefBase*>(n->GetPtr())->TargetDied();
+    }
+
+    if (this->siblingNode.IsLinked()) {
+        this->Remove();
+    }
+    x_assert(this->childList.IsEmpty());
+    x_assert(this->refList.IsEmpty());
+    this->name.Clear();
+    x_assert(!this->siblingNode.IsLinked());
+}
+
+void xRoot::Initialize()
+{
+}
+
+bool xRoot::Release()
+{
+    x_assert(refCount > 0);
+    this->refCount--;
+    if (this->refCount == 0) {
+        delete this;
+        return true;
+    }
+    return false;
+}
+
+bool xRoot::SaveCmds(xPersistServer*)
+{
+    return true;
+}
+
+int xRoot::GetInstanceSize() const
+{
+    x_assert(this->instanceClass);
+    return this->instanceClass->GetInstanceSize();
+}
+
+int xRoot::GetTreeSize() const
+{
+    int size = this->GetInstanceSize();
+    for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) {
+        size += c->GetTreeSize();
+    }
+    return size;
+}
+
+bool xRoot::IsA(const xClass* cl) const
+{
+    return this->instanceClass && cl && this->instanceClass->IsA(cl);
+}
+
+bool xRoot::IsA(const char* className) const
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    xClass* cl = (ks && className) ? ks->FindClass(className) : nullptr;
+    return cl && this->IsA(cl);
+}
+
+bool xRoot::IsInstanceOf(const xClass* cl) const
+{
+    return cl && this->instanceClass == cl;
+}
+
+xRoot* xRoot::GetHead() const
+{
+    xNode* n = this->childList.GetHead();
+    return n ? static_cast<xRoot*>(n->GetPtr()) : nullptr;
+}
+
+xRoot* xRoot::GetTail() const
+{
+    xNode* n = this->childList.GetTail();
+    return n ? static_cast<xRoot*>(n->GetPtr()) : nullptr;
+}
+
+// The sibling checks name the node's link as the original fields did.
+#define X_ASSERT_LINKED(text) \
+    do { if (!this->siblingNode.IsLinked()) x_assertfail(text, __FILE__, __LINE__); } while (0)
+
+xRoot* xRoot::GetSucc() const
+{
+    X_ASSERT_LINKED("this->succ");
+    xNode* n = this->siblingNode.GetSucc();
+    return n ? static_cast<xRoot*>(n->GetPtr()) : nullptr;
+}
+
+xRoot* xRoot::GetPred() const
+{
+    X_ASSERT_LINKED("this->pred");
+    xNode* n = this->siblingNode.GetPred();
+    return n ? static_cast<xRoot*>(n->GetPtr()) : nullptr;
+}
+
+void xRoot::AddHead(xRoot* child)
+{
+    x_assert(child);
+    child->parent = this;
+    this->childList.AddHead(&child->siblingNode);
+}
+
+void xRoot::AddTail(xRoot* child)
+{
+    x_assert(child);
+    child->parent = this;
+    this->childList.AddTail(&child->siblingNode);
+}
+
+void xRoot::Remove()
+{
+    X_ASSERT_LINKED("this->succ");
+    this->siblingNode.Remove();
+    this->parent = nullptr;
+}
+
+xRoot* xRoot::Find(const char* str)
+{
+    x_assert(str);
+    if (str[0] == '.') {
+        if (str[1] == 0) return this;
+        if (str[1] == '.' && str[2] == 0) return this->parent;
+    }
+    for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) {
+        if (strcmp(c->GetName(), str) == 0) return c;
+    }
+    return nullptr;
+}
+
+static int CompareNamesDescending(const void* a, const void* b)
+{
+    const xRoot* oa = *(const xRoot* const*)a;
+    const xRoot* ob = *(const xRoot* const*)b;
+    // strcmp compares unsigned bytes
+    return strcmp(ob->GetName(), oa->GetName());
+}
+
+void xRoot::Sort()
+{
+    int num = 0;
+    for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) num++;
+    if (num < 2) return;
+    xRoot** children = (xRoot**)malloc(num * sizeof(xRoot*));
+    x_assert(children);
+    int i = 0;
+    for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) children[i++] = c;
+    qsort(children, num, sizeof(xRoot*), CompareNamesDescending);
+    for (i = 0; i < num; i++) {
+        children[i]->siblingNode.Remove();
+        this->childList.AddHead(&children[i]->siblingNode);
+    }
+    free(children);
+}
+
+xString xRoot::GetFullName() const
+{
+    // Collect the chain to the root; it may be of any depth.
+    xArray<const xRoot*> chain(32, 32);
+    for (const xRoot* o = this; o; o = o->parent) {
+        chain.Append(o);
+    }
+    xString result;
+    for (int i = chain.Size() - 1; i >= 0; i--) {
+        const xRoot* o = chain[i];
+        const char* n = o->GetName();
+        result.Append(n);
+        if (n[0] != '/' && o != this) {
+            result.Append("/");
+        }
+    }
+    return result;
+}
+
+xString xRoot::GetRelPath(const xRoot* other) const
+{
+    x_assert(other);
+    xString result;
+    if (other == this) {
+        result = ".";
+        return result;
+    }
+    if (other == this->parent) {
+        result = "..";
+        return result;
+    }
+    if (other->parent == this) {
+        result = other->GetName();
+        return result;
+    }
+
+    // Both chains from the root down, then drop the common start.
+    xArray<const xRoot*> thisChain(16, 16);
+    xArray<const xRoot*> otherChain(16, 16);
+    for (const xRoot* o = this; o; o = o->parent) thisChain.Insert(0, o);
+    for (const xRoot* o = other; o; o = o->parent) otherChain.Insert(0, o);
+    while (thisChain.Size() > 0 && otherChain.Size() > 0 && thisChain[0] == otherChain[0]) {
+        thisChain.Erase(0);
+        otherChain.Erase(0);
+    }
+    for (int i = 0; i < thisChain.Size(); i++) {
+        result.Append("../");
+    }
+    for (int i = 0; i < otherChain.Size(); i++) {
+        result.Append(otherChain[i]->GetName());
+        result.Append("/");
+    }
+    result.StripTrailingSlash();
+    return result;
+}
+
+bool xRoot::Dispatch(xCmd* cmd)
+{
+    x_assert(cmd->GetProto());
+    cmd->Rewind();
+    cmd->GetProto()->Dispatch(this, cmd);
+    cmd->Rewind();
+    return true;
+}
+
+bool xRoot::Save()
+{
+    return this->SaveAs(this->GetName());
+}
+
+bool xRoot::SaveAs(const char* objName)
+{
+    x_assert(objName);
+    xKernelServer* ks = xKernelServer::Instance();
+    xPersistServer* ps = ks ? ks->GetPersistServer() : nullptr;
+    x_assert(ps);
+
+    // A file that cannot be written is the caller's business (a save
+    // dialog says so), not the end of the program.
+    if (!ps->BeginObject(this, objName)) {
+        x_printf("xRoot::SaveAs(): BeginObject() failed!\n");
+        return false;
+    }
+    bool retval = this->SaveCmds(ps);
+    if (!(this->saveModeFlags & X_SAVE_NOCHILDREN)) {
+        for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) {
+            if (!c->SaveAs(c->GetName())) retval = false;
+        }
+    }
+    if (!ps->EndObject()) retval = false;
+    return retval;
+}
+
+// Saving in clone mode: every command is carried out on the new object.
+static bool CloneTree(xRoot* obj, const char* objName, xPersistServer* ps)
+{
+    if (!ps->BeginObject(obj, objName)) {
+        x_error("xRoot::Clone(): BeginObject() failed!");
+    }
+    bool retval = obj->SaveCmds(ps);
+    if (!(obj->GetSaveModeFlags() & xRoot::X_SAVE_NOCHILDREN)) {
+        for (xRoot* c = obj->GetHead(); c; c = c->GetSucc()) {
+            CloneTree(c, c->GetName(), ps);
+        }
+    }
+    ps->EndObject();
+    return retval;
+}
+
+xRoot* xRoot::Clone(const char* objName)
+{
+    x_assert(objName);
+    xKernelServer* ks = xKernelServer::Instance();
+    xPersistServer* ps = ks ? ks->GetPersistServer() : nullptr;
+    x_assert(ps);
+    int oldMode = ps->GetSaveMode();
+    ps->SetSaveMode(xPersistServer::SAVEMODE_CLONE);
+    CloneTree(this, objName, ps);
+    xRoot* clone = ps->GetClone();
+    ps->SetSaveMode(oldMode);
+    return clone;
+}

@@ -1,0 +1,37 @@
+#include "kernel/xtimeserver.h"
+
+static xTimeServer* Self(void* o)
+{
+    return static_cast<xTimeServer*>(static_cast<xRoot*>(o));
+}
+
+static void n_resettime(void* o, xCmd*) { Self(o)->ResetTime(); }
+static void n_stoptime(void* o, xCmd*) { Self(o)->StopTime(); }
+static void n_starttime(void* o, xCmd*) { Self(o)->StartTime(); }
+static void n_gettime(void* o, xCmd* cmd) { cmd->Out()->SetF((float)Self(o)->GetTime()); }
+static void n_settime(void* o, xCmd* cmd) { Self(o)->SetTime(cmd->In()->GetF()); }
+static void n_lockdeltat(void* o, xCmd* cmd) { Self(o)->LockDeltaT(cmd->In()->GetF()); }
+static void n_waitdeltat(void* o, xCmd* cmd) { Self(o)->WaitDeltaT(cmd->In()->GetF()); }
+static void n_getlockdeltat(void* o, xCmd* cmd) { cmd->Out()->SetF((float)Self(o)->GetLockDeltaT()); }
+static void n_getwaitdeltat(void* o, xCmd* cmd) { cmd->Out()->SetF((float)Self(o)->GetWaitDeltaT()); }
+static void n_enableframetime(void* o, xCmd*) { Self(o)->EnableFrameTime(); }
+static void n_disableframetime(void* o, xCmd*) { Self(o)->DisableFrameTime(); }
+static void n_getframetime(void* o, xCmd* cmd) { cmd->Out()->SetF((float)Self(o)->GetFrameTime()); }
+
+void xTimeServer_initcmds(xClass* cl)
+{
+    cl->BeginCmds();
+    cl->AddCmd("v_resettime_v", 'REST', n_resettime);
+    cl->AddCmd("v_stoptime_v", 'STOP', n_stoptime);
+    cl->AddCmd("v_starttime_v", 'STRT', n_starttime);
+    cl->AddCmd("f_gettime_v", 'GETT', n_gettime);
+    cl->AddCmd("v_settime_f", 'SETT', n_settime);
+    cl->AddCmd("v_lockdeltat_f", 'LDLT', n_lockdeltat);
+    cl->AddCmd("v_waitdeltat_f", 'WTDT', n_waitdeltat);
+    cl->AddCmd("f_getlockdeltat_v", 'GLDT', n_getlockdeltat);
+    cl->AddCmd("f_getwaitdeltat_v", 'GWDT', n_getwaitdeltat);
+    cl->AddCmd("v_enableframetime_v", 'ENFT', n_enableframetime);
+    cl->AddCmd("v_disableframetime_v", 'DSFT', n_disableframetime);
+    cl->AddCmd("f_getframetime_v", 'GTFT', n_getframetime);
+    cl->EndCmds();
+}

@@ -1,0 +1,283 @@
+#include "kernelfixture.h"
+#include "kernel/xref.h"
+#include "kernel/xenv.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xpersistserver.h"
+#include "kernel/xtimeserver.h"
+#include "kernel/xremoteserver.h"
+#include <string>
+#include <vector>
+
+static std::vector<std::string> ChildNames(xRoot* o)
+{
+    std::vector<std::string> names;
+    for (xRoot* c = o->GetHead(); c; c = c->GetSucc()) names.push_back(c->GetName());
+    return names;
+}
+
+TEST_F(KernelTest, StartUpBuildsTheFirstServers)
+{
+    xRoot* root = ks->GetRoot();
+    EXPECT_STREQ("/", root->GetName());
+    EXPECT_EQ(root, ks->GetCwd());
+    EXPECT_EQ((std::vector<std::string>{"file2", "persist", "remote", "time"}),
+              ChildNames(ks->Lookup("/sys/servers")));
+    EXPECT_EQ((std::vector<std::string>{"mem_highwatersize", "mem_totalsize", "mem_totalcount"}),
+              ChildNames(ks->Lookup("/sys/var")));
+    EXPECT_STREQ("xroot", ks->Lookup("/sys/servers")->GetClass()->GetName());
+    EXPECT_EQ(ks->Lookup("/sys/servers/file2"), ks->GetFileServer());
+    EXPECT_EQ(ks->Lookup("/sys/servers/persist"), ks->GetPersistServer());
+    EXPECT_EQ(ks->Lookup("/sys/servers/time"), ks->GetTimeServer());
+    EXPECT_EQ(ks->Lookup("/sys/servers/remote"), ks->GetRemoteServer());
+    EXPECT_FALSE(ks->GetRemoteServer()->IsOpen());
+
+    // the kernel's class package, in order
+    std::vector<std::string> classes;
+    for (xHashNode* n = ks->GetClassList()->GetHead(); n; n = n->GetSucc()) classes.push_back(n->GetName());
+    EXPECT_EQ((std::vector<std::string>{"xroot", "xtimeserver", "xpersistserver", "xfileserver2", "xfilenode",
+                                        "xscriptserver", "xenv", "xremoteserver"}),
+              classes);
+
+    ks->Trigger();
+    EXPECT_EQ(0, static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalsize"))->GetI());
+}
+
+TEST_F(KernelTest, NewCreatesIntermediatesAndKeepsExisting)
+{
+    xRoot* c = ks->New("xenv", "/a/b/c");
+    EXPECT_STREQ("xenv", c->GetClass()->GetName());
+    EXPECT_STREQ("xroot", ks->Lookup("/a")->GetClass()->GetName());
+    EXPECT_STREQ("xroot", ks->Lookup("/a/b")->GetClass()->GetName());
+    EXPECT_EQ(c, ks->New("xroot", "/a/b/c"));
+    EXPECT_EQ(1, c->GetRefCount());
+
+    // relative to the working object
+    ks->PushCwd(ks->Lookup("/a"));
+    xRoot* d = ks->New("xroot", "d");
+    EXPECT_EQ(ks->Lookup("/a/d"), d);
+    EXPECT_EQ(ks->Lookup("/a"), ks->PopCwd());
+    EXPECT_EQ(ks->GetRoot(), ks->GetCwd());
+
+    EXPECT_EQ(nullptr, ks->NewNoFail("nosuchclass", "/x"));
+    EXPECT_EQ(nullptr, ks->NewNoFail("xroot", "///"));
+    X_EXPECT_FATAL(ks->New("nosuchclass", "/x"), "Couldn't create object '/x' of class 'nosuchclass'");
+    X_EXPECT_FATAL(ks->New("xroot", "/"), "Empty name for new object of class 'xroot'");
+}
+
+TEST_F(KernelTest, TypedCreationRefusesForeignObjects)
+{
+    xRoot* plain = ks->New("xroot", "/thing");
+    EXPECT_EQ(nullptr, ks->NewTyped("xenv", "/thing"));
+    EXPECT_EQ(plain, ks->NewTyped("xroot", "/thing"));
+    xRoot* env = ks->NewTyped("xenv", "/envthing");
+    ASSERT_TRUE(env);
+    // a subclass object satisfies its base class
+    EXPECT_EQ(env, ks->NewTyped("xroot", "/envthing"));
+}
+
+TEST_F(KernelTest, OverlongPathsAreRefused)
+{
+    std::string longName(600, 'x');
+    std::string path = "/" + longName;
+    EXPECT_EQ(nullptr, ks->NewNoFail("xroot", path.c_str()));
+    EXPECT_EQ(nullptr, ks->Lookup(path.c_str()));
+    // nothing was created under a cut name either
+    EXPECT_EQ(nullptr, ks->GetRoot()->Find(longName.substr(0, 510).c_str()));
+}
+
+TEST_F(KernelTest, Lookup)
+{
+    xRoot* servers = ks->Lookup("/sys/servers");
+    ASSERT_TRUE(servers);
+    EXPECT_EQ(servers, ks->Lookup("/sys//servers/"));
+    EXPECT_EQ(ks->GetRoot(), ks->Lookup("/"));
+    EXPECT_EQ(nullptr, ks->Lookup(""));
+    EXPECT_EQ(nullptr, ks->Lookup("/sys/nothing/file2"));
+    xRoot* a = ks->New("xroot", "/w/a");
+    xRoot* b = ks->New("xroot", "/w/b");
+    ks->SetCwd(ks->Lookup("/w"));
+    EXPECT_EQ(b, ks->Lookup("a/../b"));
+    EXPECT_EQ(a, ks->Lookup("./a"));
+    EXPECT_EQ(ks->GetRoot(), ks->Lookup(".."));
+    ks->SetCwd(nullptr);
+    EXPECT_EQ(ks->GetRoot(), ks->GetCwd());
+    // PushCwd(null) selects the root; PopCwd gives back the replaced one
+    ks->SetCwd(a);
+    ks->PushCwd(nullptr);
+    EXPECT_EQ(ks->GetRoot(), ks->GetCwd());
+    EXPECT_EQ(ks->GetRoot(), ks->PopCwd());
+    EXPECT_EQ(a, ks->GetCwd());
+}
+
+TEST_F(KernelTest, NamesAndPaths)
+{
+    EXPECT_STREQ("/", ks->GetRoot()->GetFullName().Get());
+    EXPECT_STREQ("/sys/servers/file2", ks->GetFileServer()->GetFullName().Get());
+    EXPECT_STREQ("/game", ks->New("xroot", "/game")->GetFullName().Get());
+
+    xRoot* x = ks->New("xroot", "/a/x");
+    xRoot* y = ks->New("xroot", "/a/y");
+    xRoot* c = ks->New("xroot", "/a/b/c");
+    xRoot* d = ks->New("xroot", "/a/d");
+    xRoot* a = ks->Lookup("/a");
+    EXPECT_STREQ("../y", x->GetRelPath(y).Get());
+    EXPECT_STREQ("x", a->GetRelPath(x).Get());
+    EXPECT_STREQ("..", x->GetRelPath(a).Get());
+    EXPECT_STREQ(".", x->GetRelPath(x).Get());
+    EXPECT_STREQ("../../d", c->GetRelPath(d).Get());
+    EXPECT_STREQ("b/c", a->GetRelPath(c).Get());
+
+    // any depth: the name collector grows
+    std::string path;
+    for (int i = 0; i < 200; i++) path += "/n";
+    xRoot* deep = ks->New("xroot", path.c_str());
+    EXPECT_EQ(path, deep->GetFullName().Get());
+}
+
+TEST_F(KernelTest, FindAndSort)
+{
+    xRoot* p = ks->New("xroot", "/p");
+    for (const char* n : {"delta", "Alpha", "charlie", "bravo", "alpha"}) {
+        ks->New("xroot", (std::string("/p/") + n).c_str());
+    }
+    EXPECT_EQ(p, p->Find("."));
+    EXPECT_EQ(ks->GetRoot(), p->Find(".."));
+    EXPECT_EQ(nullptr, ks->GetRoot()->Find(".."));
+    p->Sort();
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "alpha", "bravo", "charlie", "delta"}), ChildNames(p));
+    // same names among siblings: Find takes the first
+    xRoot* first = p->Find("bravo");
+    p->Find("charlie")->SetName("bravo");
+    EXPECT_EQ(first, p->Find("bravo"));
+    X_EXPECT_FATAL(ks->GetRoot()->GetSucc(), "this->succ");
+    X_EXPECT_FATAL(ks->GetRoot()->GetPred(), "this->pred");
+}
+
+TEST_F(KernelTest, ReleaseDestroysSubtreeAndClearsReferences)
+{
+    xRoot* parent = ks->New("xroot", "/parent");
+    xRoot* c1 = ks->New("xroot", "/parent/c1");
+    xRoot* c2 = ks->New("xenv", "/parent/c2");
+    c1->AddRef();
+    c1->AddRef();
+    c2->AddRef();
+    c2->AddRef();
+    EXPECT_EQ(3, c1->GetRefCount());
+    xRef<xRoot> r1(c1);
+    xRef<xEnv> r2;
+    r2 = static_cast<xEnv*>(c2);
+    xRef<xRoot> r3(c1);
+    EXPECT_TRUE(r1.isvalid() && r2.isvalid());
+    EXPECT_EQ(c1, r1.Get());
+
+    EXPECT_FALSE(c1->Release());
+    EXPECT_EQ(2, c1->GetRefCount());
+    EXPECT_TRUE(parent->Release());
+    EXPECT_EQ(nullptr, ks->Lookup("/parent"));
+    EXPECT_FALSE(r1.isvalid());
+    EXPECT_FALSE(r2.isvalid());
+    EXPECT_FALSE(r3.isvalid());
+    X_EXPECT_FATAL(r1.Get(), "programmer says: Null pointer access through xRef!\nexpression: this->targetObject");
+}
+
+TEST_F(KernelTest, ReferenceCopiesAndArrays)
+{
+    xRoot* o = ks->New("xroot", "/o");
+    xArray<xRef<xRoot>> refs;
+    for (int i = 0; i < 40; i++) refs.Append(xRef<xRoot>(o));  // grows and reallocates
+    refs.Erase(3);
+    xRef<xRoot> copy(refs[0]);
+    EXPECT_EQ(o, copy.Get());
+    o->Release();
+    for (int i = 0; i < refs.Size(); i++) EXPECT_FALSE(refs[i].isvalid());
+    EXPECT_FALSE(copy.isvalid());
+}
+
+TEST_F(KernelTest, AutoRefResolvesAgainAfterTargetDies)
+{
+    xAutoRef<xRoot> ref("/sys/servers/script");
+    EXPECT_FALSE(ref.IsValid());
+    EXPECT_EQ(nullptr, ref.TryResolve());
+    X_EXPECT_FATAL(ref.Get(), "xAutoRef: no target object '/sys/servers/script'!");
+    xAutoRef<xRoot> empty;
+    X_EXPECT_FATAL(empty.Get(), "xAutoRef: no target object 'NOT INTIIALIZED'!");
+
+    xRoot* first = ks->New("xscriptserver", "/sys/servers/script");
+    EXPECT_EQ(first, ref.Get());
+    first->Release();
+    EXPECT_FALSE(ref.isvalid());
+    xRoot* second = ks->New("xscriptserver", "/sys/servers/script");
+    EXPECT_EQ(second, ref.Get());
+
+    // a relative path resolves against the working object of the moment
+    ks->New("xroot", "/w/rel");
+    xAutoRef<xRoot> rel("rel");
+    EXPECT_FALSE(rel.IsValid());
+    ks->PushCwd(ks->Lookup("/w"));
+    EXPECT_TRUE(rel.IsValid());
+    ks->PopCwd();
+}
+
+TEST_F(KernelTest, CloneCopiesTreeBelowWorkingObject)
+{
+    xEnv* orig = static_cast<xEnv*>(ks->New("xenv", "/orig"));
+    orig->SetF(1.5f);
+    static_cast<xEnv*>(ks->New("xenv", "/orig/one"))->SetS("hello");
+    static_cast<xEnv*>(ks->New("xenv", "/orig/two"))->SetI(2);
+
+    xRoot* copy = orig->Clone("copy");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(ks->Lookup("/copy"), copy);
+    EXPECT_EQ(ks->GetRoot(), ks->GetCwd());
+    EXPECT_FLOAT_EQ(1.5f, static_cast<xEnv*>(copy)->GetF());
+    EXPECT_EQ((std::vector<std::string>{"one", "two"}), ChildNames(copy));
+    EXPECT_STREQ("hello", static_cast<xEnv*>(ks->Lookup("/copy/one"))->GetS());
+    EXPECT_EQ(2, static_cast<xEnv*>(ks->Lookup("/copy/two"))->GetI());
+    EXPECT_STREQ("xenv", ks->Lookup("/copy/two")->GetClass()->GetName());
+
+    // without children
+    orig->SetSaveModeFlags(xRoot::X_SAVE_NOCHILDREN);
+    xRoot* bare = orig->Clone("bare");
+    EXPECT_EQ(nullptr, bare->GetHead());
+}
+
+TEST_F(KernelTest, TreeSize)
+{
+    xRoot* t = ks->New("xroot", "/t");
+    ks->New("xenv", "/t/e");
+    EXPECT_EQ((int)sizeof(xRoot), t->GetInstanceSize());
+    EXPECT_EQ((int)(sizeof(xRoot) + sizeof(xEnv)), t->GetTreeSize());
+}
+
+TEST(KernelLifecycle, ShutdownReportsClassesStillReferenced)
+{
+    X_EXPECT_FATAL(
+        {
+            xKernelServer* k = new xKernelServer;
+            k->FindClass("xenv")->AddRef();
+            delete k;
+        },
+        "~xKernelServer\\(\\): ref_count error cleaning up class list!\nOffending classes:\n"
+        "xroot: refcount 1\nxenv: refcount 1\nxKernelServer: Refcount errors occured during cleanup");
+}
+
+TEST(KernelLifecycle, GlobalInstanceAndLogHandler)
+{
+    EXPECT_EQ(nullptr, xKernelServer::Instance());
+    {
+        xKernelServer k;
+        EXPECT_EQ(&k, xKernelServer::Instance());
+        xDefaultLogHandler mine;
+        k.SetLogHandler(&mine);
+        EXPECT_TRUE(mine.IsOpen());
+        testing::internal::CaptureStdout();
+        x_printf("through mine\n");
+        testing::internal::GetCapturedStdout();
+        const char* lines[2];
+        ASSERT_EQ(1, mine.GetLineBuffer()->GetLines(lines, 2));
+        EXPECT_STREQ("through mine", lines[0]);
+        // the kernel reinstalls its own handler before `mine` dies
+    }
+    EXPECT_EQ(nullptr, xKernelServer::Instance());
+    EXPECT_EQ(nullptr, x_getloghandler());
+}
