@@ -3,6 +3,10 @@
 //------------------------------------------------------------------------------
 //  xDirectory: enumerates a directory given by an assigned path. Entries
 //  come sorted by name without regard to case; "." and ".." never appear.
+//  Not reference counted: whoever asked the file server for it deletes it.
+//
+//  Use: Open; unless IsEmpty, read GetEntryName and GetEntryType, then
+//  advance until SetToNextEntry returns false; Close; delete.
 //------------------------------------------------------------------------------
 #include "kernel/xtypes.h"
 #include "util/xstring.h"
@@ -17,13 +21,19 @@ public:
 
     xDirectory();
     virtual ~xDirectory();
+    // Opens an existing directory and positions on its first entry.
     virtual bool Open(const char* dirName);
     virtual void Close();
     virtual bool IsOpen() const;
+    // True when the directory had no entries when it was opened.
     virtual bool IsEmpty();
+    // Reads the directory afresh and positions on its first entry; true
+    // when there is one.
     virtual bool SetToFirstEntry();
+    // Moves to the next entry; false when there is none.
     virtual bool SetToNextEntry();
-    // The directory path, '/' and the entry's name.
+    // The directory path, '/' and the entry's name; valid until the next
+    // entry operation or Close.
     virtual const char* GetEntryName();
     virtual EntryType GetEntryType();
 
@@ -37,6 +47,11 @@ private:
         xString name;
         bool isDir = false;
     };
+    // Lists the directory afresh, before the first entry.
+    bool ReadEntries();
+    // True while the position is on an entry.
+    bool HasEntry() const { return this->current >= 0 && this->current < this->entries.Size(); }
+
     xArray<Entry> entries;
     int current;
 };

@@ -5,6 +5,10 @@
 //  commands that rebuild them, through a saver script server; clones
 //  objects by carrying those commands out on a new object; loads object
 //  files through the script server their header names.
+//
+//  Object files carry "$key:value$" tags in their first 256 bytes, at
+//  least "parser" (the registry name of the script server class that reads
+//  the file) and "class" (the registry name of the saved object's class).
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
@@ -24,27 +28,54 @@ public:
     xPersistServer();
     virtual ~xPersistServer();
 
+    // File mode: the outermost object opens the file `name` through the
+    // saver (false, logged, when it cannot be opened); nested objects are
+    // written as children of the open one. Clone mode: creates the clone
+    // `name` below the working object and makes it the working object.
     bool BeginObject(xRoot* obj, const char* name);
-    // False when the file could not be written completely.
+    // False when the file could not be written completely (reported by
+    // the outermost object's EndObject).
     bool EndObject();
+    // A command of the object's class by code, for a SaveCmds to fill in;
+    // an unknown code ends the program.
     xCmd* GetCmd(xRoot* obj, xFourCC id);
+    // Writes (file mode) or carries out (clone mode) a filled command from
+    // GetCmd and gives it back, unless the save level drops it.
     void PutCmd(xCmd* cmd);
 
     void SetSaveMode(int mode) { this->saveMode = mode; }
     int GetSaveMode() const { return this->saveMode; }
     xRoot* GetClone() const { return this->cloneTarget; }
+    // Commands are put at level 0; a save level above 0 drops them and
+    // saves only the object structure.
     void SetSaveLevel(int level) { this->saveLevel = level; }
     int GetSaveLevel() const { return this->saveLevel; }
-    void SetSaverClass(const char* className);
+    // Chooses the script server class that writes files: the server at
+    // "/sys/servers/script" when it is of that class, else a child of this
+    // server named after the class, created when needed. False (logged,
+    // saver unchanged) when the name is no script server class.
+    bool SetSaverClass(const char* className);
     const char* GetSaverClass();
 
+    // Loads an object file (or "<path>/_main.x2" when the path names a
+    // directory) under `objName`, or under the file's stem when it is
+    // null. The object is created below the working object. Null (logged)
+    // when the file cannot be loaded; a half-built object is removed.
     xRoot* LoadObject(const char* fileName, const char* objName);
-    // The value of a "$key:value$" tag in the first 256 bytes of a file.
+    // The value of a "$key:value$" tag in the first 256 bytes of a file
+    // (at most 127 characters, and at most bufSize - 1).
     bool ReadHeaderTag(const char* fileName, const char* key, char* buf, int bufSize);
 
 private:
-    bool LoadFromFile(const char* fileName, const char* objName, bool& scriptFailed);
+    // The loaded object, or null; scriptFailed tells that the file was an
+    // object file whose script failed (no other file is tried then).
+    xRoot* LoadFromFile(const char* fileName, const char* objName, bool& scriptFailed);
+    // The script server of a class: "/sys/servers/script" when it is of
+    // that class, else a child of this server of that name (created when
+    // needed). Null (logged) when the class is no script server class.
     xScriptServer* GetLoader(const char* parserName);
+    // Notes the outcome of one write of the current file.
+    void CheckWrite(bool ok);
 
     xAutoRef<xFileServer2> refFileServer;
     xAutoRef<xScriptServer> refSaver;

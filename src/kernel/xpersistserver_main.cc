@@ -1,11 +1,25 @@
-// Minimal persistence server: cloning works, file saving and loading do not
-// exist yet.
+//------------------------------------------------------------------------------
+//  xPersistServer: saving objects through a saver script server, cloning,
+//  and loading object files through the script server their header names.
+//------------------------------------------------------------------------------
 #include "kernel/xpersistserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
 #include "kernel/xfileserver2.h"
+#include "kernel/xfile.h"
+#include "kernel/xcmd.h"
+#include "kernel/xcmdproto.h"
+#include <cstdio>
+#include <cstring>
 
-X_IMPLEMENT_CLASS_NOCMDS(xPersistServer, "xroot");
+X_IMPLEMENT_CLASS(xPersistServer, "xroot");
+
+// Header tags must stand in this many bytes at the start of a file.
+static const int kHeaderScanSize = 256;
+// The longest tag value.
+static const int kMaxTagValue = 127;
+// The level at which PutCmd puts its commands.
+static const int kPutLevel = 0;
 
 xPersistServer::xPersistServer()
     : refFileServer("/sys/servers/file2"), refSaver("/sys/servers/script"), file(nullptr),
@@ -18,12 +32,21 @@ xPersistServer::~xPersistServer()
     x_assert(0 == this->file);
 }
 
+//------------------------------------------------------------------------------
+//  saving and cloning
+
+void xPersistServer::CheckWrite(bool ok)
+{
+    if (!ok) this->writeFailed = true;
+}
+
 bool xPersistServer::BeginObject(xRoot* obj, const char* name)
 {
     x_assert(obj);
     x_assert(name);
     xKernelServer* ks = xKernelServer::Instance();
-    if (this->saveMode == SAVEMODE_CLONE) {
+
+    if (SAVEMODE_CLONE == this->saveMode) {
         this->cloneTarget = ks->New(obj->GetClass()->GetName(), name);
         x_assert(this->cloneTarget->GetRefCount() == 1);
         if (this->objectStack.IsEmpty()) this->origCwd = ks->GetCwd();
@@ -31,20 +54,52 @@ bool xPersistServer::BeginObject(xRoot* obj, const char* name)
         ks->SetCwd(this->cloneTarget);
         return true;
     }
-    x_printf("xPersistServer: could not open file '%s' for writing!\n", name);
-    return false;
+
+    if (this->objectStack.IsEmpty()) {
+        x_assert(0 == this->file);
+        this->writeFailed = false;
+        this->file = this->refSaver->WriteBegin(name, obj);
+        if (!this->file) {
+            x_printf("xPersistServer: could not open file '%s' for writing!\n", name);
+            return false;
+        }
+    } else {
+        x_assert(this->file);
+        this->CheckWrite(this->refSaver->WriteBeginNewObject(this->file, obj, this->objectStack.Top()));
+    }
+    this->objectStack.Push(obj);
+    return true;
 }
 
 bool xPersistServer::EndObject()
 {
     xKernelServer* ks = xKernelServer::Instance();
-    if (this->saveMode == SAVEMODE_CLONE) {
+
+    if (SAVEMODE_CLONE == this->saveMode) {
         xRoot* back = this->objectStack.Pop();
+        x_assert(back);
+        // Back in a clone that is still being filled.
         if (back != this->origCwd) this->cloneTarget = back;
         ks->SetCwd(back);
         return true;
     }
-    return true;
+
+    xRoot* obj = this->objectStack.Pop();
+    x_assert(obj);
+    if (!this->objectStack.IsEmpty()) {
+        this->CheckWrite(this->refSaver->WriteEndObject(this->file, obj, this->objectStack.Top()));
+        return true;
+    }
+    x_assert(this->file);
+    this->CheckWrite(this->refSaver->WriteEnd(this->file));
+    this->file = nullptr;
+    bool ok = !this->writeFailed;
+    this->writeFailed = false;
+    if (!ok) {
+        x_printf("xPersistServer: writing object '%s' failed, the file is incomplete!\n",
+                 obj->GetFullName().Get());
+    }
+    return ok;
 }
 
 xCmd* xPersistServer::GetCmd(xRoot* o, xFourCC id)
@@ -61,29 +116,214 @@ xCmd* xPersistServer::GetCmd(xRoot* o, xFourCC id)
 void xPersistServer::PutCmd(xCmd* cmd)
 {
     x_assert(cmd);
-    if (this->saveMode == SAVEMODE_CLONE) {
-        x_assert(this->cloneTarget);
-        this->cloneTarget->Dispatch(cmd);
+    if (kPutLevel >= this->saveLevel) {
+        if (SAVEMODE_CLONE == this->saveMode) {
+            x_assert(this->cloneTarget);
+            this->cloneTarget->Dispatch(cmd);
+        } else {
+            x_assert(this->file);
+            this->CheckWrite(this->refSaver->WriteCmd(this->file, cmd));
+        }
     }
     cmd->GetProto()->RelCmd(cmd);
 }
 
-void xPersistServer::SetSaverClass(const char*)
+//------------------------------------------------------------------------------
+//  script servers
+
+xScriptServer* xPersistServer::GetLoader(const char* parserName)
 {
+    x_assert(parserName);
+    xKernelServer* ks = xKernelServer::Instance();
+
+    // The name comes from a file header or a typed command: it must name a
+    // script server class before anything is created or called through it.
+    xClass* scriptClass = ks->FindClass("xscriptserver");
+    xClass* cl = ks->FindClass(parserName);
+    if (!cl || !scriptClass || !cl->IsA(scriptClass)) {
+        x_printf("xPersistServer: '%s' is not a script server class!\n", parserName);
+        return nullptr;
+    }
+
+    xRoot* script = ks->Lookup("/sys/servers/script");
+    if (script && script->GetClass() == cl) {
+        return static_cast<xScriptServer*>(script);
+    }
+
+    xRoot* loaderServer = this->Find(parserName);
+    if (loaderServer) {
+        if (!loaderServer->IsA(scriptClass)) {
+            x_printf("xPersistServer: '%s' is not a script server!\n", loaderServer->GetFullName().Get());
+            return nullptr;
+        }
+        return static_cast<xScriptServer*>(loaderServer);
+    }
+    ks->PushCwd(this);
+    loaderServer = ks->NewNoFail(parserName, parserName);
+    ks->PopCwd();
+    x_assert(loaderServer);
+    return static_cast<xScriptServer*>(loaderServer);
+}
+
+bool xPersistServer::SetSaverClass(const char* saverClass)
+{
+    x_assert(saverClass);
+    xScriptServer* localServer = this->GetLoader(saverClass);
+    if (!localServer) {
+        x_printf("xPersistServer::SetSaverClass(): cannot save through '%s'!\n", saverClass);
+        return false;
+    }
+    // A saver chosen by class no longer follows the path.
+    this->refSaver.Set(static_cast<const char*>(nullptr));
+    this->refSaver.Set(localServer);
+    return true;
 }
 
 const char* xPersistServer::GetSaverClass()
 {
-    return "xtclserver";
+    return this->refSaver->GetClass()->GetName();
 }
 
-xRoot* xPersistServer::LoadObject(const char* fileName, const char*)
-{
-    x_message("xPersistServer: Could not load object '%s'!\n", fileName);
-    return nullptr;
-}
+//------------------------------------------------------------------------------
+//  loading
 
-bool xPersistServer::ReadHeaderTag(const char*, const char*, char*, int)
+bool xPersistServer::ReadHeaderTag(const char* fileName, const char* key, char* buf, int bufSize)
 {
+    x_assert(fileName && key && buf && (bufSize > 0));
+    buf[0] = 0;
+    xKernelServer* ks = xKernelServer::Instance();
+
+    xFile* file = this->refFileServer->NewFileObject();
+    x_assert(file);
+    if (!file->Open(fileName, "r")) {
+        file->Release();
+        return false;
+    }
+    char bytes[kHeaderScanSize];
+    int num = file->Read(bytes, sizeof(bytes));
+    file->Close();
+    file->Release();
+    if (num <= 0) return false;
+
+    // In a binary object script the tags follow the magic and a 16-bit
+    // length, whose bytes must not be taken for a '$'.
+    int start = 0;
+    if ((num >= 6) && (0 == memcmp(bytes, "0BOX", 4))) start = 6;
+
+    const int keyLen = (int)strlen(key);
+    for (int i = start; i < num; i++) {
+        if ('$' != bytes[i]) continue;
+        int end = i + 1;
+        while ((end < num) && ('$' != bytes[end])) end++;
+        if (end >= num) {
+            ks->Message("$...$ definition in object file outside first 256 bytes!\n");
+            return false;
+        }
+        int colon = i + 1;
+        while ((colon < end) && (':' != bytes[colon])) colon++;
+        if (colon >= end) {
+            ks->Message("$...$ definition in object file broken!\n");
+            return false;
+        }
+        if (((colon - (i + 1)) == keyLen) && (0 == memcmp(bytes + i + 1, key, keyLen))) {
+            int len = end - (colon + 1);
+            if (len > kMaxTagValue) len = kMaxTagValue;
+            if (len > bufSize - 1) len = bufSize - 1;
+            memcpy(buf, bytes + colon + 1, len);
+            buf[len] = 0;
+            return true;
+        }
+        i = end;
+    }
     return false;
+}
+
+xRoot* xPersistServer::LoadFromFile(const char* fileName, const char* objName, bool& scriptFailed)
+{
+    scriptFailed = false;
+    xKernelServer* ks = xKernelServer::Instance();
+
+    char parser[kMaxTagValue + 1];
+    char className[kMaxTagValue + 1];
+    if (!this->ReadHeaderTag(fileName, "parser", parser, sizeof(parser)) ||
+        !this->ReadHeaderTag(fileName, "class", className, sizeof(className))) {
+        return nullptr;
+    }
+
+    // The header is outside input: an unknown parser or class fails the
+    // load, it does not end the program.
+    xScriptServer* loader = this->GetLoader(parser);
+    if (!loader) {
+        x_printf("xPersistServer: no loader '%s' for file '%s'!\n", parser, fileName);
+        return nullptr;
+    }
+    xRoot* obj = ks->NewNoFail(className, objName);
+    if (!obj) {
+        x_printf("xPersistServer: could not create object '%s' of class '%s' for file '%s'!\n", objName,
+                 className, fileName);
+        return nullptr;
+    }
+
+    // The script may take the object down itself; the reference notices.
+    xRef<xRoot> objRef(obj);
+    ks->PushCwd(obj);
+    xString result;
+    bool ok = loader->RunScript(fileName, result);
+    ks->PopCwd();
+
+    if (!ok || !objRef.isvalid()) {
+        scriptFailed = true;
+        x_printf("xPersistServer: loading '%s' from '%s' failed!\n", objName, fileName);
+        if (objRef.isvalid()) {
+            objRef.Invalidate();
+            obj->Release();
+        }
+        return nullptr;
+    }
+    return obj;
+}
+
+xRoot* xPersistServer::LoadObject(const char* fileName, const char* objName)
+{
+    x_assert(fileName);
+    xKernelServer* ks = xKernelServer::Instance();
+
+    xString name;
+    if (objName) {
+        name = objName;
+    } else {
+        xString path(fileName);
+        path.ConvertBackslashes();
+        // A directory given as "dir/" is named after the directory.
+        while ((path.Length() > 0) && ('/' == path[path.Length() - 1])) path.Truncate(path.Length() - 1);
+        name = path.ExtractFileName();
+        name.CutExtension();
+    }
+    if (name.IsEmpty()) {
+        x_printf("xPersistServer: no object name for '%s'!\n", fileName);
+        x_message("xPersistServer: Could not load object '%s'!\n", fileName);
+        return nullptr;
+    }
+
+    xRoot* existing = ks->Lookup(name.Get());
+    if (existing) {
+        x_error("xPersistServer: trying to overwrite existing object '%s'!\n", existing->GetFullName().Get());
+    }
+
+    bool scriptFailed = false;
+    xRoot* obj = this->LoadFromFile(fileName, name.Get(), scriptFailed);
+    if (!obj && !scriptFailed) {
+        // A directory object keeps its script in "_main.x2"; a path too long
+        // for the buffer is not cut (it would name another file).
+        char mainPath[512];
+        int len = snprintf(mainPath, sizeof(mainPath), "%s/_main.x2", fileName);
+        if ((len > 0) && (len < (int)sizeof(mainPath))) {
+            obj = this->LoadFromFile(mainPath, name.Get(), scriptFailed);
+        }
+    }
+    if (!obj) {
+        x_message("xPersistServer: Could not load object '%s'!\n", fileName);
+        return nullptr;
+    }
+    return obj;
 }

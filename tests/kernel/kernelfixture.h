@@ -3,7 +3,8 @@
 #include "kernel/xkernelserver.h"
 #include "support/xtestsupport.h"
 
-// A kernel server for the duration of one test.
+// A kernel server for the duration of one test, with the user's folders
+// (documents, data, config) in a temporary home.
 class KernelTest : public ::testing::Test {
 protected:
     void SetUp() override { this->ks = new xKernelServer; }
@@ -12,6 +13,7 @@ protected:
         delete this->ks;
         this->ks = nullptr;
     }
+    xtest::TempUserHome userHome;
     xKernelServer* ks = nullptr;
 };
 

@@ -1,0 +1,451 @@
+//------------------------------------------------------------------------------
+//  xBinScriptServer: the binary object script writer and reader. Every
+//  number goes through the byte helpers below, field by field in
+//  little-endian order, so the files are the same on every machine.
+//------------------------------------------------------------------------------
+#include "script/xbinscriptserver.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xfile.h"
+#include "kernel/xcmd.h"
+#include "kernel/xcmdproto.h"
+#include <cstring>
+#include <vector>
+
+X_IMPLEMENT_CLASS_NOCMDS(xBinScriptServer, "xscriptserver");
+
+static const xFourCC kMagic = 'XOB0';
+static const xFourCC kTagNew = '_new';
+static const xFourCC kTagSel = '_sel';
+
+//------------------------------------------------------------------------------
+//  writing fields
+
+static bool PutBytes(xFile* file, const void* data, int num)
+{
+    return (0 == num) || (file->Write(data, num) == num);
+}
+
+static bool PutU16(xFile* file, uint v)
+{
+    uchar b[2] = {(uchar)(v & 0xff), (uchar)((v >> 8) & 0xff)};
+    return PutBytes(file, b, 2);
+}
+
+static bool PutU32(xFile* file, uint32_t v)
+{
+    uchar b[4] = {(uchar)(v & 0xff), (uchar)((v >> 8) & 0xff), (uchar)((v >> 16) & 0xff), (uchar)((v >> 24) & 0xff)};
+    return PutBytes(file, b, 4);
+}
+
+// A string: 16-bit byte count and the bytes; a longer text cannot be
+// stored.
+static bool PutString(xFile* file, const char* str)
+{
+    size_t len = str ? strlen(str) : 0;
+    if (len > 0xffff) return false;
+    return PutU16(file, (uint)len) && PutBytes(file, str, (int)len);
+}
+
+//------------------------------------------------------------------------------
+//  reading fields
+
+static bool GetBytes(xFile* file, void* data, int num)
+{
+    return (0 == num) || (file->Read(data, num) == num);
+}
+
+static bool GetU16(xFile* file, uint& v)
+{
+    uchar b[2];
+    if (!GetBytes(file, b, 2)) return false;
+    v = (uint)b[0] | ((uint)b[1] << 8);
+    return true;
+}
+
+static uint32_t LoadU32(const uchar* b)
+{
+    return (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+}
+
+static bool GetString(xFile* file, xString& str)
+{
+    uint len;
+    if (!GetU16(file, len)) return false;
+    std::vector<char> buf(len + 1, 0);
+    if (!GetBytes(file, buf.data(), (int)len)) return false;
+    str.Set(buf.data(), len);
+    return true;
+}
+
+// Reads the fields of one argument block held in memory; every read checks
+// that the block holds the bytes.
+class BlockReader {
+public:
+    BlockReader(const uchar* data, int len) : data(data), len(len), pos(0) {}
+    bool GetU8(uint& v)
+    {
+        if (this->pos + 1 > this->len) return false;
+        v = this->data[this->pos++];
+        return true;
+    }
+    bool GetU32(uint32_t& v)
+    {
+        if (this->pos + 4 > this->len) return false;
+        v = LoadU32(this->data + this->pos);
+        this->pos += 4;
+        return true;
+    }
+    bool GetString(xString& str)
+    {
+        if (this->pos + 2 > this->len) return false;
+        int n = (int)this->data[this->pos] | ((int)this->data[this->pos + 1] << 8);
+        this->pos += 2;
+        if (this->pos + n > this->len) return false;
+        std::vector<char> buf(n + 1, 0);
+        memcpy(buf.data(), this->data + this->pos, n);
+        this->pos += n;
+        str.Set(buf.data(), n);
+        return true;
+    }
+    bool AtEnd() const { return this->pos == this->len; }
+
+private:
+    const uchar* data;
+    int len;
+    int pos;
+};
+
+//------------------------------------------------------------------------------
+
+xBinScriptServer::xBinScriptServer() : refFileServer("/sys/servers/file2")
+{
+}
+
+xBinScriptServer::~xBinScriptServer()
+{
+}
+
+//------------------------------------------------------------------------------
+//  writing
+
+xFile* xBinScriptServer::WriteBegin(const char* fname, xRoot* obj)
+{
+    x_assert(fname);
+    x_assert(obj);
+    xFile* file = this->refFileServer->NewFileObject();
+    x_assert(file);
+    if (!file->Open(fname, "wb")) {
+        x_printf("xBinScriptServer::WriteBegin(): failed to open file '%s' for writing!\n", fname);
+        file->Release();
+        return nullptr;
+    }
+    xString header;
+    header.Format("$parser:xbinscriptserver$ $class:%s$", obj->GetClass()->GetName());
+    if (!(PutU32(file, kMagic) && PutString(file, header.Get()))) {
+        x_printf("xBinScriptServer::WriteBegin(): failed to write the header of '%s'!\n", fname);
+        file->Close();
+        file->Release();
+        return nullptr;
+    }
+    return file;
+}
+
+bool xBinScriptServer::WriteBeginNewObject(xFile* file, xRoot* obj, xRoot* owner)
+{
+    x_assert(file);
+    x_assert(obj);
+    x_assert(owner);
+    return PutU32(file, kTagNew) && PutString(file, obj->GetClass()->GetName()) && PutString(file, obj->GetName());
+}
+
+bool xBinScriptServer::WriteBeginNewObjectCmd(xFile* file, xRoot* obj, xRoot* owner, xCmd* cmd)
+{
+    x_assert(file);
+    x_assert(obj);
+    x_assert(owner);
+    x_assert(cmd);
+    // The constructor command creates the object; the reader stays at the
+    // owner.
+    return this->WriteCmd(file, cmd);
+}
+
+bool xBinScriptServer::WriteBeginSelObject(xFile* file, xRoot* obj, xRoot* owner)
+{
+    x_assert(file);
+    x_assert(obj);
+    x_assert(owner);
+    return PutU32(file, kTagSel) && PutString(file, owner->GetRelPath(obj).Get());
+}
+
+bool xBinScriptServer::WriteEndObject(xFile* file, xRoot* obj, xRoot* owner)
+{
+    x_assert(file);
+    x_assert(obj);
+    x_assert(owner);
+    return PutU32(file, kTagSel) && PutString(file, obj->GetRelPath(owner).Get());
+}
+
+bool xBinScriptServer::WriteEnd(xFile* file)
+{
+    x_assert(file);
+    file->Close();
+    file->Release();
+    return true;
+}
+
+// The text an object argument is stored as.
+static xString ObjectArgText(const xArg* arg)
+{
+    xRoot* o = static_cast<xRoot*>(arg->GetO());
+    return o ? o->GetFullName() : xString("null");
+}
+
+int xBinScriptServer::GetArgLength(xArg* arg)
+{
+    switch (arg->GetType()) {
+    case xArg::Void: return 0;
+    case xArg::Int: return 4;
+    case xArg::Float: return 4;
+    case xArg::Bool: return 1;
+    case xArg::String: return 2 + (arg->GetS() ? (int)strlen(arg->GetS()) : 0);
+    case xArg::Object: return 2 + ObjectArgText(arg).Length();
+    default: x_error("xBinScriptServer::GetArgLength(): unsupported data type!");
+    }
+}
+
+bool xBinScriptServer::WriteCmd(xFile* file, xCmd* cmd)
+{
+    x_assert(file);
+    x_assert(cmd);
+    const int numArgs = cmd->GetNumInArgs();
+
+    // The reader takes the block length as a signed 16-bit value; a longer
+    // block could not be read back, so the save fails instead.
+    cmd->Rewind();
+    long blockLen = 0;
+    for (int i = 0; i < numArgs; i++) blockLen += this->GetArgLength(cmd->In());
+    if (blockLen >= MaxBlockLength) {
+        x_printf("xBinScriptServer::WriteCmd(): arguments of cmd '%s' take %ld bytes, the limit is %d!\n",
+                 cmd->GetProto()->GetCmdName(), blockLen, (int)MaxBlockLength - 1);
+        cmd->Rewind();
+        return false;
+    }
+
+    bool ok = PutU32(file, cmd->GetId()) && PutU16(file, (uint)blockLen);
+    cmd->Rewind();
+    for (int i = 0; ok && (i < numArgs); i++) {
+        xArg* arg = cmd->In();
+        switch (arg->GetType()) {
+        case xArg::Void: break;
+        case xArg::Int: ok = PutU32(file, (uint32_t)arg->GetI()); break;
+        case xArg::Float: {
+            float f = arg->GetF();
+            uint32_t bits;
+            memcpy(&bits, &f, 4);
+            ok = PutU32(file, bits);
+            break;
+        }
+        case xArg::Bool: {
+            uchar b = arg->GetB() ? 1 : 0;
+            ok = PutBytes(file, &b, 1);
+            break;
+        }
+        case xArg::String: ok = PutString(file, arg->GetS()); break;
+        case xArg::Object: ok = PutString(file, ObjectArgText(arg).Get()); break;
+        default: x_error("xBinScriptServer::WriteCmd(): unsupported data type!");
+        }
+    }
+    cmd->Rewind();
+    return ok;
+}
+
+//------------------------------------------------------------------------------
+//  reading
+
+bool xBinScriptServer::GetHeader(xFile* file)
+{
+    uchar magic[4];
+    if (!GetBytes(file, magic, 4)) return false;
+    if (LoadU32(magic) != kMagic) {
+        x_printf("xBinScriptServer::GetHeader(): not a binary Xelvar persistent object file!\n");
+        return false;
+    }
+    xString header;
+    return GetString(file, header);
+}
+
+// Fills the command's input arguments from an argument block; false when
+// the block does not hold exactly the arguments of the prototype.
+static bool GetInArgs(xCmd* cmd, BlockReader& block)
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    cmd->Rewind();
+    const int numArgs = cmd->GetNumInArgs();
+    for (int i = 0; i < numArgs; i++) {
+        xArg* arg = cmd->In();
+        switch (arg->GetType()) {
+        case xArg::Void: break;
+        case xArg::Int: {
+            uint32_t v;
+            if (!block.GetU32(v)) return false;
+            arg->SetI((int)v);
+            break;
+        }
+        case xArg::Float: {
+            uint32_t v;
+            if (!block.GetU32(v)) return false;
+            float f;
+            memcpy(&f, &v, 4);
+            arg->SetF(f);
+            break;
+        }
+        case xArg::Bool: {
+            uint v;
+            if (!block.GetU8(v)) return false;
+            arg->SetB(0 != v);
+            break;
+        }
+        case xArg::String: {
+            xString s;
+            if (!block.GetString(s)) return false;
+            arg->SetS(s.Get());
+            break;
+        }
+        case xArg::Object: {
+            xString path;
+            if (!block.GetString(path)) return false;
+            xRoot* o = nullptr;
+            if (!path.IsEmpty() && (path != "null")) o = ks->Lookup(path.Get());
+            arg->SetO(o);
+            break;
+        }
+        default:
+            // The command to run comes from the file: a prototype this
+            // format cannot carry fails the load.
+            x_printf("xBinScriptServer::GetInArgs(): unsupported data type!\n");
+            return false;
+        }
+    }
+    cmd->Rewind();
+    return block.AtEnd();
+}
+
+bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
+{
+    xKernelServer* ks = xKernelServer::Instance();
+
+    if (kTagNew == tag) {
+        xString className, objName;
+        if (!GetString(file, className) || !GetString(file, objName)) {
+            x_printf("xBinScriptServer::ReadBlock(): '_new' record cut short!\n");
+            return false;
+        }
+        xRoot* o = ks->NewNoFail(className.Get(), objName.Get());
+        if (!o) {
+            x_printf("xBinScriptServer::ReadBlock(): '_new %s %s' failed!\n", className.Get(), objName.Get());
+            return false;
+        }
+        ks->SetCwd(o);
+        return true;
+    }
+
+    if (kTagSel == tag) {
+        xString path;
+        if (!GetString(file, path)) {
+            x_printf("xBinScriptServer::ReadBlock(): '_sel' record cut short!\n");
+            return false;
+        }
+        xRoot* o = path.IsEmpty() ? nullptr : ks->Lookup(path.Get());
+        if (!o) {
+            x_printf("xBinScriptServer::ReadBlock(): '_sel %s' failed!\n", path.Get());
+            return false;
+        }
+        ks->SetCwd(o);
+        return true;
+    }
+
+    // A command record: the block is read whole, so that a command the
+    // object does not know is skipped by its length.
+    uint rawLen;
+    if (!GetU16(file, rawLen)) {
+        x_printf("xBinScriptServer::ReadBlock(): cmd '%s' cut short!\n", x_fourcctostring(tag));
+        return false;
+    }
+    int blockLen = (int)(short)(ushort)rawLen;
+    if (blockLen < 0) {
+        x_printf("xBinScriptServer::ReadBlock(): cmd '%s' has a bad block length %d!\n", x_fourcctostring(tag),
+                 blockLen);
+        return false;
+    }
+    std::vector<uchar> data(blockLen > 0 ? blockLen : 1);
+    if (!GetBytes(file, data.data(), blockLen)) {
+        x_printf("xBinScriptServer::ReadBlock(): cmd '%s' cut short!\n", x_fourcctostring(tag));
+        return false;
+    }
+
+    xRoot* obj = ks->GetCwd();
+    xCmdProto* proto = obj->GetClass()->FindCmdById(tag);
+    if (!proto) return true;
+
+    xCmd* cmd = proto->NewCmd();
+    BlockReader block(data.data(), blockLen);
+    if (!GetInArgs(cmd, block)) {
+        x_printf("xBinScriptServer::ReadBlock(): bad arguments for cmd '%s' of obj '%s'!\n", proto->GetCmdName(),
+                 obj->GetFullName().Get());
+        proto->RelCmd(cmd);
+        return false;
+    }
+    xRef<xRoot> objRef(obj);
+    if (!obj->Dispatch(cmd) && objRef.isvalid()) {
+        x_printf("xBinScriptServer::ReadBlock(): obj '%s' doesn't accept cmd '%s'\n", obj->GetFullName().Get(),
+                 proto->GetCmdName());
+    }
+    proto->RelCmd(cmd);
+    return true;
+}
+
+bool xBinScriptServer::RunScript(const char* fileName, xString& result)
+{
+    x_assert(fileName);
+    result.Clear();
+    xKernelServer* ks = xKernelServer::Instance();
+
+    xFile* file = this->refFileServer->NewFileObject();
+    x_assert(file);
+    if (!file->Open(fileName, "rb")) {
+        x_printf("xBinScriptServer::RunScript(): could not open file '%s'\n", fileName);
+        file->Release();
+        return false;
+    }
+    if (!this->GetHeader(file)) {
+        x_printf("xBinScriptServer::RunScript(): '%s' not a XOB0 file!\n", fileName);
+        file->Close();
+        file->Release();
+        return false;
+    }
+
+    ks->PushCwd(ks->GetCwd());
+    bool ok = true;
+    for (;;) {
+        uchar tagBytes[4];
+        int num = file->Read(tagBytes, 4);
+        if (0 == num) break;
+        if (4 != num) {
+            x_printf("xBinScriptServer::RunScript(): record tag cut short!\n");
+            ok = false;
+            break;
+        }
+        if (!this->ReadBlock(file, LoadU32(tagBytes))) {
+            ok = false;
+            break;
+        }
+    }
+    ks->PopCwd();
+    file->Close();
+    file->Release();
+    if (!ok) {
+        x_printf("xBinScriptServer::RunScript(): '%s' is corrupt, reading stopped!\n", fileName);
+    }
+    return ok;
+}

@@ -1,0 +1,248 @@
+//------------------------------------------------------------------------------
+//  xFile on disk: reading, writing, seeking, lines, appending, short writes.
+//------------------------------------------------------------------------------
+#include "kernelfixture.h"
+#include "kernel/xfile.h"
+#include "kernel/xfileserver2.h"
+#include <ctime>
+#include <string>
+
+class FileTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        fs = ks->GetFileServer();
+        fs->SetAssign("tt", tmp.Path().c_str());
+        file = fs->NewFileObject();
+    }
+    void TearDown() override
+    {
+        if (file) file->Release();
+        file = nullptr;
+        KernelTest::TearDown();
+    }
+    // Writes the content to t:<name> and opens it for reading.
+    void OpenWith(const std::string& content, const char* name = "f.txt")
+    {
+        xtest::WriteFile(tmp.File(name), content);
+        ASSERT_TRUE(file->Open((std::string("tt:") + name).c_str(), "rb"));
+    }
+
+    xtest::TempDir tmp;
+    xFileServer2* fs = nullptr;
+    xFile* file = nullptr;
+};
+
+TEST_F(FileTest, WriteReadAndSeekThroughEveryOrigin)
+{
+    EXPECT_FALSE(file->IsOpen());
+    ASSERT_TRUE(file->Open("tt:data.bin", "wb"));
+    EXPECT_TRUE(file->IsOpen());
+    EXPECT_EQ(0, file->GetLineNumber());
+    const char text[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    EXPECT_EQ(36, file->Write(text, 36));
+    EXPECT_EQ(36, file->Tell());
+    EXPECT_EQ(36, file->GetSize());
+    file->Close();
+    EXPECT_FALSE(file->IsOpen());
+
+    ASSERT_TRUE(file->Open("tt:data.bin", "rb"));
+    char buf[64] = {};
+    EXPECT_EQ(10, file->Read(buf, 10));
+    EXPECT_EQ("0123456789", std::string(buf, 10));
+    EXPECT_EQ(10, file->Tell());
+    EXPECT_FALSE(file->Eof());
+
+    // from the current position
+    EXPECT_TRUE(file->Seek(5, xFile::CURRENT));
+    EXPECT_EQ(15, file->Tell());
+    EXPECT_EQ(1, file->Read(buf, 1));
+    EXPECT_EQ('f', buf[0]);
+    EXPECT_TRUE(file->Seek(-6, xFile::CURRENT));
+    EXPECT_EQ(10, file->Tell());
+    // from the start
+    EXPECT_TRUE(file->Seek(20, xFile::START));
+    EXPECT_EQ(20, file->Tell());
+    EXPECT_EQ(1, file->Read(buf, 1));
+    EXPECT_EQ('k', buf[0]);
+    // from the end: end plus offset
+    EXPECT_TRUE(file->Seek(-10, xFile::END));
+    EXPECT_EQ(26, file->Tell());
+    EXPECT_EQ(10, file->Read(buf, 64));
+    EXPECT_EQ("qrstuvwxyz", std::string(buf, 10));
+    EXPECT_TRUE(file->Eof());
+    EXPECT_EQ(0, file->Read(buf, 1));
+    // a position before the start is refused and leaves the position
+    EXPECT_FALSE(file->Seek(-1, xFile::START));
+    EXPECT_FALSE(file->Seek(-100, xFile::END));
+    EXPECT_EQ(36, file->Tell());
+
+    // the last-write time is a Windows file time near now
+    uint64_t ft = file->GetLastWriteTime();
+    uint64_t now = ((uint64_t)time(nullptr) + 11644473600ULL) * 10000000ULL;
+    EXPECT_LT(ft, now + 10ULL * 10000000ULL);
+    EXPECT_GT(ft, now - 600ULL * 10000000ULL);
+    file->Close();
+
+    // the file object can be opened again after a close; "w" replaces it
+    ASSERT_TRUE(file->Open("tt:data.bin", "w"));
+    EXPECT_EQ(0, file->GetSize());
+    file->Close();
+    EXPECT_TRUE(fs->FileExists("tt:data.bin"));
+    EXPECT_GT(fs->GetBytesRead(), 0);
+    EXPECT_GE(fs->GetBytesWritten(), 36);
+    EXPECT_GT(fs->GetNumSeeks(), 0);
+}
+
+TEST_F(FileTest, ReadWriteModeAndMissingFiles)
+{
+    EXPECT_FALSE(file->Open("tt:missing", "r"));
+    EXPECT_FALSE(file->Exists("tt:missing"));
+    ASSERT_TRUE(file->Open("tt:rw", "rw"));
+    EXPECT_EQ(3, file->Write("abc", 3));
+    EXPECT_TRUE(file->Seek(0, xFile::START));
+    char buf[4] = {};
+    EXPECT_EQ(3, file->Read(buf, 3));
+    EXPECT_STREQ("abc", buf);
+    file->Close();
+    EXPECT_TRUE(file->Exists("tt:rw"));
+}
+
+TEST_F(FileTest, GetSCases)
+{
+    char buf[256];
+    // carriage returns stay; the newline goes
+    OpenWith("ab\r\ncd");
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("ab\r", buf);
+    EXPECT_EQ(4, file->Tell());
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("cd", buf);
+    EXPECT_FALSE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("", buf);
+    EXPECT_EQ(3, file->GetLineNumber());
+    file->Close();
+
+    // a last line of exactly 64 characters without a newline
+    std::string line64(64, 'x');
+    OpenWith(line64, "g64");
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_EQ(line64, buf);
+    EXPECT_FALSE(file->GetS(buf, sizeof(buf)));
+    file->Close();
+
+    // lines across the 64-byte read-ahead boundary, empty lines and a zero
+    // byte as line end
+    std::string longLine;
+    for (int i = 0; i < 150; i++) longLine += (char)('a' + i % 26);
+    std::string content = longLine + "\n\n" + std::string(63, 'y') + "\n" + "z" + std::string(1, '\0') + "end\n";
+    OpenWith(content, "g");
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_EQ(longLine, buf);
+    EXPECT_EQ(151, file->Tell());
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("", buf);
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_EQ(std::string(63, 'y'), buf);
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("z", buf);
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("end", buf);
+    EXPECT_TRUE(file->Eof());
+    EXPECT_FALSE(file->GetS(buf, sizeof(buf)));
+    file->Close();
+}
+
+TEST_F(FileTest, GetSWithASmallBuffer)
+{
+    char buf[5];
+    OpenWith("abcdefgh\nij");
+    // four characters fill the buffer: false, the rest follows
+    EXPECT_FALSE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("abcd", buf);
+    EXPECT_EQ(4, file->Tell());
+    EXPECT_FALSE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("efgh", buf);
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("", buf);
+    EXPECT_TRUE(file->GetS(buf, sizeof(buf)));
+    EXPECT_STREQ("ij", buf);
+    EXPECT_FALSE(file->GetS(buf, sizeof(buf)));
+
+    // a buffer of one character holds only the terminator
+    EXPECT_TRUE(file->Seek(0, xFile::START));
+    EXPECT_FALSE(file->GetS(buf, 1));
+    EXPECT_STREQ("", buf);
+    EXPECT_EQ(0, file->Tell());
+}
+
+TEST_F(FileTest, PutSWritesNoNewline)
+{
+    ASSERT_TRUE(file->Open("tt:p", "w"));
+    EXPECT_TRUE(file->PutS("a"));
+    EXPECT_TRUE(file->PutS(""));
+    EXPECT_TRUE(file->PutS("b\n"));
+    EXPECT_EQ(3, file->GetLineNumber());
+    file->Close();
+    EXPECT_EQ("ab\n", xtest::ReadFile(tmp.File("p")));
+}
+
+TEST_F(FileTest, ShortWritesAreReported)
+{
+    // Writing to a full device loses the data: the count and PutS say so.
+    ASSERT_TRUE(file->Open("/dev/full", "w"));
+    EXPECT_LT(file->Write("abc", 3), 3);
+    EXPECT_FALSE(file->PutS("abc"));
+    EXPECT_EQ(0, file->GetLineNumber());
+
+    xFile* src = fs->NewFileObject();
+    xtest::WriteFile(tmp.File("src"), "payload");
+    ASSERT_TRUE(src->Open("tt:src", "rb"));
+    EXPECT_LT(file->AppendFile(src), 7);
+    src->Release();
+    file->Close();
+}
+
+TEST_F(FileTest, AppendFile)
+{
+    xtest::WriteFile(tmp.File("empty"), "");
+    xtest::WriteFile(tmp.File("part"), "world");
+    xFile* other = fs->NewFileObject();
+    ASSERT_TRUE(file->Open("tt:out", "w"));
+    EXPECT_TRUE(file->PutS("hello "));
+
+    ASSERT_TRUE(other->Open("tt:empty", "rb"));
+    EXPECT_EQ(0, file->AppendFile(other));
+    other->Close();
+    ASSERT_TRUE(other->Open("tt:part", "rb"));
+    EXPECT_EQ(5, file->AppendFile(other));
+    EXPECT_TRUE(other->Eof());
+    other->Close();
+    other->Release();
+    file->Close();
+    EXPECT_EQ("hello world", xtest::ReadFile(tmp.File("out")));
+}
+
+TEST_F(FileTest, ReleaseClosesAndRefCounts)
+{
+    ASSERT_TRUE(file->Open("tt:rc", "w"));
+    file->AddRef();
+    EXPECT_EQ(1, file->GetRefCount());
+    EXPECT_EQ(0, file->Release());
+    EXPECT_TRUE(file->IsOpen());
+    EXPECT_TRUE(file->PutS("x"));
+    file->Release();  // deletes and closes
+    file = nullptr;
+    EXPECT_EQ("x", xtest::ReadFile(tmp.File("rc")));
+}
+
+TEST_F(FileTest, OperationsOnAClosedFileAreFatal)
+{
+    char buf[4];
+    X_EXPECT_FATAL(file->Read(buf, 1), "this->IsOpen\\(\\)");
+    X_EXPECT_FATAL(file->GetS(buf, 4), "this->IsOpen\\(\\)");
+    ASSERT_TRUE(file->Open("tt:x", "w"));
+    X_EXPECT_FATAL(file->Open("tt:y", "w"), "!this->IsOpen\\(\\)");
+    file->Close();
+}

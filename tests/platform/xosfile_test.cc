@@ -1,0 +1,137 @@
+//------------------------------------------------------------------------------
+//  The POSIX layer under the file server and the launcher.
+//------------------------------------------------------------------------------
+#include "platform/os/xosfile.h"
+#include "platform/os/xosmessagebox.h"
+#include "platform/os/xosprocess.h"
+#include "support/xtestsupport.h"
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TEST(OsFile, NameOrderIgnoresCase)
+{
+    std::vector<std::string> names = {"b", "_a", "B", "a10", "A", "a", "C.txt", "a2", "[x"};
+    std::sort(names.begin(), names.end(), xOsNameLess);
+    // compared as upper case: letters before '[' and '_'; equal names in
+    // byte order
+    EXPECT_EQ((std::vector<std::string>{"A", "a", "a10", "a2", "B", "b", "C.txt", "[x", "_a"}), names);
+}
+
+TEST(OsFile, ListDirSortsAndSkipsDotEntries)
+{
+    xtest::TempDir tmp;
+    xtest::WriteFile(tmp.File("zeta"), "");
+    xtest::WriteFile(tmp.File("Alpha"), "");
+    ASSERT_EQ(0, mkdir(tmp.File("beta").c_str(), 0755));
+    ASSERT_EQ(0, symlink(tmp.File("beta").c_str(), tmp.File("link").c_str()));
+    std::vector<xOsDirEntry> entries;
+    ASSERT_TRUE(xOsListDir(tmp.Path().c_str(), entries));
+    ASSERT_EQ(4u, entries.size());
+    EXPECT_EQ("Alpha", entries[0].name);
+    EXPECT_FALSE(entries[0].isDir);
+    EXPECT_EQ("beta", entries[1].name);
+    EXPECT_TRUE(entries[1].isDir);
+    EXPECT_EQ("link", entries[2].name);
+    EXPECT_TRUE(entries[2].isDir);
+    EXPECT_EQ("zeta", entries[3].name);
+    EXPECT_FALSE(xOsListDir(tmp.File("zeta").c_str(), entries));
+    EXPECT_FALSE(xOsListDir(tmp.File("none").c_str(), entries));
+}
+
+TEST(OsFile, FileTimeConversion)
+{
+    EXPECT_EQ(116444736000000000ULL, xOsUnixToFileTime(0, 0));
+    EXPECT_EQ(116444736000000000ULL + 10000000ULL + 5ULL, xOsUnixToFileTime(1, 500));
+}
+
+TEST(OsFile, CopyKeepsTheTargetWhenTheSourceIsMissing)
+{
+    xtest::TempDir tmp;
+    xtest::WriteFile(tmp.File("dst"), "keep");
+    EXPECT_FALSE(xOsCopyFile(tmp.File("none").c_str(), tmp.File("dst").c_str()));
+    EXPECT_EQ("keep", xtest::ReadFile(tmp.File("dst")));
+    // a folder as source or target does not copy
+    ASSERT_EQ(0, mkdir(tmp.File("dir").c_str(), 0755));
+    EXPECT_FALSE(xOsCopyFile(tmp.File("dir").c_str(), tmp.File("x").c_str()));
+    EXPECT_FALSE(xOsCopyFile(tmp.File("dst").c_str(), tmp.File("dir").c_str()));
+    // permission bits come along
+    xtest::WriteFile(tmp.File("exe"), "#!/bin/sh\n");
+    ASSERT_EQ(0, chmod(tmp.File("exe").c_str(), 0750));
+    EXPECT_TRUE(xOsCopyFile(tmp.File("exe").c_str(), tmp.File("exe2").c_str()));
+    struct stat st;
+    ASSERT_EQ(0, stat(tmp.File("exe2").c_str(), &st));
+    EXPECT_EQ(0750u, st.st_mode & 0777);
+}
+
+TEST(OsFile, ReadOnlyKeepsOtherBits)
+{
+    xtest::TempDir tmp;
+    xtest::WriteFile(tmp.File("f"), "");
+    ASSERT_EQ(0, chmod(tmp.File("f").c_str(), 0764));
+    EXPECT_FALSE(xOsIsReadOnly(tmp.File("f").c_str()));
+    EXPECT_TRUE(xOsSetReadOnly(tmp.File("f").c_str(), true));
+    EXPECT_TRUE(xOsIsReadOnly(tmp.File("f").c_str()));
+    struct stat st;
+    ASSERT_EQ(0, stat(tmp.File("f").c_str(), &st));
+    EXPECT_EQ(0544u, st.st_mode & 0777);
+    EXPECT_TRUE(xOsSetReadOnly(tmp.File("f").c_str(), false));
+    ASSERT_EQ(0, stat(tmp.File("f").c_str(), &st));
+    EXPECT_EQ(0744u, st.st_mode & 0777);
+    EXPECT_FALSE(xOsSetReadOnly(tmp.File("none").c_str(), true));
+}
+
+TEST(OsProcess, ModulePathIsThisProgram)
+{
+    std::string path;
+    ASSERT_TRUE(xOsGetModulePath(path));
+    EXPECT_EQ('/', path[0]);
+    EXPECT_NE(std::string::npos, path.find("test_platform"));
+}
+
+TEST(OsProcess, OnlyHttpUrlsAreLaunchable)
+{
+    EXPECT_TRUE(xOsIsLaunchableUrl("http://example.com"));
+    EXPECT_TRUE(xOsIsLaunchableUrl("Https://example.com/a?b=c"));
+    const char* refused[] = {nullptr, "", "http://", "https:/x", "file:///etc/passwd", "mailto:a@b",
+                             "http://a b", "http://a\tb", "http://a\x7f", " http://a"};
+    for (const char* u : refused) EXPECT_FALSE(xOsIsLaunchableUrl(u)) << (u ? u : "(null)");
+    // refused URLs never reach the spawn function
+    static int calls = 0;
+    xOsSpawnFunc prev = xOsSetSpawnFunc([](const std::vector<std::string>&, const char*) {
+        calls++;
+        return true;
+    });
+    EXPECT_FALSE(xOsLaunchUrl("file:///etc/passwd"));
+    EXPECT_EQ(0, calls);
+    EXPECT_TRUE(xOsLaunchUrl("https://example.com"));
+    EXPECT_EQ(1, calls);
+    xOsSetSpawnFunc(prev);
+}
+
+TEST(OsProcess, SplitArguments)
+{
+    EXPECT_EQ((std::vector<std::string>{}), xOsSplitArguments("   "));
+    EXPECT_EQ((std::vector<std::string>{"a", "b c", "", "d\"e"}), xOsSplitArguments(" a \"b c\" \"\" d\\\"e "));
+}
+
+TEST(OsProcess, SpawnRunsAProgramInItsFolder)
+{
+    xtest::TempDir tmp;
+    std::vector<std::string> argv = {"/bin/sh", "-c", "pwd > out.txt"};
+    ASSERT_TRUE(xOsSpawn(argv, tmp.Path().c_str()));
+    for (int i = 0; i < 200 && xtest::ReadFile(tmp.File("out.txt")).empty(); i++) usleep(10000);
+    EXPECT_EQ(tmp.Path() + "\n", xtest::ReadFile(tmp.File("out.txt")));
+    EXPECT_FALSE(xOsSpawn({"/no/such/program"}, nullptr));
+}
+
+TEST(OsMessageBox, TextBoxGoesToStandardError)
+{
+    testing::internal::CaptureStderr();
+    xOsMessageBox("Caption", "some text\n", false);
+    xOsMessageBox("Caption", "bad", true);
+    EXPECT_EQ("[Caption] some text\n[Caption] Error: bad\n", testing::internal::GetCapturedStderr());
+    // minimising without a window does nothing
+    xOsMinimizeWindow(0);
+    xOsMinimizeWindow(1);
+}
