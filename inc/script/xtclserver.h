@@ -1,0 +1,88 @@
+#ifndef X_TCLSERVER_H
+#define X_TCLSERVER_H
+//------------------------------------------------------------------------------
+//  xTclServer: the script server of the running system. It owns one Tcl
+//  interpreter that holds only the core commands the engine allows plus
+//  the engine's own (new, delete, sel, psel, dir, get, exit, puts, exists,
+//  source, unknown); every word of the form "path.command" reaches that
+//  object's script command through the unknown hook. It also writes the
+//  text form of object scripts.
+//
+//  Engine strings are Windows-1252 bytes, Tcl's are UTF-8: everything that
+//  crosses the interpreter's boundary is converted here, once.
+//------------------------------------------------------------------------------
+#include "kernel/xscriptserver.h"
+#include <string>
+
+struct Tcl_Interp;
+struct Tcl_Obj;
+class xArg;
+
+class xTclServer : public xScriptServer {
+public:
+    xTclServer();
+    virtual ~xTclServer();
+
+    virtual bool Run(const char* str, xString& result);
+    virtual bool RunScript(const char* fileName, xString& result);
+    virtual xFile* WriteBegin(const char* fileName, xRoot* obj);
+    virtual bool WriteBeginNewObject(xFile* file, xRoot* obj, xRoot* owner);
+    virtual bool WriteBeginNewObjectCmd(xFile* file, xRoot* obj, xRoot* owner, xCmd* cmd);
+    virtual bool WriteBeginSelObject(xFile* file, xRoot* obj, xRoot* owner);
+    // False when the line could not be written completely.
+    virtual bool WriteCmd(xFile* file, xCmd* cmd);
+    virtual bool WriteEndObject(xFile* file, xRoot* obj, xRoot* owner);
+    // Closes and releases the file; true when every write to it succeeded
+    // and the nesting came back to the top.
+    virtual bool WriteEnd(xFile* file);
+    // The working object's full path followed by "> ".
+    virtual xString Prompt();
+
+    Tcl_Interp* GetInterp() const { return this->interp; }
+    int GetIndentLevel() const { return this->indentLevel; }
+
+    // Evaluates a script file read through the file server (assigns and
+    // archives apply), in place of Tcl's own file evaluation; RunScript and
+    // the script command `source` use it. A top-level `return` completes
+    // the file. A file that cannot be opened ends the program while the
+    // server fails on errors, else it is a Tcl error.
+    static int Tcl_EvalFile(Tcl_Interp* interp, const char* fileName);
+
+    // Boundary conversions between engine text (Windows-1252) and Tcl
+    // (UTF-8). A null text gives the empty string.
+    static Tcl_Obj* NewStringObj(const char* str);
+    static std::string GetEngineString(Tcl_Obj* obj);
+    // Sets the interpreter's result to an engine text.
+    static void SetResult(Tcl_Interp* interp, const char* str);
+
+    // The text of one command argument as a text object script writes it.
+    // Strings are quoted with \, ", $ and [ escaped; a null string is
+    // written as ":null:", which the reader takes as a null string.
+    static std::string ArgToScript(xArg* arg);
+    // A word as a text object script writes it: unchanged when Tcl reads
+    // it back as the same single word, otherwise quoted like a string.
+    static std::string QuoteWord(const char* word);
+
+    // The server whose interpreter this is (the client data of the
+    // engine commands).
+    static xTclServer* FromInterp(Tcl_Interp* interp);
+
+private:
+    // Removes every command that the sandbox does not allow.
+    void Sandbox();
+    // Registers and removes the engine commands (xtclcmds.cc).
+    void AddEngineCommands();
+    void RemoveEngineCommands();
+    // Writes one line at the given indent level; remembers failures.
+    bool PutLine(xFile* file, int indent, const std::string& body);
+    bool WriteSelLine(xFile* file, int indent, xRoot* from, xRoot* to);
+    // Reports a script error after Run or RunScript.
+    void ReportError(const char* msg);
+
+    Tcl_Interp* interp;
+    int indentLevel;
+    // Set when a write of the file being written failed.
+    bool writeFailed;
+};
+
+#endif

@@ -1,0 +1,455 @@
+//------------------------------------------------------------------------------
+//  xTclServer: the interpreter, its sandbox, script evaluation and the
+//  writer of text object scripts. The engine's Tcl commands are in
+//  xtclcmds.cc.
+//------------------------------------------------------------------------------
+#include "script/xtclserver.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xfile.h"
+#include "kernel/xcmd.h"
+#include "kernel/xcmdproto.h"
+#include "kernel/xcodepage.h"
+#include <tcl.h>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+X_IMPLEMENT_CLASS_NOCMDS(xTclServer, "xscriptserver");
+
+// The key under which the interpreter knows its server.
+static const char* kAssocKey = "xtclserver";
+
+// The core commands that scripts may use. Everything else that Tcl brings
+// (files, channels, processes, sockets, packages, interpreters, namespaces,
+// introspection, ...) is removed when the interpreter is created; the
+// engine adds its own commands afterwards.
+static const char* const kCoreCommands[] = {
+    "append", "array", "break", "case", "concat", "continue", "eval", "expr",
+    "for", "foreach", "global", "if", "incr", "join", "lappend", "lindex",
+    "linsert", "list", "llength", "lrange", "lreplace", "lsearch", "lsort",
+    "proc", "rename", "return", "set", "split", "string", "subst", "switch",
+    "unset", "while",
+};
+
+// Namespaces whose commands stay: the expression math functions, and the
+// implementations behind the `string` and `array` ensembles (which are
+// plain Tcl commands in their own right and would be dead without them).
+static const char* const kKeptNamespaces[] = {
+    "::tcl::mathfunc::",
+    "::tcl::string::",
+    "::tcl::array::",
+};
+
+// Lists the fully qualified names of all commands in all namespaces; it
+// runs once, before the commands it uses are gone.
+static const char* kListCommandsScript =
+    "proc ::__xlistcmds {ns} {\n"
+    "    set r [info commands ${ns}::*]\n"
+    "    foreach c [namespace children [expr {$ns eq {} ? {::} : $ns}]] {\n"
+    "        set r [concat $r [::__xlistcmds $c]]\n"
+    "    }\n"
+    "    return $r\n"
+    "}\n"
+    "::__xlistcmds {}\n";
+
+static bool IsKeptCommand(const char* fullName)
+{
+    for (const char* ns : kKeptNamespaces) {
+        if (0 == strncmp(fullName, ns, strlen(ns))) {
+            // Only direct members, not deeper namespaces.
+            return nullptr == strstr(fullName + strlen(ns), "::");
+        }
+    }
+    if (0 != strncmp(fullName, "::", 2)) return false;
+    const char* name = fullName + 2;
+    if (strstr(name, "::")) return false;
+    for (const char* core : kCoreCommands) {
+        if (0 == strcmp(name, core)) return true;
+    }
+    return false;
+}
+
+//------------------------------------------------------------------------------
+
+xTclServer::xTclServer() : interp(nullptr), indentLevel(0), writeFailed(false)
+{
+    static bool tclInitialized = false;
+    if (!tclInitialized) {
+        Tcl_FindExecutable(nullptr);
+        tclInitialized = true;
+    }
+    this->interp = Tcl_CreateInterp();
+    x_assert(this->interp);
+    Tcl_SetAssocData(this->interp, kAssocKey, nullptr, this);
+    this->Sandbox();
+    this->AddEngineCommands();
+}
+
+xTclServer::~xTclServer()
+{
+    this->RemoveEngineCommands();
+    Tcl_DeleteInterp(this->interp);
+    this->interp = nullptr;
+}
+
+void xTclServer::Sandbox()
+{
+    if (TCL_OK != Tcl_Eval(this->interp, kListCommandsScript)) {
+        x_error("xTclServer: could not list the interpreter's commands: %s\n", Tcl_GetStringResult(this->interp));
+    }
+    Tcl_Obj* names = Tcl_DuplicateObj(Tcl_GetObjResult(this->interp));
+    Tcl_IncrRefCount(names);
+    Tcl_ResetResult(this->interp);
+    int num = 0;
+    Tcl_Obj** elems = nullptr;
+    int listOk = Tcl_ListObjGetElements(nullptr, names, &num, &elems);
+    x_assert(TCL_OK == listOk);
+    for (int i = 0; i < num; i++) {
+        const char* name = Tcl_GetString(elems[i]);
+        if (IsKeptCommand(name)) continue;
+        // Deleting a class of the object system takes its objects and
+        // their commands along; those are gone already.
+        Tcl_CmdInfo info;
+        if (Tcl_GetCommandInfo(this->interp, name, &info)) {
+            Tcl_DeleteCommand(this->interp, name);
+        }
+    }
+    Tcl_DecrRefCount(names);
+
+    // The environment array would let scripts change the process
+    // environment (and with it the user folders the engine writes to).
+    Tcl_UnsetVar(this->interp, "env", TCL_GLOBAL_ONLY);
+}
+
+xTclServer* xTclServer::FromInterp(Tcl_Interp* interp)
+{
+    x_assert(interp);
+    return static_cast<xTclServer*>(Tcl_GetAssocData(interp, kAssocKey, nullptr));
+}
+
+//------------------------------------------------------------------------------
+//  text conversion at the interpreter's boundary
+
+Tcl_Obj* xTclServer::NewStringObj(const char* str)
+{
+    if (!str) return Tcl_NewObj();
+    std::string utf8 = x_cp1252toutf8(str);
+    return Tcl_NewStringObj(utf8.data(), (int)utf8.size());
+}
+
+std::string xTclServer::GetEngineString(Tcl_Obj* obj)
+{
+    x_assert(obj);
+    int len = 0;
+    const char* s = Tcl_GetStringFromObj(obj, &len);
+    return x_utf8tocp1252(s, (size_t)len);
+}
+
+void xTclServer::SetResult(Tcl_Interp* interp, const char* str)
+{
+    Tcl_SetObjResult(interp, NewStringObj(str));
+}
+
+// The interpreter's result as engine text, cut to what an xString holds.
+static void GetResult(Tcl_Interp* interp, xString& result)
+{
+    std::string text = xTclServer::GetEngineString(Tcl_GetObjResult(interp));
+    result.Set(text.c_str(), X_MIN(text.size(), (size_t)xString::MaxLength));
+}
+
+//------------------------------------------------------------------------------
+//  running scripts
+
+void xTclServer::ReportError(const char* msg)
+{
+    if (this->failOnError) {
+        x_error("%s", msg);
+    }
+    x_printf("%s", msg);
+}
+
+bool xTclServer::Run(const char* str, xString& result)
+{
+    x_assert(str);
+    std::string script = x_cp1252toutf8(str);
+    int code = Tcl_EvalEx(this->interp, script.data(), (int)script.size(), 0);
+    GetResult(this->interp, result);
+    if (TCL_ERROR == code) {
+        xString msg;
+        msg.Format("*** Tcl error '%s'\n", result.Get());
+        this->ReportError(msg.Get());
+        return false;
+    }
+    return true;
+}
+
+bool xTclServer::RunScript(const char* fileName, xString& result)
+{
+    x_assert(fileName);
+    int code = xTclServer::Tcl_EvalFile(this->interp, fileName);
+    GetResult(this->interp, result);
+    if (TCL_ERROR == code) {
+        xString msg;
+        msg.Format("*** Tcl error '%s' in file %s line %d.\n", result.Get(), fileName,
+                   Tcl_GetErrorLine(this->interp));
+        this->ReportError(msg.Get());
+        return false;
+    }
+    return true;
+}
+
+int xTclServer::Tcl_EvalFile(Tcl_Interp* interp, const char* fileName)
+{
+    x_assert(interp);
+    x_assert(fileName);
+    xKernelServer* ks = xKernelServer::Instance();
+    x_assert(ks && ks->GetFileServer());
+
+    xFile* file = ks->GetFileServer()->NewFileObject();
+    x_assert(file);
+    if (!file->Open(fileName, "r")) {
+        file->Release();
+        xTclServer* server = xTclServer::FromInterp(interp);
+        if (!server || server->GetFailOnError()) {
+            x_error("Tcl_Eval(): could not open tcl script '%s'\n", fileName);
+        }
+        // A mistyped file name in the console is the typist's problem,
+        // not the end of the program.
+        xString msg;
+        msg.Format("Tcl_Eval(): could not open tcl script '%s'", fileName);
+        xTclServer::SetResult(interp, msg.Get());
+        Tcl_SetErrorLine(interp, 0);
+        return TCL_ERROR;
+    }
+    int size = file->GetSize();
+    if (size < 0) size = 0;
+    std::vector<char> buffer((size_t)size + 1, 0);
+    int numRead = (size > 0) ? file->Read(buffer.data(), size) : 0;
+    if (numRead < 0) numRead = 0;
+    file->Close();
+    file->Release();
+
+    // Script files hold engine text; the interpreter reads UTF-8.
+    std::string script = x_cp1252toutf8(buffer.data(), (size_t)numRead);
+    int code = Tcl_EvalEx(interp, script.data(), (int)script.size(), 0);
+
+    if (TCL_RETURN == code) {
+        // A `return` at the file's top level completes the file, as for
+        // any sourced file: one level of the return is used up here.
+        Tcl_Obj* options = Tcl_GetReturnOptions(interp, code);
+        Tcl_IncrRefCount(options);
+        Tcl_Obj* levelKey = Tcl_NewStringObj("-level", -1);
+        Tcl_IncrRefCount(levelKey);
+        Tcl_Obj* levelObj = nullptr;
+        int level = 1;
+        if (TCL_OK == Tcl_DictObjGet(nullptr, options, levelKey, &levelObj) && levelObj) {
+            Tcl_GetIntFromObj(nullptr, levelObj, &level);
+        }
+        if (Tcl_IsShared(options)) {
+            Tcl_Obj* copy = Tcl_DuplicateObj(options);
+            Tcl_IncrRefCount(copy);
+            Tcl_DecrRefCount(options);
+            options = copy;
+        }
+        Tcl_DictObjPut(nullptr, options, levelKey, Tcl_NewIntObj(level > 0 ? level - 1 : 0));
+        code = Tcl_SetReturnOptions(interp, options);
+        Tcl_DecrRefCount(levelKey);
+        Tcl_DecrRefCount(options);
+    }
+    if (TCL_ERROR == code) {
+        char name[151];
+        x_strncpy(name, fileName, sizeof(name));
+        char info[256];
+        snprintf(info, sizeof(info), "\n    (file \"%s\" line %d)", x_cp1252toutf8(name).c_str(),
+                 Tcl_GetErrorLine(interp));
+        Tcl_AddErrorInfo(interp, info);
+    }
+    return code;
+}
+
+//------------------------------------------------------------------------------
+//  writing text object scripts
+
+std::string xTclServer::QuoteWord(const char* word)
+{
+    x_assert(word);
+    bool plain = (0 != word[0]);
+    for (const char* p = word; *p && plain; p++) {
+        switch (*p) {
+        case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
+        case ';': case '[': case ']': case '$': case '"': case '{': case '}': case '\\':
+            plain = false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (plain) return std::string(word);
+
+    std::string out("\"");
+    for (const char* p = word; *p; p++) {
+        if (*p == '\\' || *p == '"' || *p == '$' || *p == '[') out += '\\';
+        out += *p;
+    }
+    out += '"';
+    return out;
+}
+
+std::string xTclServer::ArgToScript(xArg* arg)
+{
+    x_assert(arg);
+    char buf[64];
+    switch (arg->GetType()) {
+    case xArg::Int:
+        snprintf(buf, sizeof(buf), "%d", arg->GetI());
+        return buf;
+    case xArg::Float:
+        snprintf(buf, sizeof(buf), "%.6f", (double)arg->GetF());
+        return buf;
+    case xArg::String: {
+        const char* s = arg->GetS();
+        if (!s) return ":null:";
+        std::string out("\"");
+        for (const char* p = s; *p; p++) {
+            if (*p == '\\' || *p == '"' || *p == '$' || *p == '[') out += '\\';
+            out += *p;
+        }
+        out += '"';
+        return out;
+    }
+    case xArg::Bool:
+        return arg->GetB() ? "true" : "false";
+    case xArg::Object: {
+        xRoot* o = static_cast<xRoot*>(arg->GetO());
+        if (!o) return "null";
+        return QuoteWord(o->GetFullName().Get());
+    }
+    default:
+        return "???";
+    }
+}
+
+bool xTclServer::PutLine(xFile* file, int indent, const std::string& body)
+{
+    std::string line;
+    line.reserve(body.size() + (size_t)(indent > 0 ? indent : 0) + 1);
+    for (int i = 0; i < indent; i++) line += '\t';
+    line += body;
+    line += '\n';
+    if (!file->PutS(line.c_str())) {
+        this->writeFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool xTclServer::WriteSelLine(xFile* file, int indent, xRoot* from, xRoot* to)
+{
+    xString path = from->GetRelPath(to);
+    return this->PutLine(file, indent, std::string("sel ") + QuoteWord(path.Get()));
+}
+
+xFile* xTclServer::WriteBegin(const char* fileName, xRoot* obj)
+{
+    x_assert(fileName);
+    x_assert(obj);
+    this->indentLevel = 0;
+    this->writeFailed = false;
+
+    xKernelServer* ks = xKernelServer::Instance();
+    x_assert(ks && ks->GetFileServer());
+    xFile* file = ks->GetFileServer()->NewFileObject();
+    x_assert(file);
+    if (!file->Open(fileName, "w")) {
+        x_printf("xTclServer::WriteBegin(): failed to open file '%s' for writing!\n", fileName);
+        file->Release();
+        return nullptr;
+    }
+    this->PutLine(file, 0, "# ---");
+    this->PutLine(file, 0, std::string("# $parser:xtclserver$ $class:") + obj->GetClass()->GetName() + "$");
+    this->PutLine(file, 0, "# ---");
+    return file;
+}
+
+bool xTclServer::WriteBeginNewObject(xFile* file, xRoot* obj, xRoot* owner)
+{
+    x_assert(file);
+    x_assert(obj);
+    x_assert(owner);
+    bool ok = this->PutLine(file, this->indentLevel,
+                            std::string("new ") + obj->GetClass()->GetName() + " " + QuoteWord(obj->GetName()));
+    this->indentLevel++;
+    if (!this->WriteSelLine(file, this->indentLevel, owner, obj)) ok = false;
+    return ok;
+}
+
+bool xTclServer::WriteBeginNewObjectCmd(xFile* file, xRoot* obj, xRoot* owner, xCmd* cmd)
+{
+    x_assert(file);
+    x_assert(obj);
+    x_assert(owner);
+    x_assert(cmd);
+    bool ok = this->WriteCmd(file, cmd);
+    this->indentLevel++;
+    if (!this->WriteSelLine(file, this->indentLevel, owner, obj)) ok = false;
+    return ok;
+}
+
+bool xTclServer::WriteBeginSelObject(xFile* file, xRoot* obj, xRoot* owner)
+{
+    x_assert(file);
+    x_assert(obj);
+    x_assert(owner);
+    this->indentLevel++;
+    return this->WriteSelLine(file, this->indentLevel, owner, obj);
+}
+
+bool xTclServer::WriteCmd(xFile* file, xCmd* cmd)
+{
+    x_assert(file);
+    x_assert(cmd);
+    xCmdProto* proto = cmd->GetProto();
+    x_assert(proto);
+    std::string body(".");
+    body += proto->GetCmdName();
+    int numOut = proto->GetNumOutArgs();
+    int numIn = proto->GetNumInArgs();
+    for (int i = 0; i < numIn; i++) {
+        body += ' ';
+        body += ArgToScript(cmd->Arg(numOut + i));
+    }
+    return this->PutLine(file, this->indentLevel, body);
+}
+
+bool xTclServer::WriteEndObject(xFile* file, xRoot* obj, xRoot* owner)
+{
+    x_assert(file);
+    x_assert(obj);
+    x_assert(owner);
+    this->indentLevel--;
+    return this->WriteSelLine(file, this->indentLevel, obj, owner);
+}
+
+bool xTclServer::WriteEnd(xFile* file)
+{
+    x_assert(file);
+    this->PutLine(file, 0, "# ---");
+    this->PutLine(file, 0, "# Eof");
+    file->Close();
+    file->Release();
+    bool ok = !this->writeFailed && (0 == this->indentLevel);
+    this->writeFailed = false;
+    return ok;
+}
+
+//------------------------------------------------------------------------------
+
+xString xTclServer::Prompt()
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    x_assert(ks);
+    xString prompt = ks->GetCwd()->GetFullName();
+    prompt.Append("> ");
+    return prompt;
+}

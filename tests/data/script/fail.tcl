@@ -1,0 +1,4 @@
+# Stops at the unknown command with a Tcl error.
+puts before
+nosuchcommand
+puts after

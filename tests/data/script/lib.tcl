@@ -1,0 +1,3 @@
+proc libgreet {who} {
+    return "hello $who"
+}

@@ -1,0 +1,81 @@
+#ifndef TEST_TCLFIXTURE_H
+#define TEST_TCLFIXTURE_H
+#include "kernel/xkernelserver.h"
+#include "kernel/xloghandler.h"
+#include "script/xtclserver.h"
+#include "support/xtestsupport.h"
+#include <cstdio>
+#include <string>
+
+// Keeps what the engine logs; fatal texts still go to standard output so
+// that death tests see them.
+class CaptureLog : public xLogHandler {
+public:
+    void Print(const char* fmt, va_list args) override
+    {
+        va_list copy;
+        va_copy(copy, args);
+        int n = vsnprintf(nullptr, 0, fmt, copy);
+        va_end(copy);
+        if (n <= 0) return;
+        std::string s((size_t)n, '\0');
+        vsnprintf(&s[0], (size_t)n + 1, fmt, args);
+        text += s;
+    }
+    void Message(const char* fmt, va_list args) override { Print(fmt, args); }
+    void Error(const char* fmt, va_list args) override
+    {
+        vprintf(fmt, args);
+        fflush(stdout);
+    }
+    std::string text;
+};
+
+// A kernel with the Tcl server at "/sys/servers/script" for one test.
+class TclTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ks = new xKernelServer;
+        ks->SetLogHandler(&log);
+        X_ADD_MODULE(ks, xTclServer, "xtclserver");
+        tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
+        ASSERT_NE(nullptr, tcl);
+    }
+    void TearDown() override
+    {
+        delete ks;
+        ks = nullptr;
+    }
+
+    // Runs a script with fail-on-error cleared; true when it completed.
+    bool Run(const std::string& script, std::string* result = nullptr)
+    {
+        tcl->SetFailOnError(false);
+        xString r;
+        bool ok = tcl->Run(script.c_str(), r);
+        tcl->SetFailOnError(true);
+        if (result) *result = r.Get();
+        return ok;
+    }
+    // The result of a script that must complete.
+    std::string Eval(const std::string& script)
+    {
+        std::string r;
+        EXPECT_TRUE(Run(script, &r)) << script << " -> " << r;
+        return r;
+    }
+    // The error text of a script that must fail.
+    std::string Error(const std::string& script)
+    {
+        std::string r;
+        EXPECT_FALSE(Run(script, &r)) << script << " -> " << r;
+        return r;
+    }
+
+    xKernelServer* ks = nullptr;
+    xTclServer* tcl = nullptr;
+    CaptureLog log;
+};
+
+#endif

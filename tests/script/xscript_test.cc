@@ -1,0 +1,53 @@
+//------------------------------------------------------------------------------
+//  The xscript program, end to end.
+//------------------------------------------------------------------------------
+#include "support/xtestsupport.h"
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+};
+
+Outcome RunXScript(const std::string& arg)
+{
+    xtest::TempDir dir;
+    const std::string outFile = dir.File("out.txt");
+    const std::string cmd = "'" X_HOME_DIR "/bin/linux/xscript' '" + arg + "' >'" + outFile + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    Outcome o;
+    o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    o.out = xtest::ReadFile(outFile);
+    return o;
+}
+
+} // namespace
+
+TEST(XScript, RunsAScriptToItsEnd)
+{
+    Outcome o = RunXScript(X_TEST_DATA_DIR "/script/ok.tcl");
+    EXPECT_EQ(0, o.status) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("xscript ok\nvalue 3\nhello world\n")) << o.out;
+}
+
+TEST(XScript, ATclErrorStopsTheScriptWithStatusOne)
+{
+    Outcome o = RunXScript(X_TEST_DATA_DIR "/script/fail.tcl");
+    EXPECT_EQ(1, o.status) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("before\n")) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("*** Tcl error 'unknown command 'nosuchcommand'' in file")) << o.out;
+    EXPECT_EQ(std::string::npos, o.out.find("after")) << o.out;
+}
+
+TEST(XScript, AMissingFileIsAnError)
+{
+    // By assign, through the file server.
+    Outcome o = RunXScript("home:tests/data/script/missing.tcl");
+    EXPECT_EQ(1, o.status) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("could not open tcl script 'home:tests/data/script/missing.tcl'"))
+        << o.out;
+}

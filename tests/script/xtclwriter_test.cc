@@ -1,0 +1,257 @@
+//------------------------------------------------------------------------------
+//  Text object scripts (writing, loading back) and script files read
+//  through the file server.
+//------------------------------------------------------------------------------
+#include "script/tclfixture.h"
+#include "kernel/xenv.h"
+#include "kernel/xcmd.h"
+#include "kernel/xcmdproto.h"
+#include "kernel/xfile.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xpersistserver.h"
+#include <tcl.h>
+
+class TclFileTest : public TclTest {
+protected:
+    xtest::TempDir dir;
+};
+
+TEST_F(TclFileTest, SavesAndLoadsAnObjectScript)
+{
+    const std::string file = dir.File("foo.n2");
+    Eval("new xenv /foo; /foo.setf 1.5; new xenv /foo/child; /foo/child.sets hello");
+    EXPECT_EQ("true", Eval("/foo.saveas {" + file + "}"));
+    EXPECT_EQ("# ---\n"
+              "# $parser:xtclserver$ $class:xenv$\n"
+              "# ---\n"
+              ".setf 1.500000\n"
+              "new xenv child\n"
+              "\tsel child\n"
+              "\t.sets \"hello\"\n"
+              "sel ..\n"
+              "# ---\n"
+              "# Eof\n",
+              xtest::ReadFile(file));
+    EXPECT_EQ(0, tcl->GetIndentLevel());
+
+    Eval("delete /foo");
+    EXPECT_EQ("/foo", Eval("get {" + file + "}"));
+    EXPECT_EQ("1.5", Eval("/foo.getf"));
+    EXPECT_EQ("hello", Eval("/foo/child.gets"));
+    EXPECT_EQ("/", Eval("psel"));
+}
+
+TEST_F(TclFileTest, StringsRoundTripEscaped)
+{
+    const std::string file = dir.File("s.n2");
+    const char* text = "a\"b$c[d]\\e{f}\n;g \xe4";
+    xEnv* s = static_cast<xEnv*>(ks->New("xenv", "/s"));
+    s->SetS(text);
+    xEnv* n = static_cast<xEnv*>(ks->New("xenv", "/s/n"));
+    n->SetS(nullptr);
+    ASSERT_TRUE(s->SaveAs(file.c_str()));
+    std::string content = xtest::ReadFile(file);
+    EXPECT_NE(std::string::npos, content.find(".sets \"a\\\"b\\$c\\[d]\\\\e{f}\n;g \xe4\"\n")) << content;
+    EXPECT_NE(std::string::npos, content.find("\t.sets :null:\n")) << content;
+
+    s->Release();
+    xRoot* loaded = ks->Load(file.c_str());
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_STREQ(text, static_cast<xEnv*>(loaded)->GetS());
+    EXPECT_EQ(nullptr, static_cast<xEnv*>(ks->Lookup("/s/n"))->GetS());
+}
+
+TEST_F(TclFileTest, NamesThatNeedQuotesRoundTrip)
+{
+    const char* names[] = {
+        "a b", "semi;colon", "br[ack]et", "dol$lar", "new\nline", "quo\"te", "cur{ly}", "back\\slash",
+        "tab\there", "plain",
+    };
+    xRoot* q = ks->New("xroot", "/q");
+    ks->PushCwd(q);
+    for (const char* name : names) {
+        xEnv* e = static_cast<xEnv*>(ks->NewUnnamed("xenv"));
+        e->SetName(name);
+        q->AddTail(e);
+        e->SetS(name);
+    }
+    xEnv* ref = static_cast<xEnv*>(ks->New("xenv", "ref"));
+    ref->SetO(q->GetHead());
+    ks->PopCwd();
+
+    const std::string file = dir.File("q.n2");
+    ASSERT_TRUE(q->SaveAs(file.c_str()));
+    std::string content = xtest::ReadFile(file);
+    EXPECT_NE(std::string::npos, content.find("new xenv \"a b\"\n\tsel \"a b\"\n")) << content;
+    EXPECT_NE(std::string::npos, content.find(".seto \"/q/a b\"\n")) << content;
+    EXPECT_NE(std::string::npos, content.find("new xenv plain\n\tsel plain\n")) << content;
+
+    q->Release();
+    q = ks->Load(file.c_str());
+    ASSERT_NE(nullptr, q);
+    xRoot* c = q->GetHead();
+    for (const char* name : names) {
+        ASSERT_NE(nullptr, c) << name;
+        EXPECT_STREQ(name, c->GetName());
+        EXPECT_STREQ(name, static_cast<xEnv*>(c)->GetS());
+        c = c->GetSucc();
+    }
+    ASSERT_NE(nullptr, c);
+    EXPECT_STREQ("ref", c->GetName());
+    EXPECT_EQ(q->GetHead(), static_cast<xEnv*>(c)->GetO());
+}
+
+// Takes a command of the object's class by code.
+static xCmd* TakeCmd(xRoot* o, xFourCC id)
+{
+    xCmdProto* proto = o->GetClass()->FindCmdById(id);
+    EXPECT_NE(nullptr, proto);
+    xCmd* cmd = proto->NewCmd();
+    cmd->Rewind();
+    return cmd;
+}
+
+TEST_F(TclFileTest, WriterOperations)
+{
+    xRoot* a = ks->New("xenv", "/w");
+    xRoot* b = ks->New("xenv", "/w/b");
+    const std::string path = dir.File("w.n2");
+    xFile* file = tcl->WriteBegin(path.c_str(), a);
+    ASSERT_NE(nullptr, file);
+
+    xCmd* cmd = TakeCmd(a, 'SNAM');
+    cmd->In()->SetS("b");
+    EXPECT_TRUE(tcl->WriteBeginNewObjectCmd(file, b, a, cmd));
+    cmd->GetProto()->RelCmd(cmd);
+    EXPECT_EQ(1, tcl->GetIndentLevel());
+
+    struct {
+        xFourCC id;
+        xArg::ArgType type;
+    } writes[] = { { 'SETI', xArg::Int }, { 'SETF', xArg::Float }, { 'SETB', xArg::Bool },
+                   { 'SETO', xArg::Object }, { 'SETO', xArg::Object } };
+    int objects = 0;
+    for (auto& w : writes) {
+        cmd = TakeCmd(b, w.id);
+        xArg* arg = cmd->In();
+        switch (w.type) {
+        case xArg::Int: arg->SetI(-42); break;
+        case xArg::Float: arg->SetF(-0.125f); break;
+        case xArg::Bool: arg->SetB(true); break;
+        default: arg->SetO(objects++ ? nullptr : b); break;
+        }
+        EXPECT_TRUE(tcl->WriteCmd(file, cmd));
+        cmd->GetProto()->RelCmd(cmd);
+    }
+    EXPECT_TRUE(tcl->WriteEndObject(file, b, a));
+    EXPECT_TRUE(tcl->WriteBeginSelObject(file, b, a));
+    EXPECT_TRUE(tcl->WriteEndObject(file, b, a));
+    EXPECT_TRUE(tcl->WriteEnd(file));
+    EXPECT_EQ("# ---\n"
+              "# $parser:xtclserver$ $class:xenv$\n"
+              "# ---\n"
+              ".setname \"b\"\n"
+              "\tsel b\n"
+              "\t.seti -42\n"
+              "\t.setf -0.125000\n"
+              "\t.setb true\n"
+              "\t.seto /w/b\n"
+              "\t.seto null\n"
+              "sel ..\n"
+              "\tsel b\n"
+              "sel ..\n"
+              "# ---\n"
+              "# Eof\n",
+              xtest::ReadFile(path));
+
+    // Unbalanced nesting is reported at the end.
+    file = tcl->WriteBegin(path.c_str(), a);
+    ASSERT_NE(nullptr, file);
+    tcl->WriteBeginSelObject(file, b, a);
+    EXPECT_FALSE(tcl->WriteEnd(file));
+}
+
+TEST_F(TclFileTest, WriteFailuresAreReported)
+{
+    xRoot* a = ks->New("xenv", "/w");
+    const std::string missing = dir.File("nodir/w.n2");
+    EXPECT_EQ(nullptr, tcl->WriteBegin(missing.c_str(), a));
+    EXPECT_NE(std::string::npos,
+              log.text.find("xTclServer::WriteBegin(): failed to open file '" + missing + "' for writing!\n"));
+
+    // Every write to /dev/full fails for want of space.
+    xFile* file = tcl->WriteBegin("/dev/full", a);
+    ASSERT_NE(nullptr, file);
+    xCmd* cmd = TakeCmd(a, 'SETI');
+    cmd->In()->SetI(1);
+    EXPECT_FALSE(tcl->WriteCmd(file, cmd));
+    cmd->GetProto()->RelCmd(cmd);
+    EXPECT_FALSE(tcl->WriteEnd(file));
+
+    // A later file starts clean.
+    file = tcl->WriteBegin(dir.File("ok.n2").c_str(), a);
+    ASSERT_NE(nullptr, file);
+    EXPECT_TRUE(tcl->WriteEnd(file));
+
+    // And a save says so.
+    static_cast<xEnv*>(a)->SetI(3);
+    EXPECT_FALSE(a->SaveAs("/dev/full"));
+}
+
+//------------------------------------------------------------------------------
+
+TEST_F(TclFileTest, SourceAndRunScriptReadThroughTheFileServer)
+{
+    ASSERT_TRUE(ks->GetFileServer()->SetAssign("scr", dir.Path().c_str()));
+    xtest::WriteFile(dir.File("lib.tcl"),
+                     "set libvar 5\nproc libproc {} { return lp }\nreturn\nset libvar 6\n");
+    EXPECT_EQ("", Eval("source scr:lib.tcl"));
+    EXPECT_EQ("5 lp", Eval("list $libvar [libproc]"));
+    // A return at the file's top level ends the file, not the caller.
+    EXPECT_EQ("after", Eval("proc loadlib {} { source scr:lib.tcl; return after }; loadlib"));
+    EXPECT_EQ("wrong # args: should be \"source fileName\"", Error("source"));
+
+    xString result;
+    tcl->SetFailOnError(false);
+    Eval("set libvar 0");
+    EXPECT_TRUE(tcl->RunScript("scr:lib.tcl", result));
+    EXPECT_EQ("5", Eval("set libvar"));
+
+    // Script files hold engine text.
+    xtest::WriteFile(dir.File("text.tcl"), "set y \"\xe4\xf6\"\n");
+    EXPECT_TRUE(tcl->RunScript("scr:text.tcl", result));
+    EXPECT_EQ("\xe4\xf6", std::string(result.Get()));
+    EXPECT_EQ("2", Eval("string length $y"));
+
+    // An error names the file and the line.
+    xtest::WriteFile(dir.File("err.tcl"), "set x 1\nnosuch\n");
+    log.text.clear();
+    tcl->SetFailOnError(false);
+    EXPECT_FALSE(tcl->RunScript("scr:err.tcl", result));
+    EXPECT_EQ("*** Tcl error 'unknown command 'nosuch'' in file scr:err.tcl line 2.\n", log.text);
+    const char* info = Tcl_GetVar(tcl->GetInterp(), "errorInfo", TCL_GLOBAL_ONLY);
+    ASSERT_NE(nullptr, info);
+    EXPECT_NE(nullptr, strstr(info, "(file \"scr:err.tcl\" line 2)")) << info;
+}
+
+TEST_F(TclFileTest, MissingScriptFiles)
+{
+    ASSERT_TRUE(ks->GetFileServer()->SetAssign("scr", dir.Path().c_str()));
+    // While errors are only logged (a typed console line), a missing file
+    // is a Tcl error like any other.
+    EXPECT_EQ("Tcl_Eval(): could not open tcl script 'scr:missing.tcl'", Error("source scr:missing.tcl"));
+    EXPECT_EQ("still here", Eval("set s {still here}"));
+    xString result;
+    tcl->SetFailOnError(false);
+    log.text.clear();
+    EXPECT_FALSE(tcl->RunScript("scr:missing.tcl", result));
+    EXPECT_NE(std::string::npos, log.text.find("*** Tcl error 'Tcl_Eval(): could not open tcl script "
+                                               "'scr:missing.tcl'' in file scr:missing.tcl line 0.\n"))
+        << log.text;
+
+    tcl->SetFailOnError(true);
+    X_EXPECT_FATAL(tcl->RunScript("scr:missing.tcl", result),
+                   "Tcl_Eval\\(\\): could not open tcl script 'scr:missing.tcl'");
+    X_EXPECT_FATAL(tcl->Run("source scr:missing.tcl", result),
+                   "Tcl_Eval\\(\\): could not open tcl script 'scr:missing.tcl'");
+}
