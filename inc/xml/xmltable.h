@@ -1,0 +1,82 @@
+#ifndef XMLTABLE_H
+#define XMLTABLE_H
+//------------------------------------------------------------------------------
+//  XmlTable: the first worksheet of an XML spreadsheet as a grid of cells
+//  whose size is the row and column count the file declares on its Table
+//  ("ss:ExpandedRowCount", "ss:ExpandedColumnCount"). Cells are reached by
+//  row and column index; the rows and cells of the file fill the grid in
+//  order ("ss:Index" is not read). Rows and cells beyond the declared size
+//  are skipped, and so is anything that is not a Row or Cell element; a
+//  cell without Data reads as the empty text.
+//
+//  A file that cannot be loaded, or declares no size, leaves the table
+//  unloaded after a message; the owner checks IsLoaded.
+//
+//  XmlTableCell: text (Latin-1), int (atoi), float (atof) and bool (the
+//  boolean words of xXmlTableCell) of one cell; "", 0, 0, false when empty.
+//------------------------------------------------------------------------------
+#include "kernel/xtypes.h"
+#include "util/xstring.h"
+
+class TiXmlDocument;
+
+class XmlTableCell {
+public:
+    XmlTableCell() : boolValue(false), floatValue(0.0f), intValue(0) {}
+
+    // Takes a UTF-8 text.
+    void Set(const char* str);
+
+    bool GetBool() const { return this->boolValue; }
+    float GetFloat() const { return this->floatValue; }
+    int GetInt() const { return this->intValue; }
+    const xString& GetString() const { return this->text; }
+
+private:
+    bool boolValue;
+    float floatValue;
+    int intValue;
+    xString text;
+};
+
+class XmlTable {
+public:
+    // The most cells a table may declare.
+    static const int MaxCells = 1 << 22;
+
+    XmlTable();
+    ~XmlTable();
+
+    // Loads the file (an assigned path); true when loaded.
+    bool Load(const xString& fn);
+    // Loads a workbook from memory; fn names it.
+    bool LoadFromMemory(const xString& fn, const char* data, int size);
+    void Unload();
+    bool IsLoaded() const { return 0 != this->table; }
+
+    const xString& GetFilename() const { return this->filename; }
+    int Height() const { return this->height; }
+    int Width() const { return this->width; }
+
+    // The values of the cell at row and column; a cell outside the table
+    // (or any cell while nothing is loaded) is fatal.
+    const xString& GetString(int row, int column) const;
+    int GetInt(int row, int column) const;
+    float GetFloat(int row, int column) const;
+    bool GetBool(int row, int column) const;
+
+private:
+    XmlTable(const XmlTable&) = delete;
+    XmlTable& operator=(const XmlTable&) = delete;
+
+    bool Loaded() const { return this->IsLoaded(); }
+    bool ReadDocument(const TiXmlDocument& doc);
+    const XmlTableCell& CellAt(int row, int column, const char* getter) const;
+
+    xString filename;
+    XmlTableCell* table;
+    int height;
+    int width;
+};
+
+#endif

@@ -1,0 +1,38 @@
+#ifndef X_XMLDOCUMENT_H
+#define X_XMLDOCUMENT_H
+//------------------------------------------------------------------------------
+//  Loading XML documents through the file server.
+//
+//  The whole file is read through an xFile (so assigns, and archives once
+//  they are mounted, work) and parsed from memory. Line ends are brought to
+//  "\n" first, as TinyXML's own file loader does. Texts keep their blanks
+//  as written (a text of blanks only still counts as no text). Text is
+//  parsed as UTF-8: character references come out as UTF-8 bytes, which
+//  the spreadsheet readers then turn into single bytes.
+//
+//  xXmlUtf8ToLatin1: UTF-8 to Latin-1 in place. A byte below 0x80 stays; a
+//  two-byte sequence becomes its code point when that is below 256, else
+//  '?'; a sequence of three to six bytes becomes '?' and its bytes are
+//  skipped; any other byte (a stray continuation byte, 0xFE, 0xFF) stays.
+//  A sequence cut off by the end of the text becomes '?' and ends it.
+//  Returns the new length.
+//------------------------------------------------------------------------------
+#include <string>
+#include <tinyxml.h>
+#include "util/xstring.h"
+
+// Reads a whole file into data. False (with the reason in error) when the
+// file cannot be opened or read.
+bool xXmlReadFile(const char* fileName, std::string& data, xString& error);
+
+// Parses the text (size bytes; it need not end with a 0) into doc. False
+// (with the parser's line, column and description in error) when the text
+// is not well-formed XML.
+bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error);
+
+// Both of the above.
+bool xXmlLoadDocument(TiXmlDocument& doc, const char* fileName, xString& error);
+
+int xXmlUtf8ToLatin1(char* str);
+
+#endif

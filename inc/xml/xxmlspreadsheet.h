@@ -1,0 +1,67 @@
+#ifndef X_XMLSPREADSHEET_H
+#define X_XMLSPREADSHEET_H
+//------------------------------------------------------------------------------
+//  xXmlSpreadSheet: reads every worksheet of an XML spreadsheet workbook
+//  (the SpreadsheetML subset below) into an xXmlTable named after the
+//  worksheet.
+//
+//  Workbook > Worksheet (ss:Name) > Table > Row > Cell (ss:Index) > Data.
+//  Other elements are ignored. A cell's value is the text of its Data
+//  element, or the text of the Font elements inside a rich-text "ss:Data"
+//  element. The table's columns are those of the title row (row 0) up to
+//  its last title; its rows end before the first row whose first cell holds
+//  no value. "ss:Index" places a cell (1-based) and the following cells
+//  after it; a cell with an index of 0 or less is ignored.
+//
+//  A file that cannot be read or is not a well-formed workbook makes Open
+//  fail with a message; a worksheet without Table gives an empty table.
+//  Texts are turned from UTF-8 into Latin-1.
+//
+//  Use: SetFilename, Open, GetTable(0), read the cells, Close (or let the
+//  spreadsheet go).
+//------------------------------------------------------------------------------
+#include "kernel/xtypes.h"
+#include "util/xstring.h"
+#include "util/xfixedarray.h"
+#include "xml/xxmltable.h"
+
+class TiXmlDocument;
+
+class xXmlSpreadSheet {
+public:
+    // The most cells one worksheet may hold.
+    static const int MaxCells = 1 << 22;
+
+    xXmlSpreadSheet();
+    ~xXmlSpreadSheet();
+
+    void SetFilename(const char* name) { this->filename = name; }
+    const xString& GetFilename() const { return this->filename; }
+
+    // Reads the file named by SetFilename (an assigned path). False, with
+    // a message, when the file cannot be read or is no workbook.
+    bool Open();
+    // SetFilename and Open.
+    bool Open(const char* name);
+    // Reads a workbook from memory; the file name (if any) only names it
+    // in messages.
+    bool OpenFromMemory(const char* data, int size);
+    void Close();
+    bool IsOpen() const { return this->isOpen; }
+
+    int NumTables() const { return this->tables.Size(); }
+    xXmlTable* GetTable(int index) const;
+
+private:
+    xXmlSpreadSheet(const xXmlSpreadSheet&) = delete;
+    xXmlSpreadSheet& operator=(const xXmlSpreadSheet&) = delete;
+
+    bool ReadWorkbook(const TiXmlDocument& doc, const char* name);
+    void Fail(const char* name, const char* reason);
+
+    xString filename;
+    bool isOpen;
+    xFixedArray<xXmlTable*> tables;
+};
+
+#endif

@@ -1,0 +1,326 @@
+#include "xml/xxmlspreadsheet.h"
+#include "xml/xxmldocument.h"
+#include "kernel/kernelfixture.h"
+#include "kernel/xfileserver2.h"
+#include "support/xtestsupport.h"
+#include <string>
+
+namespace {
+
+std::string DataFile(const char* name)
+{
+    return std::string(X_TEST_DATA_DIR) + "/xml/" + name;
+}
+
+// A workbook of one worksheet around the given rows.
+std::string Workbook(const std::string& rows)
+{
+    return "<?xml version=\"1.0\"?>\n"
+           "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
+           " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+           " <Worksheet ss:Name=\"Sheet\"><Table>\n" +
+           rows + "\n </Table></Worksheet>\n</Workbook>\n";
+}
+
+bool OpenText(xXmlSpreadSheet& sheet, const std::string& text)
+{
+    return sheet.OpenFromMemory(text.data(), (int)text.size());
+}
+
+// Checks the shipped workbook fixture, whichever way it was read.
+void CheckWorkbook(xXmlSpreadSheet& sheet)
+{
+    ASSERT_TRUE(sheet.IsOpen());
+    ASSERT_EQ(3, sheet.NumTables());
+    EXPECT_STREQ("Preise f\xFCr G\xFCter", sheet.GetTable(0)->GetName().Get());
+    EXPECT_STREQ("Zweite", sheet.GetTable(1)->GetName().Get());
+    EXPECT_STREQ("", sheet.GetTable(2)->GetName().Get());
+
+    const xXmlTable* t = sheet.GetTable(0);
+    // The fifth row's first cell is empty: the table ends before it.
+    ASSERT_EQ(4, t->NumRows());
+    ASSERT_EQ(5, t->NumColumns());
+    EXPECT_EQ(0, t->FindColumn("Name"));
+    EXPECT_EQ(4, t->FindColumn("Notiz"));
+    EXPECT_EQ(-1, t->FindColumn("notiz"));
+
+    // Row 1, by column title.
+    EXPECT_STREQ("\xC4pfel", t->Cell(1, "Name").GetText().Get());
+    EXPECT_FLOAT_EQ(1.5f, t->Cell(1, "Wert").GetFloat());
+    EXPECT_EQ(1, t->Cell(1, "Wert").GetInt());
+    EXPECT_TRUE(t->Cell(1, "Aktiv").GetBool());
+    const vector4& v = t->Cell(1, "Vektor").GetVector4();
+    EXPECT_FLOAT_EQ(1.5f, v.x);
+    EXPECT_FLOAT_EQ(2.0f, v.y);
+    EXPECT_FLOAT_EQ(3.0f, v.z);
+    EXPECT_FLOAT_EQ(0.0f, v.w);
+    // Rich text: the texts of the Font elements, those inside bold runs
+    // included; text outside them is not part of it.
+    EXPECT_STREQ("Sehr gut!", t->Cell(1, "Notiz").GetText().Get());
+
+    // Row 2: ss:Index 3 puts "Nein" in column 2 and the next cell in 3.
+    EXPECT_STREQ("Birne", t->CellAt(2, 0).GetText().Get());
+    EXPECT_STREQ("<invalid>", t->CellAt(2, 1).GetText().Get());
+    EXPECT_EQ(0, t->CellAt(2, 1).GetInt());
+    EXPECT_FLOAT_EQ(0.0f, t->CellAt(2, 1).GetFloat());
+    EXPECT_FALSE(t->CellAt(2, 1).GetBool());
+    EXPECT_STREQ("Nein", t->CellAt(2, 2).GetText().Get());
+    EXPECT_FALSE(t->CellAt(2, 2).GetBool());
+    EXPECT_STREQ("4 5", t->CellAt(2, 3).GetText().Get());
+    EXPECT_FLOAT_EQ(5.0f, t->CellAt(2, 3).GetVector4().y);
+    EXPECT_STREQ("<invalid>", t->CellAt(2, 4).GetText().Get());
+
+    // Row 3: cells with ss:Index 0 and -2 are ignored, the euro sign is
+    // no Latin-1 character, and the cell beyond the last column is dropped.
+    EXPECT_STREQ("Kirsche ?", t->CellAt(3, 0).GetText().Get());
+    EXPECT_EQ(-7, t->CellAt(3, 1).GetInt());
+    EXPECT_STREQ("OFF", t->CellAt(3, 2).GetText().Get());
+    EXPECT_STREQ("x", t->CellAt(3, 3).GetText().Get());
+    EXPECT_STREQ("y", t->CellAt(3, 4).GetText().Get());
+
+    const xXmlTable* second = sheet.GetTable(1);
+    ASSERT_EQ(2, second->NumRows());
+    ASSERT_EQ(1, second->NumColumns());
+    EXPECT_EQ(42, second->Cell(1, "ID").GetInt());
+
+    // A worksheet without Table reads as an empty table.
+    EXPECT_EQ(0, sheet.GetTable(2)->NumRows());
+    EXPECT_EQ(0, sheet.GetTable(2)->NumColumns());
+    EXPECT_EQ(-1, sheet.GetTable(2)->FindColumn("ID"));
+}
+
+} // namespace
+
+TEST(XmlSpreadSheet, ReadsWorkbookFromMemory)
+{
+    std::string text = xtest::ReadFile(DataFile("workbook.xml"));
+    ASSERT_FALSE(text.empty());
+    xXmlSpreadSheet sheet;
+    ASSERT_TRUE(OpenText(sheet, text));
+    CheckWorkbook(sheet);
+    sheet.Close();
+    EXPECT_FALSE(sheet.IsOpen());
+    EXPECT_EQ(0, sheet.NumTables());
+}
+
+class XmlSpreadSheetFile : public KernelTest {};
+
+TEST_F(XmlSpreadSheetFile, ReadsWorkbookThroughAssigns)
+{
+    xFileServer2* fs = xFileServer2::Instance();
+    ASSERT_TRUE(fs->SetAssign("xmltest", (std::string(X_TEST_DATA_DIR) + "/xml/").c_str()));
+    xXmlSpreadSheet sheet;
+    sheet.SetFilename("xmltest:workbook.xml");
+    ASSERT_TRUE(sheet.Open());
+    CheckWorkbook(sheet);
+    // The destructor closes.
+}
+
+TEST_F(XmlSpreadSheetFile, MissingFileFailsWithMessage)
+{
+    xXmlSpreadSheet sheet;
+    testing::internal::CaptureStdout();
+    bool ok = sheet.Open((std::string(X_TEST_DATA_DIR) + "/xml/no-such-file.xml").c_str());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(sheet.IsOpen());
+    EXPECT_NE(std::string::npos, out.find("xXmlSpreadSheet failed to open file '")) << out;
+    EXPECT_NE(std::string::npos, out.find("no-such-file.xml'!")) << out;
+}
+
+TEST(XmlSpreadSheet, MalformedInputFailsWithMessage)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        // Unclosed element: the parser's position and reason are named.
+        { "<?xml version=\"1.0\"?>\n<Workbook>\n <Worksheet>\n</Workbook>\n", "line " },
+        { "", "failed to open file '<memory>'!" },
+        { "<Other><Worksheet/></Other>", "not a Workbook" },
+        { "<Workbook a=\"x></Workbook>", "failed to open file" },
+    };
+    for (const Case& c : cases) {
+        xXmlSpreadSheet sheet;
+        testing::internal::CaptureStdout();
+        bool ok = sheet.OpenFromMemory(c.text, (int)strlen(c.text));
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(ok) << c.text;
+        EXPECT_FALSE(sheet.IsOpen());
+        EXPECT_EQ(0, sheet.NumTables());
+        EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+    }
+    // A 0 byte inside the text is refused, not taken as the end.
+    std::string withZero = Workbook("<Row><Cell><Data>a</Data></Cell></Row>");
+    withZero.insert(withZero.find("</Table>"), 1, '\0');
+    xXmlSpreadSheet sheet;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(OpenText(sheet, withZero));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("0 byte"));
+}
+
+TEST(XmlSpreadSheet, WorkbookWithoutWorksheetsHasNoTables)
+{
+    xXmlSpreadSheet sheet;
+    std::string text = "<Workbook><Styles/></Workbook>";
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(OpenText(sheet, text));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0, sheet.NumTables());
+    X_EXPECT_FATAL(sheet.GetTable(0), "XELVAR ASSERTION");
+}
+
+TEST(XmlSpreadSheet, TitleRowDecidesColumns)
+{
+    // An empty title in the middle (left out, the next one placed by
+    // ss:Index, or written as an empty cell) still counts as a column.
+    const char* rows =
+        "<Row><Cell><Data>A</Data></Cell><Cell ss:Index=\"3\"><Data>C</Data></Cell><Cell/>"
+        "<Cell><Data>E</Data></Cell></Row>\n"
+        "<Row><Cell><Data>1</Data></Cell><Cell><Data>2</Data></Cell><Cell><Data>3</Data></Cell>"
+        "<Cell><Data>4</Data></Cell><Cell><Data>5</Data></Cell><Cell><Data>6</Data></Cell></Row>\n"
+        "<Row><Cell><Data>7</Data></Cell></Row>\n"
+        "<Row/>\n"
+        "<Row><Cell><Data>8</Data></Cell></Row>";
+    xXmlSpreadSheet sheet;
+    ASSERT_TRUE(OpenText(sheet, Workbook(rows)));
+    const xXmlTable* t = sheet.GetTable(0);
+    EXPECT_EQ(5, t->NumColumns());
+    // A row without cells ends the table like an empty first cell.
+    EXPECT_EQ(3, t->NumRows());
+    EXPECT_STREQ("<invalid>", t->CellAt(0, 1).GetText().Get());
+    EXPECT_EQ(2, t->FindColumn("C"));
+    EXPECT_EQ(4, t->FindColumn("E"));
+    EXPECT_EQ(3, t->Cell(1, "C").GetInt());
+    EXPECT_EQ(5, t->Cell(1, "E").GetInt());
+    EXPECT_STREQ("<invalid>", t->Cell(2, "E").GetText().Get());
+}
+
+TEST(XmlSpreadSheet, CellTextsAreTakenAsWritten)
+{
+    const char* rows =
+        "<Row><Cell><Data>T</Data></Cell><Cell><Data>U</Data></Cell><Cell><Data>V</Data></Cell></Row>\n"
+        "<Row><Cell><Data> two  blanks </Data></Cell>"
+        "<Cell><Data>line&#10;break</Data></Cell>"
+        "<Cell><Data>   </Data></Cell></Row>\n"
+        "<Row><Cell><Data><![CDATA[<b>&]]></Data></Cell><Cell><Data>&lt;&amp;&#228;</Data></Cell>"
+        "<Cell><Data ss:Type=\"String\"/></Cell></Row>";
+    xXmlSpreadSheet sheet;
+    ASSERT_TRUE(OpenText(sheet, Workbook(rows)));
+    const xXmlTable* t = sheet.GetTable(0);
+    ASSERT_EQ(3, t->NumRows());
+    EXPECT_STREQ(" two  blanks ", t->CellAt(1, 0).GetText().Get());
+    EXPECT_STREQ("line\nbreak", t->CellAt(1, 1).GetText().Get());
+    // Blanks only, or no text at all: the cell is empty.
+    EXPECT_STREQ("<invalid>", t->CellAt(1, 2).GetText().Get());
+    EXPECT_STREQ("<b>&", t->CellAt(2, 0).GetText().Get());
+    EXPECT_STREQ("<&\xE4", t->CellAt(2, 1).GetText().Get());
+    EXPECT_STREQ("<invalid>", t->CellAt(2, 2).GetText().Get());
+}
+
+TEST(XmlSpreadSheet, OutOfTableAccessIsFatal)
+{
+    std::string text = xtest::ReadFile(DataFile("workbook.xml"));
+    xXmlSpreadSheet sheet;
+    ASSERT_TRUE(OpenText(sheet, text));
+    xXmlTable* t = sheet.GetTable(0);
+    // Column 5 of row 0 would be row 1's first cell in a flat index.
+    X_EXPECT_FATAL(t->CellAt(0, 5), "row 0, column 5 is outside the table '.*' of 4 rows and 5 columns");
+    X_EXPECT_FATAL(t->CellAt(4, 0), "row 4, column 0 is outside");
+    X_EXPECT_FATAL(t->CellAt(-1, 2), "row -1, column 2 is outside");
+    X_EXPECT_FATAL(t->Cell(9, "Name"), "row 9, column 0 is outside");
+    X_EXPECT_FATAL(t->Cell(1, "Nope"), "xXmlTable::Cell: invalid column title 'Nope'!");
+    X_EXPECT_FATAL(sheet.GetTable(3), "XELVAR ASSERTION");
+}
+
+TEST(XmlTableCell, TypedValues)
+{
+    struct Case {
+        const char* text;
+        bool b;
+        int i;
+        float f;
+        float v[4];
+    } cases[] = {
+        { "ja", true, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "Nein", false, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "1", false, 1, 1.0f, { 1, 0, 0, 0 } },
+        { "yes", true, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "NO", false, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "Ein", true, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "aus", false, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "oN", true, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "off", false, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "WAHR", true, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "falsch", false, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "True", true, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "false", false, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "jaa", false, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "", false, 0, 0.0f, { 0, 0, 0, 0 } },
+        { "1.5, 2 3", false, 1, 1.5f, { 1.5f, 2, 3, 0 } },
+        { ",, 7,", false, 0, 0.0f, { 7, 0, 0, 0 } },
+        { "1 2 3 4 5", false, 1, 1.0f, { 1, 2, 3, 4 } },
+        { "-0.25e1x", false, 0, -2.5f, { -2.5f, 0, 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        xXmlTableCell cell;
+        cell.Set(c.text);
+        EXPECT_STREQ(c.text, cell.GetText().Get());
+        EXPECT_EQ(c.b, cell.GetBool());
+        EXPECT_EQ(c.i, cell.GetInt());
+        EXPECT_FLOAT_EQ(c.f, cell.GetFloat());
+        const vector4& v = cell.GetVector4();
+        EXPECT_FLOAT_EQ(c.v[0], v.x);
+        EXPECT_FLOAT_EQ(c.v[1], v.y);
+        EXPECT_FLOAT_EQ(c.v[2], v.z);
+        EXPECT_FLOAT_EQ(c.v[3], v.w);
+    }
+    // Setting again replaces every value.
+    xXmlTableCell cell;
+    EXPECT_STREQ("<invalid>", cell.GetText().Get());
+    cell.Set("1 2 3 4");
+    cell.Set("yes");
+    EXPECT_TRUE(cell.GetBool());
+    EXPECT_FLOAT_EQ(0.0f, cell.GetVector4().x);
+}
+
+TEST(XmlTableCell, Utf8ToLatin1)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        { "plain ASCII", "plain ASCII" },
+        { "\xC3\xA4", "\xE4" },                     // a-umlaut
+        { "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xFC\xDF" "e" },
+        { "\xC2\xA0|\xC3\xBF", "\xA0|\xFF" },       // the ends of Latin-1
+        { "\xE2\x82\xAC 5", "? 5" },                // euro sign, three bytes
+        { "\xC5\x81", "?" },                        // two bytes beyond Latin-1
+        { "a\xF0\x9F\x98\x80" "b", "a?b" },         // four bytes
+        { "\xF8\x88\x80\x80\x80!", "?!" },          // five bytes
+        { "\xFC\x84\x80\x80\x80\x80!", "?!" },      // six bytes
+        { "x\x80y\xFEz\xFF", "x\x80y\xFEz\xFF" },   // stray bytes stay
+        { "a\xC3", "a?" },                          // cut off at the end
+        { "a\xE2\x82", "a?" },
+        { "\xC0\x80z", "?z" },                      // an overlong zero
+    };
+    for (const Case& c : cases) {
+        char buf[64];
+        x_strncpy(buf, c.in, sizeof(buf));
+        int len = xXmlUtf8ToLatin1(buf);
+        EXPECT_STREQ(c.out, buf) << c.in;
+        EXPECT_EQ((int)strlen(c.out), len);
+    }
+}
+
+TEST(XmlTableCell, OverlongTextIsCut)
+{
+    std::string longText(70000, 'a');
+    xXmlTableCell cell;
+    testing::internal::CaptureStdout();
+    cell.Set(longText.c_str());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ((int)xString::MaxLength, cell.GetText().Length());
+    EXPECT_NE(std::string::npos, out.find("is cut")) << out;
+}
