@@ -2,13 +2,21 @@
 //  xscript FILE: runs a Tcl script through the engine's script server.
 //
 //  Starts the kernel with its servers, creates the Tcl server at
-//  "/sys/servers/script", runs FILE (a disk path or a path with an assign
+//  "/sys/servers/script", the variable server at "/sys/servers/variable",
+//  the locale server at "/sys/servers/locale" (open) and the preference
+//  server at "/sys/servers/pref" (closed: scripts name the company and the
+//  application and open it), runs FILE (a disk path or a path with an assign
 //  such as "home:") through the file server with fail-on-error cleared and
 //  writes the log to standard output. Exit status: 0 when the script ran
 //  to its end, 1 when it stopped with a Tcl error, 2 on a usage error.
 //------------------------------------------------------------------------------
 #include "kernel/xkernelserver.h"
 #include "script/xtclserver.h"
+#include "script/xscriptpackage.h"
+#include "variable/xvariablepackage.h"
+#include "misc/xmiscpackage.h"
+#include "locale/xlocalepackage.h"
+#include "locale/xlocaleserver.h"
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -19,13 +27,19 @@ int main(int argc, char** argv)
     }
 
     xKernelServer* ks = new xKernelServer;
-    X_ADD_MODULE(ks, xTclServer, "xtclserver");
-    // Binary object scripts load through their own server.
-    X_ADD_MODULE(ks, xBinScriptServer, "xbinscriptserver");
+    ks->AddPackage(x_addscriptpackage);
+    ks->AddPackage(x_addvariablepackage);
+    ks->AddPackage(x_addmiscpackage);
+    ks->AddPackage(x_addlocalepackage);
 
     xTclServer* tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
     x_assert(tcl);
     tcl->SetFailOnError(false);
+    x_assert(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
+    xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
+    x_assert(locale);
+    locale->Open();
+    x_assert(ks->NewTyped("xfileprefserver", "/sys/servers/pref"));
 
     xString result;
     bool ok = tcl->RunScript(argv[1], result);

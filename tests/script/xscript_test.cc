@@ -15,9 +15,11 @@ struct Outcome {
 
 Outcome RunXScript(const std::string& arg)
 {
+    // The user's folders of the run live in a temporary home.
     xtest::TempDir dir;
     const std::string outFile = dir.File("out.txt");
-    const std::string cmd = "'" X_HOME_DIR "/bin/linux/xscript' '" + arg + "' >'" + outFile + "' 2>&1";
+    const std::string cmd = "HOME='" + dir.Path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_DOCUMENTS_DIR= '" X_HOME_DIR
+                            "/bin/linux/xscript' '" + arg + "' >'" + outFile + "' 2>&1";
     int rc = std::system(cmd.c_str());
     Outcome o;
     o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -50,4 +52,11 @@ TEST(XScript, AMissingFileIsAnError)
     EXPECT_EQ(1, o.status) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("could not open tcl script 'home:tests/data/script/missing.tcl'"))
         << o.out;
+}
+
+TEST(XScript, ReachesTheVariableLocaleAndPreferenceServers)
+{
+    Outcome o = RunXScript(X_TEST_DATA_DIR "/script/servers.tcl");
+    EXPECT_EQ(0, o.status) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("speed 2.5\npref 3\nlocale 1\n")) << o.out;
 }

@@ -1,0 +1,6 @@
+#ifndef X_MISCPACKAGE_H
+#define X_MISCPACKAGE_H
+// The class package of the preference servers.
+class xKernelServer;
+void x_addmiscpackage(xKernelServer* ks);
+#endif
