@@ -24,6 +24,14 @@ protected:
     bool isOpen;
 };
 
+// Sends a message to the handler's Print or Message, or to standard output
+// when there is no handler.
+enum xLogKind {
+    X_LOG_PRINT,
+    X_LOG_MESSAGE,
+};
+void x_logva(xLogHandler* handler, xLogKind kind, const char* fmt, va_list args);
+
 // The handler that x_printf and friends use; null before a kernel server
 // installs one (messages then go to standard output).
 xLogHandler* x_getloghandler();

@@ -349,12 +349,7 @@ void xKernelServer::Print(const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    if (this->logHandler) {
-        this->logHandler->Print(fmt, args);
-    } else {
-        vprintf(fmt, args);
-        fflush(stdout);
-    }
+    x_logva(this->logHandler, X_LOG_PRINT, fmt, args);
     va_end(args);
 }
 
@@ -362,12 +357,7 @@ void xKernelServer::Message(const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    if (this->logHandler) {
-        this->logHandler->Message(fmt, args);
-    } else {
-        vprintf(fmt, args);
-        fflush(stdout);
-    }
+    x_logva(this->logHandler, X_LOG_MESSAGE, fmt, args);
     va_end(args);
 }
 

@@ -20,16 +20,23 @@ void x_setloghandler(xLogHandler* handler)
     x_currentLogHandler = handler;
 }
 
+void x_logva(xLogHandler* handler, xLogKind kind, const char* fmt, va_list args)
+{
+    if (!handler) {
+        vprintf(fmt, args);
+        fflush(stdout);
+    } else if (kind == X_LOG_MESSAGE) {
+        handler->Message(fmt, args);
+    } else {
+        handler->Print(fmt, args);
+    }
+}
+
 void x_printf(const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    if (x_currentLogHandler) {
-        x_currentLogHandler->Print(fmt, args);
-    } else {
-        vprintf(fmt, args);
-        fflush(stdout);
-    }
+    x_logva(x_currentLogHandler, X_LOG_PRINT, fmt, args);
     va_end(args);
 }
 
@@ -37,12 +44,7 @@ void x_message(const char* fmt, ...)
 {
     va_list args;
     va_start(args, fmt);
-    if (x_currentLogHandler) {
-        x_currentLogHandler->Message(fmt, args);
-    } else {
-        vprintf(fmt, args);
-        fflush(stdout);
-    }
+    x_logva(x_currentLogHandler, X_LOG_MESSAGE, fmt, args);
     va_end(args);
 }
 

@@ -2,6 +2,7 @@
 //  Tests of bbox3.
 //------------------------------------------------------------------------------
 #include <gtest/gtest.h>
+#include "mathexpect.h"
 #include <cmath>
 #include "mathlib/bbox.h"
 
@@ -9,12 +10,6 @@ namespace {
 
 const float kTol = 1e-5f;
 
-void ExpectVec3(const vector3& expected, const vector3& actual, float tol = kTol)
-{
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 bbox3 Box(float x0, float y0, float z0, float x1, float y1, float z1)
 {
@@ -109,8 +104,8 @@ TEST(BBox3, CenterExtentsAndBoxTransform)
 
     // The unit cube centred at the origin maps onto the box.
     matrix44 m = b.GetBoxTransform();
-    ExpectVec3(b.vmax, vector3(0.5f, 0.5f, 0.5f) * m);
-    ExpectVec3(b.vmin, vector3(-0.5f, -0.5f, -0.5f) * m);
+    ExpectVec3(b.vmax, vector3(0.5f, 0.5f, 0.5f) * m, kTol);
+    ExpectVec3(b.vmin, vector3(-0.5f, -0.5f, -0.5f) * m, kTol);
     EXPECT_EQ(vector4(0, 0, 0, 1), vector4(m.m[0][3], m.m[1][3], m.m[2][3], m.m[3][3]));
 }
 
@@ -122,8 +117,8 @@ TEST(BBox3, TransformTakesTheBoxAroundTheCorners)
     m.Translate(vector3(10, 0, 0));
     b.Transform(m);
     const float r = std::sqrt(2.0f);
-    ExpectVec3(vector3(10 - r, -1, -r), b.vmin);
-    ExpectVec3(vector3(10 + r, 1, r), b.vmax);
+    ExpectVec3(vector3(10 - r, -1, -r), b.vmin, kTol);
+    ExpectVec3(vector3(10 + r, 1, r), b.vmax, kTol);
 }
 
 // The minimum sides compare strictly, the maximum sides not.

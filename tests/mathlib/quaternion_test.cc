@@ -2,6 +2,7 @@
 //  Tests of quaternion.
 //------------------------------------------------------------------------------
 #include <gtest/gtest.h>
+#include "mathexpect.h"
 #include <cmath>
 #include "mathlib/quaternion.h"
 #include "mathlib/matrix.h"
@@ -18,12 +19,6 @@ void ExpectQuat(const quaternion& expected, const quaternion& actual, float tol 
     EXPECT_NEAR(expected.w, actual.w, tol);
 }
 
-void ExpectMatrix(const matrix44& expected, const matrix44& actual, float tol = 1e-5f)
-{
-    for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++)
-            EXPECT_NEAR(expected.m[i][j], actual.m[i][j], tol) << "element [" << i << "][" << j << "]";
-}
 
 quaternion AboutY(float angle)
 {
@@ -48,7 +43,7 @@ TEST(Quaternion, SlerpBetweenQAndMinusQKeepsTheRotation)
     q.Normalize();
     for (float t : { 0.0f, 0.3f, 1.0f }) {
         quaternion r = quaternion::Slerp(q, -q, t);
-        ExpectMatrix(matrix44(q), matrix44(r));
+        ExpectMatrix(matrix44(q), matrix44(r), 1e-5f);
         EXPECT_NEAR(1.0f, r.Length(), kTol);
     }
 }
@@ -62,7 +57,7 @@ TEST(Quaternion, SlerpTakesTheShorterArc)
     quaternion r = quaternion::Slerp(quaternion(), -AboutY(quarter), 0.5f);
     matrix44 expected;
     expected.RotateY((float) (X_PI / 4));
-    ExpectMatrix(expected, matrix44(r));
+    ExpectMatrix(expected, matrix44(r), 1e-5f);
     // It is q0 that is negated, so the result lies on the side of q1.
     ExpectQuat(-AboutY((float) (X_PI / 4)), r);
 }
@@ -98,7 +93,7 @@ TEST(Quaternion, SetEulerMatchesTheMatrixOrder)
     m.RotateZ(e.z);
     quaternion q;
     q.SetEuler(e);
-    ExpectMatrix(m, matrix44(q));
+    ExpectMatrix(m, matrix44(q), 1e-5f);
 }
 
 // The product rotates by the right operand first.
@@ -107,7 +102,7 @@ TEST(Quaternion, ProductAndRotate)
     quaternion a, b;
     a.SetRotateAxisAngle(vector3(1, 0, 0), 0.4f);
     b.SetRotateAxisAngle(vector3(0, 0, 1), -1.2f);
-    ExpectMatrix(matrix44(b) * matrix44(a), matrix44(a * b));
+    ExpectMatrix(matrix44(b) * matrix44(a), matrix44(a * b), 1e-5f);
 
     const float quarter = (float) (X_PI / 2);
     vector3 v = AboutY(quarter).Rotate(vector3(0, 0, 1));

@@ -2,6 +2,7 @@
 //  Tests of transform44 and transform33.
 //------------------------------------------------------------------------------
 #include <gtest/gtest.h>
+#include "mathexpect.h"
 #include <cmath>
 #include "mathlib/transform44.h"
 #include "mathlib/transform33.h"
@@ -11,19 +12,7 @@ namespace {
 const float kTol = 1e-5f;
 const float kHalfPi = (float) (X_PI / 2);
 
-void ExpectVec3(const vector3& expected, const vector3& actual, float tol = kTol)
-{
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
-void ExpectMatrix(const matrix44& expected, const matrix44& actual, float tol = kTol)
-{
-    for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++)
-            EXPECT_NEAR(expected.m[i][j], actual.m[i][j], tol) << "element [" << i << "][" << j << "]";
-}
 
 TEST(Transform44, NewTransform)
 {
@@ -52,7 +41,7 @@ TEST(Transform44, EulerOrderIsXThenYThenZ)
     transform44 t;
     t.SetEuler(vector3(kHalfPi, kHalfPi, 0));
     EXPECT_TRUE(t.IsEulerMode());
-    ExpectVec3(vector3(1, 0, 0), vector3(0, 1, 0) * t.GetMatrix());
+    ExpectVec3(vector3(1, 0, 0), vector3(0, 1, 0) * t.GetMatrix(), kTol);
 
     quaternion q;
     q.SetEuler(vector3(0.3f, -0.7f, 1.1f));
@@ -60,7 +49,7 @@ TEST(Transform44, EulerOrderIsXThenYThenZ)
     e.SetEuler(vector3(0.3f, -0.7f, 1.1f));
     r.SetQuat(q);
     EXPECT_FALSE(r.IsEulerMode());
-    ExpectMatrix(e.GetMatrix(), r.GetMatrix());
+    ExpectMatrix(e.GetMatrix(), r.GetMatrix(), kTol);
 }
 
 // A point is scaled about the scale pivot, rotated about the rotate pivot,
@@ -76,13 +65,13 @@ TEST(Transform44, Pivots)
     t.SetPosition(vector3(10, 0, 0));
     // (2,0,1) - sp = (1,0,1); * 2 = (2,0,2); + sp = (3,0,2); - rp = (3,0,1);
     // about y by 90°: (1,0,-3); + rp = (1,0,-2); + (0,3,0) + (10,0,0).
-    ExpectVec3(vector3(11, 3, -2), vector3(2, 0, 1) * t.GetMatrix());
+    ExpectVec3(vector3(11, 3, -2), vector3(2, 0, 1) * t.GetMatrix(), kTol);
     // The scale pivot itself does not move under the scale.
     transform44 s;
     s.SetScale(vector3(2, 3, 4));
     s.SetScalePivot(vector3(1, 1, 1));
-    ExpectVec3(vector3(1, 1, 1), vector3(1, 1, 1) * s.GetMatrix());
-    ExpectVec3(vector3(3, 4, 5), vector3(2, 2, 2) * s.GetMatrix());
+    ExpectVec3(vector3(1, 1, 1), vector3(1, 1, 1) * s.GetMatrix(), kTol);
+    ExpectVec3(vector3(3, 4, 5), vector3(2, 2, 2) * s.GetMatrix(), kTol);
 }
 
 // Pivot values only count while their flags are on.
@@ -92,10 +81,10 @@ TEST(Transform44, PivotFlags)
     t.SetRotatePivot(vector3(5, 0, 0));
     t.SetQuat(quaternion(0, 0, std::sqrt(0.5f), std::sqrt(0.5f)));
     EXPECT_TRUE(t.CheckFlag(transform44::UseRotatePivot));
-    ExpectVec3(vector3(5, -5, 0), vector3(0, 0, 0) * t.GetMatrix());
+    ExpectVec3(vector3(5, -5, 0), vector3(0, 0, 0) * t.GetMatrix(), kTol);
     t.SetFlag(transform44::UseRotatePivot, false);
     EXPECT_TRUE(t.IsDirty());
-    ExpectVec3(vector3(0, 0, 0), vector3(0, 0, 0) * t.GetMatrix());
+    ExpectVec3(vector3(0, 0, 0), vector3(0, 0, 0) * t.GetMatrix(), kTol);
 }
 
 TEST(Transform44, MatrixIsRebuiltOnlyWhenStale)

@@ -2,6 +2,7 @@
 //  Tests of vector2, vector3 and vector4.
 //------------------------------------------------------------------------------
 #include <gtest/gtest.h>
+#include "mathexpect.h"
 #include <cmath>
 #include "mathlib/vector.h"
 
@@ -9,19 +10,13 @@ namespace {
 
 const float kTol = 1e-6f;
 
-void ExpectVec3(const vector3& expected, const vector3& actual, float tol = kTol)
-{
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 TEST(Vector3, LengthAndNormalize)
 {
     EXPECT_FLOAT_EQ(13.0f, vector3(3.0f, 4.0f, 12.0f).Length());
     vector3 v(3.0f, 0.0f, -4.0f);
     v.Normalize();
-    ExpectVec3(vector3(0.6f, 0.0f, -0.8f), v);
+    ExpectVec3(vector3(0.6f, 0.0f, -0.8f), v, kTol);
     EXPECT_NEAR(1.0f, v.Length(), kTol);
 }
 
@@ -59,8 +54,8 @@ TEST(Vector3, IsEqualUsesInclusiveTolerancePerComponent)
 
 TEST(Vector3, CrossIsRightHanded)
 {
-    ExpectVec3(vector3(0.0f, 0.0f, 1.0f), vector3(1.0f, 0.0f, 0.0f).Cross(vector3(0.0f, 1.0f, 0.0f)));
-    ExpectVec3(vector3(1.0f, 0.0f, 0.0f), vector3(0.0f, 1.0f, 0.0f).Cross(vector3(0.0f, 0.0f, 1.0f)));
+    ExpectVec3(vector3(0.0f, 0.0f, 1.0f), vector3(1.0f, 0.0f, 0.0f).Cross(vector3(0.0f, 1.0f, 0.0f)), kTol);
+    ExpectVec3(vector3(1.0f, 0.0f, 0.0f), vector3(0.0f, 1.0f, 0.0f).Cross(vector3(0.0f, 0.0f, 1.0f)), kTol);
     EXPECT_FLOAT_EQ(32.0f, vector3(1.0f, 2.0f, 3.0f).Dot(vector3(4.0f, 5.0f, 6.0f)));
 }
 
@@ -83,7 +78,7 @@ TEST(Vector3, RotateAroundAxis)
     for (const Case& c : cases) {
         vector3 v = c.v;
         v.RotateAroundAxis(c.axis, c.angle);
-        ExpectVec3(c.expected, v);
+        ExpectVec3(c.expected, v, kTol);
     }
 }
 
@@ -98,7 +93,7 @@ TEST(Vector3, FindOrthoGivesAnOrthogonalVector)
     };
     for (const Case& c : cases) {
         vector3 o = c.v.FindOrtho();
-        ExpectVec3(c.expected, o);
+        ExpectVec3(c.expected, o, kTol);
         EXPECT_NEAR(0.0f, o.Dot(c.v), kTol);
     }
 }
