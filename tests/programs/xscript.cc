@@ -16,6 +16,7 @@
 #include "variable/xvariablepackage.h"
 #include "misc/xmiscpackage.h"
 #include "locale/xlocalepackage.h"
+#include "file/xfilepackage.h"
 #include "locale/xlocaleserver.h"
 #include <cstdio>
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addvariablepackage);
     ks->AddPackage(x_addmiscpackage);
     ks->AddPackage(x_addlocalepackage);
+    ks->AddPackage(x_addfilepackage);
 
     xTclServer* tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
     x_assert(tcl);

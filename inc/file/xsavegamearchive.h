@@ -1,0 +1,68 @@
+#ifndef X_SAVEGAMEARCHIVE_H
+#define X_SAVEGAMEARCHIVE_H
+//------------------------------------------------------------------------------
+//  xSaveGameArchive: saved games as xpk archives with an unnamed root.
+//
+//  Saving writes the game's parts (files such as "game" and "koval") into
+//  a fresh folder beside the saved game, packs that folder into the
+//  archive "<saveDir>/<name>" and removes the folder. The archive is
+//  written under a temporary name and replaces the previous saved game
+//  only when it is complete, so a failed save loses nothing.
+//
+//  Loading mounts the archive; its root takes the archive's file name in
+//  lower case without extension, so the parts read as
+//  "<saveDir>/<name without extension>/<part>" (any case).
+//
+//  Requires the archive file server ("xxpkfileserver") to be installed.
+//------------------------------------------------------------------------------
+#include "util/xstring.h"
+
+class xRoot;
+
+class xSaveGameArchive {
+public:
+    // Writes the parts of one saved game into a folder (an absolute path
+    // without trailing '/'); false when a part could not be written.
+    class PartWriter {
+    public:
+        virtual ~PartWriter() {}
+        virtual bool WriteParts(const char* folder) = 0;
+    };
+
+    enum { MaxNameLength = 200 };
+
+    // True for a saved-game name that stays inside its folder: 1 to
+    // MaxNameLength bytes without '/', '\', ':', "..", or control
+    // characters, whose name without extension is not empty.
+    static bool IsValidName(const char* name);
+    // The name without its extension (cut at the last '.' when something
+    // follows it): "My.Save.scholixflorantis" gives "My.Save".
+    static xString FolderName(const char* name);
+
+    // Saves the game that `writer` writes as "<saveDir>/<name>", e.g.
+    // Save("save:", "quicksave.scholixflorantis", &writer). Mounted archives
+    // with the name's extension are unmounted first. False (logged) for an
+    // invalid name or when anything fails; the previous saved game of that
+    // name is then unchanged.
+    static bool Save(const char* saveDir, const char* name, PartWriter* writer);
+    // Writes an object tree as a binary object script "<folder>/<part>";
+    // the persistence server's saver class is switched to
+    // "xbinscriptserver" for the write and back afterwards (the saver must
+    // be resolvable: a script server at "/sys/servers/script" or a saver
+    // class chosen before).
+    static bool WriteObjectPart(xRoot* obj, const char* folder, const char* part);
+
+    // Mounts a saved game and gives the folder its parts are read from.
+    // Without fullPath, name is a saved-game name in saveDir (validated
+    // like Save's) and folder is "<saveDir>/<name without extension>";
+    // with fullPath, name is the archive's path and folder that path
+    // without extension. Archives with the same extension are unmounted
+    // first, so no other saved game answers for that folder. False (logged)
+    // when the archive cannot be mounted.
+    static bool Mount(const char* saveDir, const char* name, bool fullPath, xString& folder);
+
+    // "<dir>/<name>" for a folder given as an assign ("save:") or a path.
+    static xString JoinPath(const char* dir, const char* name);
+};
+
+#endif

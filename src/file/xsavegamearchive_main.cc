@@ -1,0 +1,204 @@
+//------------------------------------------------------------------------------
+//  xSaveGameArchive
+//------------------------------------------------------------------------------
+#include "file/xsavegamearchive.h"
+#include "file/xxpkfileserver.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xpersistserver.h"
+#include "platform/os/xosfile.h"
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool xSaveGameArchive::IsValidName(const char* name)
+{
+    if (!name) return false;
+    size_t len = strlen(name);
+    if (len < 1 || len > MaxNameLength) return false;
+    for (size_t i = 0; i < len; i++) {
+        unsigned char c = (unsigned char)name[i];
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':') return false;
+    }
+    if (strstr(name, "..")) return false;
+    xString base = FolderName(name);
+    return !base.IsEmpty() && base != ".";
+}
+
+xString xSaveGameArchive::FolderName(const char* name)
+{
+    x_assert(name);
+    xString base(name);
+    base.CutExtension();
+    return base;
+}
+
+xString xSaveGameArchive::JoinPath(const char* dir, const char* name)
+{
+    x_assert(dir && name);
+    xString result(dir);
+    int len = result.Length();
+    if (len > 0 && result[len - 1] != '/' && result[len - 1] != ':') {
+        result.Append("/");
+    }
+    result.Append(name);
+    return result;
+}
+
+// The path with the extension of its last part cut off.
+static xString CutFileExtension(const char* path)
+{
+    xString result(path);
+    const char* s = result.Get();
+    const char* dot = strrchr(s, '.');
+    const char* slash = strrchr(s, '/');
+    const char* back = strrchr(s, '\\');
+    if (back && (!slash || back > slash)) slash = back;
+    if (dot && dot[1] && (!slash || dot > slash)) {
+        result.Truncate((int)(dot - s));
+    }
+    return result;
+}
+
+// Removes a folder this code made, with everything in it; links are
+// removed, never followed.
+static void RemoveTree(const std::string& path, int depth)
+{
+    if (depth > 32) return;
+    if (DIR* d = opendir(path.c_str())) {
+        while (struct dirent* de = readdir(d)) {
+            if (0 == strcmp(de->d_name, ".") || 0 == strcmp(de->d_name, "..")) continue;
+            std::string child = path + "/" + de->d_name;
+            struct stat st;
+            if (lstat(child.c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode)) {
+                RemoveTree(child, depth + 1);
+            } else {
+                unlink(child.c_str());
+            }
+        }
+        closedir(d);
+    }
+    rmdir(path.c_str());
+}
+
+bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* writer)
+{
+    x_assert(saveDir);
+    x_assert(name);
+    x_assert(writer);
+    xXpkFileServer* fs = xXpkFileServer::Current();
+    x_assert(fs);
+
+    if (!IsValidName(name)) {
+        x_printf("xSaveGameArchive::Save(): refusing the saved game name '%s'\n", name);
+        return false;
+    }
+    xString dir = fs->ManglePath(saveDir);
+    if (dir.IsEmpty() || xFileServer2::IsUnresolved(dir.Get())) {
+        x_printf("xSaveGameArchive::Save(): cannot resolve '%s'\n", saveDir);
+        return false;
+    }
+    xString target = JoinPath(dir.Get(), name);
+
+    // Saved games of this kind are unmounted, so that they can be replaced.
+    xString nameCopy(name);
+    const char* ext = nameCopy.CutExtension();
+    if (ext && ext[0]) {
+        xString pattern("*.");
+        pattern.Append(ext);
+        fs->ReleaseArchives(pattern.Get());
+    } else {
+        fs->ReleaseArchives(target.Get());
+    }
+
+    if (!fs->MakePath(dir.Get())) {
+        x_printf("xSaveGameArchive::Save(): could not create folder '%s'\n", dir.Get());
+        return false;
+    }
+    // A folder of our own for the parts; nothing that stands there already
+    // is touched.
+    xString base = FolderName(name);
+    xString tempName;
+    xString folder;
+    bool made = false;
+    for (int i = 0; i < 100 && !made; i++) {
+        tempName.Format("%s.%d-%d.saving", base.Get(), (int)getpid(), i);
+        folder = JoinPath(dir.Get(), tempName.Get());
+        made = xOsMakeDir(folder.Get());
+    }
+    if (!made) {
+        x_printf("xSaveGameArchive::Save(): could not create a folder for '%s'\n", target.Get());
+        return false;
+    }
+
+    bool ok = writer->WriteParts(folder.Get());
+    if (!ok) {
+        x_printf("xSaveGameArchive::Save(): writing the parts of '%s' failed\n", target.Get());
+    } else {
+        ok = fs->BuildArchive(dir.Get(), tempName.Get(), target.Get(), true);
+        if (!ok) {
+            x_printf("xSaveGameArchive::Save(): could not write '%s'\n", target.Get());
+        }
+    }
+    RemoveTree(folder.Get(), 0);
+    return ok;
+}
+
+bool xSaveGameArchive::WriteObjectPart(xRoot* obj, const char* folder, const char* part)
+{
+    x_assert(obj && folder && part);
+    xKernelServer* ks = xKernelServer::Instance();
+    x_assert(ks);
+    xPersistServer* ps = ks->GetPersistServer();
+    x_assert(ps);
+
+    xString oldSaver(ps->GetSaverClass());
+    if (!ps->SetSaverClass("xbinscriptserver")) {
+        return false;
+    }
+    xString path = JoinPath(folder, part);
+    bool ok = obj->SaveAs(path.Get());
+    ps->SetSaverClass(oldSaver.Get());
+    return ok;
+}
+
+bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPath, xString& folder)
+{
+    x_assert(name);
+    xXpkFileServer* fs = xXpkFileServer::Current();
+    x_assert(fs);
+    folder.Clear();
+
+    xString archive;
+    if (fullPath) {
+        if (!name[0]) return false;
+        archive = name;
+        folder = CutFileExtension(name);
+    } else {
+        x_assert(saveDir);
+        if (!IsValidName(name)) {
+            x_printf("xSaveGameArchive::Mount(): refusing the saved game name '%s'\n", name);
+            return false;
+        }
+        archive = JoinPath(saveDir, name);
+        folder = JoinPath(saveDir, FolderName(name).Get());
+    }
+
+    // Only this saved game may answer for its folder: another one whose
+    // name differs only in case would have the same root.
+    xString fileName = xString(archive).ExtractFileName();
+    const char* ext = fileName.CutExtension();
+    if (ext && ext[0]) {
+        xString pattern("*.");
+        pattern.Append(ext);
+        fs->ReleaseArchives(pattern.Get());
+    }
+    if (!fs->Mount(archive.Get())) {
+        x_printf("xSaveGameArchive::Mount(): could not mount the saved game '%s'\n", archive.Get());
+        folder.Clear();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,256 @@
+//------------------------------------------------------------------------------
+//  Saved games as archives: saving, loading, failures that keep the old
+//  save, and names that are refused.
+//------------------------------------------------------------------------------
+#include "filefixture.h"
+#include "file/xsavegamearchive.h"
+#include "kernel/xenv.h"
+#include "kernel/xfile.h"
+#include "kernel/xpersistserver.h"
+#include <csignal>
+#include <dirent.h>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Writes "game" (an object tree through the binary saver) and "koval" (raw
+// bytes), or fails on request.
+class TestWriter : public xSaveGameArchive::PartWriter {
+public:
+    bool WriteParts(const char* folder) override
+    {
+        this->calls++;
+        this->lastFolder = folder;
+        if (this->fail) return false;
+        if (!xSaveGameArchive::WriteObjectPart(this->obj, folder, "game")) return false;
+        std::string path = std::string(folder) + "/koval";
+        xFile* file = xFileServer2::Instance()->NewFileObject();
+        bool ok = file->Open(path.c_str(), "wb");
+        if (ok) {
+            ok = (int)this->koval.size() == file->Write(this->koval.data(), (int)this->koval.size());
+            file->Close();
+        }
+        file->Release();
+        return ok;
+    }
+    xRoot* obj = nullptr;
+    std::string koval = "koval bytes";
+    bool fail = false;
+    int calls = 0;
+    std::string lastFolder;
+};
+
+class SaveGameTest : public XpkTest {
+protected:
+    void SetUp() override
+    {
+        XpkTest::SetUp();
+        ps = ks->GetPersistServer();
+        // The saver to come back to after a saved game was written.
+        ASSERT_TRUE(ps->SetSaverClass("xbinscriptserver"));
+        saveDir = home.Path() + "/Saved Games";
+        ASSERT_TRUE(fs->SetAssign("save", saveDir.c_str()));
+    }
+    // The game state: /state with a value and a child.
+    xRoot* MakeState(const char* text, int number)
+    {
+        xEnv* state = static_cast<xEnv*>(ks->New("xenv", "/state"));
+        state->SetS(text);
+        static_cast<xEnv*>(ks->New("xenv", "/state/money"))->SetI(number);
+        return state;
+    }
+    void DropState()
+    {
+        if (xRoot* o = ks->Lookup("/state")) o->Release();
+        if (xRoot* o = ks->Lookup("/loaded")) o->Release();
+    }
+    std::set<std::string> SaveDirEntries()
+    {
+        std::set<std::string> names;
+        if (DIR* d = opendir(saveDir.c_str())) {
+            while (struct dirent* de = readdir(d)) {
+                std::string n = de->d_name;
+                if (n != "." && n != "..") names.insert(n);
+            }
+            closedir(d);
+        }
+        return names;
+    }
+    bool Save(const char* name, TestWriter& w) { return xSaveGameArchive::Save("save:", name, &w); }
+    // Mounts a saved game and loads its game part as /loaded.
+    xEnv* Load(const char* name, std::string* kovalOut = nullptr)
+    {
+        xString folder;
+        if (!xSaveGameArchive::Mount("save:", name, false, folder)) return nullptr;
+        std::string game = std::string(folder.Get()) + "/game";
+        xRoot* o = ks->LoadAs(game.c_str(), "loaded");
+        if (kovalOut) *kovalOut = ReadThroughServer((std::string(folder.Get()) + "/koval").c_str());
+        return static_cast<xEnv*>(o);
+    }
+
+    xPersistServer* ps = nullptr;
+    std::string saveDir;
+};
+
+} // namespace
+
+TEST_F(SaveGameTest, SavedGameRoundTrip)
+{
+    TestWriter w;
+    w.obj = MakeState("first", 100);
+    const char* name = "My.Save.scholixflorantis";
+    ASSERT_TRUE(Save(name, w));
+    EXPECT_EQ(1, w.calls);
+    // Only the archive is left; the folder of parts is gone.
+    EXPECT_EQ((std::set<std::string>{name}), SaveDirEntries());
+    EXPECT_EQ(0u, w.lastFolder.find(saveDir + "/My.Save."));
+    EXPECT_STREQ("xbinscriptserver", ps->GetSaverClass());
+    DropState();
+
+    std::string koval;
+    xEnv* loaded = Load(name, &koval);
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ("first", loaded->GetS());
+    xEnv* money = static_cast<xEnv*>(ks->Lookup("/loaded/money"));
+    ASSERT_TRUE(money);
+    EXPECT_EQ(100, money->GetI());
+    EXPECT_EQ("koval bytes", koval);
+    // The parts read in any case below the save folder.
+    EXPECT_EQ("koval bytes", ReadThroughServer("save:MY.SAVE/KOVAL"));
+
+    // The same saved game by its full path.
+    DropState();
+    xString folder;
+    std::string full = saveDir + "/" + name;
+    ASSERT_TRUE(xSaveGameArchive::Mount(nullptr, full.c_str(), true, folder));
+    EXPECT_EQ(saveDir + "/My.Save", folder.Get());
+    EXPECT_EQ("koval bytes", ReadThroughServer((full.substr(0, full.rfind('.')) + "/koval").c_str()));
+    EXPECT_EQ(1, fs->GetNumArchives());
+}
+
+TEST_F(SaveGameTest, SavingOverAMountedSaveReplacesIt)
+{
+    TestWriter w;
+    w.obj = MakeState("first", 1);
+    ASSERT_TRUE(Save("slot.scholixflorantis", w));
+    DropState();
+    ASSERT_TRUE(Load("slot.scholixflorantis"));
+    DropState();
+
+    w.obj = MakeState("second", 2);
+    w.koval = "new koval";
+    ASSERT_TRUE(Save("slot.scholixflorantis", w));
+    DropState();
+    std::string koval;
+    xEnv* loaded = Load("slot.scholixflorantis", &koval);
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ("second", loaded->GetS());
+    EXPECT_EQ("new koval", koval);
+}
+
+TEST_F(SaveGameTest, SavesWhoseNamesDifferInCaseStayApart)
+{
+    TestWriter w;
+    w.obj = MakeState("upper", 1);
+    ASSERT_TRUE(Save("Slot.scholixflorantis", w));
+    DropState();
+    w.obj = MakeState("lower", 2);
+    ASSERT_TRUE(Save("slot.scholixflorantis", w));
+    DropState();
+
+    xEnv* loaded = Load("Slot.scholixflorantis");
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ("upper", loaded->GetS());
+    DropState();
+    loaded = Load("slot.scholixflorantis");
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ("lower", loaded->GetS());
+}
+
+TEST_F(SaveGameTest, AFailedSaveKeepsThePreviousOne)
+{
+    TestWriter w;
+    w.obj = MakeState("kept", 7);
+    const char* name = "Keep.scholixflorantis";
+    ASSERT_TRUE(Save(name, w));
+    std::string before = xtest::ReadFile(saveDir + "/" + name);
+
+    // The parts cannot be written.
+    w.fail = true;
+    EXPECT_FALSE(Save(name, w));
+    EXPECT_EQ(before, xtest::ReadFile(saveDir + "/" + name));
+    EXPECT_EQ((std::set<std::string>{name}), SaveDirEntries());
+
+    // The disk takes no more than a few kilobytes: the parts fit, the
+    // archive does not.
+    w.fail = false;
+    w.koval = std::string(3000, 'k');
+    xRoot* extra = ks->New("xenv", "/state/notes");
+    static_cast<xEnv*>(extra)->SetS(std::string(3000, 'n').c_str());
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit old;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    bool saved = Save(name, w);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(log.Has("xXpkBuilder::Build(): writing"));
+    EXPECT_EQ(before, xtest::ReadFile(saveDir + "/" + name));
+    EXPECT_EQ((std::set<std::string>{name}), SaveDirEntries());
+
+    DropState();
+    xEnv* loaded = Load(name);
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ("kept", loaded->GetS());
+}
+
+TEST_F(SaveGameTest, BadNamesAreRefusedBeforeAnythingIsTouched)
+{
+    TestWriter w;
+    w.obj = MakeState("x", 1);
+    ASSERT_TRUE(Save("good.scholixflorantis", w));
+    std::string outside = home.Path() + "/victim.scholixflorantis";
+    xtest::WriteFile(outside, "keep me");
+    w.calls = 0;
+
+    const char* names[] = {"",
+                           "../victim.scholixflorantis",
+                           "..",
+                           "a/b.scholixflorantis",
+                           "a\\b.scholixflorantis",
+                           "c:b.scholixflorantis",
+                           "home:victim.scholixflorantis",
+                           "tab\there.scholixflorantis",
+                           "new\nline.scholixflorantis",
+                           ".scholixflorantis",
+                           "."};
+    std::set<std::string> before = SaveDirEntries();
+    for (const char* n : names) {
+        EXPECT_FALSE(xSaveGameArchive::IsValidName(n)) << n;
+        EXPECT_FALSE(Save(n, w)) << n;
+        xString folder;
+        EXPECT_FALSE(xSaveGameArchive::Mount("save:", n, false, folder)) << n;
+    }
+    EXPECT_EQ(0, w.calls);
+    EXPECT_EQ(before, SaveDirEntries());
+    EXPECT_EQ("keep me", xtest::ReadFile(outside));
+    EXPECT_TRUE(log.Has("xSaveGameArchive::Save(): refusing the saved game name '../victim.scholixflorantis'"));
+
+    EXPECT_TRUE(xSaveGameArchive::IsValidName("quicksave.scholixflorantis"));
+    EXPECT_TRUE(xSaveGameArchive::IsValidName("Mein Spielstand 1.scholixflorantis"));
+    EXPECT_STREQ("My.Save", xSaveGameArchive::FolderName("My.Save.scholixflorantis").Get());
+}
+
+TEST_F(SaveGameTest, MissingOrBrokenSavesDoNotLoad)
+{
+    xString folder;
+    EXPECT_FALSE(xSaveGameArchive::Mount("save:", "nosuch.scholixflorantis", false, folder));
+    EXPECT_TRUE(folder.IsEmpty());
+    WriteHomeFile("Saved Games/broken.scholixflorantis", "XPK0 but not really");
+    EXPECT_FALSE(xSaveGameArchive::Mount("save:", "broken.scholixflorantis", false, folder));
+    EXPECT_TRUE(log.Has("xSaveGameArchive::Mount(): could not mount the saved game"));
+}
