@@ -48,6 +48,19 @@ public:
     // True when this class is `cl` or derives from it.
     bool IsA(const xClass* cl) const;
 
+    // Servers allow one instance (of the class and its subclasses) at a
+    // time; creating a second one by name fails instead of tripping the
+    // class's own singleton assertion. Instances are counted along the
+    // class chain.
+    void SetSingleton(bool b) { this->singleton = b; }
+    bool IsSingleton() const { return this->singleton; }
+    int GetNumInstances() const { return this->numInstances; }
+    // The singleton class of the chain that already has an instance, or
+    // null when a new object of this class may be made.
+    const xClass* FindOccupiedSingleton() const;
+    void InstanceCreated();
+    void InstanceDestroyed();
+
 private:
     xKernelServer* kernelServer;
     xClass* superClass;
@@ -56,6 +69,8 @@ private:
     xKeyArray<xCmdProto*>* cmdTable;
     int refCount;
     int instanceSize;
+    bool singleton;
+    int numInstances;
     xClassInitFunc initFunction;
     xClassNewFunc newFunction;
 };
@@ -72,6 +87,31 @@ private:
         cl->SetInstanceSize((int)sizeof(CLASS));                    \
         ks->AddClass(SUPERNAME, cl);                                \
         CLASS##_initcmds(cl);                                       \
+        return true;                                                \
+    }                                                               \
+    void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }
+
+// A server class of which one instance may exist at a time.
+#define X_IMPLEMENT_SINGLETON_CLASS(CLASS, SUPERNAME)               \
+    void CLASS##_initcmds(xClass* cl);                              \
+    bool CLASS##_init(xClass* cl, xKernelServer* ks)                \
+    {                                                               \
+        cl->SetProperName(#CLASS);                                  \
+        cl->SetInstanceSize((int)sizeof(CLASS));                    \
+        cl->SetSingleton(true);                                     \
+        ks->AddClass(SUPERNAME, cl);                                \
+        CLASS##_initcmds(cl);                                       \
+        return true;                                                \
+    }                                                               \
+    void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }
+
+#define X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(CLASS, SUPERNAME)        \
+    bool CLASS##_init(xClass* cl, xKernelServer* ks)                \
+    {                                                               \
+        cl->SetProperName(#CLASS);                                  \
+        cl->SetInstanceSize((int)sizeof(CLASS));                    \
+        cl->SetSingleton(true);                                     \
+        ks->AddClass(SUPERNAME, cl);                                \
         return true;                                                \
     }                                                               \
     void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }

@@ -3,7 +3,7 @@
 
 xClass::xClass(const char* name, xKernelServer* ks, xClassInitFunc initFunc, xClassNewFunc newFunc)
     : xHashNode(name), kernelServer(ks), superClass(nullptr), cmdList(nullptr), cmdTable(nullptr),
-      refCount(0), instanceSize(0), initFunction(initFunc), newFunction(newFunc)
+      refCount(0), instanceSize(0), singleton(false), numInstances(0), initFunction(initFunc), newFunction(newFunc)
 {
     if (this->initFunction) {
         this->initFunction(this, ks);
@@ -50,7 +50,29 @@ xRoot* xClass::NewObject()
     xRoot* obj = static_cast<xRoot*>(this->newFunction ? this->newFunction() : nullptr);
     x_assert(obj);
     obj->SetClass(this);
+    this->InstanceCreated();
     return obj;
+}
+
+void xClass::InstanceCreated()
+{
+    for (xClass* c = this; c; c = c->superClass) c->numInstances++;
+}
+
+void xClass::InstanceDestroyed()
+{
+    for (xClass* c = this; c; c = c->superClass) {
+        x_assert(c->numInstances > 0);
+        c->numInstances--;
+    }
+}
+
+const xClass* xClass::FindOccupiedSingleton() const
+{
+    for (const xClass* c = this; c; c = c->superClass) {
+        if (c->singleton && c->numInstances > 0) return c;
+    }
+    return nullptr;
 }
 
 void xClass::BeginCmds()

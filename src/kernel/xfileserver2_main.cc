@@ -14,7 +14,7 @@
 #include "platform/os/xosprocess.h"
 #include <cstdlib>
 
-X_IMPLEMENT_CLASS(xFileServer2, "xroot");
+X_IMPLEMENT_SINGLETON_CLASS(xFileServer2, "xroot");
 
 xFileServer2* xFileServer2::Singleton = nullptr;
 

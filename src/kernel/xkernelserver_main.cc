@@ -206,6 +206,15 @@ xRoot* xKernelServer::CheckedNew(const char* className, const char* path, bool d
                 if (child) {
                     result = child;
                 } else {
+                    xClass* cl = this->FindClass(className);
+                    const xClass* occupied = cl ? cl->FindOccupiedSingleton() : nullptr;
+                    if (occupied) {
+                        // A script or a file asking for a second server.
+                        snprintf(msg, sizeof(msg),
+                                 "xKernelServer: Couldn't create object '%s' of class '%s': only one '%s' may exist.\n",
+                                 path, className, occupied->GetName());
+                        break;
+                    }
                     xRoot* obj = this->NewUnnamed(className);
                     if (!obj) {
                         snprintf(msg, sizeof(msg), "xKernelServer: Couldn't create object '%s' of class '%s'.\n",

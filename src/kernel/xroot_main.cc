@@ -56,6 +56,9 @@ xRoot::~xRoot()
     }
     x_assert(this->childList.IsEmpty());
     x_assert(this->refList.IsEmpty());
+    if (this->instanceClass) {
+        this->instanceClass->InstanceDestroyed();
+    }
     this->name.Clear();
     x_assert(!this->siblingNode.IsLinked());
 }

@@ -3,7 +3,7 @@
 #include "kernel/xenv.h"
 #include "platform/os/xosclock.h"
 
-X_IMPLEMENT_CLASS(xTimeServer, "xroot");
+X_IMPLEMENT_SINGLETON_CLASS(xTimeServer, "xroot");
 
 xTimeServer* xTimeServer::Singleton = nullptr;
 

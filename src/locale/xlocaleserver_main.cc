@@ -5,7 +5,7 @@
 #include "kernel/xkernelserver.h"
 #include "xml/xxmlspreadsheet.h"
 
-X_IMPLEMENT_CLASS_NOCMDS(xLocaleServer, "xroot");
+X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(xLocaleServer, "xroot");
 
 xLocaleServer* xLocaleServer::Singleton = 0;
 

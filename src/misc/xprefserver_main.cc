@@ -5,7 +5,7 @@
 #include "kernel/xkernelserver.h"
 #include <cstdlib>
 
-X_IMPLEMENT_CLASS(xPrefServer, "xroot");
+X_IMPLEMENT_SINGLETON_CLASS(xPrefServer, "xroot");
 
 xPrefServer* xPrefServer::Singleton = 0;
 

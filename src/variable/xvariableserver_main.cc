@@ -4,7 +4,7 @@
 #include "variable/xvariableserver.h"
 #include "kernel/xkernelserver.h"
 
-X_IMPLEMENT_CLASS(xVariableServer, "xroot");
+X_IMPLEMENT_SINGLETON_CLASS(xVariableServer, "xroot");
 
 xVariableServer* xVariableServer::Singleton = 0;
 

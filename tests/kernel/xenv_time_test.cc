@@ -117,7 +117,10 @@ TEST_F(KernelTest, TimeWaitStepAndFrameTime)
     t->Trigger();
     EXPECT_GT(t->GetFrameTime(), f1);
     t->DisableFrameTime();
-    X_EXPECT_FATAL(ks->New("xtimeserver", "/second"), "0 == Singleton");
+    X_EXPECT_FATAL(ks->New("xtimeserver", "/second"), "only one .xtimeserver. may exist");
+    EXPECT_EQ(nullptr, ks->NewNoFail("xtimeserver", "/second"));
+    // the class itself still insists
+    X_EXPECT_FATAL(new xTimeServer, "0 == Singleton");
 }
 
 TEST_F(KernelTest, ProfilerPublishesFloat)

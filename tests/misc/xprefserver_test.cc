@@ -119,7 +119,7 @@ TEST_F(PrefTest, BaseServerHoldsNamesAndOpenState)
     base->Close();
     EXPECT_FALSE(base->IsOpen());
 
-    X_EXPECT_FATAL(ks->New("xfileprefserver", "/second"), "0 == Singleton");
+    X_EXPECT_FATAL(ks->New("xfileprefserver", "/second"), "only one .xprefserver. may exist");
     base->Release();
     X_EXPECT_FATAL(xPrefServer::Instance(), "expression: Singleton");
 }

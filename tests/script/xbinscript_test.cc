@@ -249,6 +249,7 @@ TEST_F(BinScriptTest, CorruptFilesFailWithoutEndingTheProgram)
         {"_new cut short", Header("xenv") + "wen_" + Str("xenv") + U16(9) + "ab", "'_new' record cut short"},
         {"unknown class in _new", Header("xenv") + New("nosuchclass", "c"), "'_new nosuchclass c' failed!"},
         {"empty name in _new", Header("xenv") + New("xenv", ""), "'_new xenv ' failed!"},
+        {"second server in _new", Header("xenv") + New("xtimeserver", "t"), "only one 'xtimeserver' may exist"},
         {"unresolved _sel", Header("xenv") + Sel("no/such/object"), "'_sel no/such/object' failed!"},
         {"empty _sel", Header("xenv") + Sel(""), "'_sel ' failed!"},
     };

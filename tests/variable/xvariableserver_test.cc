@@ -51,7 +51,7 @@ TEST_F(VariableTest, ServerIsASingleton)
 {
     EXPECT_EQ(vs, xVariableServer::Instance());
     EXPECT_STREQ("xVariableServer", vs->GetClass()->GetProperName());
-    X_EXPECT_FATAL(ks->New("xvariableserver", "/other"), "0 == Singleton");
+    X_EXPECT_FATAL(ks->New("xvariableserver", "/other"), "only one .xvariableserver. may exist");
     vs->Release();
     X_EXPECT_FATAL(xVariableServer::Instance(), "expression: Singleton");
 }
