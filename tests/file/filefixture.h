@@ -4,6 +4,7 @@
 //  A kernel with the archive file server installed, "home" pointing at a
 //  temporary folder and the log captured.
 //------------------------------------------------------------------------------
+#include "support/xtestkernel.h"
 #include "kernel/kernelfixture.h"
 #include "kernel/xdefaultloghandler.h"
 #include "file/xxpkfileserver.h"
@@ -12,21 +13,7 @@
 #include <string>
 
 // Keeps what the system logs.
-class FileCaptureLog : public xDefaultLogHandler {
-public:
-    void Print(const char* fmt, va_list args) override { this->Add(fmt, args); }
-    void Message(const char* fmt, va_list args) override { this->Add(fmt, args); }
-    bool Has(const std::string& s) const { return this->text.find(s) != std::string::npos; }
-    std::string text;
 
-private:
-    void Add(const char* fmt, va_list args)
-    {
-        char buf[2048];
-        vsnprintf(buf, sizeof(buf), fmt, args);
-        this->text += buf;
-    }
-};
 
 // Registers the classes of the file module (and the binary script server).
 void AddFileClasses(xKernelServer* ks);
@@ -43,7 +30,7 @@ protected:
     void WriteHomeFile(const std::string& rel, const std::string& content);
     std::string HomePath(const std::string& rel) const { return home.File(rel); }
 
-    FileCaptureLog log;
+    xtest::CaptureLog log;
     xtest::TempDir home;
     xXpkFileServer* fs = nullptr;
 };

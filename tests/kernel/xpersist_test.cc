@@ -1,3 +1,4 @@
+#include "support/xtestkernel.h"
 #include "kernelfixture.h"
 #include "kernel/xpersistserver.h"
 #include "kernel/xscriptserver.h"
@@ -83,25 +84,7 @@ static void AddTestScriptClass(xKernelServer* ks)
 namespace {
 
 // Keeps what the system logs, for the tests to look at.
-class CaptureLog : public xDefaultLogHandler {
-public:
-    void Print(const char* fmt, va_list args) override { this->Add(fmt, args); }
-    void Message(const char* fmt, va_list args) override
-    {
-        this->text += "[box] ";
-        this->Add(fmt, args);
-    }
-    bool Has(const std::string& s) const { return this->text.find(s) != std::string::npos; }
-    std::string text;
 
-private:
-    void Add(const char* fmt, va_list args)
-    {
-        char buf[2048];
-        vsnprintf(buf, sizeof(buf), fmt, args);
-        this->text += buf;
-    }
-};
 
 class PersistTest : public KernelTest {
 protected:
@@ -129,7 +112,7 @@ protected:
         xtest::WriteFile(dir.File(name), content);
     }
 
-    CaptureLog log;
+    xtest::CaptureLog log{true};
     xtest::TempDir dir;
     xPersistServer* ps = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "support/xtestkernel.h"
 #include "kernel/kernelfixture.h"
 #include "misc/xfileprefserver.h"
 #include "platform/os/xosfolders.h"
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 #include <unistd.h>
+
+using xtest::Call;
 
 // A kernel with the preference server classes, the user's folders in a
 // temporary home, and a file preference server at its place.
@@ -58,28 +61,7 @@ protected:
 namespace {
 
 // Runs a script command by name.
-struct Call {
-    Call(xRoot* o, const char* name) : obj(o)
-    {
-        proto = o->GetClass()->FindCmdByName(name);
-        EXPECT_TRUE(proto) << name;
-        cmd = proto->NewCmd();
-    }
-    ~Call() { proto->RelCmd(cmd); }
-    Call& S(const char* s) { cmd->In()->SetS(s); return *this; }
-    Call& I(int i) { cmd->In()->SetI(i); return *this; }
-    Call& F(float f) { cmd->In()->SetF(f); return *this; }
-    Call& B(bool b) { cmd->In()->SetB(b); return *this; }
-    Call& Run()
-    {
-        EXPECT_TRUE(obj->Dispatch(cmd));
-        return *this;
-    }
-    xArg* Out() { return cmd->Out(); }
-    xRoot* obj;
-    xCmdProto* proto;
-    xCmd* cmd;
-};
+
 
 // Files of this process cannot grow past the size; a write beyond it fails
 // instead of raising a signal.

@@ -1,5 +1,6 @@
 #ifndef TEST_TCLFIXTURE_H
 #define TEST_TCLFIXTURE_H
+#include "support/xtestkernel.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xloghandler.h"
 #include "script/xtclserver.h"
@@ -9,27 +10,7 @@
 
 // Keeps what the engine logs; fatal texts still go to standard output so
 // that death tests see them.
-class CaptureLog : public xLogHandler {
-public:
-    void Print(const char* fmt, va_list args) override
-    {
-        va_list copy;
-        va_copy(copy, args);
-        int n = vsnprintf(nullptr, 0, fmt, copy);
-        va_end(copy);
-        if (n <= 0) return;
-        std::string s((size_t)n, '\0');
-        vsnprintf(&s[0], (size_t)n + 1, fmt, args);
-        text += s;
-    }
-    void Message(const char* fmt, va_list args) override { Print(fmt, args); }
-    void Error(const char* fmt, va_list args) override
-    {
-        vprintf(fmt, args);
-        fflush(stdout);
-    }
-    std::string text;
-};
+
 
 // A kernel with the Tcl server at "/sys/servers/script" for one test.
 class TclTest : public ::testing::Test {
@@ -75,7 +56,7 @@ protected:
 
     xKernelServer* ks = nullptr;
     xTclServer* tcl = nullptr;
-    CaptureLog log;
+    xtest::CaptureLog log;
 };
 
 #endif

@@ -1,3 +1,4 @@
+#include "support/xtestkernel.h"
 #include "kernel/kernelfixture.h"
 #include "script/xbinscriptserver.h"
 #include "kernel/xpersistserver.h"
@@ -19,21 +20,7 @@ static void AddBinScriptClass(xKernelServer* ks)
 
 namespace {
 
-class CaptureLog : public xDefaultLogHandler {
-public:
-    void Print(const char* fmt, va_list args) override { this->Add(fmt, args); }
-    void Message(const char* fmt, va_list args) override { this->Add(fmt, args); }
-    bool Has(const std::string& s) const { return this->text.find(s) != std::string::npos; }
-    std::string text;
 
-private:
-    void Add(const char* fmt, va_list args)
-    {
-        char buf[2048];
-        vsnprintf(buf, sizeof(buf), fmt, args);
-        this->text += buf;
-    }
-};
 
 // Builders for hand-made binary object files.
 std::string U16(unsigned v)
@@ -108,7 +95,7 @@ protected:
         return bin->RunScript("bt:run.x2", result);
     }
 
-    CaptureLog log;
+    xtest::CaptureLog log;
     xtest::TempDir dir;
     xPersistServer* ps = nullptr;
     xBinScriptServer* bin = nullptr;

@@ -1,3 +1,4 @@
+#include "support/xtestkernel.h"
 #include "util/xhttpsession.h"
 #include "util/xhttpformdatawrapper.h"
 #include "util/xhttpresponsecracker.h"
@@ -205,16 +206,7 @@ int FreePort()
 }
 
 // Collects everything written to the log.
-class CaptureLog : public xLogHandler {
-public:
-    void Print(const char* fmt, va_list args) override
-    {
-        char buf[4096];
-        vsnprintf(buf, sizeof(buf), fmt, args);
-        text += buf;
-    }
-    std::string text;
-};
+
 
 const char* const kProxyVars[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
                                   "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
@@ -258,7 +250,7 @@ protected:
         return request.Send(reply);
     }
 
-    CaptureLog log;
+    xtest::CaptureLog log;
     xLogHandler* previousLog = nullptr;
     std::vector<std::pair<bool, std::string>> saved;
 };

@@ -1,6 +1,9 @@
+#include "support/xtestkernel.h"
 #include "kernel/kernelfixture.h"
 #include "variable/xvariableserver.h"
 #include <string>
+
+using xtest::Call;
 
 // A kernel with the variable server at its place.
 class VariableTest : public KernelTest {
@@ -23,27 +26,7 @@ protected:
 namespace {
 
 // Runs a script command of the server by name.
-struct Call {
-    Call(xRoot* o, const char* name) : obj(o)
-    {
-        proto = o->GetClass()->FindCmdByName(name);
-        EXPECT_TRUE(proto) << name;
-        cmd = proto->NewCmd();
-    }
-    ~Call() { proto->RelCmd(cmd); }
-    Call& S(const char* s) { cmd->In()->SetS(s); return *this; }
-    Call& I(int i) { cmd->In()->SetI(i); return *this; }
-    Call& F(float f) { cmd->In()->SetF(f); return *this; }
-    Call& Run()
-    {
-        EXPECT_TRUE(obj->Dispatch(cmd));
-        return *this;
-    }
-    xArg* Out() { return cmd->Out(); }
-    xRoot* obj;
-    xCmdProto* proto;
-    xCmd* cmd;
-};
+
 
 } // namespace
 
