@@ -76,56 +76,36 @@ private:
 };
 
 // Class modules. Every class's _main file says:
-//     X_IMPLEMENT_CLASS(xFoo, "xfoo", "xroot");
+//     X_IMPLEMENT_CLASS(xFoo, "xroot");   // the superclass registry name
 // and its _cmds file defines `void xFoo_initcmds(xClass* cl)`. The package
-// registers it with X_ADD_MODULE(ks, xFoo, "xfoo").
+// registers it with X_ADD_MODULE(ks, xFoo, "xfoo"). A class without
+// commands of its own uses X_IMPLEMENT_CLASS_NOCMDS; a server of which one
+// instance may exist at a time X_IMPLEMENT_SINGLETON_CLASS(_NOCMDS).
+#define X_CLASS_MODULE_FUNCS(CLASS, SUPERNAME, SINGLETON, INITCMDS) \
+    bool CLASS##_init(xClass* cl, xKernelServer* ks)                \
+    {                                                               \
+        cl->SetProperName(#CLASS);                                  \
+        cl->SetInstanceSize((int)sizeof(CLASS));                    \
+        cl->SetSingleton(SINGLETON);                                \
+        ks->AddClass(SUPERNAME, cl);                                \
+        INITCMDS;                                                   \
+        return true;                                                \
+    }                                                               \
+    void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }
+
 #define X_IMPLEMENT_CLASS(CLASS, SUPERNAME)                         \
     void CLASS##_initcmds(xClass* cl);                              \
-    bool CLASS##_init(xClass* cl, xKernelServer* ks)                \
-    {                                                               \
-        cl->SetProperName(#CLASS);                                  \
-        cl->SetInstanceSize((int)sizeof(CLASS));                    \
-        ks->AddClass(SUPERNAME, cl);                                \
-        CLASS##_initcmds(cl);                                       \
-        return true;                                                \
-    }                                                               \
-    void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }
+    X_CLASS_MODULE_FUNCS(CLASS, SUPERNAME, false, CLASS##_initcmds(cl))
 
-// A server class of which one instance may exist at a time.
+#define X_IMPLEMENT_CLASS_NOCMDS(CLASS, SUPERNAME)                  \
+    X_CLASS_MODULE_FUNCS(CLASS, SUPERNAME, false, (void)0)
+
 #define X_IMPLEMENT_SINGLETON_CLASS(CLASS, SUPERNAME)               \
     void CLASS##_initcmds(xClass* cl);                              \
-    bool CLASS##_init(xClass* cl, xKernelServer* ks)                \
-    {                                                               \
-        cl->SetProperName(#CLASS);                                  \
-        cl->SetInstanceSize((int)sizeof(CLASS));                    \
-        cl->SetSingleton(true);                                     \
-        ks->AddClass(SUPERNAME, cl);                                \
-        CLASS##_initcmds(cl);                                       \
-        return true;                                                \
-    }                                                               \
-    void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }
+    X_CLASS_MODULE_FUNCS(CLASS, SUPERNAME, true, CLASS##_initcmds(cl))
 
 #define X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(CLASS, SUPERNAME)        \
-    bool CLASS##_init(xClass* cl, xKernelServer* ks)                \
-    {                                                               \
-        cl->SetProperName(#CLASS);                                  \
-        cl->SetInstanceSize((int)sizeof(CLASS));                    \
-        cl->SetSingleton(true);                                     \
-        ks->AddClass(SUPERNAME, cl);                                \
-        return true;                                                \
-    }                                                               \
-    void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }
-
-// The same for a class without script commands of its own.
-#define X_IMPLEMENT_CLASS_NOCMDS(CLASS, SUPERNAME)                  \
-    bool CLASS##_init(xClass* cl, xKernelServer* ks)                \
-    {                                                               \
-        cl->SetProperName(#CLASS);                                  \
-        cl->SetInstanceSize((int)sizeof(CLASS));                    \
-        ks->AddClass(SUPERNAME, cl);                                \
-        return true;                                                \
-    }                                                               \
-    void* CLASS##_new() { return static_cast<xRoot*>(new CLASS()); }
+    X_CLASS_MODULE_FUNCS(CLASS, SUPERNAME, true, (void)0)
 
 #define X_DECLARE_MODULE(CLASS)                                     \
     bool CLASS##_init(xClass* cl, xKernelServer* ks);               \

@@ -35,13 +35,13 @@ void xOsFileClose(int fd)
     if (fd >= 0) close(fd);
 }
 
-int xOsFileRead(int fd, void* buffer, int numBytes)
+// Moves all the bytes unless the system fails or the file ends; a signal
+// interrupting the transfer does not end it.
+template <class Transfer, class Ptr> static int TransferAll(int fd, Ptr p, int numBytes, Transfer transfer)
 {
-    if (fd < 0 || !buffer || numBytes <= 0) return 0;
-    char* p = static_cast<char*>(buffer);
     int done = 0;
     while (done < numBytes) {
-        ssize_t n = read(fd, p + done, (size_t)(numBytes - done));
+        ssize_t n = transfer(fd, p + done, (size_t)(numBytes - done));
         if (n < 0) {
             if (errno == EINTR) continue;
             break;
@@ -52,21 +52,16 @@ int xOsFileRead(int fd, void* buffer, int numBytes)
     return done;
 }
 
+int xOsFileRead(int fd, void* buffer, int numBytes)
+{
+    if (fd < 0 || !buffer || numBytes <= 0) return 0;
+    return TransferAll(fd, static_cast<char*>(buffer), numBytes, ::read);
+}
+
 int xOsFileWrite(int fd, const void* buffer, int numBytes)
 {
     if (fd < 0 || !buffer || numBytes <= 0) return 0;
-    const char* p = static_cast<const char*>(buffer);
-    int done = 0;
-    while (done < numBytes) {
-        ssize_t n = write(fd, p + done, (size_t)(numBytes - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (n == 0) break;
-        done += (int)n;
-    }
-    return done;
+    return TransferAll(fd, static_cast<const char*>(buffer), numBytes, ::write);
 }
 
 bool xOsFileSeek(int fd, int64_t offset, int origin)
