@@ -65,7 +65,7 @@ TEST_F(LogFileTest, LogFileIsCreatedTruncatedAndGetsEveryMessage)
 
     xWin32LogHandler handler("Test App");
     ks->SetLogHandler(&handler);
-    EXPECT_EQ(LogPath("Test App"), handler.GetLogFilePath());
+    EXPECT_STREQ(LogPath("Test App").c_str(), handler.GetLogFilePath());
     EXPECT_EQ("", xtest::ReadFile(LogPath("Test App")));
 
     x_printf("hello %d\n", 5);
@@ -97,7 +97,7 @@ TEST_F(LogFileTest, LogFileIsCreatedTruncatedAndGetsEveryMessage)
 
     // the default handler comes back; the file stays as written
     ks->SetLogHandler(nullptr);
-    EXPECT_EQ("", handler.GetLogFilePath());
+    EXPECT_STREQ("", handler.GetLogFilePath());
     x_printf("after\n");
     EXPECT_EQ(content, xtest::ReadFile(LogPath("Test App")));
 }
@@ -109,7 +109,7 @@ TEST_F(LogFileTest, WithoutALogFileMessagesReachTheRing)
     xtest::WriteFile(home.Path() + "/data/QuennickLabs/Xelvar2", "in the way");
     xWin32LogHandler handler("App");
     ks->SetLogHandler(&handler);
-    EXPECT_EQ("", handler.GetLogFilePath());
+    EXPECT_STREQ("", handler.GetLogFilePath());
     x_printf("still here\n");
     const char* lines[1];
     ASSERT_EQ(1, handler.GetLineBuffer()->GetLines(lines, 1));
