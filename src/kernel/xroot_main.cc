@@ -127,7 +127,7 @@ xRoot* xRoot::GetTail() const
     return n ? static_cast<xRoot*>(n->GetPtr()) : nullptr;
 }
 
-// The sibling checks name the node's link as the original fields did.
+// The sibling checks report the link that is missing.
 #define X_ASSERT_LINKED(text) \
     do { if (!this->siblingNode.IsLinked()) x_assertfail(text, __FILE__, __LINE__); } while (0)
 
