@@ -2,7 +2,7 @@
 //  xSharedMemory on POSIX shared memory objects.
 //------------------------------------------------------------------------------
 #include "file/xsharedmemory.h"
-#include "file/xlefileio.h"
+#include "kernel/xlefileio.h"
 #include "kernel/xkernelserver.h"
 #include <cerrno>
 #include <climits>

@@ -2,7 +2,7 @@
 //  xXpkBuilder
 //------------------------------------------------------------------------------
 #include "file/xxpkbuilder.h"
-#include "file/xlefileio.h"
+#include "kernel/xlefileio.h"
 #include "file/xxpkfilewrapper.h"
 #include "kernel/xdirectory.h"
 #include "kernel/xfile.h"

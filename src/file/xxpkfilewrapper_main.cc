@@ -4,7 +4,7 @@
 //  the table's limits before it is used.
 //------------------------------------------------------------------------------
 #include "file/xxpkfilewrapper.h"
-#include "file/xlefileio.h"
+#include "kernel/xlefileio.h"
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
 #include <cstdint>

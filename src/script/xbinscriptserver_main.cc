@@ -7,6 +7,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
+#include "kernel/xlefileio.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdproto.h"
 #include <cstring>
@@ -28,14 +29,12 @@ static bool PutBytes(xFile* file, const void* data, int num)
 
 static bool PutU16(xFile* file, uint v)
 {
-    uchar b[2] = {(uchar)(v & 0xff), (uchar)((v >> 8) & 0xff)};
-    return PutBytes(file, b, 2);
+    return x_writeu16le(file, (uint16_t)v);
 }
 
 static bool PutU32(xFile* file, uint32_t v)
 {
-    uchar b[4] = {(uchar)(v & 0xff), (uchar)((v >> 8) & 0xff), (uchar)((v >> 16) & 0xff), (uchar)((v >> 24) & 0xff)};
-    return PutBytes(file, b, 4);
+    return x_writei32le(file, (int32_t)v);
 }
 
 // A string: 16-bit byte count and the bytes; a longer text cannot be
@@ -57,15 +56,10 @@ static bool GetBytes(xFile* file, void* data, int num)
 
 static bool GetU16(xFile* file, uint& v)
 {
-    uchar b[2];
-    if (!GetBytes(file, b, 2)) return false;
-    v = (uint)b[0] | ((uint)b[1] << 8);
+    uint16_t u;
+    if (!x_readu16le(file, u)) return false;
+    v = u;
     return true;
-}
-
-static uint32_t LoadU32(const uchar* b)
-{
-    return (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
 }
 
 static bool GetString(xFile* file, xString& str)
@@ -92,7 +86,7 @@ public:
     bool GetU32(uint32_t& v)
     {
         if (this->pos + 4 > this->len) return false;
-        v = LoadU32(this->data + this->pos);
+        v = x_loadu32le(this->data + this->pos);
         this->pos += 4;
         return true;
     }
@@ -267,7 +261,7 @@ bool xBinScriptServer::GetHeader(xFile* file)
 {
     uchar magic[4];
     if (!GetBytes(file, magic, 4)) return false;
-    if (LoadU32(magic) != kMagic) {
+    if (x_loadu32le(magic) != kMagic) {
         x_printf("xBinScriptServer::GetHeader(): not a binary Xelvar persistent object file!\n");
         return false;
     }
@@ -436,7 +430,7 @@ bool xBinScriptServer::RunScript(const char* fileName, xString& result)
             ok = false;
             break;
         }
-        if (!this->ReadBlock(file, LoadU32(tagBytes))) {
+        if (!this->ReadBlock(file, x_loadu32le(tagBytes))) {
             ok = false;
             break;
         }

@@ -29,10 +29,15 @@ inline bool x_writei32le(xFile* file, int32_t v)
     return 4 == file->Write(b, 4);
 }
 
+inline bool x_writeu16le(xFile* file, uint16_t v)
+{
+    uchar b[2] = { (uchar)(v & 0xff), (uchar)((v >> 8) & 0xff) };
+    return 2 == file->Write(b, 2);
+}
+
 inline bool x_writei16le(xFile* file, int16_t v)
 {
-    uchar b[2] = { (uchar)((uint16_t)v & 0xff), (uchar)(((uint16_t)v >> 8) & 0xff) };
-    return 2 == file->Write(b, 2);
+    return x_writeu16le(file, (uint16_t)v);
 }
 
 // True when all bytes could be read; v is then set.
@@ -44,11 +49,19 @@ inline bool x_readi32le(xFile* file, int32_t& v)
     return true;
 }
 
-inline bool x_readi16le(xFile* file, int16_t& v)
+inline bool x_readu16le(xFile* file, uint16_t& v)
 {
     uchar b[2];
     if (2 != file->Read(b, 2)) return false;
-    v = (int16_t)(uint16_t)((uint16_t)b[0] | ((uint16_t)b[1] << 8));
+    v = (uint16_t)((uint16_t)b[0] | ((uint16_t)b[1] << 8));
+    return true;
+}
+
+inline bool x_readi16le(xFile* file, int16_t& v)
+{
+    uint16_t u;
+    if (!x_readu16le(file, u)) return false;
+    v = (int16_t)u;
     return true;
 }
 
