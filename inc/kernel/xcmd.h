@@ -4,8 +4,13 @@
 //  xCmd: one call of a script command: its prototype and 16 argument slots,
 //  the outputs first, then the inputs. Handlers read inputs with In() and
 //  write results with Out(), both in prototype order.
+//
+//  A handler whose arguments or object state do not allow the call reports
+//  it with Fail(): it changes nothing, and the caller (a script line, an
+//  object file being loaded) sees the failure with the message.
 //------------------------------------------------------------------------------
 #include "kernel/xarg.h"
+#include "util/xstring.h"
 
 class xCmdProto;
 
@@ -27,12 +32,20 @@ public:
     // Direct access to a slot (outputs first).
     xArg* Arg(int index);
 
+    // The handler refuses the call; the message says why.
+    void Fail(const char* fmt, ...) X_PRINTF(2, 3);
+    bool Failed() const { return this->failed; }
+    const char* GetError() const { return this->error.Get(); }
+    void ClearFailure();
+
 private:
     xCmd& operator=(const xCmd&) = delete;
 
     xCmdProto* cmdProto;
     int outArgIndex;
     int inArgIndex;
+    bool failed;
+    xString error;
     xArg args[X_MAXNUMARGS];
 };
 

@@ -1,13 +1,16 @@
 #include "kernel/xcmd.h"
 #include "kernel/xcmdproto.h"
 
-xCmd::xCmd(xCmdProto* proto) : cmdProto(proto), outArgIndex(0), inArgIndex(0)
+#include <cstdarg>
+#include <cstdio>
+
+xCmd::xCmd(xCmdProto* proto) : cmdProto(proto), outArgIndex(0), inArgIndex(0), failed(false)
 {
     x_assert(proto);
     this->Rewind();
 }
 
-xCmd::xCmd(const xCmd& rhs) : cmdProto(rhs.cmdProto), outArgIndex(0), inArgIndex(0)
+xCmd::xCmd(const xCmd& rhs) : cmdProto(rhs.cmdProto), outArgIndex(0), inArgIndex(0), failed(false)
 {
     int num = this->cmdProto->GetNumArgs();
     for (int i = 0; i < num; i++) {
@@ -57,4 +60,21 @@ xArg* xCmd::Arg(int index)
 {
     x_assert((index >= 0) && (index < this->cmdProto->GetNumArgs()));
     return &this->args[index];
+}
+
+void xCmd::Fail(const char* fmt, ...)
+{
+    char buf[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof(buf), fmt, ap);
+    va_end(ap);
+    this->failed = true;
+    this->error = buf;
+}
+
+void xCmd::ClearFailure()
+{
+    this->failed = false;
+    this->error.Clear();
 }

@@ -100,6 +100,7 @@ xCmdProtoNative::xCmdProtoNative(const char* def, xFourCC fourcc, xCmdProc proc)
 bool xCmdProtoNative::Dispatch(void* obj, xCmd* cmd)
 {
     x_assert(this->cmd_proc);
+    cmd->ClearFailure();
     this->cmd_proc(obj, cmd);
-    return true;
+    return !cmd->Failed();
 }

@@ -49,7 +49,10 @@ bool xPersistServer::BeginObject(xRoot* obj, const char* name)
     if (SAVEMODE_CLONE == this->saveMode) {
         this->cloneTarget = ks->New(obj->GetClass()->GetName(), name);
         x_assert(this->cloneTarget->GetRefCount() == 1);
-        if (this->objectStack.IsEmpty()) this->origCwd = ks->GetCwd();
+        if (this->objectStack.IsEmpty()) {
+            this->origCwd = ks->GetCwd();
+            this->writeFailed = false;
+        }
         this->objectStack.Push(ks->GetCwd());
         ks->SetCwd(this->cloneTarget);
         return true;
@@ -81,7 +84,11 @@ bool xPersistServer::EndObject()
         // Back in a clone that is still being filled.
         if (back != this->origCwd) this->cloneTarget = back;
         ks->SetCwd(back);
-        return true;
+        if (!this->objectStack.IsEmpty()) return true;
+        // A command the clone refused leaves it incomplete.
+        bool ok = !this->writeFailed;
+        this->writeFailed = false;
+        return ok;
     }
 
     xRoot* obj = this->objectStack.Pop();
@@ -119,7 +126,11 @@ void xPersistServer::PutCmd(xCmd* cmd)
     if (kPutLevel >= this->saveLevel) {
         if (SAVEMODE_CLONE == this->saveMode) {
             x_assert(this->cloneTarget);
-            this->cloneTarget->Dispatch(cmd);
+            if (!this->cloneTarget->Dispatch(cmd)) {
+                x_printf("xPersistServer: clone of '%s' refused cmd '%s': %s\n",
+                         this->cloneTarget->GetFullName().Get(), cmd->GetProto()->GetCmdName(), cmd->GetError());
+                this->writeFailed = true;
+            }
         } else {
             x_assert(this->file);
             this->CheckWrite(this->refSaver->WriteCmd(this->file, cmd));

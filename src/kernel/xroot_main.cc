@@ -264,9 +264,9 @@ bool xRoot::Dispatch(xCmd* cmd)
 {
     x_assert(cmd->GetProto());
     cmd->Rewind();
-    cmd->GetProto()->Dispatch(this, cmd);
+    bool ok = cmd->GetProto()->Dispatch(this, cmd);
     cmd->Rewind();
-    return true;
+    return ok;
 }
 
 bool xRoot::Save()

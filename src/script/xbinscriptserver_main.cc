@@ -390,13 +390,14 @@ bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
         proto->RelCmd(cmd);
         return false;
     }
-    xRef<xRoot> objRef(obj);
-    if (!obj->Dispatch(cmd) && objRef.isvalid()) {
-        x_printf("xBinScriptServer::ReadBlock(): obj '%s' doesn't accept cmd '%s'\n", obj->GetFullName().Get(),
-                 proto->GetCmdName());
+    xString objName = obj->GetFullName();
+    bool ok = obj->Dispatch(cmd);
+    if (!ok) {
+        x_printf("xBinScriptServer::ReadBlock(): obj '%s' refused cmd '%s': %s\n", objName.Get(),
+                 proto->GetCmdName(), cmd->GetError());
     }
     proto->RelCmd(cmd);
-    return true;
+    return ok;
 }
 
 bool xBinScriptServer::RunScript(const char* fileName, xString& result)

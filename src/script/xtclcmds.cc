@@ -353,7 +353,13 @@ static int n_unknown(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
     if (!GetInArgs(cmd, objc - 2, objv + 2)) {
         result = FailObjectCmd(interp, "Broken input args, object '%s', command '%s'", target, cmdName);
     } else if (!target->Dispatch(cmd)) {
-        result = FailObjectCmd(interp, "Dispatch error, object '%s', command '%s'", target, cmdName);
+        // The object may be gone (a handler that deleted it), so the
+        // message is built from what the caller named.
+        xString msg;
+        msg.Format("object '%s', command '%s': %s", path[0] ? path : ".", cmdName,
+                   cmd->GetError()[0] ? cmd->GetError() : "failed");
+        x_printf("*** %s\n", msg.Get());
+        result = Fail(interp, msg.Get());
     } else {
         PutOutArgs(interp, cmd);
     }
