@@ -2,6 +2,7 @@
 //  The application's log handler: the log file, the line ring, message
 //  boxes and the error path.
 //------------------------------------------------------------------------------
+#include <memory>
 #include "kernelfixture.h"
 #include "kernel/xenv.h"
 #include "kernel/xlinebuffer.h"
@@ -48,6 +49,13 @@ protected:
         xOsSetMessageBoxFunc(prevBox);
         KernelTest::TearDown();
     }
+    // The handler outlives TearDown, which takes it out of the kernel.
+    xWin32LogHandler& Install(const char* app)
+    {
+        installed.reset(new xWin32LogHandler(app));
+        ks->SetLogHandler(installed.get());
+        return *installed;
+    }
     std::string LogPath(const char* app)
     {
         return home.Path() + "/data/QuennickLabs/Xelvar2/" + app + ".log";
@@ -55,6 +63,7 @@ protected:
 
     xtest::TempUserHome home;
     xOsMessageBoxFunc prevBox = nullptr;
+    std::unique_ptr<xWin32LogHandler> installed;
 };
 
 TEST_F(LogFileTest, LogFileIsCreatedTruncatedAndGetsEveryMessage)
@@ -63,8 +72,7 @@ TEST_F(LogFileTest, LogFileIsCreatedTruncatedAndGetsEveryMessage)
     ASSERT_EQ(0, system(("mkdir -p '" + home.Path() + "/data/QuennickLabs/Xelvar2'").c_str()));
     xtest::WriteFile(LogPath("Test App"), "old content of an earlier run\n");
 
-    xWin32LogHandler handler("Test App");
-    ks->SetLogHandler(&handler);
+    xWin32LogHandler& handler = Install("Test App");
     EXPECT_STREQ(LogPath("Test App").c_str(), handler.GetLogFilePath());
     EXPECT_EQ("", xtest::ReadFile(LogPath("Test App")));
 
@@ -107,8 +115,7 @@ TEST_F(LogFileTest, WithoutALogFileMessagesReachTheRing)
     // a file where the folder should be: no log file can be made
     ASSERT_EQ(0, system(("mkdir -p '" + home.Path() + "/data/QuennickLabs'").c_str()));
     xtest::WriteFile(home.Path() + "/data/QuennickLabs/Xelvar2", "in the way");
-    xWin32LogHandler handler("App");
-    ks->SetLogHandler(&handler);
+    xWin32LogHandler& handler = Install("App");
     EXPECT_STREQ("", handler.GetLogFilePath());
     x_printf("still here\n");
     const char* lines[1];
@@ -120,8 +127,7 @@ TEST_F(LogFileTest, ErrorWritesTheLogMinimisesAndShowsAnErrorBox)
 {
     xEnv* hwnd = static_cast<xEnv*>(ks->New("xenv", "/sys/env/hwnd"));
     hwnd->SetI(4711);
-    xWin32LogHandler handler("Err App");
-    ks->SetLogHandler(&handler);
+    xWin32LogHandler& handler = Install("Err App");
     xOsSetMessageBoxFunc(nullptr);  // the text box on standard error
     xOsSetMinimizeWindowFunc(ReportMinimize);
     X_EXPECT_FATAL(x_error("broken %d\n", 42), "minimised window 4711\n\\[Err App\\] Error: broken 42");
@@ -136,8 +142,7 @@ TEST_F(LogFileTest, ErrorPathDoesNotRecurse)
     // path: the program still ends with the first text.
     xEnv* hwnd = static_cast<xEnv*>(ks->New("xenv", "/sys/env/hwnd"));
     hwnd->SetS("not a handle");
-    xWin32LogHandler handler("App");
-    ks->SetLogHandler(&handler);
+    xWin32LogHandler& handler = Install("App");
     xOsSetMessageBoxFunc(nullptr);
     X_EXPECT_FATAL(x_assert(1 == 2), "\\[App\\] Error: \\*\\*\\* XELVAR ASSERTION \\*\\*\\*\nexpression: 1 == 2");
     EXPECT_NE(std::string::npos, xtest::ReadFile(LogPath("App")).find("expression: 1 == 2"));

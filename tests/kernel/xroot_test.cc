@@ -265,9 +265,10 @@ TEST(KernelLifecycle, GlobalInstanceAndLogHandler)
 {
     EXPECT_EQ(nullptr, xKernelServer::Instance());
     {
+        // The handler outlives the kernel, which closes it on the way out.
+        xDefaultLogHandler mine;
         xKernelServer k;
         EXPECT_EQ(&k, xKernelServer::Instance());
-        xDefaultLogHandler mine;
         k.SetLogHandler(&mine);
         EXPECT_TRUE(mine.IsOpen());
         testing::internal::CaptureStdout();
@@ -276,7 +277,6 @@ TEST(KernelLifecycle, GlobalInstanceAndLogHandler)
         const char* lines[2];
         ASSERT_EQ(1, mine.GetLineBuffer()->GetLines(lines, 2));
         EXPECT_STREQ("through mine", lines[0]);
-        // the kernel reinstalls its own handler before `mine` dies
     }
     EXPECT_EQ(nullptr, xKernelServer::Instance());
     EXPECT_EQ(nullptr, x_getloghandler());
