@@ -1,7 +1,8 @@
 //------------------------------------------------------------------------------
 //  xscript FILE: runs a Tcl script through the engine's script server.
 //
-//  Starts the kernel with its servers, creates the Tcl server at
+//  Starts the kernel with its servers, adds the engine's class packages and
+//  then the economy's, creates the Tcl server at
 //  "/sys/servers/script", the variable server at "/sys/servers/variable",
 //  the locale server at "/sys/servers/locale" (open) and the preference
 //  server at "/sys/servers/pref" (closed: scripts name the company and the
@@ -17,6 +18,7 @@
 #include "misc/xmiscpackage.h"
 #include "locale/xlocalepackage.h"
 #include "file/xfilepackage.h"
+#include "scholix/scholixpackage.h"
 #include "locale/xlocaleserver.h"
 #include <cstdio>
 
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addmiscpackage);
     ks->AddPackage(x_addlocalepackage);
     ks->AddPackage(x_addfilepackage);
+    ks->AddPackage(x_addscholixpackage);
 
     xTclServer* tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
     x_assert(tcl);
