@@ -10,6 +10,7 @@
 #include "kernel/xcrc.h"
 #include "kernel/xkernelserver.h"
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 namespace {
@@ -321,5 +322,21 @@ TEST_F(ShippedDataTest, TablesLoadThroughTheReaders)
         gm->SetCurrentLevel(level);
         EXPECT_STREQ("rena01_00", gm->GetReNaAreaName().Get());
         EXPECT_GT(gm->GetNumSelectTaskSets(), 0);
+    }
+}
+
+// The committed workbooks are what the generator makes of their CSV
+// sources, so an edit of one without the other shows here.
+TEST(ShippedTables, WorkbooksMatchTheirSources)
+{
+    if (0 != system("command -v python3 >/dev/null 2>&1")) GTEST_SKIP() << "python3 is not installed";
+    xtest::TempDir dir;
+    std::string home(X_HOME_DIR);
+    for (const char* table : {"globals", "level", "locale"}) {
+        std::string out = dir.File(std::string(table) + ".xml");
+        std::string cmd = "python3 '" + home + "/content/csv2xml' -s -o '" + out + "' '" + home + "/content/tables/" +
+                          table + ".csv'";
+        ASSERT_EQ(0, system(cmd.c_str())) << cmd;
+        EXPECT_EQ(xtest::ReadFile(home + "/data/tables/" + table + ".xml"), xtest::ReadFile(out)) << table;
     }
 }
