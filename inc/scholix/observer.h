@@ -39,6 +39,8 @@ public:
 private:
     static Observer* Singleton;
 
+    template <class NOTIFY> void ForEachClient(NOTIFY notify);
+
     bool isOpen;
     xArray<xRef<ObserverClient>> clients;
 };

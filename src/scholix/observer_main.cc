@@ -59,29 +59,28 @@ void Observer::RemoveClient(ObserverClient* client)
     }
 }
 
-void Observer::NotifyNewDay(int day)
+// The count is taken first: clients must not register or unregister from
+// inside a notification.
+template <class NOTIFY> void Observer::ForEachClient(NOTIFY notify)
 {
     x_assert(this->IsOpen());
     int num = this->clients.Size();
     for (int i = 0; i < num; i++) {
-        this->clients[i]->OnNewDay(day);
+        notify(this->clients[i].Get());
     }
+}
+
+void Observer::NotifyNewDay(int day)
+{
+    this->ForEachClient([day](ObserverClient* c) { c->OnNewDay(day); });
 }
 
 void Observer::NotifyNewMonth(int month)
 {
-    x_assert(this->IsOpen());
-    int num = this->clients.Size();
-    for (int i = 0; i < num; i++) {
-        this->clients[i]->OnNewMonth(month);
-    }
+    this->ForEachClient([month](ObserverClient* c) { c->OnNewMonth(month); });
 }
 
 void Observer::NotifyNewYear()
 {
-    x_assert(this->IsOpen());
-    int num = this->clients.Size();
-    for (int i = 0; i < num; i++) {
-        this->clients[i]->OnNewYear();
-    }
+    this->ForEachClient([](ObserverClient* c) { c->OnNewYear(); });
 }

@@ -243,8 +243,13 @@ TEST_F(DataCheckTest, ChangedOrMissingFilesMarkTheGameCheated)
     xtest::WriteFile(dir.File("data/buildings/markt.x"), "new markt\n");
     EXPECT_FALSE(OpenGameIsCheated());
 
-    // One deleted file; the check still reads every file after it.
+    // One deleted file.
     std::remove(dir.File("data/tables/globals.xml").c_str());
+    log.text.clear();
+    EXPECT_TRUE(OpenGameIsCheated());
+    EXPECT_TRUE(log.Has("'data/tables/globals.xml' is missing")) << log.text;
+
+    // The check does not stop at the first difference.
     xtest::WriteFile(dir.File("levels/testlevel_0"), "changed\n");
     log.text.clear();
     EXPECT_TRUE(OpenGameIsCheated());
