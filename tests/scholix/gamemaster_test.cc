@@ -72,6 +72,12 @@ TEST_F(GameMasterTest, ConstructionValues)
     EXPECT_EQ(7, population->GetUpdateDays());
     EXPECT_FLOAT_EQ(0.05f, population->GetMaxChange());
     EXPECT_EQ(-1, population->GetWorkersLastYear());
+    for (const char* total : {"getnumpeopleintown", "getnumlivingspaceintown", "getnumworkplacesintown",
+                              "getnumworkersintown"}) {
+        xArg result;
+        EXPECT_TRUE(Command(population, total, {}, nullptr, &result));
+        EXPECT_EQ(0, result.GetI()) << total;
+    }
     EXPECT_EQ(nullptr, ks->NewNoFail("gamemaster", "/second"));
     X_EXPECT_FATAL(gm->IsMarketable(4), "this->PricesLoaded\\(\\)");
 }
@@ -109,17 +115,27 @@ TEST_F(GameMasterTest, GlobalSettingsApplyByName)
 TEST_F(GameMasterTest, BadGlobalSettingsAreFatal)
 {
     std::string file = dir.File("globals.xml");
-    X_EXPECT_FATAL(ParseGlobals({{"Name", "Wert"}, {"WageDays", "0"}}), "v > 0");
-    X_EXPECT_FATAL(ParseGlobals({{"Name", "Wert"}, {"PopulationUpdateDays", "-1"}}), "numDays > 0");
-    X_EXPECT_FATAL(ParseGlobals({{"Name", "Wert"}, {"BadSnapshotsPerWarning", "0"}}), "v >= 1");
-    X_EXPECT_FATAL(ParseGlobals({{"Name", "Wert"}, {"wagedays", "7"}}),
-                   "Unknown attribute name in '" + file + "': wagedays!");
-    // A table without a value column, and a day so short that one frame
-    // would run thousands of days.
-    X_EXPECT_FATAL(ParseGlobals({{"Name"}, {"WageDays"}}), "the table '" + file + "' has 1 column");
-    X_EXPECT_FATAL(ParseGlobals({{"Name", "Wert"}, {"DayTimeInSeconds", "0.001"}}),
-                   "DayTimeInSeconds in '" + file + "' is 0.001; a game day lasts at least 0.01 seconds");
-    X_EXPECT_FATAL(gm->LoadGlobalSettings(xString(dir.File("none.xml").c_str())), "could not be loaded");
+    const struct {
+        Rows rows;
+        std::string fatal;
+    } cases[] = {
+        {{{"Name", "Wert"}, {"WageDays", "0"}}, "v > 0"},
+        {{{"Name", "Wert"}, {"ProductionFactor", "0"}}, "f > 0.0f"},
+        {{{"Name", "Wert"}, {"PopulationUpdateDays", "-1"}}, "numDays > 0"},
+        {{{"Name", "Wert"}, {"PopulationMaxChange", "0"}}, "val > 0.0f"},
+        {{{"Name", "Wert"}, {"StatisticSnapshotDays", "0"}}, "d > 0"},
+        {{{"Name", "Wert"}, {"BadSnapshotsPerWarning", "0"}}, "v >= 1"},
+        {{{"Name", "Wert"}, {"wagedays", "7"}}, "Unknown attribute name in '" + file + "': wagedays!"},
+        // A table without a value column, and a day so short that one frame
+        // would run thousands of days.
+        {{{"Name"}, {"WageDays"}}, "the table '" + file + "' has 1 column"},
+        {{{"Name", "Wert"}, {"DayTimeInSeconds", "0.001"}},
+         "DayTimeInSeconds in '" + file + "' is 0.001; a game day lasts at least 0.01 seconds"},
+    };
+    for (const auto& c : cases) {
+        X_EXPECT_FATAL(ParseGlobals(c.rows), c.fatal) << c.rows[1][0];
+    }
+    X_EXPECT_FATAL(gm->LoadGlobalSettings(xString(dir.File("none.xml").c_str())), "none.xml' could not be loaded");
 }
 
 TEST_F(GameMasterTest, LevelSettings)
