@@ -6,12 +6,15 @@
 //  "/sys/servers/script", the variable server at "/sys/servers/variable",
 //  the locale server at "/sys/servers/locale" (open) and the preference
 //  server at "/sys/servers/pref" (closed: scripts name the company and the
-//  application and open it), runs FILE (a disk path or a path with an assign
+//  application and open it), sets the assigns "data:" and "levels:" to the
+//  home folder's "data/" and "levels/" (the game's start-up script does so
+//  in the game), runs FILE (a disk path or a path with an assign
 //  such as "home:") through the file server with fail-on-error cleared and
 //  writes the log to standard output. Exit status: 0 when the script ran
 //  to its end, 1 when it stopped with a Tcl error, 2 on a usage error.
 //------------------------------------------------------------------------------
 #include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
 #include "script/xtclserver.h"
 #include "script/xscriptpackage.h"
 #include "variable/xvariablepackage.h"
@@ -45,6 +48,10 @@ int main(int argc, char** argv)
     x_assert(locale);
     locale->Open();
     x_assert(ks->NewTyped("xfileprefserver", "/sys/servers/pref"));
+
+    xFileServer2* fs = ks->GetFileServer();
+    fs->SetAssign("data", "home:data/");
+    fs->SetAssign("levels", "home:levels/");
 
     xString result;
     bool ok = tcl->RunScript(argv[1], result);
