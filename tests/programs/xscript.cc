@@ -1,22 +1,27 @@
 //------------------------------------------------------------------------------
 //  xscript FILE: runs a Tcl script through the engine's script server.
 //
-//  Starts the kernel with its servers, creates the Tcl server at
+//  Starts the kernel with its servers, adds the engine's class packages and
+//  then the economy's, creates the Tcl server at
 //  "/sys/servers/script", the variable server at "/sys/servers/variable",
 //  the locale server at "/sys/servers/locale" (open) and the preference
 //  server at "/sys/servers/pref" (closed: scripts name the company and the
-//  application and open it), runs FILE (a disk path or a path with an assign
+//  application and open it), sets the assigns "data:" and "levels:" to the
+//  home folder's "data/" and "levels/" (the game's start-up script does so
+//  in the game), runs FILE (a disk path or a path with an assign
 //  such as "home:") through the file server with fail-on-error cleared and
 //  writes the log to standard output. Exit status: 0 when the script ran
 //  to its end, 1 when it stopped with a Tcl error, 2 on a usage error.
 //------------------------------------------------------------------------------
 #include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
 #include "script/xtclserver.h"
 #include "script/xscriptpackage.h"
 #include "variable/xvariablepackage.h"
 #include "misc/xmiscpackage.h"
 #include "locale/xlocalepackage.h"
 #include "file/xfilepackage.h"
+#include "scholix/scholixpackage.h"
 #include "locale/xlocaleserver.h"
 #include <cstdio>
 
@@ -33,6 +38,7 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addmiscpackage);
     ks->AddPackage(x_addlocalepackage);
     ks->AddPackage(x_addfilepackage);
+    ks->AddPackage(x_addscholixpackage);
 
     xTclServer* tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
     x_assert(tcl);
@@ -42,6 +48,10 @@ int main(int argc, char** argv)
     x_assert(locale);
     locale->Open();
     x_assert(ks->NewTyped("xfileprefserver", "/sys/servers/pref"));
+
+    xFileServer2* fs = ks->GetFileServer();
+    fs->SetAssign("data", "home:data/");
+    fs->SetAssign("levels", "home:levels/");
 
     xString result;
     bool ok = tcl->RunScript(argv[1], result);

@@ -1,0 +1,73 @@
+#ifndef SCHOLIX_GROUND_H
+#define SCHOLIX_GROUND_H
+//------------------------------------------------------------------------------
+//  Ground: the record of one terrain tile: its centre, the structure on it,
+//  the street and track networks passing it, a flood-fill mark for merging
+//  networks, the ground type and whether the tile can be used.
+//
+//  The structure and the networks are held by references that clear
+//  themselves when their target dies, so a tile never points at a dead
+//  object. A channel slot is never overwritten: it is cleared first.
+//------------------------------------------------------------------------------
+#include "kernel/xref.h"
+#include "util/xfixedarray.h"
+#include "util/xstring.h"
+
+class Ground {
+public:
+    enum {
+        Street = 0,
+        Track = 1,
+        NumChannelTypes = 2,
+    };
+    enum {
+        Grass = 0,
+        Stone = 1,
+        Water = 2,
+        Agrar = 3,
+        NumGroundTypes = 4,
+    };
+
+    Ground();
+    virtual ~Ground();
+
+    void SetPosition(float x, float z);
+    float GetPositionX() const { return this->posX; }
+    float GetPositionZ() const { return this->posZ; }
+
+    bool HasStructure() const;
+    xRoot* GetStructure() const;
+    void SetStructure(xRoot* v);
+    void ClearStructure();
+
+    static bool ValidChannelType(int type) { return (type >= 0) && (type < NumChannelTypes); }
+    bool HasChannel(int type) const;
+    xRoot* GetChannel(int type) const;
+    void SetChannel(int type, xRoot* v);
+    // Clearing an empty slot is allowed.
+    void ClearChannel(int type);
+
+    void SetFloodID(int v);
+    int GetFloodID() const { return this->floodID; }
+
+    int GetGroundType() const { return this->groundType; }
+    void SetGroundType(int t) { this->groundType = t; }
+    bool IsUsable() const { return this->usable; }
+    void SetUsable(bool b) { this->usable = b; }
+
+    // "grass", "stone", "water", "agrar"; any other value gives "grass".
+    static const char* TypeToString(int type);
+    // A name that is none of them gives grass, without a message.
+    static int StringToType(const xString& name);
+
+private:
+    float posX;
+    float posZ;
+    xRef<xRoot> structure;
+    xFixedArray<xRef<xRoot>> channel;
+    int floodID;
+    int groundType;
+    bool usable;
+};
+
+#endif

@@ -1,0 +1,59 @@
+#ifndef SCHOLIX_PRODUCT_H
+#define SCHOLIX_PRODUCT_H
+//------------------------------------------------------------------------------
+//  Product: one product record of the economy: type, quantity, the highest
+//  quantity it ever held, price per unit and a money value attached to the
+//  quantity.
+//
+//  Types 0..12 have German keys ("Arbeiter", "Strom", ...) used by
+//  templates, tables and saved games, matched case-sensitively; 0 workers,
+//  1 power, 2 water, 3 renaturation points, 4..12 goods. The invalid type
+//  is 14: 13 is no type at all.
+//------------------------------------------------------------------------------
+#include "util/xstring.h"
+
+class Product {
+public:
+    enum {
+        NumProducts = 13,
+        InvalidType = 14,
+    };
+
+    // The invalid product.
+    Product();
+    explicit Product(int newType);
+    explicit Product(const xString& key);
+
+    // The type of a key, or InvalidType.
+    static int StringToType(const char* n);
+    // The key of types 0..12, else "InvalidType".
+    static const char* TypeToString(int type);
+    // The display name of types 0..12, else "InvalidType" (not looked up).
+    static const char* TypeToLocalizedName(int type);
+    // The locale identifier of a type's display name; null for other values.
+    static const char* TypeToLocaleId(int type);
+
+    int GetType() const { return this->type; }
+    xString GetTypeName() const;
+    xString GetDisplayName() const;
+
+    void SetQuantity(int v);
+    int GetQuantity() const;
+    int GetPeakQuantity() const;
+    void SetPrice(int v);
+    int GetPrice() const;
+    void SetValue(int v);
+    int GetValue() const;
+
+    // Whether markets sell the type (asks the game master's price table).
+    bool IsMarketable() const;
+
+private:
+    int type;
+    int quantity;
+    int peakQuantity;
+    int price;
+    int value;
+};
+
+#endif

@@ -1,0 +1,11 @@
+#include "scholix/scholixpackage.h"
+#include "kernel/xkernelserver.h"
+
+void x_addscholixpackage(xKernelServer* ks)
+{
+    X_ADD_MODULE(ks, ObserverClient, "observerclient");
+    X_ADD_MODULE(ks, Observer, "observer");
+    X_ADD_MODULE(ks, GameTime, "gametime");
+    X_ADD_MODULE(ks, GameMaster, "gamemaster");
+    X_ADD_MODULE(ks, Population, "population");
+}
