@@ -77,6 +77,7 @@ protected:
     bool CheckEdge(const ushort e[4]);
     // Opens the file and a file object; false (logged) when it fails.
     bool OpenFile(xFileServer2* fs, const char* mode, const char* who);
+    void CloseFile();
 
     xFileServer2* fileServer;
     xString filename;

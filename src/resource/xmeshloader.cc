@@ -85,6 +85,15 @@ bool xMeshLoader::OpenFile(xFileServer2* fs, const char* mode, const char* who)
     return true;
 }
 
+void xMeshLoader::CloseFile()
+{
+    if (this->file) {
+        this->file->Close();
+        this->file->Release();
+        this->file = 0;
+    }
+}
+
 bool xMeshLoader::AddGroup(const int v[6])
 {
     for (int i = 0; i < 6; i++) {

@@ -20,11 +20,7 @@ xX3d2Loader::~xX3d2Loader()
 
 void xX3d2Loader::Close()
 {
-    if (this->file) {
-        this->file->Close();
-        this->file->Release();
-        this->file = 0;
-    }
+    this->CloseFile();
 }
 
 char* xX3d2Loader::NextToken()

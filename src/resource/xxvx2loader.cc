@@ -19,11 +19,7 @@ xXvx2Loader::~xXvx2Loader()
 
 void xXvx2Loader::Close()
 {
-    if (this->file) {
-        this->file->Close();
-        this->file->Release();
-        this->file = 0;
-    }
+    this->CloseFile();
 }
 
 // Turns little-endian float bytes into floats in place.

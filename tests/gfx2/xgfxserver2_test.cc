@@ -78,7 +78,9 @@ TEST_F(GfxServerTest, SetTransformDerivesTheDependentMatrices)
     for (int i = 0; i < G::NumTransformTypes; i++) before[i] = gfx->GetTransform((G::TransformType)i);
     gfx->SetTransform(G::Texture2, Translation(7, 7, 7));
     for (int i = 0; i < G::NumTransformTypes; i++) {
-        if (i != G::Texture2) EXPECT_EQ(before[i], gfx->GetTransform((G::TransformType)i)) << i;
+        if (i != G::Texture2) {
+            EXPECT_EQ(before[i], gfx->GetTransform((G::TransformType)i)) << i;
+        }
     }
     EXPECT_EQ(Translation(7, 7, 7), gfx->GetTransform(G::Texture2));
 
