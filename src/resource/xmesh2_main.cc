@@ -121,6 +121,7 @@ bool xMesh2::LoadResource()
         if (this->GetResourceLoader()) {
             xResourceLoader* loader = this->refResourceLoader.TryResolve();
             if (loader) {
+                x_assert(loader->IsA("xresourceloader"));
                 if (!loader->Load(filename.Get(), this)) return false;
                 this->SetState(Valid);
                 return true;
