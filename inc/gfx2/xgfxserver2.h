@@ -117,7 +117,7 @@ public:
     virtual xInstanceStream* NewInstanceStream(const char* rsrcName);
     virtual void SetDisplayMode(const xDisplayMode2& mode);
     virtual const xDisplayMode2& GetDisplayMode() const;
-    virtual void SetCamera(xCamera2& camera);
+    virtual void SetCamera(const xCamera2& camera);
     virtual int GetFeatureSet();
     virtual bool AreVertexShadersEmulated();
     virtual bool OpenDisplay();

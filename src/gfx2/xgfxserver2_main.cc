@@ -95,7 +95,7 @@ const xDisplayMode2& xGfxServer2::GetDisplayMode() const
     return defaultMode;
 }
 
-void xGfxServer2::SetCamera(xCamera2& cam)
+void xGfxServer2::SetCamera(const xCamera2& cam)
 {
     this->camera = cam;
 }
