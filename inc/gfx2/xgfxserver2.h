@@ -1,0 +1,247 @@
+#ifndef X_GFXSERVER2_H
+#define X_GFXSERVER2_H
+//------------------------------------------------------------------------------
+//  xGfxServer2 (at "/sys/servers/gfx"): the device-independent graphics
+//  server. Drawing clients talk to the device only through it: open and
+//  close the display, bracket frames, bind a render target, mesh, mesh
+//  array, shader, font and instance stream, set transforms and lights, draw
+//  primitives, lines, shapes and text, and keep the mouse cursor.
+//
+//  The base keeps the device-independent state and does the bookkeeping;
+//  a device back end derives from it and calls the base where it must.
+//  Operations that only a device can do draw nothing here, and the three
+//  that a device must answer (display mode, vertex shader emulation) are
+//  fatal when the base is asked.
+//
+//  Transforms: Model, View, Projection, Texture0..3 and Light are set; the
+//  others are derived when one of those changes (see SetTransform). Each
+//  type has a stack of four saved matrices.
+//
+//  While it exists the server is the quadtree's shape drawer.
+//------------------------------------------------------------------------------
+#include "kernel/xroot.h"
+#include "kernel/xref.h"
+#include "util/xarray.h"
+#include "util/xquadtree.h"
+#include "mathlib/matrix.h"
+#include "mathlib/vector.h"
+#include "mathlib/vector2.h"
+#include "gfx2/xcamera2.h"
+#include "gfx2/xdisplaymode2.h"
+#include "gfx2/xlight.h"
+#include "gfx2/xmousecursor.h"
+#include "resource/xmesh2.h"
+#include "resource/xmesharray.h"
+#include "resource/xtexture2.h"
+#include "resource/xshader2.h"
+#include "resource/xfont2.h"
+#include "resource/xinstancestream.h"
+
+class xResourceServer;
+
+class xGfxServer2 : public xRoot, public xShapeDrawer {
+public:
+    enum TransformType {
+        Model = 0,
+        View,
+        Projection,
+        InvModel,
+        InvView,
+        ModelView,
+        InvModelView,
+        ModelViewProjection,
+        ViewProjection,
+        Texture0,
+        Texture1,
+        Texture2,
+        Texture3,
+        Light,
+        ModelLight,
+        InvModelLight,
+        ModelLightProjection,
+        NumTransformTypes,
+    };
+    enum { MaxTransformStackDepth = 4 };
+    enum FeatureSet {
+        InvalidFeatureSet = 0,
+        DX7,
+        DX8,
+        DX8SB,
+        DX9,
+        DX9FLT,
+    };
+    enum PrimitiveType {
+        PointList = 0,
+        LineList,
+        LineStrip,
+        TriangleList,
+        TriangleStrip,
+        TriangleFan,
+    };
+    enum ClearFlag {
+        ColorBuffer = (1 << 0),
+        DepthBuffer = (1 << 1),
+        StencilBuffer = (1 << 2),
+        AllBuffers = 7,
+    };
+    enum ShapeType {
+        BoxShape = 0,
+        CylinderShape,
+        SphereShape,
+        TorusShape,
+        TeapotShape,
+    };
+    enum CursorVisibility {
+        NoCursor = 0,
+        SystemCursor = 1,
+        CustomCursor = 2,
+    };
+    enum Chipset {
+        NoKnownChipset = 0,
+        Intel82865G,
+        SiS630,
+        SiS741,
+    };
+
+    xGfxServer2();
+    virtual ~xGfxServer2();
+    static xGfxServer2* Instance();
+    static bool HasInstance() { return nullptr != Singleton; }
+
+    virtual xMesh2* NewMesh(const char* rsrcName);
+    virtual xMeshArray* NewMeshArray(const char* rsrcName);
+    virtual xTexture2* NewTexture(const char* rsrcName);
+    virtual xShader2* NewShader(const char* rsrcName);
+    virtual xFont2* NewFont(const char* rsrcName, const xFontDesc& fontDesc);
+    virtual xTexture2* NewRenderTarget(const char* rsrcName, int width, int height, int format, int usageFlags);
+    virtual xInstanceStream* NewInstanceStream(const char* rsrcName);
+    virtual void SetDisplayMode(const xDisplayMode2& mode);
+    virtual const xDisplayMode2& GetDisplayMode() const;
+    virtual void SetCamera(const xCamera2& camera);
+    virtual int GetFeatureSet();
+    virtual bool AreVertexShadersEmulated();
+    virtual bool OpenDisplay();
+    virtual void CloseDisplay();
+    // False ends the main loop.
+    virtual bool Trigger();
+    virtual int GetNumStencilBits() const;
+    virtual int GetNumDepthBits() const;
+    // Null means the back buffer. The server holds one reference count on
+    // its render target.
+    virtual void SetRenderTarget(xTexture2* tex);
+    // False (and no scene) while the display is closed.
+    virtual bool BeginScene();
+    virtual void EndScene();
+    virtual void PresentScene();
+    virtual void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z, int stencil);
+    virtual void ClearLights();
+    // The number of lights afterwards.
+    virtual int AddLight(const xLight& light);
+    virtual void SetMesh(xMesh2* mesh);
+    virtual void SetMeshArray(xMeshArray* meshArray);
+    virtual void SetShader(xShader2* shader);
+    virtual void SetFont(xFont2* font);
+    virtual void SetTransform(TransformType type, const matrix44& matrix);
+    virtual void BeginLines();
+    virtual void DrawLines3d(const vector3* vertexList, int numVertices, const vector4& color);
+    virtual void DrawLines2d(const vector2* vertexList, int numVertices, const vector4& color);
+    virtual void EndLines();
+    virtual void BeginShapes();
+    virtual void DrawShape(int type, const matrix44& model, const vector4& color);
+    virtual void EndShapes();
+    virtual void DrawIndexed(PrimitiveType primType);
+    virtual void Draw(PrimitiveType primType);
+    virtual void DrawIndexedInPass(PrimitiveType primType);
+    virtual void DrawInPass(PrimitiveType primType);
+    virtual void DrawTextImmediate(const char* text, const vector4& color, const float rect[4], int flags);
+    virtual vector2 GetTextExtent(const char* text);
+    virtual void QueueText(const char* text, const vector4& color, float x, float y);
+    virtual void DrawQueuedText();
+    virtual void SetMouseCursor(const xMouseCursor& cursor);
+    virtual const xMouseCursor& GetMouseCursor() const;
+    virtual void SetCursorVisibility(int visibility);
+    virtual int GetCursorVisibility() const;
+    virtual void EnterDialogBoxMode();
+    virtual void LeaveDialogBoxMode();
+    virtual bool Screenshot(const char* fileName);
+
+    void PushTransform(TransformType type, const matrix44& matrix);
+    // Needs a matching push.
+    const matrix44& PopTransform(TransformType type);
+    const matrix44& GetTransform(TransformType type) const;
+    int GetTransformStackDepth(TransformType type) const;
+    void SetInstanceStream(xInstanceStream* stream);
+    void SetVertexRange(int first, int num)
+    {
+        this->vertexRangeFirst = first;
+        this->vertexRangeNum = num;
+    }
+    void SetIndexRange(int first, int num)
+    {
+        this->indexRangeFirst = first;
+        this->indexRangeNum = num;
+    }
+    int GetVertexRangeFirst() const { return this->vertexRangeFirst; }
+    int GetVertexRangeNum() const { return this->vertexRangeNum; }
+    int GetIndexRangeFirst() const { return this->indexRangeFirst; }
+    int GetIndexRangeNum() const { return this->indexRangeNum; }
+    bool InDialogBoxMode() const { return this->inDialogBoxMode; }
+
+    // The name of a feature set ("dx9", ...; "invalid" for anything else).
+    static const char* FeatureSetToString(int f);
+
+    xCamera2& GetCamera() { return this->camera; }
+    xMesh2* GetMesh() const { return this->refMesh.get_unsafe(); }
+    xMeshArray* GetMeshArray() const { return this->refMeshArray.get_unsafe(); }
+    xShader2* GetShader() const { return this->refShader.get_unsafe(); }
+    xFont2* GetFont() const { return this->refFont.get_unsafe(); }
+    xInstanceStream* GetInstanceStream() const { return this->refInstanceStream.get_unsafe(); }
+    xTexture2* GetRenderTarget() const { return this->refRenderTarget.get_unsafe(); }
+    const xArray<xLight>& GetLights() const { return this->lights; }
+    bool IsDisplayOpen() const { return this->displayOpen; }
+    bool InBeginScene() const { return this->inBeginScene; }
+    bool InBeginLines() const { return this->inBeginLines; }
+    bool InBeginShapes() const { return this->inBeginShapes; }
+    bool IsCursorDirty() const { return this->cursorDirty; }
+    void SetFontScale(float s) { this->fontScale = s; }
+    float GetFontScale() const { return this->fontScale; }
+    void SetMinFontHeight(int h) { this->minFontHeight = h; }
+    int GetMinFontHeight() const { return this->minFontHeight; }
+    int GetKnownChipset() const { return this->knownChipset; }
+    void SetFeatureSetOverride(int f) { this->featureSetOverride = f; }
+    int GetFeatureSetOverride() const { return this->featureSetOverride; }
+
+protected:
+    static xGfxServer2* Singleton;
+
+    bool displayOpen;
+    bool inBeginScene;
+    bool inBeginLines;
+    bool inBeginShapes;
+    xAutoRef<xResourceServer> refResourceServer;
+    xCamera2 camera;
+    xRef<xTexture2> refRenderTarget;
+    xRef<xMesh2> refMesh;
+    xRef<xMeshArray> refMeshArray;
+    xRef<xFont2> refFont;
+    xRef<xShader2> refShader;
+    xRef<xInstanceStream> refInstanceStream;
+    xMouseCursor mouseCursor;
+    int vertexRangeFirst;
+    int vertexRangeNum;
+    int indexRangeFirst;
+    int indexRangeNum;
+    int featureSetOverride;
+    matrix44 transform[NumTransformTypes];
+    int transformTopOfStack[NumTransformTypes];
+    matrix44 transformStack[NumTransformTypes][MaxTransformStackDepth];
+    bool cursorDirty;
+    bool inDialogBoxMode;
+    xArray<xLight> lights;
+    float fontScale;
+    int minFontHeight;
+    int knownChipset;
+    int cursorVisibility;
+};
+
+#endif
