@@ -72,17 +72,24 @@ static void n_saveas(void* o, xCmd* cmd)
     cmd->Out()->SetB(Self(o)->SaveAs(name));
 }
 
-// True when an object of a server class (one instance at a time) is `o` or
-// lies below it.
-static bool HoldsServer(const xRoot* o)
+// True when a server is `o` or lies below it: an object of a class that
+// allows one instance, or any object in "/sys/servers", where the engine
+// finds its servers by path.
+static bool HoldsServer(const xRoot* o, const xRoot* serverDir)
 {
+    if (serverDir && o->GetParent() == serverDir) return true;
     for (const xClass* cl = o->GetClass(); cl; cl = cl->GetSuperClass()) {
         if (cl->IsSingleton()) return true;
     }
     for (xRoot* c = o->GetHead(); c; c = c->GetSucc()) {
-        if (HoldsServer(c)) return true;
+        if (HoldsServer(c, serverDir)) return true;
     }
     return false;
+}
+
+static bool HoldsServer(const xRoot* o)
+{
+    return HoldsServer(o, xKernelServer::Instance()->Lookup("/sys/servers"));
 }
 
 // Every object below `o` is cloned under its own name below the clone of

@@ -78,7 +78,7 @@ static void n_getvariableat(void* o, xCmd* cmd)
 {
     int index = cmd->In()->GetI();
     if (index < 0 || index >= Self(o)->GetNumVariables()) {
-        cmd->Fail("index %d is outside 0..%d", index, Self(o)->GetNumVariables() - 1);
+        cmd->Fail("there is no variable at index %d (%d declared)", index, Self(o)->GetNumVariables());
         return;
     }
     const char* name;

@@ -221,7 +221,7 @@ TEST_F(VariableTest, CommandsDeclareNamesAndReachTheGlobalContext)
     // script lines that would break the server's invariants are refused
     // and change nothing
     int num = vs->GetNumVariables();
-    EXPECT_EQ("index 99 is outside 0..4", Call(vs, "getvariableat").I(99).Refuse());
+    EXPECT_EQ("there is no variable at index 99 (5 declared)", Call(vs, "getvariableat").I(99).Refuse());
     EXPECT_EQ("variable 'nothing' does not exist in the global variable context",
               Call(vs, "getintvariable").S("nothing").Refuse());
     EXPECT_EQ("variable 'speed' holds type float, not int", Call(vs, "setintvariable").S("speed").I(1).Refuse());
