@@ -286,6 +286,5 @@ TEST_F(HostileTest, EveryCommandOfEveryClassSurvivesHostileLines)
     // Both outcomes happened: the sweep reached the handlers, not only the
     // argument conversion.
     EXPECT_GT(numRefused, 0);
-    printf("lines %d refused %d\n", numLines, numRefused);
     EXPECT_GT(numLines - numRefused, 0);
 }
