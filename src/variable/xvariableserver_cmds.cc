@@ -17,14 +17,19 @@ static const char* TypeName(int type)
     return (type >= 0 && type < 8) ? names[type] : "unknown";
 }
 
+// The global record of a variable, or null; declares nothing.
+static const xVariable* GlobalRecord(void* o, const char* name)
+{
+    xVariable::Handle h = Self(o)->FindVariableHandleByName(name);
+    return (xVariable::InvalidHandle == h) ? nullptr : Self(o)->GetGlobalVariableContext().GetVariable(h);
+}
+
 // The variable's record in the global context, of the given type (Void:
 // any type); null when the command failed.
 static const xVariable* FindGlobal(void* o, xCmd* cmd, const char* name, xVariable::Type type)
 {
     if (!x_cmdnonempty(cmd, name, "variable name")) return nullptr;
-    xVariable::Handle h = Self(o)->FindVariableHandleByName(name);
-    const xVariable* var =
-        (xVariable::InvalidHandle == h) ? nullptr : Self(o)->GetGlobalVariableContext().GetVariable(h);
+    const xVariable* var = GlobalRecord(o, name);
     if (!var) {
         cmd->Fail("variable '%s' does not exist in the global variable context", name);
         return nullptr;
@@ -42,9 +47,7 @@ static const xVariable* FindGlobal(void* o, xCmd* cmd, const char* name, xVariab
 static xVariable::Handle HandleToSet(void* o, xCmd* cmd, const char* name, xVariable::Type type)
 {
     if (!x_cmdnonempty(cmd, name, "variable name")) return xVariable::InvalidHandle;
-    xVariable::Handle h = Self(o)->FindVariableHandleByName(name);
-    const xVariable* var =
-        (xVariable::InvalidHandle == h) ? nullptr : Self(o)->GetGlobalVariableContext().GetVariable(h);
+    const xVariable* var = GlobalRecord(o, name);
     if (var && var->GetType() != type) {
         cmd->Fail("variable '%s' holds type %s, not %s", name, TypeName(var->GetType()), TypeName(type));
         return xVariable::InvalidHandle;

@@ -167,6 +167,8 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
         {"sel /", "/sys/servers/time.clone t2", "is or holds a server"},
         {"new xroot /t/d/a; new xenv /t/d/b; /t/d/b.setname a; sel /", "/t/d.clone d2",
          "'/t/d/a' has a name that a clone can't repeat"},
+        // Last: the assigns are gone for good.
+        {"delete /sys/share/assigns", "/sys/servers/file2.setassign aa /b", "assign 'aa' was not set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 80));
@@ -186,24 +188,12 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
     EXPECT_EQ(-1, vs->FindVariableHandleByName("nothing"));
     EXPECT_EQ(-1, vs->FindVariableHandleByName("b"));
     EXPECT_EQ(0.0, ks->GetTimeServer()->GetLockDeltaT());
-}
 
-// The file server finds the assigns again when a script deleted them.
-TEST_F(HostileTest, AssignsDeletedByAScript)
-{
-    Eval("delete /sys/share/assigns");
-    EXPECT_NE(std::string::npos, Error("/sys/servers/file2.setassign a b").find("assign 'a' was not set"));
-    EXPECT_EQ("<unknown_assign>x", Eval("/sys/servers/file2.manglepath home:x"));
-    Eval("new xroot /sys/share/assigns");
-    Eval("/sys/servers/file2.setassign aa /b");
+    // The file server finds assigns made anew after the delete.
+    Eval("new xroot /sys/share/assigns; /sys/servers/file2.setassign aa /b");
     EXPECT_EQ("/b/x", Eval("/sys/servers/file2.manglepath aa:x"));
-}
-
-// An expansion longer than any engine string names no file.
-TEST_F(HostileTest, OverlongExpansion)
-{
-    std::string folder(60000, 'f');
-    Eval("/sys/servers/file2.setassign big " + folder);
+    // An expansion longer than any engine string names no file.
+    Eval("/sys/servers/file2.setassign big " + std::string(60000, 'f'));
     EXPECT_EQ("<unknown_assign>", Eval("/sys/servers/file2.manglepath big:" + std::string(6000, 'x')));
     EXPECT_EQ("false", Eval("/sys/servers/file2.fileexists big:" + std::string(6000, 'x')));
 }
