@@ -1,21 +1,31 @@
 #include "kernel/xfilenode.h"
 #include "kernel/xcmd.h"
+#include "kernel/xcmdcheck.h"
 
 static xFileNode* Self(void* o)
 {
     return static_cast<xFileNode*>(static_cast<xRoot*>(o));
 }
 
+static bool CheckOpen(void* o, xCmd* cmd, bool mustBeOpen)
+{
+    if (Self(o)->IsOpen() == mustBeOpen) return true;
+    cmd->Fail(mustBeOpen ? "no file is open" : "a file is open already");
+    return false;
+}
+
 static void n_open(void* o, xCmd* cmd)
 {
     const char* filename = cmd->In()->GetS();
     const char* accessMode = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, filename, "file name") || !x_cmdtext(cmd, accessMode, "access mode")) return;
+    if (!CheckOpen(o, cmd, false)) return;
     cmd->Out()->SetB(Self(o)->Open(filename, accessMode));
 }
 
-static void n_close(void* o, xCmd*)
+static void n_close(void* o, xCmd* cmd)
 {
-    Self(o)->Close();
+    if (CheckOpen(o, cmd, true)) Self(o)->Close();
 }
 
 static void n_isopen(void* o, xCmd* cmd)
@@ -25,7 +35,9 @@ static void n_isopen(void* o, xCmd* cmd)
 
 static void n_puts(void* o, xCmd* cmd)
 {
-    cmd->Out()->SetB(Self(o)->PutS(cmd->In()->GetS()));
+    const char* text = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, text, "text") || !CheckOpen(o, cmd, true)) return;
+    cmd->Out()->SetB(Self(o)->PutS(text));
 }
 
 void xFileNode_initcmds(xClass* cl)

@@ -1,6 +1,8 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xfilenode.h"
 #include "kernel/xcmd.h"
+#include "kernel/xcmdcheck.h"
+#include "kernel/xkernelserver.h"
 
 static xFileServer2* Self(void* o)
 {
@@ -11,29 +13,49 @@ static void n_setassign(void* o, xCmd* cmd)
 {
     const char* name = cmd->In()->GetS();
     const char* folder = cmd->In()->GetS();
-    Self(o)->SetAssign(name, folder);
+    if (!x_cmdtext(cmd, name, "assign name") || !x_cmdtext(cmd, folder, "folder")) return;
+    // The server has logged why.
+    if (!Self(o)->SetAssign(name, folder)) cmd->Fail("assign '%.64s' was not set", name);
 }
 
 static void n_getassign(void* o, xCmd* cmd)
 {
-    xString value = Self(o)->GetAssign(cmd->In()->GetS());
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, name, "assign name")) return;
+    xString value = Self(o)->GetAssign(name);
     cmd->Out()->SetS(value.Get());
 }
 
 static void n_manglepath(void* o, xCmd* cmd)
 {
-    xString path = Self(o)->ManglePath(cmd->In()->GetS());
-    cmd->Out()->SetS(path.Get());
+    const char* path = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, path, "path")) return;
+    cmd->Out()->SetS(Self(o)->ManglePath(path).Get());
 }
 
 static void n_fileexists(void* o, xCmd* cmd)
 {
-    cmd->Out()->SetB(Self(o)->FileExists(cmd->In()->GetS()));
+    const char* path = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, path, "path")) return;
+    cmd->Out()->SetB(Self(o)->FileExists(path));
 }
 
 static void n_createfilenode(void* o, xCmd* cmd)
 {
-    cmd->Out()->SetO(static_cast<xRoot*>(Self(o)->CreateFileNode(cmd->In()->GetS())));
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdobjectname(cmd, name, "file node name")) return;
+    // Where CreateFileNode puts it; creating over an object there is fatal.
+    xString path("/sys/share/files/");
+    path.Append(name);
+    if (path.Length() >= 512) {
+        cmd->Fail("file node name is too long");
+        return;
+    }
+    if (xKernelServer::Instance()->Lookup(path.Get())) {
+        cmd->Fail("file node '%s' exists", name);
+        return;
+    }
+    cmd->Out()->SetO(static_cast<xRoot*>(Self(o)->CreateFileNode(name)));
 }
 
 void xFileServer2_initcmds(xClass* cl)

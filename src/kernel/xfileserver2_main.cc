@@ -127,6 +127,17 @@ xString xFileServer2::HomeFromModulePath(const char* modulePath)
     return bin;
 }
 
+// The assigns directory. A script may have deleted it: then whatever
+// stands at its path now (or nothing) is taken.
+static xRoot* AssignDir(xRef<xRoot>& ref)
+{
+    if (!ref.isvalid()) {
+        xRoot* dir = xKernelServer::Instance()->Lookup(kAssignDirPath);
+        if (dir) ref = dir;
+    }
+    return ref.get_unsafe();
+}
+
 bool xFileServer2::SetAssign(const char* assignName, const char* pathName)
 {
     x_assert(assignName);
@@ -146,7 +157,12 @@ bool xFileServer2::SetAssign(const char* assignName, const char* pathName)
     }
     value.Append("/");
 
-    kernelServer->PushCwd(this->assignDir.Get());
+    xRoot* dir = AssignDir(this->assignDir);
+    if (!dir) {
+        x_printf("xFileServer2::SetAssign(): '%s' is gone; assign '%s' not set\n", kAssignDirPath, assignName);
+        return false;
+    }
+    kernelServer->PushCwd(dir);
     xEnv* env = static_cast<xEnv*>(kernelServer->NewTyped("xenv", assignName));
     kernelServer->PopCwd();
     if (!env || (env->GetType() != xArg::Void && env->GetType() != xArg::String)) {
@@ -160,7 +176,7 @@ bool xFileServer2::SetAssign(const char* assignName, const char* pathName)
 xString xFileServer2::GetAssign(const char* assignName)
 {
     x_assert(assignName);
-    xRoot* dir = this->assignDir.get_unsafe();
+    xRoot* dir = AssignDir(this->assignDir);
     xRoot* o = (dir && assignName[0] && 0 != strcmp(assignName, ".") && 0 != strcmp(assignName, ".."))
                    ? dir->Find(assignName)
                    : nullptr;
@@ -198,7 +214,7 @@ xString xFileServer2::ManglePath(const char* pathName)
         if (depth >= MaxAssignDepth) {
             x_printf("xFileServer2::ManglePath(): assigns nested too deep (a loop?) in '%s'\n", pathName);
             xString failed(kUnknownAssign);
-            failed.Append(colon + 1);
+            if (failed.Length() + strlen(colon + 1) <= xString::MaxLength) failed.Append(colon + 1);
             path = failed;
             break;
         }
@@ -206,6 +222,12 @@ xString xFileServer2::ManglePath(const char* pathName)
         name.Set(s, (size_t)index);
         xString expanded = this->GetAssign(name.Get());
         bool unknown = IsUnresolved(expanded.Get());
+        if (expanded.Length() + strlen(colon + 1) > xString::MaxLength) {
+            // Longer than any engine string: names no file.
+            x_printf("xFileServer2::ManglePath(): the expansion of '%.64s...' is too long\n", pathName);
+            path = kUnknownAssign;
+            break;
+        }
         expanded.Append(colon + 1);
         path = expanded;
         if (unknown) break;

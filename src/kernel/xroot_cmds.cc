@@ -1,5 +1,7 @@
 #include "kernel/xroot.h"
+#include "kernel/xcmdcheck.h"
 #include "kernel/xkernelserver.h"
+#include <cstring>
 
 static xRoot* Self(void* o)
 {
@@ -18,13 +20,17 @@ static void n_getclass(void* o, xCmd* cmd)
 
 static void n_isa(void* o, xCmd* cmd)
 {
-    xClass* cl = xKernelServer::Instance()->FindClass(cmd->In()->GetS());
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, name, "class name")) return;
+    xClass* cl = xKernelServer::Instance()->FindClass(name);
     cmd->Out()->SetB(cl ? Self(o)->IsA(cl) : false);
 }
 
 static void n_isinstanceof(void* o, xCmd* cmd)
 {
-    xClass* cl = xKernelServer::Instance()->FindClass(cmd->In()->GetS());
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, name, "class name")) return;
+    xClass* cl = xKernelServer::Instance()->FindClass(name);
     cmd->Out()->SetB(cl ? Self(o)->IsInstanceOf(cl) : false);
 }
 
@@ -61,12 +67,103 @@ static void n_save(void* o, xCmd* cmd)
 
 static void n_saveas(void* o, xCmd* cmd)
 {
-    cmd->Out()->SetB(Self(o)->SaveAs(cmd->In()->GetS()));
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdnonempty(cmd, name, "file name")) return;
+    cmd->Out()->SetB(Self(o)->SaveAs(name));
+}
+
+// True when a server is `o` or lies below it: an object of a class that
+// allows one instance, or any object in "/sys/servers", where the engine
+// finds its servers by path.
+static bool HoldsServer(const xRoot* o, const xRoot* serverDir)
+{
+    if (serverDir && o->GetParent() == serverDir) return true;
+    for (const xClass* cl = o->GetClass(); cl; cl = cl->GetSuperClass()) {
+        if (cl->IsSingleton()) return true;
+    }
+    for (xRoot* c = o->GetHead(); c; c = c->GetSucc()) {
+        if (HoldsServer(c, serverDir)) return true;
+    }
+    return false;
+}
+
+static bool HoldsServer(const xRoot* o)
+{
+    return HoldsServer(o, xKernelServer::Instance()->Lookup("/sys/servers"));
+}
+
+// Every object below `o` is cloned under its own name below the clone of
+// its parent: a name that is no plain name, or that a sibling shares,
+// would make the clone reuse an object that exists already, or one of
+// another class.
+static const xRoot* FindUnclonableChild(const xRoot* o)
+{
+    for (xRoot* c = o->GetHead(); c; c = c->GetSucc()) {
+        if (!x_isplainobjectname(c->GetName())) return c;
+        for (xRoot* d = o->GetHead(); d != c; d = d->GetSucc()) {
+            if (0 == strcmp(c->GetName(), d->GetName())) return c;
+        }
+        const xRoot* bad = FindUnclonableChild(c);
+        if (bad) return bad;
+    }
+    return nullptr;
 }
 
 static void n_clone(void* o, xCmd* cmd)
 {
-    cmd->Out()->SetO(Self(o)->Clone(cmd->In()->GetS()));
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdnonempty(cmd, name, "clone name")) return;
+    xRoot* self = Self(o);
+    xKernelServer* ks = xKernelServer::Instance();
+
+    // Walk the path as the creation will: the clone must be new, and the
+    // objects made on the way must not land inside what is being copied
+    // (the copy would copy itself without end).
+    char buf[512];
+    if (strlen(name) >= sizeof(buf)) {
+        cmd->Fail("clone name is longer than %d characters", (int)sizeof(buf) - 1);
+        return;
+    }
+    x_strncpy(buf, name, sizeof(buf));
+    xRoot* cur = (name[0] == '/') ? ks->GetRoot() : ks->GetCwd();
+    bool exists = true;
+    int numParts = 0;
+    char* save = nullptr;
+    for (char* part = strtok_r(buf, "/", &save); part; part = strtok_r(nullptr, "/", &save)) {
+        numParts++;
+        xRoot* next = exists ? cur->Find(part) : nullptr;
+        if (next) {
+            cur = next;
+            continue;
+        }
+        exists = false;
+        if (0 == strcmp(part, ".") || 0 == strcmp(part, "..")) {
+            cmd->Fail("clone name '%s' leads nowhere", name);
+            return;
+        }
+    }
+    if (0 == numParts) {
+        cmd->Fail("clone name '%s' names no object", name);
+        return;
+    }
+    if (exists) {
+        cmd->Fail("object '%s' exists already", cur->GetFullName().Get());
+        return;
+    }
+    if (x_isinsubtree(self, cur)) {
+        cmd->Fail("a clone of '%s' can't be made inside it", self->GetFullName().Get());
+        return;
+    }
+    if (HoldsServer(self)) {
+        cmd->Fail("'%s' is or holds a server, which exists only once", self->GetFullName().Get());
+        return;
+    }
+    const xRoot* bad = FindUnclonableChild(self);
+    if (bad) {
+        cmd->Fail("'%s' has a name that a clone can't repeat", bad->GetFullName().Get());
+        return;
+    }
+    cmd->Out()->SetO(self->Clone(name));
 }
 
 static void n_getparent(void* o, xCmd* cmd)
@@ -86,11 +183,19 @@ static void n_gettail(void* o, xCmd* cmd)
 
 static void n_getsucc(void* o, xCmd* cmd)
 {
+    if (!Self(o)->GetParent()) {
+        cmd->Fail("the root has no siblings");
+        return;
+    }
     cmd->Out()->SetO(Self(o)->GetSucc());
 }
 
 static void n_getpred(void* o, xCmd* cmd)
 {
+    if (!Self(o)->GetParent()) {
+        cmd->Fail("the root has no siblings");
+        return;
+    }
     cmd->Out()->SetO(Self(o)->GetPred());
 }
 
@@ -109,7 +214,20 @@ static void n_getchildren(void* o, xCmd* cmd)
 
 static void n_setname(void* o, xCmd* cmd)
 {
-    Self(o)->SetName(cmd->In()->GetS());
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdobjectname(cmd, name, "name")) return;
+    xRoot* self = Self(o);
+    // Full names start with the root's name, and the servers are found by
+    // their paths.
+    if (!self->GetParent()) {
+        cmd->Fail("the root keeps its name");
+        return;
+    }
+    if (HoldsServer(self)) {
+        cmd->Fail("'%s' is or holds a server, which is found by its path", self->GetFullName().Get());
+        return;
+    }
+    self->SetName(name);
 }
 
 static void n_getname(void* o, xCmd* cmd)
@@ -117,21 +235,49 @@ static void n_getname(void* o, xCmd* cmd)
     cmd->Out()->SetS(Self(o)->GetName());
 }
 
+// The length of the full name (an upper bound), and the number of levels.
+static size_t FullNameLength(const xRoot* o, int* depth = nullptr)
+{
+    size_t len = 0;
+    int n = 0;
+    for (; o; o = o->GetParent(), n++) len += strlen(o->GetName()) + 1;
+    if (depth) *depth = n;
+    return len;
+}
+
+// A tree built deep enough by scripts has paths that no engine string
+// holds.
+static bool CheckPathLength(xCmd* cmd, size_t len)
+{
+    if (len <= xString::MaxLength) return true;
+    cmd->Fail("the path is longer than %u characters", xString::MaxLength);
+    return false;
+}
+
 static void n_getfullname(void* o, xCmd* cmd)
 {
+    if (!CheckPathLength(cmd, FullNameLength(Self(o)))) return;
     cmd->Out()->SetS(Self(o)->GetFullName().Get());
 }
 
 static void n_getrelpath(void* o, xCmd* cmd)
 {
     xRoot* other = static_cast<xRoot*>(cmd->In()->GetO());
-    x_assert(other);
+    if (!other) {
+        cmd->Fail("object is missing");
+        return;
+    }
+    int depth = 0;
+    FullNameLength(Self(o), &depth);
+    if (!CheckPathLength(cmd, 3 * (size_t)depth + FullNameLength(other))) return;
     cmd->Out()->SetS(Self(o)->GetRelPath(other).Get());
 }
 
 static void n_find(void* o, xCmd* cmd)
 {
-    cmd->Out()->SetO(Self(o)->Find(cmd->In()->GetS()));
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, name, "name")) return;
+    cmd->Out()->SetO(Self(o)->Find(name));
 }
 
 static void n_sort(void* o, xCmd*)

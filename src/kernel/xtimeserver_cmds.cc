@@ -1,4 +1,12 @@
 #include "kernel/xtimeserver.h"
+#include "kernel/xcmdcheck.h"
+
+// The clock counts nanoseconds in 64 bits: a time beyond about 290 years
+// cannot be held. Scripts get a generous range below that.
+static const double kMaxTime = 1.0e9;
+// A frame step (locked or waited) of more than an hour is no frame: a
+// trigger would sleep for hours, or the locked clock run out of range.
+static const double kMaxStep = 3600.0;
 
 static xTimeServer* Self(void* o)
 {
@@ -9,9 +17,25 @@ static void n_resettime(void* o, xCmd*) { Self(o)->ResetTime(); }
 static void n_stoptime(void* o, xCmd*) { Self(o)->StopTime(); }
 static void n_starttime(void* o, xCmd*) { Self(o)->StartTime(); }
 static void n_gettime(void* o, xCmd* cmd) { cmd->Out()->SetF((float)Self(o)->GetTime()); }
-static void n_settime(void* o, xCmd* cmd) { Self(o)->SetTime(cmd->In()->GetF()); }
-static void n_lockdeltat(void* o, xCmd* cmd) { Self(o)->LockDeltaT(cmd->In()->GetF()); }
-static void n_waitdeltat(void* o, xCmd* cmd) { Self(o)->WaitDeltaT(cmd->In()->GetF()); }
+
+static void n_settime(void* o, xCmd* cmd)
+{
+    float t = cmd->In()->GetF();
+    if (x_cmdrange(cmd, t, -kMaxTime, kMaxTime, "time")) Self(o)->SetTime(t);
+}
+
+static void n_lockdeltat(void* o, xCmd* cmd)
+{
+    float dt = cmd->In()->GetF();
+    if (x_cmdrange(cmd, dt, 0.0, kMaxStep, "lock step")) Self(o)->LockDeltaT(dt);
+}
+
+static void n_waitdeltat(void* o, xCmd* cmd)
+{
+    float dt = cmd->In()->GetF();
+    if (x_cmdrange(cmd, dt, 0.0, kMaxStep, "wait step")) Self(o)->WaitDeltaT(dt);
+}
+
 static void n_getlockdeltat(void* o, xCmd* cmd) { cmd->Out()->SetF((float)Self(o)->GetLockDeltaT()); }
 static void n_getwaitdeltat(void* o, xCmd* cmd) { cmd->Out()->SetF((float)Self(o)->GetWaitDeltaT()); }
 static void n_enableframetime(void* o, xCmd*) { Self(o)->EnableFrameTime(); }

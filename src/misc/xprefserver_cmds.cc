@@ -2,83 +2,149 @@
 //  xPrefServer script commands.
 //------------------------------------------------------------------------------
 #include "misc/xprefserver.h"
+#include "kernel/xcmdcheck.h"
 
 static xPrefServer* Self(void* o)
 {
     return static_cast<xPrefServer*>(static_cast<xRoot*>(o));
 }
 
-static void n_setcompanyname(void* o, xCmd* cmd) { Self(o)->SetCompanyName(cmd->In()->GetS()); }
+// Settings are read and written between an Open and a Close, by a key
+// that is not empty.
+static bool CheckKey(void* o, xCmd* cmd, const char* key)
+{
+    if (!Self(o)->IsOpen()) {
+        cmd->Fail("the preferences are not open");
+        return false;
+    }
+    return x_cmdnonempty(cmd, key, "key");
+}
+
+static void n_setcompanyname(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (x_cmdtext(cmd, name, "company name")) Self(o)->SetCompanyName(name);
+}
+
 static void n_getcompanyname(void* o, xCmd* cmd) { cmd->Out()->SetS(Self(o)->GetCompanyName().Get()); }
-static void n_setapplicationname(void* o, xCmd* cmd) { Self(o)->SetApplicationName(cmd->In()->GetS()); }
+
+static void n_setapplicationname(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (x_cmdtext(cmd, name, "application name")) Self(o)->SetApplicationName(name);
+}
+
 static void n_getapplicationname(void* o, xCmd* cmd) { cmd->Out()->SetS(Self(o)->GetApplicationName().Get()); }
-static void n_open(void* o, xCmd* cmd) { cmd->Out()->SetB(Self(o)->Open()); }
-static void n_close(void* o, xCmd*) { Self(o)->Close(); }
+
+static void n_open(void* o, xCmd* cmd)
+{
+    if (Self(o)->IsOpen()) {
+        cmd->Fail("the preferences are open already");
+        return;
+    }
+    if (Self(o)->GetCompanyName().IsEmpty() || Self(o)->GetApplicationName().IsEmpty()) {
+        cmd->Fail("company and application name must be set first");
+        return;
+    }
+    cmd->Out()->SetB(Self(o)->Open());
+}
+
+static void n_close(void* o, xCmd* cmd)
+{
+    if (!Self(o)->IsOpen()) {
+        cmd->Fail("the preferences are not open");
+        return;
+    }
+    Self(o)->Close();
+}
+
 static void n_isopen(void* o, xCmd* cmd) { cmd->Out()->SetB(Self(o)->IsOpen()); }
-static void n_keyexists(void* o, xCmd* cmd) { cmd->Out()->SetB(Self(o)->KeyExists(cmd->In()->GetS())); }
+
+static void n_keyexists(void* o, xCmd* cmd)
+{
+    const char* key = cmd->In()->GetS();
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetB(Self(o)->KeyExists(key));
+}
 
 static void n_writestring(void* o, xCmd* cmd)
 {
-    xString key = cmd->In()->GetS();
-    xString value = cmd->In()->GetS();
+    const char* key = cmd->In()->GetS();
+    const char* value = cmd->In()->GetS();
+    if (!CheckKey(o, cmd, key) || !x_cmdtext(cmd, value, "value")) return;
     cmd->Out()->SetB(Self(o)->WriteString(key, value));
 }
 
 static void n_writeint(void* o, xCmd* cmd)
 {
-    xString key = cmd->In()->GetS();
+    const char* key = cmd->In()->GetS();
     int value = cmd->In()->GetI();
-    cmd->Out()->SetB(Self(o)->WriteInt(key, value));
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetB(Self(o)->WriteInt(key, value));
 }
 
 static void n_writefloat(void* o, xCmd* cmd)
 {
-    xString key = cmd->In()->GetS();
+    const char* key = cmd->In()->GetS();
     float value = cmd->In()->GetF();
-    cmd->Out()->SetB(Self(o)->WriteFloat(key, value));
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetB(Self(o)->WriteFloat(key, value));
 }
 
 static void n_writebool(void* o, xCmd* cmd)
 {
-    xString key = cmd->In()->GetS();
+    const char* key = cmd->In()->GetS();
     bool value = cmd->In()->GetB();
-    cmd->Out()->SetB(Self(o)->WriteBool(key, value));
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetB(Self(o)->WriteBool(key, value));
 }
 
 static void n_writevector4(void* o, xCmd* cmd)
 {
-    xString key = cmd->In()->GetS();
+    const char* key = cmd->In()->GetS();
     vector4 v;
     v.x = cmd->In()->GetF();
     v.y = cmd->In()->GetF();
     v.z = cmd->In()->GetF();
     v.w = cmd->In()->GetF();
-    cmd->Out()->SetB(Self(o)->WriteVector4(key, v));
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetB(Self(o)->WriteVector4(key, v));
 }
 
 static void n_writevector3(void* o, xCmd* cmd)
 {
-    xString key = cmd->In()->GetS();
+    const char* key = cmd->In()->GetS();
     vector3 v;
     v.x = cmd->In()->GetF();
     v.y = cmd->In()->GetF();
     v.z = cmd->In()->GetF();
-    cmd->Out()->SetB(Self(o)->WriteVector3(key, v));
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetB(Self(o)->WriteVector3(key, v));
 }
 
 static void n_readstring(void* o, xCmd* cmd)
 {
-    xString value = Self(o)->ReadString(cmd->In()->GetS());
-    cmd->Out()->SetS(value.Get());
+    const char* key = cmd->In()->GetS();
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetS(Self(o)->ReadString(key).Get());
 }
 
-static void n_readint(void* o, xCmd* cmd) { cmd->Out()->SetI(Self(o)->ReadInt(cmd->In()->GetS())); }
-static void n_readfloat(void* o, xCmd* cmd) { cmd->Out()->SetF(Self(o)->ReadFloat(cmd->In()->GetS())); }
-static void n_readbool(void* o, xCmd* cmd) { cmd->Out()->SetB(Self(o)->ReadBool(cmd->In()->GetS())); }
+static void n_readint(void* o, xCmd* cmd)
+{
+    const char* key = cmd->In()->GetS();
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetI(Self(o)->ReadInt(key));
+}
+
+static void n_readfloat(void* o, xCmd* cmd)
+{
+    const char* key = cmd->In()->GetS();
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetF(Self(o)->ReadFloat(key));
+}
+
+static void n_readbool(void* o, xCmd* cmd)
+{
+    const char* key = cmd->In()->GetS();
+    if (CheckKey(o, cmd, key)) cmd->Out()->SetB(Self(o)->ReadBool(key));
+}
 
 static void n_readvector4(void* o, xCmd* cmd)
 {
-    vector4 v = Self(o)->ReadVector4(cmd->In()->GetS());
+    const char* key = cmd->In()->GetS();
+    if (!CheckKey(o, cmd, key)) return;
+    vector4 v = Self(o)->ReadVector4(key);
     cmd->Out()->SetF(v.x);
     cmd->Out()->SetF(v.y);
     cmd->Out()->SetF(v.z);
@@ -87,7 +153,9 @@ static void n_readvector4(void* o, xCmd* cmd)
 
 static void n_readvector3(void* o, xCmd* cmd)
 {
-    vector3 v = Self(o)->ReadVector3(cmd->In()->GetS());
+    const char* key = cmd->In()->GetS();
+    if (!CheckKey(o, cmd, key)) return;
+    vector3 v = Self(o)->ReadVector3(key);
     cmd->Out()->SetF(v.x);
     cmd->Out()->SetF(v.y);
     cmd->Out()->SetF(v.z);

@@ -205,6 +205,11 @@ static bool GetInArgs(xCmd* cmd, int objc, Tcl_Obj* const objv[])
         }
         case xArg::String: {
             std::string s = xTclServer::GetEngineString(objv[i]);
+            if (s.size() > xString::MaxLength) {
+                // No engine string can hold it.
+                x_printf("A string argument of %u bytes is longer than %u.\n", (unsigned)s.size(), xString::MaxLength);
+                return false;
+            }
             arg->SetS(s == ":null:" ? nullptr : s.c_str());
             break;
         }

@@ -95,5 +95,5 @@ TEST_F(KernelTest, RootCommandsDispatch)
     xRoot* clone = static_cast<xRoot*>(Call(p, "clone").S("p2").Run().Out()->GetO());
     EXPECT_EQ(ks->Lookup("/p2"), clone);
 
-    X_EXPECT_FATAL(Call(ks->GetRoot(), "getsucc").Run(), "this->succ");
+    EXPECT_EQ("the root has no siblings", Call(ks->GetRoot(), "getsucc").Refuse());
 }

@@ -44,4 +44,10 @@ Call& Call::Run()
     return *this;
 }
 
+std::string Call::Refuse()
+{
+    EXPECT_FALSE(obj->Dispatch(cmd));
+    return cmd->GetError();
+}
+
 } // namespace xtest

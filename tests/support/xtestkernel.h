@@ -38,6 +38,8 @@ struct Call {
     Call& B(bool b) { cmd->In()->SetB(b); return *this; }
     Call& O(xRoot* o) { cmd->In()->SetO(o); return *this; }
     Call& Run();
+    // Runs a call that the handler must refuse; its message.
+    std::string Refuse();
     xArg* Out() { return cmd->Out(); }
 
     xRoot* obj;

@@ -218,10 +218,15 @@ TEST_F(VariableTest, CommandsDeclareNamesAndReachTheGlobalContext)
         EXPECT_STREQ("speed", c.Out()->GetS());
         EXPECT_STREQ("", c.Out()->GetS());
     }
-    X_EXPECT_FATAL(Call(vs, "getvariableat").I(99).Run(), "index < this->numElements");
-    // reading a name that has no value declares it, then fails
-    X_EXPECT_FATAL(Call(vs, "getintvariable").S("nothing").Run(),
-                   "Variable 'nothing' does not exist in global variable context!");
-    X_EXPECT_FATAL(Call(vs, "declarevariable").S("speed").S("SPED").Run(),
-                   "Inconsistent variable declaration: 'speed'/'SPED'!");
+    // script lines that would break the server's invariants are refused
+    // and change nothing
+    int num = vs->GetNumVariables();
+    EXPECT_EQ("there is no variable at index 99 (5 declared)", Call(vs, "getvariableat").I(99).Refuse());
+    EXPECT_EQ("variable 'nothing' does not exist in the global variable context",
+              Call(vs, "getintvariable").S("nothing").Refuse());
+    EXPECT_EQ("variable 'speed' holds type float, not int", Call(vs, "setintvariable").S("speed").I(1).Refuse());
+    EXPECT_EQ("inconsistent variable declaration 'speed'/'SPED': the name or the code is used already",
+              Call(vs, "declarevariable").S("speed").S("SPED").Refuse());
+    EXPECT_EQ(num, vs->GetNumVariables());
+    EXPECT_FLOAT_EQ(2.5f, vs->GetFloatVariable(vs->FindVariableHandleByName("speed")));
 }

@@ -1,0 +1,28 @@
+#ifndef X_CMDCHECK_H
+#define X_CMDCHECK_H
+//------------------------------------------------------------------------------
+//  Checks that script command handlers run on the arguments a script line
+//  or an object file gave them, before any code that asserts sees them.
+//  Each returns true when the value may be used; otherwise it has failed
+//  the command with a message naming `what`.
+//------------------------------------------------------------------------------
+#include "kernel/xcmd.h"
+
+class xRoot;
+
+// A text that must be given (a script passes ":null:" for none).
+bool x_cmdtext(xCmd* cmd, const char* text, const char* what);
+// A text that must be given and not be empty.
+bool x_cmdnonempty(xCmd* cmd, const char* text, const char* what);
+// True for a name that one object can have below another: not empty, no
+// '/', not "." or "..", and short enough for a path.
+bool x_isplainobjectname(const char* name);
+// A text that must be such a name.
+bool x_cmdobjectname(xCmd* cmd, const char* name, const char* what);
+// A finite number within [lo, hi].
+bool x_cmdrange(xCmd* cmd, double value, double lo, double hi, const char* what);
+
+// True when the object is `o` or lies below it.
+bool x_isinsubtree(const xRoot* o, const xRoot* inner);
+
+#endif

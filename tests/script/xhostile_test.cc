@@ -1,0 +1,280 @@
+//------------------------------------------------------------------------------
+//  Hostile script lines: every command of every registered class, fed
+//  through Tcl with wrong types, missing objects, empty and overlong
+//  strings, negative and huge numbers. The process must live, a refused
+//  line must say why, and nothing outside the test's folder may change.
+//------------------------------------------------------------------------------
+#include "script/tclfixture.h"
+#include "file/xfilepackage.h"
+#include "kernel/xclass.h"
+#include "kernel/xenv.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xtimeserver.h"
+#include "locale/xlocalepackage.h"
+#include "misc/xmiscpackage.h"
+#include "script/xscriptpackage.h"
+#include "variable/xvariablepackage.h"
+#include "variable/xvariableserver.h"
+#include <tcl.h>
+#include <unistd.h>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// Names, sizes and times of everything below `dir` (the folder itself
+// when `recursive` is false: its entries only).
+static std::map<std::string, std::string> Snapshot(const fs::path& dir, bool recursive)
+{
+    std::map<std::string, std::string> result;
+    std::error_code ec;
+    auto note = [&](const fs::directory_entry& e) {
+        std::string what = e.is_directory(ec) ? "dir" : std::to_string(e.file_size(ec));
+        what += " " + std::to_string(e.last_write_time(ec).time_since_epoch().count());
+        result[e.path().string()] = what;
+    };
+    if (recursive) {
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            note(*it);
+        }
+    } else {
+        for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            note(*it);
+        }
+    }
+    return result;
+}
+
+class HostileTest : public TclTest {
+protected:
+    void SetUp() override
+    {
+        // Relative file names of the lines land three levels down in the
+        // test's folder, so that "../.." stays inside it too.
+        startDir = fs::current_path();
+        work = fs::path(userHome.Path()) / "w" / "a" / "b";
+        fs::create_directories(work);
+        fs::current_path(work);
+        setenv("TMPDIR", userHome.Path().c_str(), 1);
+        homeBefore = Snapshot(X_HOME_DIR "/data", true);
+        topBefore = Snapshot(X_HOME_DIR, false);
+        startBefore = Snapshot(startDir, false);
+
+        TclTest::SetUp();
+        ks->AddPackage(x_addscriptpackage);
+        ks->AddPackage(x_addvariablepackage);
+        ks->AddPackage(x_addmiscpackage);
+        ks->AddPackage(x_addlocalepackage);
+        ks->AddPackage(x_addfilepackage);
+        // The servers a game has, so that their commands are reached.
+        ks->ReplaceFileServer("xxpkfileserver");
+        ASSERT_TRUE(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
+        ASSERT_TRUE(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
+        ASSERT_TRUE(ks->NewTyped("xfileprefserver", "/sys/servers/pref"));
+        for (const char* assign : {"home", "bin", "user", "temp"}) {
+            ks->GetFileServer()->SetAssign(assign, userHome.Path().c_str());
+        }
+    }
+    void TearDown() override
+    {
+        TclTest::TearDown();
+        fs::current_path(startDir);
+        EXPECT_EQ(homeBefore, Snapshot(X_HOME_DIR "/data", true));
+        EXPECT_EQ(topBefore, Snapshot(X_HOME_DIR, false));
+        EXPECT_EQ(startBefore, Snapshot(startDir, false));
+    }
+
+    // One line of words, quoted for Tcl.
+    static std::string Line(const std::vector<std::string>& words)
+    {
+        std::vector<const char*> argv;
+        for (const auto& w : words) argv.push_back(w.c_str());
+        char* merged = Tcl_Merge((int)argv.size(), argv.data());
+        std::string line = merged;
+        Tcl_Free(merged);
+        return line;
+    }
+
+    // The object the commands of `cl` run on: an existing instance of the
+    // class, else a new one in the test subtree; null when the class
+    // allows no further instance (a server whose place a subclass holds).
+    xRoot* InstanceOf(xClass* cl)
+    {
+        std::vector<xRoot*> todo{ks->GetRoot()};
+        while (!todo.empty()) {
+            xRoot* o = todo.back();
+            todo.pop_back();
+            if (o->GetClass() == cl) return o;
+            for (xRoot* c = o->GetHead(); c; c = c->GetSucc()) todo.push_back(c);
+        }
+        return ks->NewNoFail(cl->GetName(), (std::string("/hostile/") + cl->GetName()).c_str());
+    }
+
+    xtest::TempUserHome userHome;
+    fs::path startDir, work;
+    std::map<std::string, std::string> homeBefore, topBefore, startBefore;
+};
+
+//------------------------------------------------------------------------------
+//  Cases that ended the program before; each line must fail with the
+//  message and leave the object as it was.
+
+TEST_F(HostileTest, KnownCasesFailWithAMessage)
+{
+    const std::string longText(70000, 'x');
+    struct Case {
+        const char* setup;
+        std::string line;
+        const char* error;
+    } cases[] = {
+        {"", "/.getsucc", "the root has no siblings"},
+        {"", "/.getpred", "the root has no siblings"},
+        {"", "/sys.getrelpath /nosuch", "Broken input args"},
+        {"", "/sys.getrelpath null", "object is missing"},
+        {"", "/sys.find :null:", "name is missing"},
+        {"", "/sys.isa :null:", "class name is missing"},
+        {"/sys/servers/file2.createfilenode twice", "/sys/servers/file2.createfilenode twice",
+         "file node 'twice' exists"},
+        {"", "/sys/servers/file2.createfilenode ../../servers", "is no plain object name"},
+        {"new xenv /t/f; /t/f.setf 1.5", "/t/f.seti 1", "'f' holds type float, not int"},
+        {"new xenv /t/v", "/t/v.geti", "'v' holds type void, not int"},
+        {"new xenv /t/s; /t/s.sets a", "/t/s.getf4", "'s' holds type string, not float4"},
+        {"/sys/servers/variable.setfloatvariable speed 2.5", "/sys/servers/variable.setintvariable speed 1",
+         "variable 'speed' holds type float, not int"},
+        {"", "/sys/servers/variable.getvariableat 5", "there is no variable at index 5 (1 declared)"},
+        {"", "/sys/servers/variable.getfloatvariable nothing",
+         "variable 'nothing' does not exist in the global variable context"},
+        {"/sys/servers/variable.declarevariable a AAAA", "/sys/servers/variable.declarevariable b AAAA",
+         "inconsistent variable declaration 'b'/'AAAA'"},
+        {"", "/sys/servers/pref.readint key", "the preferences are not open"},
+        {"", "/sys/servers/pref.close", "the preferences are not open"},
+        {"", "/sys/servers/pref.open", "company and application name must be set first"},
+        {"/sys/servers/pref.setcompanyname C; /sys/servers/pref.setapplicationname A; /sys/servers/pref.open",
+         "/sys/servers/pref.writeint {} 1", "key is empty"},
+        {"", "/sys/servers/time.lockdeltat -1", "lock step -1 is outside 0..3600"},
+        {"", "/sys/servers/time.settime 1e30", "time 1e+30 is outside"},
+        {"", "/sys/servers/time.waitdeltat 1e6", "wait step 1e+06 is outside 0..3600"},
+        {"new xfilenode /t/n", "/t/n.puts x", "no file is open"},
+        {"new xfilenode /t/n", "/t/n.close", "no file is open"},
+        {"new xroot /t/r", "/t/r.setname " + longText, "Broken input args"},
+        {"new xroot /t/r", "/t/r.setname a/b", "is no plain object name"},
+        {"", "/.setname x", "the root keeps its name"},
+        {"", "/sys/servers.setname s", "'/sys/servers' is or holds a server"},
+        {"new xroot /t/tree/kid; sel /t/tree", "/t/tree.clone c", "a clone of '/t/tree' can't be made inside it"},
+        {"new xroot /t/tree; sel /t", "/t/tree.clone tree", "object '/t/tree' exists already"},
+        {"sel /", "/sys/servers/time.clone t2", "is or holds a server"},
+        {"new xroot /t/d/a; new xenv /t/d/b; /t/d/b.setname a; sel /", "/t/d.clone d2",
+         "'/t/d/a' has a name that a clone can't repeat"},
+        // Last: the assigns are gone for good.
+        {"delete /sys/share/assigns", "/sys/servers/file2.setassign aa /b", "assign 'aa' was not set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 80));
+        if (c.setup[0]) Eval(c.setup);
+        std::string error = Error(c.line);
+        EXPECT_NE(std::string::npos, error.find(c.error)) << error;
+        Eval("sel /; if {[exists /t]} {delete /t}");
+    }
+
+    // What the refused lines would have changed stands as it was.
+    EXPECT_EQ("/sys/share/files/twice", Eval("/sys/share/files/twice.getfullname"));
+    EXPECT_EQ(nullptr, ks->Lookup("/c"));
+    EXPECT_EQ(nullptr, ks->Lookup("/tree"));
+    EXPECT_EQ(nullptr, ks->Lookup("/t2"));
+    xVariableServer* vs = xVariableServer::Instance();
+    EXPECT_EQ(2.5f, vs->GetFloatVariable(vs->FindVariableHandleByName("speed")));
+    EXPECT_EQ(-1, vs->FindVariableHandleByName("nothing"));
+    EXPECT_EQ(-1, vs->FindVariableHandleByName("b"));
+    EXPECT_EQ(0.0, ks->GetTimeServer()->GetLockDeltaT());
+
+    // The file server finds assigns made anew after the delete.
+    Eval("new xroot /sys/share/assigns; /sys/servers/file2.setassign aa /b");
+    EXPECT_EQ("/b/x", Eval("/sys/servers/file2.manglepath aa:x"));
+    // An expansion longer than any engine string names no file.
+    Eval("/sys/servers/file2.setassign big " + std::string(60000, 'f'));
+    EXPECT_EQ("<unknown_assign>", Eval("/sys/servers/file2.manglepath big:" + std::string(6000, 'x')));
+    EXPECT_EQ("false", Eval("/sys/servers/file2.fileexists big:" + std::string(6000, 'x')));
+}
+
+//------------------------------------------------------------------------------
+//  The sweep: every command of every class with every row of hostile
+//  values, then with one word too few and one too many. Two passes, so
+//  that commands also meet the state the first pass left (an open
+//  preference store, a typed environment value, an existing file node).
+//
+//  Only the commands of the classes are swept. The interpreter's own
+//  words (new, delete, sel, get, exit, ...) are not in the class lists;
+//  "exit" would ask the program to end, which is its job.
+
+TEST_F(HostileTest, EveryCommandOfEveryClassSurvivesHostileLines)
+{
+    const std::string longText(70000, 'x');
+    const std::string pathLong(600, 'p');
+    // Column by argument type; row r gives every argument of a line the
+    // value of row r of its type's column (shorter columns wrap).
+    const std::vector<std::string> ints = {"-1", "0", "-2147483648", "2147483647", "99999999", "abc", "", "1.5"};
+    const std::vector<std::string> floats = {"-1", "0", "1e30", "-1e30", "inf", "nan", "abc", "", "3601"};
+    const std::vector<std::string> bools = {"1", "0", "maybe", ""};
+    const std::vector<std::string> strings = {"",     ":null:", "nosuch",  "../..",  "%s%n%x",
+                                              "a b",  "nosuch:x", longText, pathLong, "."};
+    const std::vector<std::string> objects = {"null", "/nosuch/x", "/", ".", "..", "", "/sys/servers/time", "/sys"};
+    const size_t rows = 10;
+
+    // The root too: the commands of every object reach it.
+    std::vector<xRef<xRoot>> targets;
+    targets.emplace_back(ks->GetRoot());
+    for (xHashNode* n = ks->GetClassList()->GetHead(); n; n = n->GetSucc()) {
+        xRoot* o = InstanceOf(static_cast<xClass*>(n));
+        if (o) targets.emplace_back(o);
+    }
+
+    int numLines = 0, numRefused = 0;
+    for (int pass = 0; pass < 2; pass++) {
+        for (xRef<xRoot>& target : targets) {
+            if (!target.isvalid()) continue;
+            for (xClass* cl = target->GetClass(); cl; cl = cl->GetSuperClass()) {
+                if (!cl->GetCmdList()) continue;
+                for (xHashNode* n = cl->GetCmdList()->GetHead(); n; n = n->GetSucc()) {
+                    xCmdProto* proto = static_cast<xCmdProto*>(n);
+                    xCmd* tmpl = proto->NewCmd();
+                    std::vector<xArg::ArgType> types;
+                    for (int i = 0; i < tmpl->GetNumInArgs(); i++) {
+                        types.push_back(tmpl->Arg(tmpl->GetNumOutArgs() + i)->GetType());
+                    }
+                    proto->RelCmd(tmpl);
+                    for (size_t r = 0; r < rows + 2; r++) {
+                        // The object may have been renamed by an earlier line.
+                        std::vector<std::string> words{target->GetFullName().Get() + std::string(".") +
+                                                       proto->GetCmdName()};
+                        size_t numArgs = types.size();
+                        if (r == rows) numArgs = numArgs ? numArgs - 1 : 0;
+                        if (r == rows + 1) numArgs++;
+                        for (size_t i = 0; i < numArgs; i++) {
+                            const xArg::ArgType t = i < types.size() ? types[i] : xArg::String;
+                            const std::vector<std::string>& column = t == xArg::Int      ? ints
+                                                                     : t == xArg::Float  ? floats
+                                                                     : t == xArg::Bool   ? bools
+                                                                     : t == xArg::Object ? objects
+                                                                                         : strings;
+                            words.push_back(column[(r + i) % column.size()]);
+                        }
+                        Eval("sel /");
+                        std::string result;
+                        if (!Run(Line(words), &result)) {
+                            numRefused++;
+                            EXPECT_FALSE(result.empty()) << words[0];
+                        }
+                        numLines++;
+                        ASSERT_TRUE(ks->GetRoot());
+                    }
+                }
+            }
+        }
+    }
+    // Both outcomes happened: the sweep reached the handlers, not only the
+    // argument conversion.
+    EXPECT_GT(numRefused, 0);
+    EXPECT_GT(numLines - numRefused, 0);
+}
