@@ -57,6 +57,18 @@ TEST(OsFile, CopyKeepsTheTargetWhenTheSourceIsMissing)
     ASSERT_EQ(0, mkdir(tmp.File("dir").c_str(), 0755));
     EXPECT_FALSE(xOsCopyFile(tmp.File("dir").c_str(), tmp.File("x").c_str()));
     EXPECT_FALSE(xOsCopyFile(tmp.File("dst").c_str(), tmp.File("dir").c_str()));
+    // a copy that does not fit on the disk (a file size limit in a child)
+    xtest::WriteFile(tmp.File("big"), std::string(1000, 'b'));
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim;
+            lim.rlim_cur = lim.rlim_max = 16;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            _exit(xOsCopyFile(tmp.File("big").c_str(), tmp.File("dst").c_str()) ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ("keep", xtest::ReadFile(tmp.File("dst")));
     // permission bits come along
     xtest::WriteFile(tmp.File("exe"), "#!/bin/sh\n");
     ASSERT_EQ(0, chmod(tmp.File("exe").c_str(), 0750));
