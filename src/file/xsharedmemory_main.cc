@@ -213,7 +213,7 @@ bool xSharedMemory::Open()
     this->mapBody = this->reading.block.view + HeaderSize;
 
     if (!this->Lock()) {
-        x_printf("xSharedMemory::Open(): '%s' stays locked\n", name.Get());
+        x_printf("xSharedMemory::Open(): '%s' cannot be read: it stays locked or was cut\n", name.Get());
         this->CloseMapping(this->reading);
         return false;
     }
