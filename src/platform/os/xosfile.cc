@@ -1,5 +1,6 @@
 #include "platform/os/xosfile.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -203,12 +204,12 @@ static void SetError(std::string* error, const std::string& what, int err)
 // to its permission bits as to any new file.
 static int CreateTempFile(const std::string& path, std::string& tempPath)
 {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter(0);
     for (int attempt = 0; attempt < 100; attempt++) {
         struct timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
         char unique[64];
-        snprintf(unique, sizeof(unique), "%ld-%u-%lx", (long)getpid(), counter++,
+        snprintf(unique, sizeof(unique), "%ld-%u-%lx", (long)getpid(), counter.fetch_add(1),
                  (unsigned long)(ts.tv_nsec ^ (ts.tv_sec << 20)) & 0xffffffUL);
         tempPath = path + xOsReplaceTempInfix + unique;
         int fd;
