@@ -12,6 +12,7 @@
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "util/xbuffer.h"
+#include "platform/os/xosshm.h"
 #include <cstddef>
 
 class xSharedMemory : public xRoot {
@@ -37,8 +38,9 @@ public:
     bool IsOpen() const { return this->isOpen; }
 
     void Write(const void* v, int startIndex, int endIndex);
-    // Copies the range into the read buffer.
-    void ReadToBuffer(int startIndex, int endIndex);
+    // Copies the range into the read buffer. False (logged) when another
+    // process has cut the block below the range since it was mapped.
+    bool ReadToBuffer(int startIndex, int endIndex);
     const void* GetReadBuffer() const { return this->readBuffer; }
     int ReadBufferCapacity() const { return this->readBufferCapacity; }
     void SetReadBufferCapacity(int n);
@@ -54,9 +56,7 @@ public:
 
 private:
     struct Mapping {
-        int fd = -1;
-        unsigned char* view = nullptr;
-        size_t length = 0;
+        xOsSharedBlock block;
         // The block was created here and its name is removed with it.
         bool owner = false;
         xString name;
@@ -65,6 +65,9 @@ private:
     // Waits (bounded) until the lock byte reads 0; false when it does not.
     bool Lock();
     void Unlock();
+    // True when the mapped block still holds that many bytes; reading
+    // beyond what it holds would fault.
+    bool MappedBytesHeld(size_t count) const;
     void ReadHeader();
     void WriteHeader();
     void WriteBody();

@@ -3,8 +3,8 @@
 //------------------------------------------------------------------------------
 //  xXpkBuilder: writes an xpk archive from a folder on disk (see xxpktoc.h
 //  for the format). Names in the table are lower-cased; the files are read
-//  by their real names. The archive is written beside its target under a
-//  temporary name and renamed over the target only when complete, so a
+//  by their real names. The archive replaces its target through
+//  xOsReplaceFile (written under a temporary name, flushed, renamed), so a
 //  failed build leaves an old archive of that name as it was.
 //------------------------------------------------------------------------------
 #include "file/xxpktoc.h"
@@ -27,6 +27,8 @@ public:
 
 private:
     bool BuildDirectory(const xString& dirPath, int pathLen);
+    // Writes the whole archive into the temporary file.
+    bool WriteArchive(int fd, const char* tempPath);
     bool WriteToc(xXpkTocEntry* entry, bool isRoot);
     bool WriteData(xXpkTocEntry* entry);
     bool WriteEntryData(xXpkTocEntry* entry);
@@ -39,9 +41,9 @@ private:
     int dataOffset;
     int dataBlockOffset;
     bool noname;
-    // What the build must not read: the target and the temporary file.
+    // What the build must not read: the target and its temporary files.
     xString targetPath;
-    xString tempPath;
+    xString tempPrefix;
     // The real paths of the file entries, in table order.
     xArray<xString> sourcePaths;
     int nextSource;

@@ -36,6 +36,7 @@
 //------------------------------------------------------------------------------
 #include "misc/xprefserver.h"
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class xFilePrefServer : public xPrefServer {
@@ -65,6 +66,9 @@ private:
 
     // The index of the key, compared without case, or -1.
     int FindKey(const char* key) const;
+    void AddEntry(const std::string& key, const std::string& value);
+    void RemoveLastEntry();
+    void ClearEntries();
     // Reads the file into the store; false when it exists but cannot be
     // read (the store must not then replace it).
     bool Load();
@@ -74,7 +78,10 @@ private:
     bool Save();
 
     std::string filePath;
+    // The settings in the order of their first write (the file's order),
+    // and their indices by the case-folded key.
     std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t> keyIndex;
     // The loaded file held lines that could not be read; its content is
     // kept beside it before the first rewrite.
     bool damaged;

@@ -9,14 +9,17 @@
 //  are skipped, and so is anything that is not a Row or Cell element; a
 //  cell without Data reads as the empty text.
 //
-//  A file that cannot be loaded, or declares no size, leaves the table
-//  unloaded after a message; the owner checks IsLoaded.
+//  A file that cannot be loaded, declares no size, or declares more rows or
+//  columns than its bytes could hold (a "<Row/>" per row, a "<Cell/>" per
+//  column) leaves the table unloaded after a message; the owner checks
+//  IsLoaded.
 //
-//  XmlTableCell: text (Latin-1), int (atoi), float (atof) and bool (the
+//  XmlTableCell: text (Windows-1252), int (atoi), float (atof) and bool (the
 //  boolean words of xXmlTableCell) of one cell; "", 0, 0, false when empty.
 //------------------------------------------------------------------------------
 #include "kernel/xtypes.h"
 #include "util/xstring.h"
+#include <cstddef>
 
 class TiXmlDocument;
 
@@ -70,7 +73,9 @@ private:
     XmlTable& operator=(const XmlTable&) = delete;
 
     bool Loaded() const { return this->IsLoaded(); }
-    bool ReadDocument(const TiXmlDocument& doc);
+    bool Parse(const char* data, size_t size);
+    // fileSize: the bytes of the file the document was read from.
+    bool ReadDocument(const TiXmlDocument& doc, size_t fileSize);
     const XmlTableCell& CellAt(int row, int column, const char* getter) const;
 
     xString filename;

@@ -15,7 +15,7 @@
 //
 //  A file that cannot be read or is not a well-formed workbook makes Open
 //  fail with a message; a worksheet without Table gives an empty table.
-//  Texts are turned from UTF-8 into Latin-1.
+//  Texts are turned from UTF-8 into Windows-1252, the engine's code page.
 //
 //  Use: SetFilename, Open, GetTable(0), read the cells, Close (or let the
 //  spreadsheet go).
@@ -29,7 +29,7 @@ class TiXmlDocument;
 
 class xXmlSpreadSheet {
 public:
-    // The most cells one worksheet may hold.
+    // The most cells all worksheets of a workbook may hold together.
     static const int MaxCells = 1 << 22;
 
     xXmlSpreadSheet();

@@ -20,8 +20,8 @@ class xXmlTableCell {
 public:
     xXmlTableCell();
 
-    // Takes a UTF-8 text: the text is kept in Latin-1, the values are
-    // read from it.
+    // Takes a UTF-8 text: the text is kept in Windows-1252 (the engine's
+    // code page), the values are read from it.
     void Set(const char* str);
 
     const xString& GetText() const { return this->text; }
@@ -34,8 +34,8 @@ public:
     // word 1, a false word 0.
     static int BoolWord(const char* str);
     // Copies at most xString::MaxLength bytes of the UTF-8 text into the
-    // string as Latin-1.
-    static void SetLatin1(xString& dest, const char* utf8);
+    // string as Windows-1252.
+    static void SetCp1252(xString& dest, const char* utf8);
 
 private:
     xString text;

@@ -153,7 +153,9 @@ int xRamFile::Read(void* buffer, int numBytes)
     }
     int start = this->position;
     int end = (int)X_MIN((int64_t)start + numBytes - 1, (int64_t)mem->Size() - 1);
-    mem->ReadToBuffer(start, end);
+    if (!mem->ReadToBuffer(start, end)) {
+        return 0;
+    }
     int count = end - start + 1;
     memcpy(buffer, mem->GetReadBuffer(), (size_t)count);
     this->position += count;

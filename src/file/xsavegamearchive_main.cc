@@ -6,11 +6,8 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
 #include "platform/os/xosfile.h"
+#include "platform/os/xosprocess.h"
 #include <cstring>
-#include <dirent.h>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool xSaveGameArchive::IsValidName(const char* name)
 {
@@ -61,28 +58,6 @@ static xString CutFileExtension(const char* path)
     return result;
 }
 
-// Removes a folder this code made, with everything in it; links are
-// removed, never followed.
-static void RemoveTree(const std::string& path, int depth)
-{
-    if (depth > 32) return;
-    if (DIR* d = opendir(path.c_str())) {
-        while (struct dirent* de = readdir(d)) {
-            if (0 == strcmp(de->d_name, ".") || 0 == strcmp(de->d_name, "..")) continue;
-            std::string child = path + "/" + de->d_name;
-            struct stat st;
-            if (lstat(child.c_str(), &st) != 0) continue;
-            if (S_ISDIR(st.st_mode)) {
-                RemoveTree(child, depth + 1);
-            } else {
-                unlink(child.c_str());
-            }
-        }
-        closedir(d);
-    }
-    rmdir(path.c_str());
-}
-
 bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* writer)
 {
     x_assert(saveDir);
@@ -124,7 +99,7 @@ bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* w
     xString folder;
     bool made = false;
     for (int i = 0; i < 100 && !made; i++) {
-        tempName.Format("%s.%d-%d.saving", base.Get(), (int)getpid(), i);
+        tempName.Format("%s.%d-%d.saving", base.Get(), xOsProcessId(), i);
         folder = JoinPath(dir.Get(), tempName.Get());
         made = xOsMakeDir(folder.Get());
     }
@@ -142,7 +117,7 @@ bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* w
             x_printf("xSaveGameArchive::Save(): could not write '%s'\n", target.Get());
         }
     }
-    RemoveTree(folder.Get(), 0);
+    xOsRemoveTree(folder.Get());
     return ok;
 }
 

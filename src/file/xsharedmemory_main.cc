@@ -8,10 +8,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 X_IMPLEMENT_CLASS_NOCMDS(xSharedMemory, "xroot");
 
@@ -90,16 +86,32 @@ void xSharedMemory::Write(const void* v, int start, int end)
     }
 }
 
-void xSharedMemory::ReadToBuffer(int start, int end)
+bool xSharedMemory::ReadToBuffer(int start, int end)
 {
     x_assert(this->Readable(start, end));
     x_assert(ReadBufferCapacity() >= end - start + 1);
     if (this->isWriter) {
         this->buffer.Read(this->readBuffer, start, end);
-    } else {
-        x_assert(this->mapBody != 0);
-        memcpy(this->readBuffer, this->mapBody + start, (size_t)(end - start + 1));
+        return true;
     }
+    x_assert(this->mapBody != 0);
+    if (!this->MappedBytesHeld((size_t)HeaderSize + (size_t)end + 1)) {
+        return false;
+    }
+    memcpy(this->readBuffer, this->mapBody + start, (size_t)(end - start + 1));
+    return true;
+}
+
+bool xSharedMemory::MappedBytesHeld(size_t count) const
+{
+    const Mapping& m = this->isWriter ? this->published : this->reading;
+    int64_t size = xOsSharedBlockSize(m.block);
+    if (size >= 0 && (uint64_t)size >= count) {
+        return true;
+    }
+    x_printf("xSharedMemory: the block '%s' was cut to %lld bytes by another process; %u bytes cannot be read\n",
+             m.name.Get(), (long long)size, (uint)count);
+    return false;
 }
 
 //------------------------------------------------------------------------------
@@ -109,6 +121,9 @@ bool xSharedMemory::Lock()
 {
     x_assert(this->mapHeader);
     for (int turn = 0; turn < MaxLockWaitTurns; turn++) {
+        if (!this->MappedBytesHeld(HeaderSize)) {
+            return false;
+        }
         if (0 == __atomic_load_n(this->mapHeader, __ATOMIC_ACQUIRE)) {
             return true;
         }
@@ -174,42 +189,39 @@ bool xSharedMemory::Open()
         x_printf("Failed to open file mapping (Error: %d).\n", ENAMETOOLONG);
         return false;
     }
-    int fd = shm_open(name.Get(), O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) {
-        x_printf("Failed to open file mapping (Error: %d).\n", errno);
+    xOsSharedBlock block;
+    int err = xOsSharedBlockOpen(name.Get(), block);
+    if (err != 0) {
+        x_printf("Failed to open file mapping (Error: %d).\n", err);
         return false;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_size < HeaderSize || st.st_size > (off_t)INT_MAX) {
+    if (block.length < (size_t)HeaderSize || block.length > (size_t)INT_MAX) {
         x_printf("xSharedMemory::Open(): '%s' is no shared block\n", name.Get());
-        close(fd);
+        xOsSharedBlockClose(block, nullptr);
         return false;
     }
-    void* view = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_SHARED, fd, 0);
-    if (MAP_FAILED == view) {
-        int err = errno;
-        close(fd);
+    err = xOsSharedBlockMap(block);
+    if (err != 0) {
+        xOsSharedBlockClose(block, nullptr);
         x_printf("Failed to map view of file (Error: %d).\n", err);
         return false;
     }
-    this->reading.fd = fd;
-    this->reading.view = static_cast<unsigned char*>(view);
-    this->reading.length = (size_t)st.st_size;
+    this->reading.block = block;
     this->reading.owner = false;
     this->reading.name = name;
-    this->mapHeader = this->reading.view;
-    this->mapBody = this->reading.view + HeaderSize;
+    this->mapHeader = this->reading.block.view;
+    this->mapBody = this->reading.block.view + HeaderSize;
 
     if (!this->Lock()) {
-        x_printf("xSharedMemory::Open(): '%s' stays locked\n", name.Get());
+        x_printf("xSharedMemory::Open(): '%s' cannot be read: it stays locked or was cut\n", name.Get());
         this->CloseMapping(this->reading);
         return false;
     }
     this->ReadHeader();
     // The header comes from another process: it must fit the block.
-    if (this->size < 0 || (size_t)HeaderSize + (size_t)this->size > this->reading.length) {
+    if (this->size < 0 || (size_t)HeaderSize + (size_t)this->size > this->reading.block.length) {
         x_printf("xSharedMemory::Open(): '%s' claims %d bytes but holds %d\n", name.Get(), this->size,
-                 (int)(this->reading.length - HeaderSize));
+                 (int)(this->reading.block.length - HeaderSize));
         this->CloseMapping(this->reading);
         return false;
     }
@@ -218,47 +230,26 @@ bool xSharedMemory::Open()
     return true;
 }
 
-// True when the name still stands for the block open on fd.
-static bool NameIsBlock(const char* name, int fd)
-{
-    int other = shm_open(name, O_RDONLY | O_CLOEXEC, 0);
-    if (other < 0) return false;
-    struct stat a, b;
-    bool same = fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    close(other);
-    return same;
-}
-
 void xSharedMemory::Close()
 {
     x_assert(IsOpen());
     if (this->isWriter) {
-        x_assert(this->published.fd < 0);
+        x_assert(this->published.block.fd < 0);
         xString name = this->GetMappingName();
         // A block of this name from before (ours or a stale one) goes;
         // readers that have it open keep their copy.
-        shm_unlink(name.Get());
-        int fd = shm_open(name.Get(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         size_t length = (size_t)HeaderSize + (size_t)this->size;
-        if (fd < 0 || ftruncate(fd, (off_t)length) != 0) {
-            x_printf("Failed to create file mapping (Error: %d).\n", errno);
+        xOsSharedBlock block;
+        int err = xOsSharedBlockCreate(name.Get(), length, block);
+        if (err != 0) {
+            x_printf("Failed to create file mapping (Error: %d).\n", err);
             x_assert(false);
         }
-        void* view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (MAP_FAILED == view) {
-            int err = errno;
-            close(fd);
-            shm_unlink(name.Get());
-            x_printf("Failed to map view of file (Error: %d).\n", err);
-            x_assert(false);
-        }
-        this->published.fd = fd;
-        this->published.view = static_cast<unsigned char*>(view);
-        this->published.length = length;
+        this->published.block = block;
         this->published.owner = true;
         this->published.name = name;
-        this->mapHeader = this->published.view;
-        this->mapBody = this->published.view + HeaderSize;
+        this->mapHeader = this->published.block.view;
+        this->mapBody = this->published.block.view + HeaderSize;
 
         // Readers wait while the lock byte is set.
         this->Lock();
@@ -276,24 +267,17 @@ void xSharedMemory::Close()
 
 bool xSharedMemory::CloseMapping(Mapping& m)
 {
-    if (m.fd < 0 && !m.view) return true;
-    if (m.view && munmap(m.view, m.length) != 0) {
-        x_printf("Failed to unmap view of file (Error: %d).\n", errno);
+    if (m.block.fd < 0 && !m.block.view) return true;
+    int err = xOsSharedBlockUnmap(m.block);
+    if (err != 0) {
+        x_printf("Failed to unmap view of file (Error: %d).\n", err);
         return false;
     }
-    m.view = nullptr;
-    if (m.fd >= 0) {
-        if (m.owner && NameIsBlock(m.name.Get(), m.fd)) {
-            shm_unlink(m.name.Get());
-        }
-        if (close(m.fd) != 0) {
-            x_printf("Failed to close map handle. (Error: %d)\n", errno);
-            m.fd = -1;
-            return false;
-        }
+    err = xOsSharedBlockClose(m.block, m.owner ? m.name.Get() : nullptr);
+    if (err != 0) {
+        x_printf("Failed to close map handle. (Error: %d)\n", err);
+        return false;
     }
-    m.fd = -1;
-    m.length = 0;
     m.owner = false;
     m.name.Clear();
     if (&m == &this->reading || !this->isOpen) {

@@ -88,8 +88,8 @@ bool xXpkBuilder::Build(xFileServer2* fs, const char* rootPathText, const char* 
     if (xFileServer2::IsUnresolved(root.Get()) || xFileServer2::IsUnresolved(this->targetPath.Get())) {
         return this->Fail("xXpkBuilder::Build(): cannot resolve '%s' or '%s'\n", rootPath.Get(), xpkName.Get());
     }
-    this->tempPath = this->targetPath;
-    this->tempPath.Append(".tmp");
+    this->tempPrefix = this->targetPath;
+    this->tempPrefix.Append(xOsReplaceTempInfix);
 
     // The table must stay readable where the archive will lie: the
     // reader's paths start with the archive's folder.
@@ -119,13 +119,27 @@ bool xXpkBuilder::Build(xFileServer2* fs, const char* rootPathText, const char* 
     }
     this->tocObject->EndDirEntry();
 
-    this->xpkFile = fs->xFileServer2::NewFileObject();
-    if (!this->xpkFile->Open(this->tempPath.Get(), "wb")) {
+    // The archive replaces an old one of its name only when it is complete
+    // and on the disk.
+    std::string error;
+    bool ok = xOsReplaceFile(this->targetPath.Get(),
+                             [this](int fd, const char* tempPath) { return this->WriteArchive(fd, tempPath); }, &error);
+    delete this->tocObject;
+    this->tocObject = nullptr;
+    if (!ok) {
+        return this->Fail("xXpkBuilder::Build(): could not write '%s': %s\n", this->targetPath.Get(), error.c_str());
+    }
+    return true;
+}
+
+bool xXpkBuilder::WriteArchive(int fd, const char* tempPath)
+{
+    this->xpkFile = this->fs->xFileServer2::NewFileObject();
+    if (!this->xpkFile->Open(tempPath, "wb")) {
         this->xpkFile->Release();
         this->xpkFile = nullptr;
-        return this->Fail("xXpkBuilder::Build(): could not create '%s'\n", this->tempPath.Get());
+        return false;
     }
-
     bool ok = x_writei32le(this->xpkFile, (int32_t)XPK_MAGIC) && x_writei32le(this->xpkFile, 4) &&
               x_writei32le(this->xpkFile, 0);
     ok = ok && this->WriteToc(this->tocObject->GetRootEntry(), true);
@@ -139,22 +153,11 @@ bool xXpkBuilder::Build(xFileServer2* fs, const char* rootPathText, const char* 
     ok = ok && this->xpkFile->Seek(this->dataOffset + 4, xFile::START) &&
          x_writei32le(this->xpkFile, this->dataLength);
     ok = ok && this->xpkFile->Seek(0, xFile::END);
-
     this->xpkFile->Close();
     this->xpkFile->Release();
     this->xpkFile = nullptr;
-    delete this->tocObject;
-    this->tocObject = nullptr;
-
-    if (!ok) {
-        xOsRemoveFile(this->tempPath.Get());
-        return this->Fail("xXpkBuilder::Build(): writing '%s' failed\n", this->tempPath.Get());
-    }
-    if (!xOsRename(this->tempPath.Get(), this->targetPath.Get())) {
-        xOsRemoveFile(this->tempPath.Get());
-        return this->Fail("xXpkBuilder::Build(): could not replace '%s'\n", this->targetPath.Get());
-    }
-    return true;
+    // Whatever the file object kept back must have reached the file.
+    return ok && xOsFileSize(fd) == (int64_t)this->dataBlockOffset + this->dataLength;
 }
 
 bool xXpkBuilder::BuildDirectory(const xString& dirPath, int pathLen)
@@ -170,7 +173,11 @@ bool xXpkBuilder::BuildDirectory(const xString& dirPath, int pathLen)
             xString entryPath(dir->GetEntryName());
             xString name = entryPath.ExtractFileName();
             if (name == "." || name == "..") continue;
-            if (entryPath == this->targetPath || entryPath == this->tempPath) continue;
+            // Neither the target nor a temporary file of it (one left by a
+            // build that was cut short) goes into the archive.
+            if (entryPath == this->targetPath || 0 == strncmp(entryPath.Get(), this->tempPrefix.Get(), this->tempPrefix.Length())) {
+                continue;
+            }
             if (!xXpkToc::IsValidName(name.Get(), name.Length())) {
                 ok = this->Fail("xXpkBuilder::Build(): cannot store the name '%s'\n", entryPath.Get());
                 break;

@@ -85,7 +85,7 @@ void xFileServer2::InitHomeAssign()
 {
     std::string modulePath;
     if (!xOsGetModulePath(modulePath)) {
-        x_error("xFileServer2::InitHomeAssign(): GetModuleFileName() failed!\n");
+        x_error("xFileServer2::InitHomeAssign(): the program file's path (/proc/self/exe) cannot be read!\n");
     }
     this->SetAssign("home", HomeFromModulePath(modulePath.c_str()).Get());
     this->SetAssign("bin", BinFromModulePath(modulePath.c_str()).Get());

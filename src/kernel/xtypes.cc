@@ -117,62 +117,78 @@ char* x_strdup(const char* from)
     return to;
 }
 
+// Matches one text character against the pattern element at pat ('?', a
+// set, an escaped or a plain character) and moves pat past the element.
+// Every element stands for exactly one character, and where it ends does
+// not depend on the character, which is what lets x_strmatch keep a single
+// backtrack point.
+static bool MatchElement(const char*& pat, char c)
+{
+    char p = *pat++;
+    switch (p) {
+    case '?':
+        return true;
+    case '[': {
+        for (;;) {
+            char e = *pat;
+            if (e == ']' || e == 0) return false;
+            pat++;
+            if (*pat == '-' && pat[1] != 0 && pat[1] != ']') {
+                // A range matches in either order; characters compare
+                // as signed bytes.
+                signed char lo = (signed char)e;
+                signed char hi = (signed char)pat[1];
+                signed char sc = (signed char)c;
+                pat += 2;
+                if ((lo <= sc && sc <= hi) || (hi <= sc && sc <= lo)) break;
+            } else if (e == c) {
+                break;
+            }
+        }
+        // skip the rest of the set
+        while (*pat && *pat != ']') pat++;
+        if (*pat == ']') pat++;
+        return true;
+    }
+    case '\\':
+        p = *pat++;
+        return p != 0 && p == c;
+    default:
+        return p == c;
+    }
+}
+
+// '*' takes any run of characters. Only the most recent '*' is ever taken
+// back: the elements after it each match exactly one character, so when
+// they fail at one place, letting an earlier '*' take more can never help
+// that the latest one could not. Each '*' therefore costs at most one pass
+// over the text.
 bool x_strmatch(const char* str, const char* pat)
 {
+    const char* starPat = nullptr;  // the pattern after the latest '*'
+    const char* starStr = nullptr;  // where the text after it is tried
     for (;;) {
-        char p = *pat++;
-        if (p == 0) {
-            return *str == 0;
-        }
-        if (p == '*') {
+        if (*pat == '*') {
+            while (*pat == '*') pat++;
             if (*pat == 0) return true;
-            for (const char* s = str;; s++) {
-                if (x_strmatch(s, pat)) return true;
-                if (*s == 0) return false;
+            starPat = pat;
+            starStr = str;
+            continue;
+        }
+        if (*pat == 0) {
+            if (*str == 0) return true;
+        } else if (*str != 0) {
+            const char* next = pat;
+            if (MatchElement(next, *str)) {
+                pat = next;
+                str++;
+                continue;
             }
         }
-        if (*str == 0) return false;
-        char c = *str++;
-        switch (p) {
-        case '?':
-            break;
-        case '[': {
-            bool matched = false;
-            for (;;) {
-                char e = *pat;
-                if (e == ']' || e == 0) return false;
-                pat++;
-                if (*pat == '-' && pat[1] != 0 && pat[1] != ']') {
-                    // A range matches in either order; characters compare
-                    // as signed bytes.
-                    signed char lo = (signed char)e;
-                    signed char hi = (signed char)pat[1];
-                    signed char sc = (signed char)c;
-                    pat += 2;
-                    if ((lo <= sc && sc <= hi) || (hi <= sc && sc <= lo)) {
-                        matched = true;
-                        break;
-                    }
-                } else if (e == c) {
-                    matched = true;
-                    break;
-                }
-            }
-            if (!matched) return false;
-            // skip the rest of the set
-            while (*pat && *pat != ']') pat++;
-            if (*pat == ']') pat++;
-            break;
-        }
-        case '\\':
-            p = *pat++;
-            if (p == 0) return false;
-            if (p != c) return false;
-            break;
-        default:
-            if (p != c) return false;
-            break;
-        }
+        // This alignment fails: the latest '*' takes one more character.
+        if (!starPat || *starStr == 0) return false;
+        str = ++starStr;
+        pat = starPat;
     }
 }
 

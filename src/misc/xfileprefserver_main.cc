@@ -5,13 +5,10 @@
 #include "misc/xfileprefserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xcodepage.h"
+#include "platform/os/xosfile.h"
 #include "platform/os/xosfolders.h"
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 X_IMPLEMENT_CLASS_NOCMDS(xFilePrefServer, "xprefserver");
 
@@ -38,14 +35,13 @@ static unsigned char FoldCase(unsigned char c)
     }
 }
 
-static bool SameKey(const std::string& a, const char* b)
+// The form under which a key is indexed: keys that differ only in case
+// share it.
+static std::string FoldKey(const char* key)
 {
-    size_t n = strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; i++) {
-        if (FoldCase((unsigned char)a[i]) != FoldCase((unsigned char)b[i])) return false;
-    }
-    return true;
+    std::string folded(key);
+    for (char& c : folded) c = (char)FoldCase((unsigned char)c);
+    return folded;
 }
 
 static std::string Escape(const std::string& s, bool isKey)
@@ -155,60 +151,14 @@ static size_t FindSeparator(const std::string& line)
     return std::string::npos;
 }
 
-static bool WriteAll(int fd, const std::string& data)
-{
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (EINTR == errno) continue;
-            return false;
-        }
-        p += n;
-        left -= (size_t)n;
-    }
-    return true;
-}
-
-// Replaces the file at path with the content: a temporary file in the same
-// folder is written, flushed to the disk and renamed over the old file. On
-// any failure the old file stays as it was and the temporary file is
-// removed.
+// Replaces the file at path with the content; on any failure the old
+// file stays as it was.
 static bool WriteFileAtomically(const std::string& path, const std::string& content)
 {
-    std::string tmpl = path + ".XXXXXX";
-    std::vector<char> tmpName(tmpl.begin(), tmpl.end());
-    tmpName.push_back(0);
-    int fd = mkostemp(tmpName.data(), O_CLOEXEC);
-    if (fd < 0) {
-        x_printf("xFilePrefServer: could not create a temporary file beside '%s': %s\n", path.c_str(), strerror(errno));
+    std::string error;
+    if (!xOsReplaceFile(path.c_str(), content.data(), content.size(), &error)) {
+        x_printf("xFilePrefServer: %s\n", error.c_str());
         return false;
-    }
-    bool ok = WriteAll(fd, content) && (0 == fsync(fd));
-    int err = errno;
-    if ((0 != close(fd)) && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && (0 != rename(tmpName.data(), path.c_str()))) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        x_printf("xFilePrefServer: could not write '%s': %s\n", path.c_str(), strerror(err));
-        unlink(tmpName.data());
-        return false;
-    }
-    // Make the rename itself durable.
-    size_t slash = path.rfind('/');
-    if (std::string::npos != slash) {
-        std::string dir = path.substr(0, slash ? slash : 1);
-        int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            fsync(dfd);
-            close(dfd);
-        }
     }
     return true;
 }
@@ -257,7 +207,7 @@ bool xFilePrefServer::Open()
     }
     this->filePath = folder + "/" + company + "/" + application + kExtension;
     if (!this->Load()) {
-        this->entries.clear();
+        this->ClearEntries();
         this->filePath.clear();
         xPrefServer::Close();
         return false;
@@ -269,7 +219,7 @@ void xFilePrefServer::Close()
 {
     x_assert(this->isOpen);
     x_assert(!this->filePath.empty());
-    this->entries.clear();
+    this->ClearEntries();
     this->filePath.clear();
     this->brokenContent.clear();
     this->damaged = false;
@@ -278,12 +228,30 @@ void xFilePrefServer::Close()
 
 int xFilePrefServer::FindKey(const char* key) const
 {
-    for (size_t i = 0; i < this->entries.size(); i++) {
-        if (SameKey(this->entries[i].key, key)) {
-            return (int)i;
-        }
-    }
-    return -1;
+    auto it = this->keyIndex.find(FoldKey(key));
+    return (it == this->keyIndex.end()) ? -1 : (int)it->second;
+}
+
+void xFilePrefServer::AddEntry(const std::string& key, const std::string& value)
+{
+    Entry e;
+    e.key = key;
+    e.value = value;
+    this->keyIndex[FoldKey(key.c_str())] = this->entries.size();
+    this->entries.push_back(e);
+}
+
+void xFilePrefServer::RemoveLastEntry()
+{
+    x_assert(!this->entries.empty());
+    this->keyIndex.erase(FoldKey(this->entries.back().key.c_str()));
+    this->entries.pop_back();
+}
+
+void xFilePrefServer::ClearEntries()
+{
+    this->entries.clear();
+    this->keyIndex.clear();
 }
 
 bool xFilePrefServer::KeyExists(const xString& key)
@@ -309,10 +277,7 @@ bool xFilePrefServer::WriteGeneric(const xString& key, const xString& value)
         oldValue = this->entries[index].value;
         this->entries[index].value = value.Get();
     } else {
-        Entry e;
-        e.key = key.Get();
-        e.value = value.Get();
-        this->entries.push_back(e);
+        this->AddEntry(key.Get(), value.Get());
     }
     if (this->Save()) {
         return true;
@@ -321,7 +286,7 @@ bool xFilePrefServer::WriteGeneric(const xString& key, const xString& value)
     if (index >= 0) {
         this->entries[index].value = oldValue;
     } else {
-        this->entries.pop_back();
+        this->RemoveLastEntry();
     }
     return false;
 }
@@ -345,38 +310,22 @@ xString xFilePrefServer::ReadGeneric(const xString& key)
 
 bool xFilePrefServer::Load()
 {
-    this->entries.clear();
+    this->ClearEntries();
     this->brokenContent.clear();
     this->damaged = false;
 
-    int fd = open(this->filePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (ENOENT == errno) {
-            return true;  // nothing stored yet
-        }
-        x_printf("xFilePrefServer::Open(): could not read '%s': %s\n", this->filePath.c_str(), strerror(errno));
-        return false;
-    }
-    struct stat st;
-    if ((0 != fstat(fd, &st)) || !S_ISREG(st.st_mode)) {
-        x_printf("xFilePrefServer::Open(): '%s' is not a file\n", this->filePath.c_str());
-        close(fd);
-        return false;
-    }
     std::string content;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof(buf));
-        if (n < 0) {
-            if (EINTR == errno) continue;
-            x_printf("xFilePrefServer::Open(): could not read '%s': %s\n", this->filePath.c_str(), strerror(errno));
-            close(fd);
-            return false;
-        }
-        if (0 == n) break;
-        content.append(buf, (size_t)n);
+    std::string error;
+    switch (xOsReadFile(this->filePath.c_str(), content, &error)) {
+    case xOsReadResult::Ok:
+        break;
+    case xOsReadResult::Missing:
+        return true;  // nothing stored yet
+    case xOsReadResult::NotAFile:
+    case xOsReadResult::Failed:
+        x_printf("xFilePrefServer::Open(): %s\n", error.c_str());
+        return false;
     }
-    close(fd);
     this->Parse(content);
     if (this->damaged) {
         this->brokenContent = content;
@@ -430,14 +379,13 @@ void xFilePrefServer::Parse(const std::string& content)
             this->damaged = true;
             continue;
         }
-        Entry e;
-        e.key = x_utf8tocp1252(key.c_str(), key.size());
-        e.value = x_utf8tocp1252(value.c_str(), value.size());
-        int index = this->FindKey(e.key.c_str());
+        std::string engineKey = x_utf8tocp1252(key.c_str(), key.size());
+        std::string engineValue = x_utf8tocp1252(value.c_str(), value.size());
+        int index = this->FindKey(engineKey.c_str());
         if (index >= 0) {
-            this->entries[index].value = e.value;  // a later line wins
+            this->entries[index].value = engineValue;  // a later line wins
         } else {
-            this->entries.push_back(e);
+            this->AddEntry(engineKey, engineValue);
         }
     }
 }

@@ -6,14 +6,25 @@
 #include "file/xxpkfilewrapper.h"
 #include "file/xxpktoc.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xloghandler.h"
+#include "platform/os/xosfolders.h"
+#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 const char* xXpkTool::Usage()
 {
-    return "usage: build <folder> <archive> [-noname]\n"
-           "       list <archive>\n";
+    return "usage: xpk build <folder> <archive> [-noname]\n"
+           "       xpk list <archive>\n"
+           "\n"
+           "  build  packs the folder and everything below it into the archive, which\n"
+           "         is replaced only when the new one is complete; the archive's root\n"
+           "         is the folder's name in lower case, or \"<noname>\" with -noname\n"
+           "         (the root then takes the archive's name when it is mounted)\n"
+           "  list   prints the archive's table of contents: \"d <folder>/\" and\n"
+           "         \"f <file> <bytes>\" lines\n"
+           "\n"
+           "Exit status: 0 on success, 1 when the work failed, 2 for a wrong command line.\n";
 }
 
 // An absolute path without trailing '/'.
@@ -21,8 +32,8 @@ static std::string Absolute(const char* path)
 {
     std::string p(path);
     if (p.empty() || p[0] != '/') {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof(cwd))) p = std::string(cwd) + "/" + p;
+        std::string cwd;
+        if (xOsCurrentDir(cwd)) p = cwd + "/" + p;
     }
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
@@ -104,4 +115,40 @@ int xXpkTool::Run(int argc, const char* const* argv, std::string& output)
     }
     x_assert(fs);
     return build ? Build(fs, argv[2], argv[3], argc == 5, output) : List(fs, argv[2], output);
+}
+
+namespace {
+
+// The engine's messages are the tool's diagnostics: they go to standard
+// error, so that a listing on standard output stays clean.
+class StderrLogHandler : public xLogHandler {
+public:
+    void Print(const char* fmt, va_list args) override
+    {
+        vfprintf(stderr, fmt, args);
+        fflush(stderr);
+    }
+    void Message(const char* fmt, va_list args) override { this->Print(fmt, args); }
+    void Error(const char* fmt, va_list args) override { this->Print(fmt, args); }
+};
+
+} // namespace
+
+int xXpkTool::Main(int argc, const char* const* argv)
+{
+    if (argc == 2 && (0 == strcmp(argv[1], "-h") || 0 == strcmp(argv[1], "--help"))) {
+        fputs(Usage(), stdout);
+        return 0;
+    }
+    StderrLogHandler log;
+    int result;
+    std::string output;
+    {
+        xKernelServer ks;
+        ks.SetLogHandler(&log);
+        result = Run(argc, argv, output);
+        // The kernel goes first and puts its own handler back.
+    }
+    fputs(output.c_str(), result == 0 ? stdout : stderr);
+    return result;
 }

@@ -195,7 +195,7 @@ bool xHttpSession::Connect()
     CURLSH* share = Jar().Get();
     CURL* curl = share ? curl_easy_init() : 0;
     if (!curl) {
-        this->errorText = "InternetOpen() failed!";
+        this->errorText = share ? "curl_easy_init() failed!" : "the shared cookie jar could not be set up!";
         x_printf("xHttpSession::Connect(): %s\n", this->errorText.Get());
         return false;
     }

@@ -10,7 +10,7 @@
 void XmlTableCell::Set(const char* str)
 {
     x_assert(str);
-    xXmlTableCell::SetLatin1(this->text, str);
+    xXmlTableCell::SetCp1252(this->text, str);
     this->floatValue = (float)atof(str);
     this->intValue = (int)strtol(str, 0, 10);
     this->boolValue = (1 == xXmlTableCell::BoolWord(str));
@@ -35,14 +35,14 @@ bool XmlTable::Load(const xString& fn)
     x_assert(!this->filename.IsEmpty());
     x_assert(table == 0);
 
-    TiXmlDocument doc;
+    std::string data;
     xString error;
-    if (!xXmlLoadDocument(doc, fn.Get(), error)) {
+    if (!xXmlReadFile(fn.Get(), data, error)) {
         x_printf("XmlTable: '%s': %s\n", fn.Get(), error.Get());
         x_printf("Can't load file `%s'. Aborting.\n", fn.Get());
         return false;
     }
-    return this->ReadDocument(doc);
+    return this->Parse(data.data(), data.size());
 }
 
 bool XmlTable::LoadFromMemory(const xString& fn, const char* data, int size)
@@ -51,18 +51,22 @@ bool XmlTable::LoadFromMemory(const xString& fn, const char* data, int size)
     x_assert(!fn.IsEmpty());
     x_assert(size >= 0);
     this->filename = fn;
-
-    TiXmlDocument doc;
-    xString error;
-    if (!xXmlParse(doc, data, (size_t)size, error)) {
-        x_printf("XmlTable: '%s': %s\n", fn.Get(), error.Get());
-        x_printf("Can't load file `%s'. Aborting.\n", fn.Get());
-        return false;
-    }
-    return this->ReadDocument(doc);
+    return this->Parse(data, (size_t)size);
 }
 
-bool XmlTable::ReadDocument(const TiXmlDocument& doc)
+bool XmlTable::Parse(const char* data, size_t size)
+{
+    TiXmlDocument doc;
+    xString error;
+    if (!xXmlParse(doc, data, size, error)) {
+        x_printf("XmlTable: '%s': %s\n", this->filename.Get(), error.Get());
+        x_printf("Can't load file `%s'. Aborting.\n", this->filename.Get());
+        return false;
+    }
+    return this->ReadDocument(doc, size);
+}
+
+bool XmlTable::ReadDocument(const TiXmlDocument& doc, size_t fileSize)
 {
     const TiXmlElement* xmlTable = 0;
     const TiXmlElement* workbook = doc.RootElement();
@@ -83,6 +87,16 @@ bool XmlTable::ReadDocument(const TiXmlDocument& doc)
     if ((int64_t)h * (int64_t)w > (int64_t)MaxCells) {
         x_printf("XmlTable: '%s' declares %d rows of %d columns, more than %d cells. Aborting.\n",
                  this->filename.Get(), h, w, MaxCells);
+        return false;
+    }
+    // The measures are only the file's word: every row it declares takes
+    // at least a "<Row/>" of the file and every column a "<Cell/>", so a
+    // file too small for them gets no grid of that size.
+    const size_t minRowBytes = 6;
+    const size_t minCellBytes = 7;
+    if ((size_t)h > fileSize / minRowBytes || (size_t)w > fileSize / minCellBytes) {
+        x_printf("XmlTable: '%s' declares %d rows of %d columns, more than its %u bytes can hold. Aborting.\n",
+                 this->filename.Get(), h, w, (uint)fileSize);
         return false;
     }
 

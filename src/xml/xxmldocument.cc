@@ -4,6 +4,7 @@
 #include "xml/xxmldocument.h"
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
+#include "kernel/xcodepage.h"
 
 bool xXmlReadFile(const char* fileName, std::string& data, xString& error)
 {
@@ -38,9 +39,55 @@ bool xXmlReadFile(const char* fileName, std::string& data, xString& error)
     return ok;
 }
 
+// The length of the well-formed UTF-8 sequence at text[i] (1 to 4), or 0
+// when the bytes there are not one: a stray continuation byte, a lead byte
+// without all its continuation bytes, an overlong form, a surrogate or a
+// code point beyond U+10FFFF.
+static size_t Utf8SequenceLength(const unsigned char* text, size_t size, size_t i)
+{
+    unsigned char c = text[i];
+    if (c < 0x80) return 1;
+    size_t n;
+    uint32_t cp;
+    uint32_t least;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        cp = c & 0x1F;
+        least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        cp = c & 0x0F;
+        least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        cp = c & 0x07;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (size - i < n) return 0;
+    for (size_t k = 1; k < n; k++) {
+        if ((text[i + k] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (text[i + k] & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
 bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error)
 {
     x_assert(text || (0 == size));
+    // The parser takes a lead byte's word for the length of its sequence
+    // and reads past the end of a text that ends inside one; anything but
+    // well-formed UTF-8 is refused before it gets there.
+    for (size_t i = 0; i < size;) {
+        size_t n = Utf8SequenceLength((const unsigned char*)text, size, i);
+        if (0 == n) {
+            error.Format("byte %u is not part of a UTF-8 character", (uint)i);
+            return false;
+        }
+        i += n;
+    }
     // The parser wants a terminated text with "\n" line ends.
     std::string buf;
     buf.reserve(size + 1);
@@ -85,16 +132,7 @@ bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error
     return true;
 }
 
-bool xXmlLoadDocument(TiXmlDocument& doc, const char* fileName, xString& error)
-{
-    std::string data;
-    if (!xXmlReadFile(fileName, data, error)) {
-        return false;
-    }
-    return xXmlParse(doc, data.data(), data.size(), error);
-}
-
-int xXmlUtf8ToLatin1(char* str)
+int xXmlUtf8ToCp1252(char* str)
 {
     x_assert(str);
     const unsigned char* src = (const unsigned char*)str;
@@ -104,39 +142,39 @@ int xXmlUtf8ToLatin1(char* str)
         if (c < 0x80) {
             *dst++ = c;
             src++;
-        } else if (0xC0 == (c & 0xE0)) {
-            if (0 == src[1]) {
-                *dst++ = '?';
+            continue;
+        }
+        int length = 0;
+        uint cp = 0;
+        if (0xC0 == (c & 0xE0)) length = 2, cp = c & 0x1F;
+        else if (0xE0 == (c & 0xF0)) length = 3, cp = c & 0x0F;
+        else if (0xF0 == (c & 0xF8)) length = 4;
+        else if (0xF8 == (c & 0xFC)) length = 5;
+        else if (0xFC == (c & 0xFE)) length = 6;
+        if (0 == length) {
+            // Stray continuation byte, 0xFE or 0xFF.
+            *dst++ = c;
+            src++;
+            continue;
+        }
+        src++;
+        bool cut = false;
+        for (int i = 1; i < length; i++) {
+            if (0 == *src) {
+                cut = true;
                 break;
             }
-            uint cp = ((uint)(c & 0x1F) << 6) | (uint)(src[1] & 0x3F);
-            // A zero (only from an overlong form) would cut the text short.
-            *dst++ = ((cp < 256) && (cp != 0)) ? (unsigned char)cp : '?';
-            src += 2;
-        } else {
-            int length = 0;
-            if (0xE0 == (c & 0xF0)) length = 3;
-            else if (0xF0 == (c & 0xF8)) length = 4;
-            else if (0xF8 == (c & 0xFC)) length = 5;
-            else if (0xFC == (c & 0xFE)) length = 6;
-            if (0 == length) {
-                // Stray continuation byte, 0xFE or 0xFF.
-                *dst++ = c;
-                src++;
-                continue;
-            }
-            *dst++ = '?';
+            cp = (cp << 6) | (uint)(*src & 0x3F);
             src++;
-            bool cut = false;
-            for (int i = 1; i < length; i++) {
-                if (0 == *src) {
-                    cut = true;
-                    break;
-                }
-                src++;
-            }
-            if (cut) break;
         }
+        if (cut) {
+            *dst++ = '?';
+            break;
+        }
+        // Only two- and three-byte sequences can be characters of the code
+        // page. A zero (only from an overlong form) would cut the text short.
+        int b = (length <= 3) ? x_unicodetocp1252(cp) : -1;
+        *dst++ = (b > 0) ? (unsigned char)b : '?';
     }
     *dst = 0;
     return (int)(dst - (unsigned char*)str);

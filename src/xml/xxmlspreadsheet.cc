@@ -143,14 +143,16 @@ bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name)
         this->tables[i] = new xXmlTable;
     }
 
+    // The cap holds for the whole workbook: worksheets are cheap to repeat.
+    int64_t workbookCells = 0;
     int tableIndex = 0;
     for (const TiXmlElement* ws = workbook->FirstChildElement("Worksheet"); ws;
          ws = ws->NextSiblingElement("Worksheet"), tableIndex++) {
         xXmlTable* table = this->tables[tableIndex];
         const char* sheetName = ws->Attribute("ss:Name");
-        xString latin1;
-        xXmlTableCell::SetLatin1(latin1, sheetName ? sheetName : "");
-        table->SetName(latin1.Get());
+        xString sheetText;
+        xXmlTableCell::SetCp1252(sheetText, sheetName ? sheetName : "");
+        table->SetName(sheetText.Get());
 
         const TiXmlElement* xmlTable = ws->FirstChildElement("Table");
         if (!xmlTable) {
@@ -180,9 +182,10 @@ bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name)
                 c++;
             }
         }
-        if ((int64_t)numRows * (int64_t)numColumns > (int64_t)MaxCells) {
+        workbookCells += (int64_t)numRows * (int64_t)numColumns;
+        if (workbookCells > (int64_t)MaxCells) {
             xString reason;
-            reason.Format("worksheet '%s' would hold %d rows of %d columns, more than %d cells",
+            reason.Format("worksheet '%s' would hold %d rows of %d columns, more than the %d cells a workbook may hold",
                           table->GetName().Get(), numRows, numColumns, MaxCells);
             this->Fail(name, reason.Get());
             for (int i = 0; i < numTables; i++) {

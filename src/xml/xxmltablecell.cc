@@ -27,11 +27,11 @@ int xXmlTableCell::BoolWord(const char* str)
     return -1;
 }
 
-void xXmlTableCell::SetLatin1(xString& dest, const char* utf8)
+void xXmlTableCell::SetCp1252(xString& dest, const char* utf8)
 {
     x_assert(utf8);
     std::vector<char> buf(utf8, utf8 + strlen(utf8) + 1);
-    int len = xXmlUtf8ToLatin1(buf.data());
+    int len = xXmlUtf8ToCp1252(buf.data());
     if (len > (int)xString::MaxLength) {
         x_printf("xXmlTableCell: a cell text of %d characters is cut to %u.\n", len, xString::MaxLength);
         len = (int)xString::MaxLength;
@@ -42,7 +42,7 @@ void xXmlTableCell::SetLatin1(xString& dest, const char* utf8)
 void xXmlTableCell::Set(const char* str)
 {
     x_assert(str);
-    SetLatin1(this->text, str);
+    SetCp1252(this->text, str);
     this->floatValue = (float)atof(str);
     this->intValue = (int)strtol(str, 0, 10);
 

@@ -197,7 +197,7 @@ TEST_F(RamFileTest, ReaderChecksTheHeaderAgainstTheBlock)
     ASSERT_TRUE(reader->Open());
     EXPECT_EQ(5, reader->Size());
     EXPECT_FALSE(reader->Writable(0, 0));
-    reader->ReadToBuffer(1, 3);
+    EXPECT_TRUE(reader->ReadToBuffer(1, 3));
     EXPECT_EQ("ell", std::string(static_cast<const char*>(reader->GetReadBuffer()), 3));
     reader->Close();
 
@@ -227,6 +227,31 @@ TEST_F(RamFileTest, ReaderChecksTheHeaderAgainstTheBlock)
 
     writer->Release();
     reader->Release();
+}
+
+TEST_F(RamFileTest, ABlockCutByAnotherProcessIsNotRead)
+{
+    // Another process cuts the block after this one mapped it: touching the
+    // lost bytes would fault, so the read stops with a message instead.
+    std::string name = Name("cut");
+    MakeBlock(name, 0, 4096, 100, 9 + 100);
+    xFile* f = NewFile();
+    ASSERT_TRUE(f->Open(("home:" + name).c_str(), "rb"));
+    ASSERT_TRUE(static_cast<xRamFile*>(f)->IsMemoryFile());
+    char buf[100];
+    EXPECT_EQ(10, f->Read(buf, 10));
+
+    int fd = shm_open(("/xelvar2." + name).c_str(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    for (off_t length : {(off_t)(9 + 50), (off_t)0}) {
+        ASSERT_EQ(0, ftruncate(fd, length));
+        log.text.clear();
+        EXPECT_EQ(0, f->Read(buf, 60)) << length;
+        EXPECT_TRUE(log.Has("was cut")) << length;
+    }
+    close(fd);
+    f->Close();
+    f->Release();
 }
 
 TEST_F(RamFileTest, PublicationEndsWithItsObjectAndNamesMustFit)

@@ -198,7 +198,7 @@ TEST_F(SaveGameTest, AFailedSaveKeepsThePreviousOne)
     bool saved = Save(name, w);
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
     EXPECT_FALSE(saved);
-    EXPECT_TRUE(log.Has("xXpkBuilder::Build(): writing"));
+    EXPECT_TRUE(log.Has("xXpkBuilder::Build(): could not write"));
     EXPECT_EQ(before, xtest::ReadFile(saveDir + "/" + name));
     EXPECT_EQ((std::set<std::string>{name}), SaveDirEntries());
 

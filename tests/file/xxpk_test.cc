@@ -9,6 +9,7 @@
 #include "kernel/xcmd.h"
 #include "kernel/xdirectory.h"
 #include "kernel/xfile.h"
+#include "platform/os/xosfile.h"
 #include <set>
 #include <sys/stat.h>
 #include <vector>
@@ -260,7 +261,25 @@ TEST_F(XpkArchiveTest, BuildFailuresLeaveTheOldArchive)
     EXPECT_FALSE(fs->BuildArchive(stage.Path().c_str(), "data", "home:data.xpk", false));
     EXPECT_TRUE(log.Has("folders nested too deep"));
     EXPECT_EQ(before, xtest::ReadFile(HomePath("data.xpk")));
-    EXPECT_FALSE(Exists(HomePath("data.xpk.tmp")));
+    for (const std::string& name : List("home:")) {
+        EXPECT_EQ(std::string::npos, name.find("data.xpk.tmp")) << name;  // no temporary left
+    }
+
+    // An archive written into the folder it packs leaves itself out, and
+    // so does a temporary file that an earlier build left behind.
+    ASSERT_TRUE(xOsRemoveTree((stage.Path() + "/data/d").c_str()));
+    xtest::WriteFile(stage.Path() + "/data/self.xpk.tmp-1-2-3", "stale");
+    std::string self = stage.Path() + "/data/self.xpk";
+    ASSERT_TRUE(fs->BuildArchive(stage.Path().c_str(), "data", self.c_str(), false));
+    ASSERT_TRUE(fs->BuildArchive(stage.Path().c_str(), "data", self.c_str(), false));
+    xXpkFileWrapper* wrapper = new xXpkFileWrapper;
+    ASSERT_TRUE(wrapper->Open(fs, (stage.Path() + "/data").c_str(), self.c_str()));
+    std::set<std::string> names;
+    for (xXpkTocEntry* e = wrapper->GetToc()->GetRootEntry()->GetFirstChild(); e; e = e->GetNextSibling()) {
+        names.insert(e->GetName());
+    }
+    wrapper->Release();
+    EXPECT_EQ((std::set<std::string>{"readme.txt", "tables"}), names);
 }
 
 TEST_F(XpkArchiveTest, FoldersAreMadeOnDiskEvenWhereAnArchiveHasThem)

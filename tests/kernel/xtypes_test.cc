@@ -39,6 +39,97 @@ TEST(StrMatch, Patterns)
     }
 }
 
+namespace {
+
+// The matcher as it first was: the rest of the pattern tried recursively at
+// every place a '*' could end. Exponential in the number of '*', but the
+// results x_strmatch must keep.
+bool ReferenceMatch(const char* str, const char* pat)
+{
+    for (;;) {
+        char p = *pat++;
+        if (p == 0) return *str == 0;
+        if (p == '*') {
+            if (*pat == 0) return true;
+            for (const char* s = str;; s++) {
+                if (ReferenceMatch(s, pat)) return true;
+                if (*s == 0) return false;
+            }
+        }
+        if (*str == 0) return false;
+        char c = *str++;
+        if (p == '?') continue;
+        if (p == '[') {
+            bool matched = false;
+            for (;;) {
+                char e = *pat;
+                if (e == ']' || e == 0) return false;
+                pat++;
+                if (*pat == '-' && pat[1] != 0 && pat[1] != ']') {
+                    signed char lo = (signed char)e, hi = (signed char)pat[1], sc = (signed char)c;
+                    pat += 2;
+                    if ((lo <= sc && sc <= hi) || (hi <= sc && sc <= lo)) {
+                        matched = true;
+                        break;
+                    }
+                } else if (e == c) {
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched) return false;
+            while (*pat && *pat != ']') pat++;
+            if (*pat == ']') pat++;
+            continue;
+        }
+        if (p == '\\') {
+            p = *pat++;
+            if (p == 0) return false;
+        }
+        if (p != c) return false;
+    }
+}
+
+} // namespace
+
+TEST(StrMatch, SameResultsAsTheRecursiveMatcher)
+{
+    // Patterns with every special character, sets that are ranges, reversed,
+    // unclosed, empty or hold ']' and '-', escapes (also of '*' and at the
+    // end), and several '*' around each of these.
+    const char* patterns[] = {
+        "", "*", "**", "?", "a", "*a", "a*", "*a*", "a*b", "*ab*", "a*b*a", "*a*b*", "??*", "*?a?*", "*a?b*",
+        "[ab]", "[b-a]*", "*[a-b]c", "[^a]", "[]a]", "[a-]", "[-a]*", "[a", "[a-", "*[ab", "a[]", "[*]*", "[?]",
+        "\\*", "*\\*", "a\\", "\\?*", "*\\[*", "*]", "*-*", "a*a*a*b", "*b*b*b*", "*[c-a]*[a-c]*c",
+        "*\\a*\\**", "?*?*?*?", "*[a-b]-*]",
+    };
+    // Every text of up to five characters over a small alphabet that holds
+    // the special characters too.
+    const char alphabet[] = "ab*-]c";
+    std::vector<std::string> texts = {""};
+    for (size_t begin = 0, len = 1; len <= 5; len++) {
+        size_t end = texts.size();
+        for (size_t i = begin; i < end; i++) {
+            for (const char* a = alphabet; *a; a++) texts.push_back(texts[i] + *a);
+        }
+        begin = end;
+    }
+    for (const char* pat : patterns) {
+        int mismatches = 0;
+        for (const std::string& text : texts) {
+            if (ReferenceMatch(text.c_str(), pat) != x_strmatch(text.c_str(), pat) && ++mismatches <= 3) {
+                ADD_FAILURE() << "'" << text << "' vs '" << pat << "'";
+            }
+        }
+    }
+
+    // Many '*' against a long text that fails at the end: the recursive
+    // matcher would run for hours.
+    std::string text(200, 'a');
+    EXPECT_FALSE(x_strmatch(text.c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b"));
+    EXPECT_TRUE(x_strmatch((text + "b").c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b"));
+}
+
 TEST(FourCC, ByteOrders)
 {
     xFourCC code = x_strtofourcc("ABCD");

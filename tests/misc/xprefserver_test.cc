@@ -527,6 +527,28 @@ TEST_F(PrefTest, ADamagedFileIsReadAsFarAsPossible)
     EXPECT_EQ(2, ps->ReadInt("Last"));
 }
 
+TEST_F(PrefTest, ManyKeysKeepTheirOrderAndCase)
+{
+    // Enough keys that a lookup by scanning would take minutes to load.
+    const int n = 100000;
+    std::string content = "# xelvar preferences 1\n";
+    for (int i = 0; i < n; i++) content += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    content += "KEY7=seven\n";  // the same key in other letters: a later line wins
+    ASSERT_TRUE(xOsMakeDirs(Folder()));
+    xtest::WriteFile(PrefFile(), content);
+
+    ASSERT_TRUE(ps->Open());
+    EXPECT_STREQ("seven", ps->ReadString("key7").Get());
+    EXPECT_EQ(n - 1, ps->ReadInt(("kEy" + std::to_string(n - 1)).c_str()));
+    EXPECT_FALSE(ps->KeyExists(("Key" + std::to_string(n)).c_str()));
+    EXPECT_TRUE(ps->WriteInt(("key" + std::to_string(n)).c_str(), -1));  // new: at the end
+    ps->Close();
+    std::string file = xtest::ReadFile(PrefFile());
+    EXPECT_EQ(0u, file.find("# xelvar preferences 1\nKey0=0\nKey1=1\n"));
+    EXPECT_NE(std::string::npos, file.find("\nKey7=seven\nKey8=8\n"));
+    EXPECT_EQ(file.size() - 14, file.find("\nkey" + std::to_string(n) + "=-1\n"));
+}
+
 TEST_F(PrefTest, OpenFailsWhenTheFileCannotBeUsed)
 {
     // the file's place is taken by a folder

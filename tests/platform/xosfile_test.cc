@@ -6,6 +6,8 @@
 #include "platform/os/xosprocess.h"
 #include "support/xtestsupport.h"
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +57,18 @@ TEST(OsFile, CopyKeepsTheTargetWhenTheSourceIsMissing)
     ASSERT_EQ(0, mkdir(tmp.File("dir").c_str(), 0755));
     EXPECT_FALSE(xOsCopyFile(tmp.File("dir").c_str(), tmp.File("x").c_str()));
     EXPECT_FALSE(xOsCopyFile(tmp.File("dst").c_str(), tmp.File("dir").c_str()));
+    // a copy that does not fit on the disk (a file size limit in a child)
+    xtest::WriteFile(tmp.File("big"), std::string(1000, 'b'));
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim;
+            lim.rlim_cur = lim.rlim_max = 16;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            _exit(xOsCopyFile(tmp.File("big").c_str(), tmp.File("dst").c_str()) ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ("keep", xtest::ReadFile(tmp.File("dst")));
     // permission bits come along
     xtest::WriteFile(tmp.File("exe"), "#!/bin/sh\n");
     ASSERT_EQ(0, chmod(tmp.File("exe").c_str(), 0750));
@@ -134,4 +148,127 @@ TEST(OsMessageBox, TextBoxGoesToStandardError)
     // minimising without a window does nothing
     xOsMinimizeWindow(0);
     xOsMinimizeWindow(1);
+}
+
+//------------------------------------------------------------------------------
+//  Replacing a file
+//------------------------------------------------------------------------------
+
+namespace {
+
+// The names in a folder.
+std::vector<std::string> Names(const std::string& dir)
+{
+    std::vector<xOsDirEntry> entries;
+    xOsListDir(dir.c_str(), entries);
+    std::vector<std::string> names;
+    for (const xOsDirEntry& e : entries) names.push_back(e.name);
+    return names;
+}
+
+} // namespace
+
+TEST(OsReplaceFile, WritesNewAndReplacesOldFiles)
+{
+    xtest::TempDir tmp;
+    std::string path = tmp.File("save");
+    std::string error;
+    ASSERT_TRUE(xOsReplaceFile(path.c_str(), "first", 5, &error)) << error;
+    EXPECT_EQ("first", xtest::ReadFile(path));
+    struct stat st;
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(0666u & ~mask, st.st_mode & 0777);
+
+    // the replaced file keeps its permission bits; a writer may use its own
+    // file on the temporary path
+    ASSERT_EQ(0, chmod(path.c_str(), 0640));
+    ASSERT_TRUE(xOsReplaceFile(path.c_str(), [](int, const char* tempPath) {
+        xtest::WriteFile(tempPath, "second, longer");
+        return true;
+    }));
+    EXPECT_EQ("second, longer", xtest::ReadFile(path));
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777);
+    ASSERT_TRUE(xOsReplaceFile(path.c_str(), "", 0));
+    EXPECT_EQ("", xtest::ReadFile(path));
+    EXPECT_EQ(std::vector<std::string>{"save"}, Names(tmp.Path()));
+}
+
+TEST(OsReplaceFile, AFailedWriteLeavesTheOldFile)
+{
+    xtest::TempDir tmp;
+    std::string path = tmp.File("save");
+    const std::string old = "the old content, longer than the limit below";
+    xtest::WriteFile(path, old);
+
+    // The writer gives up.
+    std::string error;
+    EXPECT_FALSE(xOsReplaceFile(path.c_str(), [](int fd, const char*) {
+        xOsFileWrite(fd, "partial", 7);
+        return false;
+    }, &error));
+    EXPECT_NE(std::string::npos, error.find("could not write")) << error;
+
+    // The disk is full (a file size limit in a child process).
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim;
+            lim.rlim_cur = lim.rlim_max = 16;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            std::string big(1000, 'x');
+            std::string err;
+            bool ok = xOsReplaceFile(path.c_str(), big.data(), big.size(), &err);
+            // (standard error is a file here, under the same limit)
+            bool said = err.find("could not write") != std::string::npos &&
+                        err.find("File too large") != std::string::npos;
+            _exit(ok ? 1 : said ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+
+    // The target is a folder.
+    ASSERT_EQ(0, mkdir(tmp.File("dir").c_str(), 0755));
+    EXPECT_FALSE(xOsReplaceFile(tmp.File("dir").c_str(), "x", 1, &error));
+    EXPECT_NE(std::string::npos, error.find("is a folder")) << error;
+
+    // The folder cannot be written to (root may write anyway).
+    if (0 != geteuid()) {
+        ASSERT_EQ(0, chmod(tmp.Path().c_str(), 0555));
+        EXPECT_FALSE(xOsReplaceFile(path.c_str(), "new", 3, &error));
+        EXPECT_NE(std::string::npos, error.find("temporary file")) << error;
+        ASSERT_EQ(0, chmod(tmp.Path().c_str(), 0755));
+    }
+    EXPECT_EQ(old, xtest::ReadFile(path));
+    EXPECT_EQ((std::vector<std::string>{"dir", "save"}), Names(tmp.Path()));  // no temporary left
+}
+
+TEST(OsFile, ReadFileAndRemoveTree)
+{
+    xtest::TempDir tmp;
+    std::string content;
+    std::string error;
+    xtest::WriteFile(tmp.File("f"), std::string("a\0b", 3));
+    EXPECT_EQ(xOsReadResult::Ok, xOsReadFile(tmp.File("f").c_str(), content));
+    EXPECT_EQ(std::string("a\0b", 3), content);
+    EXPECT_EQ(xOsReadResult::Missing, xOsReadFile(tmp.File("none").c_str(), content));
+    EXPECT_EQ(xOsReadResult::Missing, xOsReadFile(tmp.File("f/below").c_str(), content));
+    EXPECT_EQ(xOsReadResult::NotAFile, xOsReadFile(tmp.Path().c_str(), content, &error));
+    EXPECT_NE(std::string::npos, error.find("is not a file"));
+
+    // A tree with a link to a folder outside: the link goes, not what it
+    // points at.
+    std::string tree = tmp.File("tree");
+    ASSERT_EQ(0, mkdir(tree.c_str(), 0755));
+    ASSERT_EQ(0, mkdir((tree + "/sub").c_str(), 0755));
+    xtest::WriteFile(tree + "/sub/x", "x");
+    ASSERT_EQ(0, mkdir(tmp.File("outside").c_str(), 0755));
+    xtest::WriteFile(tmp.File("outside/keep"), "k");
+    ASSERT_EQ(0, symlink(tmp.File("outside").c_str(), (tree + "/link").c_str()));
+    EXPECT_TRUE(xOsRemoveTree(tree.c_str()));
+    EXPECT_EQ(xOsPathKind::None, xOsGetPathKind(tree.c_str()));
+    EXPECT_EQ("k", xtest::ReadFile(tmp.File("outside/keep")));
+    EXPECT_TRUE(xOsRemoveTree(tree.c_str()));  // gone already
+    EXPECT_FALSE(xOsRemoveTree(tmp.File("f").c_str()));  // not a folder
 }

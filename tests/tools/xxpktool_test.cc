@@ -4,7 +4,10 @@
 #include "tools/xxpktool.h"
 #include "kernel/xkernelserver.h"
 #include "support/xtestsupport.h"
+#include <cstdlib>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(XpkToolTest, BuildsAndListsAnArchive)
 {
@@ -44,4 +47,70 @@ TEST(XpkToolTest, BuildsAndListsAnArchive)
     const char* wrong[] = {"xpk", "pack"};
     EXPECT_EQ(2, xXpkTool::Run(2, wrong, out));
     EXPECT_EQ(xXpkTool::Usage(), out);
+}
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs bin/linux/xpk in the folder with the arguments (already quoted).
+Outcome RunXpk(const xtest::TempDir& dir, const std::string& args)
+{
+    const std::string outFile = dir.File("out.txt");
+    const std::string errFile = dir.File("err.txt");
+    const std::string cmd = "cd '" + dir.Path() + "' && HOME='" + dir.Path() + "' '" X_HOME_DIR "/bin/linux/xpk' " +
+                            args + " >'" + outFile + "' 2>'" + errFile + "'";
+    int rc = std::system(cmd.c_str());
+    Outcome o;
+    o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    o.out = xtest::ReadFile(outFile);
+    o.err = xtest::ReadFile(errFile);
+    unlink(outFile.c_str());
+    unlink(errFile.c_str());
+    return o;
+}
+
+} // namespace
+
+TEST(XpkProgram, BuildsListsAndReportsThroughItsExitStatus)
+{
+    xtest::TempDir dir;
+    mkdir(dir.File("Levels").c_str(), 0777);
+    mkdir(dir.File("Levels/Sub").c_str(), 0777);
+    xtest::WriteFile(dir.File("Levels/Sub/A.tcl"), "abc");
+    xtest::WriteFile(dir.File("Levels/b.txt"), "");
+
+    // Relative paths are taken from the working directory.
+    Outcome o = RunXpk(dir, "build Levels levels.xpk");
+    EXPECT_EQ(0, o.status) << o.err;
+    EXPECT_EQ("wrote '" + dir.File("levels.xpk") + "'\n", o.out);
+    o = RunXpk(dir, "list levels.xpk");
+    EXPECT_EQ(0, o.status) << o.err;
+    EXPECT_EQ("d levels/\nf levels/b.txt 0\nd levels/sub/\nf levels/sub/a.tcl 3\n", o.out);
+    EXPECT_EQ("", o.err);
+
+    // Failures: status 1, the reason on standard error, an old archive kept.
+    std::string before = xtest::ReadFile(dir.File("levels.xpk"));
+    o = RunXpk(dir, "build nosuch levels.xpk");
+    EXPECT_EQ(1, o.status);
+    EXPECT_EQ("", o.out);
+    EXPECT_NE(std::string::npos, o.err.find("could not open dir")) << o.err;
+    EXPECT_EQ(before, xtest::ReadFile(dir.File("levels.xpk")));
+    o = RunXpk(dir, "list Levels/b.txt");
+    EXPECT_EQ(1, o.status);
+    EXPECT_NE(std::string::npos, o.err.find("could not read")) << o.err;
+
+    // Usage: asked for, or after a wrong command line.
+    o = RunXpk(dir, "--help");
+    EXPECT_EQ(0, o.status);
+    EXPECT_EQ(xXpkTool::Usage(), o.out);
+    for (const char* args : {"", "pack Levels x.xpk", "build Levels", "build Levels x.xpk -nonam", "list a b"}) {
+        o = RunXpk(dir, args);
+        EXPECT_EQ(2, o.status) << args;
+        EXPECT_EQ(xXpkTool::Usage(), o.err) << args;
+    }
 }

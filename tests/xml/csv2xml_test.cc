@@ -39,8 +39,9 @@ TEST(Csv2Xml, WorkbookReadsBack)
     std::string err;
     ASSERT_EQ(0, RunTool(dir, "-o '" + out + "' '" + DataFile("prices.csv") + "' 'Stufen=" + DataFile("level.csv") + "'",
                          err));
-    // The euro sign is no Latin-1 character: the tool says so.
-    EXPECT_NE(std::string::npos, err.find("U+20AC outside Latin-1")) << err;
+    // The L with stroke is no character of the code page: the tool says
+    // so. The euro sign, quotation marks and dash are.
+    EXPECT_NE(std::string::npos, err.find(": U+0141 outside Windows-1252")) << err;
 
     std::string text = xtest::ReadFile(out);
     xXmlSpreadSheet sheet;
@@ -60,7 +61,7 @@ TEST(Csv2Xml, WorkbookReadsBack)
     EXPECT_STREQ("<invalid>", prices->Cell(3, "Preis").GetText().Get());
     EXPECT_TRUE(prices->Cell(3, "Aktiv").GetBool());
     EXPECT_STREQ("zwei\nZeilen", prices->Cell(3, "Notiz").GetText().Get());
-    EXPECT_STREQ("5 ? & <mehr>", prices->Cell(4, "Notiz").GetText().Get());
+    EXPECT_STREQ("\x84" "5 \x80\x93 \x96 ? & <mehr>", prices->Cell(4, "Notiz").GetText().Get());
 
     const xXmlTable* level = sheet.GetTable(1);
     EXPECT_STREQ("Stufen", level->GetName().Get());

@@ -107,8 +107,17 @@ TEST(XmlTable, UnusableFilesStayUnloaded)
         { "<Workbook><Worksheet/></Workbook>", "Invalid xml table measures (Height: 0, Width: 0). Aborting.\n" },
         { "<Workbook><Worksheet><Table ss:ExpandedRowCount=\"100000\" ss:ExpandedColumnCount=\"100000\"/>"
           "</Worksheet></Workbook>",
-          "more than" },
+          "more than 4194304 cells" },
+        // Measures a file of this size cannot hold: a grid of no more cells
+        // than the cap, but rows and columns that take no bytes.
+        { "<Workbook><Worksheet><Table ss:ExpandedRowCount=\"2000\" ss:ExpandedColumnCount=\"2000\"/>"
+          "</Worksheet></Workbook>",
+          "declares 2000 rows of 2000 columns, more than its 109 bytes can hold" },
+        { "<Workbook><Worksheet><Table ss:ExpandedRowCount=\"18\" ss:ExpandedColumnCount=\"1\"/>"
+          "</Worksheet></Workbook>",
+          "18 rows of 1 columns, more than its 104 bytes can hold" },
         { "<Workbook><Worksheet>", "Can't load file `broken'. Aborting.\n" },
+        { "<Workbook>\xC3", "byte 10 is not part of a UTF-8" },
     };
     for (const Case& c : cases) {
         XmlTable t;

@@ -70,9 +70,10 @@ void CheckWorkbook(xXmlSpreadSheet& sheet)
     EXPECT_FLOAT_EQ(5.0f, t->CellAt(2, 3).GetVector4().y);
     EXPECT_STREQ("<invalid>", t->CellAt(2, 4).GetText().Get());
 
-    // Row 3: cells with ss:Index 0 and -2 are ignored, the euro sign is
-    // no Latin-1 character, and the cell beyond the last column is dropped.
-    EXPECT_STREQ("Kirsche ?", t->CellAt(3, 0).GetText().Get());
+    // Row 3: cells with ss:Index 0 and -2 are ignored, the euro sign takes
+    // its byte of the code page, and the cell beyond the last column is
+    // dropped.
+    EXPECT_STREQ("Kirsche \x80", t->CellAt(3, 0).GetText().Get());
     EXPECT_EQ(-7, t->CellAt(3, 1).GetInt());
     EXPECT_STREQ("OFF", t->CellAt(3, 2).GetText().Get());
     EXPECT_STREQ("x", t->CellAt(3, 3).GetText().Get());
@@ -139,6 +140,14 @@ TEST(XmlSpreadSheet, MalformedInputFailsWithMessage)
         { "", "failed to open file '<memory>'!" },
         { "<Other><Worksheet/></Other>", "not a Workbook" },
         { "<Workbook a=\"x></Workbook>", "failed to open file" },
+        // Bytes that are not UTF-8: a sequence cut off by the end of the
+        // file (the parser would read past its buffer), a Latin-1 byte, a
+        // stray continuation byte, an overlong form.
+        { "<Workbook><Worksheet ss:Name=\"\xC3\xA4\"/></Workbook>\xE2\x82", "byte 46 is not part of a UTF-8" },
+        { "<Workbook>\xF0", "byte 10 is not part of a UTF-8" },
+        { "<Workbook>K\xE4se</Workbook>", "byte 11 is not part of a UTF-8" },
+        { "<Workbook>\x80</Workbook>", "byte 10 is not part of a UTF-8" },
+        { "<Workbook>\xC0\xBC</Workbook>", "byte 10 is not part of a UTF-8" },
     };
     for (const Case& c : cases) {
         xXmlSpreadSheet sheet;
@@ -157,6 +166,27 @@ TEST(XmlSpreadSheet, MalformedInputFailsWithMessage)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(OpenText(sheet, withZero));
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("0 byte"));
+}
+
+TEST(XmlSpreadSheet, CellsAreCappedPerWorkbook)
+{
+    // One title placed far to the right makes a worksheet of a million
+    // cells from a few bytes; five of them pass the cap of the workbook.
+    std::string sheetText = "<Worksheet><Table><Row><Cell ss:Index=\"1048576\"><Data>t</Data></Cell></Row>"
+                            "</Table></Worksheet>";
+    std::string text = "<Workbook>";
+    for (int i = 0; i < 4; i++) text += sheetText;
+    xXmlSpreadSheet four;
+    ASSERT_TRUE(OpenText(four, text + "</Workbook>"));
+    EXPECT_EQ(1048576, four.GetTable(3)->NumColumns());
+
+    xXmlSpreadSheet five;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(OpenText(five, text + sheetText + "</Workbook>"));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("more than the 4194304 cells a workbook may hold")) << out;
+    EXPECT_FALSE(five.IsOpen());
+    EXPECT_EQ(0, five.NumTables());
 }
 
 TEST(XmlSpreadSheet, WorkbookWithoutWorksheetsHasNoTables)
@@ -285,7 +315,7 @@ TEST(XmlTableCell, TypedValues)
     EXPECT_FLOAT_EQ(0.0f, cell.GetVector4().x);
 }
 
-TEST(XmlTableCell, Utf8ToLatin1)
+TEST(XmlTableCell, Utf8ToCp1252)
 {
     struct Case {
         const char* in;
@@ -294,9 +324,15 @@ TEST(XmlTableCell, Utf8ToLatin1)
         { "plain ASCII", "plain ASCII" },
         { "\xC3\xA4", "\xE4" },                     // a-umlaut
         { "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xFC\xDF" "e" },
-        { "\xC2\xA0|\xC3\xBF", "\xA0|\xFF" },       // the ends of Latin-1
-        { "\xE2\x82\xAC 5", "? 5" },                // euro sign, three bytes
-        { "\xC5\x81", "?" },                        // two bytes beyond Latin-1
+        { "\xC2\xA0|\xC3\xBF", "\xA0|\xFF" },       // the ends of the page
+        // the characters the code page has where Latin-1 has controls
+        { "\xE2\x82\xAC 5", "\x80 5" },             // euro sign
+        { "\xE2\x80\x9E" "a\xE2\x80\x9C \xE2\x80\x9A" "b\xE2\x80\x98", "\x84" "a\x93 \x82" "b\x91" },
+        { "\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x80\xA6", "\x92\x96\x97\x85" },  // ’ – — …
+        { "\xC5\xA0\xC5\x93\xC5\xB8\xE2\x84\xA2", "\x8A\x9C\x9F\x99" },  // S caron, oe, Y diaeresis, TM
+        { "\xC2\x81\xC2\x80", "\x81?" },          // C1 controls: only where the page has no character
+        { "\xC5\x81", "?" },                        // two bytes beyond the page
+        { "\xE2\x82\xAD", "?" },                    // three bytes beyond the page
         { "a\xF0\x9F\x98\x80" "b", "a?b" },         // four bytes
         { "\xF8\x88\x80\x80\x80!", "?!" },          // five bytes
         { "\xFC\x84\x80\x80\x80\x80!", "?!" },      // six bytes
@@ -308,7 +344,7 @@ TEST(XmlTableCell, Utf8ToLatin1)
     for (const Case& c : cases) {
         char buf[64];
         x_strncpy(buf, c.in, sizeof(buf));
-        int len = xXmlUtf8ToLatin1(buf);
+        int len = xXmlUtf8ToCp1252(buf);
         EXPECT_STREQ(c.out, buf) << c.in;
         EXPECT_EQ((int)strlen(c.out), len);
     }

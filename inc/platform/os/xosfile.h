@@ -4,7 +4,9 @@
 //  Files and folders on the POSIX file system. Paths are plain file system
 //  paths with '/' separators. Descriptors are opened close-on-exec.
 //------------------------------------------------------------------------------
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,10 +54,43 @@ bool xOsRename(const char* from, const char* to);
 // permission back. Other permission bits stay.
 bool xOsSetReadOnly(const char* path, bool readOnly);
 bool xOsIsReadOnly(const char* path);
-// Copies a file's content and permission bits. The copy is written beside
-// the target under a temporary name and renamed over it only when complete,
-// so a failed copy leaves an existing target as it was.
+// Copies a file's content and permission bits through xOsReplaceFile, so
+// a failed copy leaves an existing target as it was.
 bool xOsCopyFile(const char* from, const char* to);
+
+// Replaces the file at path so that it is, also after a crash, either the
+// old file or the complete new one: the content goes to a temporary file
+// of a unique name in the same folder ("<path>.tmp-<unique>"), is flushed
+// to the disk, renamed over the path, and the folder is flushed so that
+// the rename lasts. On any failure the temporary file is removed and an
+// existing file at the path stays as it was; `error` (when given) then
+// says what failed and why.
+//
+// The writer fills the temporary file through the descriptor, or through
+// a file of its own opened on the temporary path (and closed before it
+// returns); it returns false when the content could not be written.
+// mode: the permission bits of the new file; -1 keeps those of the file it
+// replaces, and a new file gets 0666 less the process's umask.
+typedef std::function<bool(int fd, const char* tempPath)> xOsFileWriter;
+bool xOsReplaceFile(const char* path, const xOsFileWriter& writer, std::string* error = nullptr, int mode = -1);
+// The same with the whole content in memory.
+bool xOsReplaceFile(const char* path, const void* data, size_t size, std::string* error = nullptr);
+// What the temporary files of xOsReplaceFile put between the path and the
+// unique part; a folder walk can skip them.
+extern const char* const xOsReplaceTempInfix;
+
+enum class xOsReadResult {
+    Ok,
+    Missing,   // nothing of that name
+    NotAFile,  // a folder or something else that is not a regular file
+    Failed,    // it exists but cannot be read
+};
+// Reads a whole regular file. `error` (when given) says why it failed.
+xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* error = nullptr);
+
+// Removes a folder with everything in it; links inside are removed, never
+// followed. True when the folder is gone afterwards.
+bool xOsRemoveTree(const char* path);
 
 struct xOsDirEntry {
     std::string name;

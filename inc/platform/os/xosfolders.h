@@ -21,6 +21,9 @@ enum class xOsFolder {
 // missing. Returns false when no path can be found or it cannot be created.
 bool xOsGetFolder(xOsFolder folder, std::string& path, bool create = false);
 
+// The working directory of the process. False when it cannot be read.
+bool xOsCurrentDir(std::string& path);
+
 // The user's home folder ($HOME, else the password database).
 std::string xOsHomeDir();
 

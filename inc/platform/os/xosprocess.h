@@ -11,6 +11,9 @@
 // read.
 bool xOsGetModulePath(std::string& path);
 
+// The id of the running process.
+int xOsProcessId();
+
 // True for a URL that may be handed to the desktop's opener: it starts with
 // "http://" or "https://" (the scheme in any case), has something after
 // the scheme, and holds no control characters or spaces.

@@ -1,7 +1,10 @@
 #include "platform/os/xosfile.h"
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -163,38 +166,233 @@ bool xOsCopyFile(const char* from, const char* to)
         close(src);
         return false;
     }
+    bool ok = xOsReplaceFile(
+        to,
+        [src](int dst, const char*) {
+            std::vector<char> buf(1 << 16);
+            for (;;) {
+                ssize_t n = read(src, buf.data(), buf.size());
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    return false;
+                }
+                if (n == 0) return true;
+                if (xOsFileWrite(dst, buf.data(), (int)n) != (int)n) return false;
+            }
+        },
+        nullptr, (int)(st.st_mode & 0777));
+    close(src);
+    return ok;
+}
 
-    std::string tmpl = std::string(to) + ".copyXXXXXX";
-    std::vector<char> tmpName(tmpl.begin(), tmpl.end());
-    tmpName.push_back(0);
-    int dst = mkostemp(tmpName.data(), O_CLOEXEC);
-    if (dst < 0) {
-        close(src);
+//------------------------------------------------------------------------------
+//  Replacing a file
+
+const char* const xOsReplaceTempInfix = ".tmp-";
+
+static void SetError(std::string* error, const std::string& what, int err)
+{
+    if (!error) return;
+    *error = what;
+    if (err != 0) {
+        *error += ": ";
+        *error += strerror(err);
+    }
+}
+
+// Creates a file of a name nobody else uses beside path; the umask applies
+// to its permission bits as to any new file.
+static int CreateTempFile(const std::string& path, std::string& tempPath)
+{
+    static std::atomic<unsigned> counter(0);
+    for (int attempt = 0; attempt < 100; attempt++) {
+        struct timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        char unique[64];
+        snprintf(unique, sizeof(unique), "%ld-%u-%lx", (long)getpid(), counter.fetch_add(1),
+                 (unsigned long)(ts.tv_nsec ^ (ts.tv_sec << 20)) & 0xffffffUL);
+        tempPath = path + xOsReplaceTempInfix + unique;
+        int fd;
+        do {
+            fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Flushes the folder that holds path, so that a rename in it lasts.
+static void SyncFolder(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = (slash == std::string::npos) ? std::string(".") : path.substr(0, slash ? slash : 1);
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        // The new file is in place already; a folder that cannot be flushed
+        // changes nothing a caller could act on.
+        fsync(dfd);
+        close(dfd);
+    }
+}
+
+bool xOsReplaceFile(const char* pathText, const xOsFileWriter& writer, std::string* error, int mode)
+{
+    if (!pathText || !pathText[0]) {
+        SetError(error, "no file name", 0);
         return false;
     }
-
+    std::string path(pathText);
+    if (xOsGetPathKind(pathText) == xOsPathKind::Directory) {
+        SetError(error, "'" + path + "' is a folder", 0);
+        return false;
+    }
+    std::string tempPath;
+    int fd = CreateTempFile(path, tempPath);
+    if (fd < 0) {
+        SetError(error, "could not create a temporary file beside '" + path + "'", errno);
+        return false;
+    }
+    struct stat old;
+    if (mode < 0 && stat(pathText, &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = (int)(old.st_mode & 0777);
+    }
     bool ok = true;
-    static const int kChunk = 1 << 16;
-    std::vector<char> buf(kChunk);
-    for (;;) {
-        ssize_t n = read(src, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
+    std::string what;
+    int err = 0;
+    if (mode >= 0 && fchmod(fd, (mode_t)(mode & 0777)) != 0) {
+        ok = false;
+        err = errno;
+        what = "could not set the permissions of '" + tempPath + "'";
+    }
+    if (ok) {
+        errno = 0;
+        if (!writer(fd, tempPath.c_str())) {
             ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (xOsFileWrite(dst, buf.data(), (int)n) != (int)n) {
-            ok = false;
-            break;
+            err = errno;
+            what = "could not write '" + tempPath + "'";
         }
     }
-    close(src);
-    if (ok && fchmod(dst, st.st_mode & 0777) != 0) ok = false;
-    if (close(dst) != 0) ok = false;
-    if (ok && rename(tmpName.data(), to) != 0) ok = false;
-    if (!ok) unlink(tmpName.data());
-    return ok;
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+        what = "could not flush '" + tempPath + "' to the disk";
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+        what = "could not write '" + tempPath + "'";
+    }
+    if (ok && rename(tempPath.c_str(), pathText) != 0) {
+        ok = false;
+        err = errno;
+        what = "could not rename '" + tempPath + "' to '" + path + "'";
+    }
+    if (!ok) {
+        unlink(tempPath.c_str());
+        SetError(error, what, err);
+        return false;
+    }
+    SyncFolder(path);
+    return true;
+}
+
+bool xOsReplaceFile(const char* path, const void* data, size_t size, std::string* error)
+{
+    if (!data && size > 0) {
+        SetError(error, "no content", 0);
+        return false;
+    }
+    return xOsReplaceFile(
+        path,
+        [data, size](int fd, const char*) {
+            const char* p = static_cast<const char*>(data);
+            size_t done = 0;
+            while (done < size) {
+                int chunk = (int)std::min(size - done, (size_t)(1 << 30));
+                if (xOsFileWrite(fd, p + done, chunk) != chunk) return false;
+                done += (size_t)chunk;
+            }
+            return true;
+        },
+        error);
+}
+
+//------------------------------------------------------------------------------
+//  Reading a whole file, removing a tree
+
+xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* error)
+{
+    content.clear();
+    if (!path || !path[0]) {
+        SetError(error, "no file name", 0);
+        return xOsReadResult::Missing;
+    }
+    int fd;
+    do {
+        fd = open(path, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        int err = errno;
+        SetError(error, std::string("could not read '") + path + "'", err);
+        return (err == ENOENT || err == ENOTDIR) ? xOsReadResult::Missing : xOsReadResult::Failed;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        SetError(error, std::string("'") + path + "' is not a file", 0);
+        return xOsReadResult::NotAFile;
+    }
+    char buf[1 << 14];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof(buf));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            close(fd);
+            content.clear();
+            SetError(error, std::string("could not read '") + path + "'", err);
+            return xOsReadResult::Failed;
+        }
+        if (n == 0) break;
+        content.append(buf, (size_t)n);
+    }
+    close(fd);
+    return xOsReadResult::Ok;
+}
+
+// Trees deeper than this were not made by the engine; they are left alone
+// rather than risking the stack.
+static const int kMaxTreeDepth = 64;
+
+static void RemoveTreeBelow(const std::string& path, int depth)
+{
+    if (depth > kMaxTreeDepth) return;
+    DIR* d = opendir(path.c_str());
+    if (!d) return;
+    while (struct dirent* de = readdir(d)) {
+        if (0 == strcmp(de->d_name, ".") || 0 == strcmp(de->d_name, "..")) continue;
+        std::string child = path + "/" + de->d_name;
+        struct stat st;
+        if (lstat(child.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            RemoveTreeBelow(child, depth + 1);
+            rmdir(child.c_str());
+        } else {
+            unlink(child.c_str());
+        }
+    }
+    closedir(d);
+}
+
+bool xOsRemoveTree(const char* path)
+{
+    if (!path || !path[0]) return false;
+    struct stat st;
+    if (lstat(path, &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return false;
+    RemoveTreeBelow(path, 0);
+    return rmdir(path) == 0;
 }
 
 // Names compare as their ASCII upper-case forms ("B" before "_a" before

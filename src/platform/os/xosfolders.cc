@@ -4,6 +4,20 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+bool xOsCurrentDir(std::string& path)
+{
+    std::vector<char> buf(1024);
+    for (;;) {
+        if (getcwd(buf.data(), buf.size())) {
+            path = buf.data();
+            return true;
+        }
+        if (errno != ERANGE || buf.size() > (1u << 20)) return false;
+        buf.resize(buf.size() * 2);
+    }
+}
 
 std::string xOsHomeDir()
 {

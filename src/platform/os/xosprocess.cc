@@ -23,6 +23,11 @@ bool xOsGetModulePath(std::string& path)
     }
 }
 
+int xOsProcessId()
+{
+    return (int)getpid();
+}
+
 static bool HasPrefixNoCase(const char* s, const char* prefix)
 {
     for (; *prefix; s++, prefix++) {
