@@ -192,6 +192,20 @@ void GameMaster::ParseGlobalSettings()
     }
 }
 
+namespace {
+// The first table of a shipped workbook; a workbook that cannot be read
+// ends the program with a message naming the loader and the file.
+const xXmlTable* OpenFirstTable(xXmlSpreadSheet& xmlSpreadSheet, const xString& filename, const char* loader)
+{
+    xmlSpreadSheet.SetFilename(filename.Get());
+    if (!xmlSpreadSheet.Open()) {
+        x_error("GameMaster::%s(): File `%s' could not be found.\n", loader, filename.Get());
+    }
+    x_assert(xmlSpreadSheet.NumTables() > 0);
+    return xmlSpreadSheet.GetTable(0);
+}
+}
+
 //------------------------------------------------------------------------------
 //  level settings
 
@@ -205,12 +219,7 @@ bool GameMaster::LoadLevelSettings(const xString& filename)
     }
 
     xXmlSpreadSheet xmlSpreadSheet;
-    xmlSpreadSheet.SetFilename(filename.Get());
-    if (!xmlSpreadSheet.Open()) {
-        x_error("GameMaster::LoadLevelSettings(): File `%s' could not be found.\n", filename.Get());
-    }
-    x_assert(xmlSpreadSheet.NumTables() > 0);
-    const xXmlTable* table = xmlSpreadSheet.GetTable(0);
+    const xXmlTable* table = OpenFirstTable(xmlSpreadSheet, filename, "LoadLevelSettings");
 
     for (int row = 1; row < table->NumRows(); row++) {
         LevelSettings settings;
@@ -339,12 +348,7 @@ void GameMaster::LoadPrices(const xString& filename)
     x_assert(!this->pricesLoaded);
     x_assert(!filename.IsEmpty());
     xXmlSpreadSheet xmlSpreadSheet;
-    xmlSpreadSheet.SetFilename(filename.Get());
-    if (!xmlSpreadSheet.Open()) {
-        x_error("GameMaster::LoadPrices(): File `%s' could not be found.\n", filename.Get());
-    }
-    x_assert(xmlSpreadSheet.NumTables() > 0);
-    const xXmlTable* table = xmlSpreadSheet.GetTable(0);
+    const xXmlTable* table = OpenFirstTable(xmlSpreadSheet, filename, "LoadPrices");
     int numCols = table->NumColumns();
     int numRows = table->NumRows();
 
@@ -515,12 +519,7 @@ bool GameMaster::LoadCommunications(const xString& filename)
     x_assert(!filename.IsEmpty());
     x_assert(!this->CommunicationsLoaded());
     xXmlSpreadSheet xmlSpreadSheet;
-    xmlSpreadSheet.SetFilename(filename.Get());
-    if (!xmlSpreadSheet.Open()) {
-        x_error("GameMaster::LoadCommunications(): File `%s' could not be found.\n", filename.Get());
-    }
-    x_assert(xmlSpreadSheet.NumTables() > 0);
-    const xXmlTable* table = xmlSpreadSheet.GetTable(0);
+    const xXmlTable* table = OpenFirstTable(xmlSpreadSheet, filename, "LoadCommunications");
     xLocaleServer* locale = xLocaleServer::Instance();
 
     // Row 1 describes the columns.
