@@ -44,12 +44,17 @@ xGuiTextView* Ticker::GetTextView() const
 
 void Ticker::SetTextView(xGuiTextView* view)
 {
+    bool newView = (view != this->refTextView.get_unsafe());
     this->refTextView = view;
-    if (view && (this->waiting.Size() > 0)) {
-        for (int i = 0; i < this->waiting.Size(); i++) {
-            this->LayOut(this->waiting[i]);
-        }
-        this->waiting.Clear();
+    if (!view) {
+        return;
+    }
+    for (int i = 0; i < this->waiting.Size(); i++) {
+        this->LayOut(this->waiting[i]);
+    }
+    this->waiting.Clear();
+    // A new view starts empty: it is filled at the next Trigger.
+    if (newView && (this->lines.Size() > 0)) {
         this->changed = true;
     }
 }

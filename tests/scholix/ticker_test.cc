@@ -124,6 +124,13 @@ TEST_F(TickerTest, MessagesWithoutAViewWaitForOne)
     ticker->AddMessage(xString("weiter"), 1);
     EXPECT_FALSE(Frame());
     EXPECT_EQ(1, ticker->GetNumWaitingMessages());
+    // A new view shows what is left.
+    view = static_cast<xGuiTextView*>(ks->New("xguitextview", "/gui/view2"));
+    view->SetRect(xGuiRect(0.0f, 0.0f, 1.0f, 1.0f));
+    view->SetLineHeight(0.25f);
+    ticker->SetTextView(view);
+    EXPECT_TRUE(Frame());
+    EXPECT_EQ((std::vector<std::string>{"abgelaufen", "weiter"}), Shown());
 }
 
 TEST_F(TickerTest, ScriptMessagesAreNeutralAndTypesAreChecked)
