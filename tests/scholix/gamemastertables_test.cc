@@ -103,7 +103,8 @@ TEST_F(GameMasterTablesTest, PricesByYear)
 
 TEST_F(GameMasterTablesTest, DemandRisesAQuarterPerExportFlag)
 {
-    gm->LoadPrices(Table("prices.xml", {{"Year", "Lohn", "Gemuese", "JA"}, {"0", "20", "5", "30"}, {"1", "20", "5", "2"}}));
+    gm->LoadPrices(
+        Table("prices.xml", {{"Year", "Lohn", "Gemuese", "JA"}, {"0", "20", "5", "30"}, {"1", "20", "5", "2"}}));
     const struct {
         int flags, year, demandChange, demand;
     } cases[] = {
@@ -345,7 +346,8 @@ TEST_F(GameMasterTablesTest, BrokenProductVisualizationsAreFatal)
     } cases[] = {
         {{"Bread", "lkw", "Street", "0", "1", "", "", "", ""},
          "GameMaster::LoadProductVisualizations\\(\\): Invalid ProductType:'Bread' row:'2'!"},
-        {{"Brot", "lkw", "Strasse", "0", "1", "", "", "", ""}, "Unknown drive way type 'Strasse'. Check productvisuals.xml!"},
+        {{"Brot", "lkw", "Strasse", "0", "1", "", "", "", ""},
+         "Unknown drive way type 'Strasse'. Check productvisuals.xml!"},
         {{"Brot", "lkw", "Street", "0", "1", "", "-1", "", ""}, "percent >= 0"},
         {{"Brot", "lkw", "Street", "0", "1", "", "", "5", ""}, "level >= -1 && level < Game::NumLevel"},
     };
@@ -356,9 +358,8 @@ TEST_F(GameMasterTablesTest, BrokenProductVisualizationsAreFatal)
     // The title must be the table's o with diaeresis.
     std::vector<std::string> plainTitles = kVisualTitles;
     plainTitles[5] = "Benoetigt";
-    X_EXPECT_FATAL(gm->LoadProductVisualizations(Table("pv.xml", {plainTitles, kVisualDescription,
-                                                                   {"Brot", "lkw", "Street", "0", "1", "", "", "", ""}})),
-                   "invalid column title 'Ben.tigt'");
+    Rows plain = {plainTitles, kVisualDescription, {"Brot", "lkw", "Street", "0", "1", "", "", "", ""}};
+    X_EXPECT_FATAL(gm->LoadProductVisualizations(Table("pv.xml", plain)), "invalid column title 'Ben.tigt'");
 
     std::string two = dir.File("two.xml");
     std::string book = Workbook({kVisualTitles});
@@ -499,7 +500,9 @@ TEST_F(GameMasterTablesTest, ShippedTablesLoad)
         const xArray<ProductVisualizationDescription>& list = gm->GetProductVisualizationDescription(type);
         for (int i = 0; i < list.Size(); i++) {
             const xString& sound = list[i].GetSound();
-            if (!sound.IsEmpty()) EXPECT_GE(audio->FindSoundIndex(sound.Get()), 0) << sound.Get();
+            if (!sound.IsEmpty()) {
+                EXPECT_GE(audio->FindSoundIndex(sound.Get()), 0) << sound.Get();
+            }
         }
     }
 }
