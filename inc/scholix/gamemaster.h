@@ -5,12 +5,21 @@
 //  rules and tables of the economy that belong to no one building: the
 //  global settings ("data:tables/globals.xml"), the per-level settings
 //  ("data:tables/level.xml"), the wages paid, the display calendar and the
-//  cheated mark. Prices, communications, product visualisations, event
-//  adjustments and the state text hold their construction values here and
-//  are filled by their loaders.
+//  cheated mark; the prices, demands and standard wages per year
+//  ("data:tables/prices.xml"), the export flags, the adjustments scripted
+//  events make, the communications ("data:tables/communication.xml") that
+//  become available to the player and are read or unread, the product
+//  visualisations ("data:tables/productvisuals.xml"), and the state text
+//  with which saved games carry the variable part of all this.
 //
 //  The tables are shipped data: a missing table or an unknown name in one
 //  ends the program with a message naming the file.
+//
+//  State text: tokens "keyword(arg,arg)" each followed by "_":
+//      residence(q)_  prod(key,v)_ x13  demand(key,v)_ x13  price(key,v)_ x13
+//      know(area,v)_ x5  then per category available(name)_...
+//      unreadByCat(name)_...  and last unreadGlobal(name)_...
+//  so communication names never hold "_", "(", "," or ")".
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "util/xarray.h"
@@ -20,9 +29,7 @@
 #include "xml/xmltable.h"
 #include "scholix/gametimestamp.h"
 #include "scholix/crctable.h"
-
-// A product's look on the transport ways; the world view defines it.
-class ProductVisualizationDescription;
+#include "scholix/productvisualizationdescription.h"
 
 class GameMaster : public xRoot {
 public:
@@ -132,20 +139,69 @@ public:
     bool IsCheated() const { return this->dataModified || this->cheated; }
     bool IsDataModified() const { return this->dataModified; }
 
-    // prices (filled by the price table loader)
+    // prices and wages per year of the game clock; a year the table does
+    // not list takes the values of the highest year it lists
+    void LoadPrices(const xString& filename);
     bool PricesLoaded() const { return this->pricesLoaded; }
+    bool HasPriceFor(int type) const;
     bool IsMarketable(int type) const;
+    int GetPrice(int type, int year) const;
+    // The table's quantity, plus a quarter of it per export flag that is
+    // set, plus the event adjustment.
+    int GetDemand(int type, int year) const;
+    int GetCurrentPrice(int type) const;
+    int GetCurrentDemand(int type) const;
+    // What a market earns per unit.
+    int GetSellingPrice(int type) const;
+    int GetStandardWage() const;
+
+    // One flag per exporter transport type.
+    void SetExportTransport(int type, bool on);
+    bool GetExportTransport(int type) const;
 
     // event adjustments and knowledge
+    void AddResidenceQuality(int v) { this->residenceQuality += v; }
+    void AddProductionChange(int type, int v) { this->productionChange[type] += v; }
+    void AddDemandChange(int type, int v) { this->demandChange[type] += v; }
+    void AddPriceChange(int type, int v) { this->priceChange[type] += v; }
+    void AddKnowledge(int area, int v) { this->knowledge[area] += v; }
     int GetResidenceQuality() const { return this->residenceQuality; }
     int GetKnowledge(int area) const { return this->knowledge[area]; }
     int GetProductionChange(int type) const { return this->productionChange[type]; }
     int GetDemandChange(int type) const { return this->demandChange[type]; }
     int GetPriceChange(int type) const { return this->priceChange[type]; }
-    bool GetExportTransport(int type) const;
 
+    // communications
+    bool LoadCommunications(const xString& filename);
     bool CommunicationsLoaded() const { return this->communicationsLoaded; }
+    // "UN" 0, "Landwirtschaft" 1, "Mikroflorantis" 2, "Genetik" 3,
+    // "HumanFlorantis" 4; any other key is fatal.
+    static int CommunicationCategorieStringToType(const xString& key);
+    bool FindCommunication(const xString& name, int& index) const;
+    bool HasCommunication(const xString& name) const;
+    int GetNumCommunications() const { return this->communications.Size(); }
+    const Communication& GetCommunication(int index) const;
+    bool IsCommunicationAvailable(const xString& name) const;
+    // Makes it available and unread, unlocks its content page, announces
+    // it in the ticker and plays "Mail"; a second call does nothing.
+    void ActivateCommunication(const xString& name);
+    // Takes the newest unread communication off the unread lists.
+    bool PopUnreadCommunication(int& index);
+    void NotifyReadCommunication(int index);
+    void NotifyReadCommunicationByPage(int page);
+    bool IsCommunicationUnread(int index) const;
+    int GetNumAvailableCommunications(int categorie) const;
+    bool HasUnreadCommunications(int categorie) const;
+    const Communication& GetAvailableCommunication(int categorie, int i) const;
+
+    // product visualisations
+    void LoadProductVisualizations(const xString& filename);
     bool ProductVisualizationsLoaded() const { return this->productVisualizationsLoaded; }
+    const xArray<ProductVisualizationDescription>& GetProductVisualizationDescription(int productType) const;
+
+    // state text
+    xString StateToString() const;
+    void StringToState(const xString& text);
     const xString& GetMiningSpot() const { return this->miningSpot; }
     void SetMiningSpot(const xString& s) { this->miningSpot = s; }
 
@@ -155,9 +211,13 @@ private:
     static int numDataFiles;
 
     const LevelSettings& CurrentLevelSettings() const;
+    const PriceDescription& PriceDesc(int type) const;
+    const ProductPrice& PriceInYear(int type, int year) const;
+    void CheckCategorie(int categorie) const;
+    void RemoveFromCategorieUnread(int index, const char* caller);
 
     bool productVisualizationsLoaded;
-    xFixedArray<xArray<ProductVisualizationDescription*>> productVisualizations;
+    xFixedArray<xArray<ProductVisualizationDescription>> productVisualizations;
     XmlTable globalSettings;
     int currentWage;
     int lastPayedWage;

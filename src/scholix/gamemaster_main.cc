@@ -1,16 +1,23 @@
 //------------------------------------------------------------------------------
 //  GameMaster: construction, global and level settings, wages paid, the
-//  display calendar and the cheated mark.
+//  display calendar, the cheated mark, prices and wages, export flags,
+//  communications, product visualisations and the state text.
 //------------------------------------------------------------------------------
 #include "scholix/gamemaster.h"
 #include "scholix/gametime.h"
 #include "scholix/population.h"
 #include "scholix/product.h"
 #include "scholix/knowledge.h"
+#include "scholix/ticker.h"
+#include "gameutil/audioplayer.h"
+#include "koval/xkovalserver.h"
+#include "locale/xlocaleserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "xml/xxmlspreadsheet.h"
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(GameMaster, "xroot");
 
@@ -185,6 +192,20 @@ void GameMaster::ParseGlobalSettings()
     }
 }
 
+namespace {
+// The first table of a shipped workbook; a workbook that cannot be read
+// ends the program with a message naming the loader and the file.
+const xXmlTable* OpenFirstTable(xXmlSpreadSheet& xmlSpreadSheet, const xString& filename, const char* loader)
+{
+    xmlSpreadSheet.SetFilename(filename.Get());
+    if (!xmlSpreadSheet.Open()) {
+        x_error("GameMaster::%s(): File `%s' could not be found.\n", loader, filename.Get());
+    }
+    x_assert(xmlSpreadSheet.NumTables() > 0);
+    return xmlSpreadSheet.GetTable(0);
+}
+}
+
 //------------------------------------------------------------------------------
 //  level settings
 
@@ -198,12 +219,7 @@ bool GameMaster::LoadLevelSettings(const xString& filename)
     }
 
     xXmlSpreadSheet xmlSpreadSheet;
-    xmlSpreadSheet.SetFilename(filename.Get());
-    if (!xmlSpreadSheet.Open()) {
-        x_error("GameMaster::LoadLevelSettings(): File `%s' could not be found.\n", filename.Get());
-    }
-    x_assert(xmlSpreadSheet.NumTables() > 0);
-    const xXmlTable* table = xmlSpreadSheet.GetTable(0);
+    const xXmlTable* table = OpenFirstTable(xmlSpreadSheet, filename, "LoadLevelSettings");
 
     for (int row = 1; row < table->NumRows(); row++) {
         LevelSettings settings;
@@ -325,20 +341,533 @@ GameTimeStamp GameMaster::InternalToDisplayDate(const GameTimeStamp& intern) con
 }
 
 //------------------------------------------------------------------------------
-//  prices and export flags
+//  prices, wages and export flags
+
+void GameMaster::LoadPrices(const xString& filename)
+{
+    x_assert(!this->pricesLoaded);
+    x_assert(!filename.IsEmpty());
+    xXmlSpreadSheet xmlSpreadSheet;
+    const xXmlTable* table = OpenFirstTable(xmlSpreadSheet, filename, "LoadPrices");
+    int numCols = table->NumColumns();
+    int numRows = table->NumRows();
+
+    int yearColIndex = table->FindColumn("Year");
+    x_assert2(yearColIndex >= 0, "The format of the price table defines that there must be a ('Year') column!");
+
+    for (int type = 0; type < Product::NumProducts; type++) {
+        int productPriceCol = table->FindColumn(Product::TypeToString(type));
+        if (productPriceCol < 0) {
+            continue;
+        }
+        x_assert(productPriceCol + 1 < numCols);
+        PriceDescription pDesc;
+        pDesc.marketable = (table->CellAt(0, productPriceCol + 1).GetText() == "JA");
+        for (int row = 1; row < numRows; row++) {
+            ProductPrice price;
+            price.price = table->CellAt(row, productPriceCol).GetInt();
+            price.quantity = table->CellAt(row, productPriceCol + 1).GetInt();
+            pDesc.productPrice.Add(table->CellAt(row, yearColIndex).GetInt(), price);
+        }
+        x_assert(pDesc.productPrice.Size() > 0);
+        this->productDescs.Add(type, pDesc);
+    }
+    x_assert(this->productDescs.Size() > 0);
+
+    int wageColIndex = table->FindColumn("Lohn");
+    x_assert2(wageColIndex >= 0, "The format of the price table defines that there must be a wage ('Lohn') column!");
+    for (int row = 1; row < numRows; row++) {
+        this->wages.Add(table->CellAt(row, yearColIndex).GetInt(), table->CellAt(row, wageColIndex).GetInt());
+    }
+    x_assert(this->wages.Size() > 0);
+
+    this->pricesLoaded = true;
+    xmlSpreadSheet.Close();
+}
+
+bool GameMaster::HasPriceFor(int type) const
+{
+    x_assert(this->PricesLoaded());
+    return this->productDescs.FindIndex(type) >= 0;
+}
 
 bool GameMaster::IsMarketable(int type) const
 {
     x_assert(this->PricesLoaded());
-    PriceDescription desc;
-    if (!this->productDescs.Find(type, desc)) {
-        return false;
+    int i = this->productDescs.FindIndex(type);
+    return (i >= 0) && this->productDescs.GetElementAt(i).marketable;
+}
+
+const GameMaster::PriceDescription& GameMaster::PriceDesc(int type) const
+{
+    int i = this->productDescs.FindIndex(type);
+    bool success = (i >= 0);
+    x_assert(success);
+    return this->productDescs.GetElementAt(i);
+}
+
+const GameMaster::ProductPrice& GameMaster::PriceInYear(int type, int year) const
+{
+    const xKeyArray<ProductPrice>& prices = this->PriceDesc(type).productPrice;
+    int i = prices.FindIndex(year);
+    // Years before the first listed year also take the highest year's
+    // values.
+    if (i < 0) {
+        i = prices.Size() - 1;
     }
-    return desc.marketable;
+    return prices.GetElementAt(i);
+}
+
+int GameMaster::GetPrice(int type, int year) const
+{
+    return this->PriceInYear(type, year).price;
+}
+
+int GameMaster::GetDemand(int type, int year) const
+{
+    x_assert(this->PricesLoaded());
+    x_assert(HasPriceFor(type));
+    int percent = 0;
+    for (int i = 0; i < NumExportTransports; i++) {
+        if (this->exportTransports[i]) {
+            percent += 25;
+        }
+    }
+    int q = this->PriceInYear(type, year).quantity;
+    // The hundredth is the single-precision constant, widened: with one
+    // flag and a quantity of 2 the rise stays just below 1 and rounds to
+    // 0, where a product formed in single precision would give 1.
+    const float hundredth = 0.01f;
+    int rise = (int)floor((double)percent * (double)hundredth * (double)q + 0.5);
+    return q + rise + this->demandChange[type];
+}
+
+int GameMaster::GetCurrentPrice(int type) const
+{
+    x_assert(this->PricesLoaded());
+    x_assert(HasPriceFor(type));
+    return this->GetPrice(type, GameTime::Instance()->GetYear());
+}
+
+int GameMaster::GetCurrentDemand(int type) const
+{
+    return this->GetDemand(type, GameTime::Instance()->GetYear());
+}
+
+// The damping of a product that sold more than is demanded comes with the
+// statistics manager, whose newest snapshot it reads.
+int GameMaster::GetSellingPrice(int type) const
+{
+    x_assert(this->PricesLoaded());
+    x_assert(HasPriceFor(type));
+    return this->GetCurrentPrice(type) + this->priceChange[type];
+}
+
+int GameMaster::GetStandardWage() const
+{
+    x_assert(this->PricesLoaded());
+    int i = this->wages.FindIndex(GameTime::Instance()->GetYear());
+    if (i < 0) {
+        i = this->wages.Size() - 1;
+    }
+    return this->wages.GetElementAt(i);
+}
+
+void GameMaster::SetExportTransport(int type, bool on)
+{
+    x_assert(type >= 0 && type < NumExportTransports);
+    this->exportTransports[type] = on;
 }
 
 bool GameMaster::GetExportTransport(int type) const
 {
     x_assert(type >= 0 && type < NumExportTransports);
     return this->exportTransports[type];
+}
+
+//------------------------------------------------------------------------------
+//  communications
+
+namespace {
+const char* const kCategorieKeys[GameMaster::NumCommunicationCategories] = {
+    "UN", "Landwirtschaft", "Mikroflorantis", "Genetik", "HumanFlorantis",
+};
+
+// The state text splits at these.
+const char* const kStateSeparators = "_(,)";
+
+// Removes the first occurrence; false when there is none.
+bool RemoveFirst(xArray<int>& list, int value)
+{
+    for (int i = 0; i < list.Size(); i++) {
+        if (list[i] == value) {
+            list.Erase(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Contains(const xArray<int>& list, int value)
+{
+    return 0 != list.Find(value);
+}
+}
+
+bool GameMaster::LoadCommunications(const xString& filename)
+{
+    x_assert(!filename.IsEmpty());
+    x_assert(!this->CommunicationsLoaded());
+    xXmlSpreadSheet xmlSpreadSheet;
+    const xXmlTable* table = OpenFirstTable(xmlSpreadSheet, filename, "LoadCommunications");
+    xLocaleServer* locale = xLocaleServer::Instance();
+
+    // Row 1 describes the columns.
+    for (int row = 2; row < table->NumRows(); row++) {
+        Communication c;
+        c.index = this->communications.Size();
+        c.name = table->Cell(row, "Name").GetText();
+        // A saved game naming such a communication could never be read
+        // back.
+        if (strpbrk(c.name.Get(), kStateSeparators)) {
+            x_error("GameMaster::LoadCommunications(): the name '%s' in row %d of `%s' holds one of '_', '(', ',' "
+                    "or ')'; saved games cannot name it!\n",
+                    c.name.Get(), row, filename.Get());
+        }
+        c.tooltip = locale->GetLocaleText(table->Cell(row, "Tooltip").GetText().Get());
+        c.kovalPage = table->Cell(row, "kovalPage").GetInt();
+        c.iconBrush = table->Cell(row, "IconBrush").GetText();
+        c.categorie = CommunicationCategorieStringToType(table->Cell(row, "Kategorie").GetText());
+        c.row = table->Cell(row, "Zeile").GetInt();
+        c.column = table->Cell(row, "Spalte").GetInt();
+        this->communications.Append(c);
+    }
+
+    this->communicationsLoaded = true;
+    xmlSpreadSheet.Close();
+    return true;
+}
+
+int GameMaster::CommunicationCategorieStringToType(const xString& key)
+{
+    for (int i = 0; i < NumCommunicationCategories; i++) {
+        if (key == kCategorieKeys[i]) {
+            return i;
+        }
+    }
+    x_error("GameMaster::CommunicationCategorieStringToType() Unknown categorie: '%s'", key.Get());
+}
+
+bool GameMaster::FindCommunication(const xString& name, int& index) const
+{
+    x_assert(this->CommunicationsLoaded());
+    for (int i = 0; i < this->communications.Size(); i++) {
+        if (this->communications[i].name == name) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GameMaster::HasCommunication(const xString& name) const
+{
+    int index;
+    return this->FindCommunication(name, index);
+}
+
+const GameMaster::Communication& GameMaster::GetCommunication(int index) const
+{
+    x_assert(this->CommunicationsLoaded());
+    x_assert(index >= 0 && index < this->communications.Size());
+    return this->communications[index];
+}
+
+bool GameMaster::IsCommunicationAvailable(const xString& name) const
+{
+    int index;
+    if (!this->FindCommunication(name, index)) {
+        x_error("GameMaster::IsCommunicationAvailable() Unknown communication '%s'!", name.Get());
+    }
+    return Contains(this->availableCommunicationsByCategorie[this->communications[index].categorie], index);
+}
+
+void GameMaster::ActivateCommunication(const xString& name)
+{
+    x_assert(this->CommunicationsLoaded());
+    int index;
+    if (!this->FindCommunication(name, index)) {
+        x_error("GameMaster::ActivateCommunication() Unknown communication '%s'!", name.Get());
+    }
+    const Communication& c = this->communications[index];
+    if (Contains(this->availableCommunicationsByCategorie[c.categorie], index)) {
+        return;
+    }
+    this->availableCommunicationsByCategorie[c.categorie].Append(index);
+    this->unreadByCategorie[c.categorie].Append(index);
+    this->unreadGlobal.Append(index);
+
+    // Unlock its content page unless it is unlocked already.
+    xString varName;
+    varName.Format("nArchive%d", c.kovalPage);
+    xKovalServer* koval = xKovalServer::Instance();
+    int value = 0;
+    if (!koval->GetVariable(varName.Get(), value) || (value < 1)) {
+        koval->SetVariable(varName.Get(), 1);
+    }
+
+    xString message(xLocaleServer::Instance()->GetLocaleText("new communication available"));
+    message.Append(": '");
+    message.Append(c.tooltip);
+    message.Append("'");
+    Ticker::Instance()->AddMessage(message, 0);
+    AudioPlayer::Instance()->StartSound("Mail");
+}
+
+void GameMaster::RemoveFromCategorieUnread(int index, const char* caller)
+{
+    int categorie = this->communications[index].categorie;
+    if (!RemoveFirst(this->unreadByCategorie[categorie], index)) {
+        x_error("GameMaster::%s() found communication index '%i' in the global unread messages, but not in the "
+                "categorie '%i'!",
+                caller, index, categorie);
+    }
+}
+
+bool GameMaster::PopUnreadCommunication(int& index)
+{
+    x_assert(this->CommunicationsLoaded());
+    if (this->unreadGlobal.IsEmpty()) {
+        return false;
+    }
+    int newest = this->unreadGlobal.Back();
+    this->unreadGlobal.Erase(this->unreadGlobal.Size() - 1);
+    this->RemoveFromCategorieUnread(newest, "PopUnreadCommunication");
+    index = newest;
+    return true;
+}
+
+void GameMaster::NotifyReadCommunication(int index)
+{
+    x_assert(this->CommunicationsLoaded());
+    if (RemoveFirst(this->unreadGlobal, index)) {
+        this->RemoveFromCategorieUnread(index, "NotifyReadCommunication");
+    }
+}
+
+void GameMaster::NotifyReadCommunicationByPage(int page)
+{
+    x_assert(this->CommunicationsLoaded());
+    for (int i = 0; i < this->communications.Size(); i++) {
+        if (this->communications[i].kovalPage == page) {
+            this->NotifyReadCommunication(i);
+            return;
+        }
+    }
+}
+
+bool GameMaster::IsCommunicationUnread(int index) const
+{
+    x_assert(this->CommunicationsLoaded());
+    return Contains(this->unreadGlobal, index);
+}
+
+void GameMaster::CheckCategorie(int categorie) const
+{
+    x_assert(this->CommunicationsLoaded());
+    x_assert(categorie >= 0 && categorie < NumCommunicationCategories);
+}
+
+int GameMaster::GetNumAvailableCommunications(int categorie) const
+{
+    this->CheckCategorie(categorie);
+    return this->availableCommunicationsByCategorie[categorie].Size();
+}
+
+bool GameMaster::HasUnreadCommunications(int categorie) const
+{
+    this->CheckCategorie(categorie);
+    return !this->unreadByCategorie[categorie].IsEmpty();
+}
+
+const GameMaster::Communication& GameMaster::GetAvailableCommunication(int categorie, int i) const
+{
+    this->CheckCategorie(categorie);
+    x_assert(i >= 0 && i < this->availableCommunicationsByCategorie[categorie].Size());
+    int commIndex = this->availableCommunicationsByCategorie[categorie][i];
+    x_assert(commIndex >= 0 && commIndex < this->communications.Size());
+    return this->communications[commIndex];
+}
+
+//------------------------------------------------------------------------------
+//  product visualisations
+
+void GameMaster::LoadProductVisualizations(const xString& filename)
+{
+    x_assert(!this->productVisualizationsLoaded);
+    x_assert(!filename.IsEmpty());
+    xXmlSpreadSheet xmlSpreadSheet;
+    xmlSpreadSheet.SetFilename(filename.Get());
+    if (!xmlSpreadSheet.Open()) {
+        x_error("Can't load product visualizations spread sheet '%s'!", filename.Get());
+    }
+    if (0 == xmlSpreadSheet.NumTables()) {
+        x_error("Can't load product visualizations, spread sheet '%s' don't contain a table!", filename.Get());
+    }
+    if (xmlSpreadSheet.NumTables() > 1) {
+        x_error("Can't load product visualizations, spread sheet '%s' contains more then one table!", filename.Get());
+    }
+    const xXmlTable* table = xmlSpreadSheet.GetTable(0);
+    // The reader turns the title into Latin-1 bytes: o with diaeresis is
+    // 0xf6.
+    const char* const neededTitle = "Ben" "\xf6" "tigt";
+
+    // Row 1 describes the columns.
+    for (int row = 2; row < table->NumRows(); row++) {
+        const xString& productName = table->Cell(row, "Produkt").GetText();
+        int type = Product::StringToType(productName.Get());
+        if (Product::InvalidType == type) {
+            x_error("GameMaster::LoadProductVisualizations(): Invalid ProductType:'%s' row:'%i'!", productName.Get(),
+                    row);
+        }
+        ProductVisualizationDescription desc;
+        desc.SetResourceName(table->Cell(row, "ResourceName").GetText());
+        desc.SetDriveWayType(table->Cell(row, "Fahrbahn").GetText());
+        desc.SetDistance(table->Cell(row, "Abstand").GetFloat());
+        desc.SetSpeed(table->Cell(row, "Geschwindigkeit").GetFloat());
+        // The spreadsheet marks an empty cell "<invalid>"; these four may
+        // be empty.
+        const xXmlTableCell& needed = table->Cell(row, neededTitle);
+        if (needed.GetText() != "<invalid>") {
+            desc.SetNeededProduct(needed.GetText());
+        }
+        const xXmlTableCell& rena = table->Cell(row, "ReNa Prozent");
+        if (rena.GetText() != "<invalid>") {
+            desc.SetRenaPercent(rena.GetInt());
+        }
+        const xXmlTableCell& level = table->Cell(row, "Level");
+        if (level.GetText() != "<invalid>") {
+            desc.SetLevel(level.GetInt());
+        }
+        const xXmlTableCell& sound = table->Cell(row, "Sound");
+        if (sound.GetText() != "<invalid>") {
+            desc.SetSound(sound.GetText());
+        }
+        this->productVisualizations[type].Append(desc);
+    }
+
+    this->productVisualizationsLoaded = true;
+    xmlSpreadSheet.Close();
+}
+
+const xArray<ProductVisualizationDescription>& GameMaster::GetProductVisualizationDescription(int productType) const
+{
+    x_assert(this->productVisualizationsLoaded);
+    x_assert(productType >= 0 && productType < Product::NumProducts);
+    return this->productVisualizations[productType];
+}
+
+//------------------------------------------------------------------------------
+//  state text
+
+namespace {
+void AppendToken(xString& s, const char* keyword, const char* arg)
+{
+    s.Append(keyword);
+    s.Append("(");
+    s.Append(arg);
+    s.Append(")_");
+}
+
+void AppendToken(xString& s, const char* keyword, const char* key, int value)
+{
+    xString arg(key);
+    arg.Append(",");
+    arg.AppendInt(value);
+    AppendToken(s, keyword, arg.Get());
+}
+}
+
+xString GameMaster::StateToString() const
+{
+    xString s;
+    xString quality;
+    quality.SetInt(this->residenceQuality);
+    AppendToken(s, "residence", quality.Get());
+    const struct {
+        const char* keyword;
+        const xFixedArray<int>* values;
+    } changes[] = {
+        {"prod", &this->productionChange},
+        {"demand", &this->demandChange},
+        {"price", &this->priceChange},
+    };
+    for (const auto& change : changes) {
+        for (int type = 0; type < Product::NumProducts; type++) {
+            AppendToken(s, change.keyword, Product::TypeToString(type), (*change.values)[type]);
+        }
+    }
+    for (int area = 0; area < Knowledge::NumKnowledgeTypes; area++) {
+        AppendToken(s, "know", Knowledge::TypeToString(area), this->knowledge[area]);
+    }
+    for (int categorie = 0; categorie < NumCommunicationCategories; categorie++) {
+        const xArray<int>& available = this->availableCommunicationsByCategorie[categorie];
+        for (int i = 0; i < available.Size(); i++) {
+            AppendToken(s, "available", this->communications[available[i]].name.Get());
+        }
+        const xArray<int>& unread = this->unreadByCategorie[categorie];
+        for (int i = 0; i < unread.Size(); i++) {
+            AppendToken(s, "unreadByCat", this->communications[unread[i]].name.Get());
+        }
+    }
+    for (int i = 0; i < this->unreadGlobal.Size(); i++) {
+        AppendToken(s, "unreadGlobal", this->communications[this->unreadGlobal[i]].name.Get());
+    }
+    return s;
+}
+
+void GameMaster::StringToState(const xString& text)
+{
+    this->productionChange.Fill(0);
+    this->demandChange.Fill(0);
+    this->priceChange.Fill(0);
+    this->knowledge.Fill(0);
+    for (int categorie = 0; categorie < NumCommunicationCategories; categorie++) {
+        this->availableCommunicationsByCategorie[categorie].Clear();
+        this->unreadByCategorie[categorie].Clear();
+    }
+    this->unreadGlobal.Clear();
+
+    xArray<xString> tokens(0, 64);
+    text.Tokenize("_", tokens);
+    for (int t = 0; t < tokens.Size(); t++) {
+        xArray<xString> parts(0, 4);
+        tokens[t].Tokenize("(,)", parts);
+        const xString& keyword = parts[0];
+        xFixedArray<int>* change = 0;
+        if (keyword == "prod") change = &this->productionChange;
+        else if (keyword == "demand") change = &this->demandChange;
+        else if (keyword == "price") change = &this->priceChange;
+
+        if (keyword == "residence") {
+            this->residenceQuality = atoi(parts[1].Get());
+        } else if (change) {
+            int type = Product::StringToType(parts[1].Get());
+            (*change)[type] = atoi(parts[2].Get());
+        } else if (keyword == "know") {
+            int area = Knowledge::StringToType(parts[1].Get());
+            this->knowledge[area] = atoi(parts[2].Get());
+        } else if ((keyword == "available") || (keyword == "unreadByCat") || (keyword == "unreadGlobal")) {
+            int index;
+            if (!this->FindCommunication(parts[1], index)) {
+                x_error("GameMaster::StringToState(): Can't find communication '%s'!", parts[1].Get());
+            }
+            int categorie = this->communications[index].categorie;
+            if (keyword == "available") this->availableCommunicationsByCategorie[categorie].Append(index);
+            else if (keyword == "unreadByCat") this->unreadByCategorie[categorie].Append(index);
+            else this->unreadGlobal.Append(index);
+        } else {
+            x_error("GameMaster::StringToState(): invalid keyword '%s'!", keyword.Get());
+        }
+    }
 }

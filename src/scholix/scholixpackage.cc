@@ -8,4 +8,7 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, GameTime, "gametime");
     X_ADD_MODULE(ks, GameMaster, "gamemaster");
     X_ADD_MODULE(ks, Population, "population");
+    X_ADD_MODULE(ks, ProductDistributionChannel, "productdistributionchannel");
+    X_ADD_MODULE(ks, GameScore, "gamescore");
+    X_ADD_MODULE(ks, Ticker, "ticker");
 }

@@ -1,7 +1,8 @@
 //------------------------------------------------------------------------------
 //  xscript FILE: runs a Tcl script through the engine's script server.
 //
-//  Starts the kernel with its servers, adds the engine's class packages and
+//  Starts the kernel with its servers, adds the engine's class packages,
+//  those of the GUI toolkit, the world view helpers and the content bridge,
 //  then the economy's, creates the Tcl server at
 //  "/sys/servers/script", the variable server at "/sys/servers/variable",
 //  the locale server at "/sys/servers/locale" (open) and the preference
@@ -21,6 +22,9 @@
 #include "misc/xmiscpackage.h"
 #include "locale/xlocalepackage.h"
 #include "file/xfilepackage.h"
+#include "gui/xguipackage.h"
+#include "gameutil/gameutilpackage.h"
+#include "koval/xkovalpackage.h"
 #include "scholix/scholixpackage.h"
 #include "locale/xlocaleserver.h"
 #include <cstdio>
@@ -38,6 +42,9 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addmiscpackage);
     ks->AddPackage(x_addlocalepackage);
     ks->AddPackage(x_addfilepackage);
+    ks->AddPackage(x_addguipackage);
+    ks->AddPackage(x_addgameutilpackage);
+    ks->AddPackage(x_addkovalpackage);
     ks->AddPackage(x_addscholixpackage);
 
     xTclServer* tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));

@@ -12,6 +12,9 @@
 #include "kernel/xcmd.h"
 #include "locale/xlocaleserver.h"
 #include "locale/xlocalepackage.h"
+#include "gui/xguipackage.h"
+#include "gameutil/gameutilpackage.h"
+#include "koval/xkovalpackage.h"
 #include "scholix/scholixpackage.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
@@ -25,6 +28,9 @@ protected:
         KernelTest::SetUp();
         ks->SetLogHandler(&log);
         ks->AddPackage(x_addlocalepackage);
+        ks->AddPackage(x_addguipackage);
+        ks->AddPackage(x_addgameutilpackage);
+        ks->AddPackage(x_addkovalpackage);
         ks->AddPackage(x_addscholixpackage);
         xFileServer2* fs = xFileServer2::Instance();
         ASSERT_TRUE(fs->SetAssign("home", (std::string(X_HOME_DIR) + "/").c_str()));

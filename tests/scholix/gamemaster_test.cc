@@ -353,10 +353,18 @@ TEST(ShippedTables, WorkbooksMatchTheirSources)
     if (0 != system("command -v python3 >/dev/null 2>&1")) GTEST_SKIP() << "python3 is not installed";
     xtest::TempDir dir;
     std::string home(X_HOME_DIR);
-    for (const char* table : {"globals", "level", "locale"}) {
+    // The price table repeats the title "JA" by design, so its warnings are
+    // no errors.
+    const struct {
+        const char* table;
+        bool strict;
+    } tables[] = {{"globals", true},       {"level", true},          {"locale", true}, {"prices", false},
+                  {"communication", true}, {"productvisuals", true}, {"sound", true}};
+    for (const auto& t : tables) {
+        const char* table = t.table;
         std::string out = dir.File(std::string(table) + ".xml");
-        std::string cmd = "python3 '" + home + "/content/csv2xml' -s -o '" + out + "' '" + home + "/content/tables/" +
-                          table + ".csv'";
+        std::string cmd = "python3 '" + home + "/content/csv2xml' " + (t.strict ? "-s " : "") + "-o '" + out +
+                          "' '" + home + "/content/tables/" + table + ".csv'" + (t.strict ? "" : " 2>/dev/null");
         ASSERT_EQ(0, system(cmd.c_str())) << cmd;
         EXPECT_EQ(xtest::ReadFile(home + "/data/tables/" + table + ".xml"), xtest::ReadFile(out)) << table;
     }

@@ -1,0 +1,60 @@
+#ifndef SCHOLIX_PRODUCTDISTRIBUTIONCHANNEL_H
+#define SCHOLIX_PRODUCTDISTRIBUTIONCHANNEL_H
+//------------------------------------------------------------------------------
+//  ProductDistributionChannel (class "productdistributionchannel"): the
+//  market place of one connected street or track network. During a day's
+//  distribution passes the buildings beside the network post their needs
+//  (requests), put in what they made (products) and take from it what
+//  others put in. Nothing stays overnight: the daily pass clears it before
+//  each phase. It also knows whether its network touches the edge of the
+//  map, which exporters need.
+//
+//  Each list holds at most one entry per product type. An entry is added
+//  the first time its type is requested or put in and never removed while
+//  the channel lives; clearing sets the quantities to 0. Channels are not
+//  saved: they are rebuilt from the tiles after loading.
+//------------------------------------------------------------------------------
+#include "kernel/xroot.h"
+#include "util/xarray.h"
+#include "scholix/product.h"
+
+class ProductDistributionChannel : public xRoot {
+public:
+    ProductDistributionChannel();
+    virtual ~ProductDistributionChannel();
+
+    // Adds the product's quantity to the request of its type.
+    void AddRequest(const Product& v);
+    int GetRequestQuantity(const Product& v) const;
+    void ClearRequests();
+
+    // Adds the product's quantity to what the channel offers of its type.
+    void AddProduct(const Product& v);
+    int GetProductQuantity(const Product& v) const;
+    // Takes up to the wanted quantity of a type the channel offers; the
+    // quantity taken.
+    int TakeProduct(const Product& v);
+    void ClearProducts();
+
+    // Adds the other channel's requests and products to this one's; the
+    // other channel stays as it was.
+    void Merge(const ProductDistributionChannel* v);
+
+    void SetBorderConnected(bool b) { this->borderConnected = b; }
+    bool IsBorderConnected() const { return this->borderConnected; }
+
+    int GetNumRequestEntries() const { return this->requests.Size(); }
+    int GetNumProductEntries() const { return this->products.Size(); }
+
+private:
+    static int FindEntry(const xArray<Product>& list, int type);
+    static void Add(xArray<Product>& list, const Product& v);
+    static int Quantity(const xArray<Product>& list, const Product& v);
+    static void ClearQuantities(xArray<Product>& list);
+
+    xArray<Product> requests;
+    xArray<Product> products;
+    bool borderConnected;
+};
+
+#endif

@@ -1,0 +1,52 @@
+//------------------------------------------------------------------------------
+//  AudioPlayer script commands. A name that the sound table lacks, or a
+//  player whose table is not loaded, refuses the call.
+//------------------------------------------------------------------------------
+#include "gameutil/audioplayer.h"
+#include "kernel/xcmd.h"
+
+static AudioPlayer* Self(void* o)
+{
+    return static_cast<AudioPlayer*>(static_cast<xRoot*>(o));
+}
+
+static bool CheckName(AudioPlayer* player, xCmd* cmd, const char* name)
+{
+    if (!player->IsOpen()) {
+        cmd->Fail("the audio player is not open");
+        return false;
+    }
+    if (!name || (player->FindSoundIndex(name) < 0)) {
+        cmd->Fail("no sound named '%s' in the sound table", name ? name : "");
+        return false;
+    }
+    return true;
+}
+
+static void n_start(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (CheckName(Self(o), cmd, name)) {
+        Self(o)->StartSound(name);
+    }
+}
+
+static void n_startatposition(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    vector3 pos;
+    pos.x = cmd->In()->GetF();
+    pos.y = cmd->In()->GetF();
+    pos.z = cmd->In()->GetF();
+    if (CheckName(Self(o), cmd, name)) {
+        Self(o)->StartSoundAtPosition(name, pos);
+    }
+}
+
+void AudioPlayer_initcmds(xClass* cl)
+{
+    cl->BeginCmds();
+    cl->AddCmd("v_start_s", 'STRT', n_start);
+    cl->AddCmd("v_startatposition_sfff", 'STAP', n_startatposition);
+    cl->EndCmds();
+}

@@ -1,0 +1,8 @@
+#include "gui/xguipackage.h"
+#include "kernel/xkernelserver.h"
+
+void x_addguipackage(xKernelServer* ks)
+{
+    X_ADD_MODULE(ks, xGuiWidget, "xguiwidget");
+    X_ADD_MODULE(ks, xGuiTextView, "xguitextview");
+}

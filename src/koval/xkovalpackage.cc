@@ -1,0 +1,7 @@
+#include "koval/xkovalpackage.h"
+#include "kernel/xkernelserver.h"
+
+void x_addkovalpackage(xKernelServer* ks)
+{
+    X_ADD_MODULE(ks, xKovalServer, "xkovalserver");
+}

@@ -1,0 +1,75 @@
+//------------------------------------------------------------------------------
+//  GameScore
+//------------------------------------------------------------------------------
+#include "scholix/gamescore.h"
+#include "kernel/xkernelserver.h"
+#include "scholix/gamemaster.h"
+
+X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(GameScore, "xroot");
+
+GameScore* GameScore::Singleton = 0;
+
+GameScore::GameScore()
+    : refStatistics("/game/game/statistic"), refEvents("/game/game/event"), ranks(NumRanks), money(0), score(0),
+      scoreIsFrozen(false), yearOfScoreFreeze(0)
+{
+    x_assert(0 == Singleton);
+    Singleton = this;
+    for (int level = 0; level < NumRanks; level++) {
+        this->ranks[level].rankName.Format("rank_%d", level);
+        this->ranks[level].defaultRankName.Format("rank_default_%d", level);
+        this->ranks[level].smallRankName.Format("rank_small_%d", level);
+    }
+}
+
+GameScore::~GameScore()
+{
+    x_assert(Singleton);
+    Singleton = 0;
+}
+
+GameScore* GameScore::Instance()
+{
+    x_assert(Singleton);
+    return Singleton;
+}
+
+int GameScore::GetScore() const
+{
+    x_assert(score >= 0);
+    return this->score;
+}
+
+void GameScore::SetYearOfScoreFreeze(int year)
+{
+    this->yearOfScoreFreeze = year;
+    this->scoreIsFrozen = true;
+}
+
+int GameScore::GetYearOfScoreFreeze() const
+{
+    x_assert(this->scoreIsFrozen);
+    return this->yearOfScoreFreeze;
+}
+
+const GameScore::Rank& GameScore::CurrentRank() const
+{
+    int level = GameMaster::Instance()->GetCurrentLevel();
+    x_assert(level >= 0 && level < this->ranks.Size());
+    return this->ranks[level];
+}
+
+const xString& GameScore::GetRankName() const
+{
+    return this->CurrentRank().rankName;
+}
+
+const xString& GameScore::GetDefaultRankName() const
+{
+    return this->CurrentRank().defaultRankName;
+}
+
+const xString& GameScore::GetSmallRankName() const
+{
+    return this->CurrentRank().smallRankName;
+}
