@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 //  xscript FILE: runs a Tcl script through the engine's script server.
 //
-//  Starts the kernel with its servers, adds the engine's class packages and
-//  then the economy's, creates the Tcl server at
+//  Starts the kernel with its servers, adds the engine's class packages, the
+//  economy's and the graphics and input classes, creates the Tcl server at
 //  "/sys/servers/script", the variable server at "/sys/servers/variable",
 //  the locale server at "/sys/servers/locale" (open) and the preference
 //  server at "/sys/servers/pref" (closed: scripts name the company and the
@@ -22,6 +22,9 @@
 #include "locale/xlocalepackage.h"
 #include "file/xfilepackage.h"
 #include "scholix/scholixpackage.h"
+#include "resource/xresourcepackage.h"
+#include "gfx2/xgfxpackage.h"
+#include "input/xinputpackage.h"
 #include "locale/xlocaleserver.h"
 #include <cstdio>
 
@@ -39,6 +42,9 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addlocalepackage);
     ks->AddPackage(x_addfilepackage);
     ks->AddPackage(x_addscholixpackage);
+    ks->AddPackage(x_addresourcepackage);
+    ks->AddPackage(x_addgfxpackage);
+    ks->AddPackage(x_addinputpackage);
 
     xTclServer* tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
     x_assert(tcl);
