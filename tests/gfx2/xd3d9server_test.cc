@@ -8,7 +8,6 @@
 #include "kernel/xenv.h"
 #include "platform/os/xosmessagebox.h"
 #include <cstdlib>
-#include <sys/wait.h>
 
 namespace {
 
@@ -238,30 +237,17 @@ TEST_F(GlTest, DialogBoxModeKeepsItsFlag)
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-};
-
-Outcome RunXScript(const std::string& script)
+xtest::RunOutcome RunXScript(const std::string& script)
 {
-    xtest::TempDir dir;
-    const std::string outFile = dir.File("out.txt");
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen HOME='" + dir.Path() +
-                            "' XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_DOCUMENTS_DIR= '" X_HOME_DIR "/bin/linux/xscript' '" +
-                            script + "' >'" + outFile + "' 2>&1";
-    int rc = std::system(cmd.c_str());
-    Outcome o;
-    o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    o.out = xtest::ReadFile(outFile);
-    return o;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    return xtest::RunProgram(X_HOME_DIR "/bin/linux/xscript", script);
 }
 
 } // namespace
 
 TEST(GlScript, AScriptOpensAndClosesTheDisplay)
 {
-    Outcome o = RunXScript(X_TEST_DATA_DIR "/gfx2/display.tcl");
+    xtest::RunOutcome o = RunXScript(X_TEST_DATA_DIR "/gfx2/display.tcl");
     EXPECT_EQ(0, o.status) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("mode Test windowed 0 0 800 600 true\n")) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("open true\nfeatureset dx9flt\n")) << o.out;
@@ -270,7 +256,7 @@ TEST(GlScript, AScriptOpensAndClosesTheDisplay)
 
 TEST(GlScript, APlainServerRefusesDisplayModesWithoutEndingTheProgram)
 {
-    Outcome o = RunXScript(X_TEST_DATA_DIR "/gfx2/plainmode.tcl");
+    xtest::RunOutcome o = RunXScript(X_TEST_DATA_DIR "/gfx2/plainmode.tcl");
     EXPECT_EQ(1, o.status) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("getdisplaymode: this graphics server has no display device")) << o.out;
     EXPECT_EQ(std::string::npos, o.out.find("not reached")) << o.out;
