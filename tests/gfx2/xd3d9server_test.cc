@@ -34,6 +34,9 @@ TEST_F(GlTest, OpenDisplayShowsBlackAndClearPacksTheColourByTruncation)
     Open();
     EXPECT_TRUE(log.Has("xD3D9Server detected feature set 'dx9flt' (pre-override)\n"));
     EXPECT_EQ(xGfxServer2::DX9FLT, gfx->GetFeatureSet());
+    gfx->SetFeatureSetOverride(xGfxServer2::DX7);
+    EXPECT_EQ(xGfxServer2::DX7, gfx->GetFeatureSet());
+    gfx->SetFeatureSetOverride(0);
     EXPECT_FALSE(gfx->AreVertexShadersEmulated());
     const uint8_t* p = Pixel(gfx, 400, 300);
     EXPECT_EQ(0, p[0]);
