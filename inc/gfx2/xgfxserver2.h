@@ -115,6 +115,9 @@ public:
     virtual xFont2* NewFont(const char* rsrcName, const xFontDesc& fontDesc);
     virtual xTexture2* NewRenderTarget(const char* rsrcName, int width, int height, int format, int usageFlags);
     virtual xInstanceStream* NewInstanceStream(const char* rsrcName);
+    // Whether the display-mode operations are answered: only a device back
+    // end has a display mode.
+    virtual bool HasDisplayModes() const { return false; }
     virtual void SetDisplayMode(const xDisplayMode2& mode);
     virtual const xDisplayMode2& GetDisplayMode() const;
     virtual void SetCamera(const xCamera2& camera);

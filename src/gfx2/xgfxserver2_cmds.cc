@@ -18,6 +18,10 @@ static void n_setdisplaymode(void* o, xCmd* cmd)
     int w = cmd->In()->GetI();
     int h = cmd->In()->GetI();
     bool vsync = cmd->In()->GetB();
+    if (!Self(o)->HasDisplayModes()) {
+        cmd->Fail("setdisplaymode: this graphics server has no display device");
+        return;
+    }
     if (x < -32768 || x > 32767 || y < -32768 || y > 32767) {
         cmd->Fail("setdisplaymode: position %d, %d out of range", x, y);
         return;
@@ -39,6 +43,10 @@ static void n_setdisplaymode(void* o, xCmd* cmd)
 
 static void n_getdisplaymode(void* o, xCmd* cmd)
 {
+    if (!Self(o)->HasDisplayModes()) {
+        cmd->Fail("getdisplaymode: this graphics server has no display device");
+        return;
+    }
     const xDisplayMode2& mode = Self(o)->GetDisplayMode();
     cmd->Out()->SetS(mode.GetWindowTitle());
     cmd->Out()->SetS(xDisplayMode2::TypeToString(mode.GetType()));

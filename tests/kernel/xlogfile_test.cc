@@ -127,7 +127,7 @@ TEST_F(LogFileTest, ErrorWritesTheLogMinimisesAndShowsAnErrorBox)
 {
     xEnv* hwnd = static_cast<xEnv*>(ks->New("xenv", "/sys/env/hwnd"));
     hwnd->SetI(4711);
-    xWin32LogHandler& handler = Install("Err App");
+    Install("Err App");
     xOsSetMessageBoxFunc(nullptr);  // the text box on standard error
     xOsSetMinimizeWindowFunc(ReportMinimize);
     X_EXPECT_FATAL(x_error("broken %d\n", 42), "minimised window 4711\n\\[Err App\\] Error: broken 42");
@@ -142,7 +142,7 @@ TEST_F(LogFileTest, ErrorPathDoesNotRecurse)
     // path: the program still ends with the first text.
     xEnv* hwnd = static_cast<xEnv*>(ks->New("xenv", "/sys/env/hwnd"));
     hwnd->SetS("not a handle");
-    xWin32LogHandler& handler = Install("App");
+    Install("App");
     xOsSetMessageBoxFunc(nullptr);
     X_EXPECT_FATAL(x_assert(1 == 2), "\\[App\\] Error: \\*\\*\\* XELVAR ASSERTION \\*\\*\\*\nexpression: 1 == 2");
     EXPECT_NE(std::string::npos, xtest::ReadFile(LogPath("App")).find("expression: 1 == 2"));

@@ -1,9 +1,10 @@
 //------------------------------------------------------------------------------
 //  xscript FILE: runs a Tcl script through the engine's script server.
 //
-//  Starts the kernel with its servers, adds the engine's class packages,
-//  those of the GUI toolkit, the world view helpers and the content bridge,
-//  then the economy's, creates the Tcl server at
+//  Starts the kernel with its servers, adds the engine's class packages
+//  (with the graphics, resource and input classes), those of the GUI
+//  toolkit, the world view helpers and the content bridge, then the
+//  economy's, creates the Tcl server at
 //  "/sys/servers/script", the variable server at "/sys/servers/variable",
 //  the locale server at "/sys/servers/locale" (open) and the preference
 //  server at "/sys/servers/pref" (closed: scripts name the company and the
@@ -26,6 +27,9 @@
 #include "gameutil/gameutilpackage.h"
 #include "koval/xkovalpackage.h"
 #include "scholix/scholixpackage.h"
+#include "resource/xresourcepackage.h"
+#include "gfx2/xgfxpackage.h"
+#include "input/xinputpackage.h"
 #include "locale/xlocaleserver.h"
 #include <cstdio>
 
@@ -42,6 +46,9 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addmiscpackage);
     ks->AddPackage(x_addlocalepackage);
     ks->AddPackage(x_addfilepackage);
+    ks->AddPackage(x_addresourcepackage);
+    ks->AddPackage(x_addgfxpackage);
+    ks->AddPackage(x_addinputpackage);
     ks->AddPackage(x_addguipackage);
     ks->AddPackage(x_addgameutilpackage);
     ks->AddPackage(x_addkovalpackage);

@@ -49,6 +49,7 @@ public:
     xMesh2* NewMesh(const char* name) override;
     xMeshArray* NewMeshArray(const char* name) override;
     xTexture2* NewTexture(const char* name) override;
+    bool HasDisplayModes() const override { return true; }
     void SetDisplayMode(const xDisplayMode2& mode) override { this->displayMode = mode; }
     const xDisplayMode2& GetDisplayMode() const override { return this->displayMode; }
     bool AreVertexShadersEmulated() override { return this->emulated; }

@@ -4,27 +4,15 @@
 #include "support/xtestsupport.h"
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-};
+using Outcome = xtest::RunOutcome;
 
+// The user's folders of the run live in a temporary home.
 Outcome RunXScript(const std::string& arg)
 {
-    // The user's folders of the run live in a temporary home.
-    xtest::TempDir dir;
-    const std::string outFile = dir.File("out.txt");
-    const std::string cmd = "HOME='" + dir.Path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_DOCUMENTS_DIR= '" X_HOME_DIR
-                            "/bin/linux/xscript' '" + arg + "' >'" + outFile + "' 2>&1";
-    int rc = std::system(cmd.c_str());
-    Outcome o;
-    o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    o.out = xtest::ReadFile(outFile);
-    return o;
+    return xtest::RunProgram(X_HOME_DIR "/bin/linux/xscript", arg);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <unistd.h>
 #include <ftw.h>
+#include <sys/wait.h>
 
 namespace xtest {
 
@@ -65,6 +66,19 @@ std::string ReadFile(const std::string& path)
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+RunOutcome RunProgram(const std::string& program, const std::string& arg)
+{
+    TempDir dir;
+    const std::string outFile = dir.File("out.txt");
+    const std::string cmd = "HOME='" + dir.Path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_DOCUMENTS_DIR= '" + program +
+                            "' '" + arg + "' >'" + outFile + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    RunOutcome o;
+    o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    o.out = ReadFile(outFile);
+    return o;
 }
 
 void WriteFile(const std::string& path, const std::string& content)

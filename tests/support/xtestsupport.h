@@ -38,6 +38,14 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
+
+// Runs a program with one argument in a temporary home; its exit status
+// (-1 when it did not exit) and what it printed on both outputs.
+struct RunOutcome {
+    int status;
+    std::string out;
+};
+RunOutcome RunProgram(const std::string& program, const std::string& arg);
 void WriteFile(const std::string& path, const std::string& content);
 
 } // namespace xtest

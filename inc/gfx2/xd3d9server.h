@@ -1,0 +1,163 @@
+#ifndef X_D3D9SERVER_H
+#define X_D3D9SERVER_H
+//------------------------------------------------------------------------------
+//  xD3D9Server (class "xd3d9server", at "/sys/servers/gfx"): the graphics
+//  server on the window layer and OpenGL 3.3 core. The class keeps its
+//  name, which scripts use to create it.
+//
+//  The device is the OpenGL context of the window plus the back buffer, an
+//  off-screen framebuffer of the display mode's size and formats. Opening
+//  the display makes a new context, closing it destroys the context after
+//  every device resource has been unloaded, so every re-creation path runs
+//  at each window/full-screen toggle.
+//
+//  OpenGL loses no device. The lost-device paths stay and are driven by
+//  SimulateDeviceLoss: the device is lost for a number of frames (scenes do
+//  not begin), then needs a reset, which can be made to fail a number of
+//  times (it is retried at every frame).
+//------------------------------------------------------------------------------
+#include "gfx2/xgfxserver2.h"
+#include "gfx2/xwindowhandler.h"
+#include "kernel/xenv.h"
+#include "platform/display/xosgl.h"
+
+class xD3D9Server;
+
+// The window handler's callbacks into the server.
+class xD3D9WindowHandler : public xSdlWindowHandler {
+public:
+    explicit xD3D9WindowHandler(xD3D9Server* server);
+    bool OnSetCursor() override;
+    void OnPaint() override;
+    void OnToggleFullscreenWindowed() override;
+    void OnMinimized(bool minimized) override;
+    bool OnCloseRequest() override;
+
+private:
+    xD3D9Server* d3d9Server;
+};
+
+// Display, back-buffer and depth format of a display.
+struct xBufferFormats {
+    xOsColorFormat display = xOsColorNone;
+    xOsColorFormat backBuffer = xOsColorNone;
+    xOsDepthFormat depth = xOsDepthNone;
+};
+
+// Reports a failed device call that processing goes past: logs the source
+// position, the code and the text, and shows a message box where there is
+// a real display (never headless).
+void x_gfxtrace(const char* file, int line, int code, const char* text);
+#define X_GFXTRACE(code, text) x_gfxtrace(__FILE__, __LINE__, (code), (text))
+
+class xD3D9Server : public xGfxServer2 {
+public:
+    typedef bool (*FormatCheck)(xOsColorFormat color, xOsDepthFormat depth);
+
+    xD3D9Server();
+    virtual ~xD3D9Server();
+
+    bool HasDisplayModes() const override { return true; }
+    void SetDisplayMode(const xDisplayMode2& mode) override;
+    const xDisplayMode2& GetDisplayMode() const override;
+    int GetFeatureSet() override;
+    bool AreVertexShadersEmulated() override;
+    bool OpenDisplay() override;
+    void CloseDisplay() override;
+    bool Trigger() override;
+    int GetNumStencilBits() const override;
+    int GetNumDepthBits() const override;
+    bool BeginScene() override;
+    void EndScene() override;
+    void PresentScene() override;
+    void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z, int stencil) override;
+    void EnterDialogBoxMode() override;
+    void LeaveDialogBoxMode() override;
+    virtual int64_t GetParentHwnd() const;
+
+    // The formats for a display: full-screen takes the first row of the
+    // candidate table that the check passes (rows with more than 16 bits
+    // per pixel only when true colour is allowed); a window takes the
+    // desktop's format (bits per pixel, 0 unknown) and the first depth
+    // format that passes. Fatal when nothing passes.
+    static xBufferFormats FindBufferFormats(bool fullscreen, int allowTrueColor, int desktopBitsPerPixel,
+                                            FormatCheck check);
+    // The 8-bit ARGB value of a colour: each channel x 255, truncated.
+    static uint32_t PackColor(float red, float green, float blue, float alpha);
+
+    // The device is lost for the next numFrames scenes; then it needs a
+    // reset, of which the first numFailedResets fail.
+    void SimulateDeviceLoss(int numFrames, int numFailedResets);
+    bool HasDevice() const { return this->deviceOpen; }
+    bool UsesClipControl() const { return this->clipControl; }
+    const xBufferFormats& GetBufferFormats() const { return this->bufferFormats; }
+    xD3D9WindowHandler& GetWindowHandler() { return this->windowHandler; }
+    // The back buffer's pixel at x, y (0, 0 top left) as 8-bit RGBA.
+    bool ReadBackBufferPixel(int x, int y, uint8_t rgba[4]);
+    // Shows the back buffer again (a window that needs repainting).
+    void RepresentBackBuffer();
+    bool IsDeviceCursorShown() const { return this->deviceCursorShown; }
+    // Applies the cursor visibility to the window's system cursor; true
+    // when the system cursor is off.
+    bool ApplyCursorVisibility();
+
+protected:
+    bool TestResetDevice();
+    void UpdateCursor();
+    void UpdateStatistics();
+
+    // Frame counters of the drawing code.
+    int statsNumTextureChanges;
+    int statsNumRenderStateChanges;
+    int statsNumDrawCalls;
+    int statsNumPrimitives;
+
+private:
+    friend class xD3D9WindowHandler;
+    bool DeviceOpen();
+    void DeviceClose();
+    void OnDeviceLost(bool closing);
+    void OnDeviceRestored(bool opening);
+    bool ResetDevice();
+    void SetDefaultRenderStates();
+    void UpdateFeatureSet();
+    void InitDeviceState();
+    void ReleaseDirect3D();
+    void ChooseFormats();
+
+    xD3D9WindowHandler windowHandler;
+    int deviceBehaviourFlags;
+    int featureSet;
+    xBufferFormats bufferFormats;
+    bool clipControl;
+    double lastFrameTime;
+
+    xWatched watchTexTrashing;
+    xWatched watchTexApproxBytesDownloaded;
+    xWatched watchTexNumEvicts;
+    xWatched watchTexNumVidCreates;
+    xWatched watchTexLastPri;
+    xWatched watchTexNumUsed;
+    xWatched watchTexNumUsedInVidMem;
+    xWatched watchTexWorkingSet;
+    xWatched watchTexWorkingSetBytes;
+    xWatched watchTexTotalManaged;
+    xWatched watchTexTotalBytes;
+    xWatched watchNumPrimitives;
+    xWatched watchFPS;
+    xWatched watchNumDrawCalls;
+    xWatched watchNumRenderStateChanges;
+    xWatched watchNumTextureChanges;
+
+    xOsBackBuffer backBuffer;
+    bool deviceOpen;
+    bool videoReady;
+    bool deviceCursorShown;
+    // Lost-device simulation.
+    int lostFrames;
+    int failedResets;
+    bool needsReset;
+    bool deviceObjectsLost;
+};
+
+#endif

@@ -1,0 +1,138 @@
+#ifndef XOS_WINDOW_H
+#define XOS_WINDOW_H
+//------------------------------------------------------------------------------
+//  The application window: one window with an OpenGL 3.3 core context,
+//  created hidden, and the one event queue of the program turned into
+//  window events the engine understands.
+//
+//  Keys arrive as engine key codes (the input server's key-name table:
+//  "bs" 4 ... "scroll" 109), translated from the layout's key symbols, so
+//  letters follow the keyboard layout. Text arrives as UTF-8.
+//
+//  Tests put events into the queue with the xOsInject* functions; they go
+//  the same way as the events of a real display.
+//------------------------------------------------------------------------------
+#include <cstdint>
+
+struct xOsWindowEvent {
+    enum Type {
+        None = 0,
+        KeyDown,
+        KeyUp,
+        Text,
+        MouseMove,
+        ButtonDown,
+        ButtonUp,
+        FocusGained,
+        FocusLost,
+        Minimized,
+        Restored,
+        Exposed,
+        Entered,
+        CloseRequest,
+    };
+    Type type = None;
+    // KeyDown, KeyUp: engine key code (0 for keys without one), whether an
+    // Alt key was held, whether the key repeats.
+    int key = 0;
+    bool alt = false;
+    bool repeat = false;
+    // MouseMove, ButtonDown, ButtonUp: window position in window units.
+    int x = 0;
+    int y = 0;
+    // ButtonDown, ButtonUp: 0 left, 1 right, 2 middle, -1 any other.
+    int button = -1;
+    // Text: UTF-8, zero-terminated.
+    char text[32] = {0};
+};
+
+// The engine key code of a key symbol of the window system (0: none).
+int xOsTranslateKey(int keySymbol);
+
+// A rectangle of window pixels.
+struct xOsRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+
+// Where an image of w x h is shown in a window of winW x winH: scaled as
+// large as it fits with its aspect kept, centred (black bars around it).
+xOsRect xOsFitRect(int w, int h, int winW, int winH);
+
+class xOsWindow {
+public:
+    xOsWindow();
+    ~xOsWindow();
+
+    // Starts the video system and creates the hidden window; false with a
+    // message (GetError) when either fails.
+    bool Create(const char* title);
+    void Destroy();
+    bool IsCreated() const { return 0 != this->window; }
+    // The window's id: the handle the engine publishes.
+    uint32_t GetId() const;
+
+    void SetTitle(const char* utf8Title);
+    // Sets the window icon from the bytes of a BMP file; false when they do
+    // not hold one.
+    bool SetIconFromBmp(const void* data, int size);
+    // Shows the window as a resizable window of w x h at x, y, optionally
+    // above all others.
+    void ShowWindowed(int x, int y, int w, int h, bool topmost);
+    // Shows the window covering the desktop.
+    void ShowFullscreen();
+    // Back to the hidden state of a window without a device.
+    void Hide();
+    bool IsShown() const { return this->shown; }
+    void Minimize();
+    // Size in window units (mouse positions) and in pixels (drawing).
+    void GetSize(int& w, int& h) const;
+    void GetDrawableSize(int& w, int& h) const;
+    void SetResizable(bool b);
+
+    // The OpenGL context of the window; at most one at a time.
+    bool CreateContext();
+    void DestroyContext();
+    bool HasContext() const { return 0 != this->context; }
+    void SetSwapInterval(int interval);
+    void Swap();
+
+    // Takes the next waiting event of this window; false when none waits.
+    bool PollEvent(xOsWindowEvent& ev);
+    // Keeps the mouse while a button is held outside the window.
+    void CaptureMouse(bool on);
+    // The system's arrow over the window.
+    void ShowSystemCursor(bool on);
+
+    const char* GetError() const;
+
+private:
+    struct SDL_Window* window;
+    void* context;
+    bool shown;
+    bool videoStarted;
+};
+
+// True when windows appear on a real screen (not the offscreen or dummy
+// drivers of headless runs).
+bool xOsHasRealDisplay();
+// The bits per pixel and the pixel layout of the desktop: 32 for a true
+// colour desktop, 16 for 5-6-5, 0 when unknown.
+int xOsDesktopBitsPerPixel();
+// Shows a message box over the window system (UTF-8 texts).
+void xOsShowWindowMessageBox(const char* caption, const char* text, bool isError);
+// Minimises the window with the given id.
+void xOsMinimizeWindowById(int64_t id);
+
+// Test input: queue events for the window with the given id as the window
+// system would deliver them. Key symbols are those of the window system.
+void xOsInjectKey(uint32_t windowId, int keySymbol, bool down, bool alt);
+void xOsInjectText(uint32_t windowId, const char* utf8);
+void xOsInjectMouseMove(uint32_t windowId, int x, int y);
+void xOsInjectButton(uint32_t windowId, int button, bool down, int x, int y);
+void xOsInjectClose(uint32_t windowId);
+void xOsInjectWindowEvent(uint32_t windowId, xOsWindowEvent::Type type);
+
+#endif

@@ -1,0 +1,56 @@
+//------------------------------------------------------------------------------
+//  xInputServer: the singleton and the per-frame step.
+//------------------------------------------------------------------------------
+#include "input/xinputserver.h"
+#include "input/xinputpackage.h"
+#include "kernel/xkernelserver.h"
+
+X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(xInputServer, "xroot");
+
+xInputServer* xInputServer::Singleton = nullptr;
+
+xInputServer::xInputServer() : curTime(0.0), mousePos(0.0f, 0.0f)
+{
+    x_assert(0 == Singleton);
+    Singleton = this;
+}
+
+xInputServer::~xInputServer()
+{
+    this->FlushEvents();
+    x_assert(Singleton);
+    Singleton = nullptr;
+}
+
+xInputServer* xInputServer::Instance()
+{
+    x_assert(Singleton);
+    return Singleton;
+}
+
+void xInputServer::Trigger(double time)
+{
+    this->curTime = time;
+    // The last window mouse move of the frame wins; without one the
+    // position stays.
+    for (xInputEvent* e = this->FirstEvent(); e; e = this->NextEvent(e)) {
+        if (xInputEvent::MouseMove == e->type && xInputEvent::Mouse == e->deviceId) {
+            this->mousePos.Set(e->relX, e->relY);
+        }
+    }
+}
+
+void xInputServer::ResetMappings()
+{
+    // No mappings exist yet: nothing is held down.
+}
+
+bool xInputServer::GetButton(const char*)
+{
+    return false;
+}
+
+void x_addinputpackage(xKernelServer* ks)
+{
+    X_ADD_MODULE(ks, xInputServer, "xinputserver");
+}

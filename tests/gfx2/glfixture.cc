@@ -1,0 +1,87 @@
+#include "gfx2/glfixture.h"
+#include "gfx2/xgfxpackage.h"
+#include "resource/xresourcepackage.h"
+#include "input/xinputpackage.h"
+#include "kernel/xkernelserver.h"
+#include <cstdlib>
+
+X_IMPLEMENT_CLASS_NOCMDS(CountingResource, "xresource");
+
+CountingResource::~CountingResource()
+{
+    if (this->IsLoaded()) this->Unload();
+}
+
+bool CountingResource::LoadResource()
+{
+    this->loads++;
+    this->SetState(Valid);
+    return true;
+}
+
+void CountingResource::UnloadResource()
+{
+    this->unloads++;
+    this->SetState(Unloaded);
+}
+
+void CountingResource::OnLost()
+{
+    this->lost++;
+    this->SetState(Lost);
+}
+
+void CountingResource::OnRestored()
+{
+    this->restored++;
+    this->SetState(Valid);
+}
+
+void GlTest::SetUp()
+{
+    // Never a real screen (and never a message box) in tests.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    KernelTest::SetUp();
+    ks->SetLogHandler(&log);
+    x_addresourcepackage(ks);
+    x_addgfxpackage(ks);
+    x_addinputpackage(ks);
+    X_ADD_MODULE(ks, CountingResource, "countingresource");
+    rs = static_cast<xResourceServer*>(ks->New("xresourceserver", "/sys/servers/resource"));
+    input = static_cast<xInputServer*>(ks->New("xinputserver", "/sys/servers/input"));
+    gfx = static_cast<xD3D9Server*>(ks->New("xd3d9server", "/sys/servers/gfx"));
+    ASSERT_TRUE(gfx);
+}
+
+void GlTest::TearDown()
+{
+    if (xGfxServer2::HasInstance()) xGfxServer2::Instance()->Release();
+    if (xInputServer::HasInstance()) xInputServer::Instance()->Release();
+    if (xResourceServer::HasInstance()) xResourceServer::Instance()->Release();
+    ks->SetLogHandler(nullptr);
+    KernelTest::TearDown();
+}
+
+void GlTest::Open(xDisplayMode2::Type type, int allowTrueColor)
+{
+    xDisplayMode2 mode;
+    mode.SetWindowTitle("Test");
+    mode.SetType(type);
+    mode.SetWidth(800);
+    mode.SetHeight(600);
+    mode.SetAllowTrueColor(allowTrueColor);
+    gfx->SetDisplayMode(mode);
+    ASSERT_TRUE(gfx->OpenDisplay());
+}
+
+std::vector<SeenEvent> GlTest::Pump()
+{
+    gfx->Trigger();
+    input->Trigger(1.0);
+    std::vector<SeenEvent> events;
+    for (xInputEvent* e = input->FirstEvent(); e; e = input->NextEvent(e)) {
+        events.push_back({e->type, e->deviceId, e->code, e->absX, e->absY, e->relX, e->relY});
+    }
+    input->FlushEvents();
+    return events;
+}

@@ -1,0 +1,55 @@
+#ifndef TEST_GLFIXTURE_H
+#define TEST_GLFIXTURE_H
+//------------------------------------------------------------------------------
+//  A kernel with the resource, input and OpenGL graphics servers on the
+//  offscreen video driver, and a device resource in the mesh pool that
+//  counts what the server does to it.
+//------------------------------------------------------------------------------
+#include "support/xtestkernel.h"
+#include "kernel/kernelfixture.h"
+#include "gfx2/xd3d9server.h"
+#include "input/xinputserver.h"
+#include "resource/xresourceserver.h"
+#include <vector>
+
+class CountingResource : public xResource {
+public:
+    ~CountingResource() override;
+    bool LoadResource() override;
+    void UnloadResource() override;
+    void OnLost() override;
+    void OnRestored() override;
+    int loads = 0;
+    int unloads = 0;
+    int lost = 0;
+    int restored = 0;
+};
+
+// A copy of an input event's fields.
+struct SeenEvent {
+    int type;
+    int deviceId;
+    int code;
+    int absX;
+    int absY;
+    float relX;
+    float relY;
+};
+
+class GlTest : public KernelTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Opens an 800 x 600 display of the given type.
+    void Open(xDisplayMode2::Type type = xDisplayMode2::Windowed, int allowTrueColor = 1);
+    // The input events of the last trigger, then flushed.
+    std::vector<SeenEvent> Pump();
+    uint32_t WindowId() { return gfx->GetWindowHandler().GetWindowId(); }
+
+    xtest::CaptureLog log;
+    xResourceServer* rs = nullptr;
+    xInputServer* input = nullptr;
+    xD3D9Server* gfx = nullptr;
+};
+
+#endif

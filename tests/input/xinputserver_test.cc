@@ -1,0 +1,91 @@
+//------------------------------------------------------------------------------
+//  The input server's event list and per-frame step.
+//------------------------------------------------------------------------------
+#include "kernel/kernelfixture.h"
+#include "input/xinputserver.h"
+#include "input/xinputpackage.h"
+
+class InputTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        x_addinputpackage(ks);
+        input = static_cast<xInputServer*>(ks->New("xinputserver", "/sys/servers/input"));
+    }
+    void TearDown() override
+    {
+        input->Release();
+        KernelTest::TearDown();
+    }
+    xInputEvent* Link(int type, int device, float relX = 0.0f, float relY = 0.0f)
+    {
+        xInputEvent* e = input->NewEvent();
+        e->type = type;
+        e->deviceId = device;
+        e->relX = relX;
+        e->relY = relY;
+        input->LinkEvent(e);
+        return e;
+    }
+    xInputServer* input = nullptr;
+};
+
+TEST_F(InputTest, EventsKeepTheirOrderAndLeaveTheListAsAsked)
+{
+    xInputEvent* fresh = input->NewEvent();
+    EXPECT_EQ(0, fresh->type);
+    EXPECT_EQ(0, fresh->code);
+    EXPECT_EQ(0.0f, fresh->relX);
+    EXPECT_FALSE(fresh->IsLinked());
+    input->ReleaseEvent(fresh);
+
+    EXPECT_EQ(nullptr, input->FirstEvent());
+    input->FlushEvents();
+    xInputEvent* a = Link(1, 0x10000);
+    xInputEvent* b = Link(2, 0x10000);
+    xInputEvent* c = Link(3, 0x10000);
+    EXPECT_EQ(a, input->FirstEvent());
+    EXPECT_EQ(b, input->NextEvent(a));
+    EXPECT_EQ(c, input->NextEvent(b));
+    EXPECT_EQ(nullptr, input->NextEvent(c));
+
+    input->UnlinkEvent(b);
+    EXPECT_FALSE(b->IsLinked());
+    EXPECT_EQ(c, input->NextEvent(a));
+    input->ReleaseEvent(b);
+    input->ReleaseEvent(a);
+    EXPECT_EQ(c, input->FirstEvent());
+    input->FlushEvents();
+    EXPECT_EQ(nullptr, input->FirstEvent());
+}
+
+TEST_F(InputTest, LinkingALinkedEventIsABrokenInvariant)
+{
+    xInputEvent* e = Link(1, 0x10000);
+    X_EXPECT_FATAL(input->LinkEvent(e), "!e->IsLinked\\(\\)");
+    input->UnlinkEvent(e);
+    X_EXPECT_FATAL(input->UnlinkEvent(e), "e->IsLinked\\(\\)");
+    input->ReleaseEvent(e);
+}
+
+TEST_F(InputTest, TriggerKeepsTheLastWindowMouseMoveAndTheEvents)
+{
+    Link(4, 0x20000, 0.25f, 0.75f);
+    Link(4, 0x20000, 0.5f, 0.125f);
+    // Other devices and other types do not move the window mouse.
+    Link(4, 0x40000, 0.9f, 0.9f);
+    Link(6, 0x20000, 0.9f, 0.9f);
+    input->Trigger(2.5);
+    EXPECT_EQ(2.5, input->GetTime());
+    EXPECT_FLOAT_EQ(0.5f, input->GetMousePos().x);
+    EXPECT_FLOAT_EQ(0.125f, input->GetMousePos().y);
+    ASSERT_NE(nullptr, input->FirstEvent());
+    input->FlushEvents();
+    // A frame without moves keeps the position.
+    Link(1, 0x10000);
+    input->Trigger(3.0);
+    EXPECT_FLOAT_EQ(0.5f, input->GetMousePos().x);
+    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
+    input->ResetMappings();
+}
