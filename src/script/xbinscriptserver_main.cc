@@ -325,7 +325,7 @@ static bool GetInArgs(xCmd* cmd, BlockReader& block)
     return block.AtEnd();
 }
 
-bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
+bool xBinScriptServer::ReadBlock(xFile* file, const char* fileName, xFourCC tag)
 {
     xKernelServer* ks = xKernelServer::Instance();
 
@@ -333,6 +333,12 @@ bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
         xString className, objName;
         if (!GetString(file, className) || !GetString(file, objName)) {
             x_printf("xBinScriptServer::ReadBlock(): '_new' record cut short!\n");
+            return false;
+        }
+        xString why;
+        if (!ks->MayCreate(className.Get(), objName.Get(), why)) {
+            x_printf("xBinScriptServer: '%s' refused in a confined load: '_new %s %s': %s\n", fileName,
+                     className.Get(), objName.Get(), why.Get());
             return false;
         }
         xRoot* o = ks->NewNoFail(className.Get(), objName.Get());
@@ -350,9 +356,15 @@ bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
             x_printf("xBinScriptServer::ReadBlock(): '_sel' record cut short!\n");
             return false;
         }
-        xRoot* o = path.IsEmpty() ? nullptr : ks->Lookup(path.Get());
+        xString why;
+        xRoot* o = path.IsEmpty() ? nullptr : ks->LookupConfined(path.Get(), why);
         if (!o) {
-            x_printf("xBinScriptServer::ReadBlock(): '_sel %s' failed!\n", path.Get());
+            if (!why.IsEmpty()) {
+                x_printf("xBinScriptServer: '%s' refused in a confined load: '_sel %s': %s\n", fileName, path.Get(),
+                         why.Get());
+            } else {
+                x_printf("xBinScriptServer::ReadBlock(): '_sel %s' failed!\n", path.Get());
+            }
             return false;
         }
         ks->SetCwd(o);
@@ -381,6 +393,11 @@ bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
     xRoot* obj = ks->GetCwd();
     xCmdProto* proto = obj->GetClass()->FindCmdById(tag);
     if (!proto) return true;
+    xString why;
+    if (!ks->MayRun(obj, proto, why)) {
+        x_printf("xBinScriptServer: '%s' refused in a confined load: %s\n", fileName, why.Get());
+        return false;
+    }
 
     xCmd* cmd = proto->NewCmd();
     BlockReader block(data.data(), blockLen);
@@ -390,11 +407,13 @@ bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
         proto->RelCmd(cmd);
         return false;
     }
-    xString objName = obj->GetFullName();
+    // The object's name is built only for the message; a handler may
+    // have deleted the object by then.
+    xRef<xRoot> objRef(obj);
     bool ok = obj->Dispatch(cmd);
     if (!ok) {
-        x_printf("xBinScriptServer::ReadBlock(): obj '%s' refused cmd '%s': %s\n", objName.Get(),
-                 proto->GetCmdName(), cmd->GetError());
+        x_printf("xBinScriptServer::ReadBlock(): obj '%s' refused cmd '%s': %s\n",
+                 objRef.isvalid() ? obj->GetFullName().Get() : "(deleted)", proto->GetCmdName(), cmd->GetError());
     }
     proto->RelCmd(cmd);
     return ok;
@@ -431,7 +450,7 @@ bool xBinScriptServer::RunScript(const char* fileName, xString& result)
             ok = false;
             break;
         }
-        if (!this->ReadBlock(file, x_loadu32le(tagBytes))) {
+        if (!this->ReadBlock(file, fileName, x_loadu32le(tagBytes))) {
             ok = false;
             break;
         }

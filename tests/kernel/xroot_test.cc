@@ -38,8 +38,19 @@ TEST_F(KernelTest, StartUpBuildsTheFirstServers)
                                         "xscriptserver", "xenv", "xremoteserver"}),
               classes);
 
+    // the trigger publishes the C library's heap figures
     ks->Trigger();
-    EXPECT_EQ(0, static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalsize"))->GetI());
+    xEnv* size = static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalsize"));
+    xEnv* high = static_cast<xEnv*>(ks->Lookup("/sys/var/mem_highwatersize"));
+    EXPECT_GT(size->GetI(), 0);
+    EXPECT_GE(high->GetI(), size->GetI());
+    EXPECT_EQ(0, static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalcount"))->GetI());
+    // a script may delete the values or change their type
+    size->SetF(1.5f);
+    ks->Trigger();
+    EXPECT_EQ(1.5f, size->GetF());
+    ks->Lookup("/sys/var")->Release();
+    ks->Trigger();
 }
 
 TEST_F(KernelTest, NewCreatesIntermediatesAndKeepsExisting)
