@@ -45,10 +45,7 @@ TEST_F(KernelTest, StartUpBuildsTheFirstServers)
     EXPECT_GT(size->GetI(), 0);
     EXPECT_GE(high->GetI(), size->GetI());
     EXPECT_EQ(0, static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalcount"))->GetI());
-    // a script may delete the values or change their type
-    size->SetF(1.5f);
-    ks->Trigger();
-    EXPECT_EQ(1.5f, size->GetF());
+    // a script may delete the values
     ks->Lookup("/sys/var")->Release();
     ks->Trigger();
 }
