@@ -45,6 +45,14 @@ static int Refuse(Tcl_Interp* interp, const char* why)
     return Fail(interp, msg.Get());
 }
 
+// The same for an engine command whose path was refused.
+static int RefuseWord(Tcl_Interp* interp, const char* word, const char* why)
+{
+    xString msg;
+    msg.Format("'%s': %s", word, why);
+    return Refuse(interp, msg.Get());
+}
+
 static int SetFullNameResult(Tcl_Interp* interp, xRoot* o)
 {
     xTclServer::SetResult(interp, o->GetFullName().Get());
@@ -60,7 +68,7 @@ static int n_new(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     std::string className = xTclServer::GetEngineString(objv[1]);
     std::string path = xTclServer::GetEngineString(objv[2]);
     xString why;
-    if (!Kernel()->MayCreate(className.c_str(), path.c_str(), why)) return Refuse(interp, why.Get());
+    if (!Kernel()->MayCreate(className.c_str(), path.c_str(), why)) return RefuseWord(interp, "new", why.Get());
     xRoot* o = Kernel()->NewNoFail(className.c_str(), path.c_str());
     if (!o) {
         // The kernel has logged why.
@@ -86,7 +94,7 @@ static int n_delete(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     xKernelServer* ks = Kernel();
     xString why;
     xRoot* o = ks->LookupConfined(path.c_str(), why);
-    if (!o) return why.IsEmpty() ? NoSuchObject(interp, path.c_str()) : Refuse(interp, why.Get());
+    if (!o) return why.IsEmpty() ? NoSuchObject(interp, path.c_str()) : RefuseWord(interp, "delete", why.Get());
     if (!ks->MayDelete(o, why)) return Refuse(interp, why.Get());
 
     // The kernel keeps plain pointers to the root and its first servers,
@@ -119,7 +127,7 @@ static int n_sel(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     xKernelServer* ks = Kernel();
     xString why;
     xRoot* o = ks->LookupConfined(path.c_str(), why);
-    if (!o) return why.IsEmpty() ? NoSuchObject(interp, path.c_str()) : Refuse(interp, why.Get());
+    if (!o) return why.IsEmpty() ? NoSuchObject(interp, path.c_str()) : RefuseWord(interp, "sel", why.Get());
     ks->SetCwd(o);
     return SetFullNameResult(interp, o);
 }
@@ -353,7 +361,7 @@ static int n_unknown(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
     if (path[0]) {
         xString why;
         target = ks->LookupConfined(path, why);
-        if (!target) return why.IsEmpty() ? NoSuchObject(interp, path) : Refuse(interp, why.Get());
+        if (!target) return why.IsEmpty() ? NoSuchObject(interp, path) : RefuseWord(interp, word.c_str(), why.Get());
     }
     if (!cmdName[0]) return Fail(interp, "No command.");
 
