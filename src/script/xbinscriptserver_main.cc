@@ -459,7 +459,8 @@ bool xBinScriptServer::RunScript(const char* fileName, xString& result)
     file->Close();
     file->Release();
     if (!ok) {
-        x_printf("xBinScriptServer::RunScript(): '%s' is corrupt, reading stopped!\n", fileName);
+        x_printf("xBinScriptServer::RunScript(): '%s' is %s, reading stopped!\n", fileName,
+                 ks->IsConfined() ? "corrupt or refused" : "corrupt");
     }
     return ok;
 }

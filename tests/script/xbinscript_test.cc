@@ -219,6 +219,9 @@ TEST_F(BinScriptTest, RunningFiles)
 
 TEST_F(BinScriptTest, CorruptFilesFailWithoutEndingTheProgram)
 {
+    // 200,000 nested objects would overflow the stack when released.
+    std::string deep = Header("xenv");
+    for (int i = 0; i < 200000; i++) deep += New("xroot", "n");
     struct Case {
         const char* what;
         std::string content;
@@ -239,6 +242,7 @@ TEST_F(BinScriptTest, CorruptFilesFailWithoutEndingTheProgram)
         {"second server in _new", Header("xenv") + New("xtimeserver", "t"), "only one 'xtimeserver' may exist"},
         {"unresolved _sel", Header("xenv") + Sel("no/such/object"), "'_sel no/such/object' failed!"},
         {"empty _sel", Header("xenv") + Sel(""), "'_sel ' failed!"},
+        {"nesting too deep", deep, "more than 256 levels deep"},
     };
     for (const Case& c : cases) {
         log.text.clear();
