@@ -66,9 +66,10 @@ static bool GetString(xFile* file, xString& str)
 {
     uint len;
     if (!GetU16(file, len)) return false;
-    std::vector<char> buf(len + 1, 0);
-    if (!GetBytes(file, buf.data(), (int)len)) return false;
-    str.Set(buf.data(), len);
+    // A string holds at most 65535 bytes: one buffer serves every read.
+    static char buf[0x10000];
+    if (!GetBytes(file, buf, (int)len)) return false;
+    str.Set(buf, len);
     return true;
 }
 
@@ -384,8 +385,9 @@ bool xBinScriptServer::ReadBlock(xFile* file, const char* fileName, xFourCC tag)
                  blockLen);
         return false;
     }
-    std::vector<uchar> data(blockLen > 0 ? blockLen : 1);
-    if (!GetBytes(file, data.data(), blockLen)) {
+    // The block stays below 32768 bytes (checked above).
+    uchar data[MaxBlockLength];
+    if (!GetBytes(file, data, blockLen)) {
         x_printf("xBinScriptServer::ReadBlock(): cmd '%s' cut short!\n", x_fourcctostring(tag));
         return false;
     }
@@ -400,7 +402,7 @@ bool xBinScriptServer::ReadBlock(xFile* file, const char* fileName, xFourCC tag)
     }
 
     xCmd* cmd = proto->NewCmd();
-    BlockReader block(data.data(), blockLen);
+    BlockReader block(data, blockLen);
     if (!GetInArgs(cmd, block)) {
         x_printf("xBinScriptServer::ReadBlock(): bad arguments for cmd '%s' of obj '%s'!\n", proto->GetCmdName(),
                  obj->GetFullName().Get());
