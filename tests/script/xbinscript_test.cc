@@ -5,6 +5,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
 #include "kernel/xenv.h"
+#include "binrecords.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,43 +21,9 @@ static void AddBinScriptClass(xKernelServer* ks)
 
 namespace {
 
+using namespace binrec;
 
 
-// Builders for hand-made binary object files.
-std::string U16(unsigned v)
-{
-    return std::string{char(v & 0xff), char((v >> 8) & 0xff)};
-}
-std::string U32(uint32_t v)
-{
-    return std::string{char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
-}
-std::string Str(const std::string& s)
-{
-    return U16((unsigned)s.size()) + s;
-}
-std::string F32(float f)
-{
-    uint32_t bits;
-    memcpy(&bits, &f, 4);
-    return U32(bits);
-}
-std::string Header(const char* cls)
-{
-    return "0BOX" + Str(std::string("$parser:xbinscriptserver$ $class:") + cls + "$");
-}
-std::string New(const char* cls, const char* name)
-{
-    return "wen_" + Str(cls) + Str(name);
-}
-std::string Sel(const char* path)
-{
-    return "les_" + Str(path);
-}
-std::string Cmd(const char* tagInFileOrder, const std::string& block)
-{
-    return std::string(tagInFileOrder) + U16((unsigned)block.size()) + block;
-}
 
 int OpenFileCount()
 {

@@ -6,6 +6,7 @@
 #include "kernel/xpersistserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xenv.h"
+#include "binrecords.h"
 #include <cstring>
 #include <dirent.h>
 #include <set>
@@ -17,31 +18,8 @@ static void AddBinScriptClass(xKernelServer* ks)
 
 namespace {
 
-std::string U16(unsigned v)
-{
-    return std::string{char(v & 0xff), char((v >> 8) & 0xff)};
-}
-std::string Str(const std::string& s)
-{
-    return U16((unsigned)s.size()) + s;
-}
-std::string BinHeader(const char* cls)
-{
-    return "0BOX" + Str(std::string("$parser:xbinscriptserver$ $class:") + cls + "$");
-}
-std::string BinNew(const char* cls, const char* name)
-{
-    return "wen_" + Str(cls) + Str(name);
-}
-std::string BinSel(const char* path)
-{
-    return "les_" + Str(path);
-}
-// A command record; the code's letters as they stand in the file.
-std::string BinCmd(const char* tagInFileOrder, const std::string& block)
-{
-    return std::string(tagInFileOrder) + U16((unsigned)block.size()) + block;
-}
+using namespace binrec;
+
 std::string TextFile(const char* cls, const std::string& body)
 {
     return std::string("# ---\n# $parser:xtclserver$ $class:") + cls + "$\n# ---\n" + body + "# ---\n# Eof\n";
@@ -113,7 +91,7 @@ protected:
 TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
 {
     std::string deep;
-    for (int i = 0; i < 200000; i++) deep += BinNew("xroot", "n");
+    for (int i = 0; i < 200000; i++) deep += New("xroot", "n");
     struct Case {
         const char* what;
         const char* parser;
@@ -146,17 +124,17 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
          TextFile("xroot", "for {set i 0} {$i < 300} {incr i} {new xroot n; sel n}\n"), "levels deep"},
         {"wrong class", "xtclserver", TextFile("xenv", ""), "expected 'xtclserver' and 'xroot'"},
         {"wrong parser", "xbinscriptserver", TextFile("xroot", ""), "expected 'xbinscriptserver' and 'xroot'"},
-        {"binary _sel absolute", "xbinscriptserver", BinHeader("xroot") + BinSel("/sys/servers/file2"),
+        {"binary _sel absolute", "xbinscriptserver", Header("xroot") + Sel("/sys/servers/file2"),
          "'_sel /sys/servers/file2'"},
-        {"binary _sel above", "xbinscriptserver", BinHeader("xroot") + BinSel("../.."), "'_sel ../..'"},
-        {"binary file node", "xbinscriptserver", BinHeader("xroot") + BinNew("xfilenode", "f"),
+        {"binary _sel above", "xbinscriptserver", Header("xroot") + Sel("../.."), "'_sel ../..'"},
+        {"binary file node", "xbinscriptserver", Header("xroot") + New("xfilenode", "f"),
          "'_new xfilenode f'"},
-        {"binary _new outside", "xbinscriptserver", BinHeader("xroot") + BinNew("xenv", "../evil"),
+        {"binary _new outside", "xbinscriptserver", Header("xroot") + New("xenv", "../evil"),
          "'_new xenv ../evil'"},
-        {"binary saveas", "xbinscriptserver", BinHeader("xroot") + BinCmd("SAVS", Str("ct:pwned")),
+        {"binary saveas", "xbinscriptserver", Header("xroot") + Cmd("SAVS", Str("ct:pwned")),
          "command 'saveas'"},
-        {"binary deep nesting", "xbinscriptserver", BinHeader("xroot") + deep, "levels deep"},
-        {"binary wrong class", "xbinscriptserver", BinHeader("xenv"), "expected 'xbinscriptserver' and 'xroot'"},
+        {"binary deep nesting", "xbinscriptserver", Header("xroot") + deep, "levels deep"},
+        {"binary wrong class", "xbinscriptserver", Header("xenv"), "expected 'xbinscriptserver' and 'xroot'"},
     };
     for (const Case& c : cases) {
         xtest::WriteFile(dir.File("evil.x"), c.content);
