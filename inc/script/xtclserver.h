@@ -30,11 +30,11 @@ public:
     // sandbox's commands less get, source, exit, join, string map and
     // string repeat, and runs under limits: the load fails when it runs
     // more commands or longer than SetLoadLimits allows, when a word is
-    // longer than 1 MiB, a command has more than 4096 words, a list more
-    // than 65536 elements, a number more than 64 bits, an expression a
-    // "**" or "<<" (one such operation can take minutes or gigabytes),
-    // or the heap grows by more than 256 MiB. Any error fails the load;
-    // it never ends the program.
+    // longer than 256 KiB, a command has more than 4096 words, a list
+    // more than 65536 elements, a number more than 64 bits, an expression
+    // a "**" or "<<" (one such operation can take minutes or gigabytes),
+    // or the process grows by more than its memory limit. Any error fails
+    // the load; it never ends the program.
     virtual bool RunScript(const char* fileName, xString& result);
     virtual xFile* WriteBegin(const char* fileName, xRoot* obj);
     virtual bool WriteBeginNewObject(xFile* file, xRoot* obj, xRoot* owner);
@@ -50,8 +50,9 @@ public:
     virtual xString Prompt();
 
     Tcl_Interp* GetInterp() const { return this->interp; }
-    // The limits of a confined load: commands run and milliseconds.
-    void SetLoadLimits(int maxCommands, int maxMillis);
+    // The limits of a confined load: commands run, milliseconds, and
+    // growth of the process in MiB.
+    void SetLoadLimits(int maxCommands, int maxMillis, int maxMegabytes = 512);
     int GetIndentLevel() const { return this->indentLevel; }
 
     // Evaluates a script file read through the file server (assigns and
@@ -100,6 +101,7 @@ private:
     int indentLevel;
     int loadMaxCommands;
     int loadMaxMillis;
+    int loadMaxMegabytes;
     // Set when a write of the file being written failed.
     bool writeFailed;
 };

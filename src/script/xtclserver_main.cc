@@ -11,7 +11,8 @@
 #include "kernel/xcmdproto.h"
 #include "kernel/xcodepage.h"
 #include <tcl.h>
-#include <malloc.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -75,12 +76,13 @@ static bool IsKeptCommand(const char* fullName)
 
 // Default limits of a confined load: far above what any saved game or
 // level needs, low enough that a hostile file is stopped in seconds.
-static const int kLoadMaxCommands = 20000000;
+static const int kLoadMaxCommands = 2000000;
 static const int kLoadMaxMillis = 10000;
+static const int kLoadMaxMegabytes = 512;
 
 xTclServer::xTclServer()
     : interp(nullptr), indentLevel(0), loadMaxCommands(kLoadMaxCommands), loadMaxMillis(kLoadMaxMillis),
-      writeFailed(false)
+      loadMaxMegabytes(kLoadMaxMegabytes), writeFailed(false)
 {
     static bool tclInitialized = false;
     if (!tclInitialized) {
@@ -100,10 +102,11 @@ Tcl_Interp* xTclServer::NewInterp()
     return in;
 }
 
-void xTclServer::SetLoadLimits(int maxCommands, int maxMillis)
+void xTclServer::SetLoadLimits(int maxCommands, int maxMillis, int maxMegabytes)
 {
     this->loadMaxCommands = maxCommands > 0 ? maxCommands : 1;
     this->loadMaxMillis = maxMillis > 0 ? maxMillis : 1;
+    this->loadMaxMegabytes = maxMegabytes > 0 ? maxMegabytes : 1;
 }
 
 xTclServer::~xTclServer()
@@ -293,25 +296,37 @@ int xTclServer::Tcl_EvalFile(Tcl_Interp* interp, const char* fileName)
 //------------------------------------------------------------------------------
 //  confined loads
 
-// What one word, command and load may take.
-static const int kMaxWordBytes = 1 << 20;
+// What one word, command and load may take. The longest engine string
+// (65535 bytes) takes at most 196605 bytes as UTF-8.
+static const int kMaxWordBytes = 256 << 10;
 static const int kMaxWords = 4096;
 static const int kMaxListLength = 65536;
-static const long long kMaxHeapGrowth = 256LL << 20;
-// The heap is measured every this many commands.
-static const int kHeapCheckInterval = 64;
+// The process's resident size is read every this many commands; one
+// command within the limits above allocates a few dozen MiB at most.
+static const int kMemoryCheckInterval = 16;
 
 struct ConfinedRun {
     const Tcl_ObjType* listType;
     const Tcl_ObjType* bignumType;
-    long long heapAtStart;
+    // The C library's own figures walk every free block (milliseconds on
+    // a large heap); the kernel's resident size is one read.
+    int statmFd;
+    long long residentAtStart;
+    long long maxGrowth;
     unsigned count;
 };
 
-static long long HeapInUse()
+// Resident bytes of the process, or -1 when unknown.
+static long long Resident(int statmFd)
 {
-    struct mallinfo2 mi = mallinfo2();
-    return (long long)mi.uordblks + (long long)mi.hblkhd;
+    if (statmFd < 0) return -1;
+    char buf[128];
+    ssize_t n = pread(statmFd, buf, sizeof(buf) - 1, 0);
+    if (n <= 0) return -1;
+    buf[n] = 0;
+    long long size = 0, resident = 0;
+    if (2 != sscanf(buf, "%lld %lld", &size, &resident)) return -1;
+    return resident * (long long)sysconf(_SC_PAGESIZE);
 }
 
 static int LimitError(Tcl_Interp* interp, const char* why)
@@ -342,7 +357,7 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
         if (run->bignumType && (o->typePtr == run->bignumType)) {
             return LimitError(interp, "number of more than 64 bits");
         }
-        if (o->bytes && (o->length > kMaxWordBytes)) return LimitError(interp, "word longer than 1 MiB");
+        if (o->bytes && (o->length > kMaxWordBytes)) return LimitError(interp, "word longer than 256 KiB");
         if (run->listType && (o->typePtr == run->listType)) {
             int n = 0;
             if ((TCL_OK == Tcl_ListObjLength(nullptr, o, &n)) && (n > kMaxListLength)) {
@@ -366,7 +381,8 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
         }
         if (costly) return LimitError(interp, "expression with '**' or '<<'");
     }
-    if ((0 == (++run->count % kHeapCheckInterval)) && (HeapInUse() - run->heapAtStart > kMaxHeapGrowth)) {
+    if ((0 == (++run->count % kMemoryCheckInterval)) && (run->residentAtStart >= 0) &&
+        (Resident(run->statmFd) - run->residentAtStart > run->maxGrowth)) {
         return LimitError(interp, "memory limit of the load exceeded");
     }
     return TCL_OK;
@@ -396,7 +412,9 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
     ConfinedRun run;
     run.listType = Tcl_GetObjType("list");
     run.bignumType = Tcl_GetObjType("bignum");
-    run.heapAtStart = HeapInUse();
+    run.statmFd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    run.residentAtStart = Resident(run.statmFd);
+    run.maxGrowth = (long long)this->loadMaxMegabytes << 20;
     run.count = 0;
     Tcl_CreateObjTrace(in, 0, 0, ConfinedTrace, &run, nullptr);
 
@@ -420,6 +438,7 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
     int line = Tcl_GetErrorLine(in);
     Tcl_DeleteInterp(in);
     Tcl_Release(in);
+    if (run.statmFd >= 0) close(run.statmFd);
     if (TCL_ERROR == code) {
         // A user file's error fails its load; it never ends the program.
         x_printf("*** Tcl error '%s' in file %s line %d.\n", result.Get(), fileName, line);

@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(ps->SetSaverClass("xtclserver"));
         ASSERT_TRUE(ks->GetFileServer()->SetAssign("ct", dir.Path().c_str()));
         // Hostile loops are stopped within a fraction of a second here.
-        tcl->SetLoadLimits(200000, 300);
+        tcl->SetLoadLimits(200000, 300, 4);
         game = ks->New("xroot", "/game");
         static_cast<xEnv*>(ks->New("xenv", "/game/keep"))->SetS("keep");
         static_cast<xEnv*>(ks->New("xenv", "/victim"))->SetI(1);
@@ -117,7 +117,11 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
         {"endless loop", "xtclserver", TextFile("xroot", "while 1 {}\n"), "time limit exceeded"},
         {"endless commands", "xtclserver", TextFile("xroot", "while 1 {incr i}\n"), "limit exceeded"},
         {"growing append", "xtclserver", TextFile("xroot", "set a x\nwhile 1 {append a $a}\n"),
-         "word longer than 1 MiB"},
+         "word longer than 256 KiB"},
+        {"memory growth", "xtclserver",
+         TextFile("xroot", "set a x\nfor {set i 0} {$i < 17} {incr i} {append a $a}\n"
+                           "for {set i 0} {1} {incr i} {set v$i $a$i}\n"),
+         "memory limit of the load exceeded"},
         {"huge power", "xtclserver", TextFile("xroot", "set x [expr {2**100000000}]\n"), "'**'"},
         {"Tcl error", "xtclserver", TextFile("xroot", "nosuchcommand\n"), "unknown command 'nosuchcommand'"},
         {"deep nesting (text)", "xtclserver",
