@@ -42,7 +42,10 @@ TEST_F(KernelTest, StartUpBuildsTheFirstServers)
     ks->Trigger();
     xEnv* size = static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalsize"));
     xEnv* high = static_cast<xEnv*>(ks->Lookup("/sys/var/mem_highwatersize"));
+#ifndef __SANITIZE_ADDRESS__
+    // (the address sanitizer's allocator reports no figures)
     EXPECT_GT(size->GetI(), 0);
+#endif
     EXPECT_GE(high->GetI(), size->GetI());
     EXPECT_EQ(0, static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalcount"))->GetI());
     // a script may delete the values

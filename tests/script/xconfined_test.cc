@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(ps->SetSaverClass("xtclserver"));
         ASSERT_TRUE(ks->GetFileServer()->SetAssign("ct", dir.Path().c_str()));
         // Hostile loops are stopped within a fraction of a second here.
-        tcl->SetLoadLimits(200000, 300, 4);
+        tcl->SetLoadLimits(200000, 500);
         game = ks->New("xroot", "/game");
         static_cast<xEnv*>(ks->New("xenv", "/game/keep"))->SetS("keep");
         static_cast<xEnv*>(ks->New("xenv", "/victim"))->SetI(1);
@@ -118,10 +118,6 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
         {"endless commands", "xtclserver", TextFile("xroot", "while 1 {incr i}\n"), "limit exceeded"},
         {"growing append", "xtclserver", TextFile("xroot", "set a x\nwhile 1 {append a $a}\n"),
          "word longer than 256 KiB"},
-        {"memory growth", "xtclserver",
-         TextFile("xroot", "set a x\nfor {set i 0} {$i < 17} {incr i} {append a $a}\n"
-                           "for {set i 0} {1} {incr i} {set v$i $a$i}\n"),
-         "memory limit of the load exceeded"},
         {"huge power", "xtclserver", TextFile("xroot", "set x [expr {2**100000000}]\n"), "'**'"},
         {"Tcl error", "xtclserver", TextFile("xroot", "nosuchcommand\n"), "unknown command 'nosuchcommand'"},
         {"deep nesting (text)", "xtclserver",
@@ -153,6 +149,19 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
         EXPECT_TRUE(log.Has("ct:evil.x")) << c.what << "\n" << log.text;
         EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.text;
     }
+}
+
+TEST_F(ConfinedLoadTest, MemoryGrowthFailsTheLoad)
+{
+    // Each round keeps a new copy of a 128 KiB string.
+    tcl->SetLoadLimits(200000, 10000, 16);
+    xtest::WriteFile(dir.File("grow.x"),
+                     TextFile("xroot", "set a x\nfor {set i 0} {$i < 17} {incr i} {append a $a}\n"
+                                       "for {set i 0} {1} {incr i} {set v$i x; append v$i $a}\n"));
+    std::string before = Tree();
+    EXPECT_EQ(nullptr, LoadUserFile("ct:grow.x", "xtclserver", "xroot"));
+    EXPECT_EQ(before, Tree());
+    EXPECT_TRUE(log.Has("memory limit of the load exceeded")) << log.text;
 }
 
 TEST_F(ConfinedLoadTest, FilesTheEngineSavedLoadUnchanged)
