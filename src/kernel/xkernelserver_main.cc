@@ -390,6 +390,9 @@ bool xKernelServer::WalkConfined(const char* path, bool create, xRoot*& reached,
         why = "working object outside the loaded object";
         return false;
     }
+    // The common case of a loaded file, a child's plain name, stays
+    // inside whether or not the child exists; no lookup is needed.
+    if (create && !strchr(path, '/') && (0 != strcmp(path, ".")) && (0 != strcmp(path, ".."))) return true;
     // Parts that a creation would make lie below `cur`; ".." steps back
     // out of them before it leaves `cur`.
     int virtualDepth = 0;
