@@ -118,6 +118,7 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
         {"endless commands", "xtclserver", TextFile("xroot", "while 1 {incr i}\n"), "limit exceeded"},
         {"growing append", "xtclserver", TextFile("xroot", "set a x\nwhile 1 {append a $a}\n"),
          "word longer than 256 KiB"},
+        {"endless recursion", "xtclserver", TextFile("xroot", "proc f {} {f}\nf\n"), "too many nested"},
         {"huge power", "xtclserver", TextFile("xroot", "set x [expr {2**100000000}]\n"), "'**'"},
         {"Tcl error", "xtclserver", TextFile("xroot", "nosuchcommand\n"), "unknown command 'nosuchcommand'"},
         {"deep nesting (text)", "xtclserver",
