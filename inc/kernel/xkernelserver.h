@@ -10,7 +10,11 @@
 #include "kernel/xroot.h"
 #include "kernel/xdefaultloghandler.h"
 #include "util/xhashlist.h"
-#include "util/xstack.h"
+#include "kernel/xref.h"
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class xFileServer2;
 class xPersistServer;
@@ -47,6 +51,51 @@ public:
     xRoot* GetCwd() const { return this->cwd; }
     void PushCwd(xRoot* o);
     xRoot* PopCwd();
+    // Objects may nest at most this many levels below the root; creating
+    // a deeper one fails (a tree that deep would overflow the stack when
+    // it is released or walked).
+    enum { MaxDepth = 256 };
+
+    //--------------------------------------------------------------------------
+    //  Confinement of a user file's load (saved games, levels, options;
+    //  see xPersistServer::LoadConfined). While a confinement root is
+    //  pushed, the script-facing entry points ask the kernel before they
+    //  act: the Tcl commands new, sel, delete and the "path.command"
+    //  dispatch, the binary loader's _new, _sel and command records. The
+    //  commands get, source and exit are refused outright.
+    //  - Paths are relative to the working object, which stays inside the
+    //    root's subtree: an absolute path, or ".." above the root, is
+    //    refused.
+    //  - Commands run only on the root and its descendants.
+    //  - Denied classes are neither created nor commanded: every server
+    //    (a singleton class) and the classes that reach outside the tree
+    //    (files, file servers, archives, shared memory, preferences,
+    //    script and persistence servers; see DenyClassInConfinement).
+    //  - Denied commands never run, on any object: save, saveas and clone,
+    //    which write files or create objects anywhere.
+    //  - The root itself cannot be deleted.
+    //  Object arguments may name any object: a saved game refers to
+    //  objects of the running game by their full paths.
+    //  Each check returns false (or null) with the reason in `why`.
+    void PushConfinement(xRoot* root);
+    void PopConfinement();
+    bool IsConfined() const { return !this->confinement.empty(); }
+    // The innermost root, or null (none, or it died: then nothing passes).
+    xRoot* GetConfinementRoot() const;
+    // True when not confined, or `o` is the root or below it.
+    bool IsInsideConfinement(const xRoot* o) const;
+    // Lookup for a selection: null with an empty `why` when the object
+    // does not exist.
+    xRoot* LookupConfined(const char* path, xString& why);
+    bool MayCreate(const char* className, const char* path, xString& why);
+    bool MayRun(xRoot* obj, const xCmdProto* proto, xString& why);
+    bool MayDelete(xRoot* obj, xString& why);
+    // A class (and its subclasses) that confined loads may not create or
+    // command; a command (by code) that they may not run.
+    void DenyClassInConfinement(const char* className);
+    void DenyCmdInConfinement(xFourCC id);
+    bool IsClassDenied(xClass* cl);
+
     xRoot* Load(const char* path);
     xRoot* LoadAs(const char* path, const char* name);
     void ReplaceFileServer(const char* className);
@@ -66,6 +115,12 @@ public:
 
 private:
     xRoot* CheckedNew(const char* className, const char* path, bool dieOnError);
+    // Walks a relative path from the working object inside the
+    // confinement; `create` lets missing parts stand for objects that a
+    // creation would make (they are inside). The object reached (null
+    // for a missing or would-be-created one) and false with `why` when
+    // the walk leaves the subtree.
+    bool WalkConfined(const char* path, bool create, xRoot*& reached, xString& why);
 
     xFileServer2* fileServer;
     xPersistServer* persistServer;
@@ -74,12 +129,20 @@ private:
     xHashList classList;
     xRoot* root;
     xRoot* cwd;
-    xStack<xRoot*> cwdStack;
+    // References, not pointers: a script may delete an object that an
+    // outer caller pushed.
+    std::deque<xRef<xRoot>> cwdStack;
+    std::deque<xRef<xRoot>> confinement;
+    std::vector<std::string> deniedClasses;
+    std::vector<xFourCC> deniedCmds;
+    std::unordered_map<const xClass*, bool> deniedCache;
     xDefaultLogHandler* defaultLogHandler;
     xLogHandler* logHandler;
-    xEnv* varMemHighWaterSize;
-    xEnv* varMemTotalSize;
-    xEnv* varMemTotalCount;
+    // Scripts may delete "/sys/var"; the trigger then publishes nothing.
+    xRef<xEnv> varMemHighWaterSize;
+    xRef<xEnv> varMemTotalSize;
+    xRef<xEnv> varMemTotalCount;
+    long long memHighWater;
 };
 
 // The kernel's class package.

@@ -61,7 +61,17 @@ public:
     // directory) under `objName`, or under the file's stem when it is
     // null. The object is created below the working object. Null (logged)
     // when the file cannot be loaded; a half-built object is removed.
+    // Null (logged) also when an object of that name exists already.
     xRoot* LoadObject(const char* fileName, const char* objName);
+    // Loads a user file (saved game, level, options) confined: the caller
+    // names the parser and the class; a file whose header names others
+    // fails. The file's script runs inside the new object's subtree and
+    // may not reach out of it (see the confinement in xkernelserver.h);
+    // a text script runs under the Tcl server's load limits. A refusal
+    // or any error fails the load: the half-built object is removed and
+    // null returned, with a log line naming the file and the refusal.
+    xRoot* LoadConfined(const char* fileName, const char* objName, const char* parserName,
+                        const char* className);
     // The value of a "$key:value$" tag in the first 256 bytes of a file
     // (at most 127 characters, and at most bufSize - 1).
     bool ReadHeaderTag(const char* fileName, const char* key, char* buf, int bufSize);
@@ -69,7 +79,13 @@ public:
 private:
     // The loaded object, or null; scriptFailed tells that the file was an
     // object file whose script failed (no other file is tried then).
-    xRoot* LoadFromFile(const char* fileName, const char* objName, bool& scriptFailed);
+    // `expectParser` and `expectClass` (both or neither) are the header
+    // a confined load requires.
+    xRoot* LoadFromFile(const char* fileName, const char* objName, const char* expectParser,
+                        const char* expectClass, bool& scriptFailed);
+    xRoot* Load(const char* fileName, const char* objName, const char* expectParser, const char* expectClass);
+    // The saver, or null (logged) when it was deleted.
+    xScriptServer* GetSaver();
     // The script server of a class: "/sys/servers/script" when it is of
     // that class, else a child of this server of that name (created when
     // needed). Null (logged) when the class is no script server class.

@@ -33,7 +33,9 @@ public:
     // Replays a binary object script against the working object; false
     // (logged) when the file cannot be opened, is no XOB0 file, or is
     // corrupt (a record cut short, a bad block length, an object that
-    // cannot be created or selected). The working object is restored.
+    // cannot be created or selected, nesting deeper than the kernel
+    // allows), or a record is refused in a confined load. The working
+    // object is restored.
     virtual bool RunScript(const char* fileName, xString& result);
     virtual xFile* WriteBegin(const char* fileName, xRoot* obj);
     virtual bool WriteBeginNewObject(xFile* file, xRoot* obj, xRoot* owner);
@@ -47,7 +49,7 @@ public:
 
 private:
     bool GetHeader(xFile* file);
-    bool ReadBlock(xFile* file, xFourCC tag);
+    bool ReadBlock(xFile* file, const char* fileName, xFourCC tag);
     int GetArgLength(xArg* arg);
 
     xAutoRef<xFileServer2> refFileServer;

@@ -24,6 +24,17 @@ public:
     virtual ~xTclServer();
 
     virtual bool Run(const char* str, xString& result);
+    // During a confined load (xKernelServer::IsConfined) the file runs in
+    // an interpreter of its own, made for this one file and deleted after
+    // it, so that nothing it defines outlives it. That interpreter has the
+    // sandbox's commands less get, source, exit, join, string map and
+    // string repeat, and runs under limits: the load fails when it runs
+    // more commands or longer than SetLoadLimits allows, when a word is
+    // longer than 256 KiB, a command has more than 4096 words, a list
+    // more than 65536 elements, a number more than 64 bits, an expression
+    // a "**" or "<<" (one such operation can take minutes or gigabytes),
+    // or the process grows by more than its memory limit. Any error fails
+    // the load; it never ends the program.
     virtual bool RunScript(const char* fileName, xString& result);
     virtual xFile* WriteBegin(const char* fileName, xRoot* obj);
     virtual bool WriteBeginNewObject(xFile* file, xRoot* obj, xRoot* owner);
@@ -39,6 +50,9 @@ public:
     virtual xString Prompt();
 
     Tcl_Interp* GetInterp() const { return this->interp; }
+    // The limits of a confined load: commands run, milliseconds, and
+    // growth of the process in MiB.
+    void SetLoadLimits(int maxCommands, int maxMillis, int maxMegabytes = 512);
     int GetIndentLevel() const { return this->indentLevel; }
 
     // Evaluates a script file read through the file server (assigns and
@@ -68,10 +82,14 @@ public:
     static xTclServer* FromInterp(Tcl_Interp* interp);
 
 private:
+    // A new interpreter that knows this server, with the sandbox's
+    // commands and the engine's.
+    Tcl_Interp* NewInterp();
     // Removes every command that the sandbox does not allow.
-    void Sandbox();
+    static void Sandbox(Tcl_Interp* target);
     // Registers and removes the engine commands (xtclcmds.cc).
-    void AddEngineCommands();
+    void AddEngineCommands(Tcl_Interp* target);
+    bool RunConfined(const char* fileName, xString& result);
     void RemoveEngineCommands();
     // Writes one line at the given indent level; remembers failures.
     bool PutLine(xFile* file, int indent, const std::string& body);
@@ -81,6 +99,9 @@ private:
 
     Tcl_Interp* interp;
     int indentLevel;
+    int loadMaxCommands;
+    int loadMaxMillis;
+    int loadMaxMegabytes;
     // Set when a write of the file being written failed.
     bool writeFailed;
 };

@@ -7,7 +7,11 @@
 #include "kernel/xpersistserver.h"
 #include "kernel/xtimeserver.h"
 #include "kernel/xremoteserver.h"
+#include "kernel/xcmdproto.h"
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <malloc.h>
 
 xKernelServer* xKernelServer::ks = nullptr;
 
@@ -18,7 +22,7 @@ static const int kPathBufSize = 512;
 xKernelServer::xKernelServer()
     : fileServer(nullptr), persistServer(nullptr), timeServer(nullptr), remoteServer(nullptr),
       classList(64), root(nullptr), cwd(nullptr), defaultLogHandler(nullptr), logHandler(nullptr),
-      varMemHighWaterSize(nullptr), varMemTotalSize(nullptr), varMemTotalCount(nullptr)
+      memHighWater(0)
 {
     x_assert(0 == ks);
     ks = this;
@@ -28,6 +32,19 @@ xKernelServer::xKernelServer()
     this->SetLogHandler(this->defaultLogHandler);
 
     x_addkernelpackage(this);
+
+    // Classes that reach outside the object tree. Servers need no entry:
+    // every singleton class is denied. A module that adds such a class
+    // names it from its package.
+    for (const char* name : { "xfilenode", "xfileserver2", "xscriptserver", "xpersistserver", "xremoteserver",
+                              "xtimeserver", "xsharedmemory", "xprefserver" }) {
+        this->DenyClassInConfinement(name);
+    }
+    // Saving writes a file anywhere; cloning creates below the working
+    // object or at any path its name gives.
+    for (xFourCC id : { 'SAVE', 'SVAS', 'CLON' }) {
+        this->DenyCmdInConfinement(id);
+    }
 
     this->root = this->NewUnnamed("xroot");
     x_assert(this->root);
@@ -45,7 +62,9 @@ xKernelServer::xKernelServer()
     this->varMemHighWaterSize = static_cast<xEnv*>(this->NewTyped("xenv", "/sys/var/mem_highwatersize"));
     this->varMemTotalSize = static_cast<xEnv*>(this->NewTyped("xenv", "/sys/var/mem_totalsize"));
     this->varMemTotalCount = static_cast<xEnv*>(this->NewTyped("xenv", "/sys/var/mem_totalcount"));
-    x_assert(this->varMemHighWaterSize && this->varMemTotalSize && this->varMemTotalCount);
+    x_assert(this->varMemHighWaterSize.isvalid() && this->varMemTotalSize.isvalid() &&
+             this->varMemTotalCount.isvalid());
+    this->varMemTotalCount->SetI(0);
 }
 
 xKernelServer::~xKernelServer()
@@ -71,9 +90,11 @@ xKernelServer::~xKernelServer()
         this->remoteServer->Release();
         this->remoteServer = nullptr;
     }
-    this->varMemHighWaterSize = nullptr;
-    this->varMemTotalSize = nullptr;
-    this->varMemTotalCount = nullptr;
+    this->varMemHighWaterSize.Invalidate();
+    this->varMemTotalSize.Invalidate();
+    this->varMemTotalCount.Invalidate();
+    this->cwdStack.clear();
+    this->confinement.clear();
 
     this->cwd = nullptr;
     if (this->root) {
@@ -116,8 +137,6 @@ xKernelServer::~xKernelServer()
     this->defaultLogHandler = nullptr;
     ks = nullptr;
     xRoot::kernelServer = nullptr;
-
-    while (!this->cwdStack.IsEmpty()) this->cwdStack.Pop();
 }
 
 //------------------------------------------------------------------------------
@@ -181,6 +200,8 @@ xRoot* xKernelServer::CheckedNew(const char* className, const char* path, bool d
     } else {
         x_strncpy(buf, path, sizeof(buf));
         xRoot* cur = (path[0] == '/') ? this->root : this->cwd;
+        int depth = 0;
+        for (xRoot* p = cur->GetParent(); p; p = p->GetParent()) depth++;
         char* save = nullptr;
         char* part = strtok_r(buf, "/", &save);
         if (!part) {
@@ -189,6 +210,14 @@ xRoot* xKernelServer::CheckedNew(const char* className, const char* path, bool d
         while (part) {
             char* next = strtok_r(nullptr, "/", &save);
             xRoot* child = cur->Find(part);
+            if (child) {
+                if (0 == strcmp(part, "..")) depth--;
+                else if (0 != strcmp(part, ".")) depth++;
+            } else if (++depth > MaxDepth) {
+                snprintf(msg, sizeof(msg), "xKernelServer: Couldn't create object '%s': more than %d levels deep.\n",
+                         path, (int)MaxDepth);
+                break;
+            }
             if (next) {
                 if (!child) {
                     child = this->NewUnnamed("xroot");
@@ -292,16 +321,177 @@ void xKernelServer::SetCwd(xRoot* o)
 
 void xKernelServer::PushCwd(xRoot* o)
 {
-    this->cwdStack.Push(this->cwd);
+    this->cwdStack.emplace_back(this->cwd);
     this->cwd = o ? o : this->root;
 }
 
 xRoot* xKernelServer::PopCwd()
 {
+    x_assert(!this->cwdStack.empty());
     xRoot* prev = this->cwd;
-    this->cwd = this->cwdStack.Pop();
+    // An object deleted while it was on the stack comes back as the root.
+    this->cwd = this->cwdStack.back().get_unsafe();
+    this->cwdStack.pop_back();
     if (!this->cwd) this->cwd = this->root;
     return prev;
+}
+
+//------------------------------------------------------------------------------
+//  confinement
+
+void xKernelServer::PushConfinement(xRoot* r)
+{
+    x_assert(r);
+    this->confinement.emplace_back(r);
+}
+
+void xKernelServer::PopConfinement()
+{
+    x_assert(!this->confinement.empty());
+    this->confinement.pop_back();
+}
+
+xRoot* xKernelServer::GetConfinementRoot() const
+{
+    return this->confinement.empty() ? nullptr : this->confinement.back().get_unsafe();
+}
+
+bool xKernelServer::IsInsideConfinement(const xRoot* o) const
+{
+    if (this->confinement.empty()) return true;
+    const xRoot* r = this->GetConfinementRoot();
+    if (!r) return false;
+    for (; o; o = o->GetParent()) {
+        if (o == r) return true;
+    }
+    return false;
+}
+
+bool xKernelServer::WalkConfined(const char* path, bool create, xRoot*& reached, xString& why)
+{
+    x_assert(path);
+    reached = nullptr;
+    if (!this->IsConfined()) {
+        reached = this->Lookup(path);
+        return true;
+    }
+    if ('/' == path[0]) {
+        why.Format("absolute path '%s'", path);
+        return false;
+    }
+    char buf[kPathBufSize];
+    if (strlen(path) >= sizeof(buf)) {
+        why.Format("path too long '%.64s...'", path);
+        return false;
+    }
+    x_strncpy(buf, path, sizeof(buf));
+    xRoot* cur = this->cwd;
+    if (!this->IsInsideConfinement(cur)) {
+        why = "working object outside the loaded object";
+        return false;
+    }
+    // The common case of a loaded file, a child's plain name, stays
+    // inside whether or not the child exists; no lookup is needed.
+    if (create && !strchr(path, '/') && (0 != strcmp(path, ".")) && (0 != strcmp(path, ".."))) return true;
+    // Parts that a creation would make lie below `cur`; ".." steps back
+    // out of them before it leaves `cur`.
+    int virtualDepth = 0;
+    char* save = nullptr;
+    for (char* part = strtok_r(buf, "/", &save); part; part = strtok_r(nullptr, "/", &save)) {
+        if (0 == strcmp(part, ".")) continue;
+        if (virtualDepth > 0) {
+            virtualDepth += (0 == strcmp(part, "..")) ? -1 : 1;
+            continue;
+        }
+        xRoot* next = cur->Find(part);
+        if (!next) {
+            if (!create) return true;
+            virtualDepth++;
+            continue;
+        }
+        if (!this->IsInsideConfinement(next)) {
+            why.Format("path '%s' leads out of the loaded object", path);
+            return false;
+        }
+        cur = next;
+    }
+    if (0 == virtualDepth) reached = cur;
+    return true;
+}
+
+xRoot* xKernelServer::LookupConfined(const char* path, xString& why)
+{
+    xRoot* o = nullptr;
+    why.Clear();
+    if (!this->WalkConfined(path, false, o, why)) return nullptr;
+    return o;
+}
+
+bool xKernelServer::MayCreate(const char* className, const char* path, xString& why)
+{
+    x_assert(className && path);
+    if (!this->IsConfined()) return true;
+    xClass* cl = this->FindClass(className);
+    if (cl && this->IsClassDenied(cl)) {
+        why.Format("object of class '%s'", className);
+        return false;
+    }
+    xRoot* existing = nullptr;
+    return this->WalkConfined(path, true, existing, why);
+}
+
+bool xKernelServer::MayRun(xRoot* obj, const xCmdProto* proto, xString& why)
+{
+    x_assert(obj && proto);
+    if (!this->IsConfined()) return true;
+    if (!this->IsInsideConfinement(obj)) {
+        why.Format("command '%s' of '%s', outside the loaded object", proto->GetCmdName(), obj->GetFullName().Get());
+        return false;
+    }
+    if (this->IsClassDenied(obj->GetClass()) ||
+        (std::find(this->deniedCmds.begin(), this->deniedCmds.end(), proto->GetId()) != this->deniedCmds.end())) {
+        why.Format("command '%s' of class '%s'", proto->GetCmdName(), obj->GetClass()->GetName());
+        return false;
+    }
+    return true;
+}
+
+bool xKernelServer::MayDelete(xRoot* obj, xString& why)
+{
+    x_assert(obj);
+    if (!this->IsConfined()) return true;
+    if (!this->IsInsideConfinement(obj) || (obj == this->GetConfinementRoot())) {
+        why.Format("delete '%s'", obj->GetFullName().Get());
+        return false;
+    }
+    return true;
+}
+
+void xKernelServer::DenyClassInConfinement(const char* className)
+{
+    x_assert(className);
+    this->deniedClasses.push_back(className);
+    this->deniedCache.clear();
+}
+
+void xKernelServer::DenyCmdInConfinement(xFourCC id)
+{
+    this->deniedCmds.push_back(id);
+}
+
+bool xKernelServer::IsClassDenied(xClass* cl)
+{
+    x_assert(cl);
+    auto it = this->deniedCache.find(cl);
+    if (it != this->deniedCache.end()) return it->second;
+    bool denied = false;
+    for (xClass* c = cl; c && !denied; c = c->GetSuperClass()) {
+        denied = c->IsSingleton() ||
+                 (std::find(this->deniedClasses.begin(), this->deniedClasses.end(), c->GetName()) !=
+                  this->deniedClasses.end());
+    }
+    this->deniedCache[cl] = denied;
+    return denied;
 }
 
 xRoot* xKernelServer::Load(const char* path)
@@ -331,12 +521,24 @@ void xKernelServer::ReplaceFileServer(const char* className)
     x_assert(this->fileServer->IsA("xfileserver2"));
 }
 
+// A script may have deleted the value or given it another type.
+static void PublishInt(xEnv* e, long long v)
+{
+    if (e && ((xArg::Int == e->GetType()) || (xArg::Void == e->GetType()))) {
+        e->SetI((int)std::min<long long>(v, INT_MAX));
+    }
+}
+
 void xKernelServer::Trigger()
 {
-    // The engine keeps no allocation statistics.
-    this->varMemHighWaterSize->SetI(0);
-    this->varMemTotalSize->SetI(0);
-    this->varMemTotalCount->SetI(0);
+    // The C library's figures: bytes in use (heap and mapped blocks) and
+    // the highest of them seen by a trigger. It does not count
+    // allocations, so the count keeps its value.
+    struct mallinfo2 mi = mallinfo2();
+    long long inUse = (long long)mi.uordblks + (long long)mi.hblkhd;
+    this->memHighWater = std::max(this->memHighWater, inUse);
+    PublishInt(this->varMemHighWaterSize.get_unsafe(), this->memHighWater);
+    PublishInt(this->varMemTotalSize.get_unsafe(), inUse);
 }
 
 //------------------------------------------------------------------------------

@@ -16,7 +16,15 @@ static void n_setsaverclass(void* o, xCmd* cmd)
     Self(o)->SetSaverClass(name ? name : "");
 }
 
-static void n_getsaverclass(void* o, xCmd* cmd) { cmd->Out()->SetS(Self(o)->GetSaverClass()); }
+static void n_getsaverclass(void* o, xCmd* cmd)
+{
+    const char* name = Self(o)->GetSaverClass();
+    if (!name) {
+        cmd->Fail("the saver script server is gone");
+        return;
+    }
+    cmd->Out()->SetS(name);
+}
 
 void xPersistServer_initcmds(xClass* cl)
 {

@@ -61,7 +61,9 @@ bool xPersistServer::BeginObject(xRoot* obj, const char* name)
     if (this->objectStack.IsEmpty()) {
         x_assert(0 == this->file);
         this->writeFailed = false;
-        this->file = this->refSaver->WriteBegin(name, obj);
+        xScriptServer* saver = this->GetSaver();
+        if (!saver) return false;
+        this->file = saver->WriteBegin(name, obj);
         if (!this->file) {
             x_printf("xPersistServer: could not open file '%s' for writing!\n", name);
             return false;
@@ -190,9 +192,20 @@ bool xPersistServer::SetSaverClass(const char* saverClass)
     return true;
 }
 
+xScriptServer* xPersistServer::GetSaver()
+{
+    xScriptServer* saver = this->refSaver.TryResolve();
+    if (!saver) {
+        x_printf("xPersistServer: the saver script server '%s' is gone!\n",
+                 this->refSaver.getname() ? this->refSaver.getname() : "");
+    }
+    return saver;
+}
+
 const char* xPersistServer::GetSaverClass()
 {
-    return this->refSaver->GetClass()->GetName();
+    xScriptServer* saver = this->GetSaver();
+    return saver ? saver->GetClass()->GetName() : nullptr;
 }
 
 //------------------------------------------------------------------------------
@@ -249,15 +262,24 @@ bool xPersistServer::ReadHeaderTag(const char* fileName, const char* key, char* 
     return false;
 }
 
-xRoot* xPersistServer::LoadFromFile(const char* fileName, const char* objName, bool& scriptFailed)
+xRoot* xPersistServer::LoadFromFile(const char* fileName, const char* objName, const char* expectParser,
+                                    const char* expectClass, bool& scriptFailed)
 {
     scriptFailed = false;
     xKernelServer* ks = xKernelServer::Instance();
+    const bool confined = (nullptr != expectParser);
 
     char parser[kMaxTagValue + 1];
     char className[kMaxTagValue + 1];
     if (!this->ReadHeaderTag(fileName, "parser", parser, sizeof(parser)) ||
         !this->ReadHeaderTag(fileName, "class", className, sizeof(className))) {
+        return nullptr;
+    }
+    if (confined && ((0 != strcmp(parser, expectParser)) || (0 != strcmp(className, expectClass)))) {
+        // A user file does not choose its reader or what it builds.
+        scriptFailed = true;
+        x_printf("xPersistServer: file '%s' names parser '%s' and class '%s', expected '%s' and '%s'!\n", fileName,
+                 parser, className, expectParser, expectClass);
         return nullptr;
     }
 
@@ -266,6 +288,11 @@ xRoot* xPersistServer::LoadFromFile(const char* fileName, const char* objName, b
     xScriptServer* loader = this->GetLoader(parser);
     if (!loader) {
         x_printf("xPersistServer: no loader '%s' for file '%s'!\n", parser, fileName);
+        return nullptr;
+    }
+    xString why;
+    if (!ks->MayCreate(className, objName, why)) {
+        x_printf("xPersistServer: file '%s' refused in a confined load: %s\n", fileName, why.Get());
         return nullptr;
     }
     xRoot* obj = ks->NewNoFail(className, objName);
@@ -278,8 +305,10 @@ xRoot* xPersistServer::LoadFromFile(const char* fileName, const char* objName, b
     // The script may take the object down itself; the reference notices.
     xRef<xRoot> objRef(obj);
     ks->PushCwd(obj);
+    if (confined) ks->PushConfinement(obj);
     xString result;
     bool ok = loader->RunScript(fileName, result);
+    if (confined) ks->PopConfinement();
     ks->PopCwd();
 
     if (!ok || !objRef.isvalid()) {
@@ -297,6 +326,19 @@ xRoot* xPersistServer::LoadFromFile(const char* fileName, const char* objName, b
 xRoot* xPersistServer::LoadObject(const char* fileName, const char* objName)
 {
     x_assert(fileName);
+    return this->Load(fileName, objName, nullptr, nullptr);
+}
+
+xRoot* xPersistServer::LoadConfined(const char* fileName, const char* objName, const char* parserName,
+                                    const char* className)
+{
+    x_assert(fileName && parserName && className);
+    return this->Load(fileName, objName, parserName, className);
+}
+
+xRoot* xPersistServer::Load(const char* fileName, const char* objName, const char* expectParser,
+                            const char* expectClass)
+{
     xKernelServer* ks = xKernelServer::Instance();
 
     xString name;
@@ -318,18 +360,22 @@ xRoot* xPersistServer::LoadObject(const char* fileName, const char* objName)
 
     xRoot* existing = ks->Lookup(name.Get());
     if (existing) {
-        x_error("xPersistServer: trying to overwrite existing object '%s'!\n", existing->GetFullName().Get());
+        // A script's `get` or a second load of one file: the existing
+        // object stays as it is.
+        x_printf("xPersistServer: trying to overwrite existing object '%s'!\n", existing->GetFullName().Get());
+        x_message("xPersistServer: Could not load object '%s'!\n", fileName);
+        return nullptr;
     }
 
     bool scriptFailed = false;
-    xRoot* obj = this->LoadFromFile(fileName, name.Get(), scriptFailed);
+    xRoot* obj = this->LoadFromFile(fileName, name.Get(), expectParser, expectClass, scriptFailed);
     if (!obj && !scriptFailed) {
         // A directory object keeps its script in "_main.x2"; a path too long
         // for the buffer is not cut (it would name another file).
         char mainPath[512];
         int len = snprintf(mainPath, sizeof(mainPath), "%s/_main.x2", fileName);
         if ((len > 0) && (len < (int)sizeof(mainPath))) {
-            obj = this->LoadFromFile(mainPath, name.Get(), scriptFailed);
+            obj = this->LoadFromFile(mainPath, name.Get(), expectParser, expectClass, scriptFailed);
         }
     }
     if (!obj) {

@@ -66,9 +66,10 @@ static bool GetString(xFile* file, xString& str)
 {
     uint len;
     if (!GetU16(file, len)) return false;
-    std::vector<char> buf(len + 1, 0);
-    if (!GetBytes(file, buf.data(), (int)len)) return false;
-    str.Set(buf.data(), len);
+    // A string holds at most 65535 bytes: one buffer serves every read.
+    static char buf[0x10000];
+    if (!GetBytes(file, buf, (int)len)) return false;
+    str.Set(buf, len);
     return true;
 }
 
@@ -325,7 +326,7 @@ static bool GetInArgs(xCmd* cmd, BlockReader& block)
     return block.AtEnd();
 }
 
-bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
+bool xBinScriptServer::ReadBlock(xFile* file, const char* fileName, xFourCC tag)
 {
     xKernelServer* ks = xKernelServer::Instance();
 
@@ -333,6 +334,12 @@ bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
         xString className, objName;
         if (!GetString(file, className) || !GetString(file, objName)) {
             x_printf("xBinScriptServer::ReadBlock(): '_new' record cut short!\n");
+            return false;
+        }
+        xString why;
+        if (!ks->MayCreate(className.Get(), objName.Get(), why)) {
+            x_printf("xBinScriptServer: '%s' refused in a confined load: '_new %s %s': %s\n", fileName,
+                     className.Get(), objName.Get(), why.Get());
             return false;
         }
         xRoot* o = ks->NewNoFail(className.Get(), objName.Get());
@@ -350,9 +357,15 @@ bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
             x_printf("xBinScriptServer::ReadBlock(): '_sel' record cut short!\n");
             return false;
         }
-        xRoot* o = path.IsEmpty() ? nullptr : ks->Lookup(path.Get());
+        xString why;
+        xRoot* o = path.IsEmpty() ? nullptr : ks->LookupConfined(path.Get(), why);
         if (!o) {
-            x_printf("xBinScriptServer::ReadBlock(): '_sel %s' failed!\n", path.Get());
+            if (!why.IsEmpty()) {
+                x_printf("xBinScriptServer: '%s' refused in a confined load: '_sel %s': %s\n", fileName, path.Get(),
+                         why.Get());
+            } else {
+                x_printf("xBinScriptServer::ReadBlock(): '_sel %s' failed!\n", path.Get());
+            }
             return false;
         }
         ks->SetCwd(o);
@@ -372,8 +385,9 @@ bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
                  blockLen);
         return false;
     }
-    std::vector<uchar> data(blockLen > 0 ? blockLen : 1);
-    if (!GetBytes(file, data.data(), blockLen)) {
+    // The block stays below 32768 bytes (checked above).
+    uchar data[MaxBlockLength];
+    if (!GetBytes(file, data, blockLen)) {
         x_printf("xBinScriptServer::ReadBlock(): cmd '%s' cut short!\n", x_fourcctostring(tag));
         return false;
     }
@@ -381,20 +395,27 @@ bool xBinScriptServer::ReadBlock(xFile* file, xFourCC tag)
     xRoot* obj = ks->GetCwd();
     xCmdProto* proto = obj->GetClass()->FindCmdById(tag);
     if (!proto) return true;
+    xString why;
+    if (!ks->MayRun(obj, proto, why)) {
+        x_printf("xBinScriptServer: '%s' refused in a confined load: %s\n", fileName, why.Get());
+        return false;
+    }
 
     xCmd* cmd = proto->NewCmd();
-    BlockReader block(data.data(), blockLen);
+    BlockReader block(data, blockLen);
     if (!GetInArgs(cmd, block)) {
         x_printf("xBinScriptServer::ReadBlock(): bad arguments for cmd '%s' of obj '%s'!\n", proto->GetCmdName(),
                  obj->GetFullName().Get());
         proto->RelCmd(cmd);
         return false;
     }
-    xString objName = obj->GetFullName();
+    // The object's name is built only for the message; a handler may
+    // have deleted the object by then.
+    xRef<xRoot> objRef(obj);
     bool ok = obj->Dispatch(cmd);
     if (!ok) {
-        x_printf("xBinScriptServer::ReadBlock(): obj '%s' refused cmd '%s': %s\n", objName.Get(),
-                 proto->GetCmdName(), cmd->GetError());
+        x_printf("xBinScriptServer::ReadBlock(): obj '%s' refused cmd '%s': %s\n",
+                 objRef.isvalid() ? obj->GetFullName().Get() : "(deleted)", proto->GetCmdName(), cmd->GetError());
     }
     proto->RelCmd(cmd);
     return ok;
@@ -431,7 +452,7 @@ bool xBinScriptServer::RunScript(const char* fileName, xString& result)
             ok = false;
             break;
         }
-        if (!this->ReadBlock(file, x_loadu32le(tagBytes))) {
+        if (!this->ReadBlock(file, fileName, x_loadu32le(tagBytes))) {
             ok = false;
             break;
         }
@@ -440,7 +461,8 @@ bool xBinScriptServer::RunScript(const char* fileName, xString& result)
     file->Close();
     file->Release();
     if (!ok) {
-        x_printf("xBinScriptServer::RunScript(): '%s' is corrupt, reading stopped!\n", fileName);
+        x_printf("xBinScriptServer::RunScript(): '%s' is %s, reading stopped!\n", fileName,
+                 ks->IsConfined() ? "corrupt or refused" : "corrupt");
     }
     return ok;
 }

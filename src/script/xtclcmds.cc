@@ -36,6 +36,23 @@ static int NoSuchObject(Tcl_Interp* interp, const char* path)
     return Fail(interp, msg.Get());
 }
 
+// A Tcl error for what a confined load may not do; the load's error
+// message then names the file and the line.
+static int Refuse(Tcl_Interp* interp, const char* why)
+{
+    xString msg;
+    msg.Format("refused in a confined load: %s", why);
+    return Fail(interp, msg.Get());
+}
+
+// The same for an engine command whose path was refused.
+static int RefuseWord(Tcl_Interp* interp, const char* word, const char* why)
+{
+    xString msg;
+    msg.Format("'%s': %s", word, why);
+    return Refuse(interp, msg.Get());
+}
+
 static int SetFullNameResult(Tcl_Interp* interp, xRoot* o)
 {
     xTclServer::SetResult(interp, o->GetFullName().Get());
@@ -50,6 +67,8 @@ static int n_new(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     if (objc != 3) return Fail(interp, "Syntax is 'name = new class name'");
     std::string className = xTclServer::GetEngineString(objv[1]);
     std::string path = xTclServer::GetEngineString(objv[2]);
+    xString why;
+    if (!Kernel()->MayCreate(className.c_str(), path.c_str(), why)) return RefuseWord(interp, "new", why.Get());
     xRoot* o = Kernel()->NewNoFail(className.c_str(), path.c_str());
     if (!o) {
         // The kernel has logged why.
@@ -73,8 +92,10 @@ static int n_delete(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     if (objc != 2) return Fail(interp, "Syntax is 'delete name'");
     std::string path = xTclServer::GetEngineString(objv[1]);
     xKernelServer* ks = Kernel();
-    xRoot* o = ks->Lookup(path.c_str());
-    if (!o) return NoSuchObject(interp, path.c_str());
+    xString why;
+    xRoot* o = ks->LookupConfined(path.c_str(), why);
+    if (!o) return why.IsEmpty() ? NoSuchObject(interp, path.c_str()) : RefuseWord(interp, "delete", why.Get());
+    if (!ks->MayDelete(o, why)) return Refuse(interp, why.Get());
 
     // The kernel keeps plain pointers to the root and its first servers,
     // and this interpreter is running the command: a typed line must not
@@ -104,8 +125,9 @@ static int n_sel(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     if (objc != 2) return Fail(interp, "Syntax is 'name = sel name'");
     std::string path = xTclServer::GetEngineString(objv[1]);
     xKernelServer* ks = Kernel();
-    xRoot* o = ks->Lookup(path.c_str());
-    if (!o) return NoSuchObject(interp, path.c_str());
+    xString why;
+    xRoot* o = ks->LookupConfined(path.c_str(), why);
+    if (!o) return why.IsEmpty() ? NoSuchObject(interp, path.c_str()) : RefuseWord(interp, "sel", why.Get());
     ks->SetCwd(o);
     return SetFullNameResult(interp, o);
 }
@@ -131,6 +153,8 @@ static int n_dir(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
 static int n_get(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (objc != 2) return Fail(interp, "Syntax is 'name = get filename'");
+    // A file may not load another one of its choice.
+    if (Kernel()->IsConfined()) return Refuse(interp, "command 'get'");
     std::string fileName = xTclServer::GetEngineString(objv[1]);
     xRoot* o = Kernel()->Load(fileName.c_str());
     if (!o) {
@@ -144,6 +168,7 @@ static int n_get(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
 static int n_exit(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
 {
     if (objc != 1) return Fail(interp, "Syntax is 'exit'");
+    if (Kernel()->IsConfined()) return Refuse(interp, "command 'exit'");
     static_cast<xTclServer*>(cd)->SetQuitRequested(true);
     Tcl_ResetResult(interp);
     return TCL_OK;
@@ -175,6 +200,7 @@ static int n_exists(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const obj
 static int n_source(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (objc != 2) return Fail(interp, "wrong # args: should be \"source fileName\"");
+    if (Kernel()->IsConfined()) return Refuse(interp, "command 'source'");
     std::string fileName = xTclServer::GetEngineString(objv[1]);
     return xTclServer::Tcl_EvalFile(interp, fileName.c_str());
 }
@@ -338,8 +364,9 @@ static int n_unknown(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
     xKernelServer* ks = Kernel();
     xRoot* target = ks->GetCwd();
     if (path[0]) {
-        target = ks->Lookup(path);
-        if (!target) return NoSuchObject(interp, path);
+        xString why;
+        target = ks->LookupConfined(path, why);
+        if (!target) return why.IsEmpty() ? NoSuchObject(interp, path) : RefuseWord(interp, word.c_str(), why.Get());
     }
     if (!cmdName[0]) return Fail(interp, "No command.");
 
@@ -352,6 +379,9 @@ static int n_unknown(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
         }
         return FailObjectCmd(interp, "Object '%s' doesn't accept command '%s'", target, cmdName);
     }
+
+    xString why;
+    if (!ks->MayRun(target, proto, why)) return Refuse(interp, why.Get());
 
     xCmd* cmd = proto->NewCmd();
     int result = TCL_OK;
@@ -391,10 +421,10 @@ static const struct {
     { "unknown", n_unknown },
 };
 
-void xTclServer::AddEngineCommands()
+void xTclServer::AddEngineCommands(Tcl_Interp* target)
 {
     for (const auto& c : kEngineCommands) {
-        Tcl_CreateObjCommand(this->interp, c.name, c.proc, this, nullptr);
+        Tcl_CreateObjCommand(target, c.name, c.proc, this, nullptr);
     }
 }
 

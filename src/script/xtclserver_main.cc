@@ -11,6 +11,8 @@
 #include "kernel/xcmdproto.h"
 #include "kernel/xcodepage.h"
 #include <tcl.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -72,18 +74,39 @@ static bool IsKeptCommand(const char* fullName)
 
 //------------------------------------------------------------------------------
 
-xTclServer::xTclServer() : interp(nullptr), indentLevel(0), writeFailed(false)
+// Default limits of a confined load: far above what any saved game or
+// level needs, low enough that a hostile file is stopped in seconds.
+static const int kLoadMaxCommands = 2000000;
+static const int kLoadMaxMillis = 10000;
+static const int kLoadMaxMegabytes = 512;
+
+xTclServer::xTclServer()
+    : interp(nullptr), indentLevel(0), loadMaxCommands(kLoadMaxCommands), loadMaxMillis(kLoadMaxMillis),
+      loadMaxMegabytes(kLoadMaxMegabytes), writeFailed(false)
 {
     static bool tclInitialized = false;
     if (!tclInitialized) {
         Tcl_FindExecutable(nullptr);
         tclInitialized = true;
     }
-    this->interp = Tcl_CreateInterp();
-    x_assert(this->interp);
-    Tcl_SetAssocData(this->interp, kAssocKey, nullptr, this);
-    this->Sandbox();
-    this->AddEngineCommands();
+    this->interp = this->NewInterp();
+}
+
+Tcl_Interp* xTclServer::NewInterp()
+{
+    Tcl_Interp* in = Tcl_CreateInterp();
+    x_assert(in);
+    Tcl_SetAssocData(in, kAssocKey, nullptr, this);
+    Sandbox(in);
+    this->AddEngineCommands(in);
+    return in;
+}
+
+void xTclServer::SetLoadLimits(int maxCommands, int maxMillis, int maxMegabytes)
+{
+    this->loadMaxCommands = maxCommands > 0 ? maxCommands : 1;
+    this->loadMaxMillis = maxMillis > 0 ? maxMillis : 1;
+    this->loadMaxMegabytes = maxMegabytes > 0 ? maxMegabytes : 1;
 }
 
 xTclServer::~xTclServer()
@@ -93,14 +116,14 @@ xTclServer::~xTclServer()
     this->interp = nullptr;
 }
 
-void xTclServer::Sandbox()
+void xTclServer::Sandbox(Tcl_Interp* target)
 {
-    if (TCL_OK != Tcl_Eval(this->interp, kListCommandsScript)) {
-        x_error("xTclServer: could not list the interpreter's commands: %s\n", Tcl_GetStringResult(this->interp));
+    if (TCL_OK != Tcl_Eval(target, kListCommandsScript)) {
+        x_error("xTclServer: could not list the interpreter's commands: %s\n", Tcl_GetStringResult(target));
     }
-    Tcl_Obj* names = Tcl_DuplicateObj(Tcl_GetObjResult(this->interp));
+    Tcl_Obj* names = Tcl_DuplicateObj(Tcl_GetObjResult(target));
     Tcl_IncrRefCount(names);
-    Tcl_ResetResult(this->interp);
+    Tcl_ResetResult(target);
     int num = 0;
     Tcl_Obj** elems = nullptr;
     int listOk = Tcl_ListObjGetElements(nullptr, names, &num, &elems);
@@ -111,15 +134,15 @@ void xTclServer::Sandbox()
         // Deleting a class of the object system takes its objects and
         // their commands along; those are gone already.
         Tcl_CmdInfo info;
-        if (Tcl_GetCommandInfo(this->interp, name, &info)) {
-            Tcl_DeleteCommand(this->interp, name);
+        if (Tcl_GetCommandInfo(target, name, &info)) {
+            Tcl_DeleteCommand(target, name);
         }
     }
     Tcl_DecrRefCount(names);
 
     // The environment array would let scripts change the process
     // environment (and with it the user folders the engine writes to).
-    Tcl_UnsetVar(this->interp, "env", TCL_GLOBAL_ONLY);
+    Tcl_UnsetVar(target, "env", TCL_GLOBAL_ONLY);
 }
 
 xTclServer* xTclServer::FromInterp(Tcl_Interp* interp)
@@ -187,6 +210,8 @@ bool xTclServer::Run(const char* str, xString& result)
 bool xTclServer::RunScript(const char* fileName, xString& result)
 {
     x_assert(fileName);
+    xKernelServer* ks = xKernelServer::Instance();
+    if (ks && ks->IsConfined()) return this->RunConfined(fileName, result);
     int code = xTclServer::Tcl_EvalFile(this->interp, fileName);
     GetResult(this->interp, result);
     if (TCL_ERROR == code) {
@@ -211,7 +236,7 @@ int xTclServer::Tcl_EvalFile(Tcl_Interp* interp, const char* fileName)
     if (!file->Open(fileName, "r")) {
         file->Release();
         xTclServer* server = xTclServer::FromInterp(interp);
-        if (!server || server->GetFailOnError()) {
+        if ((!server || server->GetFailOnError()) && !ks->IsConfined()) {
             x_error("Tcl_Eval(): could not open tcl script '%s'\n", fileName);
         }
         // A mistyped file name in the console is the typist's problem,
@@ -266,6 +291,160 @@ int xTclServer::Tcl_EvalFile(Tcl_Interp* interp, const char* fileName)
         Tcl_AddErrorInfo(interp, info);
     }
     return code;
+}
+
+//------------------------------------------------------------------------------
+//  confined loads
+
+// What one word, command and load may take. The longest engine string
+// (65535 bytes) takes at most 196605 bytes as UTF-8.
+static const int kMaxWordBytes = 256 << 10;
+static const int kMaxWords = 4096;
+static const int kMaxListLength = 65536;
+// The process's resident size is read every this many commands; one
+// command within the limits above allocates a few dozen MiB at most.
+static const int kMemoryCheckInterval = 16;
+
+struct ConfinedRun {
+    const Tcl_ObjType* listType;
+    const Tcl_ObjType* bignumType;
+    // The C library's own figures walk every free block (milliseconds on
+    // a large heap); the kernel's resident size is one read.
+    int statmFd;
+    long long residentAtStart;
+    long long maxGrowth;
+    unsigned count;
+};
+
+// Resident bytes of the process, or -1 when unknown.
+static long long Resident(int statmFd)
+{
+    if (statmFd < 0) return -1;
+    char buf[128];
+    ssize_t n = pread(statmFd, buf, sizeof(buf) - 1, 0);
+    if (n <= 0) return -1;
+    buf[n] = 0;
+    long long size = 0, resident = 0;
+    if (2 != sscanf(buf, "%lld %lld", &size, &resident)) return -1;
+    return resident * (long long)sysconf(_SC_PAGESIZE);
+}
+
+static int LimitError(Tcl_Interp* interp, const char* why)
+{
+    std::string msg("refused in a confined load: ");
+    msg += why;
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(msg.c_str(), -1));
+    return TCL_ERROR;
+}
+
+// True when an expression text holds an operator whose one evaluation can
+// take minutes or gigabytes (power, left shift of big numbers).
+static bool IsCostlyExpression(Tcl_Obj* word)
+{
+    const char* s = Tcl_GetString(word);
+    return strstr(s, "**") || strstr(s, "<<");
+}
+
+// Runs before every command of a confined load (inline compilation is
+// off while the trace exists, so compiled commands pass here too).
+static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tcl_Command, int objc,
+                         Tcl_Obj* const objv[])
+{
+    ConfinedRun* run = static_cast<ConfinedRun*>(cd);
+    if (objc > kMaxWords) return LimitError(interp, "command with too many words");
+    for (int i = 0; i < objc; i++) {
+        Tcl_Obj* o = objv[i];
+        if (run->bignumType && (o->typePtr == run->bignumType)) {
+            return LimitError(interp, "number of more than 64 bits");
+        }
+        if (o->bytes && (o->length > kMaxWordBytes)) return LimitError(interp, "word longer than 256 KiB");
+        if (run->listType && (o->typePtr == run->listType)) {
+            int n = 0;
+            if ((TCL_OK == Tcl_ListObjLength(nullptr, o, &n)) && (n > kMaxListLength)) {
+                return LimitError(interp, "list too long");
+            }
+        }
+    }
+    if (objc > 1) {
+        const char* name = Tcl_GetString(objv[0]);
+        if (0 == strncmp(name, "::", 2)) name += 2;
+        bool costly = false;
+        if (0 == strcmp(name, "expr")) {
+            for (int i = 1; i < objc && !costly; i++) costly = IsCostlyExpression(objv[i]);
+        } else if ((0 == strcmp(name, "while")) || (0 == strcmp(name, "if"))) {
+            costly = IsCostlyExpression(objv[1]);
+            for (int i = 2; (i + 1 < objc) && !costly; i++) {
+                if (0 == strcmp(Tcl_GetString(objv[i]), "elseif")) costly = IsCostlyExpression(objv[i + 1]);
+            }
+        } else if ((0 == strcmp(name, "for")) && (objc > 2)) {
+            costly = IsCostlyExpression(objv[2]);
+        }
+        if (costly) return LimitError(interp, "expression with '**' or '<<'");
+    }
+    if ((0 == (++run->count % kMemoryCheckInterval)) && (run->residentAtStart >= 0) &&
+        (Resident(run->statmFd) - run->residentAtStart > run->maxGrowth)) {
+        return LimitError(interp, "memory limit of the load exceeded");
+    }
+    return TCL_OK;
+}
+
+bool xTclServer::RunConfined(const char* fileName, xString& result)
+{
+    Tcl_Interp* in = this->NewInterp();
+    // Nothing a file needs, and each can read other files, end the
+    // program or build gigabytes in one command.
+    for (const char* name : { "get", "source", "exit", "join", "::tcl::string::map", "::tcl::string::repeat" }) {
+        Tcl_DeleteCommand(in, name);
+    }
+    for (const char* name : { "get", "source", "exit" }) {
+        Tcl_CreateObjCommand(
+            in, name,
+            [](ClientData cd, Tcl_Interp* ip, int, Tcl_Obj* const objv[]) -> int {
+                (void)cd;
+                std::string why("command '");
+                why += Tcl_GetString(objv[0]);
+                why += "'";
+                return LimitError(ip, why.c_str());
+            },
+            nullptr, nullptr);
+    }
+
+    ConfinedRun run;
+    run.listType = Tcl_GetObjType("list");
+    run.bignumType = Tcl_GetObjType("bignum");
+    run.statmFd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    run.residentAtStart = Resident(run.statmFd);
+    run.maxGrowth = (long long)this->loadMaxMegabytes << 20;
+    run.count = 0;
+    Tcl_CreateObjTrace(in, 0, 0, ConfinedTrace, &run, nullptr);
+
+    Tcl_LimitTypeSet(in, TCL_LIMIT_COMMANDS);
+    Tcl_LimitSetCommands(in, this->loadMaxCommands);
+    Tcl_Time end;
+    Tcl_GetTime(&end);
+    end.sec += this->loadMaxMillis / 1000;
+    end.usec += (this->loadMaxMillis % 1000) * 1000;
+    if (end.usec >= 1000000) {
+        end.sec++;
+        end.usec -= 1000000;
+    }
+    Tcl_LimitTypeSet(in, TCL_LIMIT_TIME);
+    Tcl_LimitSetTime(in, &end);
+    Tcl_LimitSetGranularity(in, TCL_LIMIT_TIME, 1);
+
+    Tcl_Preserve(in);
+    int code = xTclServer::Tcl_EvalFile(in, fileName);
+    GetResult(in, result);
+    int line = Tcl_GetErrorLine(in);
+    Tcl_DeleteInterp(in);
+    Tcl_Release(in);
+    if (run.statmFd >= 0) close(run.statmFd);
+    if (TCL_ERROR == code) {
+        // A user file's error fails its load; it never ends the program.
+        x_printf("*** Tcl error '%s' in file %s line %d.\n", result.Get(), fileName, line);
+        return false;
+    }
+    return true;
 }
 
 //------------------------------------------------------------------------------

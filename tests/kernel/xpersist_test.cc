@@ -295,7 +295,10 @@ TEST_F(PersistTest, LoadRunsTheLoaderOnANewObject)
     EXPECT_EQ(ks->Lookup("/sub/other"), other);
     EXPECT_EQ((std::vector<std::string>{"run pt:thing.x2 in /sub/other by /sys/servers/script"}), Calls());
 
-    X_EXPECT_FATAL(ks->Load("pt:thing.x2"), "xPersistServer: trying to overwrite existing object '/sub/thing'!");
+    // loading over an existing object fails and leaves it as it is
+    EXPECT_EQ(nullptr, ks->Load("pt:thing.x2"));
+    EXPECT_TRUE(log.Has("xPersistServer: trying to overwrite existing object '/sub/thing'!"));
+    EXPECT_EQ(thing, ks->Lookup("/sub/thing"));
 }
 
 TEST_F(PersistTest, DirectoryLoadsItsMainFile)

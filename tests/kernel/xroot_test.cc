@@ -38,8 +38,19 @@ TEST_F(KernelTest, StartUpBuildsTheFirstServers)
                                         "xscriptserver", "xenv", "xremoteserver"}),
               classes);
 
+    // the trigger publishes the C library's heap figures
     ks->Trigger();
-    EXPECT_EQ(0, static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalsize"))->GetI());
+    xEnv* size = static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalsize"));
+    xEnv* high = static_cast<xEnv*>(ks->Lookup("/sys/var/mem_highwatersize"));
+#ifndef __SANITIZE_ADDRESS__
+    // (the address sanitizer's allocator reports no figures)
+    EXPECT_GT(size->GetI(), 0);
+#endif
+    EXPECT_GE(high->GetI(), size->GetI());
+    EXPECT_EQ(0, static_cast<xEnv*>(ks->Lookup("/sys/var/mem_totalcount"))->GetI());
+    // a script may delete the values
+    ks->Lookup("/sys/var")->Release();
+    ks->Trigger();
 }
 
 TEST_F(KernelTest, NewCreatesIntermediatesAndKeepsExisting)

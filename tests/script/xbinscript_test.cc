@@ -5,6 +5,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
 #include "kernel/xenv.h"
+#include "binrecords.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,43 +21,9 @@ static void AddBinScriptClass(xKernelServer* ks)
 
 namespace {
 
+using namespace binrec;
 
 
-// Builders for hand-made binary object files.
-std::string U16(unsigned v)
-{
-    return std::string{char(v & 0xff), char((v >> 8) & 0xff)};
-}
-std::string U32(uint32_t v)
-{
-    return std::string{char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
-}
-std::string Str(const std::string& s)
-{
-    return U16((unsigned)s.size()) + s;
-}
-std::string F32(float f)
-{
-    uint32_t bits;
-    memcpy(&bits, &f, 4);
-    return U32(bits);
-}
-std::string Header(const char* cls)
-{
-    return "0BOX" + Str(std::string("$parser:xbinscriptserver$ $class:") + cls + "$");
-}
-std::string New(const char* cls, const char* name)
-{
-    return "wen_" + Str(cls) + Str(name);
-}
-std::string Sel(const char* path)
-{
-    return "les_" + Str(path);
-}
-std::string Cmd(const char* tagInFileOrder, const std::string& block)
-{
-    return std::string(tagInFileOrder) + U16((unsigned)block.size()) + block;
-}
 
 int OpenFileCount()
 {
@@ -219,6 +186,9 @@ TEST_F(BinScriptTest, RunningFiles)
 
 TEST_F(BinScriptTest, CorruptFilesFailWithoutEndingTheProgram)
 {
+    // 200,000 nested objects would overflow the stack when released.
+    std::string deep = Header("xenv");
+    for (int i = 0; i < 200000; i++) deep += New("xroot", "n");
     struct Case {
         const char* what;
         std::string content;
@@ -239,6 +209,7 @@ TEST_F(BinScriptTest, CorruptFilesFailWithoutEndingTheProgram)
         {"second server in _new", Header("xenv") + New("xtimeserver", "t"), "only one 'xtimeserver' may exist"},
         {"unresolved _sel", Header("xenv") + Sel("no/such/object"), "'_sel no/such/object' failed!"},
         {"empty _sel", Header("xenv") + Sel(""), "'_sel ' failed!"},
+        {"nesting too deep", deep, "more than 256 levels deep"},
     };
     for (const Case& c : cases) {
         log.text.clear();
