@@ -3,12 +3,11 @@
 //------------------------------------------------------------------------------
 //  xList: an intrusive doubly linked list of xNode.
 //
-//  The three header fields double as two sentinel nodes that overlap: the
-//  address of `head` is the head sentinel (its successor is `head`, its
-//  predecessor `tail`, always null) and the address of `tail` is the tail
-//  sentinel (its successor `tail`, null, its predecessor `tailPred`). So a
-//  walk ends at a node whose successor (forward) or predecessor (backward) is
-//  null, and insertion and removal need no special cases.
+//  The list holds one sentinel node that closes the nodes into a ring: its
+//  successor is the first node and its predecessor the last (itself both
+//  ways while the list is empty). So insertion and removal need no special
+//  cases, and a walk ends where the next node is the sentinel
+//  (xNode::GetSucc and GetPred then give null).
 //
 //  Walk forward:  for (xNode* n = list.GetHead(); n; n = n->GetSucc()) ...
 //------------------------------------------------------------------------------
@@ -16,20 +15,31 @@
 
 class xList {
 public:
-    xList() { this->Init(); }
-    ~xList() { x_assert(0 == this->head->succ); }
+    xList() : sentinel(xNode::SentinelMark())
+    {
+        this->sentinel.succ = &this->sentinel;
+        this->sentinel.pred = &this->sentinel;
+    }
+    ~xList()
+    {
+        // The text of the check is the one the list has always reported.
+        if (!this->IsEmpty()) x_assertfail("0 == this->head->succ", __FILE__, __LINE__);
+        // The sentinel is a node like any other and must die unlinked.
+        this->sentinel.succ = 0;
+        this->sentinel.pred = 0;
+    }
 
     xList(const xList&) = delete;
     xList& operator=(const xList&) = delete;
 
-    bool IsEmpty() const { return 0 == this->head->succ; }
+    bool IsEmpty() const { return this->sentinel.succ == &this->sentinel; }
 
     // The first or last real node, or null when the list is empty.
-    xNode* GetHead() const { return this->head->succ ? this->head : 0; }
-    xNode* GetTail() const { return this->tailPred->pred ? this->tailPred : 0; }
+    xNode* GetHead() const { return this->IsEmpty() ? 0 : this->sentinel.succ; }
+    xNode* GetTail() const { return this->IsEmpty() ? 0 : this->sentinel.pred; }
 
-    void AddHead(xNode* n) { n->InsertAfter(this->HeadSentinel()); }
-    void AddTail(xNode* n) { n->InsertBefore(this->TailSentinel()); }
+    void AddHead(xNode* n) { n->InsertAfter(&this->sentinel); }
+    void AddTail(xNode* n) { n->InsertBefore(&this->sentinel); }
 
     // Unlink and return the first or last node, or null when empty.
     xNode* RemHead()
@@ -46,20 +56,7 @@ public:
     }
 
 private:
-    void Init()
-    {
-        this->head = this->TailSentinel();
-        this->tail = 0;
-        this->tailPred = this->HeadSentinel();
-    }
-    // The sentinels are the header fields seen as the first two fields of a
-    // node; only succ and pred are ever touched through them.
-    xNode* HeadSentinel() { return reinterpret_cast<xNode*>(&this->head); }
-    xNode* TailSentinel() { return reinterpret_cast<xNode*>(&this->tail); }
-
-    xNode* head;
-    xNode* tail;
-    xNode* tailPred;
+    xNode sentinel;
 };
 
 #endif

@@ -7,22 +7,13 @@
 //  list embed a node (one per list) and find themselves again through the
 //  node's user pointer. A node must be unlinked before it dies.
 //
-//  The layout matters: xList overlays its header with two sentinel nodes
-//  that only have the successor and predecessor fields, so those two fields
-//  must come first and in this order. Because the sentinels are pointer
-//  fields of the list header seen through a node, node accesses are exempt
-//  from type-based alias analysis (X_NODE_ALIAS); otherwise the optimiser may
-//  keep a list field in a register across a write through a sentinel.
+//  Every list owns one sentinel node that closes it into a ring. The
+//  sentinel is an ordinary xNode whose user pointer is a fixed mark, so a
+//  walk can tell where the list ends without knowing the list.
 //------------------------------------------------------------------------------
 #include "kernel/xtypes.h"
 
-#if defined(__GNUC__)
-#define X_NODE_ALIAS __attribute__((__may_alias__))
-#else
-#define X_NODE_ALIAS
-#endif
-
-class X_NODE_ALIAS xNode {
+class xNode {
 public:
     xNode() : succ(0), pred(0), userData(0) {}
     explicit xNode(void* ptr) : succ(0), pred(0), userData(ptr) {}
@@ -37,13 +28,13 @@ public:
     xNode* GetSucc() const
     {
         x_assert(this->succ);
-        return this->succ->succ ? this->succ : 0;
+        return this->succ->IsSentinel() ? 0 : this->succ;
     }
     // The previous real node, or null at the start of the list.
     xNode* GetPred() const
     {
         x_assert(this->pred);
-        return this->pred->pred ? this->pred : 0;
+        return this->pred->IsSentinel() ? 0 : this->pred;
     }
 
     // Links this node in front of the linked node succ.
@@ -84,6 +75,15 @@ public:
 
 private:
     friend class xList;
+    // The user pointer of every list's sentinel: an address no owner can
+    // hand out as its own.
+    static char* SentinelMark()
+    {
+        static char mark;
+        return &mark;
+    }
+    bool IsSentinel() const { return this->userData == SentinelMark(); }
+
     xNode* succ;
     xNode* pred;
     void* userData;
