@@ -25,8 +25,15 @@ void* xRoot_new()
 
 xKernelServer* xRoot::kernelServer = nullptr;
 
+// A folder scans its children until it holds this many; then it files
+// them by name.
+static const uint kIndexFrom = 8;
+static const uint kMinTableSize = 16;
+
 xRoot::xRoot()
-    : siblingNode(this), instanceClass(nullptr), parent(nullptr), refCount(1), saveModeFlags(0)
+    : siblingNode(this), instanceClass(nullptr), parent(nullptr), refCount(1), saveModeFlags(0),
+      siblingOrder(0), nameHash(HashName("")), hashNext(nullptr), numChildren(0), childTableSize(0),
+      childTable(nullptr)
 {
 }
 
@@ -56,6 +63,7 @@ xRoot::~xRoot()
     }
     x_assert(this->childList.IsEmpty());
     x_assert(this->refList.IsEmpty());
+    x_assert(0 == this->numChildren && nullptr == this->childTable);
     if (this->instanceClass) {
         this->instanceClass->InstanceDestroyed();
     }
@@ -145,25 +153,105 @@ xRoot* xRoot::GetPred() const
     return n ? static_cast<xRoot*>(n->GetPtr()) : nullptr;
 }
 
+void xRoot::SetName(const char* n)
+{
+    // A child filed under its old name is filed again under the new one.
+    xRoot* folder = (this->parent && this->parent->childTable) ? this->parent : nullptr;
+    if (folder) folder->UnindexChild(this);
+    this->name = n;
+    this->nameHash = HashName(this->name.Get());
+    if (folder) folder->IndexChild(this);
+}
+
+// FNV-1a over the bytes of the name.
+uint xRoot::HashName(const char* str)
+{
+    uint h = 2166136261u;
+    for (const unsigned char* p = (const unsigned char*)str; *p; p++) {
+        h = (h ^ *p) * 16777619u;
+    }
+    return h;
+}
+
+void xRoot::IndexChild(xRoot* child)
+{
+    uint b = child->nameHash & (this->childTableSize - 1);
+    child->hashNext = this->childTable[b];
+    this->childTable[b] = child;
+}
+
+void xRoot::UnindexChild(xRoot* child)
+{
+    xRoot** link = &this->childTable[child->nameHash & (this->childTableSize - 1)];
+    while (*link != child) {
+        x_assert(*link);
+        link = &(*link)->hashNext;
+    }
+    *link = child->hashNext;
+    child->hashNext = nullptr;
+}
+
+void xRoot::Reindex(uint tableSize)
+{
+    delete[] this->childTable;
+    this->childTable = nullptr;
+    this->childTableSize = 0;
+    if (0 == tableSize) return;
+    this->childTable = new xRoot*[tableSize]();
+    this->childTableSize = tableSize;
+    for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) this->IndexChild(c);
+}
+
 void xRoot::AddHead(xRoot* child)
 {
     x_assert(child);
-    child->parent = this;
+    xRoot* first = this->GetHead();
     this->childList.AddHead(&child->siblingNode);
+    child->parent = this;
+    child->siblingOrder = first ? first->siblingOrder - 1 : 0;
+    this->numChildren++;
+    if (this->childTable) {
+        if (this->numChildren > this->childTableSize) this->Reindex(this->childTableSize * 2);
+        else this->IndexChild(child);
+    } else if (this->numChildren >= kIndexFrom) {
+        this->Reindex(kMinTableSize);
+    }
 }
 
 void xRoot::AddTail(xRoot* child)
 {
     x_assert(child);
-    child->parent = this;
+    xRoot* last = this->GetTail();
     this->childList.AddTail(&child->siblingNode);
+    child->parent = this;
+    child->siblingOrder = last ? last->siblingOrder + 1 : 0;
+    this->numChildren++;
+    if (this->childTable) {
+        if (this->numChildren > this->childTableSize) this->Reindex(this->childTableSize * 2);
+        else this->IndexChild(child);
+    } else if (this->numChildren >= kIndexFrom) {
+        this->Reindex(kMinTableSize);
+    }
 }
 
 void xRoot::Remove()
 {
     X_ASSERT_LINKED("this->succ");
+    xRoot* folder = this->parent;
     this->siblingNode.Remove();
     this->parent = nullptr;
+    if (!folder) return;
+    x_assert(folder->numChildren > 0);
+    folder->numChildren--;
+    if (!folder->childTable) return;
+    folder->UnindexChild(this);
+    // A folder that has emptied gives its table back; one that has shrunk
+    // far below it takes a smaller one.
+    if (folder->numChildren < kIndexFrom / 2) {
+        folder->Reindex(0);
+    } else if (folder->childTableSize > kMinTableSize && folder->numChildren * 8 < folder->childTableSize) {
+        folder->Reindex(X_MAX(folder->childTableSize / 4, kMinTableSize));
+    }
 }
 
 xRoot* xRoot::Find(const char* str)
@@ -172,6 +260,18 @@ xRoot* xRoot::Find(const char* str)
     if (str[0] == '.') {
         if (str[1] == 0) return this;
         if (str[1] == '.' && str[2] == 0) return this->parent;
+    }
+    if (this->childTable) {
+        // Of several children of that name the first in order wins.
+        uint h = HashName(str);
+        xRoot* found = nullptr;
+        for (xRoot* c = this->childTable[h & (this->childTableSize - 1)]; c; c = c->hashNext) {
+            if (c->nameHash == h && strcmp(c->GetName(), str) == 0 &&
+                (!found || c->siblingOrder < found->siblingOrder)) {
+                found = c;
+            }
+        }
+        return found;
     }
     for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) {
         if (strcmp(c->GetName(), str) == 0) return c;
@@ -197,9 +297,12 @@ void xRoot::Sort()
     int i = 0;
     for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) children[i++] = c;
     qsort(children, num, sizeof(xRoot*), CompareNamesDescending);
+    // Relinking keeps every child filed under its name; only the order
+    // keys follow the new order.
     for (i = 0; i < num; i++) {
         children[i]->siblingNode.Remove();
         this->childList.AddHead(&children[i]->siblingNode);
+        children[i]->siblingOrder = num - 1 - i;
     }
     free(children);
 }
