@@ -140,7 +140,8 @@ bool xXpkBuilder::Build(xFileServer2* fs, const char* rootPathText, const char* 
          x_writei32le(this->xpkFile, this->dataLength);
     ok = ok && this->xpkFile->Seek(0, xFile::END);
 
-    this->xpkFile->Close();
+    // The last bytes reach the disk only here.
+    ok = this->xpkFile->Close() && ok;
     this->xpkFile->Release();
     this->xpkFile = nullptr;
     delete this->tocObject;
