@@ -1,5 +1,5 @@
 //------------------------------------------------------------------------------
-//  xbench [FOLDER]: measures the object tree and object files against plain
+//  xbench [--only lookup|create|files] [FOLDER]: measures the object tree and object files against plain
 //  C++ doing the same work in the same process, and prints the ratios.
 //
 //  - lookup: a relative path in a nested tree (10 x 10 x 10 x 10 leaves,
@@ -14,7 +14,7 @@
 //
 //  Files go to FOLDER (default: a new folder below $TMPDIR or /tmp, removed
 //  at the end). Every figure is the best of several runs. Goals: every
-//  ratio at most 3.
+//  ratio at most 3. --only runs one group (for a profiler).
 //------------------------------------------------------------------------------
 #include "kernel/xkernelserver.h"
 #include "kernel/xenv.h"
@@ -129,13 +129,20 @@ void ReleaseTree(xKernelServer* ks, const char* path)
 int main(int argc, char** argv)
 {
     std::string folder;
+    std::string only;
     bool ownFolder = false;
-    if (argc > 2) {
-        fprintf(stderr, "usage: xbench [FOLDER]\n");
+    int argi = 1;
+    if (argi + 1 < argc && std::string(argv[argi]) == "--only") {
+        only = argv[argi + 1];
+        argi += 2;
+    }
+    if (argc - argi > 1 || (!only.empty() && only != "lookup" && only != "create" && only != "files")) {
+        fprintf(stderr, "usage: xbench [--only lookup|create|files] [FOLDER]\n");
         return 2;
     }
-    if (argc == 2) {
-        folder = argv[1];
+    auto wanted = [&only](const char* group) { return only.empty() || only == group; };
+    if (argi < argc) {
+        folder = argv[argi];
     } else {
         const char* tmp = getenv("TMPDIR");
         std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/xbench.XXXXXX";
@@ -163,7 +170,7 @@ int main(int argc, char** argv)
 
     //--------------------------------------------------------------------------
     //  lookup
-    {
+    if (wanted("lookup")) {
         ks->SetCwd(ks->New("xroot", "/bench/nested"));
         std::vector<std::string> paths;
         for (int a = 0; a < 10; a++)
@@ -217,7 +224,7 @@ int main(int argc, char** argv)
 
     //--------------------------------------------------------------------------
     //  creation
-    {
+    if (wanted("create")) {
         double ours = Best(
             [&] {
                 for (const std::string& n : names) ks->New("xenv", n.c_str());
@@ -249,7 +256,7 @@ int main(int argc, char** argv)
 
     //--------------------------------------------------------------------------
     //  saving and loading
-    {
+    if (wanted("files")) {
         ks->SetCwd(ks->New("xroot", "/bench"));
         xRoot* envs = ks->New("xroot", "envs");
         ks->PushCwd(envs);

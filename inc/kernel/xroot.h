@@ -57,6 +57,12 @@ public:
     bool IsLinked() const { return this->siblingNode.IsLinked(); }
 
     xRoot* Find(const char* str);
+    // Find on the first len bytes of str.
+    xRoot* Find(const char* str, int len);
+    // Walks a path of names separated by '/' from this object, each part
+    // resolved with Find (so "." and ".." work; empty parts are skipped).
+    // Null at the first part that is not found.
+    xRoot* FindPath(const char* path);
     int GetNumChildren() const { return (int)this->numChildren; }
     void Sort();
     xString GetFullName() const;
@@ -80,31 +86,45 @@ private:
     xRoot(const xRoot&) = delete;
     xRoot& operator=(const xRoot&) = delete;
 
-    static uint HashName(const char* str);
-    // The table of children by name: built, grown and shrunk with the
-    // number of children; null while the folder is small.
+    static uint HashName(const char* str, int len);
+    // The table of children by name: open addressing with linear probing,
+    // at most half full, each slot holding the name's hash beside the child
+    // so that a probe touches no child whose hash differs. Built, grown and
+    // shrunk with the number of children; null while the folder is small.
+    struct ChildSlot {
+        uint hash;
+        xRoot* child;
+    };
     void IndexChild(xRoot* child);
+    // The filed child with that name that comes first in order; with
+    // `skip`, any other than that one.
+    xRoot* FindFiled(const char* str, int len, uint hash, const xRoot* skip) const;
     void UnindexChild(xRoot* child);
     void Reindex(uint tableSize);
+    // Keeps the table between a quarter and a half full after the count
+    // of children changed.
+    void ResizeIndex();
 
-    xNode siblingNode;
+    // What a path lookup reads comes first, in as few cache lines as
+    // possible: the name and its hash, and the table that finds the next
+    // part among the children.
     xString name;
+    uint nameHash;
+    uint childTableSize;
+    ChildSlot* childTable;
+    // Filed children whose name an earlier filed child has already: while
+    // there are none, a lookup stops at the first match.
+    uint numSameNames;
+    uint numChildren;
+    int refCount;
+    ushort saveModeFlags;
+    xNode siblingNode;
     xList refList;
     xClass* instanceClass;
     xRoot* parent;
     xList childList;
-    int refCount;
-    ushort saveModeFlags;
-
-    // Place in the parent: the order key (smaller is nearer the head), the
-    // hash of the name and the next child in the same bucket.
+    // Place in the parent: smaller keys are nearer the head.
     int64_t siblingOrder;
-    uint nameHash;
-    xRoot* hashNext;
-    // Children by name (see above).
-    uint numChildren;
-    uint childTableSize;
-    xRoot** childTable;
 };
 
 #endif

@@ -31,9 +31,8 @@ static const uint kIndexFrom = 8;
 static const uint kMinTableSize = 16;
 
 xRoot::xRoot()
-    : siblingNode(this), instanceClass(nullptr), parent(nullptr), refCount(1), saveModeFlags(0),
-      siblingOrder(0), nameHash(HashName("")), hashNext(nullptr), numChildren(0), childTableSize(0),
-      childTable(nullptr)
+    : nameHash(HashName("", 0)), childTableSize(0), childTable(nullptr), numSameNames(0), numChildren(0),
+      refCount(1), saveModeFlags(0), siblingNode(this), instanceClass(nullptr), parent(nullptr), siblingOrder(0)
 {
 }
 
@@ -159,36 +158,71 @@ void xRoot::SetName(const char* n)
     xRoot* folder = (this->parent && this->parent->childTable) ? this->parent : nullptr;
     if (folder) folder->UnindexChild(this);
     this->name = n;
-    this->nameHash = HashName(this->name.Get());
+    this->nameHash = HashName(this->name.Get(), this->name.Length());
     if (folder) folder->IndexChild(this);
 }
 
 // FNV-1a over the bytes of the name.
-uint xRoot::HashName(const char* str)
+uint xRoot::HashName(const char* str, int len)
 {
     uint h = 2166136261u;
-    for (const unsigned char* p = (const unsigned char*)str; *p; p++) {
-        h = (h ^ *p) * 16777619u;
+    const unsigned char* p = (const unsigned char*)str;
+    for (int i = 0; i < len; i++) {
+        h = (h ^ p[i]) * 16777619u;
     }
     return h;
 }
 
+xRoot* xRoot::FindFiled(const char* str, int len, uint hash, const xRoot* skip) const
+{
+    uint mask = this->childTableSize - 1;
+    xRoot* found = nullptr;
+    for (uint i = hash & mask; this->childTable[i].child; i = (i + 1) & mask) {
+        if (this->childTable[i].hash != hash) continue;
+        xRoot* c = this->childTable[i].child;
+        if (c == skip || c->name.Length() != len || memcmp(c->GetName(), str, (size_t)len) != 0) continue;
+        if (0 == this->numSameNames) return c;
+        if (!found || c->siblingOrder < found->siblingOrder) found = c;
+    }
+    return found;
+}
+
 void xRoot::IndexChild(xRoot* child)
 {
-    uint b = child->nameHash & (this->childTableSize - 1);
-    child->hashNext = this->childTable[b];
-    this->childTable[b] = child;
+    if (this->FindFiled(child->GetName(), child->name.Length(), child->nameHash, nullptr)) this->numSameNames++;
+    uint mask = this->childTableSize - 1;
+    uint i = child->nameHash & mask;
+    while (this->childTable[i].child) i = (i + 1) & mask;
+    this->childTable[i].hash = child->nameHash;
+    this->childTable[i].child = child;
 }
 
 void xRoot::UnindexChild(xRoot* child)
 {
-    xRoot** link = &this->childTable[child->nameHash & (this->childTableSize - 1)];
-    while (*link != child) {
-        x_assert(*link);
-        link = &(*link)->hashNext;
+    uint mask = this->childTableSize - 1;
+    uint i = child->nameHash & mask;
+    while (this->childTable[i].child != child) {
+        x_assert(this->childTable[i].child);
+        i = (i + 1) & mask;
     }
-    *link = child->hashNext;
-    child->hashNext = nullptr;
+    // Close the gap: a later slot of the run moves up unless its home lies
+    // cyclically after the gap (then a probe from its home never passes
+    // the gap).
+    uint j = i;
+    for (;;) {
+        j = (j + 1) & mask;
+        if (!this->childTable[j].child) break;
+        uint home = this->childTable[j].hash & mask;
+        bool between = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
+        if (!between) {
+            this->childTable[i] = this->childTable[j];
+            i = j;
+        }
+    }
+    this->childTable[i].child = nullptr;
+    if (this->numSameNames > 0 && this->FindFiled(child->GetName(), child->name.Length(), child->nameHash, child)) {
+        this->numSameNames--;
+    }
 }
 
 void xRoot::Reindex(uint tableSize)
@@ -196,10 +230,26 @@ void xRoot::Reindex(uint tableSize)
     delete[] this->childTable;
     this->childTable = nullptr;
     this->childTableSize = 0;
+    this->numSameNames = 0;
     if (0 == tableSize) return;
-    this->childTable = new xRoot*[tableSize]();
+    this->childTable = new ChildSlot[tableSize]();
     this->childTableSize = tableSize;
     for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) this->IndexChild(c);
+}
+
+void xRoot::ResizeIndex()
+{
+    uint n = this->numChildren;
+    if (!this->childTable) {
+        if (n >= kIndexFrom) this->Reindex(kMinTableSize);
+    } else if (n * 2 > this->childTableSize) {
+        this->Reindex(this->childTableSize * 2);
+    } else if (n < kIndexFrom / 2) {
+        // A folder that has emptied gives its table back.
+        this->Reindex(0);
+    } else if (this->childTableSize > kMinTableSize && n * 8 < this->childTableSize) {
+        this->Reindex(X_MAX(this->childTableSize / 4, kMinTableSize));
+    }
 }
 
 void xRoot::AddHead(xRoot* child)
@@ -210,12 +260,8 @@ void xRoot::AddHead(xRoot* child)
     child->parent = this;
     child->siblingOrder = first ? first->siblingOrder - 1 : 0;
     this->numChildren++;
-    if (this->childTable) {
-        if (this->numChildren > this->childTableSize) this->Reindex(this->childTableSize * 2);
-        else this->IndexChild(child);
-    } else if (this->numChildren >= kIndexFrom) {
-        this->Reindex(kMinTableSize);
-    }
+    if (this->childTable && this->numChildren * 2 <= this->childTableSize) this->IndexChild(child);
+    else this->ResizeIndex();
 }
 
 void xRoot::AddTail(xRoot* child)
@@ -226,12 +272,8 @@ void xRoot::AddTail(xRoot* child)
     child->parent = this;
     child->siblingOrder = last ? last->siblingOrder + 1 : 0;
     this->numChildren++;
-    if (this->childTable) {
-        if (this->numChildren > this->childTableSize) this->Reindex(this->childTableSize * 2);
-        else this->IndexChild(child);
-    } else if (this->numChildren >= kIndexFrom) {
-        this->Reindex(kMinTableSize);
-    }
+    if (this->childTable && this->numChildren * 2 <= this->childTableSize) this->IndexChild(child);
+    else this->ResizeIndex();
 }
 
 void xRoot::Remove()
@@ -245,38 +287,43 @@ void xRoot::Remove()
     folder->numChildren--;
     if (!folder->childTable) return;
     folder->UnindexChild(this);
-    // A folder that has emptied gives its table back; one that has shrunk
-    // far below it takes a smaller one.
-    if (folder->numChildren < kIndexFrom / 2) {
-        folder->Reindex(0);
-    } else if (folder->childTableSize > kMinTableSize && folder->numChildren * 8 < folder->childTableSize) {
-        folder->Reindex(X_MAX(folder->childTableSize / 4, kMinTableSize));
-    }
+    folder->ResizeIndex();
 }
 
 xRoot* xRoot::Find(const char* str)
 {
     x_assert(str);
+    return this->Find(str, (int)strlen(str));
+}
+
+xRoot* xRoot::Find(const char* str, int len)
+{
+    x_assert(str);
     if (str[0] == '.') {
-        if (str[1] == 0) return this;
-        if (str[1] == '.' && str[2] == 0) return this->parent;
+        if (len == 1) return this;
+        if (len == 2 && str[1] == '.') return this->parent;
     }
-    if (this->childTable) {
-        // Of several children of that name the first in order wins.
-        uint h = HashName(str);
-        xRoot* found = nullptr;
-        for (xRoot* c = this->childTable[h & (this->childTableSize - 1)]; c; c = c->hashNext) {
-            if (c->nameHash == h && strcmp(c->GetName(), str) == 0 &&
-                (!found || c->siblingOrder < found->siblingOrder)) {
-                found = c;
-            }
-        }
-        return found;
-    }
+    if (this->childTable) return this->FindFiled(str, len, HashName(str, len), nullptr);
     for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) {
-        if (strcmp(c->GetName(), str) == 0) return c;
+        if (c->name.Length() == len && memcmp(c->GetName(), str, (size_t)len) == 0) return c;
     }
     return nullptr;
+}
+
+xRoot* xRoot::FindPath(const char* path)
+{
+    x_assert(path);
+    xRoot* cur = this;
+    const char* p = path;
+    while (cur) {
+        while (*p == '/') p++;
+        if (!*p) break;
+        const char* end = p;
+        while (*end && *end != '/') end++;
+        cur = cur->Find(p, (int)(end - p));
+        p = end;
+    }
+    return cur;
 }
 
 static int CompareNamesDescending(const void* a, const void* b)
