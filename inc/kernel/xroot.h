@@ -101,8 +101,9 @@ private:
     xRoot* FindFiled(const char* str, int len, uint hash, const xRoot* skip) const;
     void UnindexChild(xRoot* child);
     void Reindex(uint tableSize);
-    // Keeps the table between a quarter and a half full after the count
-    // of children changed.
+    // Files a child just linked, growing the table as needed.
+    void FileNewChild(xRoot* child);
+    // Shrinks the table (or gives it back) after a child left.
     void ResizeIndex();
 
     // What a path lookup reads comes first, in as few cache lines as

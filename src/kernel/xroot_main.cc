@@ -45,6 +45,9 @@ xRoot::~xRoot()
     }
 
     // The whole subtree goes down with its parent, whatever the counts.
+    // The children leave one by one; keeping their table in step on the
+    // way would cost more than the walk that replaces it meanwhile.
+    this->Reindex(0);
     xRoot* child;
     while (nullptr != (child = this->GetHead())) {
         while (!child->Release()) {
@@ -227,28 +230,53 @@ void xRoot::UnindexChild(xRoot* child)
 
 void xRoot::Reindex(uint tableSize)
 {
-    delete[] this->childTable;
+    ChildSlot* old = this->childTable;
+    uint oldSize = this->childTableSize;
     this->childTable = nullptr;
     this->childTableSize = 0;
-    this->numSameNames = 0;
-    if (0 == tableSize) return;
-    this->childTable = new ChildSlot[tableSize]();
-    this->childTableSize = tableSize;
-    for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) this->IndexChild(c);
+    if (tableSize > 0) {
+        this->childTable = new ChildSlot[tableSize]();
+        this->childTableSize = tableSize;
+        if (old) {
+            // The same children move over with their hashes; no child is
+            // touched and the count of shared names stays.
+            uint mask = tableSize - 1;
+            for (uint k = 0; k < oldSize; k++) {
+                if (!old[k].child) continue;
+                uint i = old[k].hash & mask;
+                while (this->childTable[i].child) i = (i + 1) & mask;
+                this->childTable[i] = old[k];
+            }
+        } else {
+            this->numSameNames = 0;
+            for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) this->IndexChild(c);
+        }
+    } else {
+        this->numSameNames = 0;
+    }
+    delete[] old;
 }
 
 void xRoot::ResizeIndex()
 {
     uint n = this->numChildren;
-    if (!this->childTable) {
-        if (n >= kIndexFrom) this->Reindex(kMinTableSize);
-    } else if (n * 2 > this->childTableSize) {
-        this->Reindex(this->childTableSize * 2);
-    } else if (n < kIndexFrom / 2) {
+    if (!this->childTable) return;
+    if (n < kIndexFrom / 2) {
         // A folder that has emptied gives its table back.
         this->Reindex(0);
     } else if (this->childTableSize > kMinTableSize && n * 8 < this->childTableSize) {
         this->Reindex(X_MAX(this->childTableSize / 4, kMinTableSize));
+    }
+}
+
+void xRoot::FileNewChild(xRoot* child)
+{
+    if (this->childTable) {
+        if (this->numChildren * 2 > this->childTableSize) this->Reindex(this->childTableSize * 2);
+        this->IndexChild(child);
+    } else if (this->numChildren >= kIndexFrom) {
+        // Files every child, the new one with them.
+        this->Reindex(kMinTableSize);
     }
 }
 
@@ -260,8 +288,7 @@ void xRoot::AddHead(xRoot* child)
     child->parent = this;
     child->siblingOrder = first ? first->siblingOrder - 1 : 0;
     this->numChildren++;
-    if (this->childTable && this->numChildren * 2 <= this->childTableSize) this->IndexChild(child);
-    else this->ResizeIndex();
+    this->FileNewChild(child);
 }
 
 void xRoot::AddTail(xRoot* child)
@@ -272,8 +299,7 @@ void xRoot::AddTail(xRoot* child)
     child->parent = this;
     child->siblingOrder = last ? last->siblingOrder + 1 : 0;
     this->numChildren++;
-    if (this->childTable && this->numChildren * 2 <= this->childTableSize) this->IndexChild(child);
-    else this->ResizeIndex();
+    this->FileNewChild(child);
 }
 
 void xRoot::Remove()
