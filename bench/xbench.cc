@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -155,6 +156,11 @@ int main(int argc, char** argv)
         folder = buf.data();
         ownFolder = true;
     }
+
+    // Freed memory stays with the process, so that no run pays for the
+    // system handing out fresh pages and the ratios compare work alone.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
 
     xKernelServer* ks = new xKernelServer;
     ks->AddPackage(x_addscriptpackage);

@@ -184,6 +184,12 @@ int xFile::Read(void* data, int numBytes)
         if (n > 0) this->filePos += n;
         return n;
     }
+    // Loaders read field by field: most reads are a few bytes of the block.
+    if (BUF_READ == this->bufMode && this->bufLen - this->bufPos >= numBytes) {
+        memcpy(data, this->buffer + this->bufPos, (size_t)numBytes);
+        this->bufPos += numBytes;
+        return numBytes;
+    }
     // What was written must be in the file before it can be read back.
     if (BUF_WRITE == this->bufMode) this->FlushWrite();
 
