@@ -5,9 +5,7 @@
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
 #include <algorithm>
-#include <csignal>
 #include <ctime>
-#include <sys/resource.h>
 #include <vector>
 #include <string>
 
@@ -292,17 +290,12 @@ TEST_F(FileTest, GatheredWritesAndTheirFailures)
     EXPECT_EQ("gathered more", xtest::ReadFile(tmp.File("g.txt")));
     EXPECT_TRUE(file->Close());
 
-    // A file that may not grow past 100 bytes.
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit old;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-    struct rlimit small = old;
-    small.rlim_cur = 100;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
     const std::string block(40000, 'x');
     bool flushed, closed, closedAfterWrites;
     int secondWrite, bigWrite;
     {
+        // Files may not grow past 100 bytes.
+        xtest::FileSizeLimit limit(100);
         // Nothing fails until the bytes go to the disk.
         file->Open("tt:small1", "w");
         file->Write(block.data(), 1000);
@@ -319,7 +312,6 @@ TEST_F(FileTest, GatheredWritesAndTheirFailures)
         bigWrite = file->Write(std::string(100000, 'y').data(), 100000);
         file->Close();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(flushed);
     EXPECT_FALSE(closed);
     EXPECT_EQ(0, secondWrite);
