@@ -3,10 +3,10 @@
 //------------------------------------------------------------------------------
 //  xList: an intrusive doubly linked list of xNode.
 //
-//  The list holds one sentinel node that closes the nodes into a ring: its
-//  successor is the first node and its predecessor the last (itself both
-//  ways while the list is empty). So insertion and removal need no special
-//  cases, and a walk ends where the next node is the sentinel
+//  The list holds two sentinels, links without a node around them: the
+//  head sentinel's successor is the first node and the tail sentinel's
+//  predecessor the last (each other while the list is empty). Insertion
+//  and removal need no special cases, and a walk ends at a sentinel
 //  (xNode::GetSucc and GetPred then give null).
 //
 //  Walk forward:  for (xNode* n = list.GetHead(); n; n = n->GetSucc()) ...
@@ -15,31 +15,28 @@
 
 class xList {
 public:
-    xList() : sentinel(xNode::SentinelMark())
+    xList()
     {
-        this->sentinel.succ = &this->sentinel;
-        this->sentinel.pred = &this->sentinel;
+        this->head.succ = &this->tail;
+        this->tail.pred = &this->head;
     }
     ~xList()
     {
         // The text of the check is the one the list has always reported.
         if (!this->IsEmpty()) x_assertfail("0 == this->head->succ", __FILE__, __LINE__);
-        // The sentinel is a node like any other and must die unlinked.
-        this->sentinel.succ = 0;
-        this->sentinel.pred = 0;
     }
 
     xList(const xList&) = delete;
     xList& operator=(const xList&) = delete;
 
-    bool IsEmpty() const { return this->sentinel.succ == &this->sentinel; }
+    bool IsEmpty() const { return this->head.succ == &this->tail; }
 
     // The first or last real node, or null when the list is empty.
-    xNode* GetHead() const { return this->IsEmpty() ? 0 : this->sentinel.succ; }
-    xNode* GetTail() const { return this->IsEmpty() ? 0 : this->sentinel.pred; }
+    xNode* GetHead() const { return this->IsEmpty() ? 0 : xNode::AsNode(this->head.succ); }
+    xNode* GetTail() const { return this->IsEmpty() ? 0 : xNode::AsNode(this->tail.pred); }
 
-    void AddHead(xNode* n) { n->InsertAfter(&this->sentinel); }
-    void AddTail(xNode* n) { n->InsertBefore(&this->sentinel); }
+    void AddHead(xNode* n) { n->LinkAfter(&this->head); }
+    void AddTail(xNode* n) { n->LinkBefore(&this->tail); }
 
     // Unlink and return the first or last node, or null when empty.
     xNode* RemHead()
@@ -56,7 +53,10 @@ public:
     }
 
 private:
-    xNode sentinel;
+    // Sentinel links: the list's ends.
+    struct Sentinel : xNodeLinks {};
+    Sentinel head;
+    Sentinel tail;
 };
 
 #endif

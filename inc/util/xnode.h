@@ -7,16 +7,32 @@
 //  list embed a node (one per list) and find themselves again through the
 //  node's user pointer. A node must be unlinked before it dies.
 //
-//  Every list owns one sentinel node that closes it into a ring. The
-//  sentinel is an ordinary xNode whose user pointer is a fixed mark, so a
-//  walk can tell where the list ends without knowing the list.
+//  The links live in a base part, xNodeLinks, which is all a list's two
+//  sentinels are: the head sentinel has no predecessor and the tail
+//  sentinel no successor, so a walk ends where the next link has none.
 //------------------------------------------------------------------------------
 #include "kernel/xtypes.h"
 
-class xNode {
+class xNode;
+
+class xNodeLinks {
+protected:
+    xNodeLinks() : succ(0), pred(0) {}
+    ~xNodeLinks() {}
+    xNodeLinks(const xNodeLinks&) = delete;
+    xNodeLinks& operator=(const xNodeLinks&) = delete;
+
+    xNodeLinks* succ;
+    xNodeLinks* pred;
+
+    friend class xNode;
+    friend class xList;
+};
+
+class xNode : private xNodeLinks {
 public:
-    xNode() : succ(0), pred(0), userData(0) {}
-    explicit xNode(void* ptr) : succ(0), pred(0), userData(ptr) {}
+    xNode() : userData(0) {}
+    explicit xNode(void* ptr) : userData(ptr) {}
     ~xNode() { x_assert(!this->succ); }
 
     // A linked node cannot be copied: the copy would claim list neighbours
@@ -28,37 +44,19 @@ public:
     xNode* GetSucc() const
     {
         x_assert(this->succ);
-        return this->succ->IsSentinel() ? 0 : this->succ;
+        return this->succ->succ ? AsNode(this->succ) : 0;
     }
     // The previous real node, or null at the start of the list.
     xNode* GetPred() const
     {
         x_assert(this->pred);
-        return this->pred->IsSentinel() ? 0 : this->pred;
+        return this->pred->pred ? AsNode(this->pred) : 0;
     }
 
     // Links this node in front of the linked node succ.
-    void InsertBefore(xNode* succ)
-    {
-        x_assert(succ->pred);
-        x_assert(!this->succ);
-        xNode* pred = succ->pred;
-        this->pred = pred;
-        this->succ = succ;
-        pred->succ = this;
-        succ->pred = this;
-    }
+    void InsertBefore(xNode* succ) { this->LinkBefore(succ); }
     // Links this node behind the linked node pred.
-    void InsertAfter(xNode* pred)
-    {
-        x_assert(pred->succ);
-        x_assert(!this->succ);
-        xNode* succ = pred->succ;
-        this->pred = pred;
-        this->succ = succ;
-        pred->succ = this;
-        succ->pred = this;
-    }
+    void InsertAfter(xNode* pred) { this->LinkAfter(pred); }
     // Unlinks the node from its list.
     void Remove()
     {
@@ -75,17 +73,31 @@ public:
 
 private:
     friend class xList;
-    // The user pointer of every list's sentinel: an address no owner can
-    // hand out as its own.
-    static char* SentinelMark()
-    {
-        static char mark;
-        return &mark;
-    }
-    bool IsSentinel() const { return this->userData == SentinelMark(); }
+    // Only the sentinels have a missing link, so a link with both is an
+    // xNode.
+    static xNode* AsNode(xNodeLinks* l) { return static_cast<xNode*>(l); }
 
-    xNode* succ;
-    xNode* pred;
+    void LinkBefore(xNodeLinks* succ)
+    {
+        x_assert(succ->pred);
+        x_assert(!this->succ);
+        xNodeLinks* pred = succ->pred;
+        this->pred = pred;
+        this->succ = succ;
+        pred->succ = this;
+        succ->pred = this;
+    }
+    void LinkAfter(xNodeLinks* pred)
+    {
+        x_assert(pred->succ);
+        x_assert(!this->succ);
+        xNodeLinks* succ = pred->succ;
+        this->pred = pred;
+        this->succ = succ;
+        pred->succ = this;
+        succ->pred = this;
+    }
+
     void* userData;
 };
 

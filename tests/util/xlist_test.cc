@@ -32,7 +32,8 @@ std::vector<int> Backward(const xList& l)
 
 TEST(List, EmptyListSentinels)
 {
-    EXPECT_EQ(3 * sizeof(void*), sizeof(xList));
+    // Two sentinels of two links each.
+    EXPECT_EQ(4 * sizeof(void*), sizeof(xList));
     xList l;
     EXPECT_TRUE(l.IsEmpty());
     EXPECT_EQ(nullptr, l.GetHead());
