@@ -7,6 +7,8 @@
 #include "kernel/xpersistserver.h"
 #include "util/xarray.h"
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 // The root class has no superclass.
 void xRoot_initcmds(xClass* cl);
@@ -382,20 +384,31 @@ void xRoot::Sort()
 
 xString xRoot::GetFullName() const
 {
-    // Collect the chain to the root; it may be of any depth.
-    xArray<const xRoot*> chain(32, 32);
+    // Every name is followed by '/' unless it begins with one (the root's)
+    // or it is this object's own. The text is measured first and filled
+    // from its end, so it is built with one allocation at any depth.
+    size_t len = 0;
     for (const xRoot* o = this; o; o = o->parent) {
-        chain.Append(o);
+        len += (size_t)o->name.Length();
+        if (o != this && o->GetName()[0] != '/') len++;
+    }
+    char local[512];
+    std::vector<char> heap;
+    char* buf = local;
+    if (len >= sizeof(local)) {
+        heap.resize(len + 1);
+        buf = heap.data();
+    }
+    size_t pos = len;
+    for (const xRoot* o = this; o; o = o->parent) {
+        const char* n = o->GetName();
+        if (o != this && n[0] != '/') buf[--pos] = '/';
+        size_t nlen = (size_t)o->name.Length();
+        pos -= nlen;
+        memcpy(buf + pos, n, nlen);
     }
     xString result;
-    for (int i = chain.Size() - 1; i >= 0; i--) {
-        const xRoot* o = chain[i];
-        const char* n = o->GetName();
-        result.Append(n);
-        if (n[0] != '/' && o != this) {
-            result.Append("/");
-        }
-    }
+    result.Set(buf, len);
     return result;
 }
 

@@ -132,6 +132,11 @@ TEST_F(KernelTest, NamesAndPaths)
     for (int i = 0; i < 200; i++) path += "/n";
     xRoot* deep = ks->New("xroot", path.c_str());
     EXPECT_EQ(path, deep->GetFullName().Get());
+    // and beyond what one path may name
+    ks->PushCwd(deep);
+    xRoot* deeper = ks->New("xroot", path.substr(1).c_str());
+    ks->PopCwd();
+    EXPECT_EQ(path + path, deeper->GetFullName().Get());
 }
 
 TEST_F(KernelTest, FindAndSort)
