@@ -81,17 +81,16 @@ private:
     {
         x_assert(succ->pred);
         x_assert(!this->succ);
-        xNodeLinks* pred = succ->pred;
-        this->pred = pred;
-        this->succ = succ;
-        pred->succ = this;
-        succ->pred = this;
+        this->LinkBetween(succ->pred, succ);
     }
     void LinkAfter(xNodeLinks* pred)
     {
         x_assert(pred->succ);
         x_assert(!this->succ);
-        xNodeLinks* succ = pred->succ;
+        this->LinkBetween(pred, pred->succ);
+    }
+    void LinkBetween(xNodeLinks* pred, xNodeLinks* succ)
+    {
         this->pred = pred;
         this->succ = succ;
         pred->succ = this;
