@@ -88,9 +88,10 @@ private:
 
     static uint HashName(const char* str, int len);
     // The table of children by name: open addressing with linear probing,
-    // at most half full, each slot holding the name's hash beside the child
-    // so that a probe touches no child whose hash differs. Built, grown and
-    // shrunk with the number of children; null while the folder is small.
+    // at most three quarters full, each slot holding the name's hash beside
+    // the child so that a probe touches no child whose hash differs. Built,
+    // grown and shrunk with the number of children; null while the folder
+    // is small.
     struct ChildSlot {
         uint hash;
         xRoot* child;

@@ -274,7 +274,7 @@ void xRoot::ResizeIndex()
 void xRoot::FileNewChild(xRoot* child)
 {
     if (this->childTable) {
-        if (this->numChildren * 2 > this->childTableSize) this->Reindex(this->childTableSize * 2);
+        if (this->numChildren * 4 > this->childTableSize * 3) this->Reindex(this->childTableSize * 2);
         this->IndexChild(child);
     } else if (this->numChildren >= kIndexFrom) {
         // Files every child, the new one with them.
