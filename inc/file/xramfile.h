@@ -22,7 +22,7 @@ public:
     // file does.
     virtual bool Exists(const char* fileName);
     virtual bool Open(const char* fileName, const char* accessMode);
-    virtual void Close();
+    virtual bool Close();
     virtual int Write(const void* buffer, int numBytes);
     virtual int Read(void* buffer, int numBytes);
     virtual int Tell();

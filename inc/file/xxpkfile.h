@@ -18,7 +18,7 @@ public:
     virtual ~xXpkFile();
     virtual bool Exists(const char* fileName);
     virtual bool Open(const char* fileName, const char* accessMode);
-    virtual void Close();
+    virtual bool Close();
     virtual int Write(const void* buffer, int numBytes);
     virtual int Read(void* buffer, int numBytes);
     virtual int Tell();

@@ -4,11 +4,18 @@
 //  xRoot: the base of every object in the named hierarchy: name, parent,
 //  ordered children, class, a reference count that starts at 1 (the
 //  creator's), the list of references pointing at it, and save flags.
+//
+//  Children keep their order in the child list. A folder with more than a
+//  few children also files them in a hash table by name, so that Find (and
+//  with it every path lookup and creation) does not scan its siblings.
+//  Names need not be unique: Find gives the first child in order of that
+//  name, which the table tells by an order key that rises along the list.
 //------------------------------------------------------------------------------
 #include "kernel/xtypes.h"
 #include "kernel/xclass.h"
 #include "util/xlist.h"
 #include "util/xstring.h"
+#include <cstdint>
 
 class xKernelServer;
 class xPersistServer;
@@ -30,7 +37,8 @@ public:
     int GetRefCount() const { return this->refCount; }
     int GetTreeSize() const;
 
-    void SetName(const char* n) { this->name = n; }
+    // Renaming a child refiles it in its parent's table.
+    void SetName(const char* n);
     const char* GetName() const { return this->name.Get(); }
     xClass* GetClass() const { return this->instanceClass; }
     void SetClass(xClass* cl) { this->instanceClass = cl; }
@@ -49,6 +57,13 @@ public:
     bool IsLinked() const { return this->siblingNode.IsLinked(); }
 
     xRoot* Find(const char* str);
+    // Find on the first len bytes of str.
+    xRoot* Find(const char* str, int len);
+    // Walks a path of names separated by '/' from this object, each part
+    // resolved with Find (so "." and ".." work; empty parts are skipped).
+    // Null at the first part that is not found.
+    xRoot* FindPath(const char* path);
+    int GetNumChildren() const { return (int)this->numChildren; }
     void Sort();
     xString GetFullName() const;
     xString GetRelPath(const xRoot* other) const;
@@ -71,14 +86,47 @@ private:
     xRoot(const xRoot&) = delete;
     xRoot& operator=(const xRoot&) = delete;
 
-    xNode siblingNode;
+    static uint HashName(const char* str, int len);
+    // The table of children by name: open addressing with linear probing,
+    // at most three quarters full, each slot holding the name's hash beside
+    // the child so that a probe touches no child whose hash differs. Built,
+    // grown and shrunk with the number of children; null while the folder
+    // is small.
+    struct ChildSlot {
+        uint hash;
+        xRoot* child;
+    };
+    void IndexChild(xRoot* child);
+    // The filed child with that name that comes first in order; with
+    // `skip`, any other than that one.
+    xRoot* FindFiled(const char* str, int len, uint hash, const xRoot* skip) const;
+    void UnindexChild(xRoot* child);
+    void Reindex(uint tableSize);
+    // Files a child just linked, growing the table as needed.
+    void FileNewChild(xRoot* child);
+    // Shrinks the table (or gives it back) after a child left.
+    void ResizeIndex();
+
+    // What a path lookup reads comes first, in as few cache lines as
+    // possible: the name and its hash, and the table that finds the next
+    // part among the children.
     xString name;
+    uint nameHash;
+    uint childTableSize;
+    ChildSlot* childTable;
+    // Filed children whose name an earlier filed child has already: while
+    // there are none, a lookup stops at the first match.
+    uint numSameNames;
+    uint numChildren;
+    int refCount;
+    ushort saveModeFlags;
+    xNode siblingNode;
     xList refList;
     xClass* instanceClass;
     xRoot* parent;
     xList childList;
-    int refCount;
-    ushort saveModeFlags;
+    // Place in the parent: smaller keys are nearer the head.
+    int64_t siblingOrder;
 };
 
 #endif

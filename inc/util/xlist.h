@@ -3,12 +3,11 @@
 //------------------------------------------------------------------------------
 //  xList: an intrusive doubly linked list of xNode.
 //
-//  The three header fields double as two sentinel nodes that overlap: the
-//  address of `head` is the head sentinel (its successor is `head`, its
-//  predecessor `tail`, always null) and the address of `tail` is the tail
-//  sentinel (its successor `tail`, null, its predecessor `tailPred`). So a
-//  walk ends at a node whose successor (forward) or predecessor (backward) is
-//  null, and insertion and removal need no special cases.
+//  The list holds two sentinels, links without a node around them: the
+//  head sentinel's successor is the first node and the tail sentinel's
+//  predecessor the last (each other while the list is empty). Insertion
+//  and removal need no special cases, and a walk ends at a sentinel
+//  (xNode::GetSucc and GetPred then give null).
 //
 //  Walk forward:  for (xNode* n = list.GetHead(); n; n = n->GetSucc()) ...
 //------------------------------------------------------------------------------
@@ -16,20 +15,28 @@
 
 class xList {
 public:
-    xList() { this->Init(); }
-    ~xList() { x_assert(0 == this->head->succ); }
+    xList()
+    {
+        this->head.succ = &this->tail;
+        this->tail.pred = &this->head;
+    }
+    ~xList()
+    {
+        // The text of the check is the one the list has always reported.
+        if (!this->IsEmpty()) x_assertfail("0 == this->head->succ", __FILE__, __LINE__);
+    }
 
     xList(const xList&) = delete;
     xList& operator=(const xList&) = delete;
 
-    bool IsEmpty() const { return 0 == this->head->succ; }
+    bool IsEmpty() const { return this->head.succ == &this->tail; }
 
     // The first or last real node, or null when the list is empty.
-    xNode* GetHead() const { return this->head->succ ? this->head : 0; }
-    xNode* GetTail() const { return this->tailPred->pred ? this->tailPred : 0; }
+    xNode* GetHead() const { return this->IsEmpty() ? 0 : xNode::AsNode(this->head.succ); }
+    xNode* GetTail() const { return this->IsEmpty() ? 0 : xNode::AsNode(this->tail.pred); }
 
-    void AddHead(xNode* n) { n->InsertAfter(this->HeadSentinel()); }
-    void AddTail(xNode* n) { n->InsertBefore(this->TailSentinel()); }
+    void AddHead(xNode* n) { n->LinkAfter(&this->head); }
+    void AddTail(xNode* n) { n->LinkBefore(&this->tail); }
 
     // Unlink and return the first or last node, or null when empty.
     xNode* RemHead()
@@ -46,20 +53,10 @@ public:
     }
 
 private:
-    void Init()
-    {
-        this->head = this->TailSentinel();
-        this->tail = 0;
-        this->tailPred = this->HeadSentinel();
-    }
-    // The sentinels are the header fields seen as the first two fields of a
-    // node; only succ and pred are ever touched through them.
-    xNode* HeadSentinel() { return reinterpret_cast<xNode*>(&this->head); }
-    xNode* TailSentinel() { return reinterpret_cast<xNode*>(&this->tail); }
-
-    xNode* head;
-    xNode* tail;
-    xNode* tailPred;
+    // Sentinel links: the list's ends.
+    struct Sentinel : xNodeLinks {};
+    Sentinel head;
+    Sentinel tail;
 };
 
 #endif

@@ -7,25 +7,32 @@
 //  list embed a node (one per list) and find themselves again through the
 //  node's user pointer. A node must be unlinked before it dies.
 //
-//  The layout matters: xList overlays its header with two sentinel nodes
-//  that only have the successor and predecessor fields, so those two fields
-//  must come first and in this order. Because the sentinels are pointer
-//  fields of the list header seen through a node, node accesses are exempt
-//  from type-based alias analysis (X_NODE_ALIAS); otherwise the optimiser may
-//  keep a list field in a register across a write through a sentinel.
+//  The links live in a base part, xNodeLinks, which is all a list's two
+//  sentinels are: the head sentinel has no predecessor and the tail
+//  sentinel no successor, so a walk ends where the next link has none.
 //------------------------------------------------------------------------------
 #include "kernel/xtypes.h"
 
-#if defined(__GNUC__)
-#define X_NODE_ALIAS __attribute__((__may_alias__))
-#else
-#define X_NODE_ALIAS
-#endif
+class xNode;
 
-class X_NODE_ALIAS xNode {
+class xNodeLinks {
+protected:
+    xNodeLinks() : succ(0), pred(0) {}
+    ~xNodeLinks() {}
+    xNodeLinks(const xNodeLinks&) = delete;
+    xNodeLinks& operator=(const xNodeLinks&) = delete;
+
+    xNodeLinks* succ;
+    xNodeLinks* pred;
+
+    friend class xNode;
+    friend class xList;
+};
+
+class xNode : private xNodeLinks {
 public:
-    xNode() : succ(0), pred(0), userData(0) {}
-    explicit xNode(void* ptr) : succ(0), pred(0), userData(ptr) {}
+    xNode() : userData(0) {}
+    explicit xNode(void* ptr) : userData(ptr) {}
     ~xNode() { x_assert(!this->succ); }
 
     // A linked node cannot be copied: the copy would claim list neighbours
@@ -37,37 +44,19 @@ public:
     xNode* GetSucc() const
     {
         x_assert(this->succ);
-        return this->succ->succ ? this->succ : 0;
+        return this->succ->succ ? AsNode(this->succ) : 0;
     }
     // The previous real node, or null at the start of the list.
     xNode* GetPred() const
     {
         x_assert(this->pred);
-        return this->pred->pred ? this->pred : 0;
+        return this->pred->pred ? AsNode(this->pred) : 0;
     }
 
     // Links this node in front of the linked node succ.
-    void InsertBefore(xNode* succ)
-    {
-        x_assert(succ->pred);
-        x_assert(!this->succ);
-        xNode* pred = succ->pred;
-        this->pred = pred;
-        this->succ = succ;
-        pred->succ = this;
-        succ->pred = this;
-    }
+    void InsertBefore(xNode* succ) { this->LinkBefore(succ); }
     // Links this node behind the linked node pred.
-    void InsertAfter(xNode* pred)
-    {
-        x_assert(pred->succ);
-        x_assert(!this->succ);
-        xNode* succ = pred->succ;
-        this->pred = pred;
-        this->succ = succ;
-        pred->succ = this;
-        succ->pred = this;
-    }
+    void InsertAfter(xNode* pred) { this->LinkAfter(pred); }
     // Unlinks the node from its list.
     void Remove()
     {
@@ -84,8 +73,30 @@ public:
 
 private:
     friend class xList;
-    xNode* succ;
-    xNode* pred;
+    // Only the sentinels have a missing link, so a link with both is an
+    // xNode.
+    static xNode* AsNode(xNodeLinks* l) { return static_cast<xNode*>(l); }
+
+    void LinkBefore(xNodeLinks* succ)
+    {
+        x_assert(succ->pred);
+        x_assert(!this->succ);
+        this->LinkBetween(succ->pred, succ);
+    }
+    void LinkAfter(xNodeLinks* pred)
+    {
+        x_assert(pred->succ);
+        x_assert(!this->succ);
+        this->LinkBetween(pred, pred->succ);
+    }
+    void LinkBetween(xNodeLinks* pred, xNodeLinks* succ)
+    {
+        this->pred = pred;
+        this->succ = succ;
+        pred->succ = this;
+        succ->pred = this;
+    }
+
     void* userData;
 };
 

@@ -99,11 +99,12 @@ bool xRamFile::Open(const char* filename, const char* accessMode)
     return xFile::Open(filename, accessMode);
 }
 
-void xRamFile::Close()
+bool xRamFile::Close()
 {
     x_assert(IsOpen());
+    bool ok = true;
     if (this->diskMode) {
-        xFile::Close();
+        ok = xFile::Close();
     } else {
         xSharedMemory* mem = this->refSharedMemory.get_unsafe();
         if (mem && mem->IsOpen()) {
@@ -115,6 +116,7 @@ void xRamFile::Close()
     }
     this->diskMode = false;
     this->position = 0;
+    return ok;
 }
 
 int xRamFile::Write(const void* buffer, int numBytes)

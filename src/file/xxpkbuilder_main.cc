@@ -153,7 +153,9 @@ bool xXpkBuilder::WriteArchive(int fd, const char* tempPath)
     ok = ok && this->xpkFile->Seek(this->dataOffset + 4, xFile::START) &&
          x_writei32le(this->xpkFile, this->dataLength);
     ok = ok && this->xpkFile->Seek(0, xFile::END);
-    this->xpkFile->Close();
+
+    // The last bytes reach the disk only here.
+    ok = this->xpkFile->Close() && ok;
     this->xpkFile->Release();
     this->xpkFile = nullptr;
     // Whatever the file object kept back must have reached the file.

@@ -80,15 +80,15 @@ bool xXpkFile::Open(const char* filename, const char* accessMode)
     return true;
 }
 
-void xXpkFile::Close()
+bool xXpkFile::Close()
 {
     x_assert(this->IsOpen());
     if (this->isArchiveFile) {
         this->ClearArchiveState();
         this->isOpen = false;
-        return;
+        return true;
     }
-    xFile::Close();
+    return xFile::Close();
 }
 
 int xXpkFile::Write(const void* buffer, int numBytes)

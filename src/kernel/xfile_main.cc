@@ -4,6 +4,8 @@
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
 #include "platform/os/xosfile.h"
+#include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 // Server statistics are kept when a server exists; a file may outlive the
@@ -13,15 +15,24 @@ static xFileServer2* StatServer()
     return xFileServer2::HasInstance() ? xFileServer2::Instance() : nullptr;
 }
 
-xFile::xFile() : lineNumber(0), isOpen(false), fd(-1)
+// One block of reading ahead and of gathered writes. Larger transfers go
+// straight to the descriptor.
+static const int kBufferSize = 64 * 1024;
+
+xFile::xFile()
+    : lineNumber(0), isOpen(false), fd(-1), buffered(false), filePos(0), buffer(nullptr), bufLen(0), bufPos(0),
+      bufMode(BUF_NONE), writeFailed(false)
 {
 }
 
 xFile::~xFile()
 {
     if (this->IsOpen()) {
-        this->xFile::Close();
+        if (!this->xFile::Close()) {
+            x_printf("xFile: a file was destroyed open and its last bytes could not be written\n");
+        }
     }
+    delete[] this->buffer;
 }
 
 bool xFile::Exists(const char* fileName)
@@ -54,63 +65,224 @@ bool xFile::Open(const char* fileName, const char* accessMode)
     int h = xOsFileOpen(path.Get(), read || !write, write);
     if (h < 0) return false;
     this->fd = h;
+    // The check belongs with the other descriptor calls of the platform
+    // layer; it sits here until that layer offers it.
+    struct stat st;
+    this->buffered = (0 == fstat(h, &st)) && S_ISREG(st.st_mode);
+    this->filePos = 0;
+    this->bufLen = 0;
+    this->bufPos = 0;
+    this->bufMode = BUF_NONE;
+    this->writeFailed = false;
     this->isOpen = true;
     this->lineNumber = 0;
     return true;
 }
 
-void xFile::Close()
+bool xFile::Close()
 {
     x_assert(this->IsOpen());
+    bool ok = this->FlushWrite() && !this->writeFailed;
     xOsFileClose(this->fd);
     this->fd = -1;
+    this->bufLen = 0;
+    this->bufPos = 0;
+    this->bufMode = BUF_NONE;
+    this->writeFailed = false;
     this->isOpen = false;
+    // A closed file object may wait a long time for its next Open.
+    delete[] this->buffer;
+    this->buffer = nullptr;
+    return ok;
 }
 
-int xFile::Write(const void* buffer, int numBytes)
+bool xFile::Flush()
+{
+    x_assert(this->IsOpen());
+    return this->FlushWrite();
+}
+
+bool xFile::FlushWrite()
+{
+    if (BUF_WRITE != this->bufMode) return true;
+    int pending = this->bufLen;
+    this->bufMode = BUF_NONE;
+    this->bufLen = 0;
+    if (0 == pending) return true;
+    int n = xOsFileWrite(this->fd, this->buffer, pending);
+    if (n > 0) this->filePos += n;
+    if (n != pending) {
+        this->writeFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool xFile::Settle()
+{
+    if (BUF_READ == this->bufMode) {
+        int64_t pos = this->LogicalPos();
+        if (this->bufPos != this->bufLen && xOsFileSeek(this->fd, pos, START)) {
+            this->filePos = pos;
+        }
+        this->bufMode = BUF_NONE;
+        this->bufLen = 0;
+        this->bufPos = 0;
+        return true;
+    }
+    return this->FlushWrite();
+}
+
+int64_t xFile::LogicalPos() const
+{
+    switch (this->bufMode) {
+    case BUF_READ: return this->filePos - this->bufLen + this->bufPos;
+    case BUF_WRITE: return this->filePos + this->bufLen;
+    default: return this->filePos;
+    }
+}
+
+int xFile::Write(const void* data, int numBytes)
 {
     x_assert(this->IsOpen());
     if (xFileServer2* fs = StatServer()) fs->AddBytesWritten(numBytes);
     if (numBytes <= 0) return 0;
-    return xOsFileWrite(this->fd, buffer, numBytes);
+    if (!this->buffered) {
+        int n = xOsFileWrite(this->fd, data, numBytes);
+        if (n > 0) this->filePos += n;
+        return n;
+    }
+    if (BUF_READ == this->bufMode) this->Settle();
+
+    if (BUF_WRITE == this->bufMode && this->bufLen + numBytes > kBufferSize) {
+        // The bytes gathered so far must reach the file before these can.
+        if (!this->FlushWrite()) return 0;
+    }
+    if (numBytes >= kBufferSize) {
+        int n = xOsFileWrite(this->fd, data, numBytes);
+        if (n > 0) this->filePos += n;
+        if (n != numBytes) this->writeFailed = true;
+        return X_MAX(n, 0);
+    }
+    if (!this->buffer) this->buffer = new char[kBufferSize];
+    if (BUF_WRITE != this->bufMode) {
+        this->bufMode = BUF_WRITE;
+        this->bufLen = 0;
+    }
+    memcpy(this->buffer + this->bufLen, data, (size_t)numBytes);
+    this->bufLen += numBytes;
+    return numBytes;
 }
 
-int xFile::Read(void* buffer, int numBytes)
+int xFile::Read(void* data, int numBytes)
 {
     x_assert(this->IsOpen());
     if (xFileServer2* fs = StatServer()) fs->AddBytesRead(numBytes);
     if (numBytes <= 0) return 0;
-    return xOsFileRead(this->fd, buffer, numBytes);
+    if (!this->buffered) {
+        int n = xOsFileRead(this->fd, data, numBytes);
+        if (n > 0) this->filePos += n;
+        return n;
+    }
+    // Loaders read field by field: most reads are a few bytes of the block.
+    if (BUF_READ == this->bufMode && this->bufLen - this->bufPos >= numBytes) {
+        memcpy(data, this->buffer + this->bufPos, (size_t)numBytes);
+        this->bufPos += numBytes;
+        return numBytes;
+    }
+    // What was written must be in the file before it can be read back.
+    if (BUF_WRITE == this->bufMode) this->FlushWrite();
+
+    char* out = static_cast<char*>(data);
+    int copied = 0;
+    while (copied < numBytes) {
+        if (BUF_READ == this->bufMode && this->bufPos < this->bufLen) {
+            int n = X_MIN(this->bufLen - this->bufPos, numBytes - copied);
+            memcpy(out + copied, this->buffer + this->bufPos, (size_t)n);
+            this->bufPos += n;
+            copied += n;
+            continue;
+        }
+        // The block read ahead is used up.
+        this->bufMode = BUF_NONE;
+        this->bufLen = 0;
+        this->bufPos = 0;
+        int want = numBytes - copied;
+        if (want >= kBufferSize) {
+            int n = xOsFileRead(this->fd, out + copied, want);
+            if (n > 0) {
+                this->filePos += n;
+                copied += n;
+            }
+            break;
+        }
+        if (!this->buffer) this->buffer = new char[kBufferSize];
+        int n = xOsFileRead(this->fd, this->buffer, kBufferSize);
+        if (n <= 0) break;
+        this->filePos += n;
+        this->bufMode = BUF_READ;
+        this->bufLen = n;
+        // A short block is the end of the file: serve it and stop.
+        if (n < kBufferSize && n < want) {
+            memcpy(out + copied, this->buffer, (size_t)n);
+            this->bufPos = n;
+            copied += n;
+            break;
+        }
+    }
+    return copied;
 }
 
 int xFile::Tell()
 {
     x_assert(this->IsOpen());
-    return (int)xOsFileTell(this->fd);
+    return (int)this->LogicalPos();
 }
 
 bool xFile::Seek(int offset, int origin)
 {
     x_assert(this->IsOpen());
     if (xFileServer2* fs = StatServer()) fs->AddSeek();
-    return xOsFileSeek(this->fd, offset, origin);
+    if (END == origin) {
+        this->Settle();
+        if (!xOsFileSeek(this->fd, offset, origin)) return false;
+        this->filePos = xOsFileTell(this->fd);
+        return true;
+    }
+    int64_t target = (START == origin) ? (int64_t)offset : this->LogicalPos() + offset;
+    // A position before the start is refused and the file stays where it is.
+    if (target < 0) return false;
+    // Within the block read ahead the position moves without the system
+    // (line reading seeks back after every line).
+    if (BUF_READ == this->bufMode && target >= this->filePos - this->bufLen && target <= this->filePos) {
+        this->bufPos = (int)(target - (this->filePos - this->bufLen));
+        return true;
+    }
+    this->Settle();
+    if (!xOsFileSeek(this->fd, target, START)) return false;
+    this->filePos = target;
+    return true;
 }
 
 bool xFile::Eof()
 {
     x_assert(this->IsOpen());
-    return xOsFileTell(this->fd) == xOsFileSize(this->fd);
+    if (BUF_READ == this->bufMode && this->bufPos < this->bufLen) return false;
+    this->Settle();
+    return this->filePos == xOsFileSize(this->fd);
 }
 
 int xFile::GetSize()
 {
     x_assert(this->IsOpen());
+    this->FlushWrite();
     return (int)xOsFileSize(this->fd);
 }
 
 uint64_t xFile::GetLastWriteTime()
 {
     x_assert(this->IsOpen());
+    this->FlushWrite();
     return xOsFileLastWriteTime(this->fd);
 }
 

@@ -300,18 +300,11 @@ xRoot* xKernelServer::Lookup(const char* path)
 {
     x_assert(path);
     if (!path[0]) return nullptr;
-    char buf[kPathBufSize];
-    if (strlen(path) >= sizeof(buf)) {
+    if (strlen(path) >= (size_t)kPathBufSize) {
         x_printf("xKernelServer::Lookup(): path too long: '%.64s...'\n", path);
         return nullptr;
     }
-    x_strncpy(buf, path, sizeof(buf));
-    xRoot* cur = (path[0] == '/') ? this->root : this->cwd;
-    char* save = nullptr;
-    for (char* part = strtok_r(buf, "/", &save); part && cur; part = strtok_r(nullptr, "/", &save)) {
-        cur = cur->Find(part);
-    }
-    return cur;
+    return ((path[0] == '/') ? this->root : this->cwd)->FindPath(path);
 }
 
 void xKernelServer::SetCwd(xRoot* o)

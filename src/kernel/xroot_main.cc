@@ -7,6 +7,8 @@
 #include "kernel/xpersistserver.h"
 #include "util/xarray.h"
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 // The root class has no superclass.
 void xRoot_initcmds(xClass* cl);
@@ -25,8 +27,14 @@ void* xRoot_new()
 
 xKernelServer* xRoot::kernelServer = nullptr;
 
+// A folder scans its children until it holds this many; then it files
+// them by name.
+static const uint kIndexFrom = 8;
+static const uint kMinTableSize = 16;
+
 xRoot::xRoot()
-    : siblingNode(this), instanceClass(nullptr), parent(nullptr), refCount(1), saveModeFlags(0)
+    : nameHash(HashName("", 0)), childTableSize(0), childTable(nullptr), numSameNames(0), numChildren(0),
+      refCount(1), saveModeFlags(0), siblingNode(this), instanceClass(nullptr), parent(nullptr), siblingOrder(0)
 {
 }
 
@@ -39,6 +47,9 @@ xRoot::~xRoot()
     }
 
     // The whole subtree goes down with its parent, whatever the counts.
+    // The children leave one by one; keeping their table in step on the
+    // way would cost more than the walk that replaces it meanwhile.
+    this->Reindex(0);
     xRoot* child;
     while (nullptr != (child = this->GetHead())) {
         while (!child->Release()) {
@@ -56,6 +67,7 @@ xRoot::~xRoot()
     }
     x_assert(this->childList.IsEmpty());
     x_assert(this->refList.IsEmpty());
+    x_assert(0 == this->numChildren && nullptr == this->childTable);
     if (this->instanceClass) {
         this->instanceClass->InstanceDestroyed();
     }
@@ -145,38 +157,201 @@ xRoot* xRoot::GetPred() const
     return n ? static_cast<xRoot*>(n->GetPtr()) : nullptr;
 }
 
+void xRoot::SetName(const char* n)
+{
+    // A child filed under its old name is filed again under the new one.
+    xRoot* folder = (this->parent && this->parent->childTable) ? this->parent : nullptr;
+    if (folder) folder->UnindexChild(this);
+    this->name = n;
+    this->nameHash = HashName(this->name.Get(), this->name.Length());
+    if (folder) folder->IndexChild(this);
+}
+
+// FNV-1a over the bytes of the name.
+uint xRoot::HashName(const char* str, int len)
+{
+    uint h = 2166136261u;
+    const unsigned char* p = (const unsigned char*)str;
+    for (int i = 0; i < len; i++) {
+        h = (h ^ p[i]) * 16777619u;
+    }
+    return h;
+}
+
+xRoot* xRoot::FindFiled(const char* str, int len, uint hash, const xRoot* skip) const
+{
+    uint mask = this->childTableSize - 1;
+    xRoot* found = nullptr;
+    for (uint i = hash & mask; this->childTable[i].child; i = (i + 1) & mask) {
+        if (this->childTable[i].hash != hash) continue;
+        xRoot* c = this->childTable[i].child;
+        if (c == skip || c->name.Length() != len || memcmp(c->GetName(), str, (size_t)len) != 0) continue;
+        if (0 == this->numSameNames) return c;
+        if (!found || c->siblingOrder < found->siblingOrder) found = c;
+    }
+    return found;
+}
+
+void xRoot::IndexChild(xRoot* child)
+{
+    if (this->FindFiled(child->GetName(), child->name.Length(), child->nameHash, nullptr)) this->numSameNames++;
+    uint mask = this->childTableSize - 1;
+    uint i = child->nameHash & mask;
+    while (this->childTable[i].child) i = (i + 1) & mask;
+    this->childTable[i].hash = child->nameHash;
+    this->childTable[i].child = child;
+}
+
+void xRoot::UnindexChild(xRoot* child)
+{
+    uint mask = this->childTableSize - 1;
+    uint i = child->nameHash & mask;
+    while (this->childTable[i].child != child) {
+        x_assert(this->childTable[i].child);
+        i = (i + 1) & mask;
+    }
+    // Close the gap: a later slot of the run moves up unless its home lies
+    // cyclically after the gap (then a probe from its home never passes
+    // the gap).
+    uint j = i;
+    for (;;) {
+        j = (j + 1) & mask;
+        if (!this->childTable[j].child) break;
+        uint home = this->childTable[j].hash & mask;
+        bool between = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
+        if (!between) {
+            this->childTable[i] = this->childTable[j];
+            i = j;
+        }
+    }
+    this->childTable[i].child = nullptr;
+    if (this->numSameNames > 0 && this->FindFiled(child->GetName(), child->name.Length(), child->nameHash, child)) {
+        this->numSameNames--;
+    }
+}
+
+void xRoot::Reindex(uint tableSize)
+{
+    ChildSlot* old = this->childTable;
+    uint oldSize = this->childTableSize;
+    this->childTable = nullptr;
+    this->childTableSize = 0;
+    if (tableSize > 0) {
+        this->childTable = new ChildSlot[tableSize]();
+        this->childTableSize = tableSize;
+        if (old) {
+            // The same children move over with their hashes; no child is
+            // touched and the count of shared names stays.
+            uint mask = tableSize - 1;
+            for (uint k = 0; k < oldSize; k++) {
+                if (!old[k].child) continue;
+                uint i = old[k].hash & mask;
+                while (this->childTable[i].child) i = (i + 1) & mask;
+                this->childTable[i] = old[k];
+            }
+        } else {
+            this->numSameNames = 0;
+            for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) this->IndexChild(c);
+        }
+    } else {
+        this->numSameNames = 0;
+    }
+    delete[] old;
+}
+
+void xRoot::ResizeIndex()
+{
+    uint n = this->numChildren;
+    if (!this->childTable) return;
+    if (n < kIndexFrom / 2) {
+        // A folder that has emptied gives its table back.
+        this->Reindex(0);
+    } else if (this->childTableSize > kMinTableSize && n * 8 < this->childTableSize) {
+        this->Reindex(X_MAX(this->childTableSize / 4, kMinTableSize));
+    }
+}
+
+void xRoot::FileNewChild(xRoot* child)
+{
+    if (this->childTable) {
+        if (this->numChildren * 4 > this->childTableSize * 3) this->Reindex(this->childTableSize * 2);
+        this->IndexChild(child);
+    } else if (this->numChildren >= kIndexFrom) {
+        // Files every child, the new one with them.
+        this->Reindex(kMinTableSize);
+    }
+}
+
 void xRoot::AddHead(xRoot* child)
 {
     x_assert(child);
-    child->parent = this;
+    xRoot* first = this->GetHead();
     this->childList.AddHead(&child->siblingNode);
+    child->parent = this;
+    child->siblingOrder = first ? first->siblingOrder - 1 : 0;
+    this->numChildren++;
+    this->FileNewChild(child);
 }
 
 void xRoot::AddTail(xRoot* child)
 {
     x_assert(child);
-    child->parent = this;
+    xRoot* last = this->GetTail();
     this->childList.AddTail(&child->siblingNode);
+    child->parent = this;
+    child->siblingOrder = last ? last->siblingOrder + 1 : 0;
+    this->numChildren++;
+    this->FileNewChild(child);
 }
 
 void xRoot::Remove()
 {
     X_ASSERT_LINKED("this->succ");
+    xRoot* folder = this->parent;
     this->siblingNode.Remove();
     this->parent = nullptr;
+    if (!folder) return;
+    x_assert(folder->numChildren > 0);
+    folder->numChildren--;
+    if (!folder->childTable) return;
+    folder->UnindexChild(this);
+    folder->ResizeIndex();
 }
 
 xRoot* xRoot::Find(const char* str)
 {
     x_assert(str);
+    return this->Find(str, (int)strlen(str));
+}
+
+xRoot* xRoot::Find(const char* str, int len)
+{
+    x_assert(str);
     if (str[0] == '.') {
-        if (str[1] == 0) return this;
-        if (str[1] == '.' && str[2] == 0) return this->parent;
+        if (len == 1) return this;
+        if (len == 2 && str[1] == '.') return this->parent;
     }
+    if (this->childTable) return this->FindFiled(str, len, HashName(str, len), nullptr);
     for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) {
-        if (strcmp(c->GetName(), str) == 0) return c;
+        if (c->name.Length() == len && memcmp(c->GetName(), str, (size_t)len) == 0) return c;
     }
     return nullptr;
+}
+
+xRoot* xRoot::FindPath(const char* path)
+{
+    x_assert(path);
+    xRoot* cur = this;
+    const char* p = path;
+    while (cur) {
+        while (*p == '/') p++;
+        if (!*p) break;
+        const char* end = p;
+        while (*end && *end != '/') end++;
+        cur = cur->Find(p, (int)(end - p));
+        p = end;
+    }
+    return cur;
 }
 
 static int CompareNamesDescending(const void* a, const void* b)
@@ -197,29 +372,43 @@ void xRoot::Sort()
     int i = 0;
     for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) children[i++] = c;
     qsort(children, num, sizeof(xRoot*), CompareNamesDescending);
+    // Relinking keeps every child filed under its name; only the order
+    // keys follow the new order.
     for (i = 0; i < num; i++) {
         children[i]->siblingNode.Remove();
         this->childList.AddHead(&children[i]->siblingNode);
+        children[i]->siblingOrder = num - 1 - i;
     }
     free(children);
 }
 
 xString xRoot::GetFullName() const
 {
-    // Collect the chain to the root; it may be of any depth.
-    xArray<const xRoot*> chain(32, 32);
+    // Every name is followed by '/' unless it begins with one (the root's)
+    // or it is this object's own. The text is measured first and filled
+    // from its end, so it is built with one allocation at any depth.
+    size_t len = 0;
     for (const xRoot* o = this; o; o = o->parent) {
-        chain.Append(o);
+        len += (size_t)o->name.Length();
+        if (o != this && o->GetName()[0] != '/') len++;
+    }
+    char local[512];
+    std::vector<char> heap;
+    char* buf = local;
+    if (len >= sizeof(local)) {
+        heap.resize(len + 1);
+        buf = heap.data();
+    }
+    size_t pos = len;
+    for (const xRoot* o = this; o; o = o->parent) {
+        const char* n = o->GetName();
+        if (o != this && n[0] != '/') buf[--pos] = '/';
+        size_t nlen = (size_t)o->name.Length();
+        pos -= nlen;
+        memcpy(buf + pos, n, nlen);
     }
     xString result;
-    for (int i = chain.Size() - 1; i >= 0; i--) {
-        const xRoot* o = chain[i];
-        const char* n = o->GetName();
-        result.Append(n);
-        if (n[0] != '/' && o != this) {
-            result.Append("/");
-        }
-    }
+    result.Set(buf, len);
     return result;
 }
 

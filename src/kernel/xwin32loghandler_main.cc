@@ -69,6 +69,8 @@ void xWin32LogHandler::WriteLogFile(const char* fmt, va_list args)
         char buf[1024];
         vsnprintf(buf, sizeof(buf), fmt, args);
         this->logFile->Write(buf, (int)strlen(buf));
+        // The log must hold every line even when the program ends at once.
+        this->logFile->Flush();
     }
 }
 

@@ -184,9 +184,9 @@ bool xBinScriptServer::WriteEndObject(xFile* file, xRoot* obj, xRoot* owner)
 bool xBinScriptServer::WriteEnd(xFile* file)
 {
     x_assert(file);
-    file->Close();
+    bool closed = file->Close();
     file->Release();
-    return true;
+    return closed;
 }
 
 // The text an object argument is stored as.

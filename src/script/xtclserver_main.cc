@@ -615,9 +615,9 @@ bool xTclServer::WriteEnd(xFile* file)
     x_assert(file);
     this->PutLine(file, 0, "# ---");
     this->PutLine(file, 0, "# Eof");
-    file->Close();
+    bool closed = file->Close();
     file->Release();
-    bool ok = !this->writeFailed && (0 == this->indentLevel);
+    bool ok = closed && !this->writeFailed && (0 == this->indentLevel);
     this->writeFailed = false;
     return ok;
 }

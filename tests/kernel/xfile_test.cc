@@ -4,7 +4,9 @@
 #include "kernelfixture.h"
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
+#include <algorithm>
 #include <ctime>
+#include <vector>
 #include <string>
 
 class FileTest : public KernelTest {
@@ -202,6 +204,125 @@ TEST_F(FileTest, ShortWritesAreReported)
     EXPECT_LT(file->AppendFile(src), 7);
     src->Release();
     file->Close();
+}
+
+// A buffered file must behave exactly as the bytes on disk would: a random
+// mix of writes, reads and seeks of every size (within and beyond the
+// buffer) against a plain string.
+TEST_F(FileTest, BufferingIsInvisibleToEveryMixOfCalls)
+{
+    ASSERT_TRUE(file->Open("tt:mix.bin", "rw"));
+    std::string model;
+    long pos = 0;
+    unsigned seed = 99;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    const int sizes[] = {1, 7, 64, 1000, 65535, 65536, 70000, 200000};
+    for (int step = 0; step < 600; step++) {
+        int n = sizes[next() % 8];
+        switch (next() % 4) {
+        case 0: {
+            std::string bytes(n, 0);
+            for (char& c : bytes) c = (char)('a' + next() % 26);
+            ASSERT_EQ(n, file->Write(bytes.data(), n));
+            if ((long)model.size() < pos) model.resize(pos, '\0');
+            model.replace(pos, std::min<long>(n, (long)model.size() - pos), bytes);
+            pos += n;
+            break;
+        }
+        case 1: {
+            std::string buf(n, 0);
+            int got = file->Read(&buf[0], n);
+            long expect = std::max<long>(0, std::min<long>(n, (long)model.size() - pos));
+            ASSERT_EQ(expect, got) << "step " << step;
+            ASSERT_EQ(expect ? model.substr(pos, expect) : "", buf.substr(0, got)) << "step " << step;
+            pos += got;
+            break;
+        }
+        case 2: {
+            int origin = next() % 3;
+            long offset = (long)(next() % (model.size() + 2)) - (origin == xFile::START ? 0 : (long)model.size() / 2);
+            long base = origin == xFile::START ? 0 : origin == xFile::CURRENT ? pos : (long)model.size();
+            bool ok = file->Seek((int)offset, origin);
+            ASSERT_EQ(base + offset >= 0, ok) << "step " << step;
+            if (ok) pos = base + offset;
+            break;
+        }
+        default:
+            ASSERT_EQ(pos, file->Tell()) << "step " << step;
+            ASSERT_EQ((long)model.size(), file->GetSize()) << "step " << step;
+            ASSERT_EQ(pos == (long)model.size(), file->Eof()) << "step " << step;
+            break;
+        }
+    }
+    EXPECT_TRUE(file->Close());
+    EXPECT_EQ(model, xtest::ReadFile(tmp.File("mix.bin")));
+}
+
+TEST_F(FileTest, LinesAcrossReadBlocks)
+{
+    std::string content;
+    std::vector<std::string> lines;
+    for (int i = 0; content.size() < 300000; i++) {
+        lines.push_back(std::string(i % 97, (char)('a' + i % 26)));
+        content += lines.back() + "\n";
+    }
+    OpenWith(content);
+    std::vector<char> buf(200);
+    for (size_t i = 0; i < lines.size(); i++) {
+        ASSERT_TRUE(file->GetS(buf.data(), (int)buf.size())) << "line " << i;
+        ASSERT_EQ(lines[i], buf.data()) << "line " << i;
+    }
+    EXPECT_FALSE(file->GetS(buf.data(), (int)buf.size()));
+    EXPECT_TRUE(file->Eof());
+}
+
+// Gathered bytes reach the disk on Flush and Close; a failure to write them
+// is reported there, and by the write that needed the room.
+TEST_F(FileTest, GatheredWritesAndTheirFailures)
+{
+    ASSERT_TRUE(file->Open("tt:g.txt", "w"));
+    EXPECT_TRUE(file->PutS("gathered"));
+    EXPECT_EQ("", xtest::ReadFile(tmp.File("g.txt")));
+    EXPECT_EQ(8, file->GetSize());
+    EXPECT_EQ("gathered", xtest::ReadFile(tmp.File("g.txt")));
+    EXPECT_TRUE(file->PutS(" more"));
+    EXPECT_TRUE(file->Flush());
+    EXPECT_EQ("gathered more", xtest::ReadFile(tmp.File("g.txt")));
+    EXPECT_TRUE(file->Close());
+
+    const std::string block(40000, 'x');
+    bool flushed, closed, closedAfterWrites;
+    int secondWrite, bigWrite;
+    {
+        // Files may not grow past 100 bytes.
+        xtest::FileSizeLimit limit(100);
+        // Nothing fails until the bytes go to the disk.
+        file->Open("tt:small1", "w");
+        file->Write(block.data(), 1000);
+        flushed = file->Flush();
+        closed = file->Close();
+        // The write that needs the room for its bytes says it could not
+        // place them; Close says so again.
+        file->Open("tt:small2", "w");
+        file->Write(block.data(), 40000);
+        secondWrite = file->Write(block.data(), 40000);
+        closedAfterWrites = file->Close();
+        // Larger than the buffer: straight to the file.
+        file->Open("tt:small3", "w");
+        bigWrite = file->Write(std::string(100000, 'y').data(), 100000);
+        file->Close();
+    }
+    EXPECT_FALSE(flushed);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(0, secondWrite);
+    EXPECT_FALSE(closedAfterWrites);
+    EXPECT_EQ(100, bigWrite);
+    EXPECT_EQ(100u, xtest::ReadFile(tmp.File("small1")).size());
+
+    // The next file starts clean.
+    ASSERT_TRUE(file->Open("tt:ok", "w"));
+    EXPECT_EQ(3, file->Write("abc", 3));
+    EXPECT_TRUE(file->Close());
 }
 
 TEST_F(FileTest, AppendFile)

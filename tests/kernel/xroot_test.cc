@@ -140,9 +140,14 @@ TEST_F(KernelTest, NamesAndPaths)
 
     // any depth: the name collector grows
     std::string path;
-    for (int i = 0; i < 200; i++) path += "/n";
+    for (int i = 0; i < 120; i++) path += "/nnn";
     xRoot* deep = ks->New("xroot", path.c_str());
     EXPECT_EQ(path, deep->GetFullName().Get());
+    // and beyond what one path may name (within the depth a tree allows)
+    ks->PushCwd(deep);
+    xRoot* deeper = ks->New("xroot", path.substr(1).c_str());
+    ks->PopCwd();
+    EXPECT_EQ(path + path, deeper->GetFullName().Get());
 }
 
 TEST_F(KernelTest, FindAndSort)
@@ -162,6 +167,69 @@ TEST_F(KernelTest, FindAndSort)
     EXPECT_EQ(first, p->Find("bravo"));
     X_EXPECT_FATAL(ks->GetRoot()->GetSucc(), "this->succ");
     X_EXPECT_FATAL(ks->GetRoot()->GetPred(), "this->pred");
+}
+
+// Folders large enough to file their children by name must answer Find
+// exactly as a walk along the children would, through every way a child
+// can come, go, move or be renamed. Few names, so many are shared.
+TEST_F(KernelTest, FindByNameFollowsEveryChangeOfTheChildren)
+{
+    xRoot* folders[2] = {ks->New("xroot", "/f0"), ks->New("xroot", "/f1")};
+    const int kNames = 40;
+    auto nameOf = [](int i) { return "n" + std::to_string(i); };
+    auto firstByWalk = [](xRoot* f, const std::string& n) -> xRoot* {
+        for (xRoot* c = f->GetHead(); c; c = c->GetSucc())
+            if (n == c->GetName()) return c;
+        return nullptr;
+    };
+    auto count = [](xRoot* f) {
+        int k = 0;
+        for (xRoot* c = f->GetHead(); c; c = c->GetSucc()) k++;
+        return k;
+    };
+    auto pick = [&](xRoot* f, unsigned r) {
+        int k = count(f);
+        if (0 == k) return (xRoot*)nullptr;
+        xRoot* c = f->GetHead();
+        for (int i = (int)(r % (unsigned)k); i > 0; i--) c = c->GetSucc();
+        return c;
+    };
+
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    for (int step = 0; step < 4000; step++) {
+        // Grow for a while, then mostly shrink, so the tables are built,
+        // grown, shrunk and given back.
+        int growing = (step < 1500 || (step > 2500 && step < 3000)) ? 6 : 2;
+        xRoot* f = folders[next() % 2];
+        unsigned op = next() % 10;
+        if (op < (unsigned)growing) {
+            xRoot* c = ks->NewUnnamed("xroot");
+            c->SetName(nameOf(next() % kNames).c_str());
+            if (next() % 2) f->AddTail(c);
+            else f->AddHead(c);
+        } else if (op == 6) {
+            if (xRoot* c = pick(f, next())) c->SetName(nameOf(next() % kNames).c_str());
+        } else if (op == 7) {
+            if (xRoot* c = pick(f, next())) {
+                c->Remove();
+                folders[next() % 2]->AddTail(c);
+            }
+        } else if (op == 8 && next() % 20 == 0) {
+            f->Sort();
+        } else if (xRoot* c = pick(f, next())) {
+            c->Release();
+        }
+        for (xRoot* g : folders) {
+            ASSERT_EQ(count(g), g->GetNumChildren());
+            for (int i = 0; i < kNames; i++) {
+                ASSERT_EQ(firstByWalk(g, nameOf(i)), g->Find(nameOf(i).c_str())) << "step " << step << " name " << i;
+            }
+        }
+    }
+    // Paths resolve through the same tables.
+    xRoot* deep = ks->New("xenv", "/f0/n1/n2");
+    EXPECT_EQ(deep, ks->Lookup("/f0/n1/n2"));
 }
 
 TEST_F(KernelTest, ReleaseDestroysSubtreeAndClearsReferences)

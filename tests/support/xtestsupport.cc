@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <ftw.h>
 #include <sys/wait.h>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace xtest {
 
@@ -85,6 +87,26 @@ void WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << content;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) : oldCur(0), changed(false)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim;
+    if (0 != getrlimit(RLIMIT_FSIZE, &lim)) return;
+    this->oldCur = lim.rlim_cur;
+    lim.rlim_cur = bytes;
+    this->changed = (0 == setrlimit(RLIMIT_FSIZE, &lim));
+    EXPECT_TRUE(this->changed);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!this->changed) return;
+    struct rlimit lim;
+    getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = this->oldCur;
+    setrlimit(RLIMIT_FSIZE, &lim);
 }
 
 } // namespace xtest

@@ -37,6 +37,20 @@ private:
     bool had[6];
 };
 
+// While the object lives, files of this process cannot grow past the given
+// size: a write beyond it fails (as on a full disk) instead of raising a
+// signal. The old limit comes back with the destructor.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+private:
+    unsigned long oldCur;
+    bool changed;
+};
+
 std::string ReadFile(const std::string& path);
 
 // Runs a program with one argument in a temporary home; its exit status

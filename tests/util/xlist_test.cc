@@ -32,7 +32,8 @@ std::vector<int> Backward(const xList& l)
 
 TEST(List, EmptyListSentinels)
 {
-    EXPECT_EQ(3 * sizeof(void*), sizeof(xList));
+    // Two sentinels of two links each.
+    EXPECT_EQ(4 * sizeof(void*), sizeof(xList));
     xList l;
     EXPECT_TRUE(l.IsEmpty());
     EXPECT_EQ(nullptr, l.GetHead());
@@ -41,13 +42,6 @@ TEST(List, EmptyListSentinels)
     EXPECT_EQ(nullptr, l.RemTail());
     EXPECT_TRUE(Forward(l).empty());
     EXPECT_TRUE(Backward(l).empty());
-
-    // The header is the two overlapping sentinels: head points at the tail
-    // field, the tail field is null and tailPred points at the head field.
-    void* const* fields = reinterpret_cast<void* const*>(&l);
-    EXPECT_EQ(&fields[1], fields[0]);
-    EXPECT_EQ(nullptr, fields[1]);
-    EXPECT_EQ(&fields[0], fields[2]);
 }
 
 TEST(List, AddWalkRemove)
