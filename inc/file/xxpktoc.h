@@ -17,7 +17,7 @@
 //               after the data length
 //  Names are single path components, stored in lower case.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xhashlist.h"
 #include "util/xstring.h"
 

@@ -5,7 +5,7 @@
 //  (windowed, full-screen, always on top, child window), position, size,
 //  colour depth, vertical sync and whether dialog boxes may be shown.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 
 class xDisplayMode2 {

@@ -7,7 +7,7 @@
 //  quotes group), never through a shell. Program and working directory are
 //  assigned paths.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 
 class xKernelServer;

@@ -4,7 +4,7 @@
 //  xArg: one typed argument or result of a script command. The type is set
 //  by the first setter; getters and later setters insist on it.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 struct xFloat4 {
     float x, y, z, w;

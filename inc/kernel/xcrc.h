@@ -5,7 +5,7 @@
 //  start value 0, no final xor and no bit reflection ("123456789" gives
 //  0x89A1897F). The table is built once per process on first use.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 class xCrc {
 public:

@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 //  xDefaultLogHandler: standard output plus the ring of recent lines.
 //------------------------------------------------------------------------------
-#include "kernel/xloghandler.h"
+#include "base/xloghandler.h"
 #include "kernel/xlinebuffer.h"
 
 class xDefaultLogHandler : public xLogHandler {

@@ -8,7 +8,7 @@
 //  Use: Open; unless IsEmpty, read GetEntryName and GetEntryType, then
 //  advance until SetToNextEntry returns false; Close; delete.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 #include "util/xarray.h"
 

@@ -5,7 +5,7 @@
 //  root of the object tree, the working object and its stack, the log
 //  handler and the first servers (file, persistence, remote, time).
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "kernel/xclass.h"
 #include "kernel/xroot.h"
 #include "kernel/xdefaultloghandler.h"

@@ -4,7 +4,7 @@
 //  xLineBuffer: ring of the most recent log lines, shown by the console.
 //  Long messages wrap at 79 characters; '\r' restarts the current line.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 class xLineBuffer {
 public:

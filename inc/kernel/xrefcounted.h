@@ -4,7 +4,7 @@
 //  xRefCounted: reference-counted base of objects outside the object tree
 //  (files). The count starts at 0, meaning one owner; Release at 0 deletes.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 class xRefCounted {
 public:

@@ -11,7 +11,7 @@
 //  Names need not be unique: Find gives the first child in order of that
 //  name, which the table tells by an order key that rises along the list.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "kernel/xclass.h"
 #include "util/xlist.h"
 #include "util/xstring.h"

@@ -22,7 +22,7 @@
 //  "vertexwidth N", "vertexcomps name...", "g" with the six group numbers;
 //  then "v" lines, "t" lines and "e" lines.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
 #include "resource/xmesh2.h"

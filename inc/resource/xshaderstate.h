@@ -14,7 +14,7 @@
 //  xShaderParams: the parameters set so far with their values, in the order
 //  in which each was first set.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "kernel/xref.h"
 #include "kernel/xarg.h"
 #include "mathlib/matrix.h"

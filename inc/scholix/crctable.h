@@ -10,7 +10,7 @@
 //  The shipped list is generated from data/ at build time; a file that did
 //  not exist then carries a placeholder value and counts as modified.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
 

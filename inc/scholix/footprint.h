@@ -5,7 +5,7 @@
 //  then width (columns, along world x). A new footprint covers at least one
 //  tile; the setters also accept 0.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 class Footprint {
 public:

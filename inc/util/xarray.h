@@ -14,7 +14,7 @@
 //  they held (string blocks, reference links).
 //------------------------------------------------------------------------------
 #include <new>
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 // What xArray::Move does to the slots it leaves behind when it moves elements
 // up. By default they keep their old values; an element type that must not

@@ -4,7 +4,7 @@
 //  xArray2<TYPE>: a two-dimensional array of width * height elements stored
 //  row after row; the element of column x and row y is x + y * width.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 template<class TYPE> class xArray2 {
 public:

@@ -5,7 +5,7 @@
 //  indices; `count` is one past the highest byte written. The block starts
 //  at 4096 bytes and never shrinks except through Reset.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 class xBuffer {
 public:

@@ -4,7 +4,7 @@
 //  xFixedArray<TYPE>: an array whose size is set once; every element is in
 //  use.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 template<class TYPE> class xFixedArray {
 public:

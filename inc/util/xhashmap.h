@@ -12,7 +12,7 @@
 //  or the table already has 65,536 buckets. Keys compare exactly
 //  (case-sensitive). At most 65,536 keys fit; one more is fatal.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xarray.h"
 #include "util/xfixedarray.h"
 #include "util/xstring.h"

@@ -18,7 +18,7 @@
 //  the session's cookie jar for the request's address before sending, so
 //  the request carries it.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 #include "util/xarray.h"
 

@@ -11,7 +11,7 @@
 //  "JSESSIONID=abc; Path=/" gives JSESSIONID and Path. Keys compare
 //  case-sensitively; when a key occurs twice the first counts.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 #include "util/xarray.h"
 

@@ -27,7 +27,7 @@
 //  Proxies come from the environment (http_proxy, https_proxy, no_proxy and
 //  their like). Nothing here writes passwords or cookie values to the log.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 
 class xHttpSession {

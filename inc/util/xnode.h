@@ -11,7 +11,7 @@
 //  sentinels are: the head sentinel has no predecessor and the tail
 //  sentinel no successor, so a walk ends where the next link has none.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 class xNode;
 

@@ -20,7 +20,7 @@
 //  graphics server implements it and makes itself the current drawer while
 //  it is open; tests record the calls.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xnode.h"
 #include "util/xlist.h"
 #include "util/xfixedarray.h"

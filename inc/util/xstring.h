@@ -11,7 +11,7 @@
 //
 //  xPathString: an xString used for file paths.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xarray.h"
 
 class xString {

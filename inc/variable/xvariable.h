@@ -10,7 +10,7 @@
 //  and are duplicated when a record is copied. An object value is a plain
 //  pointer: the record does not count it.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "kernel/xarg.h"
 #include "mathlib/vector.h"
 #include "mathlib/matrix.h"

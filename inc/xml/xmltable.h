@@ -17,7 +17,7 @@
 //  XmlTableCell: text (Windows-1252), int (atoi), float (atof) and bool (the
 //  boolean words of xXmlTableCell) of one cell; "", 0, 0, false when empty.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 #include <cstddef>
 

@@ -20,7 +20,7 @@
 //  Use: SetFilename, Open, GetTable(0), read the cells, Close (or let the
 //  spreadsheet go).
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 #include "util/xfixedarray.h"
 #include "xml/xxmltable.h"

@@ -5,7 +5,7 @@
 //  row by row. Row 0 holds the column titles, so cells are reached by row
 //  and column title (Cell) as well as by row and column index (CellAt).
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 #include "util/xfixedarray.h"
 #include "xml/xxmltablecell.h"

@@ -12,7 +12,7 @@
 //  true; "nein", "no", "aus", "off", "falsch", "false" and every other text
 //  are false.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "util/xstring.h"
 #include "mathlib/vector.h"
 

@@ -1,5 +1,5 @@
 #include "gfx2/xcamera2.h"
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 xCamera2::xCamera2()
     : type(Perspective),

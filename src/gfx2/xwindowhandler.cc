@@ -7,7 +7,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
 #include "kernel/xenv.h"
-#include "kernel/xcodepage.h"
+#include "base/xcodepage.h"
 #include "platform/os/xosmessagebox.h"
 #include <vector>
 

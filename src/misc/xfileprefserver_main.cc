@@ -4,7 +4,7 @@
 //------------------------------------------------------------------------------
 #include "misc/xfileprefserver.h"
 #include "kernel/xkernelserver.h"
-#include "kernel/xcodepage.h"
+#include "base/xcodepage.h"
 #include "platform/os/xosfile.h"
 #include "platform/os/xosfolders.h"
 #include <cstdio>

@@ -2,7 +2,7 @@
 //  GameTimeStamp
 //------------------------------------------------------------------------------
 #include "scholix/gametimestamp.h"
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 // A default stamp has month 0; it counts like month 1.
 static int MonthsBefore(int month)

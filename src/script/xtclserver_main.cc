@@ -9,7 +9,7 @@
 #include "kernel/xfile.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdproto.h"
-#include "kernel/xcodepage.h"
+#include "base/xcodepage.h"
 #include <tcl.h>
 #include <fcntl.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include "file/xxpkfilewrapper.h"
 #include "file/xxpktoc.h"
 #include "kernel/xkernelserver.h"
-#include "kernel/xloghandler.h"
+#include "base/xloghandler.h"
 #include "platform/os/xosfolders.h"
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 #include "util/xhttpformdatawrapper.h"
 #include "util/xhttpsession.h"
-#include "kernel/xcodepage.h"
+#include "base/xcodepage.h"
 #include <string>
 
 const char* const xHttpFormDataWrapper::Boundary = "---------------------------299213203213844";

@@ -4,7 +4,7 @@
 #include "xml/xxmldocument.h"
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
-#include "kernel/xcodepage.h"
+#include "base/xcodepage.h"
 
 bool xXmlReadFile(const char* fileName, std::string& data, xString& error)
 {

@@ -1,6 +1,6 @@
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 #include "kernel/xdefaultloghandler.h"
-#include "kernel/xcodepage.h"
+#include "base/xcodepage.h"
 #include "support/xtestsupport.h"
 #include <string>
 #include <vector>

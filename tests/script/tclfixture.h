@@ -2,7 +2,7 @@
 #define TEST_TCLFIXTURE_H
 #include "support/xtestkernel.h"
 #include "kernel/xkernelserver.h"
-#include "kernel/xloghandler.h"
+#include "base/xloghandler.h"
 #include "script/xtclserver.h"
 #include "support/xtestsupport.h"
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include "util/xhttpsession.h"
 #include "util/xhttpformdatawrapper.h"
 #include "util/xhttpresponsecracker.h"
-#include "kernel/xloghandler.h"
+#include "base/xloghandler.h"
 #include "support/xtestsupport.h"
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "kernel/xloghandler.h"
+#include "base/xloghandler.h"
 
 xLogHandler::xLogHandler() : isOpen(false)
 {

@@ -4,7 +4,7 @@
 //  xLogHandler: where every message of the system goes. The kernel server
 //  owns the installed handler; x_printf, x_message and x_error reach it.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
+#include "base/xtypes.h"
 
 class xLineBuffer;
 

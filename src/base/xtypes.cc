@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 //  The free kernel functions.
 //------------------------------------------------------------------------------
-#include "kernel/xtypes.h"
-#include "kernel/xloghandler.h"
+#include "base/xtypes.h"
+#include "base/xloghandler.h"
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "kernel/xcodepage.h"
+#include "base/xcodepage.h"
 #include <cstring>
 
 // Code points of the bytes 0x80..0x9F; the rest of the page equals Latin-1.
