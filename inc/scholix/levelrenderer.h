@@ -8,8 +8,12 @@
 //  regions outside the view. Structures add, move and remove their own
 //  element by the box of their current visual.
 //
-//  The quadtree's visits and the debug boxes are drawn with the graphics
-//  server's view; this version files the elements and keeps the debug flag.
+//  Each frame the renderer visits the tree with a view-projection matrix:
+//  every element of a node that is not outside the view draws itself (a
+//  ground piece, or a structure's Render), and while the debug flag is set
+//  the boxes of the nodes and elements are drawn too. The frame's matrix
+//  comes from the graphics server's view once the graphics device exists;
+//  until then the caller hands it over.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "util/xquadtree.h"
@@ -34,6 +38,12 @@ public:
     void AddStructure(Structure* structure);
     void UpdateStructure(Structure* structure);
     void RemoveStructure(Structure* structure);
+
+    // Draws the elements inside the view.
+    void Render(const matrix44& viewProjection);
+    // While the debug flag is set: the boxes, with the current shape drawer
+    // (nothing when there is none).
+    void RenderDebug(const matrix44& viewProjection);
 
     void ToggleDebug() { this->showDebug = !this->showDebug; }
     bool GetShowDebug() const { return this->showDebug; }

@@ -67,3 +67,16 @@ void LevelRenderer::RemoveStructure(Structure* structure)
     x_assert(structure);
     this->quadTree.RemoveElement(&structure->GetLevelRendererElement());
 }
+
+void LevelRenderer::Render(const matrix44& viewProjection)
+{
+    x_assert(this->IsOpen());
+    this->quadTree.Visit(viewProjection);
+}
+
+void LevelRenderer::RenderDebug(const matrix44& viewProjection)
+{
+    if (this->showDebug && this->isOpen && xShapeDrawer::Current()) {
+        this->quadTree.RenderDebug(viewProjection);
+    }
+}

@@ -584,3 +584,58 @@ TEST_F(StructureTest, TheLevelRendererEntryFollowsTheStructure)
     ASSERT_TRUE(Tcl("/game/game/infrastructure/levelrenderer.toggledebug"));
     EXPECT_FALSE(renderer->GetShowDebug());
 }
+
+namespace {
+// Records the colours of the boxes drawn.
+class BoxLog : public xShapeDrawer {
+public:
+    void BeginShapes() override { begun++; }
+    void DrawShape(int, const matrix44& m, const vector4& color) override { boxes.push_back({m, color}); }
+    void EndShapes() override {}
+    int Count(const vector4& color) const
+    {
+        int n = 0;
+        for (const auto& b : boxes) n += (b.second == color) ? 1 : 0;
+        return n;
+    }
+    int begun = 0;
+    std::vector<std::pair<matrix44, vector4>> boxes;
+};
+} // namespace
+
+TEST_F(StructureTest, TheLevelRendererDrawsWhatTheViewHolds)
+{
+    LoadTerrain();
+    Structure* s = Placed("/s");
+    s->InitInstance();
+    s->SetPosition(vector3(5.0f, 0.0f, 5.0f));
+    // Squeezes the whole tree into the clip volume; shifted, it is outside.
+    matrix44 all;
+    all.m[0][0] = 0.05f;
+    all.m[1][1] = 0.01f;
+    all.m[2][2] = 0.05f;
+    matrix44 none = all;
+    none.m[3][0] = 5.0f;
+
+    GfxObject::ResetNumRendered();
+    renderer->Render(all);
+    EXPECT_EQ(1, GfxObject::GetNumRendered());
+    renderer->Render(none);
+    EXPECT_EQ(1, GfxObject::GetNumRendered());
+    s->SetState(Structure::Wrecked);
+    renderer->Render(all);
+    EXPECT_EQ(1, GfxObject::GetNumRendered());
+    s->SetState(Structure::Idle);
+
+    BoxLog drawer;
+    xShapeDrawer::SetCurrent(&drawer);
+    renderer->RenderDebug(all);
+    EXPECT_EQ(0, drawer.begun);
+    renderer->ToggleDebug();
+    renderer->RenderDebug(all);
+    EXPECT_EQ(1, drawer.begun);
+    // The structure's box in a node inside the view, then the 256 leaves.
+    EXPECT_EQ(1, drawer.Count(vector4(1.0f, 0.0f, 0.0f, 0.5f)));
+    EXPECT_EQ(256, drawer.Count(vector4(1.0f, 0.0f, 0.0f, 0.2f)));
+    xShapeDrawer::SetCurrent(nullptr);
+}

@@ -294,3 +294,49 @@ TEST(TerrainClouds, OpacityFollowsTheRenaturationShare)
     } cases[] = {{0, 1.0f}, {30, 0.7f}, {100, 0.0f}, {150, 0.0f}, {-20, 1.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(c.alpha, Terrain::CloudAlpha(c.percent)) << c.percent;
 }
+
+// Elements filed anywhere in the level renderer's tree.
+static int FiledElements(LevelRenderer* r)
+{
+    int n = 0;
+    for (int i = 0; i < r->GetQuadTree().GetNumNodes(); i++) n += r->GetQuadTree().GetNode(i)->GetNumElements();
+    return n;
+}
+
+TEST_F(TerrainTest, TheGroundModelIsFiledPieceByPieceOnlyWithASceneServer)
+{
+    xtest::TempDir dir;
+    xtest::WriteFile(dir.File("model.x"),
+                     "# ---\n# $parser:xtclserver$ $class:xroot$\n# ---\n"
+                     "new xroot model\n\tsel model\n"
+                     "\tnew xroot ground\n\t\tsel ground\n"
+                     "\t\tnew xroot piece0\n\t\tnew xroot piece1\n\t\tnew xroot piece2\n\tsel ..\n"
+                     "\tnew xroot dreckwolke_layer1\n\t\tsel dreckwolke_layer1\n\t\tnew xroot shape\n\tsel ..\n"
+                     "sel ..\n# ---\n# Eof\n");
+    LoadTerrain();
+    terrain->SetVisualRepresentation(xString(dir.File("model.x").c_str()));
+
+    // Headless: nothing is bound, nothing filed, the clouds are not looked
+    // for, and rendering goes on.
+    terrain->SetupGroundModel();
+    EXPECT_EQ(0, FiledElements(renderer));
+    EXPECT_FALSE(terrain->GetVisual().HasNode());
+    terrain->Render();
+
+    ks->New("xroot", "/sys/servers/scene");
+    terrain->SetupGroundModel();
+    ASSERT_TRUE(terrain->GetVisual().HasNode());
+    EXPECT_TRUE(ks->Lookup("/resource/model/model/ground/piece2"));
+    EXPECT_EQ(3, FiledElements(renderer));
+
+    matrix44 all;
+    all.m[0][0] = 0.05f;
+    all.m[1][1] = 0.01f;
+    all.m[2][2] = 0.05f;
+    GfxObject::ResetNumRendered();
+    renderer->Render(all);
+    EXPECT_EQ(3, GfxObject::GetNumRendered());
+
+    // A cloud layer whose first child may be a shape node needs that class.
+    X_EXPECT_FATAL(terrain->Render(), "shapeNodeClass");
+}
