@@ -75,9 +75,16 @@ public:
     // gives the origin.
     static vector3 ScreenToGround(const vector2& mouse, float nearPlane, const matrix44& invProjection,
                                  const matrix44& invView);
-    // The same, then SnapFootprintPosition and PositionToTile.
+    // The same, then SnapFootprintPosition.
+    vector3 ScreenToSnappedPosition(const vector2& mouse, const Footprint& footprint, float nearPlane,
+                                    const matrix44& invProjection, const matrix44& invView) const;
+    // The same, then PositionToTile.
     GridCoordinate ScreenToTile(const vector2& mouse, const Footprint& footprint, float nearPlane,
                                 const matrix44& invProjection, const matrix44& invView) const;
+
+    // The structure on the tile under the mouse, or null.
+    Structure* GetStructureAtScreen(const vector2& mouse, float nearPlane, const matrix44& invProjection,
+                                    const matrix44& invView);
 
     // Sets the border flag of every channel on an edge tile (both slots).
     void MarkBorderChannels();

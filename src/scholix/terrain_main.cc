@@ -69,9 +69,8 @@ void Terrain::SetTile(const xString& groundName, const GridCoordinate& tile)
 void Terrain::SetGroundType(int z, int x, const xString& name)
 {
     Ground& g = this->TileAt(GridCoordinate(z, x));
-    static const char* const names[Ground::NumGroundTypes] = {"grass", "stone", "water", "agrar"};
     for (int i = 0; i < Ground::NumGroundTypes; i++) {
-        if (name == names[i]) {
+        if (name == Ground::TypeToString(i)) {
             g.SetGroundType(i);
             return;
         }
@@ -166,11 +165,26 @@ vector3 Terrain::ScreenToGround(const vector2& mouse, float nearPlane, const mat
     return ray.PointAt(t);
 }
 
+vector3 Terrain::ScreenToSnappedPosition(const vector2& mouse, const Footprint& footprint, float nearPlane,
+                                         const matrix44& invProjection, const matrix44& invView) const
+{
+    vector3 p = ScreenToGround(mouse, nearPlane, invProjection, invView);
+    return this->SnapFootprintPosition(p, footprint);
+}
+
 GridCoordinate Terrain::ScreenToTile(const vector2& mouse, const Footprint& footprint, float nearPlane,
                                      const matrix44& invProjection, const matrix44& invView) const
 {
-    vector3 p = ScreenToGround(mouse, nearPlane, invProjection, invView);
-    return this->PositionToTile(this->SnapFootprintPosition(p, footprint));
+    return this->PositionToTile(this->ScreenToSnappedPosition(mouse, footprint, nearPlane, invProjection, invView));
+}
+
+Structure* Terrain::GetStructureAtScreen(const vector2& mouse, float nearPlane, const matrix44& invProjection,
+                                         const matrix44& invView)
+{
+    GridCoordinate i = this->ScreenToTile(mouse, Footprint(1, 1), nearPlane, invProjection, invView);
+    x_assert(this->ValidIndex(i));
+    Ground& tile = this->TileAt(i);
+    return tile.HasStructure() ? tile.GetStructure() : 0;
 }
 
 void Terrain::MarkBorderChannels()

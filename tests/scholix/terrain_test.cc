@@ -187,6 +187,10 @@ TEST_F(TerrainTest, MouseRaysMeetTheGround)
     LoadTerrain();
     GridCoordinate t = terrain->ScreenToTile(vector2(0.5f, 0.5f), Footprint(1, 1), 0.5f, invProj, down);
     EXPECT_EQ(GridCoordinate(7, 6), t);
+    EXPECT_EQ(nullptr, terrain->GetStructureAtScreen(vector2(0.5f, 0.5f), 0.5f, invProj, down));
+    auto* house = static_cast<Structure*>(ks->New("structure", "/house"));
+    terrain->TileAt(t).SetStructure(house);
+    EXPECT_EQ(house, terrain->GetStructureAtScreen(vector2(0.5f, 0.5f), 0.5f, invProj, down));
 }
 
 TEST_F(TerrainTest, BorderChannelsAreThoseOnEdgeTiles)
