@@ -7,6 +7,7 @@
 #include "scholix/worldfixture.h"
 #include "scholix/structurespecialization.h"
 #include "support/xtestsupport.h"
+#include "kernel/xenv.h"
 
 namespace {
 
@@ -218,6 +219,11 @@ TEST_F(StructureTest, ANewStructureHasItsDefaultsAndSavesNoSounds)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(Fields(s), Fields(loaded));
     EXPECT_TRUE(loaded->GetIdleSound().GetSoundName().IsEmpty());
+
+    loaded->PublishWatchers();
+    xEnv* watched = static_cast<xEnv*>(ks->Lookup("/sys/var/Structure_name"));
+    ASSERT_TRUE(watched);
+    EXPECT_STREQ("loaded", watched->GetS());
 
     // Removing the ground dependencies counts them as met.
     loaded->AddGroundDependency(Ground::Water);
