@@ -13,6 +13,9 @@
 #include "util/xfixedarray.h"
 #include "util/xstring.h"
 
+class Structure;
+class ProductDistributionChannel;
+
 class Ground {
 public:
     enum {
@@ -36,14 +39,14 @@ public:
     float GetPositionZ() const { return this->posZ; }
 
     bool HasStructure() const;
-    xRoot* GetStructure() const;
-    void SetStructure(xRoot* v);
+    Structure* GetStructure() const;
+    void SetStructure(Structure* v);
     void ClearStructure();
 
     static bool ValidChannelType(int type) { return (type >= 0) && (type < NumChannelTypes); }
     bool HasChannel(int type) const;
-    xRoot* GetChannel(int type) const;
-    void SetChannel(int type, xRoot* v);
+    ProductDistributionChannel* GetChannel(int type) const;
+    void SetChannel(int type, ProductDistributionChannel* v);
     // Clearing an empty slot is allowed.
     void ClearChannel(int type);
 
@@ -63,8 +66,8 @@ public:
 private:
     float posX;
     float posZ;
-    xRef<xRoot> structure;
-    xFixedArray<xRef<xRoot>> channel;
+    xRef<Structure> structure;
+    xFixedArray<xRef<ProductDistributionChannel>> channel;
     int floodID;
     int groundType;
     bool usable;

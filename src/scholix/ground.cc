@@ -2,6 +2,8 @@
 //  Ground
 //------------------------------------------------------------------------------
 #include "scholix/ground.h"
+#include "scholix/structure.h"
+#include "scholix/productdistributionchannel.h"
 
 static const char* const kGroundNames[Ground::NumGroundTypes] = {"grass", "stone", "water", "agrar"};
 
@@ -24,13 +26,13 @@ bool Ground::HasStructure() const
     return this->structure.isvalid();
 }
 
-xRoot* Ground::GetStructure() const
+Structure* Ground::GetStructure() const
 {
     x_assert(HasStructure());
     return this->structure.Get();
 }
 
-void Ground::SetStructure(xRoot* v)
+void Ground::SetStructure(Structure* v)
 {
     x_assert(v != 0);
     this->structure.Set(v);
@@ -48,14 +50,14 @@ bool Ground::HasChannel(int type) const
     return this->channel[type].isvalid();
 }
 
-xRoot* Ground::GetChannel(int type) const
+ProductDistributionChannel* Ground::GetChannel(int type) const
 {
     x_assert(ValidChannelType(type));
     x_assert(HasChannel(type));
     return this->channel[type].Get();
 }
 
-void Ground::SetChannel(int type, xRoot* v)
+void Ground::SetChannel(int type, ProductDistributionChannel* v)
 {
     x_assert(ValidChannelType(type));
     x_assert(v != 0);

@@ -11,4 +11,9 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, ProductDistributionChannel, "productdistributionchannel");
     X_ADD_MODULE(ks, GameScore, "gamescore");
     X_ADD_MODULE(ks, Ticker, "ticker");
+    X_ADD_MODULE(ks, TechTreeManager, "techtreemanager");
+    X_ADD_MODULE(ks, Structure, "structure");
+    X_ADD_MODULE(ks, Terrain, "terrain");
+    X_ADD_MODULE(ks, LevelRenderer, "levelrenderer");
+    X_ADD_MODULE(ks, EnvironmentManager, "environmentmanager");
 }

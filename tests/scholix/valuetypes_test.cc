@@ -8,6 +8,8 @@
 #include "scholix/gridcoordinate.h"
 #include "scholix/footprint.h"
 #include "scholix/ground.h"
+#include "scholix/structure.h"
+#include "scholix/productdistributionchannel.h"
 #include "scholix/structurespecialization.h"
 #include "scholix/knowledge.h"
 #include <cstring>
@@ -122,9 +124,9 @@ TEST_F(GroundTest, SlotsAreNeverOverwrittenAndClearWhenTheTargetDies)
     EXPECT_FALSE(g.HasStructure());
     EXPECT_FALSE(g.HasChannel(Ground::Street));
 
-    xRoot* street = ks->New("xroot", "/street");
-    xRoot* other = ks->New("xroot", "/other");
-    xRoot* house = ks->New("xroot", "/house");
+    auto* street = static_cast<ProductDistributionChannel*>(ks->New("productdistributionchannel", "/street"));
+    auto* other = static_cast<ProductDistributionChannel*>(ks->New("productdistributionchannel", "/other"));
+    auto* house = static_cast<Structure*>(ks->New("structure", "/house"));
     g.SetChannel(Ground::Street, street);
     EXPECT_EQ(street, g.GetChannel(Ground::Street));
     EXPECT_FALSE(g.HasChannel(Ground::Track));

@@ -1,0 +1,117 @@
+#ifndef GAMEUTIL_GFXOBJECT_H
+#define GAMEUTIL_GFXOBJECT_H
+//------------------------------------------------------------------------------
+//  GfxObject: the picture of a world object (a structure's look, the
+//  terrain's model and markers, the environment's light). It names a scene
+//  resource by path, either looked up as an existing object or loaded from
+//  an object file below "/resource", and keeps its own transform, object
+//  time, bounding boxes and shader parameter overrides.
+//
+//  Not an object of the hierarchy: owners embed it by value.
+//
+//  This version keeps the state and the shader values a render would hand
+//  over ("time", "wind", "windDirection"); binding scene nodes and drawing
+//  come with the scene graph. Without a scene server nothing is bound, so
+//  the local box stays zero and the world box is the object's position.
+//------------------------------------------------------------------------------
+#include "kernel/xref.h"
+#include "mathlib/bbox.h"
+#include "mathlib/transform44.h"
+#include "mathlib/vector.h"
+#include "util/xarray.h"
+#include "util/xstring.h"
+
+class GfxObject {
+public:
+    GfxObject();
+    ~GfxObject();
+
+    // Copies the name; `load` says whether it names an object file to load
+    // below "/resource" (true) or an existing object to look up (false).
+    // The object binds again on next use and its boxes are recomputed.
+    void SetResource(const char* name, bool load);
+    const xString& GetResourceName() const { return this->resourcePath; }
+    bool HasResource() const { return !this->resourcePath.IsEmpty(); }
+    bool GetLoadResource() const { return this->loadResource; }
+
+    // Binds a node directly (the terrain's ground pieces).
+    void SetNode(xRoot* node);
+    bool HasNode() const { return this->refNode.isvalid(); }
+    xRoot* GetNode() const { return this->refNode.get_unsafe(); }
+
+    // Finds or loads the node on first use. Headless (no scene server)
+    // nothing is bound and the result is false; with one, a resource that
+    // can be neither found nor loaded is fatal.
+    bool BindResource();
+    bool LookupResource();
+    bool LoadResource();
+
+    void SetPosition(const vector3& p);
+    const vector3& GetPosition() const { return this->transform.GetPosition(); }
+    // Euler angles in radians.
+    void SetRotation(const vector3& euler);
+    const vector3& GetRotation() const { return this->transform.GetEuler(); }
+    // Owners that change the transform themselves call SetWorldBoxDirty.
+    transform44& GetTransform() { return this->transform; }
+    void SetWorldBoxDirty() { this->worldBoxDirty = true; }
+
+    void SetTime(double t);
+    double GetTime() const { return this->time; }
+
+    const bbox3& GetLocalBox() const { return this->localBox; }
+    // Binds, then the local box transformed by the object matrix.
+    const bbox3& GetWorldBox();
+
+    // Shader parameter overrides by name ("MatDiffuse", "MatAmbient"):
+    // setting one that exists overwrites it.
+    void SetShaderOverride(const char* name, const vector4& value);
+    bool HasShaderOverride(const char* name) const;
+    const vector4& GetShaderOverride(const char* name) const;
+    // Removing one that is not set does nothing.
+    void RemoveShaderOverride(const char* name);
+    int GetNumShaderOverrides() const { return this->overrides.Size(); }
+
+    // Binds and sets the shader values of the frame; the environment
+    // manager must exist and be open. Counts the object as rendered.
+    void Render();
+    float GetShaderTime() const { return this->shaderTime; }
+    const vector4& GetShaderWind() const { return this->shaderWind; }
+    // The wind's horizontal angle in the object's frame, in degrees.
+    float GetShaderWindDirection() const { return this->shaderWindDirection; }
+
+    // Objects rendered since the count was last reset (each frame).
+    static int GetNumRendered() { return numRendered; }
+    static void ResetNumRendered() { numRendered = 0; }
+
+    // The wind direction in degrees for the wind w seen through the 3x3
+    // block of the object matrix.
+    static float WindAngle(const matrix44& m, const vector3& w);
+
+private:
+    GfxObject(const GfxObject&) = delete;
+    GfxObject& operator=(const GfxObject&) = delete;
+
+    struct Override {
+        xString name;
+        vector4 value;
+    };
+    int FindOverride(const char* name) const;
+
+    static int numRendered;
+
+    xString resourcePath;
+    xRef<xRoot> refNode;
+    transform44 transform;
+    bool loadResource;
+    double time;
+    bbox3 localBox;
+    bbox3 worldBox;
+    bool localBoxPending;
+    bool worldBoxDirty;
+    xArray<Override> overrides;
+    float shaderTime;
+    vector4 shaderWind;
+    float shaderWindDirection;
+};
+
+#endif

@@ -1,0 +1,61 @@
+#ifndef SCHOLIX_LEVELRENDERER_H
+#define SCHOLIX_LEVELRENDERER_H
+//------------------------------------------------------------------------------
+//  LevelRenderer (class "levelrenderer", one instance, a child of the
+//  infrastructure): keeps every ground piece and every structure of the
+//  level as an element of a quadtree of depth 5 over the terrain's extent
+//  (y from -25 to 50), filed by world box, so that drawing skips whole
+//  regions outside the view. Structures add, move and remove their own
+//  element by the box of their current visual.
+//
+//  Each frame the renderer visits the tree with a view-projection matrix:
+//  every element of a node that is not outside the view draws itself (a
+//  ground piece, or a structure's Render), and while the debug flag is set
+//  the boxes of the nodes and elements are drawn too. The frame's matrix
+//  comes from the graphics server's view once the graphics device exists;
+//  until then the caller hands it over.
+//------------------------------------------------------------------------------
+#include "kernel/xroot.h"
+#include "util/xquadtree.h"
+
+class Structure;
+class LevelRendererElement;
+
+class LevelRenderer : public xRoot {
+public:
+    static const int TreeDepth = 5;
+
+    LevelRenderer();
+    virtual ~LevelRenderer();
+    static LevelRenderer* Instance();
+    static bool HasInstance() { return 0 != Singleton; }
+
+    // Builds the tree over the terrain's extent.
+    void Open();
+    bool IsOpen() const { return this->isOpen; }
+
+    void AddElement(LevelRendererElement* elm, const bbox3& box);
+    void AddStructure(Structure* structure);
+    void UpdateStructure(Structure* structure);
+    void RemoveStructure(Structure* structure);
+
+    // Draws the elements inside the view.
+    void Render(const matrix44& viewProjection);
+    // While the debug flag is set: the boxes, with the current shape drawer
+    // (nothing when there is none).
+    void RenderDebug(const matrix44& viewProjection);
+
+    void ToggleDebug() { this->showDebug = !this->showDebug; }
+    bool GetShowDebug() const { return this->showDebug; }
+
+    xQuadTree& GetQuadTree() { return this->quadTree; }
+
+private:
+    static LevelRenderer* Singleton;
+
+    xQuadTree quadTree;
+    bool isOpen;
+    bool showDebug;
+};
+
+#endif

@@ -1,0 +1,193 @@
+//------------------------------------------------------------------------------
+//  GfxObject
+//------------------------------------------------------------------------------
+#include "gameutil/gfxobject.h"
+#include "kernel/xkernelserver.h"
+#include "scholix/environmentmanager.h"
+#include <cmath>
+
+int GfxObject::numRendered = 0;
+
+// Where the scene server lives once the scene graph exists; its absence
+// marks a headless run.
+static const char* const kSceneServerPath = "/sys/servers/scene";
+
+GfxObject::GfxObject()
+    : loadResource(false), time(0.0), localBoxPending(true), worldBoxDirty(true), shaderTime(0.0f),
+      shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
+{
+}
+
+GfxObject::~GfxObject()
+{
+    // A node this object loaded is its own.
+    if (this->loadResource && this->refNode.isvalid()) {
+        this->refNode.Get()->Release();
+    }
+}
+
+void GfxObject::SetResource(const char* name, bool load)
+{
+    if (this->loadResource && this->refNode.isvalid()) {
+        this->refNode.Get()->Release();
+    }
+    this->refNode.Invalidate();
+    this->resourcePath = name;
+    this->loadResource = load;
+    this->localBoxPending = true;
+    this->worldBoxDirty = true;
+}
+
+void GfxObject::SetNode(xRoot* node)
+{
+    x_assert(node);
+    if (this->loadResource && this->refNode.isvalid()) {
+        this->refNode.Get()->Release();
+    }
+    this->loadResource = false;
+    this->refNode.Set(node);
+    this->localBoxPending = true;
+    this->worldBoxDirty = true;
+}
+
+bool GfxObject::LookupResource()
+{
+    xRoot* node = xKernelServer::Instance()->Lookup(this->resourcePath.Get());
+    this->refNode.Set(node);
+    return 0 != node;
+}
+
+bool GfxObject::LoadResource()
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    xRoot* resources = ks->Lookup("/resource");
+    if (!resources) resources = ks->New("xroot", "/resource");
+    ks->PushCwd(resources);
+    xRoot* node = ks->Load(this->resourcePath.Get());
+    ks->PopCwd();
+    this->refNode.Set(node);
+    return 0 != node;
+}
+
+bool GfxObject::BindResource()
+{
+    if (!this->refNode.isvalid()) {
+        if (this->resourcePath.IsEmpty() || !xKernelServer::Instance()->Lookup(kSceneServerPath)) {
+            return false;
+        }
+        if (this->loadResource) {
+            if (!this->LoadResource()) {
+                x_error("Could not load resource file: '%s'!", this->resourcePath.Get());
+            }
+        } else if (!this->LookupResource()) {
+            x_error("Could not lookup gfx resource: '%s'!", this->resourcePath.Get());
+        }
+    }
+    if (this->localBoxPending) {
+        // The node's own box comes with the scene graph; until then a bound
+        // node counts as a point at the object's origin.
+        this->localBoxPending = false;
+        this->localBox.Set(vector3(0.0f, 0.0f, 0.0f), vector3(0.0f, 0.0f, 0.0f));
+        this->worldBoxDirty = true;
+    }
+    return true;
+}
+
+void GfxObject::SetPosition(const vector3& p)
+{
+    this->transform.SetPosition(p);
+    this->worldBoxDirty = true;
+}
+
+void GfxObject::SetRotation(const vector3& euler)
+{
+    this->transform.SetEuler(euler);
+    this->worldBoxDirty = true;
+}
+
+void GfxObject::SetTime(double t)
+{
+    x_assert(t >= 0.0);
+    this->time = t;
+}
+
+const bbox3& GfxObject::GetWorldBox()
+{
+    this->BindResource();
+    if (this->worldBoxDirty) {
+        this->worldBoxDirty = false;
+        this->worldBox = this->localBox;
+        this->worldBox.Transform(this->transform.GetMatrix());
+    }
+    return this->worldBox;
+}
+
+int GfxObject::FindOverride(const char* name) const
+{
+    for (int i = 0; i < this->overrides.Size(); i++) {
+        if (this->overrides[i].name == name) return i;
+    }
+    return -1;
+}
+
+void GfxObject::SetShaderOverride(const char* name, const vector4& value)
+{
+    int i = this->FindOverride(name);
+    if (i < 0) {
+        Override o;
+        o.name = name;
+        o.value = value;
+        this->overrides.Append(o);
+    } else {
+        this->overrides[i].value = value;
+    }
+}
+
+bool GfxObject::HasShaderOverride(const char* name) const
+{
+    return this->FindOverride(name) >= 0;
+}
+
+const vector4& GfxObject::GetShaderOverride(const char* name) const
+{
+    int i = this->FindOverride(name);
+    x_assert2(i >= 0, name);
+    return this->overrides[i].value;
+}
+
+void GfxObject::RemoveShaderOverride(const char* name)
+{
+    int i = this->FindOverride(name);
+    if (i >= 0) this->overrides.Erase(i);
+}
+
+float GfxObject::WindAngle(const matrix44& m, const vector3& w)
+{
+    float x = m.m[0][0] * w.x + m.m[0][1] * w.y + m.m[0][2] * w.z;
+    float z = m.m[2][0] * w.x + m.m[2][1] * w.y + m.m[2][2] * w.z;
+    float len = std::sqrt(x * x + z * z);
+    if (len > 1e-7f) {
+        x /= len;
+        z /= len;
+    }
+    // asin is taken of values that rounding may push a hair beyond 1.
+    x = X_MAX(-1.0f, X_MIN(1.0f, x));
+    z = X_MAX(-1.0f, X_MIN(1.0f, z));
+    float rho;
+    if (x >= 0.0f && z >= 0.0f) rho = std::asin(x);
+    else if (x < 0.0f && z >= 0.0f) rho = std::asin(z) + 4.71238911151886f;
+    else if (x < 0.0f) rho = std::asin(-x) + 3.1415927f;
+    else rho = std::asin(-z) + 1.5707964f;
+    return rho * 180.0f * 0.31830987f;
+}
+
+void GfxObject::Render()
+{
+    EnvironmentManager* env = EnvironmentManager::Instance();
+    x_assert(env->IsOpen());
+    this->BindResource();
+    this->shaderTime = (float)this->time;
+    this->shaderWind.Set(1.0f, 0.0f, 0.0f, 1.0f);
+    this->shaderWindDirection = WindAngle(this->transform.GetMatrix(), env->GetWindDirection());
+    numRendered++;
+}

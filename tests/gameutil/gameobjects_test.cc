@@ -1,0 +1,177 @@
+//------------------------------------------------------------------------------
+//  The world objects' pictures and sounds: resources, boxes, shader
+//  overrides, the shader values of a render, the sound's state.
+//------------------------------------------------------------------------------
+#include "kernel/kernelfixture.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "gameutil/gameutilpackage.h"
+#include "gameutil/audioplayer.h"
+#include "gameutil/audioobject.h"
+#include "gameutil/gfxobject.h"
+#include "scholix/scholixpackage.h"
+#include "scholix/environmentmanager.h"
+#include "support/xtestkernel.h"
+#include "support/xtestsupport.h"
+#include <string>
+
+class GameObjectTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        ks->SetLogHandler(&log);
+        ks->AddPackage(x_addgameutilpackage);
+        ks->AddPackage(x_addscholixpackage);
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("data", (std::string(X_HOME_DIR) + "/data/").c_str()));
+        env = static_cast<EnvironmentManager*>(ks->New("environmentmanager", "/game/game/environment"));
+        env->Open();
+    }
+    void TearDown() override
+    {
+        if (xRoot* game = ks->Lookup("/game")) game->Release();
+        KernelTest::TearDown();
+    }
+    xtest::CaptureLog log;
+    EnvironmentManager* env = nullptr;
+};
+
+TEST_F(GameObjectTest, ResourcesStayUnboundWithoutASceneServer)
+{
+    GfxObject g;
+    EXPECT_FALSE(g.HasResource());
+    g.SetResource("meshes:haus.n2", true);
+    EXPECT_STREQ("meshes:haus.n2", g.GetResourceName().Get());
+    EXPECT_TRUE(g.GetLoadResource());
+    EXPECT_FALSE(g.BindResource());
+    EXPECT_FALSE(g.HasNode());
+
+    // The local box is zero until a node is bound: the world box is the
+    // position, and follows it.
+    g.SetPosition(vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(vector3(1.0f, 2.0f, 3.0f), g.GetWorldBox().vmin);
+    EXPECT_EQ(vector3(1.0f, 2.0f, 3.0f), g.GetWorldBox().vmax);
+    g.SetPosition(vector3(-4.0f, 0.0f, 8.0f));
+    EXPECT_EQ(vector3(-4.0f, 0.0f, 8.0f), g.GetWorldBox().vmax);
+
+    // A node given directly is bound without a lookup.
+    xRoot* node = ks->New("xroot", "/resource/piece");
+    g.SetNode(node);
+    EXPECT_TRUE(g.BindResource());
+    EXPECT_EQ(node, g.GetNode());
+    node->Release();
+    EXPECT_FALSE(g.HasNode());
+
+    X_EXPECT_FATAL(g.SetTime(-0.001), "t >= 0.0");
+}
+
+TEST_F(GameObjectTest, WithASceneServerMissingResourcesAreFatal)
+{
+    ks->New("xroot", "/sys/servers/scene");
+    ks->New("xroot", "/resource/light");
+    GfxObject light;
+    light.SetResource("/resource/light", false);
+    EXPECT_TRUE(light.BindResource());
+    EXPECT_EQ(ks->Lookup("/resource/light"), light.GetNode());
+
+    GfxObject missing;
+    missing.SetResource("/resource/nothing", false);
+    X_EXPECT_FATAL(missing.BindResource(), "Could not lookup gfx resource: '/resource/nothing'!");
+    GfxObject unloadable;
+    unloadable.SetResource("data:nothing.n2", true);
+    X_EXPECT_FATAL(unloadable.BindResource(), "Could not load resource file: 'data:nothing.n2'!");
+}
+
+TEST_F(GameObjectTest, ShaderOverridesAreSetOverwrittenAndRemovedByName)
+{
+    GfxObject g;
+    g.SetShaderOverride("MatDiffuse", vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    g.SetShaderOverride("MatAmbient", vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    g.SetShaderOverride("MatDiffuse", vector4(0.0f, 0.0f, 1.0f, 0.5f));
+    EXPECT_EQ(2, g.GetNumShaderOverrides());
+    EXPECT_EQ(vector4(0.0f, 0.0f, 1.0f, 0.5f), g.GetShaderOverride("MatDiffuse"));
+    g.RemoveShaderOverride("MatDiffuse");
+    g.RemoveShaderOverride("MatDiffuse");
+    EXPECT_FALSE(g.HasShaderOverride("MatDiffuse"));
+    EXPECT_EQ(vector4(0.0f, 1.0f, 0.0f, 1.0f), g.GetShaderOverride("MatAmbient"));
+}
+
+TEST_F(GameObjectTest, ARenderHandsOverTimeWindAndTheWindsAngleInTheObjectsFrame)
+{
+    // The wind (x, z) seen unrotated: its angle from +z towards +x.
+    struct {
+        vector3 wind;
+        float degrees;
+    } cases[] = {
+        {vector3(0.0f, 0.0f, 1.0f), 0.0f},
+        {vector3(1.0f, 0.0f, 0.0f), 90.0f},
+        {vector3(0.0f, 0.0f, -1.0f), 180.0f},
+        {vector3(-1.0f, 0.0f, 0.0f), 270.0f},
+        {vector3(0.70710678f, 0.0f, 0.70710678f), 45.0f},
+        // Along the object's y axis: too short to normalise.
+        {vector3(0.0f, 1.0f, 0.0f), 0.0f},
+    };
+    matrix44 identity;
+    for (const auto& c : cases) {
+        EXPECT_NEAR(c.degrees, GfxObject::WindAngle(identity, c.wind), 1e-3) << c.degrees;
+    }
+    // Turned a quarter about y, the object sees the +z wind from the side.
+    matrix44 turned;
+    turned.RotateY(1.5707964f);
+    float side = GfxObject::WindAngle(turned, vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(std::fabs(side - 90.0f) < 1e-3 || std::fabs(side - 270.0f) < 1e-3) << side;
+
+    GfxObject g;
+    g.SetTime(2.5);
+    GfxObject::ResetNumRendered();
+    g.Render();
+    g.Render();
+    EXPECT_EQ(2, GfxObject::GetNumRendered());
+    EXPECT_EQ(2.5f, g.GetShaderTime());
+    EXPECT_EQ(vector4(1.0f, 0.0f, 0.0f, 1.0f), g.GetShaderWind());
+    EXPECT_NEAR(0.0f, g.GetShaderWindDirection(), 1e-4);
+}
+
+class RecordingListener : public AudioObjectListener {
+public:
+    void OnStart(const AudioObject&) override { starts++; }
+    void OnStop(const AudioObject&) override { stops++; }
+    int starts = 0;
+    int stops = 0;
+};
+
+TEST_F(GameObjectTest, SoundsKeepTheirStateAndNeedATableRow)
+{
+    AudioPlayer* player = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
+    ASSERT_TRUE(player->Open());
+    RecordingListener rec;
+    AudioObject::SetListener(&rec);
+    {
+        AudioObject nameless;
+        EXPECT_FALSE(nameless.Load());
+        EXPECT_FALSE(nameless.Start());
+        EXPECT_FALSE(nameless.Stop());
+        EXPECT_FALSE(nameless.IsPlaying());
+
+        AudioObject s;
+        s.SetSoundName("Birds");
+        EXPECT_TRUE(s.IsPositionChanged());
+        EXPECT_TRUE(s.Start());
+        EXPECT_TRUE(s.IsPlaying());
+        EXPECT_FALSE(s.IsPositionChanged());
+        s.SetPosition(vector3(1.0f, 0.0f, 2.0f));
+        EXPECT_TRUE(s.IsPositionChanged());
+        EXPECT_TRUE(s.Stop());
+        EXPECT_FALSE(s.IsPlaying());
+        EXPECT_TRUE(s.Start());
+        EXPECT_EQ(2, rec.starts);
+        EXPECT_EQ(1, rec.stops);
+        // The destructor stops what plays.
+    }
+    EXPECT_EQ(2, rec.stops);
+    AudioObject::SetListener(nullptr);
+
+    AudioObject unknown;
+    unknown.SetSoundName("NoSuchSound");
+    X_EXPECT_FATAL(unknown.Load(), "templateSound");
+}
