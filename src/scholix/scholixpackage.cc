@@ -13,6 +13,12 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, Ticker, "ticker");
     X_ADD_MODULE(ks, TechTreeManager, "techtreemanager");
     X_ADD_MODULE(ks, Structure, "structure");
+    X_ADD_MODULE(ks, Building, "building");
+    X_ADD_MODULE(ks, Consumer, "consumer");
+    X_ADD_MODULE(ks, Producer, "producer");
+    X_ADD_MODULE(ks, Provider, "provider");
+    X_ADD_MODULE(ks, Contermination, "contermination");
+    X_ADD_MODULE(ks, StructureRegistry, "structureregistry");
     X_ADD_MODULE(ks, Terrain, "terrain");
     X_ADD_MODULE(ks, LevelRenderer, "levelrenderer");
     X_ADD_MODULE(ks, EnvironmentManager, "environmentmanager");

@@ -1,0 +1,62 @@
+#ifndef SCHOLIX_STRUCTUREREGISTRY_H
+#define SCHOLIX_STRUCTUREREGISTRY_H
+//------------------------------------------------------------------------------
+//  StructureRegistry (class "structureregistry", one instance, "registry"
+//  below the infrastructure): every placed building filed four ways, so
+//  that the economy and the windows find buildings without walking the
+//  object tree: by specialization, by state, by descending distribution
+//  priority and by class. Streets, tracks and bridges are not registered.
+//
+//  Lists keep their order: registration appends (priority inserts before
+//  the first smaller priority), a state change appends to the new state's
+//  list, a removal closes the gap. A building is filed under its own class
+//  only, not under the classes it derives from; a class once seen stays.
+//  The registry is not saved: a loaded game registers its buildings again.
+//  Every failure is a broken invariant and ends the program.
+//------------------------------------------------------------------------------
+#include "kernel/xroot.h"
+#include "kernel/xref.h"
+#include "util/xarray.h"
+#include "util/xfixedarray.h"
+
+class Building;
+
+class StructureRegistry : public xRoot {
+public:
+    StructureRegistry();
+    virtual ~StructureRegistry();
+    static StructureRegistry* Instance();
+    static bool HasInstance() { return 0 != Singleton; }
+
+    void RegisterBuilding(Building* v);
+    void UnregisterBuilding(Building* v);
+    // Moves the building from the list of `previous` to that of its state.
+    void ChangeBuildingState(int previous, Building* v);
+    bool BuildingRegistered(Building* v) const;
+
+    int CountBuildingsByState(int v) const;
+    Building* GetBuildingByState(int v, int i) const;
+    int CountBuildingsBySpecialization(int v) const;
+    Building* GetBuildingBySpecialization(int v, int i) const;
+    int CountBuildingsByClass(xClass* clazz) const;
+    Building* GetBuildingByClass(xClass* clazz, int i) const;
+    int CountBuildingsByPriority() const;
+    Building* GetBuildingByPriority(int i) const;
+
+private:
+    typedef xArray<xRef<Building>> List;
+    static StructureRegistry* Singleton;
+
+    static int IndexOf(const List& list, const Building* v);
+    static Building* Live(const List& list, int i);
+    int ClassIndex(const xClass* clazz) const;
+    void Remove(List& list, Building* v, const char* message);
+
+    xFixedArray<List> bySpecialization;
+    xFixedArray<List> byState;
+    List byPriority;
+    xArray<xClass*> classes;
+    xArray<List> buildingsByClass;
+};
+
+#endif
