@@ -192,6 +192,8 @@ private:
     void StrikeUpdate(const GameTimeStamp& today);
     void FireUpdate(const GameTimeStamp& today);
     void ConnectToTile(int z, int x);
+    // Starts the sound at the building's position, or stops it.
+    void Play(AudioObject& sound, bool on);
 
     xFixedArray<xArray<xRef<ProductDistributionChannel>>> channel;
     float groundProductivity;

@@ -547,23 +547,23 @@ void Building::SetFirePoints(int v, bool b, const GameTimeStamp& date)
     if (this->IsHomeBuilding()) return;
     this->burning = b;
     this->fireStart = date;
-    if (b) {
-        this->fireSound.SetPosition(this->GetPosition());
-        this->fireSound.Start();
-    } else {
-        this->fireSound.Stop();
-    }
+    this->Play(this->fireSound, b);
 }
 
 void Building::SetStrikeActive(bool on, const GameTimeStamp& date)
 {
     this->strikeActive = on;
     this->strikeStart = date;
+    this->Play(this->strikeSound, on);
+}
+
+void Building::Play(AudioObject& sound, bool on)
+{
     if (on) {
-        this->strikeSound.SetPosition(this->GetPosition());
-        this->strikeSound.Start();
+        sound.SetPosition(this->GetPosition());
+        sound.Start();
     } else {
-        this->strikeSound.Stop();
+        sound.Stop();
     }
 }
 
@@ -637,34 +637,31 @@ xString Building::GetMaintenanceInfoLine()
     return line;
 }
 
-xString Building::GetProductivityInfluenceLine()
+// "* raises living quality: 3": the direction, what is influenced, how much.
+static xString InfluenceLine(bool positive, const char* up, const char* down, const char* what, int amount)
 {
-    xString line;
-    const float v = this->GetProductivityInfluence();
-    if (0.0f == v) return line;
-    line.Append("* ");
-    line.Append(Localize(v > 0.0f ? "positive" : "negative"));
+    xString line("* ");
+    line.Append(Localize(positive ? up : down));
     line.Append(" ");
-    line.Append(Localize("productivity influence"));
+    line.Append(Localize(what));
     line.Append(": ");
-    line.AppendInt(RoundHalfUp(std::fabs(v) * 100.0));
+    line.AppendInt(amount);
     line.Append("\n");
     return line;
 }
 
+xString Building::GetProductivityInfluenceLine()
+{
+    const float v = this->GetProductivityInfluence();
+    if (0.0f == v) return xString();
+    return InfluenceLine(v > 0.0f, "positive", "negative", "productivity influence", RoundHalfUp(std::fabs(v) * 100.0));
+}
+
 xString Building::GetLivingQualityInfluenceLine()
 {
-    xString line;
     const int v = this->GetLivingQualityInfluence();
-    if (0 == v) return line;
-    line.Append("* ");
-    line.Append(Localize(v > 0 ? "raises" : "lowers"));
-    line.Append(" ");
-    line.Append(Localize("living quality"));
-    line.Append(": ");
-    line.AppendInt(v > 0 ? v : -v);
-    line.Append("\n");
-    return line;
+    if (0 == v) return xString();
+    return InfluenceLine(v > 0, "raises", "lowers", "living quality", v > 0 ? v : -v);
 }
 
 xString Building::GetIdleInfo(vector4& color)

@@ -693,7 +693,9 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
             EXPECT_LT(b->GetProductivityInfluence(), 0.0f) << stem;
             EXPECT_EQ('C', StructureSpecialization::ToString(b->GetSpecialization())[0]) << stem;
         }
-        if (cls == "building") EXPECT_EQ(StructureSpecialization::Unknown, b->GetSpecialization()) << stem;
+        if (cls == "building") {
+            EXPECT_EQ(StructureSpecialization::Unknown, b->GetSpecialization()) << stem;
+        }
         // Every basic supply need is above 0; every sound is in the table.
         for (int i = 0; i < b->GetNumIncomingProducts(); i++) {
             if (Building::IsBasicSupply(b->GetIncomingProduct(i).GetType())) {
@@ -702,7 +704,9 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
         }
         for (AudioObject* s : {&b->GetIdleSound(), &b->GetWorkingSound(), &b->GetBuildSound(), &b->GetWreckSound(),
                                &b->GetDumbSound()}) {
-            if (!s->GetSoundName().IsEmpty()) EXPECT_GE(audio->FindSoundIndex(s->GetSoundName().Get()), 0) << stem;
+            if (!s->GetSoundName().IsEmpty()) {
+                EXPECT_GE(audio->FindSoundIndex(s->GetSoundName().Get()), 0) << stem;
+            }
         }
         const std::string out = dir.File(stem + ".x");
         ASSERT_TRUE(b->SaveAs(out.c_str()));
