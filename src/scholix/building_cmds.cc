@@ -11,6 +11,9 @@
 #include "kernel/xpersistserver.h"
 #include <cfloat>
 
+// Goods are stocked up to twice a need or a batch, and that must fit.
+static const int kMaxQuantity = INT32_MAX / 2;
+
 static Building* Self(void* o)
 {
     return static_cast<Building*>(static_cast<xRoot*>(o));
@@ -32,7 +35,7 @@ static void n_addincomingproduct(void* o, xCmd* cmd)
 {
     int type = ProductArg(cmd, cmd->In()->GetS());
     int need = cmd->In()->GetI();
-    if (type < 0 || !x_cmdrange(cmd, need, 0, INT32_MAX, "need")) return;
+    if (type < 0 || !x_cmdrange(cmd, need, 0, kMaxQuantity, "need")) return;
     if (Self(o)->HasIncomingProduct(type)) {
         cmd->Fail("product '%s' is an input already", Product::TypeToString(type));
         return;
@@ -47,7 +50,7 @@ static void n_setoutgoingproduct(void* o, xCmd* cmd)
     int type = ProductArg(cmd, cmd->In()->GetS());
     int quantity = cmd->In()->GetI();
     int price = cmd->In()->GetI();
-    if (type < 0 || !x_cmdrange(cmd, quantity, 0, INT32_MAX, "quantity")) return;
+    if (type < 0 || !x_cmdrange(cmd, quantity, 0, kMaxQuantity, "quantity")) return;
     if (!x_cmdrange(cmd, price, 0, INT32_MAX, "price")) return;
     Product p(type);
     p.SetQuantity(quantity);
@@ -111,7 +114,13 @@ static void n_getwindowbrush(void* o, xCmd* cmd)
 static void n_setwindowbrush(void* o, xCmd* cmd)
 {
     const char* s = cmd->In()->GetS();
-    if (x_cmdtext(cmd, s, "window brush")) Self(o)->SetWindowBrush(s);
+    if (!x_cmdtext(cmd, s, "window brush")) return;
+    // The command appends, so repeated lines could outgrow a string.
+    if (strlen(s) + Self(o)->GetWindowBrush().Length() > xString::MaxLength) {
+        cmd->Fail("window brush would be longer than %u characters", xString::MaxLength);
+        return;
+    }
+    Self(o)->SetWindowBrush(s);
 }
 
 static void n_setsingleton(void* o, xCmd* cmd)

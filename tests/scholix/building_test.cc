@@ -654,6 +654,8 @@ TEST_F(BuildingTest, CommandsRefuseBadValuesAndChangeNothing)
         {".addincomingproduct Arbeiter 3", "product 'Arbeiter' is an input already"},
         {".setoutgoingproduct Kohle 1 1", "unknown product 'Kohle'"},
         {".setoutgoingproduct Brot -2 1", "quantity -2 is outside"},
+        {".setoutgoingproduct Brot 1073741824 1", "quantity 1.07374e+09 is outside"},
+        {".addincomingproduct Brot 2000000000", "need 2e+09 is outside"},
         {".setoutgoingproduct Brot 2 -1", "price -1 is outside"},
         {".setaurarange -0.5", "aura range -0.5 is outside"},
         {".setproductivitybonus -5", "productivity bonus -5 is outside"},
@@ -668,6 +670,12 @@ TEST_F(BuildingTest, CommandsRefuseBadValuesAndChangeNothing)
     }
     EXPECT_EQ(before, BuildingFields(b));
     EXPECT_EQ(1, b->GetNumTasks());
+    // The brush grows with every line, up to the longest string.
+    std::string r;
+    ASSERT_TRUE(Tcl("/game/b/b.setwindowbrush [string repeat x 40000]"));
+    EXPECT_FALSE(Tcl("/game/b/b.setwindowbrush [string repeat y 30000]", &r));
+    EXPECT_NE(std::string::npos, r.find("window brush would be longer than 65535 characters")) << r;
+    EXPECT_EQ(40000, b->GetWindowBrush().Length());
     X_EXPECT_FATAL(b->AddTask("t1"), "HasTask");
     X_EXPECT_FATAL(b->AddIncomingProduct(Of(Workers, 1)), "HasIncomingProduct");
 }
