@@ -65,9 +65,9 @@ void StructureRegistry::RegisterBuilding(Building* v)
     x_assert(v != 0);
     x_assert(!BuildingRegistered(v));
 
-    List& spec = this->bySpecialization[v->GetSpecialization()];
-    if (IndexOf(spec, v) >= 0) x_error(kAlreadyRegistered);
-    spec.Append(xRef<Building>(v));
+    List& specList = this->bySpecialization[v->GetSpecialization()];
+    if (IndexOf(specList, v) >= 0) x_error(kAlreadyRegistered);
+    specList.Append(xRef<Building>(v));
 
     List& state = this->byState[v->GetState()];
     if (IndexOf(state, v) >= 0) x_error(kAlreadyRegistered);
