@@ -280,7 +280,11 @@ xD3D9MeshArray::~xD3D9MeshArray()
 
 bool xD3D9MeshArray::LoadResource()
 {
-    x_assert(0 == this->vertexArray);
+    // A stream renamed after loading leaves the old layout behind: the
+    // streams may change, so it is built again.
+    if (this->vertexArray && HasDevice()) glDeleteVertexArrays(1, &this->vertexArray);
+    this->vertexArray = 0;
+    this->elements.clear();
     if (!xMeshArray::LoadResource()) return false;
     this->CreateVertexDeclaration();
     return true;
