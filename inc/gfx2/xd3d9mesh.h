@@ -79,6 +79,9 @@ public:
 
 private:
     void CreateVertexDeclaration();
+    // A device buffer (none for ReadOnly) and, while loading or for
+    // ReadOnly, the memory copy.
+    void CreateBuffer(uint32_t& buffer, std::vector<uint8_t>& copy, int size, const char* failText);
     void* LockBuffer(uint32_t buffer, std::vector<uint8_t>& copy, int size);
     void UnlockBuffer(uint32_t buffer, std::vector<uint8_t>& copy, int size);
 

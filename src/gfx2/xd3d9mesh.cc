@@ -111,40 +111,35 @@ int xD3D9Mesh::GetByteSize()
     return this->numEdges * 8 + this->numIndices * 2 + this->numVertices * this->vertexWidth * 4;
 }
 
+void xD3D9Mesh::CreateBuffer(uint32_t& buffer, std::vector<uint8_t>& copy, int size, const char* failText)
+{
+    if (!(this->usage & ReadOnly)) {
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+        glBufferData(GL_COPY_WRITE_BUFFER, size, 0, (this->usage & Dynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        int err = glGetError();
+        if (err) X_GFXTRACE(err, failText);
+        x_assert(buffer);
+        if (!this->loading) return;
+    }
+    copy.assign((size_t)size, 0);
+}
+
 void xD3D9Mesh::CreateVertexBuffer()
 {
     x_assert2(this->vertexBufferByteSize > 0, "this->vertexBufferByteSize > 0");
     x_assert(0 == this->vertexBuffer && this->privVertexBuffer.empty());
-    if (!(this->usage & ReadOnly)) {
-        glGenBuffers(1, &this->vertexBuffer);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, this->vertexBuffer);
-        glBufferData(GL_COPY_WRITE_BUFFER, this->vertexBufferByteSize, 0,
-                     (this->usage & Dynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-        int err = glGetError();
-        if (err) X_GFXTRACE(err, "CreateVertexBuffer() failed in xD3D9Mesh");
-        x_assert(this->vertexBuffer);
-        if (!this->loading) return;
-    }
-    this->privVertexBuffer.assign((size_t)this->vertexBufferByteSize, 0);
+    this->CreateBuffer(this->vertexBuffer, this->privVertexBuffer, this->vertexBufferByteSize,
+                       "CreateVertexBuffer() failed in xD3D9Mesh");
 }
 
 void xD3D9Mesh::CreateIndexBuffer()
 {
     x_assert2(this->indexBufferByteSize > 0, "this->indexBufferByteSize > 0");
     x_assert(0 == this->indexBuffer && this->privIndexBuffer.empty());
-    if (!(this->usage & ReadOnly)) {
-        glGenBuffers(1, &this->indexBuffer);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, this->indexBuffer);
-        glBufferData(GL_COPY_WRITE_BUFFER, this->indexBufferByteSize, 0,
-                     (this->usage & Dynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-        int err = glGetError();
-        if (err) X_GFXTRACE(err, "CreateIndexBuffer failed in xD3D9Mesh");
-        x_assert(this->indexBuffer);
-        if (!this->loading) return;
-    }
-    this->privIndexBuffer.assign((size_t)this->indexBufferByteSize, 0);
+    this->CreateBuffer(this->indexBuffer, this->privIndexBuffer, this->indexBufferByteSize,
+                       "CreateIndexBuffer failed in xD3D9Mesh");
 }
 
 void* xD3D9Mesh::LockBuffer(uint32_t buffer, std::vector<uint8_t>& copy, int size)
