@@ -9,6 +9,8 @@
 #include "file/xxpkfileserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xlefileio.h"
+#include "kernel/xfile.h"
+#include "kernel/xfileserver2.h"
 #include <epoxy/gl.h>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -469,4 +471,52 @@ TEST_F(TextureTest, CursorImageComesFromTheSharedTextureWithItsHotspot)
     gfx->EndScene();
     EXPECT_EQ(16, gfx->GetCursorImage().width);
     EXPECT_EQ(0, gfx->GetCursorImage().hotspotX);
+}
+
+TEST_F(TextureTest, CompoundFilesGiveRawPixelsAndEmbeddedDdsImages)
+{
+    xtest::TempDir dir;
+    // 7 bytes of something else, 2 x 2 X8R8G8B8 pixels whose unused byte is
+    // 0, then a whole DDS file.
+    std::string dds;
+    {
+        FILE* f = fopen(Fixture("fromimage.dds").c_str(), "rb");
+        ASSERT_TRUE(f);
+        char buf[4096];
+        dds.assign(buf, fread(buf, 1, sizeof(buf), f));
+        fclose(f);
+    }
+    std::string raw("\x10\x20\x30\x00\x11\x21\x31\x00\x12\x22\x32\x00\x13\x23\x33\x00", 16);
+    xtest::WriteFile(dir.File("pack.bin"), "0123456" + raw + dds);
+    xFile* file = ks->GetFileServer()->NewFileObject();
+    ASSERT_TRUE(file->Open(dir.File("pack.bin").c_str(), "rb"));
+
+    xTexture2* r = gfx->NewTexture("raw");
+    r->SetType(xTexture2::TEXTURE_2D);
+    r->SetWidth(2);
+    r->SetHeight(2);
+    r->SetFormat(xTexture2::X8R8G8B8);
+    r->SetUsage(xTexture2::CreateFromRawCompoundFile);
+    r->SetCompoundFile(file);
+    r->SetCompoundFileData(7, 16);
+    ASSERT_TRUE(r->Load());
+    EXPECT_TRUE(r->IsValid());
+    // X8R8G8B8 samples alpha 1.
+    EXPECT_EQ((std::vector<int>{0x13, 0x23, 0x33, 255}), Texel(r, 1, 1));
+
+    xTexture2* d = gfx->NewTexture("embedded");
+    d->SetUsage(xTexture2::CreateFromDDSCompoundFile);
+    d->SetCompoundFile(file);
+    d->SetCompoundFileData(23, (int)dds.size());
+    ASSERT_TRUE(d->Load());
+    EXPECT_EQ(32, d->GetWidth());
+    EXPECT_EQ(xTexture2::A8R8G8B8, d->GetFormat());
+    EXPECT_EQ((std::vector<int>{0, 128, 40, 255 - 48}), Texel(d, 5, 3));
+
+    d->SetCompoundFileData(24, (int)dds.size() - 1);
+    d->Unload();
+    X_EXPECT_FATAL(d->Load(), "LoadFromDDSCompoundFile\\(\\): Failed to load 2D texture!");
+    r->Release();
+    d->Release();
+    file->Release();
 }
