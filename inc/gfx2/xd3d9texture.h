@@ -59,8 +59,9 @@ protected:
     bool LoadFromDDSCompoundFile();
     bool CreateEmptyTexture();
     bool CreateRenderTarget();
-    // Creates the texture from a DDS image (mips as it has them).
-    bool CreateFromDds(const xDdsImage& img, const char* name);
+    // Creates the texture from a DDS image with the levels it has (a full
+    // chain generated for a single level when asked).
+    bool CreateFromDds(const xDdsImage& img, const char* name, bool generateMips);
     void QueryTextureAttributes(int w, int h, int mips, Format loadedFormat);
     void ReleaseObjects();
 

@@ -194,7 +194,7 @@ void xD3D9Texture::QueryTextureAttributes(int w, int h, int mips, Format loadedF
     if (NOFORMAT != loadedFormat) this->format = loadedFormat;
 }
 
-bool xD3D9Texture::CreateFromDds(const xDdsImage& img, const char* name)
+bool xD3D9Texture::CreateFromDds(const xDdsImage& img, const char* name, bool generateMips)
 {
     if (TEXTURE_3D == img.type) x_error("3D textures not implemented yet.\n");
     x_assert(0 == this->glTexture);
@@ -224,7 +224,16 @@ bool xD3D9Texture::CreateFromDds(const xDdsImage& img, const char* name)
             }
         }
     }
-    SetLevelRange(this->glTarget, img.numMips);
+    // A single-level DDS file under another extension gets its chain like
+    // any other image (compressed data cannot be filtered down).
+    int mips = img.numMips;
+    if (generateMips && 1 == mips && !upload) {
+        mips = xDdsMaxMips(img.width, img.height);
+        SetLevelRange(this->glTarget, mips);
+        glGenerateMipmap(this->glTarget);
+    } else {
+        SetLevelRange(this->glTarget, mips);
+    }
     if (GL_NO_ERROR != glGetError()) {
         this->ReleaseObjects();
         x_error(TEXTURE_CUBE == img.type ? "xD3D9Texture::LoadD3DXFile(): Failed to load cube texture '%s'!"
@@ -232,7 +241,7 @@ bool xD3D9Texture::CreateFromDds(const xDdsImage& img, const char* name)
                 name);
     }
     // A paletted file reports no format of its own.
-    this->QueryTextureAttributes(img.width, img.height, img.numMips, img.paletted ? NOFORMAT : img.format);
+    this->QueryTextureAttributes(img.width, img.height, mips, img.paletted ? NOFORMAT : img.format);
     return true;
 }
 
@@ -262,7 +271,7 @@ bool xD3D9Texture::LoadImageFile(bool generateMips)
             x_printf("xD3D9Texture: %s: %s\n", name.Get(), why.c_str());
             x_error("xD3D9Texture::LoadD3DXFile(): Failed to obtain image info for file '%s'!", name.Get());
         }
-        return this->CreateFromDds(img, name.Get());
+        return this->CreateFromDds(img, name.Get(), generateMips);
     }
 
     int w = 0, h = 0, comp = 0;
@@ -431,7 +440,7 @@ bool xD3D9Texture::LoadFromDDSCompoundFile()
         x_printf("xD3D9Texture: compound file data: %s\n", why.empty() ? "not a 2D image" : why.c_str());
         x_error("xD3D9Texture::LoadFromDDSCompoundFile(): Failed to load 2D texture!\n");
     }
-    return this->CreateFromDds(img, this->GetResourceName());
+    return this->CreateFromDds(img, this->GetResourceName(), false);
 }
 
 void xD3D9Texture::ReleaseObjects()

@@ -24,6 +24,18 @@ std::string Fixture(const char* name)
     return std::string(X_TEST_DATA_DIR) + "/texture/" + name;
 }
 
+std::string ReadFixture(const char* name)
+{
+    std::string s;
+    FILE* f = fopen(Fixture(name).c_str(), "rb");
+    if (!f) return s;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
+    fclose(f);
+    return s;
+}
+
 // A 2D DDS file of 8 x 4 A8R8G8B8 pixels with two levels, open to breakage.
 std::string SmallDds(const std::function<void(std::string&)>& breakIt = nullptr)
 {
@@ -229,15 +241,8 @@ TEST_F(TextureTest, CubeFacesComeInTheirOrder)
 TEST_F(TextureTest, PngWithAlphaGetsAFullChainFromADiskFileAndAnArchive)
 {
     xtest::TempDir home;
-    std::string png;
-    {
-        FILE* f = fopen(Fixture("alpha.png").c_str(), "rb");
-        ASSERT_TRUE(f);
-        char buf[4096];
-        size_t n = fread(buf, 1, sizeof(buf), f);
-        fclose(f);
-        png.assign(buf, n);
-    }
+    std::string png = ReadFixture("alpha.png");
+    ASSERT_FALSE(png.empty());
     mkdir(home.File("stage").c_str(), 0700);
     mkdir(home.File("stage/pack").c_str(), 0700);
     xtest::WriteFile(home.File("stage/pack/alpha.png"), png);
@@ -261,10 +266,17 @@ TEST_F(TextureTest, PngWithAlphaGetsAFullChainFromADiskFileAndAnArchive)
         EXPECT_EQ(ks->FindClass("xd3d9texture"), t->GetClass());
         t->Release();
     }
-    // A DDS made from the same image keeps its single level.
+    // A DDS made from the same image keeps its single level; the extension
+    // is compared as written, so under ".DDS" it gets a chain.
     xD3D9Texture* d = LoadFile("fromdds", Fixture("fromimage.dds"));
     EXPECT_EQ(1, d->GetNumMipLevels());
     EXPECT_EQ((std::vector<int>{0, 128, 40, 255 - 48}), Texel(d, 5, 3));
+    d->Release();
+    std::string dds = ReadFixture("fromimage.dds");
+    ASSERT_FALSE(dds.empty());
+    xtest::WriteFile(home.File("upper.DDS"), dds);
+    d = LoadFile("upper", home.File("upper.DDS"));
+    EXPECT_EQ(6, d->GetNumMipLevels());
     d->Release();
 }
 
@@ -478,14 +490,8 @@ TEST_F(TextureTest, CompoundFilesGiveRawPixelsAndEmbeddedDdsImages)
     xtest::TempDir dir;
     // 7 bytes of something else, 2 x 2 X8R8G8B8 pixels whose unused byte is
     // 0, then a whole DDS file.
-    std::string dds;
-    {
-        FILE* f = fopen(Fixture("fromimage.dds").c_str(), "rb");
-        ASSERT_TRUE(f);
-        char buf[4096];
-        dds.assign(buf, fread(buf, 1, sizeof(buf), f));
-        fclose(f);
-    }
+    std::string dds = ReadFixture("fromimage.dds");
+    ASSERT_FALSE(dds.empty());
     std::string raw("\x10\x20\x30\x00\x11\x21\x31\x00\x12\x22\x32\x00\x13\x23\x33\x00", 16);
     xtest::WriteFile(dir.File("pack.bin"), "0123456" + raw + dds);
     xFile* file = ks->GetFileServer()->NewFileObject();
