@@ -7,6 +7,7 @@
 #include "resource/xmeshloader.h"
 #include "resource/xresourceloader.h"
 #include "kernel/xkernelserver.h"
+#include <epoxy/gl.h>
 #include <string>
 #include <vector>
 
@@ -224,4 +225,23 @@ TEST_F(MeshTest, ArrayWithAFailingStreamStopsThereAndStaysUnloaded)
     EXPECT_FALSE(a->Load());
     a->Release();
     refused->Release();
+}
+
+TEST_F(MeshTest, ArrayWhoseLayoutOutgrowsTheDeviceEndsLoudly)
+{
+    GLint max = 0;
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &max);
+    xMeshArray* a = gfx->NewMeshArray(nullptr);
+    // Positions of stream k > 0 sit at 11 + 5 (k - 1).
+    int streams = 1 + (max - 11 + 4) / 5 + 1;
+    ASSERT_LE(streams, xMeshArray::MaxStreams);
+    for (int i = 0; i < streams - 1; i++) a->SetFilenameAt(i, Mesh("quad.xvx2").c_str());
+    // One stream fewer fits (loaded twice, so that the child of the death
+    // test finds every OpenGL entry point resolved already).
+    ASSERT_TRUE(a->Load());
+    a->SetFilenameAt(0, Mesh("quad.xvx2").c_str());
+    ASSERT_TRUE(a->Load());
+    a->SetFilenameAt(streams - 1, Mesh("quad.xvx2").c_str());
+    X_EXPECT_FATAL(a->Load(), "xD3D9MeshArray: vertex layout does not fit the device");
+    a->Release();
 }
