@@ -257,12 +257,14 @@ bool xD3D9Texture::LoadImageFile(bool generateMips)
         x_error("xD3D9Texture::LoadD3DXFile(): Failed to open texture file '%s'!", fs->ManglePath(name.Get()).Get());
     }
     int size = file->GetSize();
-    x_assert(size > 0);
-    std::vector<uint8_t> data((size_t)size);
-    int numRead = file->Read(data.data(), size);
-    x_assert(numRead == size);
+    std::vector<uint8_t> data(size > 0 ? (size_t)size : 0);
+    int numRead = size > 0 ? file->Read(data.data(), size) : 0;
     file->Close();
     file->Release();
+    // An empty or unreadable file has no image to describe.
+    if (size <= 0 || numRead != size) {
+        x_error("xD3D9Texture::LoadD3DXFile(): Failed to obtain image info for file '%s'!", name.Get());
+    }
 
     if (size >= 4 && 0 == memcmp(data.data(), "DDS ", 4)) {
         xDdsImage img;

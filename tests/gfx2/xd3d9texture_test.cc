@@ -287,6 +287,8 @@ TEST_F(TextureTest, BrokenAndMissingFilesEndWithTheFileNamed)
     xtest::TempDir dir;
     xtest::WriteFile(dir.File("junk.png"), "not an image at all");
     X_EXPECT_FATAL(LoadFile("j", dir.File("junk.png")), "Failed to obtain image info for file '.*junk.png'!");
+    xtest::WriteFile(dir.File("empty.tga"), "");
+    X_EXPECT_FATAL(LoadFile("e", dir.File("empty.tga")), "Failed to obtain image info for file '.*empty.tga'!");
     X_EXPECT_FATAL(LoadFile("m", dir.File("missing.dds")),
                    "LoadD3DXFile\\(\\): Failed to open texture file '.*missing.dds'!");
 }
