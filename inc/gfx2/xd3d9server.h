@@ -20,8 +20,18 @@
 #include "gfx2/xwindowhandler.h"
 #include "kernel/xenv.h"
 #include "platform/display/xosgl.h"
+#include <vector>
 
 class xD3D9Server;
+
+// The image of the custom mouse cursor as it was last handed to the window.
+struct xCursorImage {
+    int width = 0;
+    int height = 0;
+    int hotspotX = 0;
+    int hotspotY = 0;
+    std::vector<uint8_t> rgba;
+};
 
 // The window handler's callbacks into the server.
 class xD3D9WindowHandler : public xSdlWindowHandler {
@@ -57,6 +67,15 @@ public:
     xD3D9Server();
     virtual ~xD3D9Server();
 
+    // The device's resources; a name already in use shares that resource.
+    xMesh2* NewMesh(const char* rsrcName) override;
+    xMeshArray* NewMeshArray(const char* rsrcName) override;
+    xTexture2* NewTexture(const char* rsrcName) override;
+    // Null when the target cannot be created (too large, not complete).
+    xTexture2* NewRenderTarget(const char* rsrcName, int width, int height, int format, int usageFlags) override;
+    // Binds a loaded texture's framebuffer, null the back buffer. A target
+    // without its own depth-stencil draws with the one bound before.
+    void SetRenderTarget(xTexture2* tex) override;
     bool HasDisplayModes() const override { return true; }
     void SetDisplayMode(const xDisplayMode2& mode) override;
     const xDisplayMode2& GetDisplayMode() const override;
@@ -100,11 +119,13 @@ public:
     // Applies the cursor visibility to the window's system cursor; true
     // when the system cursor is off.
     bool ApplyCursorVisibility();
+    const xCursorImage& GetCursorImage() const { return this->cursorImage; }
 
 protected:
     bool TestResetDevice();
     void UpdateCursor();
     void UpdateStatistics();
+    void BindCurrentTarget();
 
     // Frame counters of the drawing code.
     int statsNumTextureChanges;
@@ -153,6 +174,10 @@ private:
     bool deviceOpen;
     bool videoReady;
     bool deviceCursorShown;
+    xCursorImage cursorImage;
+    // The depth-stencil that targets without their own draw with.
+    uint32_t boundDepth;
+    bool boundDepthStencil;
     // Lost-device simulation.
     int lostFrames;
     int failedResets;

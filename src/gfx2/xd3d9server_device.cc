@@ -3,6 +3,7 @@
 //  and reset, frame brackets, clearing and statistics.
 //------------------------------------------------------------------------------
 #include "gfx2/xd3d9server.h"
+#include "gfx2/xd3d9texture.h"
 #include "resource/xresourceserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
@@ -213,7 +214,7 @@ bool xD3D9Server::BeginScene()
     this->inBeginScene = false;
     if (!this->TestResetDevice()) return false;
     this->UpdateCursor();
-    this->backBuffer.Bind();
+    this->BindCurrentTarget();
     this->inBeginScene = true;
     return true;
 }
@@ -266,6 +267,87 @@ void xD3D9Server::Clear(int bufferTypes, float red, float green, float blue, flo
     xOsGlClear(flags, PackColor(red, green, blue, alpha), z, stencil);
     int err = xOsGlGetError();
     if (err) X_GFXTRACE(err, "In xD3D9Server::Clear(): Clear() on D3D device failed!");
+}
+
+void xD3D9Server::BindCurrentTarget()
+{
+    xD3D9Texture* target = static_cast<xD3D9Texture*>(this->refRenderTarget.get_unsafe());
+    if (target && target->GetFramebuffer()) {
+        xOsGlBindFramebuffer(target->GetFramebuffer(), target->GetWidth(), target->GetHeight());
+    } else {
+        this->backBuffer.Bind();
+        this->boundDepth = this->backBuffer.GetDepthBuffer();
+        this->boundDepthStencil = this->backBuffer.DepthHasStencil();
+    }
+}
+
+void xD3D9Server::SetRenderTarget(xTexture2* tex)
+{
+    x_assert2(!this->inBeginScene, "!this->inBeginScene");
+    x_assert2(this->deviceOpen, "this->d3d9Device");
+    xGfxServer2::SetRenderTarget(tex);
+    if (!tex) {
+        this->BindCurrentTarget();
+        return;
+    }
+    x_assert(tex->IsLoaded());
+    xD3D9Texture* target = static_cast<xD3D9Texture*>(tex);
+    if (!target->GetFramebuffer()) return;
+    if (target->HasDepthStencil()) {
+        this->boundDepth = target->GetDepthStencil();
+        this->boundDepthStencil = true;
+    } else {
+        xOsGlAttachDepth(target->GetFramebuffer(), this->boundDepth, this->boundDepthStencil);
+    }
+    xOsGlBindFramebuffer(target->GetFramebuffer(), target->GetWidth(), target->GetHeight());
+    int err = xOsGlGetError();
+    if (err) X_GFXTRACE(err, "SetRenderTarget() on D3D device failed!");
+}
+
+xMesh2* xD3D9Server::NewMesh(const char* rsrcName)
+{
+    return static_cast<xMesh2*>(this->refResourceServer->NewResource("xd3d9mesh", rsrcName, xResource::Mesh));
+}
+
+xMeshArray* xD3D9Server::NewMeshArray(const char* rsrcName)
+{
+    return static_cast<xMeshArray*>(
+        this->refResourceServer->NewResource("xd3d9mesharray", rsrcName, xResource::Mesh));
+}
+
+xTexture2* xD3D9Server::NewTexture(const char* rsrcName)
+{
+    return static_cast<xTexture2*>(
+        this->refResourceServer->NewResource("xd3d9texture", rsrcName, xResource::Texture));
+}
+
+xTexture2* xD3D9Server::NewRenderTarget(const char* rsrcName, int width, int height, int format, int usageFlags)
+{
+    xTexture2* renderTarget = this->NewTexture(rsrcName);
+    x_assert(renderTarget);
+    if (renderTarget->IsLoaded()) return renderTarget;
+    x_assert2(0 != (usageFlags & (xTexture2::RenderTargetColor | xTexture2::RenderTargetDepth |
+                                  xTexture2::RenderTargetStencil)),
+              "0 != (usageFlags & (xTexture2::RenderTargetColor | xTexture2::RenderTargetDepth | "
+              "xTexture2::RenderTargetStencil))");
+    x_assert(format > xTexture2::NOFORMAT && format < xTexture2::NumFormats);
+    // Sizes beyond 16 bits would wrap into a small texture.
+    if (width > 0xffff || height > 0xffff) {
+        x_printf("xD3D9Server: render target '%s' of %d x %d is too large\n", rsrcName ? rsrcName : "", width, height);
+        renderTarget->Release();
+        return 0;
+    }
+    renderTarget->SetType(xTexture2::TEXTURE_2D);
+    renderTarget->SetWidth((ushort)width);
+    renderTarget->SetHeight((ushort)height);
+    renderTarget->SetDepth(1);
+    renderTarget->SetFormat((xTexture2::Format)format);
+    renderTarget->SetUsage((ushort)usageFlags);
+    if (!renderTarget->Load()) {
+        renderTarget->Release();
+        return 0;
+    }
+    return renderTarget;
 }
 
 bool xD3D9Server::ReadBackBufferPixel(int x, int y, uint8_t rgba[4])

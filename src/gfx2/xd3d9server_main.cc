@@ -3,6 +3,7 @@
 //  window handler's callbacks.
 //------------------------------------------------------------------------------
 #include "gfx2/xd3d9server.h"
+#include "gfx2/xd3d9texture.h"
 #include "kernel/xkernelserver.h"
 #include "platform/os/xosmessagebox.h"
 #include <cstdio>
@@ -94,6 +95,8 @@ xD3D9Server::xD3D9Server()
       deviceOpen(false),
       videoReady(false),
       deviceCursorShown(false),
+      boundDepth(0),
+      boundDepthStencil(false),
       lostFrames(0),
       failedResets(0),
       needsReset(false),
@@ -247,11 +250,14 @@ bool xD3D9Server::ApplyCursorVisibility()
         this->deviceCursorShown = false;
         return true;
     case SystemCursor:
+        window.UseCursorImage(false);
         window.ShowSystemCursor(true);
         this->deviceCursorShown = false;
         return false;
     case CustomCursor:
-        window.ShowSystemCursor(false);
+        // The window system draws the colour cursor in place of its arrow.
+        window.UseCursorImage(true);
+        window.ShowSystemCursor(0 != this->cursorImage.width);
         this->deviceCursorShown = true;
         return true;
     default:
@@ -263,7 +269,31 @@ void xD3D9Server::UpdateCursor()
 {
     if (!this->cursorDirty) return;
     this->cursorDirty = false;
-    // The cursor image needs device textures; until the device makes them
-    // only the visibility applies.
+    if (this->mouseCursor.GetFilename()) {
+        xTexture2* tex = this->mouseCursor.GetTexture();
+        if (!tex || !tex->IsLoaded()) {
+            // The image is made at the next frame, from the loaded texture.
+            bool mouseCursorLoaded = tex ? tex->Load() : this->mouseCursor.Load();
+            x_assert(mouseCursorLoaded);
+            this->cursorDirty = true;
+        } else {
+            xD3D9Texture* d3d9Tex = static_cast<xD3D9Texture*>(tex);
+            x_assert(d3d9Tex);
+            xCursorImage image;
+            if (d3d9Tex->ReadTopLevel(image.rgba)) {
+                image.width = d3d9Tex->GetWidth();
+                image.height = d3d9Tex->GetHeight();
+                image.hotspotX = this->mouseCursor.GetHotspotX();
+                image.hotspotY = this->mouseCursor.GetHotspotY();
+                if (!this->windowHandler.GetWindow().SetCursorImage(image.rgba.data(), image.width, image.height,
+                                                                     image.hotspotX, image.hotspotY)) {
+                    X_GFXTRACE(0, "In xD3D9Server::UpdateCursor(): SetCursorProperties() failed!");
+                }
+                this->cursorImage = image;
+            } else {
+                X_GFXTRACE(0, "In xD3D9Server::UpdateCursor(): GetSurfaceLevel() failed!");
+            }
+        }
+    }
     this->ApplyCursorVisibility();
 }

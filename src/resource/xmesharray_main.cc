@@ -82,7 +82,9 @@ bool xMeshArray::LoadResource()
         mesh->SetUsage(this->usages[i]);
         result &= mesh->Load();
     }
-    this->SetState(Valid);
+    // An array with a stream missing has no layout to draw with: it stays
+    // unloaded, and the next Load tries again.
+    if (result) this->SetState(Valid);
     return result;
 }
 

@@ -63,14 +63,24 @@ public:
     void Present(xOsWindow& window);
     // The 8-bit RGBA values of one pixel, (0, 0) being the top left.
     bool ReadPixel(int x, int y, uint8_t rgba[4]);
+    // The depth-stencil renderbuffer and whether it has stencil bits.
+    uint32_t GetDepthBuffer() const { return this->depthRb; }
+    bool DepthHasStencil() const { return this->depthStencil; }
 
 private:
+    bool depthStencil;
     uint32_t fbo;
     uint32_t colorRb;
     uint32_t depthRb;
     int width;
     int height;
 };
+
+// Draws into a framebuffer of w x h from now on.
+void xOsGlBindFramebuffer(uint32_t fbo, int w, int h);
+// Attaches a depth(-stencil) renderbuffer to a framebuffer in place of
+// the one it had; 0 detaches.
+void xOsGlAttachDepth(uint32_t fbo, uint32_t renderbuffer, bool withStencil);
 
 // Clears the bound draw buffer: colour (8-bit ARGB), depth and stencil as
 // the flags say (1 colour, 2 depth, 4 stencil), ignoring write masks and

@@ -105,12 +105,18 @@ public:
     void CaptureMouse(bool on);
     // The system's arrow over the window.
     void ShowSystemCursor(bool on);
+    // Makes a colour cursor from RGBA pixels (top row first) with its
+    // hotspot; false when the window system refuses it.
+    bool SetCursorImage(const uint8_t* rgba, int w, int h, int hotspotX, int hotspotY);
+    // Shows the colour cursor (when one was made) or the system's arrow.
+    void UseCursorImage(bool on);
 
     const char* GetError() const;
 
 private:
     struct SDL_Window* window;
     void* context;
+    struct SDL_Cursor* cursor;
     bool shown;
     bool videoStarted;
 };

@@ -125,7 +125,7 @@ void xOsGlSetDefaultStates(bool clipControl)
     glEnable(GL_DITHER);
 }
 
-xOsBackBuffer::xOsBackBuffer() : fbo(0), colorRb(0), depthRb(0), width(0), height(0)
+xOsBackBuffer::xOsBackBuffer() : depthStencil(false), fbo(0), colorRb(0), depthRb(0), width(0), height(0)
 {
 }
 
@@ -142,6 +142,7 @@ bool xOsBackBuffer::Create(int w, int h, xOsColorFormat color, xOsDepthFormat de
     this->fbo = f;
     this->colorRb = c;
     this->depthRb = d;
+    this->depthStencil = (xOsDepthD24S8 == depth);
     this->width = w;
     this->height = h;
     glViewport(0, 0, w, h);
@@ -200,6 +201,23 @@ bool xOsBackBuffer::ReadPixel(int x, int y, uint8_t rgba[4])
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)prev);
     return GL_NO_ERROR == glGetError();
+}
+
+void xOsGlBindFramebuffer(uint32_t fbo, int w, int h)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+}
+
+void xOsGlAttachDepth(uint32_t fbo, uint32_t renderbuffer, bool withStencil)
+{
+    GLint prev = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, withStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, renderbuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)prev);
 }
 
 void xOsGlClear(int flags, uint32_t argb, float depth, int stencil)

@@ -84,7 +84,7 @@ xOsRect xOsFitRect(int w, int h, int winW, int winH)
     return r;
 }
 
-xOsWindow::xOsWindow() : window(0), context(0), shown(false), videoStarted(false)
+xOsWindow::xOsWindow() : window(0), context(0), cursor(0), shown(false), videoStarted(false)
 {
 }
 
@@ -119,6 +119,11 @@ bool xOsWindow::Create(const char* title)
 void xOsWindow::Destroy()
 {
     this->DestroyContext();
+    if (this->cursor) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(this->cursor);
+        this->cursor = 0;
+    }
     if (this->window) {
         SDL_DestroyWindow(this->window);
         this->window = 0;
@@ -327,6 +332,29 @@ void xOsWindow::CaptureMouse(bool on)
 void xOsWindow::ShowSystemCursor(bool on)
 {
     SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool xOsWindow::SetCursorImage(const uint8_t* rgba, int w, int h, int hotspotX, int hotspotY)
+{
+    if (!rgba || w < 1 || h < 1) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom((void*)rgba, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_Cursor* c = SDL_CreateColorCursor(surface, hotspotX, hotspotY);
+    SDL_FreeSurface(surface);
+    if (!c) return false;
+    SDL_Cursor* old = this->cursor;
+    this->cursor = c;
+    if (old) {
+        if (SDL_GetCursor() == old) SDL_SetCursor(c);
+        SDL_FreeCursor(old);
+    }
+    return true;
+}
+
+void xOsWindow::UseCursorImage(bool on)
+{
+    SDL_Cursor* c = (on && this->cursor) ? this->cursor : SDL_GetDefaultCursor();
+    if (c) SDL_SetCursor(c);
 }
 
 const char* xOsWindow::GetError() const
