@@ -217,6 +217,15 @@ xRoot* xKernelServer::CheckedNew(const char* className, const char* path, bool d
                 snprintf(msg, sizeof(msg), "xKernelServer: Couldn't create object '%s': more than %d levels deep.\n",
                          path, (int)MaxDepth);
                 break;
+            } else if (cur->GetFullNameLength() + (cur->GetName()[0] != '/' ? 1 : 0) + strlen(part) >
+                       xRoot::MaxFullNameLength) {
+                // Every object must be nameable by its full path (script
+                // results, object arguments, saved files).
+                snprintf(msg, sizeof(msg),
+                         "xKernelServer: Couldn't create object '%s': its full name would be longer than %u "
+                         "characters.\n",
+                         path, xRoot::MaxFullNameLength);
+                break;
             }
             if (next) {
                 if (!child) {
