@@ -9,6 +9,7 @@
 #include "kernel/xfile.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdproto.h"
+#include "platform/os/xosfile.h"
 #include <cstdio>
 #include <cstring>
 
@@ -63,8 +64,13 @@ bool xPersistServer::BeginObject(xRoot* obj, const char* name)
         this->writeFailed = false;
         xScriptServer* saver = this->GetSaver();
         if (!saver) return false;
-        this->file = saver->WriteBegin(name, obj);
+        if (!this->BeginReplace(name)) {
+            x_printf("xPersistServer: could not open file '%s' for writing!\n", name);
+            return false;
+        }
+        this->file = saver->WriteBegin(this->tempPath.empty() ? name : this->tempPath.c_str(), obj);
         if (!this->file) {
+            this->EndReplace(false);
             x_printf("xPersistServer: could not open file '%s' for writing!\n", name);
             return false;
         }
@@ -104,10 +110,55 @@ bool xPersistServer::EndObject()
     this->file = nullptr;
     bool ok = !this->writeFailed;
     this->writeFailed = false;
+    std::string target = this->savePath;
+    if (!this->EndReplace(ok)) ok = false;
     if (!ok) {
-        x_printf("xPersistServer: writing object '%s' failed, the file is incomplete!\n",
-                 obj->GetFullName().Get());
+        if (target.empty()) {
+            x_printf("xPersistServer: writing object '%s' failed, the file is incomplete!\n",
+                     obj->GetFullName().Get());
+        } else {
+            x_printf("xPersistServer: writing object '%s' failed, '%s' was left as it was!\n",
+                     obj->GetFullName().Get(), target.c_str());
+        }
     }
+    return ok;
+}
+
+bool xPersistServer::BeginReplace(const char* name)
+{
+    this->tempPath.clear();
+    this->savePath.clear();
+    xFileServer2* fs = this->refFileServer.TryResolve();
+    // RAM files publish their content in one step when they are closed;
+    // they have no disk file to replace.
+    if (!fs || fs->IsA("xramfileserver")) return true;
+    xString path = fs->ManglePath(name);
+    // The saver reports a name that leads nowhere.
+    if (xFileServer2::IsUnresolved(path.Get())) return true;
+    std::string error;
+    if (!xOsBeginReplace(path.Get(), this->tempPath, &error)) {
+        x_printf("xPersistServer: %s\n", error.c_str());
+        this->tempPath.clear();
+        return false;
+    }
+    // A device or a pipe is written as it is.
+    if (!this->tempPath.empty()) this->savePath = path.Get();
+    return true;
+}
+
+bool xPersistServer::EndReplace(bool commit)
+{
+    if (this->tempPath.empty()) return true;
+    bool ok = true;
+    if (commit) {
+        std::string error;
+        ok = xOsCommitReplace(this->tempPath.c_str(), this->savePath.c_str(), &error);
+        if (!ok) x_printf("xPersistServer: %s\n", error.c_str());
+    } else {
+        xOsAbortReplace(this->tempPath.c_str());
+    }
+    this->tempPath.clear();
+    this->savePath.clear();
     return ok;
 }
 
