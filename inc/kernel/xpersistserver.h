@@ -12,8 +12,8 @@
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
-#include "util/xstack.h"
 #include <string>
+#include <vector>
 
 class xFile;
 class xFileServer2;
@@ -107,7 +107,8 @@ private:
     xAutoRef<xFileServer2> refFileServer;
     xAutoRef<xScriptServer> refSaver;
     xFile* file;
-    xStack<xRoot*> objectStack;
+    // A vector rather than a list: a save pushes and pops once per object.
+    std::vector<xRoot*> objectStack;
     int saveMode;
     xRoot* cloneTarget;
     xRoot* origCwd;

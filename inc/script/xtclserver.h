@@ -91,8 +91,12 @@ private:
     void AddEngineCommands(Tcl_Interp* target);
     bool RunConfined(const char* fileName, xString& result);
     void RemoveEngineCommands();
-    // Writes one line at the given indent level; remembers failures.
-    bool PutLine(xFile* file, int indent, const std::string& body);
+    // Lines are built in one buffer that every line reuses: BeginLine
+    // empties it and indents; EndLine ends the line and writes it,
+    // remembering a failure. PutLine writes a whole line.
+    std::string& BeginLine(int indent);
+    bool EndLine(xFile* file);
+    bool PutLine(xFile* file, int indent, const char* body);
     bool WriteSelLine(xFile* file, int indent, xRoot* from, xRoot* to);
     // Reports a script error after Run or RunScript.
     void ReportError(const char* msg);
@@ -104,6 +108,7 @@ private:
     int loadMaxMegabytes;
     // Set when a write of the file being written failed.
     bool writeFailed;
+    std::string line;
 };
 
 #endif

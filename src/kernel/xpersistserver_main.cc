@@ -50,16 +50,16 @@ bool xPersistServer::BeginObject(xRoot* obj, const char* name)
     if (SAVEMODE_CLONE == this->saveMode) {
         this->cloneTarget = ks->New(obj->GetClass()->GetName(), name);
         x_assert(this->cloneTarget->GetRefCount() == 1);
-        if (this->objectStack.IsEmpty()) {
+        if (this->objectStack.empty()) {
             this->origCwd = ks->GetCwd();
             this->writeFailed = false;
         }
-        this->objectStack.Push(ks->GetCwd());
+        this->objectStack.push_back(ks->GetCwd());
         ks->SetCwd(this->cloneTarget);
         return true;
     }
 
-    if (this->objectStack.IsEmpty()) {
+    if (this->objectStack.empty()) {
         x_assert(0 == this->file);
         this->writeFailed = false;
         xScriptServer* saver = this->GetSaver();
@@ -76,9 +76,9 @@ bool xPersistServer::BeginObject(xRoot* obj, const char* name)
         }
     } else {
         x_assert(this->file);
-        this->CheckWrite(this->refSaver->WriteBeginNewObject(this->file, obj, this->objectStack.Top()));
+        this->CheckWrite(this->refSaver->WriteBeginNewObject(this->file, obj, this->objectStack.back()));
     }
-    this->objectStack.Push(obj);
+    this->objectStack.push_back(obj);
     return true;
 }
 
@@ -87,22 +87,26 @@ bool xPersistServer::EndObject()
     xKernelServer* ks = xKernelServer::Instance();
 
     if (SAVEMODE_CLONE == this->saveMode) {
-        xRoot* back = this->objectStack.Pop();
+        x_assert(!this->objectStack.empty());
+        xRoot* back = this->objectStack.back();
+        this->objectStack.pop_back();
         x_assert(back);
         // Back in a clone that is still being filled.
         if (back != this->origCwd) this->cloneTarget = back;
         ks->SetCwd(back);
-        if (!this->objectStack.IsEmpty()) return true;
+        if (!this->objectStack.empty()) return true;
         // A command the clone refused leaves it incomplete.
         bool ok = !this->writeFailed;
         this->writeFailed = false;
         return ok;
     }
 
-    xRoot* obj = this->objectStack.Pop();
+    x_assert(!this->objectStack.empty());
+    xRoot* obj = this->objectStack.back();
+    this->objectStack.pop_back();
     x_assert(obj);
-    if (!this->objectStack.IsEmpty()) {
-        this->CheckWrite(this->refSaver->WriteEndObject(this->file, obj, this->objectStack.Top()));
+    if (!this->objectStack.empty()) {
+        this->CheckWrite(this->refSaver->WriteEndObject(this->file, obj, this->objectStack.back()));
         return true;
     }
     x_assert(this->file);

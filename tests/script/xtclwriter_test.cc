@@ -10,6 +10,9 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xpersistserver.h"
 #include <tcl.h>
+#include <cstring>
+#include <random>
+#include <vector>
 
 class TclFileTest : public TclTest {
 protected:
@@ -254,4 +257,48 @@ TEST_F(TclFileTest, MissingScriptFiles)
                    "Tcl_Eval\\(\\): could not open tcl script 'scr:missing.tcl'");
     X_EXPECT_FATAL(tcl->Run("source scr:missing.tcl", result),
                    "Tcl_Eval\\(\\): could not open tcl script 'scr:missing.tcl'");
+}
+
+//------------------------------------------------------------------------------
+
+// Floats are written with six decimals as the C library's "%.6f" gives
+// them, byte for byte: stored files and their checksums rely on it.
+TEST(TclWriterNumbers, FloatsAreWrittenAsPrintfWritesThem)
+{
+    std::vector<uint32_t> patterns = {
+        0x00000000u, 0x80000000u, 0x00000001u, 0x80000001u, 0x007fffffu, 0x3f800000u, 0xbf800000u,
+        0x7f7fffffu, 0xff7fffffu, 0x7f800000u, 0xff800000u, 0x7fc00000u, 0x5f7fffffu, 0x55800000u,
+    };
+    // Halfway cases of the sixth decimal (k / 128 has a 5 in the seventh)
+    // round to the even digit.
+    for (int k = -300; k <= 300; k++) {
+        float f = (float)k / 128.0f;
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        patterns.push_back(bits);
+    }
+    std::mt19937 rng(7);
+    for (int i = 0; i < 300000; i++) patterns.push_back((uint32_t)rng());
+    // Values around the range of game figures.
+    for (int i = 0; i < 300000; i++) {
+        float f = std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng);
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        patterns.push_back(bits);
+    }
+    for (uint32_t bits : patterns) {
+        float f;
+        memcpy(&f, &bits, 4);
+        xArg arg;
+        arg.SetF(f);
+        char want[64];
+        snprintf(want, sizeof(want), "%.6f", (double)f);
+        ASSERT_EQ(want, xTclServer::ArgToScript(&arg)) << std::hex << bits;
+    }
+
+    xArg i;
+    for (int v : {0, -1, 7, 2147483647, (int)0x80000000}) {
+        i.SetI(v);
+        EXPECT_EQ(std::to_string(v), xTclServer::ArgToScript(&i));
+    }
 }
