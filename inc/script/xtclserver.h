@@ -61,6 +61,11 @@ public:
     // the file. A file that cannot be opened ends the program while the
     // server fails on errors, else it is a Tcl error.
     static int Tcl_EvalFile(Tcl_Interp* interp, const char* fileName);
+    // Evaluates a script held as engine text (Windows-1252) as Tcl would
+    // evaluate it converted, command after command; plain object script
+    // lines run without Tcl's evaluation (see xtclcmds.cc). The line of an
+    // error counts from the start of the text.
+    static int EvalEngineText(Tcl_Interp* interp, const char* text, int len);
 
     // Boundary conversions between engine text (Windows-1252) and Tcl
     // (UTF-8). A null text gives the empty string.

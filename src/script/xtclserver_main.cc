@@ -256,8 +256,7 @@ int xTclServer::Tcl_EvalFile(Tcl_Interp* interp, const char* fileName)
     file->Release();
 
     // Script files hold engine text; the interpreter reads UTF-8.
-    std::string script = x_cp1252toutf8(buffer.data(), (size_t)numRead);
-    int code = Tcl_EvalEx(interp, script.data(), (int)script.size(), 0);
+    int code = xTclServer::EvalEngineText(interp, buffer.data(), numRead);
 
     if (TCL_RETURN == code) {
         // A `return` at the file's top level completes the file, as for

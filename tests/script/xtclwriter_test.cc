@@ -302,3 +302,62 @@ TEST(TclWriterNumbers, FloatsAreWrittenAsPrintfWritesThem)
         EXPECT_EQ(std::to_string(v), xTclServer::ArgToScript(&i));
     }
 }
+
+// Plain object script lines run without Tcl's evaluation; a file must
+// still behave exactly as Tcl evaluating it whole would.
+TEST_F(TclFileTest, ScriptFilesRunAsTclWouldRunThem)
+{
+    ASSERT_TRUE(ks->GetFileServer()->SetAssign("scr", dir.Path().c_str()));
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* result; // of RunScript, or the error
+        bool ok;
+        const char* after;  // a line whose result is checked afterwards
+        const char* afterResult;
+    } cases[] = {
+        {"the last new or sel gives the result", "new xenv /f/a\nsel /f/a\n.seti 4\nsel ..\n", "/f", true,
+         "/f/a.geti", "4"},
+        {"a redefined new runs as the script defined it",
+         "new xenv /f/a\nproc new {c n} {set ::made $n}\nnew xenv /f/b\n", "/f/b", true, "list [exists /f/b] $::made",
+         "0 /f/b"},
+        {"a command named like a dispatch word", "proc x.seti {v} {set ::got $v}\nnew xenv /f/x\nx.seti 9\n", "9", true,
+         "set ::got", "9"},
+        {"quotes and escapes", "new xenv /f/q\n/f/q.sets \"a \\\"b\\\" \\$c \\[d]\"\n", "", true, "/f/q.gets",
+         "a \"b\" $c [d]"},
+        {"words Tcl must read", "new xenv /f/w\n/f/w.seti [expr {6 * 7}]\n/f/w.seti 0x10; set r 1\n", "1", true,
+         "/f/w.geti", "16"},
+        {"a return ends the file", "new xenv /f/r\nif 1 {return}\nnew xenv /f/late\n", "", true, "exists /f/late",
+         "0"},
+        {"errors name their line", "new xenv /f/e\n\n/f/e.seti 1\n/f/e.setf 2.0\n", "line 4", false, "/f/e.geti",
+         "1"},
+        {"errors after Tcl commands too", "set a 1\nproc p {} {\n  return 2\n}\n/f/nosuch.seti 1\n", "line 5", false,
+         "p", "2"},
+        {"a multi-line command among plain lines", "new xenv /f/m\nset l [list a \\\nb]\n/f/m.sets $l\n", "", true,
+         "/f/m.gets", "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xtest::WriteFile(dir.File("case.tcl"), c.script);
+        xString result;
+        log.text.clear();
+        tcl->SetFailOnError(false);
+        bool ok = tcl->RunScript("scr:case.tcl", result);
+        tcl->SetFailOnError(true);
+        EXPECT_EQ(c.ok, ok) << log.text;
+        if (c.ok) {
+            EXPECT_EQ(c.result, std::string(result.Get()));
+        } else {
+            EXPECT_NE(std::string::npos, log.text.find(c.result)) << log.text;
+        }
+        EXPECT_EQ(c.afterResult, Eval(c.after));
+        // A fresh interpreter for the next case (one case redefines new).
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(ks->GetFileServer()->SetAssign("scr", dir.Path().c_str()));
+    }
+
+    // A file sourced inside a procedure runs in its frame.
+    xtest::WriteFile(dir.File("local.tcl"), "new xenv /f/l\n/f/l.seti $v\n");
+    EXPECT_EQ("5", Eval("proc p {} {set v 5; source scr:local.tcl; /f/l.geti}; p"));
+}
