@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 static xKernelServer* Kernel()
 {
@@ -443,8 +444,11 @@ static int FailObjectCmd(Tcl_Interp* interp, const char* fmt, xRoot* o, const ch
 // Runs the word "path.command" (engine text) with its argument words.
 static int DispatchWord(Tcl_Interp* interp, const std::string& word, const Words& args)
 {
+    // Cut to 511 characters, as the word buffer always was.
     char buf[512];
-    x_strncpy(buf, word.c_str(), sizeof(buf));
+    const size_t len = strnlen(word.c_str(), sizeof(buf) - 1);
+    memcpy(buf, word.c_str(), len);
+    buf[len] = 0;
 
     // The first full stop that is not part of "." or ".." path steps
     // splits the word into object path and command name.
@@ -590,6 +594,42 @@ bool SplitPlain(const char* p, const char* end, PlainLine& line)
     }
 }
 
+// Which command a word names is looked up once and kept while nothing
+// could have changed the interpreter's commands. Only Tcl code creates,
+// renames or deletes commands here (the engine makes its own when it
+// makes an interpreter), and every command that Tcl runs outside the
+// plain lines passes a trace that moves the epoch on. Commands that Tcl
+// compiles inline skip the trace; none of them changes commands.
+unsigned commandEpoch = 1;
+
+int EpochTrace(ClientData, Tcl_Interp*, int, const char*, Tcl_Command, int, Tcl_Obj* const*)
+{
+    commandEpoch++;
+    return TCL_OK;
+}
+
+struct CommandCache {
+    Tcl_Interp* interp = nullptr;
+    unsigned epoch = 0;
+    // Per word: 1 runs the engine's own handling, 0 goes to Tcl.
+    std::unordered_map<std::string, bool> plain;
+
+    bool Lookup(Tcl_Interp* in, const std::string& word, bool& value)
+    {
+        if (in != this->interp || this->epoch != commandEpoch) {
+            this->interp = in;
+            this->epoch = commandEpoch;
+            this->plain.clear();
+            return false;
+        }
+        auto it = this->plain.find(word);
+        if (it == this->plain.end()) return false;
+        value = it->second;
+        return true;
+    }
+};
+CommandCache commandCache;
+
 // True when the command of that name is the engine's command `proc`.
 bool IsEngineCommand(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* proc)
 {
@@ -597,16 +637,29 @@ bool IsEngineCommand(Tcl_Interp* interp, const char* name, Tcl_ObjCmdProc* proc)
     return Tcl_GetCommandInfo(interp, name, &info) && info.isNativeObjectProc && info.objProc == proc;
 }
 
-// True when a word reaches the unknown hook: no command has its name.
-bool ReachesUnknown(Tcl_Interp* interp, const std::string& word)
+// True when the engine runs the first word of a plain line itself: `new`
+// and `sel` while they are the engine's, a dispatch word while no command
+// has its name and the unknown hook is the engine's.
+bool IsPlainWord(Tcl_Interp* interp, const std::string& word)
 {
-    if (!IsEngineCommand(interp, "::unknown", n_unknown)) return false;
-    for (char c : word) {
-        // A command name with other characters is looked up as Tcl does.
-        if ((unsigned char)c >= 0x80) return false;
+    bool plain = false;
+    if (commandCache.Lookup(interp, word, plain)) return plain;
+    if (word == "new") {
+        plain = IsEngineCommand(interp, "new", n_new);
+    } else if (word == "sel") {
+        plain = IsEngineCommand(interp, "sel", n_sel);
+    } else {
+        plain = IsEngineCommand(interp, "::unknown", n_unknown);
+        for (char c : word) {
+            // A command name with other characters is looked up as Tcl does.
+            if ((unsigned char)c >= 0x80) plain = false;
+        }
+        Tcl_CmdInfo info;
+        if (plain) plain = !Tcl_GetCommandInfo(interp, word.c_str(), &info);
     }
-    Tcl_CmdInfo info;
-    return !Tcl_GetCommandInfo(interp, word.c_str(), &info);
+    // Few distinct words: commands by name, not object paths, mostly.
+    if (commandCache.plain.size() < 4096) commandCache.plain.emplace(word, plain);
+    return plain;
 }
 
 // Runs a plain line. kNotPlain when the line is not one this runs (Tcl
@@ -619,16 +672,16 @@ int RunPlain(Tcl_Interp* interp, PlainLine& line, xRoot*& named)
     if (line.count == 0) return kNotPlain;
     const std::string& first = line.words[0];
     if (first == "new" && line.count == 3) {
-        if (!IsEngineCommand(interp, "new", n_new)) return kNotPlain;
+        if (!IsPlainWord(interp, first)) return kNotPlain;
         named = NewObject(interp, line.words[1].c_str(), line.words[2].c_str());
         return named ? TCL_OK : TCL_ERROR;
     }
     if (first == "sel" && line.count == 2) {
-        if (!IsEngineCommand(interp, "sel", n_sel)) return kNotPlain;
+        if (!IsPlainWord(interp, first)) return kNotPlain;
         named = SelectObject(interp, line.words[1].c_str());
         return named ? TCL_OK : TCL_ERROR;
     }
-    if (first.find('.') == std::string::npos || !ReachesUnknown(interp, first)) return kNotPlain;
+    if (first.find('.') == std::string::npos || !IsPlainWord(interp, first)) return kNotPlain;
     named = nullptr;
     Words args = { line.count - 1, nullptr, line.words + 1 };
     return DispatchWord(interp, first, args);
@@ -710,6 +763,9 @@ int xTclServer::EvalEngineText(Tcl_Interp* interp, const char* text, int len)
 
     PieceRunner runner;
     int code = TCL_OK;
+    // Any command Tcl runs meanwhile may change which words are plain.
+    Tcl_Trace trace = Tcl_CreateObjTrace(interp, 0, TCL_ALLOW_INLINE_COMPILATION, EpochTrace, nullptr, nullptr);
+    commandEpoch++;
     Tcl_ResetResult(interp);
     while (p < end) {
         // Blank lines and separators between commands.
@@ -767,6 +823,8 @@ int xTclServer::EvalEngineText(Tcl_Interp* interp, const char* text, int len)
         p = cmdEnd;
     }
     if (runner.alive) Tcl_DeleteCommandFromToken(interp, runner.token);
+    Tcl_DeleteTrace(interp, trace);
+    commandEpoch++;
     // The result Tcl would have left: the full name from a closing `new`
     // or `sel`.
     if (TCL_OK == code && p >= end && namedLast && named.isvalid()) SetFullNameResult(interp, named.get_unsafe());
