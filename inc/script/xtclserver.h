@@ -66,6 +66,10 @@ public:
     // lines run without Tcl's evaluation (see xtclcmds.cc). The line of an
     // error counts from the start of the text.
     static int EvalEngineText(Tcl_Interp* interp, const char* text, int len);
+    // The time and memory limits of a confined load, for work that Tcl's
+    // own limits do not see (plain lines): a Tcl error when one is
+    // exceeded; TCL_OK outside confined loads.
+    static int CheckLoadLimits(Tcl_Interp* interp);
 
     // Boundary conversions between engine text (Windows-1252) and Tcl
     // (UTF-8). A null text gives the empty string.

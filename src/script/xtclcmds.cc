@@ -529,7 +529,7 @@ static int n_unknown(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const ob
 namespace {
 
 const int kMaxPlainWords = 20;
-// How many plain lines run between two checks of the time limit.
+// How many plain lines run between two checks of a load's limits.
 const unsigned kLimitCheckInterval = 1024;
 
 struct PlainLine {
@@ -759,7 +759,6 @@ int xTclServer::EvalEngineText(Tcl_Interp* interp, const char* text, int len)
     xRef<xRoot> named;
     bool namedLast = false;
     unsigned plainRun = 0;
-    const bool timeLimited = Tcl_LimitTypeEnabled(interp, TCL_LIMIT_TIME);
 
     PieceRunner runner;
     int code = TCL_OK;
@@ -792,7 +791,7 @@ int xTclServer::EvalEngineText(Tcl_Interp* interp, const char* text, int len)
                 named = obj;
                 namedLast = (nullptr != obj);
                 p = lineEnd;
-                if (timeLimited && 0 == (++plainRun % kLimitCheckInterval) && TCL_OK != Tcl_LimitCheck(interp)) {
+                if (0 == (++plainRun % kLimitCheckInterval) && TCL_OK != xTclServer::CheckLoadLimits(interp)) {
                     Tcl_SetErrorLine(interp, lineNo);
                     code = TCL_ERROR;
                     break;

@@ -387,6 +387,20 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
     return TCL_OK;
 }
 
+// The key under which a confined load's interpreter keeps its limits.
+static const char* kLoadRunKey = "xtclserver-load";
+
+int xTclServer::CheckLoadLimits(Tcl_Interp* interp)
+{
+    x_assert(interp);
+    if (Tcl_LimitTypeEnabled(interp, TCL_LIMIT_TIME) && TCL_OK != Tcl_LimitCheck(interp)) return TCL_ERROR;
+    ConfinedRun* run = static_cast<ConfinedRun*>(Tcl_GetAssocData(interp, kLoadRunKey, nullptr));
+    if (run && (run->residentAtStart >= 0) && (Resident(run->statmFd) - run->residentAtStart > run->maxGrowth)) {
+        return LimitError(interp, "memory limit of the load exceeded");
+    }
+    return TCL_OK;
+}
+
 bool xTclServer::RunConfined(const char* fileName, xString& result)
 {
     Tcl_Interp* in = this->NewInterp();
@@ -416,6 +430,7 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
     run.maxGrowth = (long long)this->loadMaxMegabytes << 20;
     run.count = 0;
     Tcl_CreateObjTrace(in, 0, 0, ConfinedTrace, &run, nullptr);
+    Tcl_SetAssocData(in, kLoadRunKey, nullptr, &run);
 
     Tcl_LimitTypeSet(in, TCL_LIMIT_COMMANDS);
     Tcl_LimitSetCommands(in, this->loadMaxCommands);

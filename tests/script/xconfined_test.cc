@@ -173,6 +173,16 @@ TEST_F(ConfinedLoadTest, MemoryGrowthFailsTheLoad)
     EXPECT_EQ(nullptr, LoadUserFile("ct:grow.x", "xtclserver", "xroot"));
     EXPECT_EQ(before, Tree());
     EXPECT_TRUE(log.Has("memory limit of the load exceeded")) << log.text;
+
+    // Plain lines, which run without Tcl's evaluation, are held to the
+    // same limit: 300,000 objects take far more than 16 MiB.
+    std::string lines;
+    for (int i = 0; i < 300000; i++) lines += "new xroot n" + std::to_string(i) + "\n";
+    xtest::WriteFile(dir.File("many.x"), TextFile("xroot", lines));
+    log.text.clear();
+    EXPECT_EQ(nullptr, LoadUserFile("ct:many.x", "xtclserver", "xroot"));
+    EXPECT_EQ(before, Tree());
+    EXPECT_TRUE(log.Has("memory limit of the load exceeded")) << log.text;
 }
 
 TEST_F(ConfinedLoadTest, FilesTheEngineSavedLoadUnchanged)
