@@ -537,13 +537,19 @@ struct PlainLine {
     std::string words[kMaxPlainWords];
 };
 
+// What separates words in a line, as for Tcl (a line from a file written
+// elsewhere may end in a carriage return).
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // Characters that end a bare word's plainness: Tcl would treat them
-// specially (or they separate words in ways the split below does not).
+// specially.
 bool IsSpecial(char c)
 {
     switch (c) {
-    case '"': case '{': case '}': case '[': case ']': case '$': case '\\': case ';':
-    case '\r': case '\v': case '\f': case '\0':
+    case '"': case '{': case '}': case '[': case ']': case '$': case '\\': case ';': case '\0':
         return true;
     default:
         return false;
@@ -556,7 +562,7 @@ bool SplitPlain(const char* p, const char* end, PlainLine& line)
 {
     line.count = 0;
     for (;;) {
-        while (p < end && (*p == ' ' || *p == '\t')) p++;
+        while (p < end && IsSpace(*p)) p++;
         if (p == end) return true;
         if (line.count == kMaxPlainWords) return false;
         std::string& w = line.words[line.count++];
@@ -582,10 +588,10 @@ bool SplitPlain(const char* p, const char* end, PlainLine& line)
             }
             w.append(q, (size_t)(p - q));
             p++;
-            if (p < end && *p != ' ' && *p != '\t') return false;
+            if (p < end && !IsSpace(*p)) return false;
         } else {
             const char* q = p;
-            while (p < end && *p != ' ' && *p != '\t') {
+            while (p < end && !IsSpace(*p)) {
                 if (IsSpecial(*p)) return false;
                 p++;
             }
@@ -768,7 +774,7 @@ int xTclServer::EvalEngineText(Tcl_Interp* interp, const char* text, int len)
     Tcl_ResetResult(interp);
     while (p < end) {
         // Blank lines and separators between commands.
-        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == ';') {
+        if (IsSpace(*p) || *p == '\n' || *p == ';') {
             lineNo += (*p == '\n');
             p++;
             continue;

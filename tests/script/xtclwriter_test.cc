@@ -333,6 +333,7 @@ TEST_F(TclFileTest, ScriptFilesRunAsTclWouldRunThem)
          "1"},
         {"errors after Tcl commands too", "set a 1\nproc p {} {\n  return 2\n}\n/f/nosuch.seti 1\n", "line 5", false,
          "p", "2"},
+        {"lines ending in CR LF", "# c\r\nnew xenv /f/c\r\n/f/c.sets \"x y\"\r\n", "", true, "/f/c.gets", "x y"},
         {"a multi-line command among plain lines", "new xenv /f/m\nset l [list a \\\nb]\n/f/m.sets $l\n", "", true,
          "/f/m.gets", "a b"},
     };
