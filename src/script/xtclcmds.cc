@@ -288,6 +288,22 @@ static bool PlainFloat(const std::string& t, double& v)
     const char* frac = p;
     while (*p >= '0' && *p <= '9') p++;
     if (p == frac || *p) return false;
+    // Up to 15 digits make an integer that a double holds exactly, and a
+    // fraction of at most 22 digits divides it by an exact power of ten:
+    // the one rounding of that division is the correctly rounded value
+    // that Tcl's own conversion gives. Longer texts go to strtod.
+    const int numFrac = (int)(p - frac);
+    if ((frac - 1 - digits) + numFrac <= 15 && numFrac <= 22) {
+        static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        uint64_t n = 0;
+        for (const char* d = digits; d < p; d++) {
+            if (*d != '.') n = n * 10 + (uint64_t)(*d - '0');
+        }
+        double r = (double)n / kPowers[numFrac];
+        v = (s[0] == '-') ? -r : r;
+        return true;
+    }
     // Correctly rounded like Tcl's own conversion.
     v = strtod(s, nullptr);
     return true;

@@ -10,6 +10,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xpersistserver.h"
 #include <tcl.h>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -356,6 +357,32 @@ TEST_F(TclFileTest, ScriptFilesRunAsTclWouldRunThem)
         TearDown();
         SetUp();
         ASSERT_TRUE(ks->GetFileServer()->SetAssign("scr", dir.Path().c_str()));
+    }
+
+    // Numbers read from plain lines are the numbers Tcl reads.
+    std::mt19937 rng(3);
+    std::vector<std::string> texts = {"0.000000", "-0.000000", "0.1", "123456789.123456", "9999999999999.99",
+                                      "0.30000000000000004", "16777217.000000", "1.5", "010", "0x1F", "-7", "1e3"};
+    for (int i = 0; i < 2000; i++) {
+        char t[64];
+        snprintf(t, sizeof(t), "%.6f", std::uniform_real_distribution<double>(-1e7, 1e7)(rng) / (1 + i % 1000));
+        texts.push_back(t);
+    }
+    std::string script;
+    for (size_t i = 0; i < texts.size(); i++) {
+        std::string n = "/f/v" + std::to_string(i);
+        script += "new xenv " + n + "\n" + n + ".setf " + texts[i] + "\n";
+    }
+    xtest::WriteFile(dir.File("nums.tcl"), script);
+    xString result;
+    ASSERT_TRUE(tcl->RunScript("scr:nums.tcl", result));
+    for (size_t i = 0; i < texts.size(); i++) {
+        double want = 0;
+        ASSERT_EQ(TCL_OK, Tcl_GetDouble(tcl->GetInterp(), texts[i].c_str(), &want)) << texts[i];
+        xEnv* e = static_cast<xEnv*>(ks->Lookup(("/f/v" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(e);
+        EXPECT_EQ((float)want, e->GetF()) << texts[i];
+        EXPECT_EQ(std::signbit((float)want), std::signbit(e->GetF())) << texts[i];
     }
 
     // A file sourced inside a procedure runs in its frame.
