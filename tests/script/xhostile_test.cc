@@ -191,6 +191,10 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
 
     // What the refused lines would have changed stands as it was.
     EXPECT_TRUE(log.Has("its full name would be longer than 64767 characters")) << log.text;
+    // A C++ caller's New still ends the program, naming the reason.
+    Eval("new xroot /t; sel /t; " + chain);
+    X_EXPECT_FATAL(ks->New("xroot", name500.c_str()), "its full name would be longer than 64767 characters");
+    Eval("sel /; delete /t");
     EXPECT_EQ("/sys/share/files/twice", Eval("/sys/share/files/twice.getfullname"));
     EXPECT_EQ(nullptr, ks->Lookup("/c"));
     EXPECT_EQ(nullptr, ks->Lookup("/tree"));
