@@ -139,6 +139,12 @@ bool xPersistServer::BeginReplace(const char* name)
     xString path = fs->ManglePath(name);
     // The saver reports a name that leads nowhere.
     if (xFileServer2::IsUnresolved(path.Get())) return true;
+    // A write-protected file stays as it is, as when it was opened for
+    // writing in place (a rename would replace it regardless).
+    if (xOsGetPathKind(path.Get()) == xOsPathKind::File && xOsIsReadOnly(path.Get())) {
+        x_printf("xPersistServer: '%s' is write-protected!\n", path.Get());
+        return false;
+    }
     std::string error;
     if (!xOsBeginReplace(path.Get(), this->tempPath, &error)) {
         x_printf("xPersistServer: %s\n", error.c_str());

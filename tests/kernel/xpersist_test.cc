@@ -272,14 +272,18 @@ TEST_F(PersistTest, AFailedSaveLeavesTheOldFile)
         const char* what;
         bool failCmds;
         unsigned long sizeLimit; // 0: none
+        int mode;
+        const char* logged;
     } failures[] = {
-        {"a command that could not be written", true, 0},
-        {"a full disk", false, 8},
+        {"a command that could not be written", true, 0, 0600, "was left as it was"},
+        {"a full disk", false, 8, 0600, "was left as it was"},
+        {"a write-protected file", false, 0, 0444, "is write-protected"},
     };
     for (const auto& f : failures) {
         SCOPED_TRACE(f.what);
-        xtest::WriteFile(target, "old content");
         chmod(target.c_str(), 0600);
+        xtest::WriteFile(target, "old content");
+        chmod(target.c_str(), f.mode);
         xPersistTestScript::failCmdWrites = f.failCmds;
         {
             std::unique_ptr<xtest::FileSizeLimit> limit;
@@ -288,7 +292,8 @@ TEST_F(PersistTest, AFailedSaveLeavesTheOldFile)
         }
         xPersistTestScript::failCmdWrites = false;
         EXPECT_EQ("old content", xtest::ReadFile(target));
-        EXPECT_TRUE(log.Has("'" + target + "' was left as it was")) << log.text;
+        EXPECT_TRUE(log.Has(f.logged)) << log.text;
+        chmod(target.c_str(), 0600);
         // No temporary file stays behind.
         EXPECT_EQ(std::vector<std::string>{"e.x2"}, FilesIn(dir.Path()));
     }
