@@ -8,7 +8,9 @@
 //  - create: 10,000 objects by name in one folder, against new plus a map
 //    insert;
 //  - save: 10,000 env objects as a text and as a binary object file,
-//    against one raw write of the same bytes to the same folder;
+//    against one raw write of the same bytes to the same folder (and,
+//    for comparison, against a raw write that replaces the file durably
+//    as a save does: temporary file, flush to the disk, rename);
 //  - load: those files, against creating the same objects and setting
 //    their values from C++.
 //
@@ -89,6 +91,21 @@ double RawWrite(const std::string& path, const std::vector<char>& bytes)
             exit(1);
         }
         close(fd);
+    });
+}
+
+// What an atomic save adds: the same bytes to a temporary file, flushed
+// to the disk, renamed over the target.
+double RawReplace(const std::string& path, const std::vector<char>& bytes)
+{
+    const std::string temp = path + ".tmp";
+    return Best([&] {
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != (ssize_t)bytes.size() || fsync(fd) != 0 ||
+            close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+            fprintf(stderr, "xbench: raw replace of %s failed\n", path.c_str());
+            exit(1);
+        }
     });
 }
 
@@ -307,6 +324,10 @@ int main(int argc, char** argv)
             char label[64];
             snprintf(label, sizeof(label), "save %s (%zu KB)", f.label, bytes.size() / 1024);
             Report(label, save, raw, "raw write of the same bytes", kCount);
+            // A save replaces its file durably; so does this.
+            double replace = RawReplace(folder + "/raw_" + f.file, bytes);
+            printf("%-22s %10.1f ns   %-34s %10.1f ns   ratio %7.2f  (for comparison)\n", label, save * 1e9 / kCount,
+                   "raw write, flush to disk, rename", replace * 1e9 / kCount, save / replace);
 
             double load = Best(
                 [&] {

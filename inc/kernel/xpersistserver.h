@@ -12,7 +12,8 @@
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
-#include "util/xstack.h"
+#include <string>
+#include <vector>
 
 class xFile;
 class xFileServer2;
@@ -30,7 +31,10 @@ public:
 
     // File mode: the outermost object opens the file `name` through the
     // saver (false, logged, when it cannot be opened); nested objects are
-    // written as children of the open one. Clone mode: creates the clone
+    // written as children of the open one. A disk file is written under a
+    // temporary name beside it and replaces the old file only when the
+    // whole save succeeded (EndObject): a failed save leaves the old file
+    // as it was. Clone mode: creates the clone
     // `name` below the working object and makes it the working object.
     bool BeginObject(xRoot* obj, const char* name);
     // False when the file could not be written completely (reported by
@@ -90,19 +94,32 @@ private:
     // that class, else a child of this server of that name (created when
     // needed). Null (logged) when the class is no script server class.
     xScriptServer* GetLoader(const char* parserName);
+    // Starts the replacement of the file `name` by a temporary file
+    // (tempPath) when it is a disk file; false (logged) when no temporary
+    // file can be made beside it.
+    bool BeginReplace(const char* name);
+    // Puts the temporary file in place of the target, or removes it; false
+    // (logged) when the commit failed.
+    bool EndReplace(bool commit);
     // Notes the outcome of one write of the current file.
     void CheckWrite(bool ok);
 
     xAutoRef<xFileServer2> refFileServer;
     xAutoRef<xScriptServer> refSaver;
     xFile* file;
-    xStack<xRoot*> objectStack;
+    // A vector rather than a list: a save pushes and pops once per object.
+    std::vector<xRoot*> objectStack;
     int saveMode;
     xRoot* cloneTarget;
     xRoot* origCwd;
     int saveLevel;
     // Set when any write of the current file failed.
     bool writeFailed;
+    // The file being written stands in for `savePath` (the file system
+    // path of the target) until the save is complete; both empty when the
+    // saver writes the target in place.
+    std::string tempPath;
+    std::string savePath;
 };
 
 #endif

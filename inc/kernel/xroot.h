@@ -37,7 +37,14 @@ public:
     int GetRefCount() const { return this->refCount; }
     int GetTreeSize() const;
 
-    // Renaming a child refiles it in its parent's table.
+    // The longest full name an object may have: what an engine string
+    // holds, less the "../" steps of the deepest tree (256 levels), so that
+    // a relative path between any two objects fits a string as well.
+    static const uint MaxFullNameLength = xString::MaxLength - 3 * 256;
+
+    // Renaming a child refiles it in its parent's table. The new name must
+    // keep every full name below the object within MaxFullNameLength
+    // (FitsName).
     void SetName(const char* n);
     const char* GetName() const { return this->name.Get(); }
     xClass* GetClass() const { return this->instanceClass; }
@@ -66,6 +73,11 @@ public:
     int GetNumChildren() const { return (int)this->numChildren; }
     void Sort();
     xString GetFullName() const;
+    // The length of GetFullName without building it.
+    uint GetFullNameLength() const;
+    // True when every full name in this object's subtree stays within
+    // MaxFullNameLength with the object named `newName`.
+    bool FitsName(const char* newName) const;
     xString GetRelPath(const xRoot* other) const;
 
     bool Dispatch(xCmd* cmd);

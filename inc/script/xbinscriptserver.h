@@ -18,6 +18,7 @@
 //------------------------------------------------------------------------------
 #include "kernel/xscriptserver.h"
 #include "kernel/xref.h"
+#include <string>
 
 class xFileServer2;
 class xArg;
@@ -51,8 +52,12 @@ private:
     bool GetHeader(xFile* file);
     bool ReadBlock(xFile* file, const char* fileName, xFourCC tag);
     int GetArgLength(xArg* arg);
+    // Writes a _sel record from one object to another.
+    bool WriteSel(xFile* file, const xRoot* from, const xRoot* to);
 
     xAutoRef<xFileServer2> refFileServer;
+    // The record being written; every record reuses it.
+    std::string record;
 };
 
 #endif

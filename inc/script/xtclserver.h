@@ -61,6 +61,15 @@ public:
     // the file. A file that cannot be opened ends the program while the
     // server fails on errors, else it is a Tcl error.
     static int Tcl_EvalFile(Tcl_Interp* interp, const char* fileName);
+    // Evaluates a script held as engine text (Windows-1252) as Tcl would
+    // evaluate it converted, command after command; plain object script
+    // lines run without Tcl's evaluation (see xtclcmds.cc). The line of an
+    // error counts from the start of the text.
+    static int EvalEngineText(Tcl_Interp* interp, const char* text, int len);
+    // The time and memory limits of a confined load, for work that Tcl's
+    // own limits do not see (plain lines): a Tcl error when one is
+    // exceeded; TCL_OK outside confined loads.
+    static int CheckLoadLimits(Tcl_Interp* interp);
 
     // Boundary conversions between engine text (Windows-1252) and Tcl
     // (UTF-8). A null text gives the empty string.
@@ -91,8 +100,12 @@ private:
     void AddEngineCommands(Tcl_Interp* target);
     bool RunConfined(const char* fileName, xString& result);
     void RemoveEngineCommands();
-    // Writes one line at the given indent level; remembers failures.
-    bool PutLine(xFile* file, int indent, const std::string& body);
+    // Lines are built in one buffer that every line reuses: BeginLine
+    // empties it and indents; EndLine ends the line and writes it,
+    // remembering a failure. PutLine writes a whole line.
+    std::string& BeginLine(int indent);
+    bool EndLine(xFile* file);
+    bool PutLine(xFile* file, int indent, const char* body);
     bool WriteSelLine(xFile* file, int indent, xRoot* from, xRoot* to);
     // Reports a script error after Run or RunScript.
     void ReportError(const char* msg);
@@ -104,6 +117,7 @@ private:
     int loadMaxMegabytes;
     // Set when a write of the file being written failed.
     bool writeFailed;
+    std::string line;
 };
 
 #endif

@@ -194,11 +194,12 @@ xRoot* xKernelServer::CheckedNew(const char* className, const char* path, bool d
     xRoot* result = nullptr;
 
     char buf[kPathBufSize];
-    if (strlen(path) >= sizeof(buf)) {
+    const size_t pathLen = strlen(path);
+    if (pathLen >= sizeof(buf)) {
         snprintf(msg, sizeof(msg), "xKernelServer: path too long for new object of class '%s': '%.64s...'\n",
                  className, path);
     } else {
-        x_strncpy(buf, path, sizeof(buf));
+        memcpy(buf, path, pathLen + 1);
         xRoot* cur = (path[0] == '/') ? this->root : this->cwd;
         int depth = 0;
         for (xRoot* p = cur->GetParent(); p; p = p->GetParent()) depth++;
@@ -216,6 +217,15 @@ xRoot* xKernelServer::CheckedNew(const char* className, const char* path, bool d
             } else if (++depth > MaxDepth) {
                 snprintf(msg, sizeof(msg), "xKernelServer: Couldn't create object '%s': more than %d levels deep.\n",
                          path, (int)MaxDepth);
+                break;
+            } else if (cur->GetFullNameLength() + (cur->GetName()[0] != '/' ? 1 : 0) + strlen(part) >
+                       xRoot::MaxFullNameLength) {
+                // Every object must be nameable by its full path (script
+                // results, object arguments, saved files).
+                snprintf(msg, sizeof(msg),
+                         "xKernelServer: Couldn't create object '%s': its full name would be longer than %u "
+                         "characters.\n",
+                         path, xRoot::MaxFullNameLength);
                 break;
             }
             if (next) {

@@ -9,6 +9,7 @@
 #include "kernel/xfile.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdproto.h"
+#include "platform/os/xosfile.h"
 #include <cstdio>
 #include <cstring>
 
@@ -49,30 +50,35 @@ bool xPersistServer::BeginObject(xRoot* obj, const char* name)
     if (SAVEMODE_CLONE == this->saveMode) {
         this->cloneTarget = ks->New(obj->GetClass()->GetName(), name);
         x_assert(this->cloneTarget->GetRefCount() == 1);
-        if (this->objectStack.IsEmpty()) {
+        if (this->objectStack.empty()) {
             this->origCwd = ks->GetCwd();
             this->writeFailed = false;
         }
-        this->objectStack.Push(ks->GetCwd());
+        this->objectStack.push_back(ks->GetCwd());
         ks->SetCwd(this->cloneTarget);
         return true;
     }
 
-    if (this->objectStack.IsEmpty()) {
+    if (this->objectStack.empty()) {
         x_assert(0 == this->file);
         this->writeFailed = false;
         xScriptServer* saver = this->GetSaver();
         if (!saver) return false;
-        this->file = saver->WriteBegin(name, obj);
+        if (!this->BeginReplace(name)) {
+            x_printf("xPersistServer: could not open file '%s' for writing!\n", name);
+            return false;
+        }
+        this->file = saver->WriteBegin(this->tempPath.empty() ? name : this->tempPath.c_str(), obj);
         if (!this->file) {
+            this->EndReplace(false);
             x_printf("xPersistServer: could not open file '%s' for writing!\n", name);
             return false;
         }
     } else {
         x_assert(this->file);
-        this->CheckWrite(this->refSaver->WriteBeginNewObject(this->file, obj, this->objectStack.Top()));
+        this->CheckWrite(this->refSaver->WriteBeginNewObject(this->file, obj, this->objectStack.back()));
     }
-    this->objectStack.Push(obj);
+    this->objectStack.push_back(obj);
     return true;
 }
 
@@ -81,22 +87,26 @@ bool xPersistServer::EndObject()
     xKernelServer* ks = xKernelServer::Instance();
 
     if (SAVEMODE_CLONE == this->saveMode) {
-        xRoot* back = this->objectStack.Pop();
+        x_assert(!this->objectStack.empty());
+        xRoot* back = this->objectStack.back();
+        this->objectStack.pop_back();
         x_assert(back);
         // Back in a clone that is still being filled.
         if (back != this->origCwd) this->cloneTarget = back;
         ks->SetCwd(back);
-        if (!this->objectStack.IsEmpty()) return true;
+        if (!this->objectStack.empty()) return true;
         // A command the clone refused leaves it incomplete.
         bool ok = !this->writeFailed;
         this->writeFailed = false;
         return ok;
     }
 
-    xRoot* obj = this->objectStack.Pop();
+    x_assert(!this->objectStack.empty());
+    xRoot* obj = this->objectStack.back();
+    this->objectStack.pop_back();
     x_assert(obj);
-    if (!this->objectStack.IsEmpty()) {
-        this->CheckWrite(this->refSaver->WriteEndObject(this->file, obj, this->objectStack.Top()));
+    if (!this->objectStack.empty()) {
+        this->CheckWrite(this->refSaver->WriteEndObject(this->file, obj, this->objectStack.back()));
         return true;
     }
     x_assert(this->file);
@@ -104,10 +114,61 @@ bool xPersistServer::EndObject()
     this->file = nullptr;
     bool ok = !this->writeFailed;
     this->writeFailed = false;
+    std::string target = this->savePath;
+    if (!this->EndReplace(ok)) ok = false;
     if (!ok) {
-        x_printf("xPersistServer: writing object '%s' failed, the file is incomplete!\n",
-                 obj->GetFullName().Get());
+        if (target.empty()) {
+            x_printf("xPersistServer: writing object '%s' failed, the file is incomplete!\n",
+                     obj->GetFullName().Get());
+        } else {
+            x_printf("xPersistServer: writing object '%s' failed, '%s' was left as it was!\n",
+                     obj->GetFullName().Get(), target.c_str());
+        }
     }
+    return ok;
+}
+
+bool xPersistServer::BeginReplace(const char* name)
+{
+    this->tempPath.clear();
+    this->savePath.clear();
+    xFileServer2* fs = this->refFileServer.TryResolve();
+    // RAM files publish their content in one step when they are closed;
+    // they have no disk file to replace.
+    if (!fs || fs->IsA("xramfileserver")) return true;
+    xString path = fs->ManglePath(name);
+    // The saver reports a name that leads nowhere.
+    if (xFileServer2::IsUnresolved(path.Get())) return true;
+    // A write-protected file stays as it is, as when it was opened for
+    // writing in place (a rename would replace it regardless).
+    if (xOsGetPathKind(path.Get()) == xOsPathKind::File && xOsIsReadOnly(path.Get())) {
+        x_printf("xPersistServer: '%s' is write-protected!\n", path.Get());
+        return false;
+    }
+    std::string error;
+    if (!xOsBeginReplace(path.Get(), this->tempPath, &error)) {
+        x_printf("xPersistServer: %s\n", error.c_str());
+        this->tempPath.clear();
+        return false;
+    }
+    // A device or a pipe is written as it is.
+    if (!this->tempPath.empty()) this->savePath = path.Get();
+    return true;
+}
+
+bool xPersistServer::EndReplace(bool commit)
+{
+    if (this->tempPath.empty()) return true;
+    bool ok = true;
+    if (commit) {
+        std::string error;
+        ok = xOsCommitReplace(this->tempPath.c_str(), this->savePath.c_str(), &error);
+        if (!ok) x_printf("xPersistServer: %s\n", error.c_str());
+    } else {
+        xOsAbortReplace(this->tempPath.c_str());
+    }
+    this->tempPath.clear();
+    this->savePath.clear();
     return ok;
 }
 

@@ -227,6 +227,11 @@ static void n_setname(void* o, xCmd* cmd)
         cmd->Fail("'%s' is or holds a server, which is found by its path", self->GetFullName().Get());
         return;
     }
+    if (!self->FitsName(name)) {
+        cmd->Fail("with that name a full name below '%s' would be longer than %u characters",
+                  self->GetFullName().Get(), xRoot::MaxFullNameLength);
+        return;
+    }
     self->SetName(name);
 }
 

@@ -159,6 +159,8 @@ xRoot* xRoot::GetPred() const
 
 void xRoot::SetName(const char* n)
 {
+    x_assert(n);
+    x_assert2(this->FitsName(n), "a full name would exceed xRoot::MaxFullNameLength");
     // A child filed under its old name is filed again under the new one.
     xRoot* folder = (this->parent && this->parent->childTable) ? this->parent : nullptr;
     if (folder) folder->UnindexChild(this);
@@ -382,16 +384,48 @@ void xRoot::Sort()
     free(children);
 }
 
-xString xRoot::GetFullName() const
+uint xRoot::GetFullNameLength() const
 {
     // Every name is followed by '/' unless it begins with one (the root's)
-    // or it is this object's own. The text is measured first and filled
-    // from its end, so it is built with one allocation at any depth.
+    // or it is this object's own.
     size_t len = 0;
     for (const xRoot* o = this; o; o = o->parent) {
         len += (size_t)o->name.Length();
         if (o != this && o->GetName()[0] != '/') len++;
     }
+    return (uint)len;
+}
+
+// The longest text that the names below `o` add to o's full name;
+// `slash` tells whether o's name is followed by a separator.
+static size_t LongestTail(const xRoot* o, bool slash)
+{
+    size_t longest = 0;
+    for (const xRoot* c = o->GetHead(); c; c = c->GetSucc()) {
+        size_t tail = (slash ? 1 : 0) + strlen(c->GetName()) + LongestTail(c, c->GetName()[0] != '/');
+        if (tail > longest) longest = tail;
+    }
+    return longest;
+}
+
+bool xRoot::FitsName(const char* newName) const
+{
+    x_assert(newName);
+    size_t len = strlen(newName);
+    if (this->parent) {
+        len += this->parent->GetFullNameLength() + (this->parent->GetName()[0] != '/' ? 1 : 0);
+    }
+    if (len > MaxFullNameLength) return false;
+    // A leaf (every object as it is made) needs no walk; a subtree at most
+    // 256 levels deep is walked once.
+    return !this->GetHead() || (len + LongestTail(this, newName[0] != '/') <= MaxFullNameLength);
+}
+
+xString xRoot::GetFullName() const
+{
+    // The text is measured first and filled from its end, so it is built
+    // with one allocation at any depth.
+    size_t len = this->GetFullNameLength();
     char local[512];
     std::vector<char> heap;
     char* buf = local;

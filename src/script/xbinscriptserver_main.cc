@@ -20,30 +20,35 @@ static const xFourCC kTagNew = '_new';
 static const xFourCC kTagSel = '_sel';
 
 //------------------------------------------------------------------------------
-//  writing fields
+//  writing fields: a record is gathered in memory and written in one go
 
-static bool PutBytes(xFile* file, const void* data, int num)
+static void AddU16(std::string& rec, uint v)
 {
-    return (0 == num) || (file->Write(data, num) == num);
+    rec += (char)(v & 0xff);
+    rec += (char)((v >> 8) & 0xff);
 }
 
-static bool PutU16(xFile* file, uint v)
+static void AddU32(std::string& rec, uint32_t v)
 {
-    return x_writeu16le(file, (uint16_t)v);
-}
-
-static bool PutU32(xFile* file, uint32_t v)
-{
-    return x_writei32le(file, (int32_t)v);
+    char b[4] = {(char)(v & 0xff), (char)((v >> 8) & 0xff), (char)((v >> 16) & 0xff), (char)((v >> 24) & 0xff)};
+    rec.append(b, 4);
 }
 
 // A string: 16-bit byte count and the bytes; a longer text cannot be
 // stored.
-static bool PutString(xFile* file, const char* str)
+static bool AddString(std::string& rec, const char* str)
 {
     size_t len = str ? strlen(str) : 0;
     if (len > 0xffff) return false;
-    return PutU16(file, (uint)len) && PutBytes(file, str, (int)len);
+    AddU16(rec, (uint)len);
+    rec.append(str ? str : "", len);
+    return true;
+}
+
+static bool PutRecord(xFile* file, const std::string& rec)
+{
+    const int len = (int)rec.size();
+    return (0 == len) || (file->Write(rec.data(), len) == len);
 }
 
 //------------------------------------------------------------------------------
@@ -137,7 +142,9 @@ xFile* xBinScriptServer::WriteBegin(const char* fname, xRoot* obj)
     }
     xString header;
     header.Format("$parser:xbinscriptserver$ $class:%s$", obj->GetClass()->GetName());
-    if (!(PutU32(file, kMagic) && PutString(file, header.Get()))) {
+    this->record.clear();
+    AddU32(this->record, kMagic);
+    if (!(AddString(this->record, header.Get()) && PutRecord(file, this->record))) {
         x_printf("xBinScriptServer::WriteBegin(): failed to write the header of '%s'!\n", fname);
         file->Close();
         file->Release();
@@ -151,7 +158,10 @@ bool xBinScriptServer::WriteBeginNewObject(xFile* file, xRoot* obj, xRoot* owner
     x_assert(file);
     x_assert(obj);
     x_assert(owner);
-    return PutU32(file, kTagNew) && PutString(file, obj->GetClass()->GetName()) && PutString(file, obj->GetName());
+    this->record.clear();
+    AddU32(this->record, kTagNew);
+    return AddString(this->record, obj->GetClass()->GetName()) && AddString(this->record, obj->GetName()) &&
+           PutRecord(file, this->record);
 }
 
 bool xBinScriptServer::WriteBeginNewObjectCmd(xFile* file, xRoot* obj, xRoot* owner, xCmd* cmd)
@@ -165,12 +175,28 @@ bool xBinScriptServer::WriteBeginNewObjectCmd(xFile* file, xRoot* obj, xRoot* ow
     return this->WriteCmd(file, cmd);
 }
 
+bool xBinScriptServer::WriteSel(xFile* file, const xRoot* from, const xRoot* to)
+{
+    this->record.clear();
+    AddU32(this->record, kTagSel);
+    bool ok;
+    // The usual steps, into a child and back, need no path built.
+    if (to->GetParent() == from) {
+        ok = AddString(this->record, to->GetName());
+    } else if (from->GetParent() == to) {
+        ok = AddString(this->record, "..");
+    } else {
+        ok = AddString(this->record, from->GetRelPath(to).Get());
+    }
+    return ok && PutRecord(file, this->record);
+}
+
 bool xBinScriptServer::WriteBeginSelObject(xFile* file, xRoot* obj, xRoot* owner)
 {
     x_assert(file);
     x_assert(obj);
     x_assert(owner);
-    return PutU32(file, kTagSel) && PutString(file, owner->GetRelPath(obj).Get());
+    return this->WriteSel(file, owner, obj);
 }
 
 bool xBinScriptServer::WriteEndObject(xFile* file, xRoot* obj, xRoot* owner)
@@ -178,7 +204,7 @@ bool xBinScriptServer::WriteEndObject(xFile* file, xRoot* obj, xRoot* owner)
     x_assert(file);
     x_assert(obj);
     x_assert(owner);
-    return PutU32(file, kTagSel) && PutString(file, obj->GetRelPath(owner).Get());
+    return this->WriteSel(file, obj, owner);
 }
 
 bool xBinScriptServer::WriteEnd(xFile* file)
@@ -227,32 +253,32 @@ bool xBinScriptServer::WriteCmd(xFile* file, xCmd* cmd)
         return false;
     }
 
-    bool ok = PutU32(file, cmd->GetId()) && PutU16(file, (uint)blockLen);
+    std::string& rec = this->record;
+    rec.clear();
+    AddU32(rec, cmd->GetId());
+    AddU16(rec, (uint)blockLen);
+    bool ok = true;
     cmd->Rewind();
     for (int i = 0; ok && (i < numArgs); i++) {
         xArg* arg = cmd->In();
         switch (arg->GetType()) {
         case xArg::Void: break;
-        case xArg::Int: ok = PutU32(file, (uint32_t)arg->GetI()); break;
+        case xArg::Int: AddU32(rec, (uint32_t)arg->GetI()); break;
         case xArg::Float: {
             float f = arg->GetF();
             uint32_t bits;
             memcpy(&bits, &f, 4);
-            ok = PutU32(file, bits);
+            AddU32(rec, bits);
             break;
         }
-        case xArg::Bool: {
-            uchar b = arg->GetB() ? 1 : 0;
-            ok = PutBytes(file, &b, 1);
-            break;
-        }
-        case xArg::String: ok = PutString(file, arg->GetS()); break;
-        case xArg::Object: ok = PutString(file, ObjectArgText(arg).Get()); break;
+        case xArg::Bool: rec += (char)(arg->GetB() ? 1 : 0); break;
+        case xArg::String: ok = AddString(rec, arg->GetS()); break;
+        case xArg::Object: ok = AddString(rec, ObjectArgText(arg).Get()); break;
         default: x_error("xBinScriptServer::WriteCmd(): unsupported data type!");
         }
     }
     cmd->Rewind();
-    return ok;
+    return ok && PutRecord(file, rec);
 }
 
 //------------------------------------------------------------------------------

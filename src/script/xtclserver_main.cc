@@ -256,8 +256,7 @@ int xTclServer::Tcl_EvalFile(Tcl_Interp* interp, const char* fileName)
     file->Release();
 
     // Script files hold engine text; the interpreter reads UTF-8.
-    std::string script = x_cp1252toutf8(buffer.data(), (size_t)numRead);
-    int code = Tcl_EvalEx(interp, script.data(), (int)script.size(), 0);
+    int code = xTclServer::EvalEngineText(interp, buffer.data(), numRead);
 
     if (TCL_RETURN == code) {
         // A `return` at the file's top level completes the file, as for
@@ -388,6 +387,20 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
     return TCL_OK;
 }
 
+// The key under which a confined load's interpreter keeps its limits.
+static const char* kLoadRunKey = "xtclserver-load";
+
+int xTclServer::CheckLoadLimits(Tcl_Interp* interp)
+{
+    x_assert(interp);
+    if (Tcl_LimitTypeEnabled(interp, TCL_LIMIT_TIME) && TCL_OK != Tcl_LimitCheck(interp)) return TCL_ERROR;
+    ConfinedRun* run = static_cast<ConfinedRun*>(Tcl_GetAssocData(interp, kLoadRunKey, nullptr));
+    if (run && (run->residentAtStart >= 0) && (Resident(run->statmFd) - run->residentAtStart > run->maxGrowth)) {
+        return LimitError(interp, "memory limit of the load exceeded");
+    }
+    return TCL_OK;
+}
+
 bool xTclServer::RunConfined(const char* fileName, xString& result)
 {
     Tcl_Interp* in = this->NewInterp();
@@ -417,6 +430,7 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
     run.maxGrowth = (long long)this->loadMaxMegabytes << 20;
     run.count = 0;
     Tcl_CreateObjTrace(in, 0, 0, ConfinedTrace, &run, nullptr);
+    Tcl_SetAssocData(in, kLoadRunKey, nullptr, &run);
 
     Tcl_LimitTypeSet(in, TCL_LIMIT_COMMANDS);
     Tcl_LimitSetCommands(in, this->loadMaxCommands);
@@ -450,9 +464,21 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
 //------------------------------------------------------------------------------
 //  writing text object scripts
 
-std::string xTclServer::QuoteWord(const char* word)
+// Appends a text between double quotes with \, ", $ and [ escaped.
+static void AppendQuoted(std::string& out, const char* s)
 {
-    x_assert(word);
+    out += '"';
+    for (const char* p = s; *p; p++) {
+        if (*p == '\\' || *p == '"' || *p == '$' || *p == '[') out += '\\';
+        out += *p;
+    }
+    out += '"';
+}
+
+// Appends a word unchanged when Tcl reads it back as the same single word,
+// otherwise quoted.
+static void AppendWord(std::string& out, const char* word)
+{
     bool plain = (0 != word[0]);
     for (const char* p = word; *p && plain; p++) {
         switch (*p) {
@@ -464,69 +490,169 @@ std::string xTclServer::QuoteWord(const char* word)
             break;
         }
     }
-    if (plain) return std::string(word);
-
-    std::string out("\"");
-    for (const char* p = word; *p; p++) {
-        if (*p == '\\' || *p == '"' || *p == '$' || *p == '[') out += '\\';
-        out += *p;
+    if (plain) {
+        out += word;
+    } else {
+        AppendQuoted(out, word);
     }
-    out += '"';
+}
+
+static void AppendInt(std::string& out, int v)
+{
+    char buf[16];
+    char* end = buf + sizeof(buf);
+    char* p = end;
+    // Through unsigned: the negation of the smallest int overflows.
+    unsigned u = v < 0 ? 0u - (unsigned)v : (unsigned)v;
+    do {
+        *--p = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0) *--p = '-';
+    out.append(p, (size_t)(end - p));
+}
+
+// "%.6f" of a float exactly as the C library prints it, without its cost.
+// A finite float is m * 2^e with m below 2^24, so its value times 10^6 is
+// m * 10^6 (below 2^44) shifted by e: the digits and the rounding (to
+// nearest, ties to even, as printf rounds) come from integer arithmetic.
+// Floats of 2^44 and above (never a game value) go to the C library.
+static void AppendFixed6(std::string& out, float f)
+{
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof(bits));
+    const bool negative = (bits >> 31) != 0;
+    const int biased = (int)((bits >> 23) & 0xff);
+    const uint64_t fraction = bits & 0x7fffff;
+    if (biased == 0xff || biased - 150 > 19) {
+        char buf[64];
+        int n = snprintf(buf, sizeof(buf), "%.6f", (double)f);
+        out.append(buf, (size_t)X_MAX(n, 0));
+        return;
+    }
+    const uint64_t m = (biased == 0) ? fraction : (fraction | 0x800000);
+    const int e = (biased == 0) ? -149 : biased - 150;
+    uint64_t scaled = m * 1000000u;
+    if (e >= 0) {
+        scaled <<= e;
+    } else if (-e >= 64) {
+        scaled = 0;
+    } else {
+        const int k = -e;
+        const uint64_t rest = scaled & ((uint64_t(1) << k) - 1);
+        const uint64_t half = uint64_t(1) << (k - 1);
+        scaled >>= k;
+        if (rest > half || (rest == half && (scaled & 1))) scaled++;
+    }
+    if (negative) out += '-';
+    uint64_t whole = scaled / 1000000u;
+    unsigned part = (unsigned)(scaled % 1000000u);
+    char buf[32];
+    char* end = buf + sizeof(buf);
+    char* p = end;
+    for (int i = 0; i < 6; i++) {
+        *--p = (char)('0' + part % 10);
+        part /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = (char)('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    out.append(p, (size_t)(end - p));
+}
+
+// Appends the text of one command argument as a text object script writes
+// it.
+static void AppendArg(std::string& out, xArg* arg)
+{
+    switch (arg->GetType()) {
+    case xArg::Int:
+        AppendInt(out, arg->GetI());
+        break;
+    case xArg::Float:
+        AppendFixed6(out, arg->GetF());
+        break;
+    case xArg::String: {
+        const char* s = arg->GetS();
+        if (s) {
+            AppendQuoted(out, s);
+        } else {
+            out += ":null:";
+        }
+        break;
+    }
+    case xArg::Bool:
+        out += arg->GetB() ? "true" : "false";
+        break;
+    case xArg::Object: {
+        xRoot* o = static_cast<xRoot*>(arg->GetO());
+        if (o) {
+            AppendWord(out, o->GetFullName().Get());
+        } else {
+            out += "null";
+        }
+        break;
+    }
+    default:
+        out += "???";
+        break;
+    }
+}
+
+std::string xTclServer::QuoteWord(const char* word)
+{
+    x_assert(word);
+    std::string out;
+    AppendWord(out, word);
     return out;
 }
 
 std::string xTclServer::ArgToScript(xArg* arg)
 {
     x_assert(arg);
-    char buf[64];
-    switch (arg->GetType()) {
-    case xArg::Int:
-        snprintf(buf, sizeof(buf), "%d", arg->GetI());
-        return buf;
-    case xArg::Float:
-        snprintf(buf, sizeof(buf), "%.6f", (double)arg->GetF());
-        return buf;
-    case xArg::String: {
-        const char* s = arg->GetS();
-        if (!s) return ":null:";
-        std::string out("\"");
-        for (const char* p = s; *p; p++) {
-            if (*p == '\\' || *p == '"' || *p == '$' || *p == '[') out += '\\';
-            out += *p;
-        }
-        out += '"';
-        return out;
-    }
-    case xArg::Bool:
-        return arg->GetB() ? "true" : "false";
-    case xArg::Object: {
-        xRoot* o = static_cast<xRoot*>(arg->GetO());
-        if (!o) return "null";
-        return QuoteWord(o->GetFullName().Get());
-    }
-    default:
-        return "???";
-    }
+    std::string out;
+    AppendArg(out, arg);
+    return out;
 }
 
-bool xTclServer::PutLine(xFile* file, int indent, const std::string& body)
+std::string& xTclServer::BeginLine(int indent)
 {
-    std::string line;
-    line.reserve(body.size() + (size_t)(indent > 0 ? indent : 0) + 1);
-    for (int i = 0; i < indent; i++) line += '\t';
-    line += body;
-    line += '\n';
-    if (!file->PutS(line.c_str())) {
+    this->line.clear();
+    if (indent > 0) this->line.append((size_t)indent, '\t');
+    return this->line;
+}
+
+bool xTclServer::EndLine(xFile* file)
+{
+    this->line += '\n';
+    const int len = (int)this->line.size();
+    if (file->Write(this->line.data(), len) != len) {
         this->writeFailed = true;
         return false;
     }
     return true;
 }
 
+bool xTclServer::PutLine(xFile* file, int indent, const char* body)
+{
+    this->BeginLine(indent) += body;
+    return this->EndLine(file);
+}
+
 bool xTclServer::WriteSelLine(xFile* file, int indent, xRoot* from, xRoot* to)
 {
-    xString path = from->GetRelPath(to);
-    return this->PutLine(file, indent, std::string("sel ") + QuoteWord(path.Get()));
+    std::string& out = this->BeginLine(indent);
+    out += "sel ";
+    // The usual steps, into a child and back, need no path built.
+    if (to->GetParent() == from) {
+        AppendWord(out, to->GetName());
+    } else if (from->GetParent() == to) {
+        out += "..";
+    } else {
+        AppendWord(out, from->GetRelPath(to).Get());
+    }
+    return this->EndLine(file);
 }
 
 xFile* xTclServer::WriteBegin(const char* fileName, xRoot* obj)
@@ -546,7 +672,10 @@ xFile* xTclServer::WriteBegin(const char* fileName, xRoot* obj)
         return nullptr;
     }
     this->PutLine(file, 0, "# ---");
-    this->PutLine(file, 0, std::string("# $parser:xtclserver$ $class:") + obj->GetClass()->GetName() + "$");
+    this->BeginLine(0) += "# $parser:xtclserver$ $class:";
+    this->line += obj->GetClass()->GetName();
+    this->line += '$';
+    this->EndLine(file);
     this->PutLine(file, 0, "# ---");
     return file;
 }
@@ -556,8 +685,12 @@ bool xTclServer::WriteBeginNewObject(xFile* file, xRoot* obj, xRoot* owner)
     x_assert(file);
     x_assert(obj);
     x_assert(owner);
-    bool ok = this->PutLine(file, this->indentLevel,
-                            std::string("new ") + obj->GetClass()->GetName() + " " + QuoteWord(obj->GetName()));
+    std::string& out = this->BeginLine(this->indentLevel);
+    out += "new ";
+    out += obj->GetClass()->GetName();
+    out += ' ';
+    AppendWord(out, obj->GetName());
+    bool ok = this->EndLine(file);
     this->indentLevel++;
     if (!this->WriteSelLine(file, this->indentLevel, owner, obj)) ok = false;
     return ok;
@@ -590,15 +723,16 @@ bool xTclServer::WriteCmd(xFile* file, xCmd* cmd)
     x_assert(cmd);
     xCmdProto* proto = cmd->GetProto();
     x_assert(proto);
-    std::string body(".");
-    body += proto->GetCmdName();
-    int numOut = proto->GetNumOutArgs();
-    int numIn = proto->GetNumInArgs();
+    std::string& out = this->BeginLine(this->indentLevel);
+    out += '.';
+    out += proto->GetCmdName();
+    const int numOut = proto->GetNumOutArgs();
+    const int numIn = proto->GetNumInArgs();
     for (int i = 0; i < numIn; i++) {
-        body += ' ';
-        body += ArgToScript(cmd->Arg(numOut + i));
+        out += ' ';
+        AppendArg(out, cmd->Arg(numOut + i));
     }
-    return this->PutLine(file, this->indentLevel, body);
+    return this->EndLine(file);
 }
 
 bool xTclServer::WriteEndObject(xFile* file, xRoot* obj, xRoot* owner)

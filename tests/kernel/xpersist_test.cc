@@ -7,7 +7,11 @@
 #include "kernel/xenv.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdproto.h"
+#include <algorithm>
 #include <cstdarg>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,10 +65,10 @@ public:
     }
     bool WriteEnd(xFile* file) override
     {
-        file->Close();
+        bool closed = file->Close();
         file->Release();
         calls.push_back("finish");
-        return true;
+        return closed;
     }
 };
 std::vector<std::string> xPersistTestScript::calls;
@@ -241,6 +245,66 @@ TEST_F(PersistTest, FailedSavesReachTheCaller)
     EXPECT_TRUE(e->SaveAs("pt:e.x2"));
 
     X_EXPECT_FATAL(ps->GetCmd(e, 'XXXX'), "xPersistServer::GetCmd\\(\\): unknown command 'XXXX' for object '/e'");
+}
+
+// The names in a folder, sorted.
+static std::vector<std::string> FilesIn(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(PersistTest, AFailedSaveLeavesTheOldFile)
+{
+    ASSERT_TRUE(ps->SetSaverClass("xtclserver"));
+    xEnv* e = static_cast<xEnv*>(ks->New("xenv", "/e"));
+    e->SetI(3);
+    const std::string target = dir.File("e.x2");
+    chmod(dir.Path().c_str(), 0755);
+    struct {
+        const char* what;
+        bool failCmds;
+        unsigned long sizeLimit; // 0: none
+        int mode;
+        const char* logged;
+    } failures[] = {
+        {"a command that could not be written", true, 0, 0600, "was left as it was"},
+        {"a full disk", false, 8, 0600, "was left as it was"},
+        {"a write-protected file", false, 0, 0444, "is write-protected"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        chmod(target.c_str(), 0600);
+        xtest::WriteFile(target, "old content");
+        chmod(target.c_str(), f.mode);
+        xPersistTestScript::failCmdWrites = f.failCmds;
+        {
+            std::unique_ptr<xtest::FileSizeLimit> limit;
+            if (f.sizeLimit) limit.reset(new xtest::FileSizeLimit(f.sizeLimit));
+            EXPECT_FALSE(e->SaveAs("pt:e.x2"));
+        }
+        xPersistTestScript::failCmdWrites = false;
+        EXPECT_EQ("old content", xtest::ReadFile(target));
+        EXPECT_TRUE(log.Has(f.logged)) << log.text;
+        chmod(target.c_str(), 0600);
+        // No temporary file stays behind.
+        EXPECT_EQ(std::vector<std::string>{"e.x2"}, FilesIn(dir.Path()));
+    }
+
+    // A save that succeeds replaces the file and keeps its permissions.
+    ASSERT_TRUE(e->SaveAs("pt:e.x2"));
+    EXPECT_EQ("# $parser:xtclserver$ $class:xenv$\n", xtest::ReadFile(target));
+    struct stat st;
+    ASSERT_EQ(0, stat(target.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    EXPECT_EQ(std::vector<std::string>{"e.x2"}, FilesIn(dir.Path()));
 }
 
 TEST_F(PersistTest, CloneCopiesObjectWithChildren)

@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <string>
+#include <unistd.h>
 
 static void AddBinScriptClass(xKernelServer* ks)
 {
@@ -256,8 +257,6 @@ TEST_F(BinScriptTest, UnwritableTargetsFailTheSave)
     xEnv* e = static_cast<xEnv*>(ks->New("xenv", "/e"));
     e->SetI(1);
     EXPECT_FALSE(e->SaveAs("bt:no/such/dir/e.x2"));
-    EXPECT_TRUE(log.Has("xBinScriptServer::WriteBegin(): failed to open file 'bt:no/such/dir/e.x2' for writing!"))
-        << log.text;
     EXPECT_TRUE(log.Has("xPersistServer: could not open file 'bt:no/such/dir/e.x2' for writing!")) << log.text;
 
     // a device that takes no bytes: the header cannot be written
@@ -280,7 +279,8 @@ TEST_F(BinScriptTest, UnwritableTargetsFailTheSave)
     bool saved = s->SaveAs("bt:s.x2");
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(64u, xtest::ReadFile(dir.File("s.x2")).size());
+    // The half-written file never takes the target's name.
+    EXPECT_NE(0, access(dir.File("s.x2").c_str(), F_OK));
     EXPECT_TRUE(log.Has("xPersistServer: writing object '/s' failed")) << log.text;
 
     // the same server still saves

@@ -92,6 +92,13 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
 {
     std::string deep;
     for (int i = 0; i < 200000; i++) deep += New("xroot", "n");
+    // 140 levels of 500-character names: more than a full name may hold.
+    const std::string name500(500, 'n');
+    std::string longNames, longNamesBin;
+    for (int i = 0; i < 140; i++) {
+        longNames += "new xroot " + name500 + "; sel " + name500 + "\n";
+        longNamesBin += New("xroot", name500.c_str());
+    }
     struct Case {
         const char* what;
         const char* parser;
@@ -123,6 +130,7 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
         {"Tcl error", "xtclserver", TextFile("xroot", "nosuchcommand\n"), "unknown command 'nosuchcommand'"},
         {"deep nesting (text)", "xtclserver",
          TextFile("xroot", "for {set i 0} {$i < 300} {incr i} {new xroot n; sel n}\n"), "levels deep"},
+        {"long full names (text)", "xtclserver", TextFile("xroot", longNames), "its full name would be longer"},
         {"wrong class", "xtclserver", TextFile("xenv", ""), "expected 'xtclserver' and 'xroot'"},
         {"wrong parser", "xbinscriptserver", TextFile("xroot", ""), "expected 'xbinscriptserver' and 'xroot'"},
         {"binary _sel absolute", "xbinscriptserver", Header("xroot") + Sel("/sys/servers/file2"),
@@ -135,6 +143,8 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
         {"binary saveas", "xbinscriptserver", Header("xroot") + Cmd("SAVS", Str("ct:pwned")),
          "command 'saveas'"},
         {"binary deep nesting", "xbinscriptserver", Header("xroot") + deep, "levels deep"},
+        {"binary long full names", "xbinscriptserver", Header("xroot") + longNamesBin,
+         "its full name would be longer"},
         {"binary wrong class", "xbinscriptserver", Header("xenv"), "expected 'xbinscriptserver' and 'xroot'"},
     };
     for (const Case& c : cases) {
@@ -161,6 +171,16 @@ TEST_F(ConfinedLoadTest, MemoryGrowthFailsTheLoad)
                                        "for {set i 0} {1} {incr i} {set v$i x; append v$i $a}\n"));
     std::string before = Tree();
     EXPECT_EQ(nullptr, LoadUserFile("ct:grow.x", "xtclserver", "xroot"));
+    EXPECT_EQ(before, Tree());
+    EXPECT_TRUE(log.Has("memory limit of the load exceeded")) << log.text;
+
+    // Plain lines, which run without Tcl's evaluation, are held to the
+    // same limit: 300,000 objects take far more than 16 MiB.
+    std::string lines;
+    for (int i = 0; i < 300000; i++) lines += "new xroot n" + std::to_string(i) + "\n";
+    xtest::WriteFile(dir.File("many.x"), TextFile("xroot", lines));
+    log.text.clear();
+    EXPECT_EQ(nullptr, LoadUserFile("ct:many.x", "xtclserver", "xroot"));
     EXPECT_EQ(before, Tree());
     EXPECT_TRUE(log.Has("memory limit of the load exceeded")) << log.text;
 }

@@ -124,8 +124,14 @@ protected:
 TEST_F(HostileTest, KnownCasesFailWithAMessage)
 {
     const std::string longText(70000, 'x');
+    // Chains of 129 levels of 500-character names below /t and /t/r, whose
+    // deepest full names come close to what a string holds.
+    const std::string name500(500, 'n');
+    const std::string chain = "set n " + name500 + "; for {set i 0} {$i < 129} {incr i} {new xroot $n; sel $n}";
+    const std::string chainBelowR = "new xroot /t/r; sel /t/r; set n " + name500 +
+                                    "; for {set i 0} {$i < 129} {incr i} {new xroot $n; sel $n}";
     struct Case {
-        const char* setup;
+        std::string setup;
         std::string line;
         const char* error;
     } cases[] = {
@@ -167,18 +173,28 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
         {"sel /", "/sys/servers/time.clone t2", "is or holds a server"},
         {"new xroot /t/d/a; new xenv /t/d/b; /t/d/b.setname a; sel /", "/t/d.clone d2",
          "'/t/d/a' has a name that a clone can't repeat"},
+        // A full name beyond the string limit would end the program in
+        // every command that names the object (new, sel, psel, results).
+        {"new xroot /t; sel /t; " + chain, "new xroot " + name500, ""},
+        {chainBelowR, "/t/r.setname " + std::string(200, 'r'),
+         "with that name a full name below '/t/r' would be longer than 64767 characters"},
         // Last: the assigns are gone for good.
         {"delete /sys/share/assigns", "/sys/servers/file2.setassign aa /b", "assign 'aa' was not set"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 80));
-        if (c.setup[0]) Eval(c.setup);
+        if (!c.setup.empty()) Eval(c.setup);
         std::string error = Error(c.line);
         EXPECT_NE(std::string::npos, error.find(c.error)) << error;
         Eval("sel /; if {[exists /t]} {delete /t}");
     }
 
     // What the refused lines would have changed stands as it was.
+    EXPECT_TRUE(log.Has("its full name would be longer than 64767 characters")) << log.text;
+    // A C++ caller's New still ends the program, naming the reason.
+    Eval("new xroot /t; sel /t; " + chain);
+    X_EXPECT_FATAL(ks->New("xroot", name500.c_str()), "its full name would be longer than 64767 characters");
+    Eval("sel /; delete /t");
     EXPECT_EQ("/sys/share/files/twice", Eval("/sys/share/files/twice.getfullname"));
     EXPECT_EQ(nullptr, ks->Lookup("/c"));
     EXPECT_EQ(nullptr, ks->Lookup("/tree"));

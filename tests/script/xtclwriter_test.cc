@@ -10,6 +10,10 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xpersistserver.h"
 #include <tcl.h>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 class TclFileTest : public TclTest {
 protected:
@@ -254,4 +258,134 @@ TEST_F(TclFileTest, MissingScriptFiles)
                    "Tcl_Eval\\(\\): could not open tcl script 'scr:missing.tcl'");
     X_EXPECT_FATAL(tcl->Run("source scr:missing.tcl", result),
                    "Tcl_Eval\\(\\): could not open tcl script 'scr:missing.tcl'");
+}
+
+//------------------------------------------------------------------------------
+
+// Floats are written with six decimals as the C library's "%.6f" gives
+// them, byte for byte: stored files and their checksums rely on it.
+TEST(TclWriterNumbers, FloatsAreWrittenAsPrintfWritesThem)
+{
+    std::vector<uint32_t> patterns = {
+        0x00000000u, 0x80000000u, 0x00000001u, 0x80000001u, 0x007fffffu, 0x3f800000u, 0xbf800000u,
+        0x7f7fffffu, 0xff7fffffu, 0x7f800000u, 0xff800000u, 0x7fc00000u, 0x5f7fffffu, 0x55800000u,
+    };
+    // Halfway cases of the sixth decimal (k / 128 has a 5 in the seventh)
+    // round to the even digit.
+    for (int k = -300; k <= 300; k++) {
+        float f = (float)k / 128.0f;
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        patterns.push_back(bits);
+    }
+    std::mt19937 rng(7);
+    for (int i = 0; i < 300000; i++) patterns.push_back((uint32_t)rng());
+    // Values around the range of game figures.
+    for (int i = 0; i < 300000; i++) {
+        float f = std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng);
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        patterns.push_back(bits);
+    }
+    for (uint32_t bits : patterns) {
+        float f;
+        memcpy(&f, &bits, 4);
+        xArg arg;
+        arg.SetF(f);
+        char want[64];
+        snprintf(want, sizeof(want), "%.6f", (double)f);
+        ASSERT_EQ(want, xTclServer::ArgToScript(&arg)) << std::hex << bits;
+    }
+
+    xArg i;
+    for (int v : {0, -1, 7, 2147483647, (int)0x80000000}) {
+        i.SetI(v);
+        EXPECT_EQ(std::to_string(v), xTclServer::ArgToScript(&i));
+    }
+}
+
+// Plain object script lines run without Tcl's evaluation; a file must
+// still behave exactly as Tcl evaluating it whole would.
+TEST_F(TclFileTest, ScriptFilesRunAsTclWouldRunThem)
+{
+    ASSERT_TRUE(ks->GetFileServer()->SetAssign("scr", dir.Path().c_str()));
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* result; // of RunScript, or the error
+        bool ok;
+        const char* after;  // a line whose result is checked afterwards
+        const char* afterResult;
+    } cases[] = {
+        {"the last new or sel gives the result", "new xenv /f/a\nsel /f/a\n.seti 4\nsel ..\n", "/f", true,
+         "/f/a.geti", "4"},
+        {"a redefined new runs as the script defined it",
+         "new xenv /f/a\nproc new {c n} {set ::made $n}\nnew xenv /f/b\n", "/f/b", true, "list [exists /f/b] $::made",
+         "0 /f/b"},
+        {"a command named like a dispatch word", "proc x.seti {v} {set ::got $v}\nnew xenv /f/x\nx.seti 9\n", "9", true,
+         "set ::got", "9"},
+        {"quotes and escapes", "new xenv /f/q\n/f/q.sets \"a \\\"b\\\" \\$c \\[d]\"\n", "", true, "/f/q.gets",
+         "a \"b\" $c [d]"},
+        {"words Tcl must read", "new xenv /f/w\n/f/w.seti [expr {6 * 7}]\n/f/w.seti 0x10; set r 1\n", "1", true,
+         "/f/w.geti", "16"},
+        {"a return ends the file", "new xenv /f/r\nif 1 {return}\nnew xenv /f/late\n", "", true, "exists /f/late",
+         "0"},
+        {"errors name their line", "new xenv /f/e\n\n/f/e.seti 1\n/f/e.setf 2.0\n", "line 4", false, "/f/e.geti",
+         "1"},
+        {"errors after Tcl commands too", "set a 1\nproc p {} {\n  return 2\n}\n/f/nosuch.seti 1\n", "line 5", false,
+         "p", "2"},
+        {"lines ending in CR LF", "# c\r\nnew xenv /f/c\r\n/f/c.sets \"x y\"\r\n", "", true, "/f/c.gets", "x y"},
+        {"a multi-line command among plain lines", "new xenv /f/m\nset l [list a \\\nb]\n/f/m.sets $l\n", "", true,
+         "/f/m.gets", "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xtest::WriteFile(dir.File("case.tcl"), c.script);
+        xString result;
+        log.text.clear();
+        tcl->SetFailOnError(false);
+        bool ok = tcl->RunScript("scr:case.tcl", result);
+        tcl->SetFailOnError(true);
+        EXPECT_EQ(c.ok, ok) << log.text;
+        if (c.ok) {
+            EXPECT_EQ(c.result, std::string(result.Get()));
+        } else {
+            EXPECT_NE(std::string::npos, log.text.find(c.result)) << log.text;
+        }
+        EXPECT_EQ(c.afterResult, Eval(c.after));
+        // A fresh interpreter for the next case (one case redefines new).
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(ks->GetFileServer()->SetAssign("scr", dir.Path().c_str()));
+    }
+
+    // Numbers read from plain lines are the numbers Tcl reads.
+    std::mt19937 rng(3);
+    std::vector<std::string> texts = {"0.000000", "-0.000000", "0.1", "123456789.123456", "9999999999999.99",
+                                      "0.30000000000000004", "16777217.000000", "1.5", "010", "0x1F", "-7", "1e3"};
+    for (int i = 0; i < 2000; i++) {
+        char t[64];
+        snprintf(t, sizeof(t), "%.6f", std::uniform_real_distribution<double>(-1e7, 1e7)(rng) / (1 + i % 1000));
+        texts.push_back(t);
+    }
+    std::string script;
+    for (size_t i = 0; i < texts.size(); i++) {
+        std::string n = "/f/v" + std::to_string(i);
+        script += "new xenv " + n + "\n" + n + ".setf " + texts[i] + "\n";
+    }
+    xtest::WriteFile(dir.File("nums.tcl"), script);
+    xString result;
+    ASSERT_TRUE(tcl->RunScript("scr:nums.tcl", result));
+    for (size_t i = 0; i < texts.size(); i++) {
+        double want = 0;
+        ASSERT_EQ(TCL_OK, Tcl_GetDouble(tcl->GetInterp(), texts[i].c_str(), &want)) << texts[i];
+        xEnv* e = static_cast<xEnv*>(ks->Lookup(("/f/v" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(e);
+        EXPECT_EQ((float)want, e->GetF()) << texts[i];
+        EXPECT_EQ(std::signbit((float)want), std::signbit(e->GetF())) << texts[i];
+    }
+
+    // A file sourced inside a procedure runs in its frame.
+    xtest::WriteFile(dir.File("local.tcl"), "new xenv /f/l\n/f/l.seti $v\n");
+    EXPECT_EQ("5", Eval("proc p {} {set v 5; source scr:local.tcl; /f/l.geti}; p"));
 }

@@ -75,6 +75,19 @@ typedef std::function<bool(int fd, const char* tempPath)> xOsFileWriter;
 bool xOsReplaceFile(const char* path, const xOsFileWriter& writer, std::string* error = nullptr, int mode = -1);
 // The same with the whole content in memory.
 bool xOsReplaceFile(const char* path, const void* data, size_t size, std::string* error = nullptr);
+// The same in two steps, for a writer that fills the file over many calls
+// through file objects of its own: xOsBeginReplace creates the empty
+// temporary file beside path and gives its name; xOsCommitReplace flushes
+// it to the disk, gives it the permission bits of the file it replaces,
+// renames it over path and flushes the folder. When the commit fails, or
+// with xOsAbortReplace, the temporary file is removed and an existing
+// file at path stays as it was. A path that names something other than a
+// regular file or nothing (a device, a pipe) is not replaced: then
+// xOsBeginReplace gives true and an empty tempPath, and the caller writes
+// to the path itself.
+bool xOsBeginReplace(const char* path, std::string& tempPath, std::string* error = nullptr);
+bool xOsCommitReplace(const char* tempPath, const char* path, std::string* error = nullptr);
+void xOsAbortReplace(const char* tempPath);
 // What the temporary files of xOsReplaceFile put between the path and the
 // unique part; a folder walk can skip them.
 extern const char* const xOsReplaceTempInfix;

@@ -236,23 +236,31 @@ static void SyncFolder(const std::string& path)
     }
 }
 
-bool xOsReplaceFile(const char* pathText, const xOsFileWriter& writer, std::string* error, int mode)
+// Checks the target and creates the temporary file beside it; -1 with the
+// error set when either fails.
+static int StartReplace(const char* pathText, std::string& tempPath, std::string* error)
 {
     if (!pathText || !pathText[0]) {
         SetError(error, "no file name", 0);
-        return false;
+        return -1;
     }
     std::string path(pathText);
     if (xOsGetPathKind(pathText) == xOsPathKind::Directory) {
         SetError(error, "'" + path + "' is a folder", 0);
-        return false;
+        return -1;
     }
-    std::string tempPath;
     int fd = CreateTempFile(path, tempPath);
-    if (fd < 0) {
-        SetError(error, "could not create a temporary file beside '" + path + "'", errno);
-        return false;
-    }
+    if (fd < 0) SetError(error, "could not create a temporary file beside '" + path + "'", errno);
+    return fd;
+}
+
+// Gives the open temporary file its permission bits (mode -1: those of the
+// file it replaces), runs the writer when there is one, flushes, closes and
+// renames it over the path. On failure the temporary file is removed.
+static bool FinishReplace(int fd, const std::string& tempPath, const char* pathText, const xOsFileWriter* writer,
+                          std::string* error, int mode)
+{
+    std::string path(pathText);
     struct stat old;
     if (mode < 0 && stat(pathText, &old) == 0 && S_ISREG(old.st_mode)) {
         mode = (int)(old.st_mode & 0777);
@@ -265,9 +273,9 @@ bool xOsReplaceFile(const char* pathText, const xOsFileWriter& writer, std::stri
         err = errno;
         what = "could not set the permissions of '" + tempPath + "'";
     }
-    if (ok) {
+    if (ok && writer) {
         errno = 0;
-        if (!writer(fd, tempPath.c_str())) {
+        if (!(*writer)(fd, tempPath.c_str())) {
             ok = false;
             err = errno;
             what = "could not write '" + tempPath + "'";
@@ -295,6 +303,48 @@ bool xOsReplaceFile(const char* pathText, const xOsFileWriter& writer, std::stri
     }
     SyncFolder(path);
     return true;
+}
+
+bool xOsReplaceFile(const char* pathText, const xOsFileWriter& writer, std::string* error, int mode)
+{
+    std::string tempPath;
+    int fd = StartReplace(pathText, tempPath, error);
+    if (fd < 0) return false;
+    return FinishReplace(fd, tempPath, pathText, &writer, error, mode);
+}
+
+bool xOsBeginReplace(const char* path, std::string& tempPath, std::string* error)
+{
+    tempPath.clear();
+    struct stat st;
+    if (path && path[0] && stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return true;
+    int fd = StartReplace(path, tempPath, error);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+bool xOsCommitReplace(const char* tempPath, const char* path, std::string* error)
+{
+    if (!tempPath || !tempPath[0] || !path || !path[0]) {
+        SetError(error, "no file name", 0);
+        return false;
+    }
+    int fd;
+    do {
+        fd = open(tempPath, O_RDWR | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        SetError(error, std::string("could not open '") + tempPath + "'", errno);
+        unlink(tempPath);
+        return false;
+    }
+    return FinishReplace(fd, tempPath, path, nullptr, error, -1);
+}
+
+void xOsAbortReplace(const char* tempPath)
+{
+    if (tempPath && tempPath[0]) unlink(tempPath);
 }
 
 bool xOsReplaceFile(const char* path, const void* data, size_t size, std::string* error)
