@@ -12,7 +12,7 @@
 #include "kernel/xtimeserver.h"
 #include "kernel/xremoteserver.h"
 #include "kernel/xref.h"
-#include "kernel/xcodepage.h"
+#include "base/xcodepage.h"
 #include <tcl.h>
 #include <cstdio>
 #include <cstdlib>
