@@ -1,6 +1,8 @@
 //------------------------------------------------------------------------------
-//  Hostile script lines: every command of every registered class, fed
-//  through Tcl with wrong types, missing objects, empty and overlong
+//  Hostile script lines: every command of every class that the script
+//  program registers (the engine's, graphics, resources, input, the GUI
+//  toolkit, the world view helpers, the content bridge and the economy),
+//  fed through Tcl with wrong types, missing objects, empty and overlong
 //  strings, negative and huge numbers. The process must live, a refused
 //  line must say why, and nothing outside the test's folder may change.
 //------------------------------------------------------------------------------
@@ -15,10 +17,23 @@
 #include "script/xscriptpackage.h"
 #include "variable/xvariablepackage.h"
 #include "variable/xvariableserver.h"
+#include "resource/xresourcepackage.h"
+#include "gfx2/xgfxpackage.h"
+#include "gfx2/xgfxserver2.h"
+#include "input/xinputpackage.h"
+#include "input/xinputserver.h"
+#include "resource/xresourceserver.h"
+#include "gui/xguipackage.h"
+#include "gameutil/gameutilpackage.h"
+#include "koval/xkovalpackage.h"
+#include "scholix/scholixpackage.h"
+#include "locale/xlocaleserver.h"
 #include <tcl.h>
 #include <unistd.h>
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -68,17 +83,57 @@ protected:
         ks->AddPackage(x_addmiscpackage);
         ks->AddPackage(x_addlocalepackage);
         ks->AddPackage(x_addfilepackage);
+        ks->AddPackage(x_addresourcepackage);
+        ks->AddPackage(x_addgfxpackage);
+        ks->AddPackage(x_addinputpackage);
+        ks->AddPackage(x_addguipackage);
+        ks->AddPackage(x_addgameutilpackage);
+        ks->AddPackage(x_addkovalpackage);
+        ks->AddPackage(x_addscholixpackage);
         // The servers a game has, so that their commands are reached.
         ks->ReplaceFileServer("xxpkfileserver");
         ASSERT_TRUE(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
-        ASSERT_TRUE(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
         ASSERT_TRUE(ks->NewTyped("xfileprefserver", "/sys/servers/pref"));
         for (const char* assign : {"home", "bin", "user", "temp"}) {
             ks->GetFileServer()->SetAssign(assign, userHome.Path().c_str());
         }
+        // The shipped tables are read from the repository; the sweep's
+        // lines name no file there, and the snapshot shows any write.
+        ks->GetFileServer()->SetAssign("data", X_HOME_DIR "/data/");
+        ks->GetFileServer()->SetAssign("levels", X_HOME_DIR "/levels/");
+        auto* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
+        ASSERT_TRUE(locale && locale->Open());
+        locale->AddLocaleTable("data:tables/locale.xml");
+        // The window and its device on the offscreen driver: never a real
+        // screen, never a message box.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_TRUE(ks->NewTyped("xresourceserver", "/sys/servers/resource"));
+        ASSERT_TRUE(ks->NewTyped("xinputserver", "/sys/servers/input"));
+        ASSERT_TRUE(ks->NewTyped("xd3d9server", "/sys/servers/gfx"));
+        ASSERT_TRUE(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
+        // The economy's objects where the game keeps them, in the order
+        // that their constructors look for one another.
+        for (const auto& [cl, path] : std::vector<std::pair<const char*, const char*>>{
+                 {"audioplayer", "/game/audioplayer"},
+                 {"observer", "/game/game/observer"},
+                 {"gametime", "/game/game/time"},
+                 {"population", "/game/game/population"},
+                 {"gamemaster", "/game/game/master"},
+                 {"ticker", "/game/game/ticker"},
+                 {"gamescore", "/game/game/score"},
+                 {"xguitextview", "/gui/view"}}) {
+            ASSERT_TRUE(ks->NewTyped(cl, path)) << cl;
+        }
     }
     void TearDown() override
     {
+        // The users of the servers before the servers.
+        for (const char* path : {"/game", "/gui", "/hostile"}) {
+            if (xRoot* o = ks->Lookup(path)) o->Release();
+        }
+        if (xGfxServer2::HasInstance()) xGfxServer2::Instance()->Release();
+        if (xInputServer::HasInstance()) xInputServer::Instance()->Release();
+        if (xResourceServer::HasInstance()) xResourceServer::Instance()->Release();
         TclTest::TearDown();
         fs::current_path(startDir);
         EXPECT_EQ(homeBefore, Snapshot(X_HOME_DIR "/data", true));
@@ -200,9 +255,10 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
 
 //------------------------------------------------------------------------------
 //  The sweep: every command of every class with every row of hostile
-//  values, then with one word too few and one too many. Two passes, so
-//  that commands also meet the state the first pass left (an open
-//  preference store, a typed environment value, an existing file node).
+//  values, then with one word too few and one too many. Two passes, the
+//  second through each class's commands backwards, so that commands also
+//  meet the state that others left (an open preference store or display,
+//  a typed environment value, an existing file node).
 //
 //  Only the commands of the classes are swept. The interpreter's own
 //  words (new, delete, sel, get, exit, ...) are not in the class lists;
@@ -213,13 +269,20 @@ TEST_F(HostileTest, EveryCommandOfEveryClassSurvivesHostileLines)
     const std::string longText(70000, 'x');
     const std::string pathLong(600, 'p');
     // Column by argument type; row r gives every argument of a line the
-    // value of row r of its type's column (shorter columns wrap).
-    const std::vector<std::string> ints = {"-1", "0", "-2147483648", "2147483647", "99999999", "abc", "", "1.5"};
-    const std::vector<std::string> floats = {"-1", "0", "1e30", "-1e30", "inf", "nan", "abc", "", "3601"};
-    const std::vector<std::string> bools = {"1", "0", "maybe", ""};
-    const std::vector<std::string> strings = {"",     ":null:", "nosuch",  "../..",  "%s%n%x",
-                                              "a b",  "nosuch:x", longText, pathLong, "."};
-    const std::vector<std::string> objects = {"null", "/nosuch/x", "/", ".", "..", "", "/sys/servers/time", "/sys"};
+    // value of row r of its type's column (shorter columns wrap). The
+    // first rows take only the values that convert to the type (the
+    // first `wellFormed` of a column), so that commands with several
+    // numbers reach their handlers; the later rows take any value.
+    struct Column {
+        std::vector<std::string> values;
+        size_t wellFormed;
+    };
+    const Column ints = {{"-1", "0", "-2147483648", "2147483647", "99999999", "1", "abc", "", "1.5"}, 6};
+    const Column floats = {{"-1", "0", "1e30", "-1e30", "inf", "nan", "3601", "1e-30", "abc", ""}, 8};
+    const Column bools = {{"1", "0", "maybe", ""}, 2};
+    const Column strings = {
+        {"", ":null:", "nosuch", "../..", "%s%n%x", "a b", "nosuch:x", longText, pathLong, "."}, 10};
+    const Column objects = {{"null", "/", "/sys/servers/time", "/sys", ".", "..", "/nosuch/x", ""}, 6};
     const size_t rows = 10;
 
     // The root too: the commands of every object reach it.
@@ -230,45 +293,66 @@ TEST_F(HostileTest, EveryCommandOfEveryClassSurvivesHostileLines)
         if (o) targets.emplace_back(o);
     }
 
+    // What lines add at the top (clones, renamed copies) goes after each
+    // line, so that the next class's clone meets a free name.
+    std::set<std::string> topNames;
+    for (xRoot* c = ks->GetRoot()->GetHead(); c; c = c->GetSucc()) topNames.insert(c->GetName());
+    auto dropNewTopLevel = [&]() {
+        std::vector<xRoot*> added;
+        for (xRoot* c = ks->GetRoot()->GetHead(); c; c = c->GetSucc()) {
+            if (!topNames.count(c->GetName())) added.push_back(c);
+        }
+        for (xRoot* c : added) c->Release();
+    };
+
     int numLines = 0, numRefused = 0;
     for (int pass = 0; pass < 2; pass++) {
         for (xRef<xRoot>& target : targets) {
             if (!target.isvalid()) continue;
+            std::vector<xCmdProto*> protos;
             for (xClass* cl = target->GetClass(); cl; cl = cl->GetSuperClass()) {
                 if (!cl->GetCmdList()) continue;
                 for (xHashNode* n = cl->GetCmdList()->GetHead(); n; n = n->GetSucc()) {
-                    xCmdProto* proto = static_cast<xCmdProto*>(n);
-                    xCmd* tmpl = proto->NewCmd();
-                    std::vector<xArg::ArgType> types;
-                    for (int i = 0; i < tmpl->GetNumInArgs(); i++) {
-                        types.push_back(tmpl->Arg(tmpl->GetNumOutArgs() + i)->GetType());
+                    protos.push_back(static_cast<xCmdProto*>(n));
+                }
+            }
+            if (1 == pass) std::reverse(protos.begin(), protos.end());
+            for (xCmdProto* proto : protos) {
+                xCmd* tmpl = proto->NewCmd();
+                std::vector<xArg::ArgType> types;
+                for (int i = 0; i < tmpl->GetNumInArgs(); i++) {
+                    types.push_back(tmpl->Arg(tmpl->GetNumOutArgs() + i)->GetType());
+                }
+                proto->RelCmd(tmpl);
+                for (size_t r = 0; r < 2 * rows + 2; r++) {
+                    if (!target.isvalid()) break;
+                    // The object may have been renamed by an earlier line.
+                    std::vector<std::string> words{target->GetFullName().Get() + std::string(".") +
+                                                   proto->GetCmdName()};
+                    size_t numArgs = types.size();
+                    if (r == 2 * rows) numArgs = numArgs ? numArgs - 1 : 0;
+                    if (r == 2 * rows + 1) numArgs++;
+                    for (size_t i = 0; i < numArgs; i++) {
+                        const xArg::ArgType t = i < types.size() ? types[i] : xArg::String;
+                        const Column& column = t == xArg::Int      ? ints
+                                               : t == xArg::Float  ? floats
+                                               : t == xArg::Bool   ? bools
+                                               : t == xArg::Object ? objects
+                                                                   : strings;
+                        const size_t size = r < rows ? column.wellFormed : column.values.size();
+                        words.push_back(column.values[(r + i) % size]);
                     }
-                    proto->RelCmd(tmpl);
-                    for (size_t r = 0; r < rows + 2; r++) {
-                        // The object may have been renamed by an earlier line.
-                        std::vector<std::string> words{target->GetFullName().Get() + std::string(".") +
-                                                       proto->GetCmdName()};
-                        size_t numArgs = types.size();
-                        if (r == rows) numArgs = numArgs ? numArgs - 1 : 0;
-                        if (r == rows + 1) numArgs++;
-                        for (size_t i = 0; i < numArgs; i++) {
-                            const xArg::ArgType t = i < types.size() ? types[i] : xArg::String;
-                            const std::vector<std::string>& column = t == xArg::Int      ? ints
-                                                                     : t == xArg::Float  ? floats
-                                                                     : t == xArg::Bool   ? bools
-                                                                     : t == xArg::Object ? objects
-                                                                                         : strings;
-                            words.push_back(column[(r + i) % column.size()]);
-                        }
-                        Eval("sel /");
-                        std::string result;
-                        if (!Run(Line(words), &result)) {
-                            numRefused++;
-                            EXPECT_FALSE(result.empty()) << words[0];
-                        }
-                        numLines++;
-                        ASSERT_TRUE(ks->GetRoot());
+                    Eval("sel /");
+                    std::string result;
+                    bool okk = Run(Line(words), &result);
+                    if (getenv("HDEBUG")) fprintf(stderr, "LINE %s -> %d %s\n", Line(words).substr(0,120).c_str(), okk, result.substr(0,150).c_str());
+                    if (!okk) {
+                        numRefused++;
+                        EXPECT_FALSE(result.empty()) << words[0];
                     }
+                    numLines++;
+                    ASSERT_TRUE(ks->GetRoot());
+                    dropNewTopLevel();
                 }
             }
         }
