@@ -27,6 +27,10 @@
 #include "gameutil/gameutilpackage.h"
 #include "koval/xkovalpackage.h"
 #include "scholix/scholixpackage.h"
+#include "scholix/gametime.h"
+#include "scholix/ticker.h"
+#include "scholix/observer.h"
+#include "gameutil/audioplayer.h"
 #include "locale/xlocaleserver.h"
 #include <tcl.h>
 #include <unistd.h>
@@ -124,6 +128,8 @@ protected:
                  {"xguitextview", "/gui/view"}}) {
             ASSERT_TRUE(ks->NewTyped(cl, path)) << cl;
         }
+        ASSERT_TRUE(AudioPlayer::Instance()->Open());
+        Observer::Instance()->Open();
     }
     void TearDown() override
     {
@@ -139,6 +145,20 @@ protected:
         EXPECT_EQ(homeBefore, Snapshot(X_HOME_DIR "/data", true));
         EXPECT_EQ(topBefore, Snapshot(X_HOME_DIR, false));
         EXPECT_EQ(startBefore, Snapshot(startDir, false));
+    }
+
+    // One frame of the game's loop, so that what a line left behind meets
+    // the code that runs every frame.
+    void Frame()
+    {
+        xTimeServer* time = ks->GetTimeServer();
+        time->Trigger();
+        ks->Trigger();
+        if (xGfxServer2::HasInstance()) xGfxServer2::Instance()->Trigger();
+        if (xInputServer::HasInstance()) xInputServer::Instance()->Trigger(time->GetTime());
+        if (GameTime::HasInstance()) GameTime::Instance()->Trigger();
+        if (Ticker::HasInstance()) Ticker::Instance()->Trigger();
+        if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->Trigger();
     }
 
     // One line of words, quoted for Tcl.
@@ -222,6 +242,9 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
         {"sel /", "/sys/servers/time.clone t2", "is or holds a server"},
         {"new xroot /t/d/a; new xenv /t/d/b; /t/d/b.setname a; sel /", "/t/d.clone d2",
          "'/t/d/a' has a name that a clone can't repeat"},
+        // A back buffer the device can't make would end the program when
+        // the display opens.
+        {"", "/sys/servers/gfx.setdisplaymode T windowed 0 0 8193 600 1", "size 8193 x 600 out of range"},
         // Last: the assigns are gone for good.
         {"delete /sys/share/assigns", "/sys/servers/file2.setassign aa /b", "assign 'aa' was not set"},
     };
@@ -243,6 +266,7 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
     EXPECT_EQ(-1, vs->FindVariableHandleByName("nothing"));
     EXPECT_EQ(-1, vs->FindVariableHandleByName("b"));
     EXPECT_EQ(0.0, ks->GetTimeServer()->GetLockDeltaT());
+    EXPECT_EQ("640 480", Eval("lrange [/sys/servers/gfx.getdisplaymode] 4 5"));
 
     // The file server finds assigns made anew after the delete.
     Eval("new xroot /sys/share/assigns; /sys/servers/file2.setassign aa /b");
@@ -344,15 +368,14 @@ TEST_F(HostileTest, EveryCommandOfEveryClassSurvivesHostileLines)
                     }
                     Eval("sel /");
                     std::string result;
-                    bool okk = Run(Line(words), &result);
-                    if (getenv("HDEBUG")) fprintf(stderr, "LINE %s -> %d %s\n", Line(words).substr(0,120).c_str(), okk, result.substr(0,150).c_str());
-                    if (!okk) {
+                    if (!Run(Line(words), &result)) {
                         numRefused++;
                         EXPECT_FALSE(result.empty()) << words[0];
                     }
                     numLines++;
                     ASSERT_TRUE(ks->GetRoot());
                     dropNewTopLevel();
+                    Frame();
                 }
             }
         }
