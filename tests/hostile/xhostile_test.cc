@@ -31,6 +31,7 @@
 #include "scholix/ticker.h"
 #include "scholix/observer.h"
 #include "gameutil/audioplayer.h"
+#include "gui/xguitextview.h"
 #include "locale/xlocaleserver.h"
 #include <tcl.h>
 #include <unistd.h>
@@ -130,6 +131,10 @@ protected:
         }
         ASSERT_TRUE(AudioPlayer::Instance()->Open());
         Observer::Instance()->Open();
+        // The ticker shows its lines in the view, in a font of some height.
+        auto* view = static_cast<xGuiTextView*>(ks->Lookup("/gui/view"));
+        view->SetLineHeight(0.02f);
+        Ticker::Instance()->SetTextView(view);
     }
     void TearDown() override
     {
@@ -267,6 +272,16 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
     EXPECT_EQ(-1, vs->FindVariableHandleByName("b"));
     EXPECT_EQ(0.0, ks->GetTimeServer()->GetLockDeltaT());
     EXPECT_EQ("640 480", Eval("lrange [/sys/servers/gfx.getdisplaymode] 4 5"));
+
+    // A view turned upside down shows no line and a huge one as many as a
+    // count holds; the ticker that fills the view takes both at its next
+    // frame.
+    Eval("/game/game/ticker.addmessage hi; /gui/view.setrect 0 1 1 0");
+    Frame();
+    EXPECT_EQ("0", Eval("/gui/view.getnumvisiblelines"));
+    Eval("/gui/view.setrect 0 1 -1e30 1e30");
+    Frame();
+    EXPECT_EQ("2147483647", Eval("/gui/view.getnumvisiblelines"));
 
     // The file server finds assigns made anew after the delete.
     Eval("new xroot /sys/share/assigns; /sys/servers/file2.setassign aa /b");
