@@ -299,9 +299,22 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
 //  meet the state that others left (an open preference store or display,
 //  a typed environment value, an existing file node).
 //
-//  Only the commands of the classes are swept. The interpreter's own
-//  words (new, delete, sel, get, exit, ...) are not in the class lists;
-//  "exit" would ask the program to end, which is its job.
+//  After every line one frame runs (the triggers of the servers and of
+//  the economy), so that a value a line stored also meets the code that
+//  reads it every frame.
+//
+//  Left out:
+//  - the interpreter's own words (new, delete, sel, get, exit, ...): they
+//    are not in the class lists, and "exit" asks the program to end, which
+//    is its job;
+//  - a class whose one place a subclass holds (the graphics server base
+//    under the OpenGL server, the preference server base under the file
+//    preference server, the plain and RAM file servers under the archive
+//    file server): its commands run on the subclass's instance;
+//  - shipped data: no command of these classes loads it. The sound and
+//    locale tables are read from C++ at set-up, the game master's tables
+//    by the game's C++ only (the game master has no commands); their
+//    loaders keep their fatal errors for broken shipped files.
 
 TEST_F(HostileTest, EveryCommandOfEveryClassSurvivesHostileLines)
 {
