@@ -7,26 +7,15 @@
 //  line must say why, and nothing outside the test's folder may change.
 //------------------------------------------------------------------------------
 #include "script/tclfixture.h"
-#include "file/xfilepackage.h"
+#include "programs/xscriptpackages.h"
 #include "kernel/xclass.h"
 #include "kernel/xenv.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xtimeserver.h"
-#include "locale/xlocalepackage.h"
-#include "misc/xmiscpackage.h"
-#include "script/xscriptpackage.h"
-#include "variable/xvariablepackage.h"
 #include "variable/xvariableserver.h"
-#include "resource/xresourcepackage.h"
-#include "gfx2/xgfxpackage.h"
 #include "gfx2/xgfxserver2.h"
-#include "input/xinputpackage.h"
 #include "input/xinputserver.h"
 #include "resource/xresourceserver.h"
-#include "gui/xguipackage.h"
-#include "gameutil/gameutilpackage.h"
-#include "koval/xkovalpackage.h"
-#include "scholix/scholixpackage.h"
 #include "scholix/gametime.h"
 #include "scholix/ticker.h"
 #include "scholix/observer.h"
@@ -83,18 +72,7 @@ protected:
         startBefore = Snapshot(startDir, false);
 
         TclTest::SetUp();
-        ks->AddPackage(x_addscriptpackage);
-        ks->AddPackage(x_addvariablepackage);
-        ks->AddPackage(x_addmiscpackage);
-        ks->AddPackage(x_addlocalepackage);
-        ks->AddPackage(x_addfilepackage);
-        ks->AddPackage(x_addresourcepackage);
-        ks->AddPackage(x_addgfxpackage);
-        ks->AddPackage(x_addinputpackage);
-        ks->AddPackage(x_addguipackage);
-        ks->AddPackage(x_addgameutilpackage);
-        ks->AddPackage(x_addkovalpackage);
-        ks->AddPackage(x_addscholixpackage);
+        x_addscriptprogrampackages(ks);
         // The servers a game has, so that their commands are reached.
         ks->ReplaceFileServer("xxpkfileserver");
         ASSERT_TRUE(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
