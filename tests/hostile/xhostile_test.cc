@@ -22,8 +22,11 @@
 #include "gameutil/audioplayer.h"
 #include "gui/xguitextview.h"
 #include "locale/xlocaleserver.h"
+#include <dlfcn.h>
+#include <link.h>
 #include <tcl.h>
 #include <unistd.h>
+#include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <map>
@@ -54,6 +57,23 @@ static std::map<std::string, std::string> Snapshot(const fs::path& dir, bool rec
         }
     }
     return result;
+}
+
+// The OpenGL driver that the display loaded holds allocations until the
+// process ends. Unloaded at shutdown, they would look leaked to the leak
+// checker of the sanitizer build; loaded for good, they stay reachable.
+static void KeepGlDriversLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* names) -> int {
+            if (info->dlpi_name && strstr(info->dlpi_name, "_dri.so")) {
+                static_cast<std::vector<std::string>*>(names)->push_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &drivers);
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 class HostileTest : public TclTest {
@@ -120,6 +140,7 @@ protected:
         for (const char* path : {"/game", "/gui", "/hostile"}) {
             if (xRoot* o = ks->Lookup(path)) o->Release();
         }
+        KeepGlDriversLoaded();
         if (xGfxServer2::HasInstance()) xGfxServer2::Instance()->Release();
         if (xInputServer::HasInstance()) xInputServer::Instance()->Release();
         if (xResourceServer::HasInstance()) xResourceServer::Instance()->Release();
