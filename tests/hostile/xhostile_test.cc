@@ -328,7 +328,7 @@ TEST_F(HostileTest, EveryCommandOfEveryClassSurvivesHostileLines)
         std::vector<std::string> values;
         size_t wellFormed;
     };
-    const Column ints = {{"-1", "0", "-2147483648", "2147483647", "99999999", "1", "abc", "", "1.5"}, 6};
+    const Column ints = {{"-1", "0", "1", "640", "-2147483648", "2147483647", "99999999", "abc", "", "1.5"}, 7};
     const Column floats = {{"-1", "0", "1e30", "-1e30", "inf", "nan", "3601", "1e-30", "abc", ""}, 8};
     const Column bools = {{"1", "0", "maybe", ""}, 2};
     const Column strings = {
