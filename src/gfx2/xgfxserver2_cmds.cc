@@ -9,6 +9,11 @@ static xGfxServer2* Self(void* o)
     return static_cast<xGfxServer2*>(static_cast<xRoot*>(o));
 }
 
+// The largest back buffer side that every device of the OpenGL version the
+// display asks for can make; a larger one would fail when the display
+// opens, and that failure ends the program.
+static const int kMaxDisplaySide = 8192;
+
 static void n_setdisplaymode(void* o, xCmd* cmd)
 {
     const char* title = cmd->In()->GetS();
@@ -26,8 +31,8 @@ static void n_setdisplaymode(void* o, xCmd* cmd)
         cmd->Fail("setdisplaymode: position %d, %d out of range", x, y);
         return;
     }
-    if (w <= 0 || w > 65535 || h <= 0 || h > 65535) {
-        cmd->Fail("setdisplaymode: size %d x %d out of range", w, h);
+    if (w <= 0 || w > kMaxDisplaySide || h <= 0 || h > kMaxDisplaySide) {
+        cmd->Fail("setdisplaymode: size %d x %d out of range (1 to %d a side)", w, h, kMaxDisplaySide);
         return;
     }
     xDisplayMode2 mode;

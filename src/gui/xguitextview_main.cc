@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
+#include <climits>
 
 X_IMPLEMENT_CLASS(xGuiTextView, "xguiwidget");
 
@@ -61,7 +62,16 @@ int xGuiTextView::GetNumVisibleLines() const
     if (this->lineHeight <= 0.0f) {
         return 0;
     }
-    return (int)(this->GetRect().Height() / this->lineHeight);
+    // A script may give any finite rectangle: an upside-down one shows no
+    // line, and a huge one no more than a count can hold.
+    float n = this->GetRect().Height() / this->lineHeight;
+    if (!(n > 0.0f)) {
+        return 0;
+    }
+    if (n >= (float)INT_MAX) {
+        return INT_MAX;
+    }
+    return (int)n;
 }
 
 void xGuiTextView::SetLineHeight(float h)

@@ -15,21 +15,10 @@
 //  writes the log to standard output. Exit status: 0 when the script ran
 //  to its end, 1 when it stopped with a Tcl error, 2 on a usage error.
 //------------------------------------------------------------------------------
+#include "xscriptpackages.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "script/xtclserver.h"
-#include "script/xscriptpackage.h"
-#include "variable/xvariablepackage.h"
-#include "misc/xmiscpackage.h"
-#include "locale/xlocalepackage.h"
-#include "file/xfilepackage.h"
-#include "gui/xguipackage.h"
-#include "gameutil/gameutilpackage.h"
-#include "koval/xkovalpackage.h"
-#include "scholix/scholixpackage.h"
-#include "resource/xresourcepackage.h"
-#include "gfx2/xgfxpackage.h"
-#include "input/xinputpackage.h"
 #include "locale/xlocaleserver.h"
 #include <cstdio>
 
@@ -41,18 +30,7 @@ int main(int argc, char** argv)
     }
 
     xKernelServer* ks = new xKernelServer;
-    ks->AddPackage(x_addscriptpackage);
-    ks->AddPackage(x_addvariablepackage);
-    ks->AddPackage(x_addmiscpackage);
-    ks->AddPackage(x_addlocalepackage);
-    ks->AddPackage(x_addfilepackage);
-    ks->AddPackage(x_addresourcepackage);
-    ks->AddPackage(x_addgfxpackage);
-    ks->AddPackage(x_addinputpackage);
-    ks->AddPackage(x_addguipackage);
-    ks->AddPackage(x_addgameutilpackage);
-    ks->AddPackage(x_addkovalpackage);
-    ks->AddPackage(x_addscholixpackage);
+    x_addscriptprogrampackages(ks);
 
     xTclServer* tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
     x_assert(tcl);

@@ -1,24 +1,36 @@
 //------------------------------------------------------------------------------
-//  Hostile script lines: every command of every registered class, fed
-//  through Tcl with wrong types, missing objects, empty and overlong
+//  Hostile script lines: every command of every class that the script
+//  program registers (the engine's, graphics, resources, input, the GUI
+//  toolkit, the world view helpers, the content bridge and the economy),
+//  fed through Tcl with wrong types, missing objects, empty and overlong
 //  strings, negative and huge numbers. The process must live, a refused
 //  line must say why, and nothing outside the test's folder may change.
 //------------------------------------------------------------------------------
 #include "script/tclfixture.h"
-#include "file/xfilepackage.h"
+#include "programs/xscriptpackages.h"
 #include "kernel/xclass.h"
 #include "kernel/xenv.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xtimeserver.h"
-#include "locale/xlocalepackage.h"
-#include "misc/xmiscpackage.h"
-#include "script/xscriptpackage.h"
-#include "variable/xvariablepackage.h"
 #include "variable/xvariableserver.h"
+#include "gfx2/xgfxserver2.h"
+#include "input/xinputserver.h"
+#include "resource/xresourceserver.h"
+#include "scholix/gametime.h"
+#include "scholix/ticker.h"
+#include "scholix/observer.h"
+#include "gameutil/audioplayer.h"
+#include "gui/xguitextview.h"
+#include "locale/xlocaleserver.h"
+#include <dlfcn.h>
+#include <link.h>
 #include <tcl.h>
 #include <unistd.h>
+#include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -47,6 +59,23 @@ static std::map<std::string, std::string> Snapshot(const fs::path& dir, bool rec
     return result;
 }
 
+// The OpenGL driver that the display loaded holds allocations until the
+// process ends. Unloaded at shutdown, they would look leaked to the leak
+// checker of the sanitizer build; loaded for good, they stay reachable.
+static void KeepGlDriversLoaded()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* names) -> int {
+            if (info->dlpi_name && strstr(info->dlpi_name, "_dri.so")) {
+                static_cast<std::vector<std::string>*>(names)->push_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &drivers);
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 class HostileTest : public TclTest {
 protected:
     void SetUp() override
@@ -63,27 +92,77 @@ protected:
         startBefore = Snapshot(startDir, false);
 
         TclTest::SetUp();
-        ks->AddPackage(x_addscriptpackage);
-        ks->AddPackage(x_addvariablepackage);
-        ks->AddPackage(x_addmiscpackage);
-        ks->AddPackage(x_addlocalepackage);
-        ks->AddPackage(x_addfilepackage);
+        x_addscriptprogrampackages(ks);
         // The servers a game has, so that their commands are reached.
         ks->ReplaceFileServer("xxpkfileserver");
         ASSERT_TRUE(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
-        ASSERT_TRUE(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
         ASSERT_TRUE(ks->NewTyped("xfileprefserver", "/sys/servers/pref"));
         for (const char* assign : {"home", "bin", "user", "temp"}) {
             ks->GetFileServer()->SetAssign(assign, userHome.Path().c_str());
         }
+        // The shipped tables are read from the repository; the sweep's
+        // lines name no file there, and the snapshot shows any write.
+        ks->GetFileServer()->SetAssign("data", X_HOME_DIR "/data/");
+        ks->GetFileServer()->SetAssign("levels", X_HOME_DIR "/levels/");
+        auto* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
+        ASSERT_TRUE(locale && locale->Open());
+        locale->AddLocaleTable("data:tables/locale.xml");
+        // The window and its device on the offscreen driver: never a real
+        // screen, never a message box.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_TRUE(ks->NewTyped("xresourceserver", "/sys/servers/resource"));
+        ASSERT_TRUE(ks->NewTyped("xinputserver", "/sys/servers/input"));
+        ASSERT_TRUE(ks->NewTyped("xd3d9server", "/sys/servers/gfx"));
+        ASSERT_TRUE(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
+        // The economy's objects where the game keeps them, in the order
+        // that their constructors look for one another.
+        for (const auto& [cl, path] : std::vector<std::pair<const char*, const char*>>{
+                 {"audioplayer", "/game/audioplayer"},
+                 {"observer", "/game/game/observer"},
+                 {"gametime", "/game/game/time"},
+                 {"population", "/game/game/population"},
+                 {"gamemaster", "/game/game/master"},
+                 {"ticker", "/game/game/ticker"},
+                 {"gamescore", "/game/game/score"},
+                 {"xguitextview", "/gui/view"}}) {
+            ASSERT_TRUE(ks->NewTyped(cl, path)) << cl;
+        }
+        ASSERT_TRUE(AudioPlayer::Instance()->Open());
+        Observer::Instance()->Open();
+        // The ticker shows its lines in the view, in a font of some height.
+        auto* view = static_cast<xGuiTextView*>(ks->Lookup("/gui/view"));
+        view->SetLineHeight(0.02f);
+        Ticker::Instance()->SetTextView(view);
     }
     void TearDown() override
     {
+        // The users of the servers before the servers.
+        for (const char* path : {"/game", "/gui", "/hostile"}) {
+            if (xRoot* o = ks->Lookup(path)) o->Release();
+        }
+        KeepGlDriversLoaded();
+        if (xGfxServer2::HasInstance()) xGfxServer2::Instance()->Release();
+        if (xInputServer::HasInstance()) xInputServer::Instance()->Release();
+        if (xResourceServer::HasInstance()) xResourceServer::Instance()->Release();
         TclTest::TearDown();
         fs::current_path(startDir);
         EXPECT_EQ(homeBefore, Snapshot(X_HOME_DIR "/data", true));
         EXPECT_EQ(topBefore, Snapshot(X_HOME_DIR, false));
         EXPECT_EQ(startBefore, Snapshot(startDir, false));
+    }
+
+    // One frame of the game's loop, so that what a line left behind meets
+    // the code that runs every frame.
+    void Frame()
+    {
+        xTimeServer* time = ks->GetTimeServer();
+        time->Trigger();
+        ks->Trigger();
+        if (xGfxServer2::HasInstance()) xGfxServer2::Instance()->Trigger();
+        if (xInputServer::HasInstance()) xInputServer::Instance()->Trigger(time->GetTime());
+        if (GameTime::HasInstance()) GameTime::Instance()->Trigger();
+        if (Ticker::HasInstance()) Ticker::Instance()->Trigger();
+        if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->Trigger();
     }
 
     // One line of words, quoted for Tcl.
@@ -178,6 +257,9 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
         {"new xroot /t; sel /t; " + chain, "new xroot " + name500, ""},
         {chainBelowR, "/t/r.setname " + std::string(200, 'r'),
          "with that name a full name below '/t/r' would be longer than 64767 characters"},
+        // A back buffer the device can't make would end the program when
+        // the display opens.
+        {"", "/sys/servers/gfx.setdisplaymode T windowed 0 0 8193 600 1", "size 8193 x 600 out of range"},
         // Last: the assigns are gone for good.
         {"delete /sys/share/assigns", "/sys/servers/file2.setassign aa /b", "assign 'aa' was not set"},
     };
@@ -204,6 +286,17 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
     EXPECT_EQ(-1, vs->FindVariableHandleByName("nothing"));
     EXPECT_EQ(-1, vs->FindVariableHandleByName("b"));
     EXPECT_EQ(0.0, ks->GetTimeServer()->GetLockDeltaT());
+    EXPECT_EQ("640 480", Eval("lrange [/sys/servers/gfx.getdisplaymode] 4 5"));
+
+    // A view turned upside down shows no line and a huge one as many as a
+    // count holds; the ticker that fills the view takes both at its next
+    // frame.
+    Eval("/game/game/ticker.addmessage hi; /gui/view.setrect 0 1 1 0");
+    Frame();
+    EXPECT_EQ("0", Eval("/gui/view.getnumvisiblelines"));
+    Eval("/gui/view.setrect 0 1 -1e30 1e30");
+    Frame();
+    EXPECT_EQ("2147483647", Eval("/gui/view.getnumvisiblelines"));
 
     // The file server finds assigns made anew after the delete.
     Eval("new xroot /sys/share/assigns; /sys/servers/file2.setassign aa /b");
@@ -216,26 +309,47 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
 
 //------------------------------------------------------------------------------
 //  The sweep: every command of every class with every row of hostile
-//  values, then with one word too few and one too many. Two passes, so
-//  that commands also meet the state the first pass left (an open
-//  preference store, a typed environment value, an existing file node).
+//  values, then with one word too few and one too many. Two passes, the
+//  second through each class's commands backwards, so that commands also
+//  meet the state that others left (an open preference store or display,
+//  a typed environment value, an existing file node).
 //
-//  Only the commands of the classes are swept. The interpreter's own
-//  words (new, delete, sel, get, exit, ...) are not in the class lists;
-//  "exit" would ask the program to end, which is its job.
+//  After every line one frame runs (the triggers of the servers and of
+//  the economy), so that a value a line stored also meets the code that
+//  reads it every frame.
+//
+//  Left out:
+//  - the interpreter's own words (new, delete, sel, get, exit, ...): they
+//    are not in the class lists, and "exit" asks the program to end, which
+//    is its job;
+//  - a class whose one place a subclass holds (the graphics server base
+//    under the OpenGL server, the preference server base under the file
+//    preference server, the plain and RAM file servers under the archive
+//    file server): its commands run on the subclass's instance;
+//  - shipped data: no command of these classes loads it. The sound and
+//    locale tables are read from C++ at set-up, the game master's tables
+//    by the game's C++ only (the game master has no commands); their
+//    loaders keep their fatal errors for broken shipped files.
 
 TEST_F(HostileTest, EveryCommandOfEveryClassSurvivesHostileLines)
 {
     const std::string longText(70000, 'x');
     const std::string pathLong(600, 'p');
     // Column by argument type; row r gives every argument of a line the
-    // value of row r of its type's column (shorter columns wrap).
-    const std::vector<std::string> ints = {"-1", "0", "-2147483648", "2147483647", "99999999", "abc", "", "1.5"};
-    const std::vector<std::string> floats = {"-1", "0", "1e30", "-1e30", "inf", "nan", "abc", "", "3601"};
-    const std::vector<std::string> bools = {"1", "0", "maybe", ""};
-    const std::vector<std::string> strings = {"",     ":null:", "nosuch",  "../..",  "%s%n%x",
-                                              "a b",  "nosuch:x", longText, pathLong, "."};
-    const std::vector<std::string> objects = {"null", "/nosuch/x", "/", ".", "..", "", "/sys/servers/time", "/sys"};
+    // value of row r of its type's column (shorter columns wrap). The
+    // first rows take only the values that convert to the type (the
+    // first `wellFormed` of a column), so that commands with several
+    // numbers reach their handlers; the later rows take any value.
+    struct Column {
+        std::vector<std::string> values;
+        size_t wellFormed;
+    };
+    const Column ints = {{"-1", "0", "1", "640", "-2147483648", "2147483647", "99999999", "abc", "", "1.5"}, 7};
+    const Column floats = {{"-1", "0", "1e30", "-1e30", "inf", "nan", "3601", "1e-30", "abc", ""}, 8};
+    const Column bools = {{"1", "0", "maybe", ""}, 2};
+    const Column strings = {
+        {"", ":null:", "nosuch", "../..", "%s%n%x", "a b", "nosuch:x", longText, pathLong, "."}, 10};
+    const Column objects = {{"null", "/", "/sys/servers/time", "/sys", ".", "..", "/nosuch/x", ""}, 6};
     const size_t rows = 10;
 
     // The root too: the commands of every object reach it.
@@ -246,45 +360,65 @@ TEST_F(HostileTest, EveryCommandOfEveryClassSurvivesHostileLines)
         if (o) targets.emplace_back(o);
     }
 
+    // What lines add at the top (clones, renamed copies) goes after each
+    // line, so that the next class's clone meets a free name.
+    std::set<std::string> topNames;
+    for (xRoot* c = ks->GetRoot()->GetHead(); c; c = c->GetSucc()) topNames.insert(c->GetName());
+    auto dropNewTopLevel = [&]() {
+        std::vector<xRoot*> added;
+        for (xRoot* c = ks->GetRoot()->GetHead(); c; c = c->GetSucc()) {
+            if (!topNames.count(c->GetName())) added.push_back(c);
+        }
+        for (xRoot* c : added) c->Release();
+    };
+
     int numLines = 0, numRefused = 0;
     for (int pass = 0; pass < 2; pass++) {
         for (xRef<xRoot>& target : targets) {
             if (!target.isvalid()) continue;
+            std::vector<xCmdProto*> protos;
             for (xClass* cl = target->GetClass(); cl; cl = cl->GetSuperClass()) {
                 if (!cl->GetCmdList()) continue;
                 for (xHashNode* n = cl->GetCmdList()->GetHead(); n; n = n->GetSucc()) {
-                    xCmdProto* proto = static_cast<xCmdProto*>(n);
-                    xCmd* tmpl = proto->NewCmd();
-                    std::vector<xArg::ArgType> types;
-                    for (int i = 0; i < tmpl->GetNumInArgs(); i++) {
-                        types.push_back(tmpl->Arg(tmpl->GetNumOutArgs() + i)->GetType());
+                    protos.push_back(static_cast<xCmdProto*>(n));
+                }
+            }
+            if (1 == pass) std::reverse(protos.begin(), protos.end());
+            for (xCmdProto* proto : protos) {
+                xCmd* tmpl = proto->NewCmd();
+                std::vector<xArg::ArgType> types;
+                for (int i = 0; i < tmpl->GetNumInArgs(); i++) {
+                    types.push_back(tmpl->Arg(tmpl->GetNumOutArgs() + i)->GetType());
+                }
+                proto->RelCmd(tmpl);
+                for (size_t r = 0; r < 2 * rows + 2; r++) {
+                    if (!target.isvalid()) break;
+                    // The object may have been renamed by an earlier line.
+                    std::vector<std::string> words{target->GetFullName().Get() + std::string(".") +
+                                                   proto->GetCmdName()};
+                    size_t numArgs = types.size();
+                    if (r == 2 * rows) numArgs = numArgs ? numArgs - 1 : 0;
+                    if (r == 2 * rows + 1) numArgs++;
+                    for (size_t i = 0; i < numArgs; i++) {
+                        const xArg::ArgType t = i < types.size() ? types[i] : xArg::String;
+                        const Column& column = t == xArg::Int      ? ints
+                                               : t == xArg::Float  ? floats
+                                               : t == xArg::Bool   ? bools
+                                               : t == xArg::Object ? objects
+                                                                   : strings;
+                        const size_t size = r < rows ? column.wellFormed : column.values.size();
+                        words.push_back(column.values[(r + i) % size]);
                     }
-                    proto->RelCmd(tmpl);
-                    for (size_t r = 0; r < rows + 2; r++) {
-                        // The object may have been renamed by an earlier line.
-                        std::vector<std::string> words{target->GetFullName().Get() + std::string(".") +
-                                                       proto->GetCmdName()};
-                        size_t numArgs = types.size();
-                        if (r == rows) numArgs = numArgs ? numArgs - 1 : 0;
-                        if (r == rows + 1) numArgs++;
-                        for (size_t i = 0; i < numArgs; i++) {
-                            const xArg::ArgType t = i < types.size() ? types[i] : xArg::String;
-                            const std::vector<std::string>& column = t == xArg::Int      ? ints
-                                                                     : t == xArg::Float  ? floats
-                                                                     : t == xArg::Bool   ? bools
-                                                                     : t == xArg::Object ? objects
-                                                                                         : strings;
-                            words.push_back(column[(r + i) % column.size()]);
-                        }
-                        Eval("sel /");
-                        std::string result;
-                        if (!Run(Line(words), &result)) {
-                            numRefused++;
-                            EXPECT_FALSE(result.empty()) << words[0];
-                        }
-                        numLines++;
-                        ASSERT_TRUE(ks->GetRoot());
+                    Eval("sel /");
+                    std::string result;
+                    if (!Run(Line(words), &result)) {
+                        numRefused++;
+                        EXPECT_FALSE(result.empty()) << words[0];
                     }
+                    numLines++;
+                    ASSERT_TRUE(ks->GetRoot());
+                    dropNewTopLevel();
+                    Frame();
                 }
             }
         }

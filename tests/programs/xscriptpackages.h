@@ -1,0 +1,39 @@
+#ifndef X_SCRIPTPACKAGES_H
+#define X_SCRIPTPACKAGES_H
+//------------------------------------------------------------------------------
+//  The class packages that the script program registers: the engine's
+//  (with the graphics, resource and input classes), the GUI toolkit's, the
+//  world view helpers', the content bridge's and the economy's. The
+//  hostile-line test registers the same list.
+//------------------------------------------------------------------------------
+#include "kernel/xkernelserver.h"
+#include "script/xscriptpackage.h"
+#include "variable/xvariablepackage.h"
+#include "misc/xmiscpackage.h"
+#include "locale/xlocalepackage.h"
+#include "file/xfilepackage.h"
+#include "gui/xguipackage.h"
+#include "gameutil/gameutilpackage.h"
+#include "koval/xkovalpackage.h"
+#include "scholix/scholixpackage.h"
+#include "resource/xresourcepackage.h"
+#include "gfx2/xgfxpackage.h"
+#include "input/xinputpackage.h"
+
+inline void x_addscriptprogrampackages(xKernelServer* ks)
+{
+    ks->AddPackage(x_addscriptpackage);
+    ks->AddPackage(x_addvariablepackage);
+    ks->AddPackage(x_addmiscpackage);
+    ks->AddPackage(x_addlocalepackage);
+    ks->AddPackage(x_addfilepackage);
+    ks->AddPackage(x_addresourcepackage);
+    ks->AddPackage(x_addgfxpackage);
+    ks->AddPackage(x_addinputpackage);
+    ks->AddPackage(x_addguipackage);
+    ks->AddPackage(x_addgameutilpackage);
+    ks->AddPackage(x_addkovalpackage);
+    ks->AddPackage(x_addscholixpackage);
+}
+
+#endif
