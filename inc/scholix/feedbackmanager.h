@@ -1,0 +1,42 @@
+#ifndef SCHOLIX_FEEDBACKMANAGER_H
+#define SCHOLIX_FEEDBACKMANAGER_H
+//------------------------------------------------------------------------------
+//  FeedbackManager (class "feedbackmanager", one instance,
+//  "/game/game/feedback"): turns the economy's events into feedback for
+//  the player. A sale plays the profit sound at the market; the first sale
+//  of each food or medicine also plays the product's sound and posts a
+//  ticker message. The first-sale flags and the hint flag belong to the
+//  saved game.
+//
+//  Picking buildings, the visuals above them, tool tips and the loss
+//  warnings belong to the game flow's screens and come with them.
+//------------------------------------------------------------------------------
+#include "scholix/observerclient.h"
+#include "scholix/product.h"
+#include "util/xfixedarray.h"
+
+class Building;
+
+class FeedbackManager : public ObserverClient {
+public:
+    FeedbackManager();
+    virtual ~FeedbackManager();
+    static FeedbackManager* Instance();
+    static bool HasInstance() { return 0 != Singleton; }
+
+    // A market sold products of this type today.
+    void ReportSale(Building* building, int productType);
+
+    bool IsFirstSaleDone(int productType) const;
+    void ClearFirstSales();
+    void SetHintShown(bool b) { this->hintShown = b; }
+    bool IsHintShown() const { return this->hintShown; }
+
+private:
+    static FeedbackManager* Singleton;
+
+    xFixedArray<bool> firstSales;
+    bool hintShown;
+};
+
+#endif

@@ -1,0 +1,73 @@
+//------------------------------------------------------------------------------
+//  FeedbackManager
+//------------------------------------------------------------------------------
+#include "scholix/feedbackmanager.h"
+#include "kernel/xkernelserver.h"
+#include "gameutil/audioplayer.h"
+#include "locale/xlocaleserver.h"
+#include "scholix/building.h"
+#include "scholix/ticker.h"
+
+X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(FeedbackManager, "xroot");
+
+FeedbackManager* FeedbackManager::Singleton = 0;
+
+namespace {
+// The first sale of each food and of medicine, types 4..12.
+struct FirstSale {
+    const char* sound;
+    const char* text;
+};
+const int kFirstSaleType = 4;
+const FirstSale kFirstSales[] = {
+    {"ProductFruit", "We have sold the first fruits!"},   {"ProductGrain", "We have sold the first grain!"},
+    {"ProductCow", "We have sold the first milker!"},     {"ProductSwine", "We have sold the first swine!"},
+    {"ProductHerbs", "We have sold the first herbs!"},    {"ProductBread", "We have sold the first breads!"},
+    {"ProductCheese", "We have sold the first cheese!"},  {"ProductSausage", "We have sold the first meat!"},
+    {"ProductMedicine", "We have sold the first medicine!"},
+};
+}
+
+FeedbackManager::FeedbackManager() : firstSales(Product::NumProducts), hintShown(false)
+{
+    x_assert(0 == Singleton);
+    Singleton = this;
+    this->ClearFirstSales();
+}
+
+FeedbackManager::~FeedbackManager()
+{
+    x_assert(Singleton);
+    Singleton = 0;
+}
+
+FeedbackManager* FeedbackManager::Instance()
+{
+    x_assert(Singleton);
+    return Singleton;
+}
+
+void FeedbackManager::ClearFirstSales()
+{
+    for (int i = 0; i < this->firstSales.Size(); i++) this->firstSales[i] = false;
+}
+
+bool FeedbackManager::IsFirstSaleDone(int productType) const
+{
+    x_assert(productType >= 0 && productType < Product::NumProducts);
+    return this->firstSales[productType];
+}
+
+void FeedbackManager::ReportSale(Building* building, int productType)
+{
+    x_assert(building);
+    AudioPlayer* audio = AudioPlayer::Instance();
+    audio->StartSoundAtPosition("BuildingProfit", building->GetPosition());
+    if (productType < 0 || productType >= Product::NumProducts) return;
+    if (this->firstSales[productType]) return;
+    this->firstSales[productType] = true;
+    if (productType < kFirstSaleType) return;
+    const FirstSale& sale = kFirstSales[productType - kFirstSaleType];
+    audio->StartSound(sale.sound);
+    Ticker::Instance()->AddMessage(xString(xLocaleServer::Instance()->GetLocaleText(sale.text)), 0);
+}
