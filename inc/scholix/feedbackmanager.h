@@ -29,6 +29,13 @@ public:
 
     bool IsFirstSaleDone(int productType) const;
     void ClearFirstSales();
+    // The flags as saved games keep them: "Arbeiter(0),Strom(1),..." in
+    // type order.
+    xString FirstSalesToString() const;
+    // Reads that text by position (the keys are not compared); a missing
+    // piece clears its flag. A piece that is not "key(flag)" is refused:
+    // false, with nothing changed.
+    bool FirstSalesFromString(const xString& text);
     void SetHintShown(bool b) { this->hintShown = b; }
     bool IsHintShown() const { return this->hintShown; }
 

@@ -7,6 +7,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/building.h"
 #include "scholix/ticker.h"
+#include <string>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(FeedbackManager, "xroot");
 
@@ -70,4 +71,39 @@ void FeedbackManager::ReportSale(Building* building, int productType)
     const FirstSale& sale = kFirstSales[productType - kFirstSaleType];
     audio->StartSound(sale.sound);
     Ticker::Instance()->AddMessage(xString(xLocaleServer::Instance()->GetLocaleText(sale.text)), 0);
+}
+
+xString FeedbackManager::FirstSalesToString() const
+{
+    xString text;
+    for (int i = 0; i < Product::NumProducts; i++) {
+        text.Append(Product::TypeToString(i));
+        text.Append(this->firstSales[i] ? "(1)," : "(0),");
+    }
+    return text;
+}
+
+bool FeedbackManager::FirstSalesFromString(const xString& text)
+{
+    bool flags[Product::NumProducts];
+    std::string all(text.Get());
+    size_t start = 0;
+    for (int i = 0; i < Product::NumProducts; i++) {
+        std::string piece;
+        if (start <= all.size()) {
+            size_t comma = all.find(',', start);
+            piece = all.substr(start, (comma == std::string::npos) ? std::string::npos : comma - start);
+            start = (comma == std::string::npos) ? all.size() + 1 : comma + 1;
+        }
+        flags[i] = false;
+        if (piece.empty()) continue;
+        size_t open = piece.find('(');
+        if ((open == std::string::npos) || (piece.find('(', open + 1) != std::string::npos)) {
+            x_printf("FeedbackManager::FirstSalesFromString(): '%s' is no first-sale entry.\n", piece.c_str());
+            return false;
+        }
+        flags[i] = (piece.substr(open + 1) == "1)");
+    }
+    for (int i = 0; i < Product::NumProducts; i++) this->firstSales[i] = flags[i];
+    return true;
 }

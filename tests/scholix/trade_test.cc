@@ -228,10 +228,40 @@ TEST_F(KindsTest, AnExporterReachesTheBorderByItsTransport)
     e->ConnectToChannels();
     EXPECT_TRUE(e->GetBorderConnection());
     e->AddIncomingProduct(Of(Workers, 2));
+    e->AddIncomingProduct(Of(Power, 1));
     e->SetStockInQuantity(Workers, 1);
+    e->SetStockInQuantity(Power, 1);
     EXPECT_EQ(Structure::Idle, e->ComputeWorkState());
+    // Short of supply its "working" names what is missing.
+    EXPECT_STREQ((std::string(xLocaleServer::Instance()->GetLocaleText("Needs")) + " " +
+                  Product(Workers).GetDisplayName().Get())
+                     .c_str(),
+                 e->GetStatusLine().Get());
     e->SetStockInQuantity(Workers, 2);
     EXPECT_EQ(Structure::Working, e->ComputeWorkState());
     e->SetState(Structure::Working);
     EXPECT_TRUE(e->IsExporting());
+}
+
+TEST_F(KindsTest, FirstSalesRoundTripThroughTheirSavedText)
+{
+    Building* b = Make("market", "markt");
+    feedback->ReportSale(b, 3);
+    feedback->ReportSale(b, Cheese);
+    const std::string text = feedback->FirstSalesToString().Get();
+    EXPECT_EQ("Arbeiter(0),Strom(0),Wasser(0),ReNa(1),Gemuese(0),Getreide(0),Milchkuehe(0),Schweine(0),Kraeuter(0),"
+              "Brot(0),Kaese(1),Fleisch(0),Medikamente(0),",
+              text);
+    // Positions count, keys do not; missing pieces clear.
+    ASSERT_TRUE(feedback->FirstSalesFromString(xString("a(1),b(0),c(1)")));
+    EXPECT_TRUE(feedback->IsFirstSaleDone(0));
+    EXPECT_TRUE(feedback->IsFirstSaleDone(2));
+    EXPECT_FALSE(feedback->IsFirstSaleDone(Cheese));
+    // A broken text changes nothing.
+    for (const char* broken : {"a(1),b,c(1)", "a(1(1)"}) {
+        EXPECT_FALSE(feedback->FirstSalesFromString(xString(broken))) << broken;
+        EXPECT_TRUE(feedback->IsFirstSaleDone(2)) << broken;
+    }
+    ASSERT_TRUE(feedback->FirstSalesFromString(xString(text.c_str())));
+    EXPECT_EQ(text, feedback->FirstSalesToString().Get());
 }
