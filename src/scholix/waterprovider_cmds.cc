@@ -5,6 +5,7 @@
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
 #include "kernel/xpersistserver.h"
+#include "kindcmds.h"
 #include <cfloat>
 
 static WaterProvider* Self(void* o)
@@ -15,11 +16,7 @@ static WaterProvider* Self(void* o)
 static void n_setlowergroundinfluencelimit(void* o, xCmd* cmd)
 {
     float v = cmd->In()->GetF();
-    if (!(v >= 0.0f && v < 1.0f)) {
-        cmd->Fail("lower ground influence limit %g is outside 0 (inclusive) to 1 (exclusive)", v);
-        return;
-    }
-    Self(o)->SetLowerGroundInfluenceLimit(v);
+    if (kind::GroundLimitArg(cmd, v)) Self(o)->SetLowerGroundInfluenceLimit(v);
 }
 
 static void n_getlowergroundinfluencelimit(void* o, xCmd* cmd)

@@ -33,6 +33,13 @@ TEST_F(KindsTest, AFarmWorksWithTheShareOfAgrarianGround)
     Farm* loose = static_cast<Farm*>(ks->New("farm", "/game/b/loose"));
     loose->SetGridArea(GridCoordinate(4, 4), GridCoordinate(5, 5));
     EXPECT_FLOAT_EQ(1.0f, loose->GetGroundProductivity());
+    std::string r;
+    for (const char* v : {"1.0", "-0.1"}) {
+        EXPECT_FALSE(Tcl(std::string("/game/b/loose.setlowergroundinflucencelimit ") + v, &r)) << v;
+        EXPECT_NE(std::string::npos, r.find("is outside 0 (inclusive) to 1 (exclusive)")) << r;
+    }
+    ASSERT_TRUE(Tcl("/game/b/loose.setlowergroundinflucencelimit 0.5; /game/b/loose.getlowergroundinflucencelimit", &r));
+    EXPECT_EQ("0.5", r);
     X_EXPECT_FATAL(loose->SetLowerGroundInfluenceLimit(1.0f), "limit >= 0.0f && limit < 1.0f");
 }
 
