@@ -6,10 +6,12 @@
 #include "scholix/kindsfixture.h"
 #include "scholix/firedepartment.h"
 #include "scholix/knowledge.h"
+#include "scholix/market.h"
 #include "scholix/researchestablishment.h"
 #include "scholix/residence.h"
 #include "scholix/waterprovider.h"
 #include "support/xtestsupport.h"
+#include <functional>
 
 TEST_F(KindsTest, AResidenceProvidesWorkersByResidentsAndProductivity)
 {
@@ -173,4 +175,46 @@ TEST_F(KindsTest, AResearchEstablishmentSavesItsAreaOnlyWhenSet)
     EXPECT_EQ(Knowledge::Agriculture, lab->GetResearchArea());
     ASSERT_TRUE(lab->SaveAs(dir.File("lab.x").c_str()));
     EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("lab.x")).find(".setresearcharea \"Landwirtschaft\"\n"));
+}
+
+TEST_F(KindsTest, KindsShowTheirOwnInfoTexts)
+{
+    Residence* home = static_cast<Residence*>(Make("residence", "home"));
+    home->SetOutgoingProduct(Of(Workers, 8));
+    home->SetResidentCount(5);
+    home->SetLivingQualityInfluence(2);
+    home->UpdateLivingQuality();
+    home->ComputeProvidedAmount();
+    FireDepartment* fd = static_cast<FireDepartment*>(Make("firedepartment", "fd"));
+    fd->AddIncomingProduct(Of(Workers, 3));
+    fd->AddIncomingProduct(Of(Power, 1));
+    fd->AddIncomingProduct(Of(Water, 2));
+    fd->SetStockInQuantity(Workers, 2);
+    gm->SetCurrentWage(30);
+    Building* market = Make("market", "markt");
+    vector4 color;
+    struct {
+        const char* what;
+        std::function<xString()> text;
+        const char* expected;
+    } cases[] = {
+        {"residence output", [&] { return home->GetOutputInfoLine(); },
+         "* Liefert 5 Arbeiter\nBewohner 5/8\nWohnqualit\xe4t 0 (Bonus 2)\n"},
+        {"low quality", [&] { home->SetReasonCode(Residence::LowLivingQuality); return home->GetDowngradeInfo(color); },
+         "Wird zur\xfc" "ckgebaut\n * zu geringe Wohnqualit\xe4t"},
+        {"few people", [&] { home->SetReasonCode(Residence::NotEnoughInhabitants); return home->GetDowngradeInfo(color); },
+         "Wird zur\xfc" "ckgebaut\n * zu wenige Bewohner"},
+        {"market", [&] { return static_cast<Market*>(market)->GetProductivityInfoLine(); },
+         "* verkauft Produkte von H\xf6" "fen und Fabriken\n"},
+        {"transport rate", [&] { return static_cast<Market*>(market)->GetTransportRateLine(); },
+         "* Transportrate: 0%\n"},
+        {"fire department", [&] {
+             xString t = fd->GetWorkingInfo(color);
+             std::string s = t.Get();
+             return xString(s.substr(s.find("* Ben")).c_str());
+         },
+         "* Ben\xf6tigt 3 Arbeiter, 1 Strom und 2 Wasser\n* Lohnkosten: 60\n"
+         "* verhindert Br\xe4nde in der Umgebung\n* l\xf6scht Br\xe4nde\n"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(c.expected, c.text().Get()) << c.what;
 }
