@@ -24,6 +24,11 @@ public:
     static FeedbackManager* Instance();
     static bool HasInstance() { return 0 != Singleton; }
 
+    // A game starts with no first sales.
+    void Open();
+    void Close();
+    bool IsOpen() const { return this->isOpen; }
+
     // A market sold products of this type today.
     void ReportSale(Building* building, int productType);
 
@@ -44,6 +49,7 @@ private:
 
     xFixedArray<bool> firstSales;
     bool hintShown;
+    bool isOpen;
 };
 
 #endif

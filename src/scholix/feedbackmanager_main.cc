@@ -29,7 +29,7 @@ const FirstSale kFirstSales[] = {
 };
 }
 
-FeedbackManager::FeedbackManager() : firstSales(Product::NumProducts), hintShown(false)
+FeedbackManager::FeedbackManager() : firstSales(Product::NumProducts), hintShown(false), isOpen(false)
 {
     x_assert(0 == Singleton);
     Singleton = this;
@@ -38,6 +38,7 @@ FeedbackManager::FeedbackManager() : firstSales(Product::NumProducts), hintShown
 
 FeedbackManager::~FeedbackManager()
 {
+    if (this->isOpen) this->Close();
     x_assert(Singleton);
     Singleton = 0;
 }
@@ -46,6 +47,19 @@ FeedbackManager* FeedbackManager::Instance()
 {
     x_assert(Singleton);
     return Singleton;
+}
+
+void FeedbackManager::Open()
+{
+    x_assert(!this->isOpen);
+    this->ClearFirstSales();
+    this->isOpen = true;
+}
+
+void FeedbackManager::Close()
+{
+    x_assert(this->isOpen);
+    this->isOpen = false;
 }
 
 void FeedbackManager::ClearFirstSales()

@@ -271,4 +271,8 @@ TEST_F(KindsTest, FirstSalesRoundTripThroughTheirSavedText)
     }
     ASSERT_TRUE(feedback->FirstSalesFromString(xString(text.c_str())));
     EXPECT_EQ(text, feedback->FirstSalesToString().Get());
+    // A new game forgets them.
+    feedback->Open();
+    EXPECT_FALSE(feedback->IsFirstSaleDone(Cheese));
+    X_EXPECT_FATAL(feedback->Open(), "!this->isOpen");
 }
