@@ -32,6 +32,10 @@ public:
     void SetMoney(int amount) { this->money = amount; }
     int GetMoney() const { return this->money; }
 
+    // 50 for every won event that is not a direct one, and for every
+    // stored snapshot up to the freeze year the root of the town's size,
+    // employment and business that year.
+    void ComputeScore();
     int GetScore() const;
 
     void SetYearOfScoreFreeze(int year);

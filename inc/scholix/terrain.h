@@ -103,6 +103,9 @@ public:
 
     // The alpha of the clouds for a renaturation percentage.
     static float CloudAlpha(int renaturationPercent);
+    // The alpha of the clouds for the game's renaturation now (opaque
+    // without a game).
+    static float CurrentCloudAlpha();
     // The debug colour of a network with that identity number.
     static vector4 ChannelColor(uint n);
 

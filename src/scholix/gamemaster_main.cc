@@ -4,6 +4,7 @@
 //  communications, product visualisations and the state text.
 //------------------------------------------------------------------------------
 #include "scholix/gamemaster.h"
+#include "scholix/statisticmanager.h"
 #include "scholix/gametime.h"
 #include "scholix/population.h"
 #include "scholix/product.h"
@@ -454,13 +455,25 @@ int GameMaster::GetCurrentDemand(int type) const
     return this->GetDemand(type, GameTime::Instance()->GetYear());
 }
 
-// The damping of a product that sold more than is demanded comes with the
-// statistics manager, whose newest snapshot it reads.
+// A product that sold more in the newest snapshot than is demanded now
+// earns 0.9 times the share of the demand in the sales, at least 1.
 int GameMaster::GetSellingPrice(int type) const
 {
     x_assert(this->PricesLoaded());
     x_assert(HasPriceFor(type));
-    return this->GetCurrentPrice(type) + this->priceChange[type];
+    int p = this->GetCurrentPrice(type) + this->priceChange[type];
+    int d = this->GetCurrentDemand(type);
+    if (d <= 0) d = 1;
+    if (!StatisticManager::HasInstance() || (0 == StatisticManager::Instance()->GetNumSnapshots())) return p;
+    const StatisticSnapshot& newest = StatisticManager::Instance()->GetLastSnapshot();
+    int s = newest.HasProductBeenSold(type) ? newest.GetSoldProduct(type).GetQuantity() : 0;
+    if (s > d) {
+        // The single-precision factor, widened, as the price was always made.
+        const float factor = 0.9f;
+        p = (int)((double)d / (double)s * (double)factor * (double)p);
+        if (0 == p) p = 1;
+    }
+    return p;
 }
 
 int GameMaster::GetStandardWage() const

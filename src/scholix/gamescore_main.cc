@@ -3,7 +3,10 @@
 //------------------------------------------------------------------------------
 #include "scholix/gamescore.h"
 #include "kernel/xkernelserver.h"
+#include "scholix/eventmanager.h"
 #include "scholix/gamemaster.h"
+#include "scholix/statisticmanager.h"
+#include <cmath>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(GameScore, "xroot");
 
@@ -72,4 +75,34 @@ const xString& GameScore::GetDefaultRankName() const
 const xString& GameScore::GetSmallRankName() const
 {
     return this->CurrentRank().smallRankName;
+}
+
+void GameScore::ComputeScore()
+{
+    int total = 0;
+    if (EventManager::HasInstance()) {
+        EventManager* events = EventManager::Instance();
+        for (int i = 0; i < events->GetNumEvents(); i++) {
+            const Event& e = events->GetEvent(i);
+            if ((Event::Direkt != e.type) && (Event::Positive == e.result)) total += 50;
+        }
+    }
+    if (StatisticManager::HasInstance()) {
+        StatisticManager* statistics = StatisticManager::Instance();
+        // The factors are the single-precision constants, widened: a revenue
+        // of 1000 takes away 9, not 10.
+        const float tenth = 0.1f;
+        const float hundredth = -0.01f;
+        for (int i = 0; i < statistics->GetNumSnapshots(); i++) {
+            const StatisticSnapshot& s = statistics->GetSnapshot(i);
+            if (this->scoreIsFrozen && (s.GetDate().GetYear() > this->yearOfScoreFreeze)) break;
+            double x = (double)s.GetAttribute(StatisticSnapshot::BuildingsCounted) +
+                       (double)X_MIN(s.GetAttribute(StatisticSnapshot::PeopleInTown),
+                                     s.GetAttribute(StatisticSnapshot::WorkplacesInTown)) +
+                       std::trunc((double)s.GetProfit() * (double)tenth) -
+                       std::trunc((double)s.GetAttribute(StatisticSnapshot::SalesRevenue) * (double)hundredth);
+            if (x > 0.0) total += (int)std::trunc(std::sqrt(x));
+        }
+    }
+    this->score = total;
 }

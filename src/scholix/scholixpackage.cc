@@ -18,6 +18,18 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, Producer, "producer");
     X_ADD_MODULE(ks, Provider, "provider");
     X_ADD_MODULE(ks, Contermination, "contermination");
+    X_ADD_MODULE(ks, Farm, "farm");
+    X_ADD_MODULE(ks, Market, "market");
+    X_ADD_MODULE(ks, Exporter, "exporter");
+    X_ADD_MODULE(ks, Residence, "residence");
+    X_ADD_MODULE(ks, WaterProvider, "waterprovider");
+    X_ADD_MODULE(ks, FireDepartment, "firedepartment");
+    X_ADD_MODULE(ks, ResearchEstablishment, "researchestablishment");
+    X_ADD_MODULE(ks, ReNaConsumer, "renaconsumer");
+    X_ADD_MODULE(ks, Renaturation, "renaturation");
+    X_ADD_MODULE(ks, StatisticManager, "statisticmanager");
+    X_ADD_MODULE(ks, FeedbackManager, "feedbackmanager");
+    X_ADD_MODULE(ks, EventManager, "eventmanager");
     X_ADD_MODULE(ks, StructureRegistry, "structureregistry");
     X_ADD_MODULE(ks, Terrain, "terrain");
     X_ADD_MODULE(ks, LevelRenderer, "levelrenderer");

@@ -2,6 +2,7 @@
 //  Terrain
 //------------------------------------------------------------------------------
 #include "scholix/terrain.h"
+#include "scholix/renaturation.h"
 #include "scholix/gametime.h"
 #include "scholix/gamemaster.h"
 #include "scholix/levelrenderer.h"
@@ -262,6 +263,11 @@ float Terrain::CloudAlpha(int renaturationPercent)
 {
     float alpha = 1.0f - renaturationPercent * 0.01f;
     return X_MAX(0.0f, X_MIN(1.0f, alpha));
+}
+
+float Terrain::CurrentCloudAlpha()
+{
+    return CloudAlpha(Renaturation::HasInstance() ? Renaturation::Instance()->GetPercentage() : 0);
 }
 
 vector4 Terrain::ChannelColor(uint n)

@@ -5,7 +5,9 @@
 //  info lines; the building commands, saving and the shipped templates.
 //------------------------------------------------------------------------------
 #include "scholix/buildingfixture.h"
+#include "scholix/exporter.h"
 #include "scholix/producer.h"
+#include "scholix/renaconsumer.h"
 #include "scholix/provider.h"
 #include "scholix/structurespecialization.h"
 #include "gui/xguitextview.h"
@@ -680,6 +682,37 @@ TEST_F(BuildingTest, CommandsRefuseBadValuesAndChangeNothing)
     X_EXPECT_FATAL(b->AddIncomingProduct(Of(Workers, 1)), "HasIncomingProduct");
 }
 
+namespace {
+// What the kinds' own parts of a template must hold.
+void KindDataRules(Building* b, const std::string& cls, const std::string& stem)
+{
+    if (cls == "market") EXPECT_FALSE(b->HasOutgoingProduct()) << stem;
+    if (cls == "residence") {
+        EXPECT_EQ(0, b->GetOutgoingProduct().GetType()) << stem;
+        // Upgrades and downgrades of residences name specializations.
+        for (const xString* key : {&b->GetUpgrade(), &b->GetDowngrade()}) {
+            if (!key->IsEmpty()) {
+                EXPECT_NE(StructureSpecialization::Unknown, StructureSpecialization::FromString(*key)) << stem;
+            }
+        }
+    }
+    if (cls == "exporter") {
+        EXPECT_TRUE(Exporter::ValidTransportType(static_cast<Exporter*>(b)->GetTransportType())) << stem;
+    }
+    if (cls == "renaconsumer") {
+        ReNaConsumer* area = static_cast<ReNaConsumer*>(b);
+        // Areas are placed at their first stage, whose points the level
+        // never received.
+        if (stem.substr(stem.size() - 3) == "_00") EXPECT_EQ(0, area->GetNumConsumedPoints()) << stem;
+        if (area->HasUpgrade()) {
+            EXPECT_GT(area->GetNumPointsForUpgrade(), 0) << stem;
+            const std::string next = std::string(X_HOME_DIR) + "/data/buildings/" + area->GetUpgrade().Get() + ".x";
+            EXPECT_TRUE(std::filesystem::exists(next)) << stem;
+        }
+    }
+}
+}
+
 TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
 {
     xtest::TempDir dir;
@@ -688,7 +721,7 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
         files.push_back(e.path().string());
     }
     std::sort(files.begin(), files.end());
-    ASSERT_EQ(29u, files.size());
+    ASSERT_EQ(42u, files.size());
     int kinds[4] = {0, 0, 0, 0};
     for (const std::string& path : files) {
         const std::string stem = std::filesystem::path(path).stem().string();
@@ -704,6 +737,7 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
         if (cls == "building") {
             EXPECT_EQ(StructureSpecialization::Unknown, b->GetSpecialization()) << stem;
         }
+        KindDataRules(b, cls, stem);
         // Every basic supply need is above 0; every sound is in the table.
         for (int i = 0; i < b->GetNumIncomingProducts(); i++) {
             if (Building::IsBasicSupply(b->GetIncomingProduct(i).GetType())) {
@@ -723,5 +757,5 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
     EXPECT_EQ(16, kinds[0]);
     EXPECT_EQ(8, kinds[1]);
     EXPECT_EQ(3, kinds[2]);
-    EXPECT_EQ(2, kinds[3]);
+    EXPECT_EQ(15, kinds[3]);
 }

@@ -1,0 +1,35 @@
+#ifndef SCHOLIX_EVENTMANAGER_H
+#define SCHOLIX_EVENTMANAGER_H
+//------------------------------------------------------------------------------
+//  EventManager (class "eventmanager", one instance, "/game/game/event"):
+//  the events of a level, in table order. The score counts the won ones;
+//  others look events up by name, the first match winning.
+//
+//  Reading the event tables, the task sets and running events through
+//  their life cycle come with the game flow.
+//------------------------------------------------------------------------------
+#include "scholix/observerclient.h"
+#include "scholix/event.h"
+
+class EventManager : public ObserverClient {
+public:
+    EventManager();
+    virtual ~EventManager();
+    static EventManager* Instance();
+    static bool HasInstance() { return 0 != Singleton; }
+
+    // Appends an event as the table reader builds it.
+    void AddEvent(const Event& e) { this->events.Append(e); }
+    void ClearEvents() { this->events.Clear(); }
+    int GetNumEvents() const { return this->events.Size(); }
+    Event& GetEvent(int i);
+    // The first event of exactly that name, or null.
+    Event* FindEvent(const xString& name);
+
+private:
+    static EventManager* Singleton;
+
+    xArray<Event> events;
+};
+
+#endif
