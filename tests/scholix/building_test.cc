@@ -686,7 +686,9 @@ namespace {
 // What the kinds' own parts of a template must hold.
 void KindDataRules(Building* b, const std::string& cls, const std::string& stem)
 {
-    if (cls == "market") EXPECT_FALSE(b->HasOutgoingProduct()) << stem;
+    if (cls == "market") {
+        EXPECT_FALSE(b->HasOutgoingProduct()) << stem;
+    }
     if (cls == "residence") {
         EXPECT_EQ(0, b->GetOutgoingProduct().GetType()) << stem;
         // Upgrades and downgrades of residences name specializations.
@@ -703,7 +705,9 @@ void KindDataRules(Building* b, const std::string& cls, const std::string& stem)
         ReNaConsumer* area = static_cast<ReNaConsumer*>(b);
         // Areas are placed at their first stage, whose points the level
         // never received.
-        if (stem.substr(stem.size() - 3) == "_00") EXPECT_EQ(0, area->GetNumConsumedPoints()) << stem;
+        if (stem.substr(stem.size() - 3) == "_00") {
+            EXPECT_EQ(0, area->GetNumConsumedPoints()) << stem;
+        }
         if (area->HasUpgrade()) {
             EXPECT_GT(area->GetNumPointsForUpgrade(), 0) << stem;
             const std::string next = std::string(X_HOME_DIR) + "/data/buildings/" + area->GetUpgrade().Get() + ".x";

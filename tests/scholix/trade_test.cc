@@ -138,7 +138,9 @@ TEST_F(MarketTest, TheDailySaleKeepsHalfAStockOfGoodsThatAreNotMarketable)
         EXPECT_EQ(money + earned, score->GetMoney()) << c.key << c.held;
         EXPECT_EQ(revenue + earned,
                   statistics->GetCurrentSnapshot().GetAttribute(StatisticSnapshot::SalesRevenue));
-        if (c.sold > 0) EXPECT_EQ(earned, market->GetStockProduct(c.type).GetValue());
+        if (c.sold > 0) {
+            EXPECT_EQ(earned, market->GetStockProduct(c.type).GetValue());
+        }
     }
     EXPECT_TRUE(market->IsSold());
     EXPECT_DOUBLE_EQ(100.0, market->GetLastSaleTime());
