@@ -22,6 +22,13 @@ bool x_cmdobjectname(xCmd* cmd, const char* name, const char* what);
 // A finite number within [lo, hi].
 bool x_cmdrange(xCmd* cmd, double value, double lo, double hi, const char* what);
 
+// True when a server is `o` or lies below it: an object of a class that
+// allows one instance (servers and game managers, which others reach
+// through their class), or any object in "/sys/servers", where the engine
+// finds its servers by path. Such objects are not deleted, cloned or
+// renamed by a script line.
+bool x_holdsserver(const xRoot* o);
+
 // True when the object is `o` or lies below it.
 bool x_isinsubtree(const xRoot* o, const xRoot* inner);
 

@@ -1,5 +1,7 @@
 #include "kernel/xcmdcheck.h"
 #include "kernel/xroot.h"
+#include "kernel/xclass.h"
+#include "kernel/xkernelserver.h"
 #include <cmath>
 #include <cstring>
 
@@ -52,4 +54,21 @@ bool x_isinsubtree(const xRoot* o, const xRoot* inner)
         if (p == o) return true;
     }
     return false;
+}
+
+static bool HoldsServer(const xRoot* o, const xRoot* serverDir)
+{
+    if (serverDir && o->GetParent() == serverDir) return true;
+    for (const xClass* cl = o->GetClass(); cl; cl = cl->GetSuperClass()) {
+        if (cl->IsSingleton()) return true;
+    }
+    for (xRoot* c = o->GetHead(); c; c = c->GetSucc()) {
+        if (HoldsServer(c, serverDir)) return true;
+    }
+    return false;
+}
+
+bool x_holdsserver(const xRoot* o)
+{
+    return HoldsServer(o, xKernelServer::Instance()->Lookup("/sys/servers"));
 }

@@ -72,25 +72,6 @@ static void n_saveas(void* o, xCmd* cmd)
     cmd->Out()->SetB(Self(o)->SaveAs(name));
 }
 
-// True when a server is `o` or lies below it: an object of a class that
-// allows one instance, or any object in "/sys/servers", where the engine
-// finds its servers by path.
-static bool HoldsServer(const xRoot* o, const xRoot* serverDir)
-{
-    if (serverDir && o->GetParent() == serverDir) return true;
-    for (const xClass* cl = o->GetClass(); cl; cl = cl->GetSuperClass()) {
-        if (cl->IsSingleton()) return true;
-    }
-    for (xRoot* c = o->GetHead(); c; c = c->GetSucc()) {
-        if (HoldsServer(c, serverDir)) return true;
-    }
-    return false;
-}
-
-static bool HoldsServer(const xRoot* o)
-{
-    return HoldsServer(o, xKernelServer::Instance()->Lookup("/sys/servers"));
-}
 
 // Every object below `o` is cloned under its own name below the clone of
 // its parent: a name that is no plain name, or that a sibling shares,
@@ -154,7 +135,7 @@ static void n_clone(void* o, xCmd* cmd)
         cmd->Fail("a clone of '%s' can't be made inside it", self->GetFullName().Get());
         return;
     }
-    if (HoldsServer(self)) {
+    if (x_holdsserver(self)) {
         cmd->Fail("'%s' is or holds a server, which exists only once", self->GetFullName().Get());
         return;
     }
@@ -223,7 +204,7 @@ static void n_setname(void* o, xCmd* cmd)
         cmd->Fail("the root keeps its name");
         return;
     }
-    if (HoldsServer(self)) {
+    if (x_holdsserver(self)) {
         cmd->Fail("'%s' is or holds a server, which is found by its path", self->GetFullName().Get());
         return;
     }

@@ -4,6 +4,7 @@
 //------------------------------------------------------------------------------
 #include "script/xtclserver.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xcmdcheck.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdproto.h"
 #include "kernel/xarg.h"
@@ -90,16 +91,7 @@ static int n_new(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     return o ? SetFullNameResult(interp, o) : TCL_ERROR;
 }
 
-// True when `o` is `inner` or one of its ancestors.
-static bool Contains(xRoot* o, xRoot* inner)
-{
-    for (xRoot* p = inner; p; p = p->GetParent()) {
-        if (p == o) return true;
-    }
-    return false;
-}
-
-static int n_delete(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+static int n_delete(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (objc != 2) return Fail(interp, "Syntax is 'delete name'");
     std::string path = xTclServer::GetEngineString(objv[1]);
@@ -109,23 +101,13 @@ static int n_delete(ClientData cd, Tcl_Interp* interp, int objc, Tcl_Obj* const 
     if (!o) return why.IsEmpty() ? NoSuchObject(interp, path.c_str()) : RefuseWord(interp, "delete", why.Get());
     if (!ks->MayDelete(o, why)) return Refuse(interp, why.Get());
 
-    // The kernel keeps plain pointers to the root and its first servers,
-    // and this interpreter is running the command: a typed line must not
-    // pull either away.
-    xRoot* vital[] = {
-        ks->GetRoot(),
-        static_cast<xRoot*>(ks->GetFileServer()),
-        static_cast<xRoot*>(ks->GetPersistServer()),
-        static_cast<xRoot*>(ks->GetTimeServer()),
-        static_cast<xRoot*>(ks->GetRemoteServer()),
-        static_cast<xTclServer*>(cd),
-    };
-    for (xRoot* v : vital) {
-        if (v && Contains(o, v)) {
-            xString msg;
-            msg.Format("Object '%s' holds a server in use and can't be deleted.", o->GetFullName().Get());
-            return Fail(interp, msg.Get());
-        }
+    // Servers and game managers are reached through plain pointers and
+    // their class; a typed line must not pull one away (the root and this
+    // interpreter included).
+    if (o == ks->GetRoot() || x_holdsserver(o)) {
+        xString msg;
+        msg.Format("Object '%s' holds a server in use and can't be deleted.", o->GetFullName().Get());
+        return Fail(interp, msg.Get());
     }
     o->Release();
     Tcl_ResetResult(interp);

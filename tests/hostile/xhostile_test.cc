@@ -260,6 +260,11 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
         // A back buffer the device can't make would end the program when
         // the display opens.
         {"", "/sys/servers/gfx.setdisplaymode T windowed 0 0 8193 600 1", "size 8193 x 600 out of range"},
+        // Servers and game managers are reached through their class or
+        // path every frame: deleting one would end the program later.
+        {"", "delete /game/game/time", "'/game/game/time' holds a server in use"},
+        {"", "delete /game", "'/game' holds a server in use"},
+        {"", "delete /sys/servers/gfx", "'/sys/servers/gfx' holds a server in use"},
         // Last: the assigns are gone for good.
         {"delete /sys/share/assigns", "/sys/servers/file2.setassign aa /b", "assign 'aa' was not set"},
     };
