@@ -7,6 +7,7 @@
 //  (tiles of 2 x 2 world units) with an open level renderer. A listener
 //  records the sounds' starts and stops.
 //------------------------------------------------------------------------------
+#include "support/xtclrun.h"
 #include "scholix/economyfixture.h"
 #include "scholix/gametime.h"
 #include "scholix/techtreemanager.h"
@@ -68,12 +69,7 @@ protected:
     // stopped.
     bool Tcl(const std::string& script, std::string* result = nullptr)
     {
-        tcl->SetFailOnError(false);
-        xString r;
-        bool ok = tcl->Run(script.c_str(), r);
-        tcl->SetFailOnError(true);
-        if (result) *result = r.Get();
-        return ok;
+        return xtest::RunTcl(tcl, script, result);
     }
 
     xTclServer* tcl = nullptr;

@@ -1,5 +1,6 @@
 #ifndef TEST_TCLFIXTURE_H
 #define TEST_TCLFIXTURE_H
+#include "support/xtclrun.h"
 #include "support/xtestkernel.h"
 #include "kernel/xkernelserver.h"
 #include "base/xloghandler.h"
@@ -32,12 +33,7 @@ protected:
     // Runs a script with fail-on-error cleared; true when it completed.
     bool Run(const std::string& script, std::string* result = nullptr)
     {
-        tcl->SetFailOnError(false);
-        xString r;
-        bool ok = tcl->Run(script.c_str(), r);
-        tcl->SetFailOnError(true);
-        if (result) *result = r.Get();
-        return ok;
+        return xtest::RunTcl(tcl, script, result);
     }
     // The result of a script that must complete.
     std::string Eval(const std::string& script)

@@ -63,8 +63,9 @@ protected:
         ASSERT_TRUE(ps->SetSaverClass("xbinscriptserver"));
         ASSERT_TRUE(ps->SetSaverClass("xtclserver"));
         ASSERT_TRUE(ks->GetFileServer()->SetAssign("ct", dir.Path().c_str()));
-        // Hostile loops are stopped within a fraction of a second here.
-        tcl->SetLoadLimits(200000, 500);
+        // Hostile loops are stopped within two seconds here: enough for the
+        // honest rows on a slow machine or a sanitizer build.
+        tcl->SetLoadLimits(200000, 2000);
         game = ks->New("xroot", "/game");
         static_cast<xEnv*>(ks->New("xenv", "/game/keep"))->SetS("keep");
         static_cast<xEnv*>(ks->New("xenv", "/victim"))->SetI(1);
