@@ -13,7 +13,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 regex="$1"
 [ $# -gt 0 ] && shift
 # Its programs land in bin/linux like the normal build's (the home rule
-# finds the data from there); scripts/build.sh puts the normal ones back.
+# finds the data from there). They are removed again at the end, so that
+# the normal build does not take them for its own up-to-date outputs and
+# scripts/build.sh puts the normal ones back.
+mkdir -p bin/linux
+stamp=$(mktemp "$root/bin/linux/.sanitize-XXXXXX")
+trap 'find "$root/bin/linux" -maxdepth 1 -type f -newer "$stamp" -exec rm -f {} +; rm -f "$stamp"' EXIT
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DX_SANITIZE=ON
 if [ $# -gt 0 ]; then
     cmake --build build-asan -j "$jobs" --target "$@"
