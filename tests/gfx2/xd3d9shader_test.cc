@@ -428,3 +428,18 @@ TEST_F(ShaderTest, TheServerLoadsShapeAndSharedAndFeedsThem)
     shape->Unload();
     EXPECT_EQ(nullptr, gfx->GetShader());
 }
+
+TEST_F(ShaderTest, PixelCentresSitOnWholeCoordinates)
+{
+    // A square from -0.5 to 9.5 in target pixels covers exactly pixels 0..9
+    // when pixel centres are on whole numbers.
+    xD3D9Shader* s = Load(Colour("", "xColor = vec4(1.0);", "cullmode = none;"));
+    float x0 = -0.5f / 400 - 1, x1 = 9.5f / 400 - 1;
+    float yTop = 1 + 0.5f / 300, yBottom = 1 - 9.5f / 300;
+    gfx->Clear(7, 0, 0, 0, 1, 1, 0);
+    Draw(s, {x0, yBottom, 0.5f, x1, yBottom, 0.5f, x0, yTop, 0.5f, x1, yBottom, 0.5f, x1, yTop, 0.5f, x0, yTop, 0.5f});
+    struct {
+        int x, y, value;
+    } cases[] = {{0, 0, 255}, {9, 9, 255}, {9, 0, 255}, {10, 9, 0}, {9, 10, 0}, {10, 10, 0}};
+    for (const auto& c : cases) EXPECT_EQ(c.value, Pixel(c.x, c.y)[0]) << c.x << ", " << c.y;
+}
