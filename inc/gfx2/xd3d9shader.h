@@ -114,6 +114,9 @@ private:
     bool EffectSet(int param, const float* f, int n);
     bool EffectSetInts(int param, const int* v, int n);
     bool EffectSetTexture(int param, xTexture2* tex);
+    bool EffectSetArg(int param, const xShaderArg& arg);
+    // A single value: recorded, handed to the effect, counted.
+    void SetSingle(int param, const xShaderArg& arg, const char* failText);
     void CountParamChange();
     void CountTextureChange();
     void Apply();

@@ -494,46 +494,74 @@ void xD3D9Shader::CountTextureChange()
     if (Server()) Server()->CountTextureChange();
 }
 
-void xD3D9Shader::SetBool(int param, bool val)
+bool xD3D9Shader::EffectSetArg(int param, const xShaderArg& arg)
+{
+    switch (arg.GetType()) {
+    case xShaderArg::Bool: {
+        int b = arg.GetBool() ? 1 : 0;
+        return this->EffectSetInts(param, &b, 1);
+    }
+    case xShaderArg::Int: {
+        int v = arg.GetInt();
+        return this->EffectSetInts(param, &v, 1);
+    }
+    case xShaderArg::Float: {
+        float f = arg.GetFloat();
+        return this->EffectSet(param, &f, 1);
+    }
+    case xShaderArg::Float4: {
+        xFloat4 v = arg.GetFloat4();
+        float f[4] = {v.x, v.y, v.z, v.w};
+        return this->EffectSet(param, f, 4);
+    }
+    case xShaderArg::Matrix44: {
+        matrix44 m = arg.GetMatrix44();
+        return this->EffectSet(param, &m.m[0][0], 16);
+    }
+    case xShaderArg::Texture: {
+        xTexture2* tex = arg.GetTexture();
+        // A texture that has died binds nothing.
+        if (tex) x_assert(tex->IsLoaded());
+        return this->EffectSetTexture(param, tex);
+    }
+    default: return true;
+    }
+}
+
+void xD3D9Shader::SetSingle(int param, const xShaderArg& arg, const char* failText)
 {
     x_assert(this->loaded && param >= 0 && param < xShaderState::NumParameters);
+    this->curParams.SetArg(param, arg);
+    if (!this->EffectSetArg(param, arg)) X_GFXTRACE(0, failText);
+    this->CountParamChange();
+}
+
+void xD3D9Shader::SetBool(int param, bool val)
+{
     xShaderArg a;
     a.SetBool(val);
-    this->curParams.SetArg(param, a);
-    int i = val ? 1 : 0;
-    if (!this->EffectSetInts(param, &i, 1)) X_GFXTRACE(0, "SetBool() on shader failed!");
-    this->CountParamChange();
+    this->SetSingle(param, a, "SetBool() on shader failed!");
 }
 
 void xD3D9Shader::SetInt(int param, int val)
 {
-    x_assert(this->loaded && param >= 0 && param < xShaderState::NumParameters);
     xShaderArg a;
     a.SetInt(val);
-    this->curParams.SetArg(param, a);
-    if (!this->EffectSetInts(param, &val, 1)) X_GFXTRACE(0, "SetInt() on shader failed!");
-    this->CountParamChange();
+    this->SetSingle(param, a, "SetInt() on shader failed!");
 }
 
 void xD3D9Shader::SetFloat(int param, float val)
 {
-    x_assert(this->loaded && param >= 0 && param < xShaderState::NumParameters);
     xShaderArg a;
     a.SetFloat(val);
-    this->curParams.SetArg(param, a);
-    if (!this->EffectSet(param, &val, 1)) X_GFXTRACE(0, "SetFloat() on shader failed!");
-    this->CountParamChange();
+    this->SetSingle(param, a, "SetFloat() on shader failed!");
 }
 
 void xD3D9Shader::SetFloat4(int param, const xFloat4& val)
 {
-    x_assert(this->loaded && param >= 0 && param < xShaderState::NumParameters);
     xShaderArg a;
     a.SetFloat4(val);
-    this->curParams.SetArg(param, a);
-    float f[4] = {val.x, val.y, val.z, val.w};
-    if (!this->EffectSet(param, f, 4)) X_GFXTRACE(0, "SetVector() on shader failed!");
-    this->CountParamChange();
+    this->SetSingle(param, a, "SetVector() on shader failed!");
 }
 
 void xD3D9Shader::SetVector4(int param, const vector4& val)
@@ -550,12 +578,9 @@ void xD3D9Shader::SetVector3(int param, const vector3& val)
 
 void xD3D9Shader::SetMatrix(int param, const matrix44& val)
 {
-    x_assert(this->loaded && param >= 0 && param < xShaderState::NumParameters);
     xShaderArg a;
     a.SetMatrix44(&val);
-    this->curParams.SetArg(param, a);
-    if (!this->EffectSet(param, &val.m[0][0], 16)) X_GFXTRACE(0, "SetMatrix() on shader failed!");
-    this->CountParamChange();
+    this->SetSingle(param, a, "SetMatrix() on shader failed!");
 }
 
 void xD3D9Shader::SetTexture(int param, xTexture2* tex)
@@ -641,43 +666,7 @@ void xD3D9Shader::SetParams(const xShaderParams& params)
         if (xShaderArg::Void == arg.GetType()) continue;
         if (this->curParams.IsParameterValid(p) && this->curParams.GetArg(p) == arg) continue;
         this->curParams.SetArg(p, arg);
-        bool ok = true;
-        switch (arg.GetType()) {
-        case xShaderArg::Bool: {
-            int b = arg.GetBool() ? 1 : 0;
-            ok = this->EffectSetInts(p, &b, 1);
-            break;
-        }
-        case xShaderArg::Int: {
-            int v = arg.GetInt();
-            ok = this->EffectSetInts(p, &v, 1);
-            break;
-        }
-        case xShaderArg::Float: {
-            float f = arg.GetFloat();
-            ok = this->EffectSet(p, &f, 1);
-            break;
-        }
-        case xShaderArg::Float4: {
-            xFloat4 v = arg.GetFloat4();
-            float f[4] = {v.x, v.y, v.z, v.w};
-            ok = this->EffectSet(p, f, 4);
-            break;
-        }
-        case xShaderArg::Matrix44: {
-            matrix44 m = arg.GetMatrix44();
-            ok = this->EffectSet(p, &m.m[0][0], 16);
-            break;
-        }
-        case xShaderArg::Texture: {
-            xTexture2* tex = arg.GetTexture();
-            // A texture that has died binds nothing.
-            if (tex) x_assert(tex->IsLoaded());
-            ok = this->EffectSetTexture(p, tex);
-            break;
-        }
-        default: break;
-        }
+        bool ok = this->EffectSetArg(p, arg);
         if (!ok) X_GFXTRACE(0, "Failed to set shader parameter in xD3D9Shader::SetParams");
         this->CountParamChange();
     }

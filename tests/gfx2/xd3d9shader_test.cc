@@ -367,13 +367,7 @@ TEST_F(ShaderTest, IncludesTryTheBareNameFirstThenTheEffectFolderAlsoInAnArchive
     mkdir(home.File("stage/pack").c_str(), 0700);
     xtest::WriteFile(home.File("stage/pack/main.fx"), Colour("include \"decl.fxh\";", "xColor = vec4(1.0);", ""));
     xtest::WriteFile(home.File("stage/pack/decl.fxh"), "float4 MatAmbient;");
-    X_ADD_MODULE(ks, xXpkFileServer, "xxpkfileserver");
-    ks->ReplaceFileServer("xxpkfileserver");
-    xXpkFileServer* fs = xXpkFileServer::Current();
-    ASSERT_TRUE(fs);
-    ASSERT_TRUE(fs->SetAssign("home", home.Path().c_str()));
-    ASSERT_TRUE(fs->BuildArchive(home.File("stage").c_str(), "pack", "home:pack.xpk", false));
-    ASSERT_TRUE(fs->Mount("home:pack.xpk"));
+    ASSERT_NO_FATAL_FAILURE(MountPack(home.Path()));
     // Loose files would otherwise be found beside the archive.
     unlink(home.File("stage/pack/decl.fxh").c_str());
     unlink(home.File("stage/pack/main.fx").c_str());
