@@ -9,6 +9,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
 #include <epoxy/gl.h>
+#include <cstdint>
 #include <cstring>
 
 X_IMPLEMENT_CLASS_NOCMDS(xD3D9Shader, "xshader2");
@@ -20,6 +21,15 @@ void xEffectValue::Touch()
 {
     static uint64_t lastVersion = 0;
     this->version = ++lastVersion;
+}
+
+// A float as a whole number; values beyond an int (or not numbers) are
+// held at its ends instead of being undefined.
+static int ToInt(float f)
+{
+    if (!(f > -2147483648.0f)) return (f == f) ? INT32_MIN : 0;
+    if (f >= 2147483648.0f) return INT32_MAX;
+    return (int)f;
 }
 
 static void InitValue(xEffectValue& v, const xEffectParamDesc& p)
@@ -451,7 +461,7 @@ bool xD3D9Shader::EffectSet(int param, const float* f, int n)
     xEffectValue* v = this->values[h - 1];
     if (xEffectBool == p.type || xEffectInt == p.type) {
         for (int k = 0; k < n && k < (int)v->i.size(); k++) {
-            v->i[k] = (xEffectBool == p.type) ? (0.0f != f[k]) : (int)f[k];
+            v->i[k] = (xEffectBool == p.type) ? (0.0f != f[k]) : ToInt(f[k]);
         }
     } else {
         for (int k = 0; k < n && k < (int)v->f.size(); k++) v->f[k] = f[k];
@@ -798,7 +808,7 @@ int xD3D9Shader::StateValue(const xEffectStateDesc& s, bool& ok) const
     ok = true;
     if (s.param < 0) return s.value;
     const xEffectValue* v = this->values[s.param];
-    int value = v->i.empty() ? (int)v->f[0] : v->i[0];
+    int value = v->i.empty() ? ToInt(v->f[0]) : v->i[0];
     // A bound value outside its table leaves the state alone.
     ok = xEffectStateAccepts(s.state, value);
     return value;
