@@ -252,19 +252,31 @@ TEST_F(ShaderTest, BeginTrueRestoresThePassStatesAndFalseLeavesThem)
     Draw(s, Full(), false);
     EXPECT_EQ((std::vector<int>{1, 1, 1, 0, GL_ALWAYS, GL_INCR_WRAP, GL_ONE}), states());
 
-    // Nesting: a shader begun with saving inside the pass of another.
+    // Nesting: a pass shader saves, a phase shader saves inside its pass,
+    // a sequence shader inside that does not.
     reset();
-    xD3D9Shader* outer = Load(Colour("", "xColor = vec4(1.0);", "cullmode = ccw;"), "outer.fx");
-    ASSERT_EQ(1, outer->Begin(true));
-    outer->BeginPass(0);
-    Draw(s, Full(), true);
+    xD3D9Shader* pass = Load(Colour("", "xColor = vec4(1.0);", "cullmode = ccw;"), "outer.fx");
+    xD3D9Shader* sequence = Load(Colour("", "xColor = vec4(1.0);", "zfunc = never; alphablendenable = false;"), "seq.fx");
+    ASSERT_EQ(1, pass->Begin(true));
+    pass->BeginPass(0);
+    const std::vector<int> inPass = states();
+    ASSERT_EQ(1, s->Begin(true));
+    s->BeginPass(0);
+    Draw(sequence, Full(), false);
+    GLint func = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &func);
+    EXPECT_EQ(GL_NEVER, func);
+    s->EndPass();
+    s->End();
+    EXPECT_EQ(inPass, states());
     GLint cull = 0;
     glGetIntegerv(GL_CULL_FACE_MODE, &cull);
     EXPECT_EQ(GL_FRONT, cull);
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    outer->EndPass();
-    outer->End();
+    pass->EndPass();
+    pass->End();
     EXPECT_EQ(before, states());
+    glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+    EXPECT_EQ(GL_BACK, cull);
 }
 
 TEST_F(ShaderTest, BoundStatesTakeTheParameterValueAtEachPass)
