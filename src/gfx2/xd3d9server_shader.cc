@@ -102,10 +102,10 @@ void xD3D9Server::SetTransform(TransformType type, const matrix44& matrix)
 int xD3D9Server::AddLight(const xLight& light)
 {
     int n = xGfxServer2::AddLight(light);
-    if (1 == n) {
+    xShader2* shared = this->refSharedShader.get_unsafe();
+    // Nothing is written while the shared shader is missing.
+    if (1 == n && shared) {
         this->SetTransform(Light, light.transform);
-        xShader2* shared = this->refSharedShader.get_unsafe();
-        x_assert(shared);
         shared->SetVector4(xShaderState::LightDiffuse, light.diffuse);
         shared->SetVector4(xShaderState::LightSpecular, light.specular);
         shared->SetVector4(xShaderState::LightAmbient, light.ambient);

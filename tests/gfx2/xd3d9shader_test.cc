@@ -420,6 +420,17 @@ TEST_F(ShaderTest, TheServerLoadsShapeAndSharedAndFeedsThem)
     gfx->Clear(7, 0, 0, 0, 1, 1, 0);
     Draw(shape, Full(), true);
     EXPECT_EQ((std::vector<int>{64, 0, 0}), Pixel(400, 300));
+    // The frame and the first light of it reach the shared parameters.
+    const xShaderParams& values = static_cast<xD3D9Shader*>(shared)->GetCurParams();
+    xFloat4 res = values.GetArg(xShaderState::DisplayResolution).GetFloat4();
+    EXPECT_EQ(800.0f, res.x);
+    EXPECT_EQ(600.0f, res.y);
+    xLight first, second;
+    first.diffuse = vector4(0.5f, 0.25f, 0, 1);
+    second.diffuse = vector4(1, 1, 1, 1);
+    gfx->AddLight(first);
+    gfx->AddLight(second);
+    EXPECT_EQ(0.25f, values.GetArg(xShaderState::LightDiffuse).GetFloat4().y);
     gfx->EndScene();
     // A projection that moves everything off the target: nothing drawn.
     matrix44 away;
