@@ -439,6 +439,14 @@ TEST_F(ShaderTest, TheServerLoadsShapeAndSharedAndFeedsThem)
     gfx->Clear(7, 0, 0, 0, 1, 1, 0);
     Draw(shape, Full(), true);
     EXPECT_EQ((std::vector<int>{0, 0, 0}), Pixel(400, 300));
+    // A device reset gives the server both shaders again, loaded.
+    gfx->SimulateDeviceLoss(0, 0);
+    ASSERT_TRUE(gfx->BeginScene());
+    gfx->EndScene();
+    ASSERT_TRUE(gfx->GetShapeShader() && gfx->GetSharedShader());
+    EXPECT_TRUE(gfx->GetShapeShader()->IsValid());
+    EXPECT_TRUE(gfx->GetSharedShader()->IsValid());
+    shape = gfx->GetShapeShader();
     // Binding records only a change.
     gfx->SetShader(shape);
     EXPECT_EQ(shape, gfx->GetShader());
