@@ -23,6 +23,7 @@
 #include <vector>
 
 class xD3D9Server;
+class xD3D9EffectPool;
 
 // The image of the custom mouse cursor as it was last handed to the window.
 struct xCursorImage {
@@ -71,6 +72,7 @@ public:
     xMesh2* NewMesh(const char* rsrcName) override;
     xMeshArray* NewMeshArray(const char* rsrcName) override;
     xTexture2* NewTexture(const char* rsrcName) override;
+    xShader2* NewShader(const char* rsrcName) override;
     // Null when the target cannot be created (too large, not complete).
     xTexture2* NewRenderTarget(const char* rsrcName, int width, int height, int format, int usageFlags) override;
     // Binds a loaded texture's framebuffer, null the back buffer. A target
@@ -90,6 +92,13 @@ public:
     void EndScene() override;
     void PresentScene() override;
     void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z, int stencil) override;
+    // Records the shader when it is another one; nothing reaches the device.
+    void SetShader(xShader2* shader) override;
+    // Also writes the transforms into the shared shader's parameters.
+    void SetTransform(TransformType type, const matrix44& matrix) override;
+    // The first light of a frame sets the light parameters of the shared
+    // shader.
+    int AddLight(const xLight& light) override;
     void EnterDialogBoxMode() override;
     void LeaveDialogBoxMode() override;
     virtual int64_t GetParentHwnd() const;
@@ -120,6 +129,16 @@ public:
     // when the system cursor is off.
     bool ApplyCursorVisibility();
     const xCursorImage& GetCursorImage() const { return this->cursorImage; }
+    // The shared parameter values of the open device; null without one.
+    xD3D9EffectPool* GetEffectPool() const { return this->effectPool; }
+    // The shaders "shape" and "shared" (null when they did not load).
+    xShader2* GetShapeShader() const { return this->refShapeShader.get_unsafe(); }
+    xShader2* GetSharedShader() const { return this->refSharedShader.get_unsafe(); }
+    // Counted by the shaders at every parameter and texture set.
+    void CountShaderParamChange() { this->statsNumRenderStateChanges++; }
+    void CountTextureChange() { this->statsNumTextureChanges++; }
+    int GetFrameShaderParamChanges() const { return this->statsNumRenderStateChanges; }
+    int GetFrameTextureChanges() const { return this->statsNumTextureChanges; }
 
 protected:
     bool TestResetDevice();
@@ -145,12 +164,20 @@ private:
     void InitDeviceState();
     void ReleaseDirect3D();
     void ChooseFormats();
+    void UpdateSharedShaderParams();
+    void ReleaseOwnShaders();
+    // The shader of that name, loaded from the file when it is not yet;
+    // null when the load fails.
+    xShader2* LoadOwnShader(const char* name, const char* file);
 
     xD3D9WindowHandler windowHandler;
     int deviceBehaviourFlags;
     int featureSet;
     xBufferFormats bufferFormats;
     bool clipControl;
+    xD3D9EffectPool* effectPool;
+    xRef<xShader2> refShapeShader;
+    xRef<xShader2> refSharedShader;
     double lastFrameTime;
 
     xWatched watchTexTrashing;

@@ -4,6 +4,7 @@
 //------------------------------------------------------------------------------
 #include "gfx2/xd3d9server.h"
 #include "gfx2/xd3d9texture.h"
+#include "gfx2/xd3d9shader.h"
 #include "resource/xresourceserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
@@ -100,6 +101,8 @@ bool xD3D9Server::DeviceOpen()
         x_error("xD3D9Server: Could not create d3d device!\nDirectX Error is: %s\n", "incomplete back buffer");
     }
     this->deviceOpen = true;
+    x_assert(!this->effectPool);
+    this->effectPool = new xD3D9EffectPool;
     this->needsReset = false;
     this->lostFrames = 0;
     this->failedResets = 0;
@@ -125,6 +128,9 @@ void xD3D9Server::DeviceClose()
     x_assert(this->windowHandler.GetWindowId());
     x_printf("xD3D9Server::DeviceClose()\n");
     this->OnDeviceLost(true);
+    // Every shader has been unloaded: nothing points into the pool now.
+    delete this->effectPool;
+    this->effectPool = 0;
     this->backBuffer.Destroy();
     this->windowHandler.GetWindow().DestroyContext();
     this->deviceOpen = false;
@@ -144,6 +150,7 @@ void xD3D9Server::OnDeviceLost(bool closing)
             xResourceServer::Instance()->OnLost(DeviceResourceMask);
         }
     }
+    this->ReleaseOwnShaders();
     this->backBuffer.Destroy();
     this->deviceObjectsLost = true;
 }
@@ -161,6 +168,8 @@ void xD3D9Server::OnDeviceRestored(bool opening)
     this->deviceObjectsLost = false;
     this->cursorDirty = true;
     this->UpdateCursor();
+    this->refShapeShader = this->LoadOwnShader("shape", "shaders:shape.fx");
+    this->refSharedShader = this->LoadOwnShader("shared", "shaders:shared.fx");
     this->SetCamera(this->camera);
 }
 
@@ -215,6 +224,7 @@ bool xD3D9Server::BeginScene()
     if (!this->TestResetDevice()) return false;
     this->UpdateCursor();
     this->BindCurrentTarget();
+    this->UpdateSharedShaderParams();
     this->inBeginScene = true;
     return true;
 }

@@ -75,6 +75,7 @@ xD3D9Server::xD3D9Server()
       deviceBehaviourFlags(0),
       featureSet(InvalidFeatureSet),
       clipControl(false),
+      effectPool(0),
       lastFrameTime(0.0),
       watchTexTrashing("gfxTexTrashing", xArg::Bool),
       watchTexApproxBytesDownloaded("gfxTexApproxBytesDownloaded", xArg::Int),

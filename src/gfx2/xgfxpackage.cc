@@ -3,6 +3,7 @@
 #include "gfx2/xd3d9server.h"
 #include "gfx2/xd3d9texture.h"
 #include "gfx2/xd3d9mesh.h"
+#include "gfx2/xd3d9shader.h"
 
 void x_addgfxpackage(xKernelServer* ks)
 {
@@ -11,4 +12,5 @@ void x_addgfxpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xD3D9Texture, "xd3d9texture");
     X_ADD_MODULE(ks, xD3D9Mesh, "xd3d9mesh");
     X_ADD_MODULE(ks, xD3D9MeshArray, "xd3d9mesharray");
+    X_ADD_MODULE(ks, xD3D9Shader, "xd3d9shader");
 }

@@ -3,6 +3,7 @@
 #include "resource/xresourcepackage.h"
 #include "input/xinputpackage.h"
 #include "kernel/xkernelserver.h"
+#include "file/xxpkfileserver.h"
 #include <cstdlib>
 
 X_IMPLEMENT_CLASS_NOCMDS(CountingResource, "xresource");
@@ -84,4 +85,15 @@ std::vector<SeenEvent> GlTest::Pump()
     }
     input->FlushEvents();
     return events;
+}
+
+void GlTest::MountPack(const std::string& home)
+{
+    X_ADD_MODULE(ks, xXpkFileServer, "xxpkfileserver");
+    ks->ReplaceFileServer("xxpkfileserver");
+    xXpkFileServer* fs = xXpkFileServer::Current();
+    ASSERT_TRUE(fs);
+    ASSERT_TRUE(fs->SetAssign("home", home.c_str()));
+    ASSERT_TRUE(fs->BuildArchive((home + "/stage").c_str(), "pack", "home:pack.xpk", false));
+    ASSERT_TRUE(fs->Mount("home:pack.xpk"));
 }

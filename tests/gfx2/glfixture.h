@@ -44,6 +44,9 @@ protected:
     void Open(xDisplayMode2::Type type = xDisplayMode2::Windowed, int allowTrueColor = 1);
     // The input events of the last trigger, then flushed.
     std::vector<SeenEvent> Pump();
+    // Switches to the archive file server, builds "home:pack.xpk" from the
+    // folder <home>/stage/pack and mounts it.
+    void MountPack(const std::string& home);
     uint32_t WindowId() { return gfx->GetWindowHandler().GetWindowId(); }
 
     xtest::CaptureLog log;

@@ -246,13 +246,7 @@ TEST_F(TextureTest, PngWithAlphaGetsAFullChainFromADiskFileAndAnArchive)
     mkdir(home.File("stage").c_str(), 0700);
     mkdir(home.File("stage/pack").c_str(), 0700);
     xtest::WriteFile(home.File("stage/pack/alpha.png"), png);
-    X_ADD_MODULE(ks, xXpkFileServer, "xxpkfileserver");
-    ks->ReplaceFileServer("xxpkfileserver");
-    xXpkFileServer* fs = xXpkFileServer::Current();
-    ASSERT_TRUE(fs);
-    ASSERT_TRUE(fs->SetAssign("home", home.Path().c_str()));
-    ASSERT_TRUE(fs->BuildArchive(home.File("stage").c_str(), "pack", "home:pack.xpk", false));
-    ASSERT_TRUE(fs->Mount("home:pack.xpk"));
+    ASSERT_NO_FATAL_FAILURE(MountPack(home.Path()));
 
     const std::string sources[] = {Fixture("alpha.png"), "home:pack/alpha.png"};
     for (const std::string& src : sources) {

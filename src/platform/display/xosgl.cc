@@ -116,12 +116,12 @@ bool xOsGlCheckFormats(xOsColorFormat color, xOsDepthFormat depth)
 
 void xOsGlSetDefaultStates(bool clipControl)
 {
-    // The engine's front faces wind counter-clockwise on screen; with the
-    // flip of the shaders (no clip control) the winding in clip space turns
-    // round.
+    // The engine's front faces wind counter-clockwise on screen. With clip
+    // control (upper-left origin) OpenGL judges the winding as the engine
+    // sees it; the y flip of the shaders (no clip control) turns it round.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glFrontFace(clipControl ? GL_CW : GL_CCW);
+    glFrontFace(clipControl ? GL_CCW : GL_CW);
     glEnable(GL_DITHER);
 }
 
