@@ -148,3 +148,93 @@ TEST_F(StructureFactoryTest, BrokenDataIsFatal)
     ASSERT_TRUE(xFileServer2::Instance()->SetAssign("data", X_TEST_DATA_DIR "/templates/buildings/"));
     X_EXPECT_FATAL(factory->LoadStructures(xString("data:table.xml")), "Directory `data:buildings' does not exists");
 }
+
+//------------------------------------------------------------------------------
+//  The tech tree over the small templates: labor_a (BiotechGenetik) waits for
+//  year 3 and a built "Markt"; genlabor shares its specialization without
+//  demands; level 1 disables labor_b.
+
+class TechTreeTest : public StructureFactoryTest {
+protected:
+    void SetUp() override
+    {
+        StructureFactoryTest::SetUp();
+        UseTestTemplates();
+        factory->LoadStructures(xString("data:table.xml"));
+        ASSERT_TRUE(gm->LoadLevelSettings(xString("data:level.xml")));
+        gm->SetCurrentLevel(0);
+        techTree->Open();
+    }
+    bool Enabled(const char* name) { return techTree->IsStructureEnabled(xString(name)); }
+    int Spec(const char* key) { return StructureSpecialization::FromString(xString(key)); }
+};
+
+TEST_F(TechTreeTest, YearDependenciesAndOwnEntries)
+{
+    gt->SetYear(2);
+    EXPECT_FALSE(Enabled("labor_a"));
+    // The other stage of the specialization has no demands of its own.
+    EXPECT_TRUE(Enabled("genlabor"));
+    techTree->AddBuiltStructure(xString("haendler"));
+    EXPECT_FALSE(Enabled("labor_a"));
+    gt->SetYear(3);
+    EXPECT_TRUE(Enabled("labor_a"));
+    EXPECT_TRUE(Enabled("backstube"));
+    // Unknown names answer false instead of ending the game.
+    EXPECT_FALSE(Enabled("nirgendwo"));
+    EXPECT_FALSE(Enabled(""));
+}
+
+TEST_F(TechTreeTest, TheLevelLimitDisablesOneTemplate)
+{
+    EXPECT_TRUE(Enabled("labor_b"));
+    gm->SetCurrentLevel(1);
+    for (const char* spec : {"Markt", "GrossBaeckerei", "BiotechGenetik"}) techTree->AddBuiltSpecialization(Spec(spec));
+    EXPECT_FALSE(Enabled("labor_b"));
+    EXPECT_FALSE(techTree->IsSpecializationEnabled(Spec("BiotechLandwirtschaft")));
+    EXPECT_TRUE(Enabled("haendler"));
+}
+
+TEST_F(TechTreeTest, BuiltNamesOnceInSpecializationOrder)
+{
+    techTree->AddBuiltStructure(xString("labor_b"));
+    techTree->AddBuiltStructure(xString("haendler"));
+    techTree->AddBuiltStructure(xString("Markt"));
+    ASSERT_EQ(2, techTree->GetNumBuilt());
+    xArray<xString> names = techTree->GetBuiltNames();
+    ASSERT_EQ(2, names.Size());
+    std::vector<std::string> got = {names[0].Get(), names[1].Get()};
+    std::vector<std::string> want = Spec("Markt") < Spec("BiotechLandwirtschaft")
+                                        ? std::vector<std::string>{"haendler", "labor_b"}
+                                        : std::vector<std::string>{"labor_b", "haendler"};
+    EXPECT_EQ(want, got);
+    X_EXPECT_FATAL(techTree->AddBuiltStructure(xString("nirgendwo")), "nirgendwo");
+}
+
+TEST_F(TechTreeTest, SeenFlags)
+{
+    EXPECT_FALSE(techTree->IsStructureSeen(xString("haendler")));
+    techTree->MarkStructureSeen(xString("Markt"));
+    EXPECT_TRUE(techTree->IsStructureSeen(xString("haendler")));
+    techTree->MarkStructureSeen(xString("nirgendwo"));
+    EXPECT_FALSE(techTree->IsStructureSeen(xString("nirgendwo")));
+
+    // After a load everything available now stops blinking.
+    gm->SetCurrentLevel(1);
+    techTree->MarkEnabledSeen();
+    EXPECT_TRUE(techTree->IsStructureSeen(xString("backstube")));
+    EXPECT_FALSE(techTree->IsStructureSeen(xString("labor_b")));
+    X_EXPECT_FATAL(techTree->IsSpecializationEnabled(Spec("Schule")), "this->techArray.HasKey\\(spec\\)");
+}
+
+TEST_F(TechTreeTest, ScriptQuestion)
+{
+    std::string result;
+    ASSERT_TRUE(Tcl("/game/game/techtreemanager.isstructureenabled haendler", &result));
+    EXPECT_EQ("true", result);
+    ASSERT_TRUE(Tcl("/game/game/techtreemanager.isstructureenabled labor_a", &result));
+    EXPECT_EQ("false", result);
+    ASSERT_TRUE(Tcl("/game/game/techtreemanager.isstructureenabled nirgendwo", &result));
+    EXPECT_EQ("false", result);
+    EXPECT_FALSE(Tcl("/game/game/techtreemanager.isstructureenabled {}", &result));
+}
