@@ -54,6 +54,7 @@ public:
 private:
     static StructureFactory* Singleton;
 
+    Structure* FindByResourceName(const xString& name) const;
     void LoadTemplateScripts();
     void LoadTable(const xString& filename);
     void CheckBasicSupplyNeeds() const;

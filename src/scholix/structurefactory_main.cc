@@ -218,19 +218,25 @@ void StructureFactory::CheckBasicSupplyNeeds() const
 //------------------------------------------------------------------------------
 //  lookups
 
-Structure* StructureFactory::FindTemplate(const xString& name) const
+Structure* StructureFactory::FindByResourceName(const xString& name) const
 {
     for (xRoot* c = this->GetRootOfStructures()->GetHead(); c; c = c->GetSucc()) {
         if (static_cast<Structure*>(c)->GetResourceName() == name) return static_cast<Structure*>(c);
     }
+    return 0;
+}
+
+Structure* StructureFactory::FindTemplate(const xString& name) const
+{
+    Structure* t = this->FindByResourceName(name);
+    if (t) return t;
     return this->FindTemplateBySpecialization(StructureSpecialization::FromString(name));
 }
 
 Structure* StructureFactory::FindTemplateOrNull(const xString& name) const
 {
-    for (xRoot* c = this->GetRootOfStructures()->GetHead(); c; c = c->GetSucc()) {
-        if (static_cast<Structure*>(c)->GetResourceName() == name) return static_cast<Structure*>(c);
-    }
+    Structure* t = this->FindByResourceName(name);
+    if (t) return t;
     int spec = SpecializationOrNone(name);
     return (spec < 0) ? 0 : this->FindTemplateBySpecialization(spec);
 }
