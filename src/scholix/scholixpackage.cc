@@ -34,4 +34,5 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, Terrain, "terrain");
     X_ADD_MODULE(ks, LevelRenderer, "levelrenderer");
     X_ADD_MODULE(ks, EnvironmentManager, "environmentmanager");
+    X_ADD_MODULE(ks, StructureFactory, "structurefactory");
 }

@@ -1,0 +1,71 @@
+#ifndef SCHOLIX_STRUCTUREFACTORY_H
+#define SCHOLIX_STRUCTUREFACTORY_H
+//------------------------------------------------------------------------------
+//  StructureFactory (class "structurefactory", one instance): loads the
+//  structure templates (the object scripts in "data:buildings", then the
+//  economic and sound values of the buildings table, which override the
+//  scripts) below a root node, finds templates by resource name,
+//  specialization or knowledge area, and clones them into the world.
+//
+//  The street, track and bridge classes come with the lanes; until they are
+//  registered their create operations are not offered here.
+//------------------------------------------------------------------------------
+#include "kernel/xroot.h"
+#include "kernel/xref.h"
+#include "util/xstring.h"
+
+class Structure;
+class Building;
+class xClass;
+
+class StructureFactory : public xRoot {
+public:
+    StructureFactory();
+    virtual ~StructureFactory();
+    static StructureFactory* Instance();
+    static bool HasInstance() { return 0 != Singleton; }
+
+    void SetRootOfStructures(xRoot* v);
+    xRoot* GetRootOfStructures() const;
+
+    // Releases all templates, then loads the template scripts and the table
+    // of that name. Broken data (no templates, no table, a row naming no
+    // template, an unknown key, a product listed twice, a basic-supply need
+    // of 0) ends the program with a message.
+    void LoadStructures(const xString& filename);
+    bool AreTemplatesLoaded() const { return this->templatesLoaded; }
+
+    // By resource name (byte-wise), then by specialization key; an unknown
+    // key is fatal.
+    Structure* FindTemplate(const xString& name) const;
+    // As FindTemplate, but an unknown specialization key answers null: for
+    // names that come from scripts or the player.
+    Structure* FindTemplateOrNull(const xString& name) const;
+    // The first template in child order with that specialization, or null.
+    Structure* FindTemplateBySpecialization(int spec) const;
+    // The first template of exactly the research-establishment class with
+    // that knowledge area; none is fatal.
+    Structure* FindResearchLabByKnowledgeType(int type) const;
+
+    // A clone of a building template, appended to the parent and
+    // initialised; null for an unknown name or a template of another class.
+    Building* CreateBuilding(const xString& templateName, const xString& name, xRoot* parent);
+
+private:
+    static StructureFactory* Singleton;
+
+    Structure* FindByResourceName(const xString& name) const;
+    void LoadTemplateScripts();
+    void LoadTable(const xString& filename);
+    void CheckBasicSupplyNeeds() const;
+    // The clone of t named `name`, moved below the parent.
+    Structure* CloneTo(Structure* t, const xString& name, xRoot* parent);
+
+    xRef<xRoot> refRootOfStructures;
+    xClass* buildingClass;
+    xClass* researchEstablishmentClass;
+    xClass* residenceClass;
+    bool templatesLoaded;
+};
+
+#endif

@@ -1,0 +1,240 @@
+//------------------------------------------------------------------------------
+//  The structure factory over the shipped templates and over a small
+//  templates folder (tests/data/templates): loading, lookups, creating.
+//------------------------------------------------------------------------------
+#include "scholix/buildingfixture.h"
+#include "scholix/structurefactory.h"
+#include "scholix/structurespecialization.h"
+#include "scholix/researchestablishment.h"
+#include "scholix/knowledge.h"
+#include "kernel/xfileserver2.h"
+#include "support/xtestsupport.h"
+#include <gtest/gtest.h>
+
+class StructureFactoryTest : public BuildingTest {
+protected:
+    void SetUp() override
+    {
+        BuildingTest::SetUp();
+        root = ks->New("xroot", "/game/game/infrastructure/refstructures");
+        factory = static_cast<StructureFactory*>(ks->New("structurefactory", "/game/game/infrastructure/builders/factory"));
+        ASSERT_TRUE(factory);
+        factory->SetRootOfStructures(root);
+    }
+    // "data:" becomes the small templates folder.
+    void UseTestTemplates()
+    {
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("data", X_TEST_DATA_DIR "/templates/"));
+    }
+    Structure* Template(const char* name) { return factory->FindTemplate(xString(name)); }
+
+    xRoot* root = nullptr;
+    StructureFactory* factory = nullptr;
+};
+
+TEST_F(StructureFactoryTest, ShippedTemplatesAndTableLoad)
+{
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
+    EXPECT_TRUE(factory->AreTemplatesLoaded());
+    int n = 0;
+    for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) {
+        Structure* s = static_cast<Structure*>(c);
+        EXPECT_STREQ(s->GetName(), s->GetResourceName().Get());
+        n++;
+    }
+    EXPECT_EQ(42, n);
+    Structure* market = Template("markt");
+    ASSERT_TRUE(market);
+    EXPECT_EQ(2500, market->GetConstructionCosts());
+    EXPECT_EQ(2, market->GetFootprint().GetHeight());
+    EXPECT_EQ(3, market->GetFootprint().GetWidth());
+    // Loading again replaces the templates instead of adding to them.
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
+    n = 0;
+    for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) n++;
+    EXPECT_EQ(42, n);
+}
+
+TEST_F(StructureFactoryTest, LoadsOnlyXFilesAndTheTableOverrides)
+{
+    UseTestTemplates();
+    factory->LoadStructures(xString("data:table.xml"));
+    // Sorted listing; the subfolder, notes.txt and felsen.x.bak are skipped.
+    std::vector<std::string> names;
+    for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) names.push_back(c->GetName());
+    EXPECT_EQ((std::vector<std::string>{"backstube", "felsen", "genlabor", "haendler", "labor_a", "labor_b"}), names);
+    EXPECT_STREQ("haendler", Template("haendler")->GetResourceName().Get());
+
+    // The "Markt" row found the template of that specialization.
+    Structure* market = Template("haendler");
+    EXPECT_EQ(market, Template("Markt"));
+    EXPECT_EQ(2500, market->GetConstructionCosts());
+    EXPECT_EQ(250, market->GetWreckingCosts());
+    EXPECT_EQ(30, market->GetMaintenanceCosts());
+    EXPECT_EQ(2, market->GetFootprint().GetHeight());
+    EXPECT_EQ(3, market->GetFootprint().GetWidth());
+    EXPECT_FLOAT_EQ(4.5f, market->GetLivingQualityInfluenceRange());
+    EXPECT_EQ(2, market->GetLivingQualityInfluence());
+    EXPECT_FLOAT_EQ(1.5f, market->GetProductivityInfluenceRange());
+    EXPECT_FLOAT_EQ(0.25f, market->GetProductivityInfluence());
+    EXPECT_STREQ("BuildingProfit", market->GetIdleSound().GetSoundName().Get());
+
+    // Slot 2 without slot 1 adds one input after the script's; the end
+    // product comes with an empty stock-out; an empty sound cell keeps the
+    // script's sound.
+    Building* bakery = static_cast<Building*>(Template("backstube"));
+    ASSERT_EQ(2, bakery->GetNumIncomingProducts());
+    EXPECT_EQ(Workers, bakery->GetIncomingProduct(0).GetType());
+    EXPECT_EQ(Grain, bakery->GetIncomingProduct(1).GetType());
+    EXPECT_EQ(2, bakery->GetIncomingProduct(1).GetQuantity());
+    EXPECT_EQ(0, bakery->GetStockIn(1).GetQuantity());
+    EXPECT_EQ(Bread, bakery->GetOutgoingProduct().GetType());
+    EXPECT_EQ(4, bakery->GetOutgoingProduct().GetQuantity());
+    EXPECT_EQ(Bread, bakery->GetStockOut().GetType());
+    EXPECT_EQ(0, bakery->GetStockOut().GetQuantity());
+    EXPECT_STREQ("ProductBread", bakery->GetWorkingSound().GetSoundName().Get());
+
+    // A plain structure takes the costs but no products.
+    Structure* rock = Template("felsen");
+    EXPECT_EQ(75, rock->GetWreckingCosts());
+    EXPECT_EQ(-1, rock->GetLivingQualityInfluence());
+}
+
+TEST_F(StructureFactoryTest, Lookups)
+{
+    UseTestTemplates();
+    factory->LoadStructures(xString("data:table.xml"));
+    // The first in child order, of any class.
+    int genetics = StructureSpecialization::FromString(xString("BiotechGenetik"));
+    EXPECT_EQ(Template("genlabor"), factory->FindTemplateBySpecialization(genetics));
+    EXPECT_EQ(nullptr, factory->FindTemplateBySpecialization(StructureSpecialization::FromString(xString("Schule"))));
+    // Research labs need the exact class.
+    EXPECT_EQ(Template("labor_a"), factory->FindResearchLabByKnowledgeType(Knowledge::StringToType("Genetik")));
+    EXPECT_EQ(Template("labor_b"), factory->FindResearchLabByKnowledgeType(Knowledge::StringToType("Landwirtschaft")));
+    X_EXPECT_FATAL(factory->FindResearchLabByKnowledgeType(Knowledge::StringToType("Mikroflorantis")),
+                   "no research lab for knowledge type");
+    // Names from scripts or the player never end the program.
+    EXPECT_EQ(nullptr, factory->FindTemplateOrNull(xString("nirgendwo")));
+    EXPECT_EQ(Template("haendler"), factory->FindTemplateOrNull(xString("Markt")));
+    X_EXPECT_FATAL(factory->FindTemplate(xString("nirgendwo")), "nirgendwo");
+}
+
+TEST_F(StructureFactoryTest, CreateBuilding)
+{
+    UseTestTemplates();
+    factory->LoadStructures(xString("data:table.xml"));
+    xRoot* world = ks->New("xroot", "/game/world");
+    Building* b = factory->CreateBuilding(xString("backstube"), xString("b1"), world);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(world, b->GetParent());
+    EXPECT_EQ(world->GetHead(), b);
+    EXPECT_STREQ("b1", b->GetName());
+    EXPECT_EQ(1800, b->GetConstructionCosts());
+    // The templates are untouched.
+    EXPECT_EQ(Template("backstube")->GetParent(), root);
+    EXPECT_EQ(nullptr, factory->CreateBuilding(xString("felsen"), xString("b2"), world));
+    EXPECT_EQ(nullptr, factory->CreateBuilding(xString("nirgendwo"), xString("b3"), world));
+    EXPECT_EQ(b, world->GetHead());
+    EXPECT_EQ(nullptr, b->GetSucc());
+}
+
+TEST_F(StructureFactoryTest, BrokenDataIsFatal)
+{
+    UseTestTemplates();
+    X_EXPECT_FATAL(factory->LoadStructures(xString("data:emptyname.xml")),
+                   "Don't found structure '<invalid>' - row '2'");
+    X_EXPECT_FATAL(factory->LoadStructures(xString("data:fehlt.xml")), "File `data:fehlt.xml' could not be found");
+    X_EXPECT_FATAL(factory->LoadStructures(xString("data:zerosupply.xml")), "'haendler' needs 0 of 'Strom'");
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("data", X_TEST_DATA_DIR "/templates/buildings/"));
+    X_EXPECT_FATAL(factory->LoadStructures(xString("data:table.xml")), "Directory `data:buildings' does not exists");
+}
+
+//------------------------------------------------------------------------------
+//  The tech tree over the small templates: labor_a (BiotechGenetik) waits for
+//  year 3 and a built "Markt"; genlabor shares its specialization without
+//  demands; level 1 disables labor_b.
+
+class TechTreeTest : public StructureFactoryTest {
+protected:
+    void SetUp() override
+    {
+        StructureFactoryTest::SetUp();
+        UseTestTemplates();
+        factory->LoadStructures(xString("data:table.xml"));
+        ASSERT_TRUE(gm->LoadLevelSettings(xString("data:level.xml")));
+        gm->SetCurrentLevel(0);
+        techTree->Open();
+    }
+    bool Enabled(const char* name) { return techTree->IsStructureEnabled(xString(name)); }
+    int Spec(const char* key) { return StructureSpecialization::FromString(xString(key)); }
+};
+
+TEST_F(TechTreeTest, YearDependenciesAndOwnEntries)
+{
+    gt->SetYear(2);
+    EXPECT_FALSE(Enabled("labor_a"));
+    // The other stage of the specialization has no demands of its own.
+    EXPECT_TRUE(Enabled("genlabor"));
+    techTree->AddBuiltStructure(xString("haendler"));
+    EXPECT_FALSE(Enabled("labor_a"));
+    gt->SetYear(3);
+    EXPECT_TRUE(Enabled("labor_a"));
+    EXPECT_TRUE(Enabled("backstube"));
+    // Unknown names answer false instead of ending the game.
+    EXPECT_FALSE(Enabled("nirgendwo"));
+    EXPECT_FALSE(Enabled(""));
+}
+
+TEST_F(TechTreeTest, TheLevelLimitDisablesOneTemplate)
+{
+    EXPECT_TRUE(Enabled("labor_b"));
+    gm->SetCurrentLevel(1);
+    for (const char* spec : {"Markt", "GrossBaeckerei", "BiotechGenetik"}) techTree->AddBuiltSpecialization(Spec(spec));
+    EXPECT_FALSE(Enabled("labor_b"));
+    EXPECT_FALSE(techTree->IsSpecializationEnabled(Spec("BiotechLandwirtschaft")));
+    EXPECT_TRUE(Enabled("haendler"));
+}
+
+TEST_F(TechTreeTest, BuiltNamesOnceInSpecializationOrder)
+{
+    techTree->AddBuiltStructure(xString("labor_b"));
+    techTree->AddBuiltStructure(xString("haendler"));
+    techTree->AddBuiltStructure(xString("Markt"));
+    ASSERT_EQ(2, techTree->GetNumBuilt());
+    xArray<xString> names = techTree->GetBuiltNames();
+    ASSERT_EQ(2, names.Size());
+    std::vector<std::string> got = {names[0].Get(), names[1].Get()};
+    std::vector<std::string> want = Spec("Markt") < Spec("BiotechLandwirtschaft")
+                                        ? std::vector<std::string>{"haendler", "labor_b"}
+                                        : std::vector<std::string>{"labor_b", "haendler"};
+    EXPECT_EQ(want, got);
+    X_EXPECT_FATAL(techTree->AddBuiltStructure(xString("nirgendwo")), "nirgendwo");
+}
+
+TEST_F(TechTreeTest, SeenFlags)
+{
+    EXPECT_FALSE(techTree->IsStructureSeen(xString("haendler")));
+    techTree->MarkStructureSeen(xString("Markt"));
+    EXPECT_TRUE(techTree->IsStructureSeen(xString("haendler")));
+    techTree->MarkStructureSeen(xString("nirgendwo"));
+    EXPECT_FALSE(techTree->IsStructureSeen(xString("nirgendwo")));
+
+    // After a load everything available now stops blinking.
+    gm->SetCurrentLevel(1);
+    techTree->MarkEnabledSeen();
+    EXPECT_TRUE(techTree->IsStructureSeen(xString("backstube")));
+    EXPECT_FALSE(techTree->IsStructureSeen(xString("labor_b")));
+    X_EXPECT_FATAL(techTree->IsSpecializationEnabled(Spec("Schule")), "this->techArray.HasKey\\(spec\\)");
+}
+
+TEST_F(TechTreeTest, ScriptQuestion)
+{
+    std::string result;
+    ASSERT_TRUE(Tcl("/game/game/techtreemanager.isstructureenabled haendler", &result));
+    EXPECT_EQ("true", result);
+    ASSERT_TRUE(Tcl("/game/game/techtreemanager.isstructureenabled labor_a", &result));
+    EXPECT_EQ("false", result);
+    ASSERT_TRUE(Tcl("/game/game/techtreemanager.isstructureenabled nirgendwo", &result));
+    EXPECT_EQ("false", result);
+    EXPECT_FALSE(Tcl("/game/game/techtreemanager.isstructureenabled {}", &result));
+}
