@@ -96,6 +96,9 @@ public:
     void SetShader(xShader2* shader) override;
     // Also writes the transforms into the shared shader's parameters.
     void SetTransform(TransformType type, const matrix44& matrix) override;
+    // A camera whose projection changed also sets the Projection transform
+    // (when the device is open).
+    void SetCamera(const xCamera2& camera) override;
     // The first light of a frame sets the light parameters of the shared
     // shader.
     int AddLight(const xLight& light) override;
@@ -188,6 +191,9 @@ private:
     bool PrepareDraw(PrimitiveType primType, bool indexed, uint32_t& glMode, int& numPrimitives);
     // One device draw of the current ranges.
     void DeviceDraw(bool indexed, uint32_t glMode);
+    // Every pass of the current shader; one draw in the caller's pass.
+    void DrawPasses(PrimitiveType primType, bool indexed);
+    void DrawOnce(PrimitiveType primType, bool indexed);
     void DrawInstanced(PrimitiveType primType, bool indexed);
     void ReleaseOwnShaders();
     // The shader of that name, loaded from the file when it is not yet;

@@ -95,73 +95,45 @@ void xD3D9Server::DeviceDraw(bool indexed, uint32_t glMode)
     if (err) X_GFXTRACE(err, indexed ? "DrawIndexedPrimitive() failed!" : "DrawPrimitive() failed!");
 }
 
-static void MultiPassDraw(xD3D9Server* self, xShader2* shader, bool valid, uint32_t glMode,
-                          void (xD3D9Server::*draw)(bool, uint32_t), bool indexed, int& drawCalls)
+void xD3D9Server::DrawPasses(PrimitiveType primType, bool indexed)
 {
+    uint32_t mode = 0;
+    int prims = 0;
+    bool valid = this->PrepareDraw(primType, indexed, mode, prims);
+    xShader2* shader = this->GetShader();
+    x_assert(shader);
     int numPasses = shader->Begin(false);
     for (int i = 0; i < numPasses; i++) {
         shader->BeginPass(i);
         // A type outside the table sends nothing to the device.
-        if (valid) (self->*draw)(indexed, glMode);
+        if (valid) this->DeviceDraw(indexed, mode);
         shader->EndPass();
-        drawCalls++;
+        this->statsNumDrawCalls++;
     }
     shader->End();
-}
-
-void xD3D9Server::DrawIndexed(PrimitiveType primType)
-{
-    uint32_t mode = 0;
-    int prims = 0;
-    bool valid = this->PrepareDraw(primType, true, mode, prims);
-    xShader2* shader = this->GetShader();
-    x_assert(shader);
-    MultiPassDraw(this, shader, valid, mode, &xD3D9Server::DeviceDraw, true, this->statsNumDrawCalls);
     this->statsNumPrimitives += prims;
 }
 
-void xD3D9Server::Draw(PrimitiveType primType)
-{
-    uint32_t mode = 0;
-    int prims = 0;
-    bool valid = this->PrepareDraw(primType, false, mode, prims);
-    xShader2* shader = this->GetShader();
-    x_assert(shader);
-    MultiPassDraw(this, shader, valid, mode, &xD3D9Server::DeviceDraw, false, this->statsNumDrawCalls);
-    this->statsNumPrimitives += prims;
-}
-
-void xD3D9Server::DrawIndexedInPass(PrimitiveType primType)
+void xD3D9Server::DrawOnce(PrimitiveType primType, bool indexed)
 {
     if (this->GetInstanceStream()) {
-        this->DrawInstanced(primType, true);
+        this->DrawInstanced(primType, indexed);
         return;
     }
     uint32_t mode = 0;
     int prims = 0;
-    bool valid = this->PrepareDraw(primType, true, mode, prims);
+    bool valid = this->PrepareDraw(primType, indexed, mode, prims);
     xShader2* shader = this->GetShader();
     if (shader) shader->CommitChanges();
-    if (valid) this->DeviceDraw(true, mode);
+    if (valid) this->DeviceDraw(indexed, mode);
     this->statsNumDrawCalls++;
     this->statsNumPrimitives += prims;
 }
 
-void xD3D9Server::DrawInPass(PrimitiveType primType)
-{
-    if (this->GetInstanceStream()) {
-        this->DrawInstanced(primType, false);
-        return;
-    }
-    uint32_t mode = 0;
-    int prims = 0;
-    bool valid = this->PrepareDraw(primType, false, mode, prims);
-    xShader2* shader = this->GetShader();
-    if (shader) shader->CommitChanges();
-    if (valid) this->DeviceDraw(false, mode);
-    this->statsNumDrawCalls++;
-    this->statsNumPrimitives += prims;
-}
+void xD3D9Server::DrawIndexed(PrimitiveType primType) { this->DrawPasses(primType, true); }
+void xD3D9Server::Draw(PrimitiveType primType) { this->DrawPasses(primType, false); }
+void xD3D9Server::DrawIndexedInPass(PrimitiveType primType) { this->DrawOnce(primType, true); }
+void xD3D9Server::DrawInPass(PrimitiveType primType) { this->DrawOnce(primType, false); }
 
 void xD3D9Server::DrawInstanced(PrimitiveType primType, bool indexed)
 {

@@ -9,6 +9,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include <epoxy/gl.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -279,4 +280,40 @@ TEST_F(DrawTest, AQuadThroughTheShapeShaderTakesItsColour)
     EXPECT_EQ(0, p[1]);
     EXPECT_EQ(p[0], p[2]);
     EXPECT_EQ((std::vector<int>{0, 0, 0}), Pixel(600, 300));
+}
+
+TEST_F(DrawTest, SharedParametersFollowTheTargetTheCameraAndSurviveALoss)
+{
+    xShader2* shared = gfx->GetSharedShader();
+    ASSERT_TRUE(shared);
+    const xShaderParams& values = static_cast<xD3D9Shader*>(shared)->GetCurParams();
+    xTexture2* rt = gfx->NewRenderTarget("rt", 512, 256, xTexture2::A8R8G8B8, xTexture2::RenderTargetColor);
+    ASSERT_TRUE(rt);
+    owned.push_back(rt);
+    gfx->SetRenderTarget(rt);
+    ASSERT_TRUE(gfx->BeginScene());
+    xFloat4 res = values.GetArg(xShaderState::DisplayResolution).GetFloat4();
+    EXPECT_EQ((std::vector<float>{512, 256, 0, 0}), (std::vector<float>{res.x, res.y, res.z, res.w}));
+    gfx->EndScene();
+    gfx->SetRenderTarget(nullptr);
+    ASSERT_TRUE(gfx->BeginScene());
+    res = values.GetArg(xShaderState::DisplayResolution).GetFloat4();
+    EXPECT_EQ(800.0f, res.x);
+    gfx->EndScene();
+
+    // A camera with a changed projection sets the Projection transform.
+    xCamera2 cam;
+    cam.SetAngleOfView(30.0f);
+    matrix44 expected = xCamera2(cam).GetProjection();
+    gfx->SetCamera(cam);
+    EXPECT_EQ(0, memcmp(&expected, &gfx->GetTransform(xGfxServer2::Projection), sizeof(matrix44)));
+    matrix44 p = values.GetArg(xShaderState::Projection).GetMatrix44();
+    EXPECT_EQ(0, memcmp(&expected, &p, sizeof(matrix44)));
+
+    // Lights added while the device is lost change nothing and end nothing.
+    gfx->SimulateDeviceLoss(2, 1);
+    EXPECT_FALSE(gfx->BeginScene());
+    xLight light;
+    light.diffuse = vector4(0.5f, 0.25f, 0, 1);
+    EXPECT_EQ(1, gfx->AddLight(light));
 }
