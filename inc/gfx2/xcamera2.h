@@ -36,6 +36,7 @@ public:
     float GetFarPlane() const { return this->farPlane; }
 
     const matrix44& GetProjection();
+    bool IsProjectionDirty() const { return this->projDirty; }
     const matrix44& GetInvProjection();
 
 private:

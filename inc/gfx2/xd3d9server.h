@@ -96,9 +96,24 @@ public:
     void SetShader(xShader2* shader) override;
     // Also writes the transforms into the shared shader's parameters.
     void SetTransform(TransformType type, const matrix44& matrix) override;
+    // A camera whose projection changed also sets the Projection transform
+    // (when the device is open).
+    void SetCamera(const xCamera2& camera) override;
     // The first light of a frame sets the light parameters of the shared
     // shader.
     int AddLight(const xLight& light) override;
+    // Binds the mesh's vertex array (its streams, layout and indices); a
+    // mesh already bound is not bound again. Null unbinds.
+    void SetMesh(xMesh2* mesh) override;
+    void SetMeshArray(xMeshArray* meshArray) override;
+    // Every pass of the current shader, one draw each; primitives counted
+    // once.
+    void DrawIndexed(PrimitiveType primType) override;
+    void Draw(PrimitiveType primType) override;
+    // One draw inside a pass the caller began (instanced when an instance
+    // stream is set).
+    void DrawIndexedInPass(PrimitiveType primType) override;
+    void DrawInPass(PrimitiveType primType) override;
     void EnterDialogBoxMode() override;
     void LeaveDialogBoxMode() override;
     virtual int64_t GetParentHwnd() const;
@@ -139,6 +154,12 @@ public:
     void CountTextureChange() { this->statsNumTextureChanges++; }
     int GetFrameShaderParamChanges() const { return this->statsNumRenderStateChanges; }
     int GetFrameTextureChanges() const { return this->statsNumTextureChanges; }
+    // The draw calls and primitives since the last present.
+    int GetFrameDrawCalls() const { return this->statsNumDrawCalls; }
+    int GetFramePrimitives() const { return this->statsNumPrimitives; }
+    // The GL primitive mode of an engine type and the primitives that n
+    // elements make; false (and 0) for a type outside the table.
+    static bool PrimitiveInfo(int primType, int n, uint32_t& glMode, int& numPrimitives);
 
 protected:
     bool TestResetDevice();
@@ -165,6 +186,15 @@ private:
     void ReleaseDirect3D();
     void ChooseFormats();
     void UpdateSharedShaderParams();
+    // The checks every draw makes; the primitives of the type for the
+    // index range (indexed) or the vertex range.
+    bool PrepareDraw(PrimitiveType primType, bool indexed, uint32_t& glMode, int& numPrimitives);
+    // One device draw of the current ranges.
+    void DeviceDraw(bool indexed, uint32_t glMode);
+    // Every pass of the current shader; one draw in the caller's pass.
+    void DrawPasses(PrimitiveType primType, bool indexed);
+    void DrawOnce(PrimitiveType primType, bool indexed);
+    void DrawInstanced(PrimitiveType primType, bool indexed);
     void ReleaseOwnShaders();
     // The shader of that name, loaded from the file when it is not yet;
     // null when the load fails.

@@ -99,6 +99,14 @@ void xD3D9Server::SetTransform(TransformType type, const matrix44& matrix)
     }
 }
 
+void xD3D9Server::SetCamera(const xCamera2& camera)
+{
+    xGfxServer2::SetCamera(camera);
+    if (this->deviceOpen && camera.IsProjectionDirty()) {
+        this->SetTransform(Projection, this->GetCamera().GetProjection());
+    }
+}
+
 int xD3D9Server::AddLight(const xLight& light)
 {
     int n = xGfxServer2::AddLight(light);
