@@ -17,6 +17,7 @@
 class Structure;
 class Building;
 class xClass;
+class Street;
 
 class StructureFactory : public xRoot {
 public:
@@ -50,6 +51,9 @@ public:
     // A clone of a building template, appended to the parent and
     // initialised; null for an unknown name or a template of another class.
     Building* CreateBuilding(const xString& templateName, const xString& name, xRoot* parent);
+    // A clone of a street template, appended to the parent, initialised
+    // only on request; null as for buildings.
+    Street* CreateStreet(const xString& templateName, const xString& name, xRoot* parent, bool init);
 
 private:
     static StructureFactory* Singleton;
@@ -60,11 +64,14 @@ private:
     void CheckBasicSupplyNeeds() const;
     // The clone of t named `name`, moved below the parent.
     Structure* CloneTo(Structure* t, const xString& name, xRoot* parent);
+    // A clone of a template of that class (or one derived from it), or null.
+    Structure* CloneOfClass(xClass* cl, const xString& templateName, const xString& name, xRoot* parent);
 
     xRef<xRoot> refRootOfStructures;
     xClass* buildingClass;
     xClass* researchEstablishmentClass;
     xClass* residenceClass;
+    xClass* streetClass;
     bool templatesLoaded;
 };
 
