@@ -43,17 +43,21 @@ TEST_F(StructureFactoryTest, ShippedTemplatesAndTableLoad)
         EXPECT_STREQ(s->GetName(), s->GetResourceName().Get());
         n++;
     }
-    EXPECT_EQ(42, n);
+    EXPECT_EQ(43, n);
     Structure* market = Template("markt");
     ASSERT_TRUE(market);
     EXPECT_EQ(2500, market->GetConstructionCosts());
     EXPECT_EQ(2, market->GetFootprint().GetHeight());
     EXPECT_EQ(3, market->GetFootprint().GetWidth());
+    Structure* street = Template("Strasse");
+    ASSERT_TRUE(street);
+    EXPECT_TRUE(street->IsA(ks->FindClass("street")));
+    EXPECT_EQ(50, street->GetConstructionCosts());
     // Loading again replaces the templates instead of adding to them.
     factory->LoadStructures(xString("data:tables/buildings.xml"));
     n = 0;
     for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) n++;
-    EXPECT_EQ(42, n);
+    EXPECT_EQ(43, n);
 }
 
 TEST_F(StructureFactoryTest, LoadsOnlyXFilesAndTheTableOverrides)
