@@ -5,6 +5,8 @@
 #include "scholix/worldfixture.h"
 #include "scholix/lane.h"
 #include "scholix/street.h"
+#include "scholix/bridge.h"
+#include "scholix/structurefactory.h"
 #include "scholix/ground.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
@@ -152,4 +154,117 @@ TEST_F(LaneTest, LookCommandsRefuseAMissingNameAndAPlainLaneHasNoShape)
     EXPECT_STREQ("alt", l->GetStraightVisual().GetResourceName().Get());
     EXPECT_FALSE(l->IsStreetPiece());
     X_EXPECT_FATAL(l->UpdateShape(), "expression: false");
+}
+
+namespace {
+
+class BridgeTest : public LaneTest {
+protected:
+    void SetUp() override
+    {
+        LaneTest::SetUp();
+        LoadTerrain();
+        factory = static_cast<StructureFactory*>(ks->New("structurefactory", "/game/game/factory"));
+        xRoot* root = ks->New("xroot", "/game/templates");
+        factory->SetRootOfStructures(root);
+        for (int size = 1; size <= 3; size++) {
+            const std::string name = "stueck" + std::to_string(size);
+            Structure* t = static_cast<Structure*>(ks->New("structure", ("/game/templates/" + name).c_str()));
+            t->SetFootprint(1, size);
+            t->SetResourceName(name.c_str());
+            t->SetConstructionCosts(100 * size);
+            t->SetBuildAnimationTime(size);
+        }
+        bridge = static_cast<Bridge*>(ks->New("bridge", "/game/world/bruecke"));
+        bridge->SetTerrain(terrain);
+        bridge->SetFactory(factory);
+        ASSERT_TRUE(bridge->SetBridgeType("Street"));
+    }
+    StructureFactory* factory = nullptr;
+    Bridge* bridge = nullptr;
+};
+
+} // namespace
+
+TEST_F(BridgeTest, LongestPiecesFirstWithSummedCostsAndNoRebuildForTheSameArea)
+{
+    bridge->AddBridgeResource("stueck1");
+    bridge->AddBridgeResource("stueck2");
+    bridge->AddBridgeResource("stueck3");
+    bridge->AddBridgeResource("nirgendwo");
+    bridge->SetOrientation("north");
+    bridge->SetGridArea(GridCoordinate(2, 2), GridCoordinate(2, 6));
+    bridge->UpdateShape();
+    ASSERT_EQ(2, bridge->GetNumPieces());
+    Structure* p0 = bridge->GetPieceAt(0);
+    Structure* p1 = bridge->GetPieceAt(1);
+    EXPECT_STREQ("bruecke_structure_0", p0->GetName());
+    EXPECT_STREQ("bruecke_structure_1", p1->GetName());
+    EXPECT_EQ(bridge, p0->GetParent());
+    EXPECT_STREQ("stueck3", p0->GetResourceName().Get());
+    EXPECT_STREQ("stueck2", p1->GetResourceName().Get());
+    EXPECT_EQ(GridCoordinate(2, 2), p0->GetFirstCell());
+    EXPECT_EQ(GridCoordinate(2, 4), p0->GetLastCell());
+    EXPECT_EQ(GridCoordinate(2, 5), p1->GetFirstCell());
+    EXPECT_EQ(GridCoordinate(2, 6), p1->GetLastCell());
+    EXPECT_EQ(Structure::South, p0->GetOrientation());
+    const vector3 mid = terrain->TileToPosition(GridCoordinate(2, 3));
+    EXPECT_EQ(mid.x, p0->GetPosition().x);
+    EXPECT_EQ(mid.z, p0->GetPosition().z);
+    EXPECT_EQ(500, bridge->GetConstructionCosts());
+    EXPECT_EQ(3.0, bridge->GetBuildAnimationTime());
+
+    // The same area keeps the pieces.
+    bridge->UpdateShape();
+    EXPECT_EQ(p0, bridge->GetPieceAt(0));
+
+    // Along the rows the pieces face west.
+    bridge->SetOrientation("south");
+    bridge->SetGridArea(GridCoordinate(1, 1), GridCoordinate(2, 1));
+    bridge->UpdateShape();
+    ASSERT_EQ(1, bridge->GetNumPieces());
+    EXPECT_STREQ("stueck2", bridge->GetPieceAt(0)->GetResourceName().Get());
+    EXPECT_EQ(Structure::West, bridge->GetPieceAt(0)->GetOrientation());
+    EXPECT_EQ(200, bridge->GetConstructionCosts());
+    EXPECT_EQ(1, bridge->GetNumChildren());
+}
+
+TEST_F(BridgeTest, TooLongTemplatesEndTheProgramAndNoFactoryBuildsNothing)
+{
+    bridge->AddBridgeResource("stueck3");
+    bridge->SetOrientation("north");
+    bridge->SetGridArea(GridCoordinate(2, 2), GridCoordinate(2, 3));
+    X_EXPECT_FATAL(bridge->UpdateShape(), "does a template with the size 1x1 exist");
+
+    Bridge* lonely = static_cast<Bridge*>(ks->New("bridge", "/game/world/allein"));
+    xtest::TempDir dir;
+    // A bridge of no type is not saved.
+    EXPECT_FALSE(lonely->SaveAs(dir.File("allein.x").c_str()));
+    lonely->SetTerrain(terrain);
+    lonely->AddBridgeResource("stueck1");
+    lonely->SetGridArea(GridCoordinate(2, 2), GridCoordinate(2, 3));
+    lonely->UpdateShape();
+    EXPECT_EQ(0, lonely->GetNumPieces());
+}
+
+TEST_F(BridgeTest, TypeAndTemplatesSaveAndUnknownTypesAreRefused)
+{
+    std::string r;
+    EXPECT_FALSE(Tcl("/game/world/bruecke.setbridgetype Faehre", &r));
+    EXPECT_NE(std::string::npos, r.find("Unknown Bridgetype: 'Faehre'")) << r;
+    EXPECT_TRUE(bridge->IsStreetPiece());
+    ASSERT_TRUE(Tcl("/game/world/bruecke.setbridgetype Track; /game/world/bruecke.addbridgeresource stueck1;"
+                    "/game/world/bruecke.addbridgeresource stueck2"));
+    EXPECT_TRUE(bridge->IsTrackPiece());
+    EXPECT_FALSE(bridge->IsStreetPiece());
+    xtest::TempDir dir;
+    ASSERT_TRUE(bridge->SaveAs(dir.File("b.x").c_str()));
+    const std::string saved = xtest::ReadFile(dir.File("b.x"));
+    const size_t type = saved.find(".setbridgetype \"Track\"\n.addbridgeresource \"stueck1\"\n"
+                                   ".addbridgeresource \"stueck2\"\n");
+    EXPECT_NE(std::string::npos, type) << saved;
+    Bridge* again = static_cast<Bridge*>(ks->LoadAs(dir.File("b.x").c_str(), "wieder"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Bridge::TrackBridge, again->GetBridgeType());
+    EXPECT_EQ(2, again->GetNumBridgeResources());
 }
