@@ -18,6 +18,7 @@ class Structure;
 class Building;
 class xClass;
 class Street;
+class Bridge;
 
 class StructureFactory : public xRoot {
 public:
@@ -54,6 +55,9 @@ public:
     // A clone of a street template, appended to the parent, initialised
     // only on request; null as for buildings.
     Street* CreateStreet(const xString& templateName, const xString& name, xRoot* parent, bool init);
+    // A clone of a bridge template that builds its pieces from this
+    // factory's templates; not initialised. Null as for buildings.
+    Bridge* CreateBridge(const xString& templateName, const xString& name, xRoot* parent);
 
 private:
     static StructureFactory* Singleton;
@@ -72,6 +76,7 @@ private:
     xClass* researchEstablishmentClass;
     xClass* residenceClass;
     xClass* streetClass;
+    xClass* bridgeClass;
     bool templatesLoaded;
 };
 

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/structurefactory.h"
 #include "scholix/street.h"
+#include "scholix/bridge.h"
 #include "scholix/structure.h"
 #include "scholix/structurespecialization.h"
 #include "scholix/building.h"
@@ -62,6 +63,8 @@ StructureFactory::StructureFactory() : templatesLoaded(false)
     x_assert(this->residenceClass != 0);
     this->streetClass = ks->FindClass("street");
     x_assert(this->streetClass != 0);
+    this->bridgeClass = ks->FindClass("bridge");
+    x_assert(this->bridgeClass != 0);
 }
 
 StructureFactory::~StructureFactory()
@@ -299,4 +302,11 @@ Street* StructureFactory::CreateStreet(const xString& templateName, const xStrin
     Street* s = static_cast<Street*>(this->CloneOfClass(this->streetClass, templateName, name, parent));
     if (s && init) s->InitInstance();
     return s;
+}
+
+Bridge* StructureFactory::CreateBridge(const xString& templateName, const xString& name, xRoot* parent)
+{
+    Bridge* b = static_cast<Bridge*>(this->CloneOfClass(this->bridgeClass, templateName, name, parent));
+    if (b) b->SetFactory(this);
+    return b;
 }

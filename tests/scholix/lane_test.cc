@@ -247,6 +247,25 @@ TEST_F(BridgeTest, TooLongTemplatesEndTheProgramAndNoFactoryBuildsNothing)
     EXPECT_EQ(0, lonely->GetNumPieces());
 }
 
+TEST_F(BridgeTest, TheFactoryCreatesBridgesThatBuildFromItsTemplates)
+{
+    bridge->AddBridgeResource("stueck1");
+    bridge->Remove();
+    factory->GetRootOfStructures()->AddTail(bridge);
+    bridge->SetResourceName("brueckenvorlage");
+    xRoot* world = ks->Lookup("/game/world");
+    EXPECT_EQ(nullptr, factory->CreateBridge(xString("stueck1"), xString("b0"), world));
+    Bridge* b = factory->CreateBridge(xString("brueckenvorlage"), xString("b1"), world);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(world, b->GetParent());
+    EXPECT_FALSE(b->GetLevelRendererElement().IsLinked());
+    b->SetTerrain(terrain);
+    b->SetOrientation("north");
+    b->SetGridArea(GridCoordinate(3, 3), GridCoordinate(3, 4));
+    b->UpdateShape();
+    EXPECT_EQ(2, b->GetNumPieces());
+}
+
 TEST_F(BridgeTest, TypeAndTemplatesSaveAndUnknownTypesAreRefused)
 {
     std::string r;
