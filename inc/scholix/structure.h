@@ -115,6 +115,9 @@ public:
     const char* GetOrientationName() const;
     void RotateClockwise();
     void UpdateRotation();
+    // Turns the structure about the vertical axis (radians) without changing
+    // its orientation or footprint: lanes turn their look this way.
+    void SetRotationY(float yaw);
 
     void SetFootprint(int height, int width);
     const Footprint& GetFootprint() const { return this->footprint; }
@@ -214,6 +217,11 @@ public:
     xString GetStatusText(vector4& color);
     // The joined info lines of a working structure.
     xString GetWorkingInfo(vector4& color);
+
+protected:
+    // Draws a look at the game clock with no forced colour: a pending tint
+    // shows, otherwise the material's own colours.
+    void RenderLook(GfxObject& look);
 
 private:
     double GameClock();

@@ -17,6 +17,8 @@
 class Structure;
 class Building;
 class xClass;
+class Street;
+class Bridge;
 
 class StructureFactory : public xRoot {
 public:
@@ -50,6 +52,12 @@ public:
     // A clone of a building template, appended to the parent and
     // initialised; null for an unknown name or a template of another class.
     Building* CreateBuilding(const xString& templateName, const xString& name, xRoot* parent);
+    // A clone of a street template, appended to the parent, initialised
+    // only on request; null as for buildings.
+    Street* CreateStreet(const xString& templateName, const xString& name, xRoot* parent, bool init);
+    // A clone of a bridge template that builds its pieces from this
+    // factory's templates; not initialised. Null as for buildings.
+    Bridge* CreateBridge(const xString& templateName, const xString& name, xRoot* parent);
 
 private:
     static StructureFactory* Singleton;
@@ -60,11 +68,15 @@ private:
     void CheckBasicSupplyNeeds() const;
     // The clone of t named `name`, moved below the parent.
     Structure* CloneTo(Structure* t, const xString& name, xRoot* parent);
+    // A clone of a template of that class (or one derived from it), or null.
+    Structure* CloneOfClass(xClass* cl, const xString& templateName, const xString& name, xRoot* parent);
 
     xRef<xRoot> refRootOfStructures;
     xClass* buildingClass;
     xClass* researchEstablishmentClass;
     xClass* residenceClass;
+    xClass* streetClass;
+    xClass* bridgeClass;
     bool templatesLoaded;
 };
 

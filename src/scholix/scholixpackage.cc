@@ -13,6 +13,9 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, Ticker, "ticker");
     X_ADD_MODULE(ks, TechTreeManager, "techtreemanager");
     X_ADD_MODULE(ks, Structure, "structure");
+    X_ADD_MODULE(ks, Lane, "lane");
+    X_ADD_MODULE(ks, Street, "street");
+    X_ADD_MODULE(ks, Bridge, "bridge");
     X_ADD_MODULE(ks, Building, "building");
     X_ADD_MODULE(ks, Consumer, "consumer");
     X_ADD_MODULE(ks, Producer, "producer");

@@ -281,6 +281,19 @@ void Structure::Render()
     v->Render();
 }
 
+void Structure::RenderLook(GfxObject& look)
+{
+    if (this->tintPending) {
+        look.SetShaderOverride("MatDiffuse", this->tint);
+        this->tintPending = false;
+    } else {
+        look.RemoveShaderOverride("MatDiffuse");
+        look.RemoveShaderOverride("MatAmbient");
+    }
+    look.SetTime(this->GameClock());
+    look.Render();
+}
+
 //------------------------------------------------------------------------------
 //  Place and orientation
 
@@ -329,6 +342,13 @@ void Structure::UpdateRotation()
     } else {
         this->currentFootprint = this->footprint;
     }
+}
+
+void Structure::SetRotationY(float yaw)
+{
+    this->rotation.y = yaw;
+    this->GetCurrentVisual().SetRotation(this->rotation);
+    this->UpdateLevelRenderer();
 }
 
 void Structure::SetFootprint(int height, int width)

@@ -2,6 +2,8 @@
 //  StructureFactory
 //------------------------------------------------------------------------------
 #include "scholix/structurefactory.h"
+#include "scholix/street.h"
+#include "scholix/bridge.h"
 #include "scholix/structure.h"
 #include "scholix/structurespecialization.h"
 #include "scholix/building.h"
@@ -59,6 +61,10 @@ StructureFactory::StructureFactory() : templatesLoaded(false)
     x_assert(this->buildingClass != 0);
     x_assert(this->researchEstablishmentClass != 0);
     x_assert(this->residenceClass != 0);
+    this->streetClass = ks->FindClass("street");
+    x_assert(this->streetClass != 0);
+    this->bridgeClass = ks->FindClass("bridge");
+    x_assert(this->bridgeClass != 0);
 }
 
 StructureFactory::~StructureFactory()
@@ -272,15 +278,35 @@ Structure* StructureFactory::CloneTo(Structure* t, const xString& name, xRoot* p
     return static_cast<Structure*>(result);
 }
 
-Building* StructureFactory::CreateBuilding(const xString& templateName, const xString& name, xRoot* parent)
+Structure* StructureFactory::CloneOfClass(xClass* cl, const xString& templateName, const xString& name,
+                                          xRoot* parent)
 {
     x_assert(!templateName.IsEmpty());
     x_assert(!name.IsEmpty());
     x_assert(parent != 0);
     x_assert(this->refRootOfStructures.isvalid());
     Structure* t = this->FindTemplateOrNull(templateName);
-    if ((0 == t) || !t->IsA(this->buildingClass)) return 0;
-    Building* b = static_cast<Building*>(this->CloneTo(t, name, parent));
-    b->InitInstance();
+    if ((0 == t) || !t->IsA(cl)) return 0;
+    return this->CloneTo(t, name, parent);
+}
+
+Building* StructureFactory::CreateBuilding(const xString& templateName, const xString& name, xRoot* parent)
+{
+    Building* b = static_cast<Building*>(this->CloneOfClass(this->buildingClass, templateName, name, parent));
+    if (b) b->InitInstance();
+    return b;
+}
+
+Street* StructureFactory::CreateStreet(const xString& templateName, const xString& name, xRoot* parent, bool init)
+{
+    Street* s = static_cast<Street*>(this->CloneOfClass(this->streetClass, templateName, name, parent));
+    if (s && init) s->InitInstance();
+    return s;
+}
+
+Bridge* StructureFactory::CreateBridge(const xString& templateName, const xString& name, xRoot* parent)
+{
+    Bridge* b = static_cast<Bridge*>(this->CloneOfClass(this->bridgeClass, templateName, name, parent));
+    if (b) b->SetFactory(this);
     return b;
 }

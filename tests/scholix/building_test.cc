@@ -725,12 +725,21 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
         files.push_back(e.path().string());
     }
     std::sort(files.begin(), files.end());
-    ASSERT_EQ(42u, files.size());
+    ASSERT_EQ(43u, files.size());
     int kinds[4] = {0, 0, 0, 0};
     for (const std::string& path : files) {
         const std::string stem = std::filesystem::path(path).stem().string();
-        Building* b = static_cast<Building*>(ks->LoadAs(path.c_str(), stem.c_str()));
-        ASSERT_TRUE(b) << path;
+        xRoot* loaded = ks->LoadAs(path.c_str(), stem.c_str());
+        ASSERT_TRUE(loaded) << path;
+        const std::string out = dir.File(stem + ".x");
+        if (!loaded->IsA(ks->FindClass("building"))) {
+            // Street and track pieces: the structure's fields and their looks.
+            ASSERT_TRUE(loaded->IsA(ks->FindClass("lane"))) << stem;
+            ASSERT_TRUE(loaded->SaveAs(out.c_str()));
+            EXPECT_EQ(xtest::ReadFile(path), xtest::ReadFile(out)) << stem;
+            continue;
+        }
+        Building* b = static_cast<Building*>(loaded);
         EXPECT_STREQ(stem.c_str(), b->GetResourceName().Get());
         const std::string cls = b->GetClass()->GetName();
         kinds[cls == "contermination" ? 0 : cls == "building" ? 1 : cls == "producer" ? 2 : 3]++;
@@ -754,7 +763,6 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
                 EXPECT_GE(audio->FindSoundIndex(s->GetSoundName().Get()), 0) << stem;
             }
         }
-        const std::string out = dir.File(stem + ".x");
         ASSERT_TRUE(b->SaveAs(out.c_str()));
         EXPECT_EQ(xtest::ReadFile(path), xtest::ReadFile(out)) << stem;
     }

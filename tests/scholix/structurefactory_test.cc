@@ -2,6 +2,7 @@
 //  The structure factory over the shipped templates and over a small
 //  templates folder (tests/data/templates): loading, lookups, creating.
 //------------------------------------------------------------------------------
+#include "scholix/street.h"
 #include "scholix/buildingfixture.h"
 #include "scholix/structurefactory.h"
 #include "scholix/structurespecialization.h"
@@ -42,17 +43,21 @@ TEST_F(StructureFactoryTest, ShippedTemplatesAndTableLoad)
         EXPECT_STREQ(s->GetName(), s->GetResourceName().Get());
         n++;
     }
-    EXPECT_EQ(42, n);
+    EXPECT_EQ(43, n);
     Structure* market = Template("markt");
     ASSERT_TRUE(market);
     EXPECT_EQ(2500, market->GetConstructionCosts());
     EXPECT_EQ(2, market->GetFootprint().GetHeight());
     EXPECT_EQ(3, market->GetFootprint().GetWidth());
+    Structure* street = Template("Strasse");
+    ASSERT_TRUE(street);
+    EXPECT_TRUE(street->IsA(ks->FindClass("street")));
+    EXPECT_EQ(50, street->GetConstructionCosts());
     // Loading again replaces the templates instead of adding to them.
     factory->LoadStructures(xString("data:tables/buildings.xml"));
     n = 0;
     for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) n++;
-    EXPECT_EQ(42, n);
+    EXPECT_EQ(43, n);
 }
 
 TEST_F(StructureFactoryTest, LoadsOnlyXFilesAndTheTableOverrides)
@@ -62,7 +67,7 @@ TEST_F(StructureFactoryTest, LoadsOnlyXFilesAndTheTableOverrides)
     // Sorted listing; the subfolder, notes.txt and felsen.x.bak are skipped.
     std::vector<std::string> names;
     for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) names.push_back(c->GetName());
-    EXPECT_EQ((std::vector<std::string>{"backstube", "felsen", "genlabor", "haendler", "labor_a", "labor_b"}), names);
+    EXPECT_EQ((std::vector<std::string>{"backstube", "felsen", "genlabor", "haendler", "labor_a", "labor_b", "weg"}), names);
     EXPECT_STREQ("haendler", Template("haendler")->GetResourceName().Get());
 
     // The "Markt" row found the template of that specialization.
@@ -136,6 +141,27 @@ TEST_F(StructureFactoryTest, CreateBuilding)
     EXPECT_EQ(nullptr, factory->CreateBuilding(xString("nirgendwo"), xString("b3"), world));
     EXPECT_EQ(b, world->GetHead());
     EXPECT_EQ(nullptr, b->GetSucc());
+}
+
+TEST_F(StructureFactoryTest, CreateStreetOnlyFromStreetTemplatesAndInitialisesOnRequest)
+{
+    UseTestTemplates();
+    factory->LoadStructures(xString("data:table.xml"));
+    xRoot* world = ks->New("xroot", "/game/world");
+    EXPECT_EQ(nullptr, factory->CreateStreet(xString("backstube"), xString("s0"), world, true));
+    EXPECT_EQ(nullptr, factory->CreateStreet(xString("nirgendwo"), xString("s0"), world, true));
+    EXPECT_EQ(nullptr, world->GetHead());
+
+    Street* s = factory->CreateStreet(xString("weg"), xString("s1"), world, false);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(world, s->GetParent());
+    EXPECT_STREQ("weg_gerade", s->GetStraightVisual().GetResourceName().Get());
+    EXPECT_TRUE(s->IsStreetPiece());
+    EXPECT_FALSE(s->GetLevelRendererElement().IsLinked());
+    // By its specialization key as well.
+    EXPECT_TRUE(factory->CreateStreet(xString("Strasse"), xString("s2"), world, false));
+    // No street is a building.
+    EXPECT_EQ(nullptr, factory->CreateBuilding(xString("weg"), xString("b"), world));
 }
 
 TEST_F(StructureFactoryTest, BrokenDataIsFatal)
