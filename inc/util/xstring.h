@@ -52,6 +52,7 @@ public:
     void AppendInt(int i);
     void SetInt(int i);
     void Format(const char* fmt, ...) X_PRINTF(2, 3);
+    void FormatV(const char* fmt, va_list args);
 
     bool IsEmpty() const { return 0 == this->strLen; }
     int Length() const { return this->strLen; }

@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  xXpkBuilder
 //------------------------------------------------------------------------------
+#include "base/xloghandler.h"
 #include "file/xxpkbuilder.h"
 #include "kernel/xlefileio.h"
 #include "file/xxpkfilewrapper.h"
@@ -29,12 +30,10 @@ xXpkBuilder::~xXpkBuilder()
 
 bool xXpkBuilder::Fail(const char* fmt, ...)
 {
-    char buf[1024];
     va_list args;
     va_start(args, fmt);
-    vsnprintf(buf, sizeof(buf), fmt, args);
+    x_logva(x_getloghandler(), X_LOG_PRINT, fmt, args);
     va_end(args);
-    x_printf("%s", buf);
     return false;
 }
 

@@ -2,7 +2,6 @@
 #include "kernel/xcmdproto.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 xCmd::xCmd(xCmdProto* proto) : cmdProto(proto), outArgIndex(0), inArgIndex(0), failed(false)
 {
@@ -64,13 +63,11 @@ xArg* xCmd::Arg(int index)
 
 void xCmd::Fail(const char* fmt, ...)
 {
-    char buf[1024];
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(buf, sizeof(buf), fmt, ap);
+    this->error.FormatV(fmt, ap);
     va_end(ap);
     this->failed = true;
-    this->error = buf;
 }
 
 void xCmd::ClearFailure()

@@ -60,12 +60,12 @@ bool xMeshLoader::ReadEdges(void*, int)
 
 bool xMeshLoader::Fail(const char* fmt, ...)
 {
-    char reason[512];
+    xString reason;
     va_list args;
     va_start(args, fmt);
-    vsnprintf(reason, sizeof(reason), fmt, args);
+    reason.FormatV(fmt, args);
     va_end(args);
-    x_printf("%s: '%s': %s\n", this->loaderName, this->filename.Get(), reason);
+    x_printf("%s: '%s': %s\n", this->loaderName, this->filename.Get(), reason.Get());
     return false;
 }
 

@@ -161,12 +161,17 @@ void xString::SetInt(int i)
 
 void xString::Format(const char* fmt, ...)
 {
-    char buf[1024];
-    buf[0] = 0;
     va_list args;
     va_start(args, fmt);
-    vsnprintf(buf, sizeof(buf), fmt, args);
+    this->FormatV(fmt, args);
     va_end(args);
+}
+
+void xString::FormatV(const char* fmt, va_list args)
+{
+    char buf[1024];
+    buf[0] = 0;
+    vsnprintf(buf, sizeof(buf), fmt, args);
     this->Set(buf, strlen(buf));
 }
 
