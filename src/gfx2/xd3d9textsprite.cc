@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "gfx2/xd3d9font.h"
 #include "gfx2/xd3d9server.h"
+#include "platform/display/xosglprogram.h"
 #include <epoxy/gl.h>
 #include <cstddef>
 
@@ -13,9 +14,9 @@ namespace {
 // lands on exactly one target pixel.
 const char* VertexCode =
     "#version 330 core\n"
-    "in vec2 position;\n"
-    "in vec2 texel;\n"
-    "in vec4 color;\n"
+    "layout(location = 0) in vec2 position;\n"
+    "layout(location = 1) in vec2 texel;\n"
+    "layout(location = 2) in vec4 color;\n"
     "uniform vec2 targetSize;\n"
     "uniform float flipY;\n"
     "out vec2 atlasTexel;\n"
@@ -37,23 +38,6 @@ const char* FragmentCode =
     "    float coverage = texelFetch(atlas, ivec2(atlasTexel), 0).r;\n"
     "    fragColor = vec4(glyphColor.rgb, glyphColor.a * coverage);\n"
     "}\n";
-
-GLuint Compile(GLenum stage, const char* code)
-{
-    GLuint s = glCreateShader(stage);
-    glShaderSource(s, 1, &code, 0);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = "";
-        glGetShaderInfoLog(s, sizeof(log), 0, log);
-        x_printf("xD3D9TextSprite: %s\n", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 void SetEnabled(GLenum cap, bool on)
 {
@@ -94,25 +78,10 @@ bool xD3D9TextSprite::Create(bool flipY)
     GLint prevArray = 0, prevBuffer = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevArray);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &prevBuffer);
-    GLuint v = Compile(GL_VERTEX_SHADER, VertexCode);
-    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, FragmentCode) : 0;
-    if (!f) {
-        if (v) glDeleteShader(v);
-        return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glBindAttribLocation(p, 0, "position");
-    glBindAttribLocation(p, 1, "texel");
-    glBindAttribLocation(p, 2, "color");
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint linked = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(p);
+    std::string error;
+    GLuint p = xOsGlBuildProgram(VertexCode, FragmentCode, error);
+    if (!p) {
+        x_printf("xD3D9TextSprite: %s\n", error.c_str());
         return false;
     }
     this->program = p;

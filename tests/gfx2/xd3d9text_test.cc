@@ -273,11 +273,14 @@ TEST_F(TextTest, QueuedTextHasItsShadowOnePixelRightAndDown)
     // A line feed in queued text draws nothing.
     gfx->QueueText("Hal\nlo", White, 0.0f, -1.0f);
     EXPECT_EQ(3, gfx->GetNumQueuedText());
+    int batches = gfx->GetTextSprite()->GetNumFlushes();
     ASSERT_TRUE(gfx->BeginScene());
     gfx->Clear(xGfxServer2::AllBuffers, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0);
     gfx->DrawQueuedText();
     gfx->EndScene();
     EXPECT_EQ(0, gfx->GetNumQueuedText());
+    // Every text and shadow in one batch.
+    EXPECT_EQ(batches + 1, gfx->GetTextSprite()->GetNumFlushes());
     EXPECT_EQ(nullptr, gfx->GetMesh());
 
     const int w = 60, h = 24;
@@ -486,4 +489,20 @@ TEST_F(TextTest, CurrentFontOverUnloadDisplayToggleAndDeviceLoss)
     gfx->DrawQueuedText();
     gfx->EndScene();
     EXPECT_GT(FindInk(0, 0, 80, 20, 254).count, 10);
+}
+
+TEST_F(GlTest, DefaultFontThatCannotLoadIsFatal)
+{
+    // The child runs the test afresh: a forked one would inherit the
+    // driver's threads half alive.
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // No atlas holds glyphs of this height.
+    gfx->SetMinFontHeight(100000);
+    X_EXPECT_FATAL(Open(), "xD3D9Server: Failed to load default font!");
+    // Another font of that height fails its load and draws nothing.
+    xFont2* f = gfx->NewFont("huge", Desc(10));
+    EXPECT_FALSE(f->Load());
+    EXPECT_TRUE(f->IsUnloaded());
+    EXPECT_TRUE(log.Has("D3DXCreateFont() failed!"));
+    f->Release();
 }
