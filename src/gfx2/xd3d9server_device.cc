@@ -141,6 +141,7 @@ void xD3D9Server::DeviceClose()
 
 void xD3D9Server::OnDeviceLost(bool closing)
 {
+    this->DiscardQueuedText();
     // After a failed reset the device objects are gone already.
     if (this->deviceObjectsLost) return;
     if (xResourceServer::HasInstance()) {
@@ -165,6 +166,7 @@ void xD3D9Server::OnDeviceRestored(bool opening)
             xResourceServer::Instance()->OnRestored(DeviceResourceMask);
         }
     }
+    this->CreateDefaultFontAndSprite();
     this->deviceObjectsLost = false;
     this->cursorDirty = true;
     this->UpdateCursor();
