@@ -243,7 +243,9 @@ void StructureBuilder::RemoveFromChannel(int type, const GridCoordinate& coord)
     Game* game = Game::Instance();
     for (int i = 0; i < NumNeighbours; i++) {
         const GridCoordinate n = this->Neighbour(coord, i);
-        if (t->ValidIndex(n) && (t->TileAt(n).GetChannel(type) == oldChannel)) {
+        if (!t->ValidIndex(n)) continue;
+        const Ground& g = t->TileAt(n);
+        if (g.HasChannel(type) && (g.GetChannel(type) == oldChannel)) {
             this->MarkFloodRegion(type, n, game->NextFloodID());
         }
     }
