@@ -22,6 +22,8 @@ public:
     // The building being placed, or null.
     virtual Building* GetBuilding();
     int GetPlacementError() const { return this->placementError; }
+    // The last number given to a "building<n>" name.
+    int GetBuildingCounter() const { return this->buildingCounter; }
 
     // A registered building of that template below the root node, named
     // as wanted, or "building<n>" with the next free number when the name
