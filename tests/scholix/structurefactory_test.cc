@@ -43,7 +43,7 @@ TEST_F(StructureFactoryTest, ShippedTemplatesAndTableLoad)
         EXPECT_STREQ(s->GetName(), s->GetResourceName().Get());
         n++;
     }
-    EXPECT_EQ(43, n);
+    EXPECT_EQ(48, n);
     Structure* market = Template("markt");
     ASSERT_TRUE(market);
     EXPECT_EQ(2500, market->GetConstructionCosts());
@@ -57,7 +57,7 @@ TEST_F(StructureFactoryTest, ShippedTemplatesAndTableLoad)
     factory->LoadStructures(xString("data:tables/buildings.xml"));
     n = 0;
     for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) n++;
-    EXPECT_EQ(43, n);
+    EXPECT_EQ(48, n);
 }
 
 TEST_F(StructureFactoryTest, LoadsOnlyXFilesAndTheTableOverrides)
