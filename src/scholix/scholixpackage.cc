@@ -48,4 +48,5 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, BridgeBuilder, "bridgebuilder");
     X_ADD_MODULE(ks, UpgradeBuilder, "upgradebuilder");
     X_ADD_MODULE(ks, WreckingBall, "wreckingball");
+    X_ADD_MODULE(ks, Infrastructure, "infrastructure");
 }
