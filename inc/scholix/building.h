@@ -74,6 +74,8 @@ public:
     virtual float GetInfluenceProductivity() { return this->influenceProductivity; }
     virtual float GetGroundProductivity() { return this->groundProductivity; }
     virtual bool Operating() { return this->operating; }
+    // A loaded game restores what the last work state computation found.
+    void SetOperating(bool b) { this->operating = b; }
     virtual bool Producing() { return false; }
     // Appends to the brush name, which starts empty.
     virtual void SetWindowBrush(const char* text);

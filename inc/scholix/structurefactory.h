@@ -6,9 +6,6 @@
 //  economic and sound values of the buildings table, which override the
 //  scripts) below a root node, finds templates by resource name,
 //  specialization or knowledge area, and clones them into the world.
-//
-//  The street, track and bridge classes come with the lanes; until they are
-//  registered their create operations are not offered here.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
@@ -18,6 +15,7 @@ class Structure;
 class Building;
 class xClass;
 class Street;
+class Track;
 class Bridge;
 
 class StructureFactory : public xRoot {
@@ -55,6 +53,9 @@ public:
     // A clone of a street template, appended to the parent, initialised
     // only on request; null as for buildings.
     Street* CreateStreet(const xString& templateName, const xString& name, xRoot* parent, bool init);
+    // A clone of a track template, appended to the parent, initialised
+    // only on request; null as for buildings.
+    Track* CreateTrack(const xString& templateName, const xString& name, xRoot* parent, bool init);
     // A clone of a bridge template that builds its pieces from this
     // factory's templates; not initialised. Null as for buildings.
     Bridge* CreateBridge(const xString& templateName, const xString& name, xRoot* parent);
@@ -76,6 +77,7 @@ private:
     xClass* researchEstablishmentClass;
     xClass* residenceClass;
     xClass* streetClass;
+    xClass* trackClass;
     xClass* bridgeClass;
     bool templatesLoaded;
 };

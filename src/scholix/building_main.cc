@@ -2,6 +2,7 @@
 //  Building
 //------------------------------------------------------------------------------
 #include "scholix/building.h"
+#include "scholix/infrastructure.h"
 #include "scholix/structureregistry.h"
 #include "scholix/productdistributionchannel.h"
 #include "scholix/gamemaster.h"
@@ -454,7 +455,14 @@ void Building::SetState(int newState)
     if (StructureRegistry::HasInstance() && StructureRegistry::Instance()->BuildingRegistered(this)) {
         StructureRegistry::Instance()->ChangeBuildingState(oldState, this);
     }
-    if (Build == oldState && Idle == newState) this->ConnectToChannels();
+    if (Build == oldState && Idle == newState) {
+        // A finished building changes the living quality and productivity
+        // around it.
+        if (Infrastructure::HasInstance() && Infrastructure::Instance()->IsOpen()) {
+            Infrastructure::Instance()->UpdateAllInfluences();
+        }
+        this->ConnectToChannels();
+    }
 }
 
 void Building::PublishWatchers()

@@ -15,6 +15,7 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, Structure, "structure");
     X_ADD_MODULE(ks, Lane, "lane");
     X_ADD_MODULE(ks, Street, "street");
+    X_ADD_MODULE(ks, Track, "track");
     X_ADD_MODULE(ks, Bridge, "bridge");
     X_ADD_MODULE(ks, Building, "building");
     X_ADD_MODULE(ks, Consumer, "consumer");
@@ -38,4 +39,14 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, LevelRenderer, "levelrenderer");
     X_ADD_MODULE(ks, EnvironmentManager, "environmentmanager");
     X_ADD_MODULE(ks, StructureFactory, "structurefactory");
+    X_ADD_MODULE(ks, Game, "game");
+    X_ADD_MODULE(ks, StructureBuilder, "structurebuilder");
+    X_ADD_MODULE(ks, BuildingBuilder, "buildingbuilder");
+    X_ADD_MODULE(ks, DragBuilder, "dragbuilder");
+    X_ADD_MODULE(ks, RoadBuilder2, "roadbuilder2");
+    X_ADD_MODULE(ks, TrackBuilder2, "trackbuilder2");
+    X_ADD_MODULE(ks, BridgeBuilder, "bridgebuilder");
+    X_ADD_MODULE(ks, UpgradeBuilder, "upgradebuilder");
+    X_ADD_MODULE(ks, WreckingBall, "wreckingball");
+    X_ADD_MODULE(ks, Infrastructure, "infrastructure");
 }

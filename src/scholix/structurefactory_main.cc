@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/structurefactory.h"
 #include "scholix/street.h"
+#include "scholix/track.h"
 #include "scholix/bridge.h"
 #include "scholix/structure.h"
 #include "scholix/structurespecialization.h"
@@ -63,6 +64,8 @@ StructureFactory::StructureFactory() : templatesLoaded(false)
     x_assert(this->residenceClass != 0);
     this->streetClass = ks->FindClass("street");
     x_assert(this->streetClass != 0);
+    this->trackClass = ks->FindClass("track");
+    x_assert(this->trackClass != 0);
     this->bridgeClass = ks->FindClass("bridge");
     x_assert(this->bridgeClass != 0);
 }
@@ -302,6 +305,13 @@ Street* StructureFactory::CreateStreet(const xString& templateName, const xStrin
     Street* s = static_cast<Street*>(this->CloneOfClass(this->streetClass, templateName, name, parent));
     if (s && init) s->InitInstance();
     return s;
+}
+
+Track* StructureFactory::CreateTrack(const xString& templateName, const xString& name, xRoot* parent, bool init)
+{
+    Track* t = static_cast<Track*>(this->CloneOfClass(this->trackClass, templateName, name, parent));
+    if (t && init) t->InitInstance();
+    return t;
 }
 
 Bridge* StructureFactory::CreateBridge(const xString& templateName, const xString& name, xRoot* parent)

@@ -725,7 +725,7 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
         files.push_back(e.path().string());
     }
     std::sort(files.begin(), files.end());
-    ASSERT_EQ(43u, files.size());
+    ASSERT_EQ(48u, files.size());
     int kinds[4] = {0, 0, 0, 0};
     for (const std::string& path : files) {
         const std::string stem = std::filesystem::path(path).stem().string();
@@ -733,8 +733,9 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
         ASSERT_TRUE(loaded) << path;
         const std::string out = dir.File(stem + ".x");
         if (!loaded->IsA(ks->FindClass("building"))) {
-            // Street and track pieces: the structure's fields and their looks.
-            ASSERT_TRUE(loaded->IsA(ks->FindClass("lane"))) << stem;
+            // Street pieces with their looks, bridges with their pieces' names,
+            // and the plain structures that bridges are built of.
+            ASSERT_TRUE(loaded->IsA(ks->FindClass("structure"))) << stem;
             ASSERT_TRUE(loaded->SaveAs(out.c_str()));
             EXPECT_EQ(xtest::ReadFile(path), xtest::ReadFile(out)) << stem;
             continue;

@@ -43,7 +43,7 @@ TEST_F(StructureFactoryTest, ShippedTemplatesAndTableLoad)
         EXPECT_STREQ(s->GetName(), s->GetResourceName().Get());
         n++;
     }
-    EXPECT_EQ(43, n);
+    EXPECT_EQ(48, n);
     Structure* market = Template("markt");
     ASSERT_TRUE(market);
     EXPECT_EQ(2500, market->GetConstructionCosts());
@@ -57,17 +57,21 @@ TEST_F(StructureFactoryTest, ShippedTemplatesAndTableLoad)
     factory->LoadStructures(xString("data:tables/buildings.xml"));
     n = 0;
     for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) n++;
-    EXPECT_EQ(43, n);
+    EXPECT_EQ(48, n);
 }
 
 TEST_F(StructureFactoryTest, LoadsOnlyXFilesAndTheTableOverrides)
 {
     UseTestTemplates();
-    factory->LoadStructures(xString("data:table.xml"));
-    // Sorted listing; the subfolder, notes.txt and felsen.x.bak are skipped.
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
+    // Sorted listing (upper-cased, so "_" after letters); the subfolder,
+    // notes.txt and felsen.x.bak are skipped.
     std::vector<std::string> names;
     for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) names.push_back(c->GetName());
-    EXPECT_EQ((std::vector<std::string>{"backstube", "felsen", "genlabor", "haendler", "labor_a", "labor_b", "weg"}), names);
+    EXPECT_EQ((std::vector<std::string>{"backstube", "felsen", "genlabor", "gleisbruecke", "gleis_1", "gleis_2",
+                                        "gleis_3", "haendler", "labor_a", "labor_b", "langbruecke", "schiene",
+                                        "weg"}),
+              names);
     EXPECT_STREQ("haendler", Template("haendler")->GetResourceName().Get());
 
     // The "Markt" row found the template of that specialization.
@@ -108,7 +112,7 @@ TEST_F(StructureFactoryTest, LoadsOnlyXFilesAndTheTableOverrides)
 TEST_F(StructureFactoryTest, Lookups)
 {
     UseTestTemplates();
-    factory->LoadStructures(xString("data:table.xml"));
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
     // The first in child order, of any class.
     int genetics = StructureSpecialization::FromString(xString("BiotechGenetik"));
     EXPECT_EQ(Template("genlabor"), factory->FindTemplateBySpecialization(genetics));
@@ -127,7 +131,7 @@ TEST_F(StructureFactoryTest, Lookups)
 TEST_F(StructureFactoryTest, CreateBuilding)
 {
     UseTestTemplates();
-    factory->LoadStructures(xString("data:table.xml"));
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
     xRoot* world = ks->New("xroot", "/game/world");
     Building* b = factory->CreateBuilding(xString("backstube"), xString("b1"), world);
     ASSERT_TRUE(b);
@@ -146,7 +150,7 @@ TEST_F(StructureFactoryTest, CreateBuilding)
 TEST_F(StructureFactoryTest, CreateStreetOnlyFromStreetTemplatesAndInitialisesOnRequest)
 {
     UseTestTemplates();
-    factory->LoadStructures(xString("data:table.xml"));
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
     xRoot* world = ks->New("xroot", "/game/world");
     EXPECT_EQ(nullptr, factory->CreateStreet(xString("backstube"), xString("s0"), world, true));
     EXPECT_EQ(nullptr, factory->CreateStreet(xString("nirgendwo"), xString("s0"), world, true));
@@ -172,7 +176,7 @@ TEST_F(StructureFactoryTest, BrokenDataIsFatal)
     X_EXPECT_FATAL(factory->LoadStructures(xString("data:fehlt.xml")), "File `data:fehlt.xml' could not be found");
     X_EXPECT_FATAL(factory->LoadStructures(xString("data:zerosupply.xml")), "'haendler' needs 0 of 'Strom'");
     ASSERT_TRUE(xFileServer2::Instance()->SetAssign("data", X_TEST_DATA_DIR "/templates/buildings/"));
-    X_EXPECT_FATAL(factory->LoadStructures(xString("data:table.xml")), "Directory `data:buildings' does not exists");
+    X_EXPECT_FATAL(factory->LoadStructures(xString("data:tables/buildings.xml")), "Directory `data:buildings' does not exists");
 }
 
 //------------------------------------------------------------------------------
@@ -186,7 +190,7 @@ protected:
     {
         StructureFactoryTest::SetUp();
         UseTestTemplates();
-        factory->LoadStructures(xString("data:table.xml"));
+        factory->LoadStructures(xString("data:tables/buildings.xml"));
         ASSERT_TRUE(gm->LoadLevelSettings(xString("data:level.xml")));
         gm->SetCurrentLevel(0);
         techTree->Open();

@@ -1,0 +1,50 @@
+#ifndef SCHOLIX_BUILDINGBUILDER_H
+#define SCHOLIX_BUILDINGBUILDER_H
+//------------------------------------------------------------------------------
+//  BuildingBuilder (class "buildingbuilder"): the tool that places one
+//  building at a time below the infrastructure's buildings node. The level
+//  and saved-game commands create their buildings through it, and it shows
+//  and hides the influence auras of the buildings.
+//------------------------------------------------------------------------------
+#include "scholix/structurebuilder.h"
+#include "util/xstring.h"
+
+class Building;
+class xClass;
+
+class BuildingBuilder : public StructureBuilder {
+public:
+    BuildingBuilder();
+    virtual ~BuildingBuilder();
+
+    // True while a building is being placed.
+    virtual bool BuildActive() override;
+    // The building being placed, or null.
+    virtual Building* GetBuilding();
+    int GetPlacementError() const { return this->placementError; }
+    // The last number given to a "building<n>" name.
+    int GetBuildingCounter() const { return this->buildingCounter; }
+
+    // A registered building of that template below the root node, named
+    // as wanted, or "building<n>" with the next free number when the name
+    // is taken; null when the factory has no building template of that
+    // name.
+    Building* CreateBuilding(const xString& templateName, const xString& name);
+    // Clears the aura flag of every building below the root node.
+    void HideAuras();
+    // Sets the aura flag of every building below the root node whose class
+    // is, or derives from, a or b.
+    void ShowAuras(xClass* a, xClass* b);
+
+private:
+    xRef<Building> building;
+    xClass* buildingClass;
+    xClass* fireDepartmentClass;
+    int buildingCounter;
+    int buildAreaX;
+    int buildAreaZ;
+    int placementError;
+    xString orientation;
+};
+
+#endif

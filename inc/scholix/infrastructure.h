@@ -1,0 +1,219 @@
+#ifndef SCHOLIX_INFRASTRUCTURE_H
+#define SCHOLIX_INFRASTRUCTURE_H
+//------------------------------------------------------------------------------
+//  Infrastructure (class "infrastructure", one instance at
+//  "/game/game/infrastructure"): owns the built world of a running game.
+//  Below it live the nodes of the buildings, streets, tracks, bridges,
+//  structure templates and distribution channels, the structure factory
+//  and the placement tools ("builders/..."), the structure registry, the
+//  level renderer and the level's terrain.
+//
+//  Open builds that tree, Close tears it down again (both once per game);
+//  LoadTerrain adds the terrain named by the level file name. The make and
+//  set operations recreate a saved game's or a level's structures and
+//  their state; the load operations restore what is derived from them.
+//
+//  The C++ operations assert their callers' mistakes and end the program
+//  on broken data with the texts the saved-game format has always used.
+//  The script commands check every argument first and refuse a bad line
+//  without changing anything, so a broken level or saved game fails its
+//  load instead of ending the game.
+//------------------------------------------------------------------------------
+#include "scholix/observerclient.h"
+#include "scholix/gridcoordinate.h"
+#include "scholix/gametimestamp.h"
+#include "kernel/xref.h"
+#include "mathlib/vector.h"
+#include "mathlib/matrix.h"
+#include "util/xstring.h"
+#include "util/xfixedarray.h"
+
+class xClass;
+class Structure;
+class Building;
+class Bridge;
+class Market;
+class ReNaConsumer;
+class Terrain;
+class StructureFactory;
+class StructureRegistry;
+class StructureBuilder;
+class BuildingBuilder;
+class RoadBuilder2;
+class TrackBuilder2;
+class WreckingBall;
+class BridgeBuilder;
+class UpgradeBuilder;
+class LevelRenderer;
+class GameMaster;
+class StatisticManager;
+class Ticker;
+class CameraController;
+
+class Infrastructure : public ObserverClient {
+public:
+    Infrastructure();
+    virtual ~Infrastructure();
+    static Infrastructure* Instance();
+    static bool HasInstance() { return 0 != Singleton; }
+
+    // Per frame: terrain, level renderer, bridges.
+    virtual void Render();
+    // The view the level renderer culls against; the caller that owns the
+    // camera sets it before Render.
+    void SetViewProjection(const matrix44& m) { this->viewProjection = m; }
+
+    //--------------------------------------------------------------------------
+    //  open, close, terrain
+
+    void Open();
+    void Close();
+    bool IsOpen() const { return this->refStructureFactory.isvalid(); }
+    void SetLevelFileName(const xString& name);
+    const xString& GetLevelFileName() const { return this->levelFileName; }
+    // Whether a level file name may be stored: a relative name below
+    // "levels:" that never climbs out with "..". Level and saved-game
+    // files name it, and LoadTerrain runs the file it names.
+    static bool IsLevelFileName(const char* name);
+    void LoadTerrain();
+    // As LoadTerrain, but a file that gives no terrain (missing, broken,
+    // of another class) is logged and false, with nothing changed.
+    bool TryLoadTerrain();
+    Terrain* GetTerrain() const;
+    bool HasTerrain() const { return this->refTerrain.isvalid(); }
+
+    xRoot* GetBuildings() const;
+    xRoot* GetStreets() const;
+    xRoot* GetTracks() const;
+    xRoot* GetBridges() const;
+    xRoot* GetChannels() const;
+    xRoot* GetRefStructures() const;
+    StructureFactory* GetStructureFactory() const;
+    StructureRegistry* GetStructureRegistry() const;
+    BuildingBuilder* GetBuildingBuilder() const;
+    RoadBuilder2* GetRoadBuilder() const;
+    TrackBuilder2* GetTrackBuilder() const;
+    WreckingBall* GetWreckingBall() const;
+    BridgeBuilder* GetBridgeBuilder() const;
+    UpgradeBuilder* GetUpgradeBuilder() const;
+    LevelRenderer* GetLevelRenderer() const;
+
+    //--------------------------------------------------------------------------
+    //  level and saved-game operations
+
+    void MakeBuilding(const xString& type, const xString& name, const xString& orientation, const xString& state,
+                      double stateStartTime, int firstRow, int firstColumn, int lastRow, int lastColumn);
+    void MakeStreet(const xString& type, const xString& name, int row, int column);
+    void MakeTrack(const xString& type, const xString& name, int row, int column);
+    void MakeBridge(const xString& type, const xString& name, const xString& bridgeType, const xString& orientation,
+                    const xString& state, double stateStartTime, int firstRow, int firstColumn, int lastRow,
+                    int lastColumn);
+
+    void SetBuildingWorkersNeeded(const xString& buildingName, int v);
+    void SetBuildingStockIn(const xString& buildingName, const xString& productName, int quantity);
+    void SetBuildingStockOut(const xString& buildingName, int quantity);
+    void SetResidentCount(const xString& buildingName, int residents, int reason);
+    void AddTask(const xString& buildingName, const xString& taskName);
+    void SetBuildingFirePoints(const xString& buildingName, int points, bool burning, const GameTimeStamp& start);
+    void SetBuildingStrikeActive(const xString& buildingName, bool active, const GameTimeStamp& start);
+    void SetBuildingPowerOutActive(const xString& buildingName, bool active, const GameTimeStamp& start);
+    void SetBuildingProductionAmount(const xString& buildingName, float amount);
+    void SetMarketStockProduct(const xString& marketName, const xString& productName, int quantity);
+    void SetReNaConsumerPoints(const xString& buildingName, int points);
+
+    //--------------------------------------------------------------------------
+    //  tools and camera
+
+    // Whether the building, road, track, wrecking-ball or bridge tool is
+    // placing something (asked in that order).
+    bool IsAnyBuildActive();
+
+    // The home building (the first registered "Gaertnerei" with the
+    // home-building flag), or null.
+    Building* FindHomeBuilding() const;
+    // Points the camera at the home building; without one, or without a
+    // camera, nothing happens (logged once per game).
+    void LookAtHomeBuilding();
+    // For the home specialization and the four research areas: points the
+    // camera at the first registered building of it.
+    void LookAtBuildingBySpecialization(int spec);
+    CameraController* GetCamera() const { return this->camera; }
+    void MarkHomeBuilding();
+    Building* FindNextBuildingBySpecialization(int spec, Building* previous) const;
+
+    //--------------------------------------------------------------------------
+    //  after loading
+
+    void UpdateAllNeighbours();
+    void RebuildChannels();
+    void UpdateAllInfluences();
+    void ReconnectChannels();
+    void RestoreAfterLoad();
+
+    //--------------------------------------------------------------------------
+    //  for the commands: the checks that let a script line be refused
+
+    // The child of "buildings" of that name, or null.
+    Building* FindBuilding(const xString& name) const;
+    // The first registered market, or renaturation area, of that name;
+    // null when there is none.
+    Market* FindMarket(const xString& name) const;
+    ReNaConsumer* FindReNaConsumer(const xString& name) const;
+    // True when every tile of the rectangle lies on the terrain and holds
+    // no structure; else false with the reason.
+    bool AreaIsFree(int firstRow, int firstColumn, int lastRow, int lastColumn, xString& why) const;
+
+    // Daily figures of the economy tick.
+    int GetDailyDemand(int type) const { return this->dailyDemand[type]; }
+    int GetDailyProduction(int type) const { return this->dailyProduction[type]; }
+
+private:
+    static Infrastructure* Singleton;
+
+    Building* BuildingNamed(const xString& name) const;
+    // Occupies the rectangle's tiles with the structure (asserting them
+    // free) and returns the position between the centres of its corners.
+    vector3 Occupy(Structure* s, int firstRow, int firstColumn, int lastRow, int lastColumn);
+    void PlacePiece(Structure* piece, const char* what, int row, int column);
+    void CreateNode(xRef<xRoot>& ref, const char* name);
+    void ReleaseNode(xRef<xRoot>& ref);
+    StructureBuilder* CreateTool(const char* cls, const char* name);
+    void LogLookAtOnce(const char* why);
+
+    xAutoRef<xRoot> refScriptServer;
+    xAutoRef<StatisticManager> refStatistic;
+    xAutoRef<Ticker> refTicker;
+    xAutoRef<GameMaster> refGameMaster;
+    xRef<StructureRegistry> refStructureRegistry;
+    xRef<xRoot> refRefStructures;
+    xRef<xRoot> refBuildings;
+    xRef<xRoot> refStreets;
+    xRef<xRoot> refTracks;
+    xRef<xRoot> refBridges;
+    xRef<xRoot> refProductDistributionChannels;
+    xRef<Terrain> refTerrain;
+    xRef<StructureFactory> refStructureFactory;
+    xRef<BuildingBuilder> refBuildingBuilder;
+    xRef<RoadBuilder2> refRoadBuilder;
+    xRef<TrackBuilder2> refTrackBuilder;
+    xRef<WreckingBall> refWreckingBall;
+    xRef<BridgeBuilder> refBridgeBuilder;
+    xRef<UpgradeBuilder> refUpgradeBuilder;
+    xRef<LevelRenderer> refLevelRenderer;
+    xString levelFileName;
+    CameraController* camera;
+    matrix44 viewProjection;
+    xClass* buildingClass;
+    xClass* residenceClass;
+    xClass* marketClass;
+    xClass* renaConsumerClass;
+    xClass* consumerClass;
+    xClass* exporterClass;
+    xClass* firedepartmentClass;
+    xFixedArray<int> dailyDemand;
+    xFixedArray<int> dailyProduction;
+    int lastYearRevenue;
+    bool lookAtLogged;
+};
+
+#endif

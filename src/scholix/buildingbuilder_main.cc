@@ -1,0 +1,61 @@
+//------------------------------------------------------------------------------
+//  BuildingBuilder
+//------------------------------------------------------------------------------
+#include "scholix/buildingbuilder.h"
+#include "kernel/xkernelserver.h"
+#include "scholix/building.h"
+#include "scholix/structurefactory.h"
+#include "scholix/structureregistry.h"
+
+X_IMPLEMENT_CLASS_NOCMDS(BuildingBuilder, "structurebuilder");
+
+BuildingBuilder::BuildingBuilder() :
+    buildingCounter(0),
+    buildAreaX(0),
+    buildAreaZ(0),
+    placementError(0),
+    orientation("north")
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    this->buildingClass = ks->FindClass("building");
+    x_assert(this->buildingClass != 0);
+    this->fireDepartmentClass = ks->FindClass("firedepartment");
+    x_assert(this->fireDepartmentClass != 0);
+}
+
+BuildingBuilder::~BuildingBuilder() {}
+
+bool BuildingBuilder::BuildActive()
+{
+    return this->building.isvalid();
+}
+
+Building* BuildingBuilder::GetBuilding()
+{
+    return this->building.get_unsafe();
+}
+
+Building* BuildingBuilder::CreateBuilding(const xString& templateName, const xString& name)
+{
+    const xString free = this->FreeName(name.Get(), "building", this->buildingCounter);
+    Building* b = this->GetStructureFactory()->CreateBuilding(templateName, free, this->GetRootNode());
+    if (0 == b) return 0;
+    b->SetTerrain(this->GetTerrain());
+    this->GetRegistry()->RegisterBuilding(b);
+    return b;
+}
+
+void BuildingBuilder::HideAuras()
+{
+    for (xRoot* c = this->GetRootNode()->GetHead(); c; c = c->GetSucc()) {
+        if (c->IsA(this->buildingClass)) static_cast<Building*>(c)->SetAuraVisible(false);
+    }
+}
+
+void BuildingBuilder::ShowAuras(xClass* a, xClass* b)
+{
+    for (xRoot* c = this->GetRootNode()->GetHead(); c; c = c->GetSucc()) {
+        if (!c->IsA(this->buildingClass)) continue;
+        if (c->IsA(a) || c->IsA(b)) static_cast<Building*>(c)->SetAuraVisible(true);
+    }
+}

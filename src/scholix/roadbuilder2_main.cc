@@ -1,0 +1,18 @@
+//------------------------------------------------------------------------------
+//  RoadBuilder2
+//------------------------------------------------------------------------------
+#include "scholix/roadbuilder2.h"
+#include "kernel/xkernelserver.h"
+#include "scholix/street.h"
+#include "scholix/structurefactory.h"
+
+X_IMPLEMENT_CLASS_NOCMDS(RoadBuilder2, "dragbuilder");
+
+Lane* RoadBuilder2::CreatePiece(const xString& templateName, const xString& name)
+{
+    const xString free = this->FreeName(name.Get(), "street", this->pieceCounter);
+    Street* s = this->GetStructureFactory()->CreateStreet(templateName, free, this->GetRootNode(), true);
+    if (0 == s) return 0;
+    s->SetTerrain(this->GetTerrain());
+    return s;
+}
