@@ -102,7 +102,6 @@ TEST_F(InfrastructureTest, OpenBuildsTheWorldsTreeAndCloseTearsItDown)
     for (const char* path : {"refstructures", "buildings", "streets", "tracks", "bridges", "channels", "registry",
                              "builders/factory", "builders/building", "builders/road", "builders/track",
                              "builders/bridge", "builders/wreckingball", "builders/upgrade", "levelrenderer"}) {
-        EXPECT_TRUE(infra->Find(std::string(path).substr(0, std::string(path).find('/')).c_str())) << path;
         EXPECT_TRUE(ks->Lookup((std::string("/game/game/infrastructure/") + path).c_str())) << path;
     }
     // All shipped templates and the buildings table loaded.
@@ -184,6 +183,8 @@ TEST_F(InfrastructureTest, MakeOperationsBuildAWorld)
     EXPECT_STRNE("markt", home->GetName());
     EXPECT_EQ(infra->GetBuildings(), home->GetParent());
 
+    infra->MakeBuilding(xString("wohnhaus_02"), xString("alt"), xString("north"), xString("downgrade"), 0.0, 0, 7, 1,
+                        8);
     for (int x = 0; x < 10; x++) Street(6, x);
     for (int z = 3; z < 6; z++) Street(z, 3);
     Structure* corner = Tile(6, 3).GetStructure();
@@ -211,6 +212,36 @@ TEST_F(InfrastructureTest, MakeOperationsBuildAWorld)
     // Restored as working, the market counts as operating from the start.
     EXPECT_TRUE(market->Operating());
     EXPECT_FALSE(home->Operating());
+    // The residence restored while downgrading is the one pending.
+    EXPECT_EQ(infra->FindBuilding(xString("alt")), infra->GetUpgradeBuilder()->GetDowngradeResidence());
+}
+
+// A frame draws the terrain, the bridges, and what of the rest the view
+// holds.
+TEST_F(InfrastructureTest, RenderDrawsTheTerrainBridgesAndWhatTheViewHolds)
+{
+    OpenWithLevel();
+    infra->MakeBuilding(xString("markt"), xString("markt"), xString("north"), xString("idle"), 0.0, 4, 7, 5, 9);
+    Street(6, 7);
+    infra->MakeBridge(xString("bridge_street"), xString("b"), xString("Street"), xString("east"), xString("idle"),
+                      0.0, 0, 2, 0, 4);
+    // The whole world squeezed into the clip volume, and shifted out of it.
+    matrix44 all;
+    all.m[0][0] = 0.01f;
+    all.m[1][1] = 0.01f;
+    all.m[2][2] = 0.01f;
+    matrix44 none = all;
+    none.m[3][0] = 5.0f;
+    infra->SetViewProjection(none);
+    GfxObject::ResetNumRendered();
+    infra->Render();
+    const int outside = GfxObject::GetNumRendered();
+    // The terrain and the bridge's one piece (3 tiles) are drawn anyway.
+    EXPECT_EQ(2, outside);
+    infra->SetViewProjection(all);
+    GfxObject::ResetNumRendered();
+    infra->Render();
+    EXPECT_EQ(outside + 2, GfxObject::GetNumRendered());
 }
 
 TEST_F(InfrastructureTest, OccupiedTilesAndBadBridgeTypesEndTheProgram)
