@@ -175,8 +175,8 @@ private:
     // free) and returns the position between the centres of its corners.
     vector3 Occupy(Structure* s, int firstRow, int firstColumn, int lastRow, int lastColumn);
     void PlacePiece(Structure* piece, const char* what, int row, int column);
-    void CreateNode(xRef<xRoot>& ref, const char* name);
-    void ReleaseNode(xRef<xRoot>& ref);
+    void CreateNode(xRef<xRoot>& ref, const char* name, const char* field);
+    void ReleaseNode(xRef<xRoot>& ref, const char* field);
     StructureBuilder* CreateTool(const char* cls, const char* name);
     void LogLookAtOnce(const char* why);
 

@@ -118,6 +118,8 @@ TEST_F(InfrastructureTest, OpenBuildsTheWorldsTreeAndCloseTearsItDown)
     EXPECT_EQ(4, bridge->GetNumBridgeResources());
     EXPECT_FALSE(infra->IsAnyBuildActive());
     EXPECT_EQ(nullptr, infra->GetTerrain());
+    // Once per game.
+    X_EXPECT_FATAL(infra->Open(), "!refRefStructures.isvalid\\(\\)");
 
     infra->SetLevelFileName(xString("levels:test10.x"));
     infra->LoadTerrain();
