@@ -4,7 +4,7 @@
 //  built with the make operations and their script commands, the load
 //  operations, closing and opening again.
 //------------------------------------------------------------------------------
-#include "scholix/economyfixture.h"
+#include "scholix/worldfixture.h"
 #include "scholix/infrastructure.h"
 #include "scholix/structurefactory.h"
 #include "scholix/structureregistry.h"
@@ -22,33 +22,20 @@
 #include "scholix/market.h"
 #include "scholix/renaconsumer.h"
 #include "scholix/productdistributionchannel.h"
-#include "scholix/gametime.h"
 #include "scholix/gamemaster.h"
-#include "scholix/techtreemanager.h"
-#include "scholix/environmentmanager.h"
 #include "scholix/ticker.h"
 #include "scholix/crctable.h"
-#include "gameutil/audioplayer.h"
-#include "script/xtclserver.h"
-#include "support/xtclrun.h"
 #include <gtest/gtest.h>
 #include <set>
 
-class InfrastructureTest : public EconomyTest {
+class InfrastructureTest : public WorldTest {
 protected:
     void SetUp() override
     {
-        EconomyTest::SetUp();
-        X_ADD_MODULE(ks, xTclServer, "xtclserver");
-        tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
-        ASSERT_TRUE(tcl);
-        // The game object first: the tools number their channels with it.
-        ASSERT_TRUE(ks->New("game", "/game/game"));
-        gt = static_cast<GameTime*>(ks->New("gametime", "/game/game/time"));
-        techTree = static_cast<TechTreeManager*>(ks->New("techtreemanager", "/game/game/techtreemanager"));
-        auto* audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
-        ASSERT_TRUE(audio->Open());
-        static_cast<EnvironmentManager*>(ks->New("environmentmanager", "/game/game/environment"))->Open();
+        WorldTest::SetUp();
+        // The tools number their channels with the game object; its usual
+        // place is the managers' parent here.
+        ASSERT_TRUE(ks->New("game", "/game/thegame"));
         GameMaster::SetDataFileList(kNoFiles, 0);
         gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
         gm->LoadPrices(xString("data:tables/prices.xml"));
@@ -61,7 +48,7 @@ protected:
     void TearDown() override
     {
         GameMaster::SetDataFileList(nullptr, 0);
-        EconomyTest::TearDown();
+        WorldTest::TearDown();
     }
 
     // Opened, with the test terrain as the level.
@@ -83,15 +70,7 @@ protected:
     {
         infra->MakeStreet(xString("strasse"), xString("s"), z, x);
     }
-    bool Tcl(const std::string& script, std::string* result = nullptr)
-    {
-        return xtest::RunTcl(tcl, script, result);
-    }
-
     static constexpr CrcTableEntry kNoFiles[1] = {{"", 0}};
-    xTclServer* tcl = nullptr;
-    GameTime* gt = nullptr;
-    TechTreeManager* techTree = nullptr;
     GameMaster* gm = nullptr;
     Infrastructure* infra = nullptr;
 };
