@@ -470,3 +470,33 @@ TEST_F(InfrastructureTest, CommandsBuildAndRefuseBadLines)
     EXPECT_EQ(1, infra->GetBridges()->GetNumChildren());
     EXPECT_EQ(2, infra->FindBuilding(xString("m"))->GetStockOut().GetQuantity());
 }
+
+// A track down column 5 crossed by a street along row 4: the crossing
+// joins the two street halves, and leaves them when a street beside it
+// is wrecked.
+TEST_F(InfrastructureTest, ALevelCrossingJoinsAndLeavesTheStreetNetwork)
+{
+    OpenTestTemplatesWithLevel();
+    for (int z = 0; z < 10; z++) infra->MakeTrack(xString("schiene"), xString("t"), z, 5);
+    for (int x : {3, 4, 6, 7}) infra->MakeStreet(xString("weg"), xString("s"), 4, x);
+    infra->RebuildChannels();
+    infra->UpdateAllNeighbours();
+    infra->RestoreAfterLoad();
+    auto* crossing = static_cast<Lane*>(Tile(4, 5).GetStructure());
+    EXPECT_EQ(Lane::LCross, crossing->GetRenderLook());
+    EXPECT_TRUE(crossing->IsStreetPiece());
+    ProductDistributionChannel* street = Tile(4, 3).GetChannel(Ground::Street);
+    ASSERT_TRUE(street);
+    EXPECT_EQ(street, Tile(4, 5).GetChannel(Ground::Street));
+    EXPECT_EQ(street, Tile(4, 7).GetChannel(Ground::Street));
+    EXPECT_EQ(Tile(0, 5).GetChannel(Ground::Track), Tile(4, 5).GetChannel(Ground::Track));
+
+    // As the wrecking ball leaves a street: out of its network, then the
+    // shapes around it.
+    Tile(4, 6).GetStructure()->SetState(Structure::TearDown);
+    infra->GetRoadBuilder()->RemoveFromChannel(Ground::Street, GridCoordinate(4, 6));
+    infra->GetRoadBuilder()->UpdateNeighbours(GridCoordinate(4, 6));
+    EXPECT_FALSE(crossing->IsStreetPiece());
+    EXPECT_FALSE(Tile(4, 5).HasChannel(Ground::Street));
+    EXPECT_NE(Tile(4, 3).GetChannel(Ground::Street), Tile(4, 7).GetChannel(Ground::Street));
+}
