@@ -68,7 +68,8 @@ public:
 
     void Open();
     void Close();
-    bool IsOpen() const { return this->refStructureFactory.isvalid(); }
+    // Opened, with every node, tool and the factory still in place.
+    bool IsOpen() const;
     void SetLevelFileName(const xString& name);
     const xString& GetLevelFileName() const { return this->levelFileName; }
     // Whether a level file name may be stored: a relative name below

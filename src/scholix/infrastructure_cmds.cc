@@ -34,7 +34,7 @@ static Infrastructure* Self(void* o)
 static bool Opened(xCmd* cmd, Infrastructure* self)
 {
     if (!self->IsOpen()) {
-        cmd->Fail("the infrastructure is not open");
+        cmd->Fail("the infrastructure is not open, or a part of its world was deleted");
         return false;
     }
     return true;

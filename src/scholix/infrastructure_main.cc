@@ -235,6 +235,20 @@ void Infrastructure::Close()
     this->levelFileName.Clear();
 }
 
+bool Infrastructure::IsOpen() const
+{
+    const xRefBase* refs[] = {&this->refStructureRegistry, &this->refRefStructures, &this->refBuildings,
+                              &this->refStreets, &this->refTracks, &this->refBridges,
+                              &this->refProductDistributionChannels, &this->refStructureFactory,
+                              &this->refBuildingBuilder, &this->refRoadBuilder, &this->refTrackBuilder,
+                              &this->refWreckingBall, &this->refBridgeBuilder, &this->refUpgradeBuilder,
+                              &this->refLevelRenderer};
+    for (const xRefBase* r : refs) {
+        if (!r->isvalid()) return false;
+    }
+    return true;
+}
+
 //------------------------------------------------------------------------------
 //  level file and terrain
 

@@ -469,6 +469,11 @@ TEST_F(InfrastructureTest, CommandsBuildAndRefuseBadLines)
     EXPECT_EQ(streets, infra->GetStreets()->GetNumChildren());
     EXPECT_EQ(1, infra->GetBridges()->GetNumChildren());
     EXPECT_EQ(2, infra->FindBuilding(xString("m"))->GetStockOut().GetQuantity());
+
+    // A tool deleted by a script line leaves nothing to build with.
+    ASSERT_TRUE(Tcl("delete /game/game/infrastructure/builders/road"));
+    EXPECT_FALSE(Tcl(I + "makestreet strasse s3 0 0", &error));
+    EXPECT_NE(std::string::npos, error.find("not open")) << error;
 }
 
 // A track down column 5 crossed by a street along row 4: the crossing
