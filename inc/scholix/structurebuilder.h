@@ -58,6 +58,7 @@ public:
     StructureRegistry* GetRegistry();
     GameScore* GetGameScore();
     StatisticManager* GetStatisticManager();
+    xInputServer* GetInputServer();
 
     bool BuildAreaValid() const { return this->buildAreaValid; }
     void SetBuildAreaValid(bool b) { this->buildAreaValid = b; }

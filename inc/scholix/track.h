@@ -6,12 +6,10 @@
 //  street network count apart, as street neighbours. A straight track
 //  between two track neighbours with at least two street neighbours is a
 //  level crossing: it then carries the street network on its tile too,
-//  joined and left through the infrastructure's track tool.
+//  joined and left through the infrastructure's track tool, after which
+//  the infrastructure reconnects the buildings to the changed channels.
 //------------------------------------------------------------------------------
 #include "scholix/lane.h"
-#include "kernel/xref.h"
-
-class StructureBuilder;
 
 class Track : public Lane {
 public:
@@ -23,8 +21,6 @@ public:
 private:
     // Joins or leaves the street network of its own tile.
     void UpdateStreetShare(bool crossing);
-
-    xAutoRef<StructureBuilder> refTrackBuilder;
 };
 
 #endif

@@ -120,6 +120,11 @@ StatisticManager* StructureBuilder::GetStatisticManager()
     return this->refStatisticManager.Get();
 }
 
+xInputServer* StructureBuilder::GetInputServer()
+{
+    return this->refInputServer.Get();
+}
+
 GridCoordinate StructureBuilder::Neighbour(const GridCoordinate& tile, int i) const
 {
     return GridCoordinate(tile.GetZ() + this->rowOffsets[i], tile.GetX() + this->columnOffsets[i]);
@@ -272,8 +277,33 @@ void StructureBuilder::RemoveFromChannel(int type, const GridCoordinate& coord)
     for (int r = 1; r < numRegions; r++) this->FloodFillChannel(type, starts[r], this->NewChannel());
 }
 
-// Both fills walk an explicit stack: a network can span the whole grid,
-// far deeper than a call stack may safely grow.
+namespace {
+// Walks the region of tiles with a channel of that type connected to the
+// start tile, which the caller has labelled already: every tile not yet
+// labelled is labelled and walked on from. An explicit stack, because a
+// network can span the whole grid, far deeper than a call stack may
+// safely grow.
+template <class Labelled, class Label>
+void WalkRegion(const StructureBuilder* b, Terrain* t, int type, const GridCoordinate& start, Labelled labelled,
+                Label label)
+{
+    xArray<GridCoordinate> todo(64, 64);
+    todo.Append(start);
+    while (todo.Size() > 0) {
+        const GridCoordinate c = todo.Back();
+        todo.Erase(todo.Size() - 1);
+        for (int i = 0; i < StructureBuilder::NumNeighbours; i++) {
+            const GridCoordinate n = b->Neighbour(c, i);
+            if (!t->ValidIndex(n)) continue;
+            Ground& g = t->TileAt(n);
+            if (!g.HasChannel(type) || labelled(g)) continue;
+            label(g);
+            todo.Append(n);
+        }
+    }
+}
+}
+
 void StructureBuilder::FloodFillChannel(int type, const GridCoordinate& coord, ProductDistributionChannel* newChannel)
 {
     x_assert(this->terrain.isvalid());
@@ -282,23 +312,13 @@ void StructureBuilder::FloodFillChannel(int type, const GridCoordinate& coord, P
     x_assert(newChannel != 0);
     Ground* current = &t->TileAt(coord);
     x_assert(current != 0);
-    current->ClearChannel(type);
-    current->SetChannel(type, newChannel);
-    xArray<GridCoordinate> todo(64, 64);
-    todo.Append(coord);
-    while (todo.Size() > 0) {
-        const GridCoordinate c = todo.Back();
-        todo.Erase(todo.Size() - 1);
-        for (int i = 0; i < NumNeighbours; i++) {
-            const GridCoordinate n = this->Neighbour(c, i);
-            if (!t->ValidIndex(n)) continue;
-            Ground& g = t->TileAt(n);
-            if (!g.HasChannel(type) || (g.GetChannel(type) == newChannel)) continue;
-            g.ClearChannel(type);
-            g.SetChannel(type, newChannel);
-            todo.Append(n);
-        }
-    }
+    auto label = [type, newChannel](Ground& g) {
+        g.ClearChannel(type);
+        g.SetChannel(type, newChannel);
+    };
+    label(*current);
+    WalkRegion(this, t, type, coord, [type, newChannel](Ground& g) { return g.GetChannel(type) == newChannel; },
+               label);
 }
 
 void StructureBuilder::MarkFloodRegion(int type, const GridCoordinate& coord, int floodID)
@@ -309,20 +329,8 @@ void StructureBuilder::MarkFloodRegion(int type, const GridCoordinate& coord, in
     Ground& start = t->TileAt(coord);
     x_assert(start.GetFloodID() != floodID);
     start.SetFloodID(floodID);
-    xArray<GridCoordinate> todo(64, 64);
-    todo.Append(coord);
-    while (todo.Size() > 0) {
-        const GridCoordinate c = todo.Back();
-        todo.Erase(todo.Size() - 1);
-        for (int i = 0; i < NumNeighbours; i++) {
-            const GridCoordinate n = this->Neighbour(c, i);
-            if (!t->ValidIndex(n)) continue;
-            Ground& g = t->TileAt(n);
-            if (!g.HasChannel(type) || (g.GetFloodID() == floodID)) continue;
-            g.SetFloodID(floodID);
-            todo.Append(n);
-        }
-    }
+    WalkRegion(this, t, type, coord, [floodID](Ground& g) { return g.GetFloodID() == floodID; },
+               [floodID](Ground& g) { g.SetFloodID(floodID); });
 }
 
 void StructureBuilder::RebuildChannels()

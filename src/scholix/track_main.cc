@@ -4,7 +4,8 @@
 #include "scholix/track.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/ground.h"
-#include "scholix/structurebuilder.h"
+#include "scholix/infrastructure.h"
+#include "scholix/trackbuilder2.h"
 #include "scholix/terrain.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(Track, "lane");
@@ -33,7 +34,7 @@ Side SideAt(Terrain* t, int z, int x, bool needsStructure)
 }
 }
 
-Track::Track() : refTrackBuilder("/game/game/infrastructure/builders/track")
+Track::Track()
 {
     this->SetTrackPiece(true);
 }
@@ -69,11 +70,12 @@ void Track::UpdateStreetShare(bool crossing)
     this->SetStreetPiece(crossing);
     Ground& tile = this->GetTerrain()->TileAt(this->GetFirstCell());
     if (crossing == tile.HasChannel(Ground::Street)) return;
-    x_assert(this->refTrackBuilder.IsValid());
-    StructureBuilder* builder = this->refTrackBuilder.Get();
+    Infrastructure* infra = Infrastructure::Instance();
+    TrackBuilder2* builder = infra->GetTrackBuilder();
     if (crossing) {
         builder->AddToChannel(Ground::Street, this->GetFirstCell());
     } else {
         builder->RemoveFromChannel(Ground::Street, this->GetFirstCell());
     }
+    infra->ReconnectChannels();
 }
