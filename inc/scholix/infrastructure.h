@@ -68,7 +68,8 @@ public:
 
     void Open();
     void Close();
-    bool IsOpen() const { return this->refStructureFactory.isvalid(); }
+    // Opened, with every node, tool and the factory still in place.
+    bool IsOpen() const;
     void SetLevelFileName(const xString& name);
     const xString& GetLevelFileName() const { return this->levelFileName; }
     // Whether a level file name may be stored: a relative name below
@@ -175,8 +176,8 @@ private:
     // free) and returns the position between the centres of its corners.
     vector3 Occupy(Structure* s, int firstRow, int firstColumn, int lastRow, int lastColumn);
     void PlacePiece(Structure* piece, const char* what, int row, int column);
-    void CreateNode(xRef<xRoot>& ref, const char* name);
-    void ReleaseNode(xRef<xRoot>& ref);
+    void CreateNode(xRef<xRoot>& ref, const char* name, const char* field);
+    void ReleaseNode(xRef<xRoot>& ref, const char* field);
     StructureBuilder* CreateTool(const char* cls, const char* name);
     void LogLookAtOnce(const char* why);
 

@@ -34,7 +34,7 @@ static Infrastructure* Self(void* o)
 static bool Opened(xCmd* cmd, Infrastructure* self)
 {
     if (!self->IsOpen()) {
-        cmd->Fail("the infrastructure is not open");
+        cmd->Fail("the infrastructure is not open, or a part of its world was deleted");
         return false;
     }
     return true;
@@ -343,22 +343,25 @@ static void n_setbuildingfirepoints(void* o, xCmd* cmd)
     Self(o)->SetBuildingFirePoints(xString(name), points, burning, date);
 }
 
-static void n_setbuildingstrikeactive(void* o, xCmd* cmd)
+// An incident switched on or off at a date (strike, power outage).
+static void SetIncident(void* o, xCmd* cmd,
+                        void (Infrastructure::*set)(const xString&, bool, const GameTimeStamp&))
 {
     const char* name = cmd->In()->GetS();
     bool active = cmd->In()->GetB();
     GameTimeStamp date;
     if (!DateArg(cmd, date) || !BuildingArg(cmd, Self(o), name)) return;
-    Self(o)->SetBuildingStrikeActive(xString(name), active, date);
+    (Self(o)->*set)(xString(name), active, date);
+}
+
+static void n_setbuildingstrikeactive(void* o, xCmd* cmd)
+{
+    SetIncident(o, cmd, &Infrastructure::SetBuildingStrikeActive);
 }
 
 static void n_setbuildingpoweroutactive(void* o, xCmd* cmd)
 {
-    const char* name = cmd->In()->GetS();
-    bool active = cmd->In()->GetB();
-    GameTimeStamp date;
-    if (!DateArg(cmd, date) || !BuildingArg(cmd, Self(o), name)) return;
-    Self(o)->SetBuildingPowerOutActive(xString(name), active, date);
+    SetIncident(o, cmd, &Infrastructure::SetBuildingPowerOutActive);
 }
 
 static void n_setbuildingproductionamount(void* o, xCmd* cmd)

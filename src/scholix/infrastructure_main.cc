@@ -96,21 +96,38 @@ Infrastructure* Infrastructure::Instance()
 //------------------------------------------------------------------------------
 //  open and close
 
-void Infrastructure::CreateNode(xRef<xRoot>& ref, const char* name)
+// The assertion texts name the field, as "!refBuildings.isvalid()".
+static void CheckEmpty(const xRefBase& ref, const char* field)
 {
-    char text[64];
-    snprintf(text, sizeof(text), "!ref of '%s'.isvalid()", name);
-    Check(!ref.isvalid(), text);
-    ref = xKernelServer::Instance()->New("xroot", name);
-    snprintf(text, sizeof(text), "ref of '%s'.isvalid()", name);
-    Check(ref.isvalid(), text);
+    if (ref.isvalid()) {
+        xString text("!");
+        text += field;
+        text += ".isvalid()";
+        x_assertfailmsg(text.Get(), "", __FILE__, __LINE__);
+    }
 }
 
-void Infrastructure::ReleaseNode(xRef<xRoot>& ref)
+static void CheckSet(const xRefBase& ref, const char* field)
 {
-    x_assert(ref.isvalid());
+    if (!ref.isvalid()) {
+        xString text(field);
+        text += ".isvalid()";
+        x_assertfailmsg(text.Get(), "", __FILE__, __LINE__);
+    }
+}
+
+void Infrastructure::CreateNode(xRef<xRoot>& ref, const char* name, const char* field)
+{
+    CheckEmpty(ref, field);
+    ref = xKernelServer::Instance()->New("xroot", name);
+    CheckSet(ref, field);
+}
+
+void Infrastructure::ReleaseNode(xRef<xRoot>& ref, const char* field)
+{
+    CheckSet(ref, field);
     ref->Release();
-    x_assert(!ref.isvalid());
+    CheckEmpty(ref, field);
 }
 
 StructureBuilder* Infrastructure::CreateTool(const char* cls, const char* name)
@@ -127,59 +144,59 @@ void Infrastructure::Open()
     xKernelServer* ks = xKernelServer::Instance();
     ks->PushCwd(this);
 
-    this->CreateNode(this->refRefStructures, "refstructures");
-    this->CreateNode(this->refBuildings, "buildings");
-    this->CreateNode(this->refStreets, "streets");
-    this->CreateNode(this->refTracks, "tracks");
-    this->CreateNode(this->refBridges, "bridges");
-    this->CreateNode(this->refProductDistributionChannels, "channels");
+    this->CreateNode(this->refRefStructures, "refstructures", "refRefStructures");
+    this->CreateNode(this->refBuildings, "buildings", "refBuildings");
+    this->CreateNode(this->refStreets, "streets", "refStreets");
+    this->CreateNode(this->refTracks, "tracks", "refTracks");
+    this->CreateNode(this->refBridges, "bridges", "refBridges");
+    this->CreateNode(this->refProductDistributionChannels, "channels", "refProductDistributionChannels");
 
-    x_assert(!this->refStructureFactory.isvalid());
+    CheckEmpty(this->refStructureFactory, "refStructureFactory");
     this->refStructureFactory = static_cast<StructureFactory*>(ks->New("structurefactory", "builders/factory"));
-    x_assert(this->refStructureFactory.isvalid());
+    CheckSet(this->refStructureFactory, "refStructureFactory");
     StructureFactory* factory = this->refStructureFactory.Get();
     factory->SetRootOfStructures(this->refRefStructures.Get());
     factory->LoadStructures(xString(kBuildingsTable));
 
-    x_assert(!this->refStructureRegistry.isvalid());
+    CheckEmpty(this->refStructureRegistry, "refStructureRegistry");
     this->refStructureRegistry = static_cast<StructureRegistry*>(ks->New("structureregistry", "registry"));
-    x_assert(this->refStructureRegistry.isvalid());
+    CheckSet(this->refStructureRegistry, "refStructureRegistry");
 
-    x_assert(!this->refBuildingBuilder.isvalid());
+    CheckEmpty(this->refBuildingBuilder, "refBuildingBuilder");
     this->refBuildingBuilder = static_cast<BuildingBuilder*>(this->CreateTool("buildingbuilder", "building"));
     this->refBuildingBuilder->SetStructureFactory(factory);
     this->refBuildingBuilder->SetRootNode(this->refBuildings.Get());
 
-    x_assert(!this->refRoadBuilder.isvalid());
+    CheckEmpty(this->refRoadBuilder, "refRoadBuilder");
     this->refRoadBuilder = static_cast<RoadBuilder2*>(this->CreateTool("roadbuilder2", "road"));
     this->refRoadBuilder->SetStructureFactory(factory);
     this->refRoadBuilder->SetRootNode(this->refStreets.Get());
     this->refRoadBuilder->SetChannelsRootNode(this->refProductDistributionChannels.Get());
 
-    x_assert(!this->refTrackBuilder.isvalid());
+    CheckEmpty(this->refTrackBuilder, "refTrackBuilder");
     this->refTrackBuilder = static_cast<TrackBuilder2*>(this->CreateTool("trackbuilder2", "track"));
     this->refTrackBuilder->SetStructureFactory(factory);
     this->refTrackBuilder->SetRootNode(this->refTracks.Get());
     this->refTrackBuilder->SetChannelsRootNode(this->refProductDistributionChannels.Get());
 
-    x_assert(!this->refBridgeBuilder.isvalid());
+    CheckEmpty(this->refBridgeBuilder, "refBridgeBuilder");
     this->refBridgeBuilder = static_cast<BridgeBuilder*>(this->CreateTool("bridgebuilder", "bridge"));
     this->refBridgeBuilder->SetStructureFactory(factory);
     this->refBridgeBuilder->SetRootNode(this->refBridges.Get());
     this->refBridgeBuilder->SetChannelsRootNode(this->refProductDistributionChannels.Get());
 
-    x_assert(!this->refWreckingBall.isvalid());
+    CheckEmpty(this->refWreckingBall, "refWreckingBall");
     this->refWreckingBall = static_cast<WreckingBall*>(this->CreateTool("wreckingball", "wreckingball"));
     this->refWreckingBall->SetChannelsRootNode(this->refProductDistributionChannels.Get());
 
-    x_assert(!this->refUpgradeBuilder.isvalid());
+    CheckEmpty(this->refUpgradeBuilder, "refUpgradeBuilder");
     this->refUpgradeBuilder = static_cast<UpgradeBuilder*>(this->CreateTool("upgradebuilder", "upgrade"));
     this->refUpgradeBuilder->SetStructureFactory(factory);
     this->refUpgradeBuilder->SetRootNode(this->refBuildings.Get());
 
-    x_assert(!this->refLevelRenderer.isvalid());
+    CheckEmpty(this->refLevelRenderer, "refLevelRenderer");
     this->refLevelRenderer = static_cast<LevelRenderer*>(ks->New("levelrenderer", "levelrenderer"));
-    x_assert(this->refLevelRenderer.isvalid());
+    CheckSet(this->refLevelRenderer, "refLevelRenderer");
 
     ks->PopCwd();
     this->lookAtLogged = false;
@@ -204,18 +221,32 @@ void Infrastructure::Close()
     this->refStructureFactory.Invalidate();
     ks->PopCwd();
 
-    x_assert(this->refStructureRegistry.isvalid());
+    CheckSet(this->refStructureRegistry, "refStructureRegistry");
     this->refStructureRegistry->Release();
-    x_assert(!this->refStructureRegistry.isvalid());
-    this->ReleaseNode(this->refTracks);
-    this->ReleaseNode(this->refStreets);
-    this->ReleaseNode(this->refBridges);
-    this->ReleaseNode(this->refBuildings);
-    this->ReleaseNode(this->refProductDistributionChannels);
-    this->ReleaseNode(this->refRefStructures);
+    CheckEmpty(this->refStructureRegistry, "refStructureRegistry");
+    this->ReleaseNode(this->refTracks, "refTracks");
+    this->ReleaseNode(this->refStreets, "refStreets");
+    this->ReleaseNode(this->refBridges, "refBridges");
+    this->ReleaseNode(this->refBuildings, "refBuildings");
+    this->ReleaseNode(this->refProductDistributionChannels, "refProductDistributionChannels");
+    this->ReleaseNode(this->refRefStructures, "refRefStructures");
     // A game closed before its level was loaded has no terrain.
     if (this->refTerrain.isvalid()) this->refTerrain->Release();
     this->levelFileName.Clear();
+}
+
+bool Infrastructure::IsOpen() const
+{
+    const xRefBase* refs[] = {&this->refStructureRegistry, &this->refRefStructures, &this->refBuildings,
+                              &this->refStreets, &this->refTracks, &this->refBridges,
+                              &this->refProductDistributionChannels, &this->refStructureFactory,
+                              &this->refBuildingBuilder, &this->refRoadBuilder, &this->refTrackBuilder,
+                              &this->refWreckingBall, &this->refBridgeBuilder, &this->refUpgradeBuilder,
+                              &this->refLevelRenderer};
+    for (const xRefBase* r : refs) {
+        if (!r->isvalid()) return false;
+    }
+    return true;
 }
 
 //------------------------------------------------------------------------------
@@ -254,7 +285,7 @@ void Infrastructure::LoadTerrain()
 {
     x_assert(!this->refTerrain.isvalid());
     this->TryLoadTerrain();
-    x_assert(this->refTerrain.isvalid());
+    CheckSet(this->refTerrain, "refTerrain");
 }
 
 bool Infrastructure::TryLoadTerrain()

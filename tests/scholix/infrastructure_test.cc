@@ -4,7 +4,7 @@
 //  built with the make operations and their script commands, the load
 //  operations, closing and opening again.
 //------------------------------------------------------------------------------
-#include "scholix/economyfixture.h"
+#include "scholix/worldfixture.h"
 #include "scholix/infrastructure.h"
 #include "scholix/structurefactory.h"
 #include "scholix/structureregistry.h"
@@ -22,33 +22,20 @@
 #include "scholix/market.h"
 #include "scholix/renaconsumer.h"
 #include "scholix/productdistributionchannel.h"
-#include "scholix/gametime.h"
 #include "scholix/gamemaster.h"
-#include "scholix/techtreemanager.h"
-#include "scholix/environmentmanager.h"
 #include "scholix/ticker.h"
 #include "scholix/crctable.h"
-#include "gameutil/audioplayer.h"
-#include "script/xtclserver.h"
-#include "support/xtclrun.h"
 #include <gtest/gtest.h>
 #include <set>
 
-class InfrastructureTest : public EconomyTest {
+class InfrastructureTest : public WorldTest {
 protected:
     void SetUp() override
     {
-        EconomyTest::SetUp();
-        X_ADD_MODULE(ks, xTclServer, "xtclserver");
-        tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
-        ASSERT_TRUE(tcl);
-        // The game object first: the tools number their channels with it.
-        ASSERT_TRUE(ks->New("game", "/game/game"));
-        gt = static_cast<GameTime*>(ks->New("gametime", "/game/game/time"));
-        techTree = static_cast<TechTreeManager*>(ks->New("techtreemanager", "/game/game/techtreemanager"));
-        auto* audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
-        ASSERT_TRUE(audio->Open());
-        static_cast<EnvironmentManager*>(ks->New("environmentmanager", "/game/game/environment"))->Open();
+        WorldTest::SetUp();
+        // The tools number their channels with the game object; its usual
+        // place is the managers' parent here.
+        ASSERT_TRUE(ks->New("game", "/game/thegame"));
         GameMaster::SetDataFileList(kNoFiles, 0);
         gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
         gm->LoadPrices(xString("data:tables/prices.xml"));
@@ -61,7 +48,7 @@ protected:
     void TearDown() override
     {
         GameMaster::SetDataFileList(nullptr, 0);
-        EconomyTest::TearDown();
+        WorldTest::TearDown();
     }
 
     // Opened, with the test terrain as the level.
@@ -83,15 +70,7 @@ protected:
     {
         infra->MakeStreet(xString("strasse"), xString("s"), z, x);
     }
-    bool Tcl(const std::string& script, std::string* result = nullptr)
-    {
-        return xtest::RunTcl(tcl, script, result);
-    }
-
     static constexpr CrcTableEntry kNoFiles[1] = {{"", 0}};
-    xTclServer* tcl = nullptr;
-    GameTime* gt = nullptr;
-    TechTreeManager* techTree = nullptr;
     GameMaster* gm = nullptr;
     Infrastructure* infra = nullptr;
 };
@@ -102,7 +81,6 @@ TEST_F(InfrastructureTest, OpenBuildsTheWorldsTreeAndCloseTearsItDown)
     for (const char* path : {"refstructures", "buildings", "streets", "tracks", "bridges", "channels", "registry",
                              "builders/factory", "builders/building", "builders/road", "builders/track",
                              "builders/bridge", "builders/wreckingball", "builders/upgrade", "levelrenderer"}) {
-        EXPECT_TRUE(infra->Find(std::string(path).substr(0, std::string(path).find('/')).c_str())) << path;
         EXPECT_TRUE(ks->Lookup((std::string("/game/game/infrastructure/") + path).c_str())) << path;
     }
     // All shipped templates and the buildings table loaded.
@@ -119,6 +97,8 @@ TEST_F(InfrastructureTest, OpenBuildsTheWorldsTreeAndCloseTearsItDown)
     EXPECT_EQ(4, bridge->GetNumBridgeResources());
     EXPECT_FALSE(infra->IsAnyBuildActive());
     EXPECT_EQ(nullptr, infra->GetTerrain());
+    // Once per game.
+    X_EXPECT_FATAL(infra->Open(), "!refRefStructures.isvalid\\(\\)");
 
     infra->SetLevelFileName(xString("levels:test10.x"));
     infra->LoadTerrain();
@@ -184,6 +164,8 @@ TEST_F(InfrastructureTest, MakeOperationsBuildAWorld)
     EXPECT_STRNE("markt", home->GetName());
     EXPECT_EQ(infra->GetBuildings(), home->GetParent());
 
+    infra->MakeBuilding(xString("wohnhaus_02"), xString("alt"), xString("north"), xString("downgrade"), 0.0, 0, 7, 1,
+                        8);
     for (int x = 0; x < 10; x++) Street(6, x);
     for (int z = 3; z < 6; z++) Street(z, 3);
     Structure* corner = Tile(6, 3).GetStructure();
@@ -211,6 +193,36 @@ TEST_F(InfrastructureTest, MakeOperationsBuildAWorld)
     // Restored as working, the market counts as operating from the start.
     EXPECT_TRUE(market->Operating());
     EXPECT_FALSE(home->Operating());
+    // The residence restored while downgrading is the one pending.
+    EXPECT_EQ(infra->FindBuilding(xString("alt")), infra->GetUpgradeBuilder()->GetDowngradeResidence());
+}
+
+// A frame draws the terrain, the bridges, and what of the rest the view
+// holds.
+TEST_F(InfrastructureTest, RenderDrawsTheTerrainBridgesAndWhatTheViewHolds)
+{
+    OpenWithLevel();
+    infra->MakeBuilding(xString("markt"), xString("markt"), xString("north"), xString("idle"), 0.0, 4, 7, 5, 9);
+    Street(6, 7);
+    infra->MakeBridge(xString("bridge_street"), xString("b"), xString("Street"), xString("east"), xString("idle"),
+                      0.0, 0, 2, 0, 4);
+    // The whole world squeezed into the clip volume, and shifted out of it.
+    matrix44 all;
+    all.m[0][0] = 0.01f;
+    all.m[1][1] = 0.01f;
+    all.m[2][2] = 0.01f;
+    matrix44 none = all;
+    none.m[3][0] = 5.0f;
+    infra->SetViewProjection(none);
+    GfxObject::ResetNumRendered();
+    infra->Render();
+    const int outside = GfxObject::GetNumRendered();
+    // The terrain and the bridge's one piece (3 tiles) are drawn anyway.
+    EXPECT_EQ(2, outside);
+    infra->SetViewProjection(all);
+    GfxObject::ResetNumRendered();
+    infra->Render();
+    EXPECT_EQ(outside + 2, GfxObject::GetNumRendered());
 }
 
 TEST_F(InfrastructureTest, OccupiedTilesAndBadBridgeTypesEndTheProgram)
@@ -457,4 +469,39 @@ TEST_F(InfrastructureTest, CommandsBuildAndRefuseBadLines)
     EXPECT_EQ(streets, infra->GetStreets()->GetNumChildren());
     EXPECT_EQ(1, infra->GetBridges()->GetNumChildren());
     EXPECT_EQ(2, infra->FindBuilding(xString("m"))->GetStockOut().GetQuantity());
+
+    // A tool deleted by a script line leaves nothing to build with.
+    ASSERT_TRUE(Tcl("delete /game/game/infrastructure/builders/road"));
+    EXPECT_FALSE(Tcl(I + "makestreet strasse s3 0 0", &error));
+    EXPECT_NE(std::string::npos, error.find("not open")) << error;
+}
+
+// A track down column 5 crossed by a street along row 4: the crossing
+// joins the two street halves, and leaves them when a street beside it
+// is wrecked.
+TEST_F(InfrastructureTest, ALevelCrossingJoinsAndLeavesTheStreetNetwork)
+{
+    OpenTestTemplatesWithLevel();
+    for (int z = 0; z < 10; z++) infra->MakeTrack(xString("schiene"), xString("t"), z, 5);
+    for (int x : {3, 4, 6, 7}) infra->MakeStreet(xString("weg"), xString("s"), 4, x);
+    infra->RebuildChannels();
+    infra->UpdateAllNeighbours();
+    infra->RestoreAfterLoad();
+    auto* crossing = static_cast<Lane*>(Tile(4, 5).GetStructure());
+    EXPECT_EQ(Lane::LCross, crossing->GetRenderLook());
+    EXPECT_TRUE(crossing->IsStreetPiece());
+    ProductDistributionChannel* street = Tile(4, 3).GetChannel(Ground::Street);
+    ASSERT_TRUE(street);
+    EXPECT_EQ(street, Tile(4, 5).GetChannel(Ground::Street));
+    EXPECT_EQ(street, Tile(4, 7).GetChannel(Ground::Street));
+    EXPECT_EQ(Tile(0, 5).GetChannel(Ground::Track), Tile(4, 5).GetChannel(Ground::Track));
+
+    // As the wrecking ball leaves a street: out of its network, then the
+    // shapes around it.
+    Tile(4, 6).GetStructure()->SetState(Structure::TearDown);
+    infra->GetRoadBuilder()->RemoveFromChannel(Ground::Street, GridCoordinate(4, 6));
+    infra->GetRoadBuilder()->UpdateNeighbours(GridCoordinate(4, 6));
+    EXPECT_FALSE(crossing->IsStreetPiece());
+    EXPECT_FALSE(Tile(4, 5).HasChannel(Ground::Street));
+    EXPECT_NE(Tile(4, 3).GetChannel(Ground::Street), Tile(4, 7).GetChannel(Ground::Street));
 }
