@@ -220,11 +220,15 @@ void xD3D9Mesh::CreateVertexDeclaration()
     CheckLayout(this->elements, "xD3D9Mesh");
     // A mesh in memory only has nothing for the device to read.
     if (!this->vertexBuffer) return;
+    // A mesh may load in the middle of a frame: the mesh the server has
+    // bound must stay bound.
+    GLint bound = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
     glGenVertexArrays(1, &this->vertexArray);
     glBindVertexArray(this->vertexArray);
     SetAttributes(this->elements, 0, this->vertexBuffer, this->vertexWidth * 4);
     if (this->indexBuffer) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, this->indexBuffer);
-    glBindVertexArray(0);
+    glBindVertexArray((GLuint)bound);
     int err = glGetError();
     if (err) X_GFXTRACE(err, "CreateVertexDeclaration() failed in xD3D9Mesh");
     x_assert(this->vertexArray);
@@ -296,6 +300,8 @@ void xD3D9MeshArray::CreateVertexDeclaration()
         if (mesh) xAppendVertexElements(mesh->GetVertexComponents(), i, 0 == i, counts, this->elements);
     }
     CheckLayout(this->elements, "xD3D9MeshArray");
+    GLint bound = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
     glGenVertexArrays(1, &this->vertexArray);
     glBindVertexArray(this->vertexArray);
     for (int i = 0; i < MaxStreams; i++) {
@@ -306,7 +312,7 @@ void xD3D9MeshArray::CreateVertexDeclaration()
     }
     xD3D9Mesh* first = static_cast<xD3D9Mesh*>(this->GetMeshAt(0));
     if (first && first->GetIndexBuffer()) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, first->GetIndexBuffer());
-    glBindVertexArray(0);
+    glBindVertexArray((GLuint)bound);
     int err = glGetError();
     if (err) X_GFXTRACE(err, "CreateVertexDeclaration() failed in xD3D9MeshArray");
     x_assert2(this->vertexArray, "this->vertexDeclaration");
