@@ -6,6 +6,7 @@
 #include "renderpath/rpfixture.h"
 #include "driver/xscenedriver.h"
 #include "gfx2/xd3d9mesh.h"
+#include "gfx2/xdynamicmesh.h"
 #include "gui/xguiserver.h"
 #include "gui/xguipackage.h"
 #include "kernel/xkernelserver.h"
@@ -208,6 +209,54 @@ TEST_F(RenderPathTest, GuiPassRendersTheGuiServerInsideItsScene)
     EXPECT_EQ(Green, BackPixel(400, 300));
     rp.Close();
     gui->Release();
+}
+
+TEST_F(RenderPathTest, GuiEffectDrawsTexturedQuadsThroughADynamicMeshInsideTheGuiPass)
+{
+    Open();
+    xRenderPath2 rp;
+    Load(rp, "<Pass clearColor='0 0 1 1' clearDepth='1'/><Pass shader='shaders:pass_gui.fx' drawGui='true'/>");
+    xShader2* gui = gfx->NewShader("shaders:gui.fx");
+    gui->SetFilename("shaders:gui.fx");
+    ASSERT_TRUE(gui->Load());
+    xTexture2* white = xSceneDriver::NewWhiteTexture();
+    xDynamicMesh mesh;
+    mesh.Initialize(xGfxServer2::TriangleList, xMesh2::Coord | xMesh2::Normal | xMesh2::Uv0, 0, false);
+    ASSERT_TRUE(mesh.IsValid());
+
+    ASSERT_EQ(2, rp.Begin());
+    rp.GetPass(0).Begin(&rp);
+    rp.GetPass(0).End();
+    ASSERT_EQ(0, rp.GetPass(1).Begin(&rp));
+    gui->SetTexture(xShaderState::DiffMap0, white);
+    gui->SetVector4(xShaderState::MatDiffuse, vector4(1, 0, 0, 1));
+    matrix44 identity;
+    for (auto t : {xGfxServer2::Model, xGfxServer2::View, xGfxServer2::Projection}) gfx->PushTransform(t, identity);
+    gfx->SetShader(gui);
+    ASSERT_EQ(1, gui->Begin(true));
+    gui->BeginPass(0);
+    float* v = nullptr;
+    int maxVertices = 0;
+    mesh.Begin(v, maxVertices);
+    ASSERT_GE(maxVertices, 6);
+    // The left half of the screen, in front of the scene's depth, as the
+    // GUI's two triangles (position, normal, texture coordinate).
+    const float corners[6][2] = {{-1, 1}, {0, 1}, {0, -1}, {-1, 1}, {0, -1}, {-1, -1}};
+    for (int i = 0; i < 6; i++) {
+        const float vertex[8] = {corners[i][0], corners[i][1], 0.5f, 0, 0, 1, 0.5f, 0.5f};
+        memcpy(v + 8 * i, vertex, sizeof(vertex));
+    }
+    mesh.End(6);
+    gui->EndPass();
+    gui->End();
+    for (auto t : {xGfxServer2::Projection, xGfxServer2::View, xGfxServer2::Model}) gfx->PopTransform(t);
+    EXPECT_TRUE(rp.GetPass(1).End());
+    rp.End();
+    EXPECT_EQ(Red, BackPixel(100, 300));
+    EXPECT_EQ(std::vector<int>({0, 0, 255}), BackPixel(700, 300));
+    white->Release();
+    gui->Release();
+    rp.Close();
 }
 
 TEST_F(RenderPathTest, DriverDrawsTheGamesRenderPath)
