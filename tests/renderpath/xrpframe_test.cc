@@ -28,20 +28,12 @@ void RunPasses(xRenderPath2& rp, std::vector<int>* phases = nullptr, std::vector
     rp.End();
 }
 
-std::vector<float> BufferFloats(uint32_t buffer, int n)
+// The first n values of a GL buffer.
+template<class T> std::vector<T> BufferValues(uint32_t buffer, int n)
 {
-    std::vector<float> out(n);
+    std::vector<T> out(n);
     glBindBuffer(GL_COPY_READ_BUFFER, buffer);
-    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, n * sizeof(float), out.data());
-    glBindBuffer(GL_COPY_READ_BUFFER, 0);
-    return out;
-}
-
-std::vector<ushort> BufferShorts(uint32_t buffer, int n)
-{
-    std::vector<ushort> out(n);
-    glBindBuffer(GL_COPY_READ_BUFFER, buffer);
-    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, n * sizeof(ushort), out.data());
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, n * sizeof(T), out.data());
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
     return out;
 }
@@ -72,7 +64,7 @@ TEST_F(RenderPathTest, QuadCoversEveryPixelOfItsTargetAndTheBackBufferFollows)
     EXPECT_STREQ("_rpmesh", quad->GetResourceName());
     EXPECT_EQ(xMesh2::Dynamic, quad->GetUsage());
     EXPECT_EQ(xMesh2::Coord | xMesh2::Uv0, quad->GetVertexComponents());
-    std::vector<float> v = BufferFloats(quad->GetVertexBuffer(), 20);
+    std::vector<float> v = BufferValues<float>(quad->GetVertexBuffer(), 20);
     const float vertex3[5] = {1.0f - 1.0f / 400.0f, 1.0f / 300.0f - 1.0f, 0.0f, 1.0f - 0.5f / 400.0f,
                               1.0f - 0.5f / 300.0f};
     for (int i = 0; i < 5; i++) EXPECT_EQ(vertex3[i], v[15 + i]) << i;
@@ -82,7 +74,7 @@ TEST_F(RenderPathTest, QuadCoversEveryPixelOfItsTargetAndTheBackBufferFollows)
     EXPECT_NEAR(0.99833f, v[19], 1e-5);
     EXPECT_EQ(-1.0f, v[0]);
     EXPECT_EQ(1.0f, v[1]);
-    EXPECT_EQ(std::vector<ushort>({0, 1, 2, 1, 3, 2}), BufferShorts(quad->GetIndexBuffer(), 6));
+    EXPECT_EQ(std::vector<ushort>({0, 1, 2, 1, 3, 2}), BufferValues<ushort>(quad->GetIndexBuffer(), 6));
 
     xTexture2* target = rp.FindRenderTarget("rt")->texture.Get();
     for (auto xy : {std::make_pair(0, 0), {399, 0}, {0, 299}, {399, 299}, {200, 150}}) {
