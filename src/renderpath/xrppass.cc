@@ -7,8 +7,7 @@
 #include "gfx2/xgfxserver2.h"
 #include "gui/xguiserver.h"
 #include "variable/xvariableserver.h"
-#include "kernel/xkernelserver.h"
-#include "kernel/xcmd.h"
+#include "shadow/xshadowserver.h"
 
 namespace {
 
@@ -29,14 +28,7 @@ void LoadShader(xRpHold<xShader2>& hold, const xString& path)
 // tool, a test) draws none.
 bool ShadowsShown()
 {
-    xRoot* shadow = xKernelServer::Instance()->Lookup("/sys/servers/shadow");
-    if (!shadow) return false;
-    xCmdProto* proto = shadow->GetClass()->FindCmdByName("getshowshadows");
-    if (!proto) return false;
-    xCmd* cmd = proto->NewCmd();
-    bool shown = shadow->Dispatch(cmd) && cmd->Out()->GetB();
-    proto->RelCmd(cmd);
-    return shown;
+    return xShadowServer::HasInstance() && xShadowServer::Instance()->GetShowShadows();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "kernel/xref.h"
 #include <cstring>
 
-xSceneDriver::xSceneDriver() {}
+xSceneDriver::xSceneDriver() : refShadowServer("/sys/servers/shadow") {}
 
 xSceneDriver::~xSceneDriver()
 {
@@ -140,9 +140,19 @@ void xSceneDriver::DoRenderPath()
 
 void xSceneDriver::RenderShadow()
 {
+    xShadowServer* shadow = this->refShadowServer.Get();
     xGfxServer2* gfx = xGfxServer2::Instance();
     if (!gfx->BeginScene()) return;
     this->shadowPasses++;
+    if (!this->lights.empty() && shadow->BeginScene()) {
+        // Only the first light casts shadows.
+        gfx->AddLight(this->lights[0]);
+        const matrix44& l = gfx->GetTransform(xGfxServer2::Light);
+        shadow->BeginLight(this->lights[0].type, vector3(l.m[3][0], l.m[3][1], l.m[3][2]));
+        if (this->shadowVolumes) this->shadowVolumes();
+        shadow->EndLight();
+        shadow->EndScene();
+    }
     gfx->EndScene();
 }
 

@@ -17,6 +17,8 @@
 #include "renderpath/xrenderpath2.h"
 #include "gfx2/xgfxserver2.h"
 #include "gfx2/xlight.h"
+#include "shadow/xshadowserver.h"
+#include "kernel/xref.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,7 +49,8 @@ public:
     bool PresentScene();
 
     // Called inside the shadow pass between the shadow server's BeginLight
-    // and EndLight: the volumes of the frame.
+    // and EndLight: the volumes of the frame. A render path with a shadow
+    // pass needs the shadow server at "/sys/servers/shadow".
     std::function<void()> shadowVolumes;
 
     xRenderPath2& GetRenderPath() { return this->renderPath; }
@@ -67,6 +70,7 @@ private:
     void RenderShadow();
 
     xRenderPath2 renderPath;
+    xAutoRef<xShadowServer> refShadowServer;
     std::vector<Shape> shapes;
     std::vector<int> buckets[NumBuckets];
     std::vector<xLight> lights;

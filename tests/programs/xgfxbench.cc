@@ -17,6 +17,7 @@
 #include "input/xinputpackage.h"
 #include "variable/xvariablepackage.h"
 #include "variable/xvariableserver.h"
+#include "shadow/xshadowpackage.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include <chrono>
@@ -55,10 +56,13 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addgfxpackage);
     ks->AddPackage(x_addinputpackage);
     ks->AddPackage(x_addvariablepackage);
+    ks->AddPackage(x_addshadowpackage);
     xRoot* rs = ks->New("xresourceserver", "/sys/servers/resource");
     xRoot* input = ks->New("xinputserver", "/sys/servers/input");
     xRoot* vars = ks->New("xvariableserver", "/sys/servers/variable");
     xD3D9Server* gfx = static_cast<xD3D9Server*>(ks->New("xd3d9server", "/sys/servers/gfx"));
+    // Shadows shown, with no volumes: the darkening pass draws its quad.
+    xRoot* shadow = ks->New("xshadowserver", "/sys/servers/shadow");
     ks->GetFileServer()->SetAssign("data", "home:data");
 
     xDisplayMode2 mode;
@@ -119,6 +123,7 @@ int main(int argc, char** argv)
         white->Release();
         driver.Close();
     }
+    shadow->Release();
     gfx->Release();
     vars->Release();
     input->Release();
