@@ -18,6 +18,7 @@
 #include "variable/xvariablepackage.h"
 #include "variable/xvariableserver.h"
 #include "shadow/xshadowpackage.h"
+#include "shadow/xshadowserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include <chrono>
@@ -62,7 +63,8 @@ int main(int argc, char** argv)
     xRoot* vars = ks->New("xvariableserver", "/sys/servers/variable");
     xD3D9Server* gfx = static_cast<xD3D9Server*>(ks->New("xd3d9server", "/sys/servers/gfx"));
     // Shadows shown, with no volumes: the darkening pass draws its quad.
-    xRoot* shadow = ks->New("xshadowserver", "/sys/servers/shadow");
+    xShadowServer* shadow = static_cast<xShadowServer*>(ks->New("xshadowserver", "/sys/servers/shadow"));
+    if (getenv("XGFXBENCH_NOSHADOWS")) shadow->SetShowShadows(false);
     ks->GetFileServer()->SetAssign("data", "home:data");
 
     xDisplayMode2 mode;
