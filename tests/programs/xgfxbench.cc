@@ -7,7 +7,11 @@
 //  drawing and not only the queueing of it. The last two are printed as
 //  ratios to the first; the goals are at most 3 and at most 15.
 //
-//      xgfxbench [frames]
+//      xgfxbench [--noshadows] [frames]
+//
+//  The shadow server shows shadows as the game does (the darkening pass
+//  draws its quad every frame, the shadow pass begins its streaming
+//  buffers); --noshadows switches them off.
 //------------------------------------------------------------------------------
 #include "driver/xscenedriver.h"
 #include "gfx2/xd3d9server.h"
@@ -24,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -46,9 +51,15 @@ double Measure(int frames, const std::function<void()>& frame)
 
 int main(int argc, char** argv)
 {
-    int frames = (argc > 1) ? atoi(argv[1]) : 50;
-    if (frames < 1) {
-        fprintf(stderr, "usage: xgfxbench [frames]\n");
+    int argi = 1;
+    bool shadows = true;
+    if (argi < argc && 0 == strcmp(argv[argi], "--noshadows")) {
+        shadows = false;
+        argi++;
+    }
+    int frames = (argi < argc) ? atoi(argv[argi++]) : 50;
+    if (frames < 1 || argi < argc) {
+        fprintf(stderr, "usage: xgfxbench [--noshadows] [frames]\n");
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -64,7 +75,7 @@ int main(int argc, char** argv)
     xD3D9Server* gfx = static_cast<xD3D9Server*>(ks->New("xd3d9server", "/sys/servers/gfx"));
     // Shadows shown, with no volumes: the darkening pass draws its quad.
     xShadowServer* shadow = static_cast<xShadowServer*>(ks->New("xshadowserver", "/sys/servers/shadow"));
-    if (getenv("XGFXBENCH_NOSHADOWS")) shadow->SetShowShadows(false);
+    shadow->SetShowShadows(shadows);
     ks->GetFileServer()->SetAssign("data", "home:data");
 
     xDisplayMode2 mode;
@@ -114,7 +125,8 @@ int main(int argc, char** argv)
         double bareMs = Measure(frames, bare);
         double emptyMs = Measure(frames, [&]() { scene(0); });
         double shapesMs = Measure(frames, [&]() { scene(1000); });
-        printf("xgfxbench: 1024 x 768, offscreen, best of 5 runs of %d frames\n", frames);
+        printf("xgfxbench: 1024 x 768, offscreen, shadows %s, best of 5 runs of %d frames\n", shadows ? "on" : "off",
+               frames);
         printf("  clear and present        %8.3f ms/frame\n", bareMs);
         printf("  render path, empty scene %8.3f ms/frame  %6.2fx  (goal <= 3)%s\n", emptyMs, emptyMs / bareMs,
                emptyMs / bareMs > 3.0 ? "  ABOVE GOAL" : "");
