@@ -16,6 +16,7 @@ namespace {
 void LoadShader(xRpHold<xShader2>& hold, const xString& path)
 {
     xShader2* shader = hold.Get();
+    x_assert(shader);
     if (shader->IsLoaded()) return;
     shader->SetFilename(path);
     if (!shader->Load()) {
@@ -42,6 +43,7 @@ void xRpSequence::LoadResources(xRenderPath2* rp)
             x_error("xRpSequence: more than %d sequence shaders in the render path!", (int)xRenderPath2::MaxSequenceShaders);
         }
         this->shader.Adopt(xGfxServer2::Instance()->NewShader(this->shaderPath.Get()));
+        x_assert(this->shader.IsSet());
         this->shader.Get()->SetShaderIndex(index);
     }
     LoadShader(this->shader, this->shaderPath);

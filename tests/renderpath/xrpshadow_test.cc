@@ -76,7 +76,7 @@ TEST_F(ShadowPathTest, ConditionedPassRunsOnlyWithStencilBitsAndShadowsShown)
     }
 }
 
-TEST_F(ShadowPathTest, DriverDrawsTheGamesRenderPath)
+TEST_F(ShadowPathTest, DriverDrawsBoxShadowAndClearColour)
 {
     xDisplayMode2 mode;
     mode.SetWindowTitle("Test");
@@ -87,48 +87,6 @@ TEST_F(ShadowPathTest, DriverDrawsTheGamesRenderPath)
     driver.Open("data:shaders/dx7_renderpath.xml");
     ASSERT_TRUE(gfx->IsDisplayOpen());
     EXPECT_STREQ("data:shaders/", ks->GetFileServer()->GetAssign("shaders").Get());
-
-    xMesh2* box = xSceneDriver::NewBox();
-    xTexture2* white = xSceneDriver::NewWhiteTexture();
-    matrix44 camera;
-    camera.m[3][2] = 6.0f;
-    matrix44 model;
-    model.m[0][0] = model.m[1][1] = model.m[2][2] = 2.0f;
-    xLight light;
-    light.type = 1;
-    light.transform.m[3][2] = 100.0f;
-    light.ambient = vector4(0.2f, 0.2f, 0.2f, 1.0f);
-    for (int frame = 0; frame < 2; frame++) {
-        driver.BeginScene(camera);
-        driver.AddShape(box, "shaders:default.fx", model, vector4(1, 0, 0, 1), white);
-        // A material no sequence names is in no bucket.
-        driver.AddShape(box, "shaders:shape.fx", model, vector4(0, 1, 0, 1), white);
-        driver.AddLight(light);
-        gfx->QueueText("frame", vector4(1, 1, 1, 1), 0.9f, 0.9f);
-        driver.RenderScene();
-        driver.EndScene();
-        EXPECT_TRUE(driver.PresentScene());
-    }
-    EXPECT_EQ(1, driver.instances);
-    EXPECT_EQ(0, driver.GetRenderPath().GetPass(0).GetPhase(0).GetSequence(0).GetShader()->GetShaderIndex());
-    std::vector<int> centre = BackPixel(400, 300);
-    EXPECT_GT(centre[0], 200);
-    EXPECT_LT(centre[1], 30);
-    EXPECT_EQ(std::vector<int>({127, 153, 204}), BackPixel(5, 5));
-    box->Release();
-    white->Release();
-    driver.Close();
-}
-
-TEST_F(ShadowPathTest, DriverDrawsBoxShadowAndClearColour)
-{
-    xDisplayMode2 mode;
-    mode.SetWindowTitle("Test");
-    mode.SetWidth(800);
-    mode.SetHeight(600);
-    gfx->SetDisplayMode(mode);
-    xSceneDriver driver;
-    driver.Open("data:shaders/dx7_renderpath.xml");
     ASSERT_GT(gfx->GetNumStencilBits(), 0);
 
     xMesh2* box = xSceneDriver::NewBox();
@@ -173,15 +131,27 @@ TEST_F(ShadowPathTest, DriverDrawsBoxShadowAndClearColour)
         volumeVertices = n;
         shadow->SetCoordBuffer(xShadowServer::ZPass, p, n);
     };
-    for (int frame = 0; frame < 2; frame++) {
+    auto frame = [&]() {
         driver.BeginScene(camera);
         driver.AddShape(box, "shaders:default.fx", caster, vector4(1, 0, 0, 1), white);
         driver.AddShape(box, "shaders:default.fx", wall, vector4(1, 1, 1, 1), white);
+        // A material no sequence names is in no bucket.
+        driver.AddShape(box, "shaders:shape.fx", wall, vector4(0, 1, 0, 1), white);
         driver.AddLight(light);
+        gfx->QueueText("frame", vector4(1, 1, 1, 1), 0.9f, 0.9f);
         driver.RenderScene();
         driver.EndScene();
         EXPECT_TRUE(driver.PresentScene());
-    }
+    };
+    // Sequence shaders get their numbers at the first frame's Begin, after
+    // the shapes were sorted: the first frame draws no shape.
+    frame();
+    EXPECT_EQ(0, driver.instances);
+    frame();
+    EXPECT_EQ(2, driver.instances);
+    // One mesh and material: bound once for both shapes.
+    EXPECT_EQ(1, driver.instanceGroups);
+    EXPECT_EQ(0, driver.GetRenderPath().GetPass(0).GetPhase(0).GetSequence(0).GetShader()->GetShaderIndex());
     EXPECT_EQ(36, volumeVertices);
     EXPECT_EQ(2, driver.shadowPasses);
     std::vector<int> boxPixel = BackPixel(400, 300);
@@ -197,13 +167,7 @@ TEST_F(ShadowPathTest, DriverDrawsBoxShadowAndClearColour)
 
     // Shadows off: the same frame without the darkening.
     xtest::Call(shadow, "setshowshadows").B(false).Run();
-    driver.BeginScene(camera);
-    driver.AddShape(box, "shaders:default.fx", caster, vector4(1, 0, 0, 1), white);
-    driver.AddShape(box, "shaders:default.fx", wall, vector4(1, 1, 1, 1), white);
-    driver.AddLight(light);
-    driver.RenderScene();
-    driver.EndScene();
-    EXPECT_TRUE(driver.PresentScene());
+    frame();
     EXPECT_EQ(std::vector<int>({255, 255, 255}), BackPixel(490, 300));
 
     box->Release();
