@@ -89,6 +89,16 @@ TEST_F(RenderPathTest, FileTable)
              EXPECT_EQ(0.75f, b.clearColor[2]);
              EXPECT_EQ(0, rp.GetPass(2).clearFlags);
          }},
+        {"textures: a global holds the loaded texture, a pass state references the same one",
+         "<Texture name='tex' value='" X_TEST_DATA_DIR "/texture/alpha.png'/>"
+         "<Pass><Texture name='DiffMap0' value='" X_TEST_DATA_DIR "/texture/alpha.png'/></Pass>",
+         [this](xRenderPath2& rp) {
+             const xVariable* v = Global("tex");
+             ASSERT_TRUE(v && xVariable::Object == v->GetType());
+             ASSERT_TRUE(v->GetObj() && v->GetObj()->IsA("xtexture2"));
+             EXPECT_TRUE(static_cast<xTexture2*>(v->GetObj())->IsValid());
+             EXPECT_EQ(v->GetObj(), rp.GetPass(0).shaderParams.GetArg(xShaderState::DiffMap0).GetTexture());
+         }},
         {"phases: attributes, sequences only under a phase, other elements skipped",
          "<Pass><Sequence shader='shaders:default.fx'/><Bogus/>"
          "<Phase name='a' shader='shaders:phase_opaque.fx' fourcc='colr' sort='BackToFront' lights='on'>"
