@@ -56,34 +56,15 @@ protected:
         if (gfx->InBeginScene()) gfx->EndScene();
         gfx->SetMesh(nullptr);
         gfx->SetShader(nullptr);
-        for (xResource* r : owned) r->Release();
         GlTest::TearDown();
     }
-    xShader2* Shader(const std::string& text)
-    {
-        std::string path = dir.File("t" + std::to_string(owned.size()) + ".fx");
-        xtest::WriteFile(path, text);
-        xShader2* s = gfx->NewShader(path.c_str());
-        s->SetFilename(path.c_str());
-        EXPECT_TRUE(s->Load());
-        owned.push_back(s);
-        return s;
-    }
-    int Red(int x, int y)
-    {
-        uint8_t rgba[4] = {0, 0, 0, 0};
-        EXPECT_TRUE(gfx->ReadBackBufferPixel(x, y, rgba));
-        return rgba[0];
-    }
+    int Red(int x, int y) { return RgbAt(x, y)[0]; }
     static GLint BoundVertexArray()
     {
         GLint v = 0;
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &v);
         return v;
     }
-
-    xtest::TempDir dir;
-    std::vector<xResource*> owned;
 };
 
 } // namespace
@@ -154,7 +135,7 @@ TEST_F(DynamicMeshTest, FormatsThatSharedLettersGetMeshesOfTheirWidth)
 
 TEST_F(DynamicMeshTest, NearlyAHundredThousandVerticesFlushAtFullBuffers)
 {
-    xShader2* s = Shader(Effect(OnePass));
+    xShader2* s = LoadEffect(Effect(OnePass));
     xDynamicMesh dm;
     dm.Initialize(xGfxServer2::TriangleList, xMesh2::Coord, 0, false);
     ASSERT_TRUE(dm.IsValid());
@@ -204,7 +185,7 @@ TEST_F(DynamicMeshTest, NearlyAHundredThousandVerticesFlushAtFullBuffers)
 
 TEST_F(DynamicMeshTest, EndWithNothingWrittenDrawsNothingAndUnbinds)
 {
-    xShader2* s = Shader(Effect(OnePass));
+    xShader2* s = LoadEffect(Effect(OnePass));
     xDynamicMesh dm;
     dm.Initialize(xGfxServer2::TriangleList, xMesh2::Coord, 0, false);
     ASSERT_TRUE(gfx->BeginScene());
@@ -224,7 +205,7 @@ TEST_F(DynamicMeshTest, EndWithNothingWrittenDrawsNothingAndUnbinds)
 
 TEST_F(DynamicMeshTest, ShaderMeshRunsEveryPassWithStateSaved)
 {
-    xShader2* s = Shader(Effect(TwoAdditive));
+    xShader2* s = LoadEffect(Effect(TwoAdditive));
     xDynamicShaderMesh dm;
     dm.Initialize(xGfxServer2::TriangleList, xMesh2::Coord, 0, false, false);
     EXPECT_FALSE(dm.IsValid());
@@ -265,7 +246,7 @@ TEST_F(DynamicMeshTest, NonIndexedProtocolOnAnIndexedMeshIsFatal)
 
 TEST_F(DynamicMeshTest, AMeshLoadedMidFrameLeavesTheBoundMeshDrawing)
 {
-    xShader2* s = Shader(Effect(OnePass));
+    xShader2* s = LoadEffect(Effect(OnePass));
     xDynamicMesh first;
     first.Initialize(xGfxServer2::TriangleList, xMesh2::Coord, 0, false, false);
     ASSERT_TRUE(gfx->BeginScene());

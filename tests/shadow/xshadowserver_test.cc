@@ -113,7 +113,6 @@ protected:
         gfx->SetMesh(nullptr);
         gfx->SetShader(nullptr);
         floor.reset();
-        if (floorShader) floorShader->Release();
         if (S::HasInstance()) S::Instance()->Release();
         GlTest::TearDown();
     }
@@ -126,14 +125,9 @@ protected:
         ASSERT_TRUE(gfx->BeginScene());
         gfx->Clear(7, 0, 0, 0, 1, 1, 0);
         if (!floor) {
-            std::string path = dir.File("floor.fx");
-            xtest::WriteFile(path, FloorEffect);
-            floorShader = gfx->NewShader(path.c_str());
-            floorShader->SetFilename(path.c_str());
-            ASSERT_TRUE(floorShader->Load());
             floor.reset(new xDynamicShaderMesh);
             floor->Initialize(xGfxServer2::TriangleList, xMesh2::Coord, 0, false, false);
-            floor->SetShader(floorShader);
+            floor->SetShader(LoadEffect(FloorEffect));
         }
         float* p = nullptr;
         int max = 0;
@@ -163,12 +157,6 @@ protected:
         glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_INT, &v);
         return (int)v;
     }
-    std::vector<int> Pixel(int x, int y)
-    {
-        uint8_t rgba[4] = {0, 0, 0, 0};
-        EXPECT_TRUE(gfx->ReadBackBufferPixel(x, y, rgba));
-        return {rgba[0], rgba[1], rgba[2]};
-    }
     static std::vector<float> Coords(void (*write)(float*&, float, float, float, float), float a, float b, float c,
                                      float d)
     {
@@ -178,9 +166,7 @@ protected:
         return v;
     }
 
-    xtest::TempDir dir;
     S* shadow = nullptr;
-    xShader2* floorShader = nullptr;
     std::unique_ptr<xDynamicShaderMesh> floor;
 };
 
@@ -338,7 +324,7 @@ TEST_F(ShadowTest, VolumesLeaveTheirCountsInTheStencil)
         }
         EXPECT_EQ(0, Stencil(780, 300));
         // The volumes wrote no colour.
-        std::vector<int> green = Pixel(140, 300);
+        std::vector<int> green = RgbAt(140, 300);
         EXPECT_EQ(0, green[0]);
         EXPECT_NEAR(128, green[1], 1);
         gfx->PresentScene();
@@ -405,7 +391,7 @@ TEST_F(ShadowTest, DebugViewDrawsTheCurrentMeshInItsColour)
     EXPECT_EQ(5, Gfx()->GetFramePrimitives() - prims);
     gfx->EndScene();
     // Half red over the green floor; the floor's depth equals the quad's.
-    std::vector<int> p = Pixel(600, 150);
+    std::vector<int> p = RgbAt(600, 150);
     EXPECT_NEAR(128, p[0], 1);
     EXPECT_NEAR(64, p[1], 1);
 }
