@@ -62,13 +62,6 @@ const xVariable* RenderPathTest::Global(const char* name)
     return (xVariable::InvalidHandle == h) ? nullptr : vars->GetGlobalVariableContext().GetVariable(h);
 }
 
-std::vector<int> RenderPathTest::BackPixel(int x, int y)
-{
-    uint8_t rgba[4] = {0, 0, 0, 0};
-    EXPECT_TRUE(gfx->ReadBackBufferPixel(x, y, rgba));
-    return {rgba[0], rgba[1], rgba[2]};
-}
-
 std::vector<int> RenderPathTest::TargetPixel(xTexture2* tex, int x, int y)
 {
     xTexture2::LockInfo info;

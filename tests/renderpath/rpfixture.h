@@ -22,7 +22,6 @@ protected:
     // the given pass states; its path.
     std::string FlatEffect(const std::string& name, const std::string& states = "");
     const xVariable* Global(const char* name);
-    std::vector<int> BackPixel(int x, int y);
     // A pixel of a render target (row 0 is the top row).
     std::vector<int> TargetPixel(xTexture2* tex, int x, int y);
 

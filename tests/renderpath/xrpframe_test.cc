@@ -88,7 +88,7 @@ TEST_F(RenderPathTest, QuadCoversEveryPixelOfItsTargetAndTheBackBufferFollows)
     EXPECT_TRUE(second.End());
     rp.End();
     for (auto xy : {std::make_pair(0, 0), {799, 0}, {0, 599}, {799, 599}, {400, 300}}) {
-        EXPECT_EQ(Green, BackPixel(xy.first, xy.second)) << xy.first << "," << xy.second;
+        EXPECT_EQ(Green, RgbAt(xy.first, xy.second)) << xy.first << "," << xy.second;
     }
     EXPECT_EQ(Red, TargetPixel(target, 399, 299));
     EXPECT_EQ(0, gfx->GetTransformStackDepth(xGfxServer2::Model));
@@ -160,7 +160,7 @@ TEST_F(RenderPathTest, ShadowConditionWithoutShadowServerSkipsThePass)
     EXPECT_EQ(1, rp.GetPass(1).Begin(&rp));
     EXPECT_TRUE(rp.GetPass(1).End());
     rp.End();
-    EXPECT_EQ(Green, BackPixel(10, 10));
+    EXPECT_EQ(Green, RgbAt(10, 10));
     rp.Close();
 }
 
@@ -198,7 +198,7 @@ TEST_F(RenderPathTest, GuiPassRendersTheGuiServerInsideItsScene)
     EXPECT_TRUE(gui->inScene);
     // Without a root window the GUI draws nothing.
     EXPECT_EQ(nullptr, gui->GetRootWindow());
-    EXPECT_EQ(Green, BackPixel(400, 300));
+    EXPECT_EQ(Green, RgbAt(400, 300));
     rp.Close();
     gui->Release();
 }
@@ -244,8 +244,8 @@ TEST_F(RenderPathTest, GuiEffectDrawsTexturedQuadsThroughADynamicMeshInsideTheGu
     for (auto t : {xGfxServer2::Projection, xGfxServer2::View, xGfxServer2::Model}) gfx->PopTransform(t);
     EXPECT_TRUE(rp.GetPass(1).End());
     rp.End();
-    EXPECT_EQ(Red, BackPixel(100, 300));
-    EXPECT_EQ(std::vector<int>({0, 0, 255}), BackPixel(700, 300));
+    EXPECT_EQ(Red, RgbAt(100, 300));
+    EXPECT_EQ(std::vector<int>({0, 0, 255}), RgbAt(700, 300));
     white->Release();
     gui->Release();
     rp.Close();

@@ -154,21 +154,21 @@ TEST_F(ShadowPathTest, DriverDrawsBoxShadowAndClearColour)
     EXPECT_EQ(0, driver.GetRenderPath().GetPass(0).GetPhase(0).GetSequence(0).GetShader()->GetShaderIndex());
     EXPECT_EQ(36, volumeVertices);
     EXPECT_EQ(2, driver.shadowPasses);
-    std::vector<int> boxPixel = BackPixel(400, 300);
+    std::vector<int> boxPixel = RgbAt(400, 300);
     EXPECT_GT(boxPixel[0], 200);
     EXPECT_LT(boxPixel[1], 30);
     // The wall, lit and in the shadow, and the clear colour beside it.
-    EXPECT_EQ(std::vector<int>({255, 255, 255}), BackPixel(300, 200));
-    std::vector<int> shadowed = BackPixel(490, 300);
+    EXPECT_EQ(std::vector<int>({255, 255, 255}), RgbAt(300, 200));
+    std::vector<int> shadowed = RgbAt(490, 300);
     EXPECT_NEAR(102, shadowed[0], 6);
     EXPECT_NEAR(102, shadowed[1], 6);
     EXPECT_NEAR(117, shadowed[2], 6);
-    EXPECT_EQ(std::vector<int>({127, 153, 204}), BackPixel(5, 5));
+    EXPECT_EQ(std::vector<int>({127, 153, 204}), RgbAt(5, 5));
 
     // Shadows off: the same frame without the darkening.
     xtest::Call(shadow, "setshowshadows").B(false).Run();
     frame();
-    EXPECT_EQ(std::vector<int>({255, 255, 255}), BackPixel(490, 300));
+    EXPECT_EQ(std::vector<int>({255, 255, 255}), RgbAt(490, 300));
 
     box->Release();
     white->Release();
