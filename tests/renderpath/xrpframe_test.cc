@@ -250,3 +250,30 @@ TEST_F(RenderPathTest, GuiEffectDrawsTexturedQuadsThroughADynamicMeshInsideTheGu
     gui->Release();
     rp.Close();
 }
+
+TEST_F(RenderPathTest, PassWithoutShaderDrawsItsQuadWithTheCurrentShader)
+{
+    Open();
+    xRenderPath2 rp;
+    Load(rp, "<Pass clearColor='0 0 1 1' drawQuad='true'/>");
+    xShader2* green = LoadEffect(
+        "include \"shaders:shared.fxh\";\n"
+        "glsl vertex vs @{ layout(location = 0) in vec3 position;\n"
+        "void main() { gl_Position = vec4(position, 1.0) * ModelViewProjection; } }@\n"
+        "glsl fragment ps @{ void main() { xColor = vec4(0.0, 1.0, 0.0, 1.0); } }@\n"
+        "technique t { pass p { vertex = vs; fragment = ps; zenable = false; } }\n");
+    ASSERT_EQ(1, rp.Begin());
+    // The caller's shader pass is open around the pass.
+    gfx->SetShader(green);
+    ASSERT_EQ(1, green->Begin(true));
+    green->BeginPass(0);
+    EXPECT_EQ(0, rp.GetPass(0).Begin(&rp));
+    EXPECT_TRUE(rp.GetPass(0).End());
+    green->EndPass();
+    green->End();
+    rp.End();
+    EXPECT_EQ(nullptr, rp.GetPass(0).GetShader());
+    EXPECT_EQ(Green, RgbAt(0, 0));
+    EXPECT_EQ(Green, RgbAt(799, 599));
+    rp.Close();
+}
