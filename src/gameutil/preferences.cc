@@ -43,6 +43,12 @@ Preferences* Preferences::Instance()
 xEnv* Preferences::GetOrCreate(const char* key, OptionType type)
 {
     x_assert2(key, "name");
+    if (!this->refOptionsDir.isvalid()) {
+        // A script line may delete "/options"; the options start again
+        // from zero rather than end the game.
+        x_printf("Preferences: the options node is gone; the options start again from zero\n");
+        this->refOptionsDir = this->kernelServer->New("xroot", "/options");
+    }
     xRoot* dir = this->refOptionsDir.Get();
     xRoot* found = dir->Find(key);
     if (found && found->IsA("xenv")) {
@@ -132,6 +138,11 @@ const char* Preferences::GetString(const char* key)
 bool Preferences::Save(const char* fileName)
 {
     x_assert2(fileName, "filename");
+    if (!this->refOptionsDir.isvalid()) {
+        // The file on disk holds more than nothing: keep it.
+        x_printf("Preferences::Save(): the options node is gone; '%s' stays as it was\n", fileName);
+        return false;
+    }
     return this->refOptionsDir->SaveAs(fileName);
 }
 

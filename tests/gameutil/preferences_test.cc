@@ -76,6 +76,17 @@ TEST_F(PreferencesTest, AValueOfAnotherTypeReadsAsZeroAndIsKept)
     EXPECT_EQ(1, prefs->GetOptionsNode()->GetNumChildren());
 }
 
+TEST_F(PreferencesTest, OptionsDeletedByAScriptStartAgain)
+{
+    prefs->SetInt("GraphicsSet", 2);
+    ASSERT_TRUE(prefs->Save("appdata:options.x2"));
+    ks->Lookup("/options")->Release();
+    EXPECT_FALSE(prefs->Save("appdata:options.x2"));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find(".seti 2"));
+    EXPECT_EQ(0, prefs->GetInt("GraphicsSet"));
+    EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
+}
+
 TEST_F(PreferencesTest, TheOptionsFileRoundTrip)
 {
     prefs->SetString("PlayerName", "Ida \"die Erste\"");
