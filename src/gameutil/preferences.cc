@@ -14,6 +14,14 @@ namespace {
 // The loaded file is built beside "/options" and takes its name only once
 // it has loaded, so a broken file costs nothing.
 const char* const kLoadingName = "options.loading";
+
+// Takes an option object out of the options before releasing it: should
+// anyone still hold it, a new option of the same name must not find it.
+void Drop(xRoot* o)
+{
+    o->Remove();
+    o->Release();
+}
 }
 
 Preferences::Preferences(xKernelServer* kernelServer) : kernelServer(kernelServer)
@@ -58,7 +66,7 @@ xEnv* Preferences::GetOrCreate(const char* key, OptionType type)
         // Only a hand-made options file puts something else here; the
         // option starts over.
         x_printf("Preferences: option '%s' is no value object; it starts again from zero\n", key);
-        found->Release();
+        Drop(found);
     }
     this->kernelServer->PushCwd(dir);
     xRoot* obj = this->kernelServer->New("xenv", key);
@@ -88,7 +96,7 @@ void Preferences::Retype(const char* key, xEnv* env, xArg::ArgType want)
     x_printf("Preferences: option '%s' changes its type with the new value\n", key);
     // A fresh object of the same name takes the new type.
     xRoot* dir = this->refOptionsDir.Get();
-    env->Release();
+    Drop(env);
     this->kernelServer->PushCwd(dir);
     xRoot* obj = this->kernelServer->New("xenv", key);
     this->kernelServer->PopCwd();

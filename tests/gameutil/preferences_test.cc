@@ -74,6 +74,11 @@ TEST_F(PreferencesTest, AValueOfAnotherTypeReadsAsZeroAndIsKept)
     prefs->SetFloat("GraphicsSet", 1.5f);
     EXPECT_FLOAT_EQ(1.5f, prefs->GetFloat("GraphicsSet"));
     EXPECT_EQ(1, prefs->GetOptionsNode()->GetNumChildren());
+    // Something that is no value at all makes room for the option.
+    ks->New("xroot", "/options/Fullscreen/inner");
+    EXPECT_EQ(0, prefs->GetInt("Fullscreen"));
+    EXPECT_TRUE(Option("Fullscreen")->IsA("xenv"));
+    EXPECT_EQ(nullptr, ks->Lookup("/options/Fullscreen/inner"));
 }
 
 TEST_F(PreferencesTest, OptionsDeletedByAScriptStartAgain)
