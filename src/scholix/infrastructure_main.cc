@@ -234,6 +234,9 @@ void Infrastructure::Close()
     // A game closed before its level was loaded has no terrain.
     if (this->refTerrain.isvalid()) this->refTerrain->Release();
     this->levelFileName.Clear();
+    // The application server hands the camera to every game anew and may
+    // delete it once no game is open.
+    this->camera = 0;
 }
 
 bool Infrastructure::IsOpen() const

@@ -403,6 +403,7 @@ TEST_F(InfrastructureTest, TheCameraGetsItsBoundsAndLooksAtBuildings)
 
     // A map of 30 rows and 40 columns keeps 10 tiles off its rim.
     infra->Close();
+    EXPECT_EQ(nullptr, infra->GetCamera());
     xtest::TempDir big;
     xtest::WriteFile(big.File("big.x"), "# $parser:xtclserver$ $class:terrain$\n.setup 30 40 2.0 2.0\n# Eof\n");
     ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", (big.Path() + "/").c_str()));
