@@ -13,12 +13,22 @@
 //  The game opens and closes it with the game, and triggers and renders
 //  it each frame while the graphics set is above 1. It saves nothing.
 //
-//  This version keeps the targets, the lists per product type and the
-//  live track and water counts, and counts the game's calls; creating,
-//  moving and drawing the visualizations comes with the world view.
+//  Which kind of visualization a product gets comes from the game
+//  master's product visualization descriptions: one is picked at random
+//  among those whose conditions hold (a needed product produced in the
+//  period, the level, the renaturation percentage), and at most 5 trains
+//  and 2 boats live at a time.
+//
+//  This version keeps the targets, the lists of live visualizations per
+//  product type (each as the description it was made from) and the live
+//  track and water counts, and counts the game's calls. The visualizations
+//  do not move, end their trips or draw yet: that comes with the world
+//  view.
 //------------------------------------------------------------------------------
 #include "scholix/observerclient.h"
+#include "scholix/productvisualizationdescription.h"
 #include "util/xfixedarray.h"
+#include "util/xarray.h"
 
 class VisualizationManager : public ObserverClient {
 public:
@@ -45,6 +55,12 @@ public:
     // The number of visualizations the last new month asked for.
     int GetTarget(int productType) const;
     int GetNumVisualizations(int productType) const;
+    // The description the visualization was made from.
+    const ProductVisualizationDescription& GetVisualization(int productType, int index) const;
+    // One more visualization of the product type, when a description
+    // allows it.
+    bool CreateVisualization(int productType);
+    void RemoveVisualization(int productType, int index);
     int GetNumTrainViz() const { return this->numTrainViz; }
     int GetNumWaterViz() const { return this->numWaterViz; }
 
@@ -59,8 +75,7 @@ private:
     static VisualizationManager* Singleton;
 
     bool isOpen;
-    // Live visualizations per product type; none are made yet.
-    xFixedArray<int> numVisuals;
+    xFixedArray<xArray<ProductVisualizationDescription>> prodVisuals;
     xFixedArray<int> targets;
     int numTrainViz;
     int numWaterViz;

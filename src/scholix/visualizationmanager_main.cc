@@ -7,6 +7,7 @@
 #include "scholix/statisticsnapshot.h"
 #include "scholix/renaturation.h"
 #include "scholix/gametime.h"
+#include "scholix/gamemaster.h"
 #include "kernel/xkernelserver.h"
 #include <cmath>
 
@@ -21,13 +22,12 @@ const int kReNaProduct = 3;
 }
 
 VisualizationManager::VisualizationManager()
-    : isOpen(false), numVisuals(Product::NumProducts), targets(Product::NumProducts), numTrainViz(0),
+    : isOpen(false), prodVisuals(Product::NumProducts), targets(Product::NumProducts), numTrainViz(0),
       numWaterViz(0)
 {
     x_assert(0 == Singleton);
     Singleton = this;
     for (int i = 0; i < Product::NumProducts; i++) {
-        this->numVisuals[i] = 0;
         this->targets[i] = 0;
     }
 }
@@ -56,7 +56,7 @@ void VisualizationManager::Close()
 {
     x_assert(this->isOpen);
     for (int i = 0; i < Product::NumProducts; i++) {
-        this->numVisuals[i] = 0;
+        this->prodVisuals[i].Clear();
     }
     this->numTrainViz = 0;
     this->numWaterViz = 0;
@@ -107,7 +107,84 @@ void VisualizationManager::OnNewMonth(int month)
             target = (int)std::floor(std::sqrt(h) + 0.5f);
         }
         this->targets[i] = target;
+        xArray<ProductVisualizationDescription>& list = this->prodVisuals[i];
+        while (list.Size() < target) {
+            if (!this->CreateVisualization(i)) break;
+        }
+        // The newest go first.
+        while (list.Size() > target) {
+            this->RemoveVisualization(i, list.Size() - 1);
+        }
     }
+}
+
+bool VisualizationManager::CreateVisualization(int productType)
+{
+    x_assert((productType >= 0) && (productType < Product::NumProducts));
+    if (!GameMaster::HasInstance() || !GameMaster::Instance()->ProductVisualizationsLoaded()) return false;
+    GameMaster* gm = GameMaster::Instance();
+    const xArray<ProductVisualizationDescription>& descs = gm->GetProductVisualizationDescription(productType);
+    const int percent = Renaturation::HasInstance() ? Renaturation::Instance()->GetPercentage() : 0;
+    StatisticSnapshot* current = StatisticManager::HasInstance()
+                                     ? &StatisticManager::Instance()->GetCurrentSnapshot()
+                                     : 0;
+
+    xArray<int> candidates(0, 8);
+    for (int k = 0; k < descs.Size(); k++) {
+        const ProductVisualizationDescription& d = descs[k];
+        const int way = d.GetDriveWayType();
+        if ((ProductVisualizationDescription::Track == way) && (this->numTrainViz >= MaxTrainViz)) continue;
+        if ((ProductVisualizationDescription::Water == way) && (this->numWaterViz >= MaxWaterViz)) continue;
+        if (!d.GetNeededProduct().IsEmpty()) {
+            // An unknown key in the table names nothing that is produced.
+            const int needed = Product::StringToType(d.GetNeededProduct().Get());
+            if ((Product::InvalidType == needed) || !current || !current->HasProductBeenProduced(needed)) continue;
+        }
+        if ((-1 != d.GetLevel()) && (d.GetLevel() != gm->GetCurrentLevel())) continue;
+        if (percent < d.GetRenaPercent()) continue;
+        candidates.Append(k);
+    }
+    if (0 == candidates.Size()) return false;
+
+    const ProductVisualizationDescription& chosen = descs[candidates[x_rand() % candidates.Size()]];
+    switch (chosen.GetDriveWayType()) {
+    case ProductVisualizationDescription::Street:
+    case ProductVisualizationDescription::Air:
+    case ProductVisualizationDescription::Nature:
+        break;
+    case ProductVisualizationDescription::Track:
+        this->numTrainViz++;
+        break;
+    case ProductVisualizationDescription::Water:
+        this->numWaterViz++;
+        break;
+    default:
+        x_error("'%i' is no valid driveway type, can't create right visual.\n", chosen.GetDriveWayType());
+    }
+    this->prodVisuals[productType].Append(chosen);
+    return true;
+}
+
+void VisualizationManager::RemoveVisualization(int productType, int index)
+{
+    x_assert((productType >= 0) && (productType < Product::NumProducts));
+    xArray<ProductVisualizationDescription>& list = this->prodVisuals[productType];
+    x_assert2((index >= 0) && (index < list.Size()), "i >= 0 && i < this->prodVisuals[prodType].Size()");
+    const int way = list[index].GetDriveWayType();
+    list.Erase(index);
+    if (ProductVisualizationDescription::Track == way) {
+        x_assert(this->numTrainViz > 0);
+        this->numTrainViz--;
+    } else if (ProductVisualizationDescription::Water == way) {
+        x_assert(this->numWaterViz > 0);
+        this->numWaterViz--;
+    }
+}
+
+const ProductVisualizationDescription& VisualizationManager::GetVisualization(int productType, int index) const
+{
+    x_assert((productType >= 0) && (productType < Product::NumProducts));
+    return this->prodVisuals[productType][index];
 }
 
 int VisualizationManager::GetTarget(int productType) const
@@ -119,5 +196,5 @@ int VisualizationManager::GetTarget(int productType) const
 int VisualizationManager::GetNumVisualizations(int productType) const
 {
     x_assert((productType >= 0) && (productType < Product::NumProducts));
-    return this->numVisuals[productType];
+    return this->prodVisuals[productType].Size();
 }

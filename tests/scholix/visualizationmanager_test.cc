@@ -8,6 +8,8 @@
 #include "scholix/renaturation.h"
 #include "scholix/gametime.h"
 #include "scholix/product.h"
+#include "scholix/gamemaster.h"
+#include "scholix/crctable.h"
 
 class VisualizationManagerTest : public EconomyTest {
 protected:
@@ -96,4 +98,81 @@ TEST_F(VisualizationManagerTest, MonthlyTargetsFollowProductionAndRenaturation)
     vis->OnNewMonth(2);
     EXPECT_EQ(0, vis->GetTarget(bread));
     X_EXPECT_FATAL(vis->GetTarget(Product::NumProducts), "productType");
+}
+
+namespace {
+const CrcTableEntry kNoFiles[1] = {{"", 0}};
+}
+
+TEST_F(VisualizationManagerTest, VisualizationsFollowTheirTargetsWithinTheLimits)
+{
+    GameMaster::SetDataFileList(kNoFiles, 0);
+    GameMaster* gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
+    xtest::TempDir dir;
+    // Bread goes by lorry; cheese only by train, meat only by boat; grain
+    // needs vegetables produced; herbs show only in level 2, drugs only in
+    // level 0 (the game's level); animals come with 30 % renaturation.
+    xtest::WriteFile(dir.File("pv.xml"),
+                     Workbook({{"Produkt", "ResourceName", "Fahrbahn", "Abstand", "Geschwindigkeit", "Ben\xc3\xb6tigt",
+                                "ReNa Prozent", "Level", "Sound"},
+                               {"Beschreibung", "", "", "", "", "", "", "", ""},
+                               {"Brot", "lkw", "Street", "0", "1", "", "", "", ""},
+                               {"Kaese", "zug", "Track", "0", "1", "", "", "", ""},
+                               {"Fleisch", "boot", "Water", "0", "1", "", "", "", ""},
+                               {"Getreide", "lkw", "Street", "0", "1", "Gemuese", "", "", ""},
+                               {"Kraeuter", "flieger", "Air", "0", "1", "", "", "2", ""},
+                               {"Medikamente", "flieger", "Air", "0", "1", "", "", "0", ""},
+                               {"ReNa", "voegel", "Nature", "0", "1", "", "30", "-1", ""}}));
+    gm->LoadProductVisualizations(xString(dir.File("pv.xml").c_str()));
+    const char* const keys[] = {"Brot", "Kaese", "Fleisch", "Getreide", "Kraeuter", "Medikamente"};
+    for (const char* k : keys) stats->AddProducedProduct(Made(Product::StringToType(k), 24));
+    rena->SetMaxPoints(100);
+    rena->SetNumPointsInPool(40);
+    rena->TakePoints(40);
+    vis->Open();
+
+    struct Row {
+        const char* product;
+        int target, live;
+    };
+    auto check = [&](const std::vector<Row>& rows) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.product);
+            const int type = Product::StringToType(r.product);
+            EXPECT_EQ(r.target, vis->GetTarget(type));
+            EXPECT_EQ(r.live, vis->GetNumVisualizations(type));
+        }
+    };
+    vis->OnNewMonth(4);
+    check({{"Brot", 6, 6}, {"Kaese", 6, 5}, {"Fleisch", 6, 2}, {"Getreide", 6, 0}, {"Kraeuter", 6, 0},
+           {"Medikamente", 6, 6}, {"ReNa", 30, 30}});
+    EXPECT_EQ(5, vis->GetNumTrainViz());
+    EXPECT_EQ(2, vis->GetNumWaterViz());
+    EXPECT_EQ(ProductVisualizationDescription::Nature, vis->GetVisualization(3, 0).GetDriveWayType());
+
+    // Vegetables made: grain gets its lorries. With 20 % renaturation the
+    // animals' target falls to 15.
+    stats->AddProducedProduct(Made(Product::StringToType("Gemuese"), 1));
+    rena->RemoveLevelPoints(20);
+    vis->OnNewMonth(6);
+    check({{"Brot", 5, 5}, {"Getreide", 5, 5}, {"Kraeuter", 5, 0}, {"Kaese", 5, 5}, {"ReNa", 15, 15}});
+
+    // Fewer: the newest go, and free the trains and boats they held.
+    vis->OnNewMonth(12);
+    check({{"Kaese", 3, 3}, {"Fleisch", 3, 2}, {"ReNa", 15, 15}});
+    EXPECT_EQ(3, vis->GetNumTrainViz());
+    vis->RemoveVisualization(Product::StringToType("Fleisch"), 1);
+    EXPECT_EQ(1, vis->GetNumWaterViz());
+    X_EXPECT_FATAL(vis->RemoveVisualization(Product::StringToType("Fleisch"), 1), "prodVisuals");
+    // Animals gone below their target are not replaced under 30 %.
+    for (int i = 0; i < 5; i++) vis->RemoveVisualization(3, 0);
+    vis->OnNewMonth(12);
+    check({{"ReNa", 15, 10}, {"Fleisch", 3, 2}});
+
+    vis->Close();
+    EXPECT_EQ(0, vis->GetNumVisualizations(3));
+    EXPECT_EQ(0, vis->GetNumTrainViz());
+    EXPECT_EQ(0, vis->GetNumWaterViz());
+    gm->Release();
+    GameMaster::SetDataFileList(nullptr, 0);
 }
