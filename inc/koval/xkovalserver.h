@@ -6,15 +6,27 @@
 //  game and whose named integer variables the game reads and sets (such as
 //  "nArchive<page>", which unlocks a communication's page).
 //
+//  Content pages open one at a time; page handlers hear the result code
+//  a page closes with. Without a content library ("no instance", the
+//  default) OpenPage succeeds and nothing opens, so no handler is ever
+//  called. In the mode "scripted pages", for tests and headless tools, a
+//  page opens at once and pauses the game; DeliverPageResult closes it as
+//  the library would, restores the pause state and calls the handlers.
+//
+//  The game object has no pause switch yet, so the server keeps the
+//  game's pause state as the pages see it (IsGamePaused).
+//
 //  This version keeps the variables in the process and is open from
 //  construction. A variable that was never set is unknown: reading it
 //  fails and leaves the caller's value alone. The content library and its
-//  pages, the volume hand-over and the content part of saved games come
-//  with the application shell.
+//  pages on screen, the volume hand-over and the content part of saved
+//  games come with the application shell.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
+
+class xKovalPageHandler;
 
 class xKovalServer : public xRoot {
 public:
@@ -25,6 +37,39 @@ public:
 
     bool IsOpen() const { return this->isOpen; }
     bool IsPageOpen() const { return this->isPageOpen; }
+
+    enum PageMode {
+        // No content library: pages never open.
+        NoInstance = 0,
+        // Pages open at once and close when a result is delivered.
+        ScriptedPages = 1,
+    };
+    void SetPageMode(PageMode m);
+    PageMode GetPageMode() const { return this->pageMode; }
+
+    // A game starts; the library hears of it.
+    void NotifyGameStart();
+    int GetGameStartCount() const { return this->gameStartCount; }
+
+    // Opens a content page over the game (none may be open). True: the
+    // page is shown, or there is no library to show it.
+    bool OpenPage(int page);
+    // The page shown last.
+    int GetOpenedPage() const { return this->openedPage; }
+    // Hides the open page without telling the handlers.
+    void ClosePage();
+    // The open page closes with a result code: the pause state from before
+    // the page comes back, then every attached handler, in the order they
+    // were attached, gets the result operation of the code (0..3; other
+    // codes call none).
+    void DeliverPageResult(int code);
+
+    void AttachPageHandler(xKovalPageHandler* h);
+    void DetachPageHandler(xKovalPageHandler* h);
+    int GetNumPageHandlers() const { return this->pageHandlers.Size(); }
+
+    bool IsGamePaused() const { return this->gamePaused; }
+    void SetGamePaused(bool b) { this->gamePaused = b; }
 
     void SetProductName(const char* n);
     const char* GetProductName() const { return this->productName.Get(); }
@@ -48,6 +93,12 @@ private:
     bool isOpen;
     bool isPageOpen;
     xString productName;
+    xArray<xKovalPageHandler*> pageHandlers;
+    bool gameWasPaused;
+    PageMode pageMode;
+    int openedPage;
+    int gameStartCount;
+    bool gamePaused;
     xArray<Variable> variables;
 };
 

@@ -132,6 +132,11 @@ public:
     // The home building (the first registered "Gaertnerei" with the
     // home-building flag), or null.
     Building* FindHomeBuilding() const;
+    // Keeps the game view's camera (not owned), hands it to the building,
+    // road and track tools and the wrecking ball, and sets its look-at
+    // bounds from the terrain: the centres of the tiles 10 in from the
+    // corners on a map of at least 30 x 30 tiles, else of the corner tiles.
+    void SetCamera(CameraController* v);
     // Points the camera at the home building; without one, or without a
     // camera, nothing happens (logged once per game).
     void LookAtHomeBuilding();

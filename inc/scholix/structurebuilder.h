@@ -32,6 +32,7 @@ class Terrain;
 class TechTreeManager;
 class ProductDistributionChannel;
 class xInputServer;
+class CameraController;
 
 class StructureBuilder : public xRoot {
 public:
@@ -55,6 +56,10 @@ public:
     void SetTerrain(Terrain* v);
     bool HasTerrain() const { return this->terrain.isvalid(); }
     Terrain* GetTerrain() const;
+    // The game view's camera (not owned); the tools keep it for the view
+    // they place under.
+    void SetCamera(CameraController* v) { this->camera = v; }
+    CameraController* GetCamera() const { return this->camera; }
     StructureRegistry* GetRegistry();
     GameScore* GetGameScore();
     StatisticManager* GetStatisticManager();
@@ -114,6 +119,7 @@ protected:
     xRef<xRoot> rootNode;
     xRef<xRoot> channelsRootNode;
     xRef<Terrain> terrain;
+    CameraController* camera;
     vector2 mousePosition;
     GridCoordinate cursorTile;
     bool buildAreaValid;

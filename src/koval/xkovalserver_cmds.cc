@@ -24,10 +24,62 @@ static void n_getproductname(void* o, xCmd* cmd)
     cmd->Out()->SetS(Self(o)->GetProductName());
 }
 
+static void n_setpagemode(void* o, xCmd* cmd)
+{
+    const int mode = cmd->In()->GetI();
+    xKovalServer* self = Self(o);
+    if ((mode != xKovalServer::NoInstance) && (mode != xKovalServer::ScriptedPages)) {
+        cmd->Fail("page mode %d: 0 (no content library) or 1 (scripted pages)", mode);
+        return;
+    }
+    if (self->IsPageOpen()) {
+        cmd->Fail("a content page is open");
+        return;
+    }
+    self->SetPageMode(static_cast<xKovalServer::PageMode>(mode));
+}
+
+static void n_getpagemode(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetI(Self(o)->GetPageMode());
+}
+
+static void n_openpage(void* o, xCmd* cmd)
+{
+    const int page = cmd->In()->GetI();
+    xKovalServer* self = Self(o);
+    if (self->IsPageOpen()) {
+        cmd->Fail("a content page is open already");
+        return;
+    }
+    cmd->Out()->SetB(self->OpenPage(page));
+}
+
+static void n_ispageopen(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetB(Self(o)->IsPageOpen());
+}
+
+static void n_deliverpageresult(void* o, xCmd* cmd)
+{
+    const int code = cmd->In()->GetI();
+    xKovalServer* self = Self(o);
+    if (!self->IsPageOpen()) {
+        cmd->Fail("no content page is open");
+        return;
+    }
+    self->DeliverPageResult(code);
+}
+
 void xKovalServer_initcmds(xClass* cl)
 {
     cl->BeginCmds();
     cl->AddCmd("v_setproductname_s", 'SPDN', n_setproductname);
     cl->AddCmd("s_getproductname_v", 'GPDN', n_getproductname);
+    cl->AddCmd("v_setpagemode_i", 'SPGM', n_setpagemode);
+    cl->AddCmd("i_getpagemode_v", 'GPGM', n_getpagemode);
+    cl->AddCmd("b_openpage_i", 'OPPG', n_openpage);
+    cl->AddCmd("b_ispageopen_v", 'ISPO', n_ispageopen);
+    cl->AddCmd("v_deliverpageresult_i", 'DPRS', n_deliverpageresult);
     cl->EndCmds();
 }

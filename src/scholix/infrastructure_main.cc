@@ -25,6 +25,7 @@
 #include "scholix/gamemaster.h"
 #include "scholix/statisticmanager.h"
 #include "scholix/ticker.h"
+#include "gameutil/cameracontroller.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
 #include <cstdio>
@@ -233,6 +234,9 @@ void Infrastructure::Close()
     // A game closed before its level was loaded has no terrain.
     if (this->refTerrain.isvalid()) this->refTerrain->Release();
     this->levelFileName.Clear();
+    // The application server hands the camera to every game anew and may
+    // delete it once no game is open.
+    this->camera = 0;
 }
 
 bool Infrastructure::IsOpen() const
@@ -687,6 +691,27 @@ void Infrastructure::LogLookAtOnce(const char* why)
     x_printf("Infrastructure: the camera can't look at a building: %s\n", why);
 }
 
+void Infrastructure::SetCamera(CameraController* v)
+{
+    x_assert(v != 0);
+    this->camera = v;
+    StructureBuilder* tools[] = {this->refBuildingBuilder.get_unsafe(), this->refRoadBuilder.get_unsafe(),
+                                 this->refTrackBuilder.get_unsafe(), this->refWreckingBall.get_unsafe()};
+    for (StructureBuilder* tool : tools) {
+        if (tool) tool->SetCamera(v);
+    }
+    x_assert(this->refTerrain.isvalid());
+    const Terrain* t = this->refTerrain.get_unsafe();
+    const int rows = t->GetHeight();
+    const int columns = t->GetWidth();
+    // A large map keeps the view off its empty rim; a small one shows all.
+    const int margin = ((rows >= 30) && (columns >= 30)) ? 10 : 0;
+    const GridCoordinate low(margin, margin);
+    const GridCoordinate high(rows - (margin ? margin : 1), columns - (margin ? margin : 1));
+    if (t->ValidIndex(low)) v->SetMinLookAt(t->TileToPosition(low));
+    if (t->ValidIndex(high)) v->SetMaxLookAt(t->TileToPosition(high));
+}
+
 Building* Infrastructure::FindHomeBuilding() const
 {
     if (!this->refStructureRegistry.isvalid()) return 0;
@@ -712,6 +737,7 @@ void Infrastructure::LookAtHomeBuilding()
         this->LogLookAtOnce("there is no camera");
         return;
     }
+    this->camera->SetLookAt(home->GetPosition());
 }
 
 void Infrastructure::LookAtBuildingBySpecialization(int spec)
@@ -726,6 +752,7 @@ void Infrastructure::LookAtBuildingBySpecialization(int spec)
         this->LogLookAtOnce("there is no camera");
         return;
     }
+    this->camera->SetLookAt(building->GetPosition());
 }
 
 void Infrastructure::MarkHomeBuilding()

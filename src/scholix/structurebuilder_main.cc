@@ -28,6 +28,7 @@ StructureBuilder::StructureBuilder() :
     refInputServer("/sys/servers/input"),
     refGameScore("/game/game/score"),
     refStatisticManager("/game/game/statistic"),
+    camera(0),
     mousePosition(0.0f, 0.0f),
     buildAreaValid(false),
     rowOffsets(NumNeighbours),

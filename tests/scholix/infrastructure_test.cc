@@ -25,6 +25,8 @@
 #include "scholix/gamemaster.h"
 #include "scholix/ticker.h"
 #include "scholix/crctable.h"
+#include "scholix/wreckingball.h"
+#include "gameutil/cameracontroller.h"
 #include <gtest/gtest.h>
 #include <set>
 
@@ -354,6 +356,66 @@ TEST_F(InfrastructureTest, HomeBuildingAndLookingAtIt)
     EXPECT_EQ(g1, infra->FindNextBuildingBySpecialization(8, nullptr));
     EXPECT_EQ(g2, infra->FindNextBuildingBySpecialization(8, g1));
     EXPECT_EQ(nullptr, infra->FindNextBuildingBySpecialization(8, g2));
+}
+
+TEST_F(InfrastructureTest, TheCameraGetsItsBoundsAndLooksAtBuildings)
+{
+    OpenWithLevel();
+    CameraController cam(ks);
+    X_EXPECT_FATAL(infra->SetCamera(nullptr), "v != 0");
+    infra->SetCamera(&cam);
+    EXPECT_EQ(&cam, infra->GetCamera());
+    EXPECT_EQ(&cam, infra->GetBuildingBuilder()->GetCamera());
+    EXPECT_EQ(&cam, infra->GetRoadBuilder()->GetCamera());
+    EXPECT_EQ(&cam, infra->GetTrackBuilder()->GetCamera());
+    EXPECT_EQ(&cam, infra->GetWreckingBall()->GetCamera());
+    // A 10 x 10 map shows all of it: the corner tiles' centres.
+    Terrain* t = infra->GetTerrain();
+    EXPECT_FLOAT_EQ(t->TileToPosition(GridCoordinate(0, 0)).x, cam.GetMinLookAt().x);
+    EXPECT_FLOAT_EQ(t->TileToPosition(GridCoordinate(0, 0)).z, cam.GetMinLookAt().z);
+    EXPECT_FLOAT_EQ(t->TileToPosition(GridCoordinate(9, 9)).x, cam.GetMaxLookAt().x);
+    EXPECT_FLOAT_EQ(t->TileToPosition(GridCoordinate(9, 9)).z, cam.GetMaxLookAt().z);
+
+    const vector3 start(1.0f, 2.0f, 3.0f);
+    cam.SetLookAt(start);
+    infra->MakeBuilding(xString("markt"), xString("m"), xString("north"), xString("idle"), 0.0, 6, 0, 7, 2);
+    infra->MakeBuilding(xString("gaertnerei"), xString("g1"), xString("north"), xString("idle"), 0.0, 3, 4, 4, 5);
+    infra->MakeBuilding(xString("gaertnerei"), xString("g2"), xString("north"), xString("idle"), 0.0, 0, 0, 1, 1);
+    // No home building yet: the camera stays.
+    infra->LookAtHomeBuilding();
+    EXPECT_FLOAT_EQ(start.x, cam.GetLookAt().x);
+    EXPECT_FLOAT_EQ(start.z, cam.GetLookAt().z);
+    // Only the home and research specializations are looked at.
+    infra->LookAtBuildingBySpecialization(13);
+    EXPECT_FLOAT_EQ(start.x, cam.GetLookAt().x);
+    infra->LookAtBuildingBySpecialization(8);
+    const vector3 g1 = infra->FindBuilding(xString("g1"))->GetPosition();
+    EXPECT_FLOAT_EQ(g1.x, cam.GetLookAt().x);
+    EXPECT_FLOAT_EQ(g1.z, cam.GetLookAt().z);
+
+    infra->FindBuilding(xString("g2"))->SetHomeBuilding(true);
+    infra->LookAtHomeBuilding();
+    const vector3 g2 = infra->FindBuilding(xString("g2"))->GetPosition();
+    EXPECT_FLOAT_EQ(g2.x, cam.GetLookAt().x);
+    EXPECT_FLOAT_EQ(g2.y, cam.GetLookAt().y);
+    EXPECT_FLOAT_EQ(g2.z, cam.GetLookAt().z);
+    EXPECT_NE(g1.x, g2.x);
+
+    // A map of 30 rows and 40 columns keeps 10 tiles off its rim.
+    infra->Close();
+    EXPECT_EQ(nullptr, infra->GetCamera());
+    xtest::TempDir big;
+    xtest::WriteFile(big.File("big.x"), "# $parser:xtclserver$ $class:terrain$\n.setup 30 40 2.0 2.0\n# Eof\n");
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", (big.Path() + "/").c_str()));
+    infra->Open();
+    infra->SetLevelFileName(xString("levels:big.x"));
+    infra->LoadTerrain();
+    infra->SetCamera(&cam);
+    t = infra->GetTerrain();
+    EXPECT_FLOAT_EQ(t->TileToPosition(GridCoordinate(10, 10)).x, cam.GetMinLookAt().x);
+    EXPECT_FLOAT_EQ(t->TileToPosition(GridCoordinate(10, 10)).z, cam.GetMinLookAt().z);
+    EXPECT_FLOAT_EQ(t->TileToPosition(GridCoordinate(20, 30)).x, cam.GetMaxLookAt().x);
+    EXPECT_FLOAT_EQ(t->TileToPosition(GridCoordinate(20, 30)).z, cam.GetMaxLookAt().z);
 }
 
 TEST_F(InfrastructureTest, LevelFileNamesStayBelowTheLevelsFolder)

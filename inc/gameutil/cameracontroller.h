@@ -1,0 +1,120 @@
+#ifndef GAMEUTIL_CAMERACONTROLLER_H
+#define GAMEUTIL_CAMERACONTROLLER_H
+//------------------------------------------------------------------------------
+//  CameraController: the orbit camera of the game view. It looks down at a
+//  point on the ground (the look-at point) from a fixed pitch of 45
+//  degrees, from a distance of 80..200 world units and a heading the
+//  player turns. The player moves the look-at point by dragging or by
+//  pushing the mouse against the window's edges; it stays inside bounds
+//  that the level's terrain sets (SetMinLookAt, SetMaxLookAt), widened
+//  the nearer the camera is.
+//
+//  The application server owns the one camera, fills a CameraInput from
+//  the named input states each frame and calls Trigger while a game runs
+//  unpaused; the game and the infrastructure read and set the look-at
+//  point. A plain class, not an engine class.
+//------------------------------------------------------------------------------
+#include "kernel/xenv.h"
+#include "mathlib/vector.h"
+#include "mathlib/matrix.h"
+
+class xKernelServer;
+
+// One frame's input, from the named input states ("ResetCamera",
+// "MouseTranslate", the mouse sliders "MouseLeft" .. "MouseDown", the zoom
+// and orbit states) and the mouse-move events of the frame.
+struct CameraInput {
+    CameraInput()
+        : resetCamera(false), mouseTranslate(false), mouseLeft(0.0f), mouseRight(0.0f), mouseUp(0.0f),
+          mouseDown(0.0f), mouseZoomIn(0.0f), mouseZoomOut(0.0f), keyboardZoomIn(0.0f), keyboardZoomOut(0.0f),
+          keyboardOrbitLeft(0.0f), keyboardOrbitRight(0.0f), mouseMoved(false), mouseX(0), mouseY(0),
+          displayWidth(1024), displayHeight(768)
+    {
+    }
+    bool resetCamera;
+    bool mouseTranslate;
+    float mouseLeft, mouseRight, mouseUp, mouseDown;
+    float mouseZoomIn, mouseZoomOut;
+    float keyboardZoomIn, keyboardZoomOut;
+    float keyboardOrbitLeft, keyboardOrbitRight;
+    // The last mouse-move event of the frame, when there was one.
+    bool mouseMoved;
+    int mouseX, mouseY;
+    int displayWidth, displayHeight;
+};
+
+class CameraController {
+public:
+    // Cursor types the camera chooses while it scrolls at the edges.
+    enum Cursor {
+        CursorDefault = 2,
+        CursorDown = 4,
+        CursorLeft = 5,
+        CursorRight = 6,
+        CursorUp = 7,
+    };
+
+    explicit CameraController(xKernelServer* kernelServer);
+    ~CameraController();
+    CameraController(const CameraController&) = delete;
+    CameraController& operator=(const CameraController&) = delete;
+
+    void SetMaxLookAt(const vector3& v) { this->maxLookAt = v; }
+    void SetMinLookAt(const vector3& v) { this->minLookAt = v; }
+    const vector3& GetMaxLookAt() const { return this->maxLookAt; }
+    const vector3& GetMinLookAt() const { return this->minLookAt; }
+
+    void SetLookAt(const vector3& v) { this->lookAt = v; }
+    const vector3& GetLookAt() const { return this->lookAt; }
+
+    // Heading of the preset (0: 45, 1: 225, 2: 315, 3: 135 degrees, any
+    // other 45), pitch 45 degrees, distance 200.
+    void SetResetPreset(int p) { this->resetPreset = p; }
+    void Reset();
+
+    void SetFrameTime(float t) { this->frameTime = t; }
+    // One frame: HandleInput, then UpdateTransform.
+    void Trigger(const CameraInput& in);
+    // Moves, zooms, keeps the look-at point in its bounds and turns.
+    void HandleInput(const CameraInput& in);
+    // The eye's world transform and the view matrix from distance, pitch,
+    // heading and look-at point.
+    void UpdateTransform();
+
+    float GetDistance() const { return this->distance; }
+    float GetPitch() const { return this->pitch; }
+    float GetHeading() const { return this->heading; }
+    bool IsDragging() const { return this->dragging; }
+    // The cursor type chosen in the last frame that was no drag.
+    int GetCursorType() const { return this->cursorType; }
+    const matrix44& GetTransform() const { return this->transform; }
+    const matrix44& GetViewMatrix() const { return this->viewMatrix; }
+
+    static const float MinDistance;
+    static const float MaxDistance;
+
+private:
+    // Raises the look-at point to its lower bound and lowers it to its
+    // upper bound, both widened by how near the camera is.
+    void ClampLookAt();
+
+    xKernelServer* kernelServer;
+    vector3 maxLookAt;
+    vector3 minLookAt;
+    float distance;
+    vector3 lookAt;
+    float pitch;
+    float heading;
+    float frameTime;
+    matrix44 transform;
+    matrix44 viewMatrix;
+    bool dragging;
+    int resetPreset;
+    int lastMouseX;
+    int lastMouseY;
+    int cursorType;
+    // The heading in degrees for scripts, "/sys/var/CamOrbit".
+    xWatched camOrbit;
+};
+
+#endif

@@ -1,0 +1,77 @@
+#ifndef GAMEUTIL_PREFERENCES_H
+#define GAMEUTIL_PREFERENCES_H
+//------------------------------------------------------------------------------
+//  Preferences: the player's options as typed values below "/options",
+//  one `xenv` child per option, named by its key. The application server
+//  owns the one store (Instance), sets the defaults, loads the options
+//  file over them and saves it at shut-down; everyone else reads and
+//  writes options through that store.
+//
+//  An option that does not exist yet is created on first access with the
+//  zero of the accessor's type (0, 0.0, ""). A value keeps the type under
+//  which it was created. The options file is the player's file: a value
+//  of another type in it reads as the accessor's zero (logged, kept for
+//  the next save), and a file that does not load leaves the options as
+//  they were.
+//
+//  A plain class, not an engine class: it has no script commands; scripts
+//  reach the options as the `xenv` objects they are.
+//------------------------------------------------------------------------------
+#include "kernel/xref.h"
+#include "kernel/xarg.h"
+
+class xKernelServer;
+class xRoot;
+class xEnv;
+
+class Preferences {
+public:
+    explicit Preferences(xKernelServer* kernelServer);
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    // The application server's store.
+    static Preferences* Instance();
+    static bool HasInstance() { return 0 != Singleton; }
+
+    void SetInt(const char* key, int value);
+    int GetInt(const char* key);
+    void SetFloat(const char* key, float value);
+    float GetFloat(const char* key);
+    void SetString(const char* key, const char* value);
+    const char* GetString(const char* key);
+
+    // Saves "/options" as an object file; false when it could not be
+    // written (the old file then stays as it was).
+    bool Save(const char* fileName);
+    // Replaces the options by those of the file; false (logged) when the
+    // file is missing or does not load as an options file, and then the
+    // options stay as they were.
+    bool Load(const char* fileName);
+
+    // The options node, "/options".
+    xRoot* GetOptionsNode() const { return this->refOptionsDir.get_unsafe(); }
+
+private:
+    static Preferences* Singleton;
+
+    // Creation types of the get-or-create step.
+    enum OptionType {
+        Int = 0,
+        Float = 1,
+        Bool = 2,
+        String = 3,
+    };
+    // The option `key`, created with the zero of `type` when missing.
+    xEnv* GetOrCreate(const char* key, OptionType type);
+    // True when the value holds `want`; else logged.
+    bool HasType(const char* key, xEnv* env, xArg::ArgType want);
+    // Makes the value of another type ready for a setter of `want`.
+    void Retype(const char* key, xEnv* env, xArg::ArgType want);
+
+    xKernelServer* kernelServer;
+    xRef<xRoot> refOptionsDir;
+};
+
+#endif

@@ -1,0 +1,157 @@
+//------------------------------------------------------------------------------
+//  CameraController
+//------------------------------------------------------------------------------
+#include "gameutil/cameracontroller.h"
+#include "kernel/xkernelserver.h"
+#include <cmath>
+
+const float CameraController::MinDistance = 80.0f;
+const float CameraController::MaxDistance = 200.0f;
+
+namespace {
+const float kPi = 3.14159265358979f;
+const int kEdgeMargin = 5;
+const float kDragFactor = 3.0f;
+const float kMouseZoomFactor = 2000.0f;
+const float kKeyboardZoomFactor = 200.0f;
+const float kOrbitDegreesPerSecond = 60.0f;
+// How far the bounds widen per unit the camera is nearer than its
+// farthest: more below the minimum than above the maximum, because the
+// view looks across the map towards the maximum.
+const float kWidenBelow = 0.6f;
+const float kWidenAbove = 0.3f;
+
+float Radians(float degrees) { return degrees * kPi / 180.0f; }
+float Degrees(float radians) { return radians * 180.0f / kPi; }
+}
+
+CameraController::CameraController(xKernelServer* kernelServer)
+    : kernelServer(kernelServer), distance(MaxDistance), pitch(Radians(45.0f)), heading(Radians(45.0f)),
+      frameTime(0.0f), dragging(false), resetPreset(0), lastMouseX(10), lastMouseY(10), cursorType(CursorDefault),
+      camOrbit("CamOrbit", xArg::Float)
+{
+    x_assert(kernelServer);
+}
+
+CameraController::~CameraController()
+{
+}
+
+void CameraController::Reset()
+{
+    float degrees = 45.0f;
+    switch (this->resetPreset) {
+    case 1: degrees = 225.0f; break;
+    case 2: degrees = 315.0f; break;
+    case 3: degrees = 135.0f; break;
+    default: break;
+    }
+    this->heading = Radians(degrees);
+    this->pitch = Radians(45.0f);
+    this->camOrbit->SetF(Degrees(this->heading));
+    this->distance = MaxDistance;
+}
+
+void CameraController::Trigger(const CameraInput& in)
+{
+    this->HandleInput(in);
+    this->UpdateTransform();
+}
+
+void CameraController::HandleInput(const CameraInput& in)
+{
+    const float dt = this->frameTime;
+    if (in.resetCamera) this->Reset();
+
+    this->dragging = false;
+    vector3 move(0.0f, 0.0f, 0.0f);
+    const float speed = this->distance / (MaxDistance - MinDistance) * 180.0f + 20.0f;
+
+    if (in.mouseTranslate) {
+        this->dragging = true;
+        move.x = (in.mouseLeft - in.mouseRight) * speed * dt * kDragFactor;
+        move.z = (in.mouseDown - in.mouseUp) * speed * dt * (-kDragFactor);
+    } else {
+        if (in.mouseMoved) {
+            this->lastMouseX = in.mouseX;
+            this->lastMouseY = in.mouseY;
+        }
+        const int x = this->lastMouseX;
+        const int y = this->lastMouseY;
+        int cursor = CursorDefault;
+        if (x < kEdgeMargin) {
+            move.x = -1.0f;
+            cursor = CursorLeft;
+        } else if (x > in.displayWidth - kEdgeMargin) {
+            move.x = 1.0f;
+            cursor = CursorRight;
+        }
+        // In a corner the vertical cursor wins.
+        if (y < kEdgeMargin) {
+            move.z = -1.0f;
+            cursor = CursorUp;
+        } else if (y > in.displayHeight - kEdgeMargin) {
+            move.z = 1.0f;
+            cursor = CursorDown;
+        }
+        // A diagonal scroll is no faster than a straight one.
+        if ((move.x != 0.0f) || (move.z != 0.0f)) move.Normalize();
+        move *= speed * dt;
+        this->cursorType = cursor;
+    }
+
+    // The move is meant in screen directions: turn it by the camera's
+    // heading and lay it flat on the ground.
+    const float length = move.Length();
+    vector3 dir = this->transform.TransformVector(move);
+    dir.y = 0.0f;
+    const float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+    if (flat > 1e-7f) {
+        dir.x /= flat;
+        dir.z /= flat;
+    }
+    this->lookAt.x += length * dir.x;
+    this->lookAt.z += length * dir.z;
+
+    const float zoom = (in.mouseZoomOut - in.mouseZoomIn) * dt * kMouseZoomFactor +
+                       (in.keyboardZoomOut - in.keyboardZoomIn) * dt * kKeyboardZoomFactor;
+    if (zoom != 0.0f) {
+        this->distance += zoom;
+        if (this->distance < MinDistance) this->distance = MinDistance;
+        else if (this->distance > MaxDistance) this->distance = MaxDistance;
+    }
+
+    this->ClampLookAt();
+
+    const float orbit = (in.keyboardOrbitRight - in.keyboardOrbitLeft) * dt * kOrbitDegreesPerSecond;
+    if (orbit != 0.0f) {
+        // Not wrapped: scripts see the heading keep growing past 360.
+        const float degrees = Degrees(this->heading) + orbit;
+        this->heading = Radians(degrees);
+        this->camOrbit->SetF(Degrees(this->heading));
+    }
+}
+
+void CameraController::ClampLookAt()
+{
+    const float d = MaxDistance - this->distance;
+    vector3& p = this->lookAt;
+    if (p.x < this->minLookAt.x - kWidenBelow * d) p.x = this->minLookAt.x - kWidenBelow * d;
+    if (p.x > this->maxLookAt.x + kWidenAbove * d) p.x = this->maxLookAt.x + kWidenAbove * d;
+    if (p.z < this->minLookAt.z - kWidenBelow * d) p.z = this->minLookAt.z - kWidenBelow * d;
+    if (p.z > this->maxLookAt.z + kWidenAbove * d) p.z = this->maxLookAt.z + kWidenAbove * d;
+}
+
+void CameraController::UpdateTransform()
+{
+    matrix44 m;
+    const vector3 eye(this->distance * std::sin(this->pitch) * std::sin(this->heading),
+                      this->distance * std::cos(this->pitch),
+                      this->distance * std::sin(this->pitch) * std::cos(this->heading));
+    m.SetTranslation(eye);
+    m.LookAt(vector3(0.0f, 0.0f, 0.0f), vector3(0.0f, 1.0f, 0.0f));
+    m.SetTranslation(eye + this->lookAt);
+    this->transform = m;
+    this->viewMatrix = m;
+    this->viewMatrix.InvertAffine();
+}

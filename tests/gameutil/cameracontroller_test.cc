@@ -1,0 +1,144 @@
+//------------------------------------------------------------------------------
+//  The orbit camera: look-at bounds that widen as the camera comes nearer,
+//  zoom limits, edge scrolling and dragging, turning, and the transform.
+//------------------------------------------------------------------------------
+#include "kernel/kernelfixture.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xenv.h"
+#include "gameutil/cameracontroller.h"
+#include <cmath>
+
+class CameraTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        cam = new CameraController(ks);
+        cam->SetMinLookAt(vector3(0.0f, 0.0f, 0.0f));
+        cam->SetMaxLookAt(vector3(100.0f, 0.0f, 100.0f));
+        cam->SetFrameTime(0.5f);
+    }
+    void TearDown() override
+    {
+        delete cam;
+        KernelTest::TearDown();
+    }
+    float CamOrbit() { return static_cast<xEnv*>(ks->Lookup("/sys/var/CamOrbit"))->GetF(); }
+
+    CameraController* cam = nullptr;
+};
+
+TEST_F(CameraTest, LookAtStaysInBoundsThatWidenWithZoom)
+{
+    struct Case {
+        const char* what;
+        float zoomIn, zoomOut;  // mouse zoom for one frame of 0.5 s
+        vector3 from;
+        float distance;
+        vector3 to;
+    };
+    const Case cases[] = {
+        {"far, inside", 0, 0, vector3(50, 3, 60), 200, vector3(50, 3, 60)},
+        {"far, below", 0, 0, vector3(-500, 0, -1), 200, vector3(0, 0, 0)},
+        {"far, above", 0, 0, vector3(500, 0, 101), 200, vector3(100, 0, 100)},
+        // 120 nearer: 72 below the minimum, 36 above the maximum.
+        {"near, below", 1, 0, vector3(-500, 0, -500), 80, vector3(-72, 0, -72)},
+        {"near, above", 1, 0, vector3(500, 0, 500), 80, vector3(136, 0, 136)},
+        {"zoomed out again", 1, 1, vector3(500, 0, -500), 80, vector3(136, 0, -72)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cam->Reset();
+        CameraInput in;
+        in.mouseZoomIn = c.zoomIn;
+        cam->HandleInput(in);
+        cam->SetLookAt(c.from);
+        in.mouseZoomIn = 0.0f;
+        in.mouseZoomOut = c.zoomOut;
+        if (c.zoomOut > 0.0f) {
+            // Out by 1000, stopped at 200, then in again to 80.
+            cam->HandleInput(in);
+            EXPECT_FLOAT_EQ(200.0f, cam->GetDistance());
+            in.mouseZoomOut = 0.0f;
+            in.mouseZoomIn = 1.0f;
+            cam->SetLookAt(c.from);
+        }
+        cam->HandleInput(in);
+        EXPECT_FLOAT_EQ(c.distance, cam->GetDistance());
+        EXPECT_FLOAT_EQ(c.to.x, cam->GetLookAt().x);
+        EXPECT_FLOAT_EQ(c.to.y, cam->GetLookAt().y);
+        EXPECT_FLOAT_EQ(c.to.z, cam->GetLookAt().z);
+    }
+}
+
+TEST_F(CameraTest, EdgeScrollingAndDragging)
+{
+    cam->SetMinLookAt(vector3(-1000, 0, -1000));
+    cam->SetMaxLookAt(vector3(1000, 0, 1000));
+    cam->UpdateTransform();
+    CameraInput in;
+    // Resting at (10, 10) nothing scrolls.
+    cam->HandleInput(in);
+    EXPECT_EQ(CameraController::CursorDefault, cam->GetCursorType());
+    EXPECT_FLOAT_EQ(0.0f, cam->GetLookAt().Length());
+
+    // Lower left corner: one step of speed x dt along the ground, no
+    // faster than straight, with the vertical cursor.
+    in.mouseMoved = true;
+    in.mouseX = 4;
+    in.mouseY = in.displayHeight - 3;
+    cam->HandleInput(in);
+    const float speed = 200.0f / 120.0f * 180.0f + 20.0f;
+    EXPECT_NEAR(speed * 0.5f, cam->GetLookAt().Length(), 1e-3f);
+    EXPECT_FLOAT_EQ(0.0f, cam->GetLookAt().y);
+    EXPECT_EQ(CameraController::CursorDown, cam->GetCursorType());
+
+    // Dragging: the edge does not scroll and the cursor stays.
+    const vector3 before = cam->GetLookAt();
+    in.mouseMoved = false;
+    in.mouseX = 500;
+    in.mouseTranslate = true;
+    cam->HandleInput(in);
+    EXPECT_TRUE(cam->IsDragging());
+    EXPECT_FLOAT_EQ(before.x, cam->GetLookAt().x);
+    EXPECT_FLOAT_EQ(before.z, cam->GetLookAt().z);
+    EXPECT_EQ(CameraController::CursorDown, cam->GetCursorType());
+    in.mouseRight = 1.0f;
+    cam->HandleInput(in);
+    EXPECT_NEAR(speed * 0.5f * 3.0f, (cam->GetLookAt() - before).Length(), 1e-3f);
+}
+
+TEST_F(CameraTest, TurningResetAndTransform)
+{
+    const float presets[][2] = {{0, 45}, {1, 225}, {2, 315}, {3, 135}, {7, 45}};
+    for (const auto& p : presets) {
+        cam->SetResetPreset((int)p[0]);
+        cam->Reset();
+        EXPECT_NEAR(p[1], CamOrbit(), 1e-3f);
+    }
+    cam->SetResetPreset(0);
+    cam->Reset();
+    // 60 degrees a second, never wrapped.
+    CameraInput in;
+    in.keyboardOrbitRight = 1.0f;
+    cam->SetFrameTime(6.0f);
+    cam->HandleInput(in);
+    EXPECT_NEAR(405.0f, CamOrbit(), 1e-2f);
+
+    cam->Reset();
+    cam->SetLookAt(vector3(10, 0, 20));
+    cam->UpdateTransform();
+    const float s = 200.0f * std::sin(3.14159265f / 4.0f);
+    const vector3 eye = cam->GetTransform().GetTranslation();
+    EXPECT_NEAR(10.0f + s * std::sin(3.14159265f / 4.0f), eye.x, 1e-3f);
+    EXPECT_NEAR(200.0f * std::cos(3.14159265f / 4.0f), eye.y, 1e-3f);
+    EXPECT_NEAR(20.0f + s * std::cos(3.14159265f / 4.0f), eye.z, 1e-3f);
+    // The eye looks at the look-at point: its -z axis points there.
+    vector3 toTarget = cam->GetLookAt() - eye;
+    toTarget.Normalize();
+    const vector3 back = cam->GetTransform().GetAxis(2);
+    EXPECT_NEAR(-1.0f, toTarget.Dot(back), 1e-5f);
+    matrix44 both = cam->GetTransform();
+    both *= cam->GetViewMatrix();
+    EXPECT_TRUE(both.IsEqual(matrix44(), 1e-4f));
+}

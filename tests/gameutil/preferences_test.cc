@@ -1,0 +1,148 @@
+//------------------------------------------------------------------------------
+//  The options store: options created on first use, typed values, and the
+//  options file written and read as an object file.
+//------------------------------------------------------------------------------
+#include "kernel/kernelfixture.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xenv.h"
+#include "script/xscriptpackage.h"
+#include "gameutil/preferences.h"
+#include "support/xtestkernel.h"
+#include "support/xtestsupport.h"
+#include <memory>
+
+class PreferencesTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        ks->SetLogHandler(&log);
+        ks->AddPackage(x_addscriptpackage);
+        ASSERT_TRUE(ks->New("xtclserver", "/sys/servers/script"));
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("appdata", (dir.Path() + "/").c_str()));
+        prefs.reset(new Preferences(ks));
+    }
+    void TearDown() override
+    {
+        prefs.reset();
+        KernelTest::TearDown();
+    }
+    xEnv* Option(const char* key) { return static_cast<xEnv*>(ks->Lookup((std::string("/options/") + key).c_str())); }
+
+    xtest::CaptureLog log;
+    xtest::TempDir dir;
+    std::unique_ptr<Preferences> prefs;
+};
+
+TEST_F(PreferencesTest, MissingOptionsAppearWithTheirTypesZero)
+{
+    EXPECT_EQ(prefs.get(), Preferences::Instance());
+    EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
+    EXPECT_FLOAT_EQ(0.0f, prefs->GetFloat("GameSpeed"));
+    EXPECT_EQ(0, prefs->GetInt("GraphicsSet"));
+    EXPECT_STREQ("", prefs->GetString("PlayerName"));
+    ASSERT_TRUE(Option("GameSpeed"));
+    EXPECT_EQ(xArg::Float, Option("GameSpeed")->GetType());
+    EXPECT_EQ(xArg::Int, Option("GraphicsSet")->GetType());
+    EXPECT_EQ(xArg::String, Option("PlayerName")->GetType());
+
+    prefs->SetString("PlayerName", "Unbenannt");
+    prefs->SetInt("EffectVolume", 100);
+    prefs->SetFloat("GameSpeed", 0.25f);
+    EXPECT_STREQ("Unbenannt", prefs->GetString("PlayerName"));
+    EXPECT_EQ(100, prefs->GetInt("EffectVolume"));
+    EXPECT_FLOAT_EQ(0.25f, prefs->GetFloat("GameSpeed"));
+
+    X_EXPECT_FATAL(prefs->GetInt(nullptr), "name");
+    X_EXPECT_FATAL(prefs->SetString("PlayerName", nullptr), "value");
+    X_EXPECT_FATAL(Preferences second(ks), "0 == Singleton");
+    // The store takes its options with it.
+    prefs.reset();
+    EXPECT_EQ(nullptr, ks->Lookup("/options"));
+    EXPECT_FALSE(Preferences::HasInstance());
+}
+
+TEST_F(PreferencesTest, AValueOfAnotherTypeReadsAsZeroAndIsKept)
+{
+    prefs->SetInt("GraphicsSet", 2);
+    EXPECT_FLOAT_EQ(0.0f, prefs->GetFloat("GraphicsSet"));
+    EXPECT_STREQ("", prefs->GetString("GraphicsSet"));
+    EXPECT_TRUE(log.Has("option 'GraphicsSet' holds a value of another type"));
+    EXPECT_EQ(2, prefs->GetInt("GraphicsSet"));
+    // A setter's new value wins, with its type.
+    prefs->SetFloat("GraphicsSet", 1.5f);
+    EXPECT_FLOAT_EQ(1.5f, prefs->GetFloat("GraphicsSet"));
+    EXPECT_EQ(1, prefs->GetOptionsNode()->GetNumChildren());
+    // Something that is no value at all makes room for the option.
+    ks->New("xroot", "/options/Fullscreen/inner");
+    EXPECT_EQ(0, prefs->GetInt("Fullscreen"));
+    EXPECT_TRUE(Option("Fullscreen")->IsA("xenv"));
+    EXPECT_EQ(nullptr, ks->Lookup("/options/Fullscreen/inner"));
+}
+
+TEST_F(PreferencesTest, OptionsDeletedByAScriptStartAgain)
+{
+    prefs->SetInt("GraphicsSet", 2);
+    ASSERT_TRUE(prefs->Save("appdata:options.x2"));
+    ks->Lookup("/options")->Release();
+    EXPECT_FALSE(prefs->Save("appdata:options.x2"));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find(".seti 2"));
+    EXPECT_EQ(0, prefs->GetInt("GraphicsSet"));
+    EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
+}
+
+TEST_F(PreferencesTest, TheOptionsFileRoundTrip)
+{
+    prefs->SetString("PlayerName", "Ida \"die Erste\"");
+    prefs->SetInt("GraphicsSet", 1);
+    prefs->SetFloat("GameSpeed", 2.0f);
+    ASSERT_TRUE(prefs->Save("appdata:options.x2")) << log.text;
+    const std::string text = xtest::ReadFile(dir.File("options.x2"));
+    EXPECT_NE(std::string::npos, text.find("$class:xroot$"));
+    // One value command per option, in the options' order.
+    const size_t name = text.find(".sets ");
+    const size_t set = text.find(".seti 1");
+    const size_t speed = text.find(".setf 2.000000");
+    ASSERT_NE(std::string::npos, name);
+    ASSERT_NE(std::string::npos, set);
+    ASSERT_NE(std::string::npos, speed);
+    EXPECT_LT(name, set);
+    EXPECT_LT(set, speed);
+
+    // Loading replaces what changed since, and removes what the file lacks.
+    prefs->SetInt("GraphicsSet", 0);
+    prefs->SetInt("Fullscreen", 1);
+    ASSERT_TRUE(prefs->Load("appdata:options.x2"));
+    EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
+    EXPECT_EQ(nullptr, Option("Fullscreen"));
+    EXPECT_EQ(1, prefs->GetInt("GraphicsSet"));
+    EXPECT_FLOAT_EQ(2.0f, prefs->GetFloat("GameSpeed"));
+    EXPECT_STREQ("Ida \"die Erste\"", prefs->GetString("PlayerName"));
+    EXPECT_EQ(0, prefs->GetInt("Fullscreen"));
+}
+
+TEST_F(PreferencesTest, AFileThatDoesNotLoadLeavesTheOptionsAlone)
+{
+    struct Case {
+        const char* what;
+        const char* content;  // null: no file
+    };
+    const Case cases[] = {
+        {"missing", nullptr},
+        {"not an object file", "GameSpeed = 4\n"},
+        {"another class", "# $parser:xtclserver$ $class:xenv$\n.seti 3\n# Eof\n"},
+        {"a failing line", "# $parser:xtclserver$ $class:xroot$\nnew xenv GameSpeed\nsel GameSpeed\n.nosuchcmd\n"},
+        {"reaching out", "# $parser:xtclserver$ $class:xroot$\nsel /\ndelete options\n"},
+    };
+    prefs->SetInt("GraphicsSet", 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.content) xtest::WriteFile(dir.File("options.x2"), c.content);
+        EXPECT_FALSE(prefs->Load("appdata:options.x2"));
+        EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
+        EXPECT_EQ(2, prefs->GetInt("GraphicsSet"));
+        EXPECT_EQ(1, prefs->GetOptionsNode()->GetNumChildren());
+        EXPECT_EQ(nullptr, ks->Lookup("/options.loading"));
+    }
+}
