@@ -49,10 +49,12 @@ struct ShapeGeometry {
 };
 
 // A point of a surface and the point its outside faces away from (the
-// centre of a sphere, the axis point of a ring, the centre line of a tube).
+// centre of a sphere, the axis point of a ring, the centre line of a tube),
+// or, where no such point exists, its outward normal.
 struct SurfacePoint {
     vector3 position;
     vector3 inside;
+    vector3 normal;
 };
 typedef std::function<SurfacePoint(float u, float v)> Surface;
 
@@ -75,6 +77,10 @@ void AddSurface(ShapeGeometry& g, int rows, int cols, const Surface& f)
             float u = (float)i / rows;
             float v = (float)j / cols;
             SurfacePoint p = f(u, v);
+            if (p.normal.LengthSquared() > 0.0f) {
+                g.AddVertex(p.position, Unit(p.normal));
+                continue;
+            }
             vector3 n;
             for (float du = 0.0f; du < 0.5f; du += 0.01f) {
                 float uu = u < 0.5f ? u + du : u - du;
@@ -139,7 +145,7 @@ void BuildCylinder(ShapeGeometry& g, int slices, int stacks)
     AddSurface(g, stacks, slices, [](float u, float v) {
         float t = 2.0f * Pi * v;
         float z = u - 0.5f;
-        return SurfacePoint{vector3(std::cos(t), std::sin(t), z), vector3(0, 0, z)};
+        return SurfacePoint{vector3(std::cos(t), std::sin(t), z), vector3(0, 0, z), vector3()};
     });
     AddDisc(g, vector3(0, 0, 0.5f), 1.0f, vector3(0, 0, 1), slices);
     AddDisc(g, vector3(0, 0, -0.5f), 1.0f, vector3(0, 0, -1), slices);
@@ -151,7 +157,7 @@ void BuildSphere(ShapeGeometry& g, int slices, int stacks)
     AddSurface(g, stacks, slices, [](float u, float v) {
         float a = Pi * u;
         float t = 2.0f * Pi * v;
-        return SurfacePoint{vector3(std::sin(a) * std::cos(t), std::sin(a) * std::sin(t), std::cos(a)), vector3()};
+        return SurfacePoint{vector3(std::sin(a) * std::cos(t), std::sin(a) * std::sin(t), std::cos(a)), vector3(), vector3()};
     });
 }
 
@@ -164,7 +170,7 @@ void BuildTorus(ShapeGeometry& g, float innerRadius, float outerRadius, int side
         vector3 centre(outerRadius * std::cos(ring), outerRadius * std::sin(ring), 0.0f);
         vector3 out(std::cos(ring), std::sin(ring), 0.0f);
         return SurfacePoint{centre + out * (innerRadius * std::cos(side)) + vector3(0, 0, innerRadius * std::sin(side)),
-                            centre};
+                            centre, vector3()};
     });
 }
 
@@ -180,7 +186,7 @@ void AddTube(ShapeGeometry& g, int rows, int cols, std::function<vector3(float)>
         vector3 normal = side.Cross(tangent);
         float t = 2.0f * Pi * v;
         float r = radius(u);
-        return SurfacePoint{c + normal * (r * std::cos(t)) + side * (r * std::sin(t)), c};
+        return SurfacePoint{c + normal * (r * std::cos(t)) + side * (r * std::sin(t)), c, vector3()};
     });
 }
 
@@ -198,21 +204,31 @@ void BuildTeapot(ShapeGeometry& g)
     const int n = (int)(sizeof(outline) / sizeof(outline[0]));
     const float scale = 0.75f;
     const float bottom = -0.75f;
-    AddSurface(g, (n - 1) * 2, 24, [=](float u, float v) {
+    auto at = [=](float u) {
+        u = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
         float s = u * (n - 1);
         int i = (int)s;
         if (i >= n - 1) i = n - 2;
         float f = s - i;
-        float r = (outline[i][0] + (outline[i + 1][0] - outline[i][0]) * f) * scale;
-        float y = (outline[i][1] + (outline[i + 1][1] - outline[i][1]) * f) * scale + bottom;
+        return vector2(outline[i][0] + (outline[i + 1][0] - outline[i][0]) * f,
+                       outline[i][1] + (outline[i + 1][1] - outline[i][1]) * f) *
+               scale;
+    };
+    AddSurface(g, (n - 1) * 2, 24, [=](float u, float v) {
+        vector2 p = at(u);
+        // The outline runs out along the bottom, up the side and in over
+        // the lid: outward is its direction turned a quarter clockwise.
+        vector2 d = at(u + 1e-3f) - at(u - 1e-3f);
         float t = 2.0f * Pi * v;
-        return SurfacePoint{vector3(r * std::cos(t), y, -r * std::sin(t)), vector3(0, y, 0)};
+        vector3 dir(std::cos(t), 0.0f, -std::sin(t));
+        return SurfacePoint{vector3(p.x * dir.x, p.y + bottom, p.x * dir.z), vector3(),
+                            dir * d.y + vector3(0.0f, -d.x, 0.0f)};
     });
     // The spout leaves the body low and rises to its tip.
     AddTube(
         g, 10, 12,
         [=](float t) {
-            vector3 p0(0.8f, 0.3f, 0), p1(1.5f, 0.4f, 0), p2(1.75f, 1.1f, 0);
+            vector3 p0(0.8f, 0.3f, 0), p1(1.7f, 0.4f, 0), p2(2.05f, 1.3f, 0);
             float s = 1.0f - t;
             return (p0 * (s * s) + p1 * (2.0f * s * t) + p2 * (t * t)) * scale + vector3(0, bottom, 0);
         },

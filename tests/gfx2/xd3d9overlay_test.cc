@@ -8,6 +8,7 @@
 #include "gfx2/xd3d9shader.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xtimeserver.h"
 #include "util/xquadtree.h"
 #include <epoxy/gl.h>
 #include <cstring>
@@ -208,6 +209,11 @@ TEST_F(OverlayTest, EachShapeDrawsLitFromTheFrontAndUnitSized)
         gfx->DrawShape(c.type, Place(c.scale, 0, 0), vector4(1, 0, 0, 1));
         gfx->EndShapes();
         EXPECT_EQ(0, gfx->GetTransformStackDepth(xGfxServer2::Model));
+        // The near side shows, not the far side of a shape turned inside
+        // out: depth grows linearly from z = 4.9 (0) to z = -95 (1).
+        float depth = 1.0f;
+        glReadPixels(c.insideX, c.insideY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        EXPECT_LT(depth, (4.9f - 0.25f) / 99.9f);
         gfx->EndScene();
         Rgb in = Pixel(c.insideX, c.insideY);
         // A face turned away (wrong winding or normal) is lit by half.
@@ -233,6 +239,46 @@ TEST_F(OverlayTest, QuadTreeDebugBoxesDrawThroughTheServer)
     EXPECT_GE(p[0], 40);
     EXPECT_EQ(0, p[1]);
     EXPECT_EQ((Rgb{0, 0, 0}), Pixel(750, 300));
+}
+
+TEST_F(OverlayTest, SharedPositionsAreTheTranslationRowsOfTheirInverses)
+{
+    const xShaderParams& values = static_cast<xD3D9Shader*>(gfx->GetSharedShader())->GetCurParams();
+    auto at = [&](int param) {
+        xFloat4 f = values.GetArg(param).GetFloat4();
+        return std::vector<float>{f.x, f.y, f.z};
+    };
+    // The eye at (1, 2, 3), the model moved by (0, 0, 1), the light at
+    // (4, 0, 0): positions seen from the model are relative to it.
+    matrix44 view;
+    view.SetTranslation(vector3(-1, -2, -3));
+    gfx->SetTransform(xGfxServer2::View, view);
+    matrix44 model;
+    model.SetTranslation(vector3(0, 0, 1));
+    gfx->SetTransform(xGfxServer2::Model, model);
+    float before = (float)ks->GetTimeServer()->GetTime();
+    ASSERT_TRUE(gfx->BeginScene());
+    float after = (float)ks->GetTimeServer()->GetTime();
+    xLight light;
+    light.transform.SetTranslation(vector3(4, 0, 0));
+    light.diffuse = vector4(0.5f, 0.25f, 0.125f, 1);
+    light.ambient = vector4(0.1f, 0.2f, 0.3f, 1);
+    EXPECT_EQ(1, gfx->AddLight(light));
+    xLight second;
+    second.diffuse = vector4(1, 1, 1, 1);
+    EXPECT_EQ(2, gfx->AddLight(second));
+    gfx->EndScene();
+
+    EXPECT_EQ((std::vector<float>{1, 2, 3}), at(xShaderState::EyePos));
+    EXPECT_EQ((std::vector<float>{1, 2, 2}), at(xShaderState::ModelEyePos));
+    EXPECT_EQ((std::vector<float>{4, 0, 0}), at(xShaderState::LightPos));
+    EXPECT_EQ((std::vector<float>{4, 0, -1}), at(xShaderState::ModelLightPos));
+    // Only the frame's first light reaches the colours.
+    EXPECT_EQ((std::vector<float>{0.5f, 0.25f, 0.125f}), at(xShaderState::LightDiffuse));
+    EXPECT_EQ((std::vector<float>{0.1f, 0.2f, 0.3f}), at(xShaderState::LightAmbient));
+    // Time is the time server's at the beginning of the scene.
+    EXPECT_LE(before, values.GetArg(xShaderState::Time).GetFloat());
+    EXPECT_GE(after, values.GetArg(xShaderState::Time).GetFloat());
 }
 
 TEST_F(OverlayTest, LightsAndShapesWithoutTheServersShadersDoNothing)
