@@ -6,6 +6,7 @@
 //  the top left pixel. Every GL state a strip changes is put back.
 //------------------------------------------------------------------------------
 #include "gfx2/xd3d9server.h"
+#include "gfx2/xd3d9shader.h"
 #include <epoxy/gl.h>
 #include <string>
 #include <vector>
@@ -56,24 +57,6 @@ struct LineStateSave {
     }
 };
 
-GLuint CompileStage(GLenum stage, const std::string& text)
-{
-    GLuint s = glCreateShader(stage);
-    const char* src = text.c_str();
-    glShaderSource(s, 1, &src, 0);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = "";
-        glGetShaderInfoLog(s, sizeof(log), 0, log);
-        x_printf("xD3D9Server: line program: %s\n", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 } // namespace
 
 bool xD3D9Server::MakeLineProgram()
@@ -103,22 +86,10 @@ bool xD3D9Server::MakeLineProgram()
                            "uniform vec4 xColor;\n"
                            "out vec4 outColor;\n"
                            "void main() { outColor = xColor; }\n";
-    GLuint v = CompileStage(GL_VERTEX_SHADER, vs);
-    GLuint f = v ? CompileStage(GL_FRAGMENT_SHADER, fs) : 0;
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(program);
+    std::string compileError, linkError;
+    GLuint program = xGlBuildProgram(vs, fs, compileError, linkError);
+    if (!program) {
+        x_printf("xD3D9Server: line program: %s%s\n", compileError.c_str(), linkError.c_str());
         return false;
     }
     this->lineProgram = program;

@@ -224,6 +224,33 @@ static bool CompileStage(GLenum stage, const std::string& source, GLuint& shader
     return false;
 }
 
+uint32_t xGlBuildProgram(const std::string& vertexCode, const std::string& fragmentCode, std::string& compileError,
+                         std::string& linkError)
+{
+    GLuint v = 0, f = 0;
+    if (!CompileStage(GL_VERTEX_SHADER, vertexCode, v, compileError)) return 0;
+    if (!CompileStage(GL_FRAGMENT_SHADER, fragmentCode, f, compileError)) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (!status) {
+        char log[4096] = "";
+        glGetProgramInfoLog(program, sizeof(log), 0, log);
+        linkError = log[0] ? log : "link failed";
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
 bool xD3D9Shader::BuildProgram(const xEffectPassDesc& pass, Program& prog, std::string& error)
 {
     std::string head = "#version 330 core\n";
@@ -267,25 +294,10 @@ bool xD3D9Shader::BuildProgram(const xEffectPassDesc& pass, Program& prog, std::
                      "    else if (7 == xAlphaFunc) keep = a >= xAlphaRef;\n"
                      "    if (!keep) discard;\n"
                      "}\n";
-    GLuint v = 0, f = 0;
-    if (!CompileStage(GL_VERTEX_SHADER, vs, v, error)) return false;
-    if (!CompileStage(GL_FRAGMENT_SHADER, fs, f, error)) {
-        glDeleteShader(v);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint status = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (!status) {
-        char log[4096] = "";
-        glGetProgramInfoLog(program, sizeof(log), 0, log);
-        error = std::string("pass '") + pass.name + "': " + log;
-        glDeleteProgram(program);
+    std::string linkError;
+    GLuint program = xGlBuildProgram(vs, fs, error, linkError);
+    if (!program) {
+        if (!linkError.empty()) error = std::string("pass '") + pass.name + "': " + linkError;
         return false;
     }
     prog.program = program;
