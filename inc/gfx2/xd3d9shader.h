@@ -23,12 +23,6 @@
 
 class xD3D9Server;
 
-// Compiles and links a program of GLSL vertex and fragment code; 0 with
-// the compiler's text ("vertex code: ...", "fragment code: ...") or the
-// linker's in the error when that fails.
-uint32_t xGlBuildProgram(const std::string& vertexCode, const std::string& fragmentCode, std::string& compileError,
-                         std::string& linkError);
-
 // One parameter's value: floats for float types, whole numbers for bool
 // and int; the version changes at every set.
 struct xEffectValue {

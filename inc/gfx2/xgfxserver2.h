@@ -96,6 +96,19 @@ public:
         SystemCursor = 1,
         CustomCursor = 2,
     };
+    // Placement of DrawTextImmediate's text in its rectangle; Top and Left
+    // are the defaults.
+    enum TextFlag {
+        Bottom = 0x1,
+        Top = 0x2,
+        Center = 0x4,
+        Left = 0x8,
+        Right = 0x10,
+        VCenter = 0x20,
+        NoClip = 0x40,
+        ExpandTabs = 0x80,
+        WordBreak = 0x100,
+    };
     enum Chipset {
         NoKnownChipset = 0,
         Intel82865G,
@@ -167,6 +180,11 @@ public:
     virtual void EnterDialogBoxMode();
     virtual void LeaveDialogBoxMode();
     virtual bool Screenshot(const char* fileName);
+
+    // Word-wraps a text for the width of a rectangle (x0, y0, x1, y1, in
+    // display fractions) in the current font, which must be loaded: blanks
+    // become line feeds where a line would grow too wide.
+    void BreakLines(const xString& inText, const float rect[4], xString& result);
 
     void PushTransform(TransformType type, const matrix44& matrix);
     // Needs a matching push.

@@ -144,6 +144,7 @@ void xD3D9Server::DeviceClose()
 
 void xD3D9Server::OnDeviceLost(bool closing)
 {
+    this->DiscardQueuedText();
     // After a failed reset the device objects are gone already.
     if (this->deviceObjectsLost) return;
     if (xResourceServer::HasInstance()) {
@@ -168,6 +169,7 @@ void xD3D9Server::OnDeviceRestored(bool opening)
             xResourceServer::Instance()->OnRestored(DeviceResourceMask);
         }
     }
+    this->CreateDefaultFontAndSprite();
     this->deviceObjectsLost = false;
     this->cursorDirty = true;
     this->UpdateCursor();

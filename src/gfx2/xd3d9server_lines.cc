@@ -6,7 +6,7 @@
 //  the top left pixel. Every GL state a strip changes is put back.
 //------------------------------------------------------------------------------
 #include "gfx2/xd3d9server.h"
-#include "gfx2/xd3d9shader.h"
+#include "platform/display/xosglprogram.h"
 #include <epoxy/gl.h>
 #include <string>
 #include <vector>
@@ -86,10 +86,10 @@ bool xD3D9Server::MakeLineProgram()
                            "uniform vec4 xColor;\n"
                            "out vec4 outColor;\n"
                            "void main() { outColor = xColor; }\n";
-    std::string compileError, linkError;
-    GLuint program = xGlBuildProgram(vs, fs, compileError, linkError);
+    std::string why;
+    GLuint program = xOsGlBuildProgram(vs, fs, why);
     if (!program) {
-        x_printf("xD3D9Server: line program: %s%s\n", compileError.c_str(), linkError.c_str());
+        x_printf("xD3D9Server: line program: %s\n", why.c_str());
         return false;
     }
     this->lineProgram = program;

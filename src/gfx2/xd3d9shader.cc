@@ -8,6 +8,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
+#include "platform/display/xosglprogram.h"
 #include <epoxy/gl.h>
 #include <cstdint>
 #include <cstring>
@@ -207,50 +208,6 @@ static const char* GlslType(int type)
     return names[type];
 }
 
-static bool CompileStage(GLenum stage, const std::string& source, GLuint& shader, std::string& error)
-{
-    shader = glCreateShader(stage);
-    const char* src = source.c_str();
-    glShaderSource(shader, 1, &src, 0);
-    glCompileShader(shader);
-    GLint status = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status) return true;
-    char log[4096] = "";
-    glGetShaderInfoLog(shader, sizeof(log), 0, log);
-    error = std::string(GL_VERTEX_SHADER == stage ? "vertex" : "fragment") + " code: " + log;
-    glDeleteShader(shader);
-    shader = 0;
-    return false;
-}
-
-uint32_t xGlBuildProgram(const std::string& vertexCode, const std::string& fragmentCode, std::string& compileError,
-                         std::string& linkError)
-{
-    GLuint v = 0, f = 0;
-    if (!CompileStage(GL_VERTEX_SHADER, vertexCode, v, compileError)) return 0;
-    if (!CompileStage(GL_FRAGMENT_SHADER, fragmentCode, f, compileError)) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint status = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (!status) {
-        char log[4096] = "";
-        glGetProgramInfoLog(program, sizeof(log), 0, log);
-        linkError = log[0] ? log : "link failed";
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 bool xD3D9Shader::BuildProgram(const xEffectPassDesc& pass, Program& prog, std::string& error)
 {
     std::string head = "#version 330 core\n";
@@ -294,10 +251,10 @@ bool xD3D9Shader::BuildProgram(const xEffectPassDesc& pass, Program& prog, std::
                      "    else if (7 == xAlphaFunc) keep = a >= xAlphaRef;\n"
                      "    if (!keep) discard;\n"
                      "}\n";
-    std::string linkError;
-    GLuint program = xGlBuildProgram(vs, fs, error, linkError);
+    std::string why;
+    GLuint program = xOsGlBuildProgram(vs, fs, why);
     if (!program) {
-        if (!linkError.empty()) error = std::string("pass '") + pass.name + "': " + linkError;
+        error = std::string("pass '") + pass.name + "': " + why;
         return false;
     }
     prog.program = program;

@@ -4,6 +4,7 @@
 #include "gfx2/xd3d9texture.h"
 #include "gfx2/xd3d9mesh.h"
 #include "gfx2/xd3d9shader.h"
+#include "gfx2/xd3d9font.h"
 
 void x_addgfxpackage(xKernelServer* ks)
 {
@@ -13,4 +14,5 @@ void x_addgfxpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xD3D9Mesh, "xd3d9mesh");
     X_ADD_MODULE(ks, xD3D9MeshArray, "xd3d9mesharray");
     X_ADD_MODULE(ks, xD3D9Shader, "xd3d9shader");
+    X_ADD_MODULE(ks, xD3D9Font, "xd3d9font");
 }

@@ -394,7 +394,8 @@ TEST_F(OverlayTest, AFrameOfEveryKindEndsInAScreenshot)
     gfx->SetRenderTarget(nullptr);
 
     // The target in the top left quarter of a grey back buffer, a box in
-    // the bottom right quarter, a blue line along the bottom.
+    // the bottom right quarter, a blue line along the bottom, text at the
+    // top right.
     ASSERT_TRUE(gfx->BeginScene());
     gfx->Clear(7, 0.2f, 0.2f, 0.2f, 1, 1, 0);
     textured->SetTexture(xShaderState::DiffMap0, rt);
@@ -407,6 +408,9 @@ TEST_F(OverlayTest, AFrameOfEveryKindEndsInAScreenshot)
     const vector2 line[2] = {vector2(420, 580), vector2(780, 580)};
     gfx->DrawLines2d(line, 2, vector4(0, 0, 1, 1));
     gfx->EndLines();
+    // Yellow text from pixel (440, 30) on in the top right quarter.
+    gfx->QueueText("Hallo Welt", vector4(1, 1, 0, 1), 0.1f, -0.9f);
+    gfx->DrawQueuedText();
     gfx->EndScene();
     gfx->PresentScene();
     std::string shot = dir.File("frame.bmp");
@@ -449,4 +453,20 @@ TEST_F(OverlayTest, AFrameOfEveryKindEndsInAScreenshot)
         Rgb got = pixel(e.x, e.y);
         for (int i = 0; i < 3; i++) EXPECT_NEAR(e.rgb[i], got[i], e.tolerance);
     }
+    // The text's pixels lie in its line, each fully covered one over its
+    // shadow's: one pixel right and down shows black, yellow or a mix of
+    // the two, never the grey background.
+    int yellow = 0;
+    for (int y = 20; y < 60; y++) {
+        for (int x = 430; x < 560; x++) {
+            if (pixel(x, y) != Rgb{255, 255, 0}) continue;
+            yellow++;
+            EXPECT_GE(x, 440);
+            EXPECT_GE(y, 30);
+            Rgb below = pixel(x + 1, y + 1);
+            EXPECT_TRUE(0 == below[2] && below[0] == below[1]) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(yellow, 20);
+    EXPECT_EQ((Rgb{51, 51, 51}), pixel(435, 40));
 }

@@ -1,0 +1,153 @@
+//------------------------------------------------------------------------------
+//  xD3D9Server: fonts, queued text with its shadow, immediate text and text
+//  extents.
+//------------------------------------------------------------------------------
+#include "gfx2/xd3d9server.h"
+#include "gfx2/xd3d9font.h"
+#include "resource/xresourceserver.h"
+#include <cstring>
+#include <string>
+
+xD3D9Server::DefaultFontHolder::~DefaultFontHolder()
+{
+    xFont2* font = this->ref.get_unsafe();
+    if (font) {
+        this->ref.Invalidate();
+        font->Release();
+    }
+}
+
+xFont2* xD3D9Server::NewFont(const char* rsrcName, const xFontDesc& fontDesc)
+{
+    xFont2* font = static_cast<xFont2*>(this->refResourceServer->NewResource("xd3d9font", rsrcName, xResource::Font));
+    x_assert(font);
+    font->SetFontDesc(fontDesc);
+    return font;
+}
+
+xD3D9Font* xD3D9Server::TextFont()
+{
+    xFont2* font = this->GetFont();
+    if (!font) return 0;
+    // A font that cannot load draws and measures nothing.
+    if (!font->IsLoaded() && !font->Load()) return 0;
+    return dynamic_cast<xD3D9Font*>(font);
+}
+
+void xD3D9Server::CreateDefaultFontAndSprite()
+{
+    x_assert2(this->deviceOpen, "this->d3d9Device");
+    if (!this->refDefaultFont.ref.isvalid()) {
+        xFontDesc desc;
+        desc.SetHeight(16);
+        desc.SetWeight(3);
+        desc.SetAntiAliased(true);
+        desc.SetTypeFace("Arial");
+        xFont2* font = this->NewFont("Default", desc);
+        if (!font->Load()) x_error("xD3D9Server: Failed to load default font!");
+        this->refDefaultFont.ref = font;
+        this->SetFont(font);
+    }
+    xFont2* font = this->refDefaultFont.ref.get_unsafe();
+    if (!font->IsLoaded() && !font->Load()) x_error("xD3D9Server: Failed to load default font!");
+    // Closing the display unloads every font and with it the current one;
+    // without this, text would stop showing after a display toggle.
+    if (!this->GetFont()) this->SetFont(font);
+
+    if (this->sprite) this->sprite->Destroy();
+    this->sprite.reset(new xD3D9TextSprite);
+    if (!this->sprite->Create(!this->clipControl)) {
+        X_GFXTRACE(xOsGlGetError(), "D3DCreateSprite() failed!");
+        this->sprite->Destroy();
+        this->sprite.reset();
+    }
+}
+
+void xD3D9Server::DiscardQueuedText()
+{
+    this->textNodeList.clear();
+    if (this->sprite) {
+        this->sprite->Destroy();
+        this->sprite.reset();
+    }
+}
+
+void xD3D9Server::QueueText(const char* text, const vector4& color, float x, float y)
+{
+    x_assert(text);
+    this->textNodeList.push_back({xString(text), color, x, y});
+}
+
+void xD3D9Server::DrawQueuedText()
+{
+    if (this->textNodeList.empty()) return;
+    x_assert2(this->deviceOpen, "this->d3d9Device");
+    this->SetMesh(nullptr);
+    xD3D9Font* font = dynamic_cast<xD3D9Font*>(this->refDefaultFont.ref.get_unsafe());
+    x_assert2(font && font->IsLoaded(), "this->d3dFont");
+    // Without the sprite the device objects are lost: the text goes.
+    if (!this->sprite) {
+        this->textNodeList.clear();
+        return;
+    }
+    const xDisplayMode2& mode = this->GetDisplayMode();
+    const float width = (float)mode.GetWidth();
+    const float height = (float)mode.GetHeight();
+    const int format = xTextSingleLine | xTextNoClip;
+    this->sprite->Begin();
+    for (const xTextNode& node : this->textNodeList) {
+        int left = (int)((node.x + 1.0f) * width / 2.0f);
+        int top = (int)((node.y + 1.0f) * height / 2.0f);
+        const char* text = node.text.Get();
+        int len = node.text.Length();
+        xPixelRect shadow{left + 1, top + 1, mode.GetWidth(), mode.GetHeight()};
+        this->sprite->Draw(font, text, len, shadow, format, PackColor(0.0f, 0.0f, 0.0f, node.color.w), nullptr);
+        xPixelRect rect{left, top, mode.GetWidth(), mode.GetHeight()};
+        this->sprite->Draw(font, text, len, rect, format,
+                           PackColor(node.color.x, node.color.y, node.color.z, node.color.w), nullptr);
+    }
+    this->sprite->End();
+    this->textNodeList.clear();
+}
+
+void xD3D9Server::DrawTextImmediate(const char* text, const vector4& color, const float rect[4], int flags)
+{
+    x_assert(text);
+    xD3D9Font* font = this->TextFont();
+    if (!font || !this->deviceOpen || !this->sprite) return;
+    const xDisplayMode2& mode = this->GetDisplayMode();
+    x_assert(mode.GetWidth() > 0 && mode.GetHeight() > 0);
+    const float width = (float)mode.GetWidth();
+    const float height = (float)mode.GetHeight();
+    xPixelRect r{(int)(rect[0] * width), (int)(rect[1] * height), (int)(rect[2] * width), (int)(rect[3] * height)};
+    xString wrapped;
+    const char* drawn = text;
+    int len = (int)strlen(text);
+    if ((flags & WordBreak) && len > 0) {
+        this->BreakLines(xString(text), rect, wrapped);
+        drawn = wrapped.Get();
+        len = wrapped.Length();
+    }
+    const int format = flags & (Bottom | Center | Right | VCenter | NoClip | ExpandTabs);
+    this->sprite->Begin();
+    this->sprite->Draw(font, drawn, len, r, format, PackColor(color.x, color.y, color.z, color.w),
+                       (flags & NoClip) ? nullptr : &r);
+    this->sprite->End();
+}
+
+vector2 xD3D9Server::GetTextExtent(const char* text)
+{
+    x_assert(text);
+    xD3D9Font* font = this->TextFont();
+    if (!font) return vector2(0.0f, 0.0f);
+    const xDisplayMode2& mode = this->GetDisplayMode();
+    x_assert(mode.GetWidth() > 0 && mode.GetHeight() > 0);
+    // The dot after the text makes trailing blanks count.
+    std::string withDot = std::string(text) + ".";
+    xPixelRect none;
+    int dotWidth = 0, dotHeight = 0, textWidth = 0, textHeight = 0;
+    font->Layout(".", 1, none, 0, nullptr, dotWidth, dotHeight);
+    font->Layout(withDot.c_str(), (int)withDot.size(), none, 0, nullptr, textWidth, textHeight);
+    return vector2((float)(textWidth - dotWidth) / (float)mode.GetWidth(),
+                   (float)textHeight / (float)mode.GetHeight());
+}
