@@ -8,7 +8,8 @@
 //  all 256 Windows-1252 bytes at the cell height (ascent plus descent)
 //  max(minFontHeight, truncate(fontScale x height)): grey glyphs when
 //  antialiased, one-bit glyphs otherwise. They go into one atlas, which
-//  reaches the device when the font is first drawn.
+//  reaches the device when the font is first drawn (and again after a
+//  device loss). Measuring needs no device.
 //
 //  Layout measures and places texts the way the server's text operations
 //  ask: lines break at line feeds (unless single line), tabs expand to
@@ -108,8 +109,8 @@ class xD3D9TextSprite {
 public:
     xD3D9TextSprite();
     ~xD3D9TextSprite();
-    // Needs the device's context; flip tells whether the context maps the
-    // top row without clip control (the shaders then flip y).
+    // Needs the device's context. flipY: the context has no clip control,
+    // so y is turned round to keep row 0 at the top.
     bool Create(bool flipY);
     void Destroy();
     bool IsValid() const { return 0 != this->program; }

@@ -163,6 +163,41 @@ public:
     // elements make; false (and 0) for a type outside the table.
     static bool PrimitiveInfo(int primType, int n, uint32_t& glMode, int& numPrimitives);
 
+    //--- text: fonts, queued and immediate text -------------------------------
+public:
+    xFont2* NewFont(const char* rsrcName, const xFontDesc& fontDesc) override;
+    // Into the rectangle (display fractions) in the current font; nothing
+    // without one.
+    void DrawTextImmediate(const char* text, const vector4& color, const float rect[4], int flags) override;
+    // Width and height in display fractions; trailing blanks count.
+    vector2 GetTextExtent(const char* text) override;
+    void QueueText(const char* text, const vector4& color, float x, float y) override;
+    // Every queued text in the font "Default", each over its shadow.
+    void DrawQueuedText() override;
+    int GetNumQueuedText() const { return (int)this->textNodeList.size(); }
+    xFont2* GetDefaultFont() const { return this->refDefaultFont.ref.get_unsafe(); }
+    const xD3D9TextSprite* GetTextSprite() const { return this->sprite.get(); }
+
+private:
+    struct xTextNode {
+        xString text;
+        vector4 color;
+        float x;
+        float y;
+    };
+    // Holds the default font for the life of the server.
+    struct DefaultFontHolder {
+        ~DefaultFontHolder();
+        xRef<xFont2> ref;
+    };
+    void DiscardQueuedText();
+    void CreateDefaultFontAndSprite();
+    // The loaded current font, or null.
+    xD3D9Font* TextFont();
+    std::vector<xTextNode> textNodeList;
+    std::unique_ptr<xD3D9TextSprite> sprite;
+    DefaultFontHolder refDefaultFont;
+
 protected:
     bool TestResetDevice();
     void UpdateCursor();
@@ -295,41 +330,6 @@ private:
     int presentedWidth = 0;
     int presentedHeight = 0;
     bool presentedValid = false;
-
-    //--- text: fonts, queued and immediate text -------------------------------
-public:
-    xFont2* NewFont(const char* rsrcName, const xFontDesc& fontDesc) override;
-    // Into the rectangle (display fractions) in the current font; nothing
-    // without one.
-    void DrawTextImmediate(const char* text, const vector4& color, const float rect[4], int flags) override;
-    // Width and height in display fractions; trailing blanks count.
-    vector2 GetTextExtent(const char* text) override;
-    void QueueText(const char* text, const vector4& color, float x, float y) override;
-    // Every queued text in the font "Default", each over its shadow.
-    void DrawQueuedText() override;
-    int GetNumQueuedText() const { return (int)this->textNodeList.size(); }
-    xFont2* GetDefaultFont() const { return this->refDefaultFont.ref.get_unsafe(); }
-    const xD3D9TextSprite* GetTextSprite() const { return this->sprite.get(); }
-
-private:
-    struct xTextNode {
-        xString text;
-        vector4 color;
-        float x;
-        float y;
-    };
-    // Holds the default font for the life of the server.
-    struct DefaultFontHolder {
-        ~DefaultFontHolder();
-        xRef<xFont2> ref;
-    };
-    void DiscardQueuedText();
-    void CreateDefaultFontAndSprite();
-    // The loaded current font, or null.
-    xD3D9Font* TextFont();
-    std::vector<xTextNode> textNodeList;
-    std::unique_ptr<xD3D9TextSprite> sprite;
-    DefaultFontHolder refDefaultFont;
 };
 
 #endif
