@@ -278,6 +278,58 @@ private:
     bool needsReset;
     bool deviceObjectsLost;
 
+    //--- lines, shapes and screenshots ------------------------------------
+public:
+    enum { NumShapes = 5 };
+    // Lines need the open device; 2D points are pixels of the bound target.
+    void BeginLines() override;
+    void DrawLines3d(const vector3* vertexList, int numVertices, const vector4& color) override;
+    void DrawLines2d(const vector2* vertexList, int numVertices, const vector4& color) override;
+    void EndLines() override;
+    // Without a shape shader (a failed reset, a closed display) the
+    // brackets are kept and nothing is drawn.
+    void BeginShapes() override;
+    void DrawShape(int type, const matrix44& model, const vector4& color) override;
+    void EndShapes() override;
+    // Whether the shape of that type was made when the device opened.
+    bool HasShapeMesh(int type) const;
+    // Saves the back buffer as last presented as a 24-bit BMP; false (and
+    // a log line) when that cannot be done.
+    bool Screenshot(const char* fileName) override;
+    // A 24-bit BMP file of an image of 8-bit RGBA pixels, top row first.
+    static std::vector<uint8_t> EncodeBmp(const uint8_t* rgba, int width, int height);
+
+private:
+    struct ShapeMesh {
+        uint32_t vertexArray = 0;
+        uint32_t vertexBuffer = 0;
+        uint32_t indexBuffer = 0;
+        int numIndices = 0;
+    };
+    void CreateLineAndShapes();
+    void ReleaseLineAndShapes();
+    bool MakeShapeMesh(int type);
+    void ReleaseShapeMesh(int type);
+    bool MakeLineProgram();
+    void ReleaseLineProgram();
+    void DrawLineStrip(const std::vector<float>& points, bool pixels, const vector4& color, const char* failure);
+    void KeepPresentedFrame();
+    void ReleasePresentedFrame();
+
+    ShapeMesh shapeMeshes[NumShapes];
+    bool shapeShaderBegun = false;
+    uint32_t lineProgram = 0;
+    uint32_t lineVertexArray = 0;
+    uint32_t lineVertexBuffer = 0;
+    int lineLocMatrix = -1;
+    int lineLocPixels = -1;
+    int lineLocTargetSize = -1;
+    int lineLocColor = -1;
+    uint32_t presentedFramebuffer = 0;
+    uint32_t presentedColor = 0;
+    int presentedWidth = 0;
+    int presentedHeight = 0;
+    bool presentedValid = false;
 };
 
 #endif

@@ -103,6 +103,7 @@ bool xD3D9Server::DeviceOpen()
     this->deviceOpen = true;
     x_assert(!this->effectPool);
     this->effectPool = new xD3D9EffectPool;
+    this->CreateLineAndShapes();
     this->needsReset = false;
     this->lostFrames = 0;
     this->failedResets = 0;
@@ -128,6 +129,8 @@ void xD3D9Server::DeviceClose()
     x_assert(this->windowHandler.GetWindowId());
     x_printf("xD3D9Server::DeviceClose()\n");
     this->OnDeviceLost(true);
+    this->ReleaseLineAndShapes();
+    this->ReleasePresentedFrame();
     // Every shader has been unloaded: nothing points into the pool now.
     delete this->effectPool;
     this->effectPool = 0;
@@ -261,6 +264,7 @@ void xD3D9Server::PresentScene()
     x_assert(!this->inBeginScene);
     x_assert(this->deviceOpen);
     this->UpdateStatistics();
+    this->KeepPresentedFrame();
     this->backBuffer.Present(this->windowHandler.GetWindow());
     if (xOsGlGetError()) x_printf("xD3D9Server::PresentScene(): failed to present scene!\n");
     xGfxServer2::PresentScene();

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "gfx2/xgfxserver2.h"
 #include "kernel/xcmd.h"
+#include "kernel/xcmdcheck.h"
 
 static xGfxServer2* Self(void* o)
 {
@@ -87,7 +88,9 @@ static void n_getfeatureset(void* o, xCmd* cmd)
 
 static void n_savescreenshot(void* o, xCmd* cmd)
 {
-    Self(o)->Screenshot(cmd->In()->GetS());
+    const char* fileName = cmd->In()->GetS();
+    if (!x_cmdnonempty(cmd, fileName, "savescreenshot: file name")) return;
+    Self(o)->Screenshot(fileName);
 }
 
 void xGfxServer2_initcmds(xClass* cl)

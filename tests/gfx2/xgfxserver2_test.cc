@@ -232,6 +232,10 @@ TEST_F(GfxServerTest, ScriptCommandsRefuseWhatWouldBreakInvariants)
     }
     Call(gfx, "savescreenshot").S("shot.bmp").Run();
     ASSERT_EQ(1u, gfx->screenshots.size());
+    Call unnamed(gfx, "savescreenshot");
+    unnamed.S("");
+    EXPECT_FALSE(gfx->Dispatch(unnamed.cmd));
+    EXPECT_EQ(1u, gfx->screenshots.size());
 
     // The codes stay fixed.
     struct {

@@ -53,6 +53,7 @@ public:
     bool Create(int w, int h, xOsColorFormat color, xOsDepthFormat depth);
     void Destroy();
     bool IsValid() const { return 0 != this->fbo; }
+    uint32_t GetFramebuffer() const { return this->fbo; }
     int GetWidth() const { return this->width; }
     int GetHeight() const { return this->height; }
     // Draws (and reads) into the back buffer from now on, on the whole
