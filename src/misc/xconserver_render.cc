@@ -14,8 +14,9 @@ void xConServer::Render()
 {
     if (!this->consoleOpen && !this->watchersOpen) return;
     xGfxServer2* gfx = xGfxServer2::Instance();
+    // The display mode asserts a height above 0.
     const int height = gfx->GetDisplayMode().GetHeight();
-    x_assert(FontHeight > 0);
+    static_assert(FontHeight > 0, "the console's font has a height");
     const int numLines = height / FontHeight;
     // A display lower than one line of text shows the first line only.
     const float step = (numLines > 0) ? 2.0f / (float)numLines : 2.0f;
