@@ -148,8 +148,11 @@ void* xD3D9Mesh::LockBuffer(uint32_t buffer, std::vector<uint8_t>& copy, int siz
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
     void* ptr;
     if (this->usage & Dynamic) {
-        // A fresh buffer: drawing from the old one goes on undisturbed.
-        glBufferData(GL_COPY_WRITE_BUFFER, size, 0, GL_DYNAMIC_DRAW);
+        // Invalidating the whole buffer gives fresh storage: drawing from
+        // the old contents goes on undisturbed. Allocating it anew as well
+        // (glBufferData) would make some drivers clear and copy the whole
+        // buffer at every lock, which the large shared streaming meshes
+        // cannot afford.
         ptr = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
     } else {
         ptr = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, size, GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
@@ -220,11 +223,15 @@ void xD3D9Mesh::CreateVertexDeclaration()
     CheckLayout(this->elements, "xD3D9Mesh");
     // A mesh in memory only has nothing for the device to read.
     if (!this->vertexBuffer) return;
+    // A mesh may load in the middle of a frame: the mesh the server has
+    // bound must stay bound.
+    GLint bound = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
     glGenVertexArrays(1, &this->vertexArray);
     glBindVertexArray(this->vertexArray);
     SetAttributes(this->elements, 0, this->vertexBuffer, this->vertexWidth * 4);
     if (this->indexBuffer) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, this->indexBuffer);
-    glBindVertexArray(0);
+    glBindVertexArray((GLuint)bound);
     int err = glGetError();
     if (err) X_GFXTRACE(err, "CreateVertexDeclaration() failed in xD3D9Mesh");
     x_assert(this->vertexArray);
@@ -296,6 +303,8 @@ void xD3D9MeshArray::CreateVertexDeclaration()
         if (mesh) xAppendVertexElements(mesh->GetVertexComponents(), i, 0 == i, counts, this->elements);
     }
     CheckLayout(this->elements, "xD3D9MeshArray");
+    GLint bound = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
     glGenVertexArrays(1, &this->vertexArray);
     glBindVertexArray(this->vertexArray);
     for (int i = 0; i < MaxStreams; i++) {
@@ -306,7 +315,7 @@ void xD3D9MeshArray::CreateVertexDeclaration()
     }
     xD3D9Mesh* first = static_cast<xD3D9Mesh*>(this->GetMeshAt(0));
     if (first && first->GetIndexBuffer()) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, first->GetIndexBuffer());
-    glBindVertexArray(0);
+    glBindVertexArray((GLuint)bound);
     int err = glGetError();
     if (err) X_GFXTRACE(err, "CreateVertexDeclaration() failed in xD3D9MeshArray");
     x_assert2(this->vertexArray, "this->vertexDeclaration");

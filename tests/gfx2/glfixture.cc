@@ -56,6 +56,8 @@ void GlTest::SetUp()
 
 void GlTest::TearDown()
 {
+    for (xShader2* s : effects) s->Release();
+    effects.clear();
     if (xGfxServer2::HasInstance()) xGfxServer2::Instance()->Release();
     if (xInputServer::HasInstance()) xInputServer::Instance()->Release();
     if (xResourceServer::HasInstance()) xResourceServer::Instance()->Release();
@@ -96,4 +98,22 @@ void GlTest::MountPack(const std::string& home)
     ASSERT_TRUE(fs->SetAssign("home", home.c_str()));
     ASSERT_TRUE(fs->BuildArchive((home + "/stage").c_str(), "pack", "home:pack.xpk", false));
     ASSERT_TRUE(fs->Mount("home:pack.xpk"));
+}
+
+xShader2* GlTest::LoadEffect(const std::string& text)
+{
+    std::string path = effectDir.File("effect" + std::to_string(effects.size()) + ".fx");
+    xtest::WriteFile(path, text);
+    xShader2* s = gfx->NewShader(path.c_str());
+    s->SetFilename(path.c_str());
+    EXPECT_TRUE(s->Load());
+    effects.push_back(s);
+    return s;
+}
+
+std::vector<int> GlTest::RgbAt(int x, int y)
+{
+    uint8_t rgba[4] = {0, 0, 0, 0};
+    EXPECT_TRUE(gfx->ReadBackBufferPixel(x, y, rgba));
+    return {rgba[0], rgba[1], rgba[2]};
 }

@@ -10,6 +10,7 @@
 #include "gfx2/xd3d9server.h"
 #include "input/xinputserver.h"
 #include "resource/xresourceserver.h"
+#include <string>
 #include <vector>
 
 class CountingResource : public xResource {
@@ -48,11 +49,18 @@ protected:
     // folder <home>/stage/pack and mounts it.
     void MountPack(const std::string& home);
     uint32_t WindowId() { return gfx->GetWindowHandler().GetWindowId(); }
+    // Writes the effect text to a file of its own and loads it; the
+    // shader is released by TearDown.
+    xShader2* LoadEffect(const std::string& text);
+    // Red, green and blue of a back buffer pixel (top row 0).
+    std::vector<int> RgbAt(int x, int y);
 
     xtest::CaptureLog log;
     xResourceServer* rs = nullptr;
     xInputServer* input = nullptr;
     xD3D9Server* gfx = nullptr;
+    std::vector<xShader2*> effects;
+    xtest::TempDir effectDir;
 };
 
 #endif

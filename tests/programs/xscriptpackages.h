@@ -2,7 +2,7 @@
 #define X_SCRIPTPACKAGES_H
 //------------------------------------------------------------------------------
 //  The class packages that the script program registers: the engine's
-//  (with the graphics, resource and input classes), the GUI toolkit's, the
+//  (with the graphics, resource, input and shadow classes), the GUI toolkit's, the
 //  world view helpers', the content bridge's and the economy's. The
 //  hostile-line test registers the same list.
 //------------------------------------------------------------------------------
@@ -19,6 +19,7 @@
 #include "resource/xresourcepackage.h"
 #include "gfx2/xgfxpackage.h"
 #include "input/xinputpackage.h"
+#include "shadow/xshadowpackage.h"
 
 inline void x_addscriptprogrampackages(xKernelServer* ks)
 {
@@ -30,6 +31,7 @@ inline void x_addscriptprogrampackages(xKernelServer* ks)
     ks->AddPackage(x_addresourcepackage);
     ks->AddPackage(x_addgfxpackage);
     ks->AddPackage(x_addinputpackage);
+    ks->AddPackage(x_addshadowpackage);
     ks->AddPackage(x_addguipackage);
     ks->AddPackage(x_addgameutilpackage);
     ks->AddPackage(x_addkovalpackage);
