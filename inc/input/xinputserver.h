@@ -7,11 +7,12 @@
 //  the application flushes it at the end of every frame.
 //
 //  This version keeps the event list, the time of the last trigger and the
-//  window mouse position. It has no devices, mappings or named input
+//  window mouse position, and lets the console take its keys first. It has no devices, mappings or named input
 //  states yet: GetButton answers false for every name and ResetMappings
 //  has no mapping to reset.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
+#include "kernel/xref.h"
 #include "util/xlist.h"
 #include "mathlib/vector.h"
 #include "input/xinputevent.h"
@@ -23,8 +24,10 @@ public:
     static xInputServer* Instance();
     static bool HasInstance() { return nullptr != Singleton; }
 
-    // The per-frame step: stores the time and the last window mouse
-    // position of the frame's events. The events stay in the list.
+    // The per-frame step: stores the time, lets the console (when
+    // "/sys/servers/console" exists) mark the events it handles as
+    // consumed, and keeps the last window mouse position of the frame's
+    // events. The events stay in the list.
     virtual void Trigger(double time);
 
     // A new zeroed event, not linked; the producer fills it and links it.
@@ -53,6 +56,7 @@ private:
     static xInputServer* Singleton;
 
     double curTime;
+    xAutoRef<xRoot> refConsole;
     xList eventList;
     vector2 mousePos;
 };

@@ -3,13 +3,14 @@
 //------------------------------------------------------------------------------
 #include "input/xinputserver.h"
 #include "input/xinputpackage.h"
+#include "input/xinputconsumer.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(xInputServer, "xroot");
 
 xInputServer* xInputServer::Singleton = nullptr;
 
-xInputServer::xInputServer() : curTime(0.0), mousePos(0.0f, 0.0f)
+xInputServer::xInputServer() : curTime(0.0), refConsole("/sys/servers/console"), mousePos(0.0f, 0.0f)
 {
     x_assert(0 == Singleton);
     Singleton = this;
@@ -31,6 +32,12 @@ xInputServer* xInputServer::Instance()
 void xInputServer::Trigger(double time)
 {
     this->curTime = time;
+    // Keys typed into the open console must not also drive the game. A
+    // game without a console (or with something else at its place) skips
+    // this quietly.
+    if (auto* console = dynamic_cast<xInputConsumer*>(this->refConsole.TryResolve())) {
+        console->HandleInput();
+    }
     // The last window mouse move of the frame wins; without one the
     // position stays.
     for (xInputEvent* e = this->FirstEvent(); e; e = this->NextEvent(e)) {

@@ -5,4 +5,5 @@ void x_addmiscpackage(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, xPrefServer, "xprefserver");
     X_ADD_MODULE(ks, xFilePrefServer, "xfileprefserver");
+    X_ADD_MODULE(ks, xConServer, "xconserver");
 }

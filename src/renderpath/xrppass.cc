@@ -6,6 +6,7 @@
 #include "renderpath/xrenderpath2.h"
 #include "gfx2/xgfxserver2.h"
 #include "gui/xguiserver.h"
+#include "misc/xconserver.h"
 #include "variable/xvariableserver.h"
 #include "shadow/xshadowserver.h"
 
@@ -170,7 +171,8 @@ int xRpPass::Begin(xRenderPath2* rp)
 
     if (this->drawGui) {
         if (xGuiServer::HasInstance()) xGuiServer::Instance()->Render();
-        // The console draws over the GUI here once there is one.
+        // The console (or its watchers) over the GUI.
+        if (xConServer::HasInstance()) xConServer::Instance()->Render();
     }
 
     if (this->drawQuad) {

@@ -4,6 +4,20 @@
 #include "kernel/kernelfixture.h"
 #include "input/xinputserver.h"
 #include "input/xinputpackage.h"
+#include "input/xinputconsumer.h"
+
+// Takes every event of the frame.
+class TakeAllConsumer : public xInputConsumer {
+public:
+    void HandleInput() override
+    {
+        this->calls++;
+        xInputServer* input = xInputServer::Instance();
+        for (xInputEvent* e = input->FirstEvent(); e; e = input->NextEvent(e)) e->flags |= xInputEvent::Consumed;
+    }
+    int calls = 0;
+};
+X_IMPLEMENT_CLASS_NOCMDS(TakeAllConsumer, "xroot");
 
 class InputTest : public KernelTest {
 protected:
@@ -88,4 +102,27 @@ TEST_F(InputTest, TriggerKeepsTheLastWindowMouseMoveAndTheEvents)
     EXPECT_FLOAT_EQ(0.5f, input->GetMousePos().x);
     EXPECT_FALSE(input->GetButton("MouseButton0Down"));
     input->ResetMappings();
+}
+
+TEST_F(InputTest, TheConsoleTakesTheFrameFirstWhenThereIsOne)
+{
+    X_ADD_MODULE(ks, TakeAllConsumer, "takeallconsumer");
+    xInputEvent* e = Link(1, 0x10000);
+    // No console, then an object of another kind at its place: skipped.
+    input->Trigger(1.0);
+    EXPECT_EQ(0, e->flags);
+    xRoot* other = ks->New("xroot", "/sys/servers/console");
+    input->Trigger(2.0);
+    EXPECT_EQ(0, e->flags);
+    other->Release();
+
+    auto* console = static_cast<TakeAllConsumer*>(ks->New("takeallconsumer", "/sys/servers/console"));
+    input->Trigger(3.0);
+    EXPECT_EQ(1, console->calls);
+    EXPECT_EQ(xInputEvent::Consumed, e->flags);
+    // The events stay for the consumers after it.
+    EXPECT_EQ(e, input->FirstEvent());
+    console->Release();
+    input->Trigger(4.0);
+    EXPECT_EQ(4.0, input->GetTime());
 }
