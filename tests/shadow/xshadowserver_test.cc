@@ -9,6 +9,7 @@
 #include "gfx2/xdynamicshadermesh.h"
 #include "shadow/xshadowpackage.h"
 #include "shadow/xshadowserver.h"
+#include "shadow/xshadowcaster.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include <epoxy/gl.h>
@@ -32,24 +33,13 @@ public:
     int stencilBits = -1;
 };
 
-// Stands in for the caster classes until they exist.
-class TestCaster : public xResource {
-public:
-    ~TestCaster() override
-    {
-        if (this->IsLoaded()) this->Unload();
-    }
-};
-
 } // namespace
 
 X_IMPLEMENT_CLASS_NOCMDS(ShadowTestGfx, "xd3d9server");
-X_IMPLEMENT_CLASS_NOCMDS(TestCaster, "xresource");
 
 static void AddTestClasses(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, ShadowTestGfx, "shadowtestgfx");
-    X_ADD_MODULE(ks, TestCaster, "testcaster");
 }
 
 namespace {
@@ -398,20 +388,23 @@ TEST_F(ShadowTest, DebugViewDrawsTheCurrentMeshInItsColour)
 
 TEST_F(ShadowTest, CastersComeFromTheMeshPoolByClassName)
 {
-    EXPECT_EQ(nullptr, shadow->NewShadowCaster(S::StaticCaster, "meshes:house.xvx2"));
-    EXPECT_TRUE(log.Has("no shadow caster class 'xstaticshadowcaster'")) << log.text;
-
-    // Once a class of that name exists the casters are shared by name.
-    X_ADD_MODULE(ks, TestCaster, "xskinshadowcaster");
-    xResource* a = shadow->NewShadowCaster(S::SkinCaster, "meshes:man.xvx2");
-    xResource* b = shadow->NewShadowCaster(S::SkinCaster, "meshes:man.xvx2");
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a, b);
-    EXPECT_TRUE(a->IsA("xskinshadowcaster"));
-    EXPECT_EQ(xResource::Mesh, a->GetResourceType());
-    EXPECT_EQ(2, a->GetRefCount());
-    a->Release();
-    b->Release();
+    const struct {
+        int type;
+        const char* className;
+    } cases[] = {{S::StaticCaster, "xstaticshadowcaster"}, {S::SkinCaster, "xskinshadowcaster"}};
+    for (const auto& c : cases) {
+        // Shared by name, unloaded until the caller loads them.
+        xShadowCaster* a = shadow->NewShadowCaster(c.type, "meshes:man.xvx2");
+        xShadowCaster* b = shadow->NewShadowCaster(c.type, "meshes:man.xvx2");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a, b);
+        EXPECT_TRUE(a->IsA(c.className));
+        EXPECT_TRUE(a->IsUnloaded());
+        EXPECT_EQ(xResource::Mesh, a->GetResourceType());
+        EXPECT_EQ(2, a->GetRefCount());
+        a->Release();
+        b->Release();
+    }
     X_EXPECT_FATAL(shadow->NewShadowCaster(2, "x"), "ret");
 }
 
