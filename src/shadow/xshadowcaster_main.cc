@@ -483,11 +483,16 @@ int xShadowCaster::BuildDebugSilhouette()
 void xShadowCaster::RenderDebug(const matrix44& m, int groupIndex)
 {
     xShadowServer* shadow = xShadowServer::Instance();
-    xGfxServer2::Instance()->SetTransform(xGfxServer2::Model, m);
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    // The volumes are written in world space and flushed with the model
+    // transform of the moment: the caster's matrix holds for the debug
+    // view only.
+    gfx->PushTransform(xGfxServer2::Model, m);
     const float s = 1.0f - (float)groupIndex / (float)this->groups.Size();
     if (this->BuildDebugFaces(groupIndex, true) > 0) shadow->DrawDebugTriangles(vector4(0.0f, s, 1.0f, 0.5f));
     if (this->BuildDebugFaces(groupIndex, false) > 0) shadow->DrawDebugTriangles(vector4(1.0f, s, 0.0f, 0.5f));
     if (this->BuildDebugEdges(groupIndex, true) > 0) shadow->DrawDebugLines(vector4(1.0f, 0.0f, 0.0f, 1.0f));
     if (this->BuildDebugEdges(groupIndex, false) > 0) shadow->DrawDebugLines(vector4(0.0f, 1.0f, 0.0f, 1.0f));
     if (this->BuildDebugSilhouette() > 0) shadow->DrawDebugLines(vector4(s, 0.0f, 1.0f, 1.0f));
+    gfx->PopTransform(xGfxServer2::Model);
 }

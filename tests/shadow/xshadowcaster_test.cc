@@ -165,8 +165,6 @@ protected:
     }
     void EndLight()
     {
-        // The debug view leaves the caster's matrix as the model transform.
-        gfx->SetTransform(xGfxServer2::Model, matrix44());
         shadow->EndLight();
         shadow->EndScene();
         gfx->EndScene();
@@ -448,7 +446,10 @@ TEST_F(CasterTest, TheDebugViewDrawsFacesEdgesAndSilhouette)
     // inner edges (4) and the six silhouette lines.
     EXPECT_EQ(5, d->GetFrameDrawCalls() - calls);
     EXPECT_EQ(2 + 2 + 4 + 4 + 6, d->GetFramePrimitives() - prims);
-    EXPECT_EQ(m, gfx->GetTransform(xGfxServer2::Model));
+    // Drawn with the caster's matrix, which is taken back for the volumes
+    // (written in world space) that the server flushes later.
+    EXPECT_EQ(matrix44(), gfx->GetTransform(xGfxServer2::Model));
+    EXPECT_EQ(0, gfx->GetTransformStackDepth(xGfxServer2::Model));
     // The last debug mesh is the silhouette: unnamed, write-once, coords.
     xMesh2* debug = c->GetDebugMesh();
     ASSERT_TRUE(debug);
@@ -514,7 +515,12 @@ TEST_F(CasterTest, MeshesThatCannotCastAndCallsThatMustNotHappenAreFatal)
 
 TEST_F(CasterTest, ASkinnedStripBendsWithItsSkeleton)
 {
-    xSkinShadowCaster* c = Load<xSkinShadowCaster>(S::SkinCaster, Write("strip.x3d2", StripMesh(1.0f)));
+    const std::string strip = Write("strip.x3d2", StripMesh(1.0f));
+    xSkinShadowCaster* c = Load<xSkinShadowCaster>(S::SkinCaster, strip);
+    // A rigid caster of the file is another object sharing the coordinates.
+    xStaticShadowCaster* rigid = Load<xStaticShadowCaster>(S::StaticCaster, strip);
+    EXPECT_NE((xShadowCaster*)rigid, (xShadowCaster*)c);
+    EXPECT_EQ(c->GetCoordMesh(), rigid->GetCoordMesh());
     ASSERT_EQ(6, c->GetNumWeightsAndJIndices());
     EXPECT_EQ(1, c->GetWeightsAndJIndices(2).jIndices[0]);
     EXPECT_EQ(0.5025f, c->GetWeightsAndJIndices(1).weights[1]);
