@@ -38,6 +38,44 @@ float* WritePoint(float* dst, const vector3& v)
     return dst + 3;
 }
 
+// normalise(-L) x the offset: every volume vertex moves this way.
+vector3 AwayFromLight(const vector3& light)
+{
+    vector3 away(-light.x, -light.y, -light.z);
+    away.Normalize();
+    return away * VolumeOffset;
+}
+
+// The shadow server's buffer of one draw type while a caster writes into
+// it: whole triangles, a full buffer flushed before the next one.
+class VolumeWriter {
+public:
+    explicit VolumeWriter(int drawType) : type(drawType), shadow(xShadowServer::Instance())
+    {
+        this->maxNumCoords = this->shadow->GetMaxNumCoords(drawType);
+        x_assert2(this->maxNumCoords >= 3, "maxNumCoords >= 3");
+        bool success = this->shadow->GetCoordBuffer(drawType, this->dst, this->numCoords);
+        x_assert2(success, "success");
+    }
+    void BeginTriangle()
+    {
+        if (this->numCoords + 3 > this->maxNumCoords) {
+            bool success = this->shadow->SwapCoordBuffer(this->type, this->dst, this->numCoords);
+            x_assert2(success, "success");
+        }
+        this->numCoords += 3;
+    }
+    void Put(const vector3& v) { this->dst = WritePoint(this->dst, v); }
+    void Finish() { this->shadow->SetCoordBuffer(this->type, this->dst, this->numCoords); }
+
+private:
+    int type;
+    xShadowServer* shadow;
+    int maxNumCoords = 0;
+    float* dst = nullptr;
+    int numCoords = 0;
+};
+
 } // namespace
 
 xShadowCaster::xShadowCaster()
@@ -329,47 +367,26 @@ void xShadowCaster::WriteSides(int drawType, int lightType, const vector3& light
 {
     const float* srcCoords = this->CheckedCoords();
     x_assert2(this->numSilhouetteIndices % 2 == 0, "this->numSilhouetteIndices % 2 == 0");
-    xShadowServer* shadow = xShadowServer::Instance();
-    const int maxNumCoords = shadow->GetMaxNumCoords(drawType);
-    x_assert2(maxNumCoords >= 3, "maxNumCoords >= 3");
-    float* dst = nullptr;
-    int numCoords = 0;
-    bool success = shadow->GetCoordBuffer(drawType, dst, numCoords);
-    x_assert2(success, "success");
+    VolumeWriter out(drawType);
     if (xShadowServer::DirectionalLight != lightType) return;
 
     const vector3 farPoint(-light.x * FarExtrusion, -light.y * FarExtrusion, -light.z * FarExtrusion);
-    vector3 offset(-light.x, -light.y, -light.z);
-    offset.Normalize();
-    offset = offset * VolumeOffset;
+    const vector3 offset = AwayFromLight(light);
     for (int i = 0; i < this->numSilhouetteIndices - 1; i += 2) {
-        if (numCoords + 3 > maxNumCoords) {
-            success = shadow->SwapCoordBuffer(drawType, dst, numCoords);
-            x_assert2(success, "success");
-        }
-        dst = WritePoint(dst, m.TransformPoint(Point(srcCoords, this->silhouette[i])) + offset);
-        dst = WritePoint(dst, m.TransformPoint(Point(srcCoords, this->silhouette[i + 1])) + offset);
-        dst = WritePoint(dst, farPoint);
-        numCoords += 3;
+        out.BeginTriangle();
+        out.Put(m.TransformPoint(Point(srcCoords, this->silhouette[i])) + offset);
+        out.Put(m.TransformPoint(Point(srcCoords, this->silhouette[i + 1])) + offset);
+        out.Put(farPoint);
     }
-    shadow->SetCoordBuffer(drawType, dst, numCoords);
+    out.Finish();
 }
 
 void xShadowCaster::WriteCaps(int drawType, int groupIndex, const vector3& light, const matrix44& m)
 {
     CapStampCounter++;
     const float* srcCoords = this->CheckedCoords();
-    xShadowServer* shadow = xShadowServer::Instance();
-    const int maxNumCoords = shadow->GetMaxNumCoords(drawType);
-    x_assert2(maxNumCoords >= 3, "maxNumCoords >= 3");
-    float* dst = nullptr;
-    int numCoords = 0;
-    bool success = shadow->GetCoordBuffer(drawType, dst, numCoords);
-    x_assert2(success, "success");
-    vector3 offset(-light.x, -light.y, -light.z);
-    offset.Normalize();
-    offset = offset * VolumeOffset;
-
+    VolumeWriter out(drawType);
+    const vector3 offset = AwayFromLight(light);
     x_assert2(groupIndex >= 0 && groupIndex < this->groups.Size(), "groupIndex >= 0 && groupIndex < this->groups.Size()");
     const xMeshGroup& group = this->groups[groupIndex];
     for (int e = group.firstEdge; e < group.firstEdge + group.numEdges; e++) {
@@ -381,17 +398,11 @@ void xShadowCaster::WriteCaps(int drawType, int groupIndex, const vector3& light
             if (face.capStamp >= CapStampCounter) continue;
             face.capStamp = CapStampCounter;
             if (face.dark) continue;
-            if (numCoords + 3 > maxNumCoords) {
-                success = shadow->SwapCoordBuffer(drawType, dst, numCoords);
-                x_assert2(success, "success");
-            }
-            for (int k = 0; k < 3; k++) {
-                dst = WritePoint(dst, m.TransformPoint(Point(srcCoords, face.index[k])) + offset);
-            }
-            numCoords += 3;
+            out.BeginTriangle();
+            for (int k = 0; k < 3; k++) out.Put(m.TransformPoint(Point(srcCoords, face.index[k])) + offset);
         }
     }
-    shadow->SetCoordBuffer(drawType, dst, numCoords);
+    out.Finish();
 }
 
 //------------------------------------------------------------------------------

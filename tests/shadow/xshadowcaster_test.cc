@@ -5,7 +5,7 @@
 //  bent by a skeleton, and casters across a device reset. The small meshes
 //  are x3d2 files written here; the cube is the xmeshtool fixture.
 //------------------------------------------------------------------------------
-#include "gfx2/glfixture.h"
+#include "shadow/shadowfixture.h"
 #include "shadow/xshadowcaster.h"
 #include "shadow/xshadowpackage.h"
 #include "shadow/xshadowserver.h"
@@ -84,16 +84,6 @@ std::string LooseTriangles(int numTris)
     return s.str();
 }
 
-const char* FlatEffect =
-    "float4 MatDiffuse = 0 0.5 0 1;\n"
-    "glsl vertex vs @{\n"
-    "layout(location = 0) in vec3 position;\n"
-    "void main() { gl_Position = vec4(position, 1.0); }\n"
-    "}@\n"
-    "glsl fragment ps @{ void main() { xColor = MatDiffuse; } }@\n"
-    "technique t { pass p { vertex = vs; fragment = ps; cullmode = none; alphablendenable = false;"
-    " zenable = true; zwriteenable = true; zfunc = lessequal; stencilenable = false; } }\n";
-
 // Darkens where the stencil count is not 0, as the shadow pass does.
 const char* DarkenEffect =
     "float4 MatDiffuse = 0 0 0 0.5;\n"
@@ -114,31 +104,23 @@ void ExpectNear3(const vector3& expected, const float* p, float tol, int v)
     EXPECT_NEAR(expected.z, p[2], tol) << "vertex " << v;
 }
 
-class CasterTest : public GlTest {
+class CasterTest : public ShadowDeviceTest {
 protected:
     void SetUp() override
     {
         GlTest::SetUp();
         x_addshadowpackage(ks);
-        ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", X_TEST_DATA_DIR "/../../data/shaders"));
-        Open();
-        shadow = static_cast<S*>(ks->New("xshadowserver", "/sys/servers/shadow"));
-        ASSERT_TRUE(shadow);
-        for (auto t : {xGfxServer2::Model, xGfxServer2::View, xGfxServer2::Projection}) {
-            gfx->SetTransform(t, matrix44());
-        }
+        OpenShadowDevice();
     }
     void TearDown() override
     {
         if (shadow && shadow->InBeginLight()) shadow->EndLight();
         if (shadow && shadow->InBeginScene()) shadow->EndScene();
-        if (gfx->InBeginScene()) gfx->EndScene();
-        gfx->SetMesh(nullptr);
-        gfx->SetShader(nullptr);
+        CloseShadowDevice();
         for (xResource* r : held) r->Release();
         held.clear();
         flat.reset();
-        if (S::HasInstance()) S::Instance()->Release();
+        ReleaseShadowServer();
         GlTest::TearDown();
     }
 
@@ -219,7 +201,6 @@ protected:
         return (int)v;
     }
 
-    S* shadow = nullptr;
     std::vector<xResource*> held;
     std::unique_ptr<xDynamicShaderMesh> flat;
     xtest::TempDir dir;
@@ -335,7 +316,7 @@ TEST_F(CasterTest, TheSilhouetteIsReusedUntilTheLightInModelSpaceOrTheGroupChang
 TEST_F(CasterTest, ACubeAboveTheGroundShadowsThePixelsUnderIt)
 {
     xShadowCaster* c = Load(S::StaticCaster, Cube);
-    xShader2* ground = LoadEffect(FlatEffect);
+    xShader2* ground = LoadEffect(FloorEffect);
     xShader2* darken = LoadEffect(DarkenEffect);
     // Seen from above and in front; the cube floats 1.5 units above the
     // ground (its centre at y = 2), which is not drawn: only its shadow is.

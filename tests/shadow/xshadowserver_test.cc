@@ -4,7 +4,7 @@
 //  stencil buffer (through flushes of a full buffer), the debug view, the
 //  casters' factory and the bracket assertions.
 //------------------------------------------------------------------------------
-#include "gfx2/glfixture.h"
+#include "shadow/shadowfixture.h"
 #include "gfx2/xd3d9shader.h"
 #include "gfx2/xdynamicshadermesh.h"
 #include "shadow/xshadowpackage.h"
@@ -70,17 +70,7 @@ void WriteBox(float*& p, float x0, float x1, float z0, float z1)
     WriteQuad(p, x0, x1, -1, 1, z1, false);
 }
 
-const char* FloorEffect =
-    "float4 MatDiffuse = 0 0.5 0 1;\n"
-    "glsl vertex vs @{\n"
-    "layout(location = 0) in vec3 position;\n"
-    "void main() { gl_Position = vec4(position, 1.0); }\n"
-    "}@\n"
-    "glsl fragment ps @{ void main() { xColor = MatDiffuse; } }@\n"
-    "technique t { pass p { vertex = vs; fragment = ps; cullmode = none; alphablendenable = false;"
-    " zenable = true; zwriteenable = true; zfunc = always; stencilenable = false; } }\n";
-
-class ShadowTest : public GlTest {
+class ShadowTest : public ShadowDeviceTest {
 protected:
     void SetUp() override
     {
@@ -89,21 +79,13 @@ protected:
         x_addshadowpackage(ks);
         gfx->Release();
         gfx = static_cast<ShadowTestGfx*>(ks->New("shadowtestgfx", "/sys/servers/gfx"));
-        ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", X_TEST_DATA_DIR "/../../data/shaders"));
-        Open();
-        shadow = static_cast<S*>(ks->New("xshadowserver", "/sys/servers/shadow"));
-        ASSERT_TRUE(shadow);
-        for (auto t : {xGfxServer2::Model, xGfxServer2::View, xGfxServer2::Projection}) {
-            gfx->SetTransform(t, matrix44());
-        }
+        OpenShadowDevice();
     }
     void TearDown() override
     {
-        if (gfx->InBeginScene()) gfx->EndScene();
-        gfx->SetMesh(nullptr);
-        gfx->SetShader(nullptr);
+        CloseShadowDevice();
         floor.reset();
-        if (S::HasInstance()) S::Instance()->Release();
+        ReleaseShadowServer();
         GlTest::TearDown();
     }
     ShadowTestGfx* Gfx() { return static_cast<ShadowTestGfx*>(gfx); }
@@ -156,7 +138,6 @@ protected:
         return v;
     }
 
-    S* shadow = nullptr;
     std::unique_ptr<xDynamicShaderMesh> floor;
 };
 
