@@ -6,6 +6,7 @@
 //  are x3d2 files written here; the cube is the xmeshtool fixture.
 //------------------------------------------------------------------------------
 #include "shadow/shadowfixture.h"
+#include "gfx2/xd3d9shader.h"
 #include "shadow/xshadowcaster.h"
 #include "shadow/xshadowpackage.h"
 #include "shadow/xshadowserver.h"
@@ -442,10 +443,16 @@ TEST_F(CasterTest, TheDebugViewDrawsFacesEdgesAndSilhouette)
     EXPECT_EQ(0, strncmp("unique", debug->GetResourceName(), 6));
     // The volume is written as well.
     EXPECT_EQ(18, Written(S::ZPass));
-    // Group 1 has no inner edges: four parts.
+    // Group 1 has no inner edges: four parts. Later groups of the four
+    // fade: the silhouette, drawn last, is (s, 0, 1, 1) with s = 1 - 1 / 4.
     calls = d->GetFrameDrawCalls();
     c->RenderShadow(m, 1);
     EXPECT_EQ(4, d->GetFrameDrawCalls() - calls);
+    xFloat4 colour = static_cast<xD3D9Shader*>(shadow->GetDebugShader())
+                         ->GetCurParams()
+                         .GetArg(xShaderState::MatDiffuse)
+                         .GetFloat4();
+    EXPECT_EQ((std::vector<float>{0.75f, 0, 1, 1}), (std::vector<float>{colour.x, colour.y, colour.z, colour.w}));
     X_EXPECT_FATAL(c->RenderShadow(m, 2), "numGroupFaces > 0");
     X_EXPECT_FATAL(c->RenderShadow(m, 3), "numGroupEdges > 0");
     EndLight();
