@@ -65,6 +65,9 @@ private:
     int parentJointIndex;
     xCharJoint* parentJoint;
     bool matDirty;
+    // The joint relative to its parent, kept apart from matrix so that
+    // evaluating an unchanged joint again does not fold its parent in twice.
+    matrix44 localMatrix;
 };
 
 #endif

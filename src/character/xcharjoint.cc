@@ -29,6 +29,7 @@ void xCharJoint::SetPose(const vector3& t, const quaternion& r, const vector3& s
     this->poseRotate = r;
     this->poseScale = s;
     this->poseMatrix = LocalMatrix(t, r, s);
+    this->localMatrix = this->poseMatrix;
     this->matrix = this->poseMatrix;
     if (this->parentJoint) this->poseMatrix = this->poseMatrix * this->parentJoint->poseMatrix;
     // A singular pose has no inverse: the previous one stays.
@@ -39,9 +40,10 @@ void xCharJoint::SetPose(const vector3& t, const quaternion& r, const vector3& s
 void xCharJoint::Evaluate()
 {
     if (this->matDirty) {
-        this->matrix = LocalMatrix(this->translate, this->rotate, this->scale);
+        this->localMatrix = LocalMatrix(this->translate, this->rotate, this->scale);
         this->matDirty = false;
     }
+    this->matrix = this->localMatrix;
     if (this->parentJoint) this->matrix = this->matrix * this->parentJoint->matrix;
     this->skinMatrix44 = this->invPoseMatrix * this->matrix;
     for (int i = 0; i < 3; i++) {

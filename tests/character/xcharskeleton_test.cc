@@ -76,6 +76,10 @@ TEST(CharSkeletonTest, PoseFoldsInTheParentAndEvaluationMovesBindPoseVertices)
     ExpectVec3(vector3(1, 0, 5), vector3(1, 0, 0) * s.GetJointAt(0).GetSkinMatrix44(), 1e-5f);
     // The 3x3 skin matrix turns directions only.
     ExpectVec3(vector3(-1, 0, 0), vector3(0, 1, 0) * child.GetSkinMatrix33(), 1e-5f);
+    // Evaluating an unchanged skeleton again gives the same matrices.
+    const matrix44 once = child.GetMatrix();
+    s.Evaluate();
+    ExpectMatrix(once, child.GetMatrix(), 1e-6f);
 }
 
 TEST(CharSkeletonTest, ScaledPoseInvertsAndSingularPoseIsKept)
@@ -89,6 +93,20 @@ TEST(CharSkeletonTest, ScaledPoseInvertsAndSingularPoseIsKept)
     ExpectVec3(vector3(0, 2, 2), vector3(1, 0, 0) * j.GetPoseMatrix(), 1e-5f);
     s.SetJoint(1, -1, vector3(1, 2, 3), quaternion(), vector3(0, 1, 1));
     EXPECT_EQ(matrix44(), s.GetJointAt(1).GetInvPoseMatrix());
+}
+
+TEST(CharSkeletonTest, AParentListedAfterItsChildIsOneEvaluationLate)
+{
+    xCharSkeleton s;
+    s.BeginJoints(2);
+    s.SetJoint(1, -1, vector3(0, 0, 0), quaternion(), vector3(1, 1, 1));
+    s.SetJoint(0, 1, vector3(0, 1, 0), quaternion(), vector3(1, 1, 1));
+    s.Evaluate();
+    s.GetJointAt(1).SetTranslate(vector3(3, 0, 0));
+    s.Evaluate();
+    ExpectVec3(vector3(0, 1, 0), s.GetJointAt(0).GetMatrix().GetTranslation(), 1e-6f);
+    s.Evaluate();
+    ExpectVec3(vector3(3, 1, 0), s.GetJointAt(0).GetMatrix().GetTranslation(), 1e-6f);
 }
 
 TEST(CharSkeletonTest, CopiesLinkParentsInsideThemselves)
