@@ -24,7 +24,7 @@ void CloseFile(xFile*& file)
 
 uint ReadU32(xFile* file)
 {
-    // A short read leaves zeros, which the entry checks catch.
+    // A short read leaves zeros: no magic.
     uchar b[4] = {0, 0, 0, 0};
     file->Read(b, 4);
     return x_loadu32le(b);
@@ -68,13 +68,19 @@ bool xResourceBundle::LoadResource()
         return false;
     }
     for (int i = 0; i < numEntries; i++) {
-        uint code = ReadU32(tableFile);
+        uchar entry[EntrySize];
+        if (EntrySize != tableFile->Read(entry, EntrySize)) {
+            // A broken count must not run on past the end of the file.
+            x_printf("xResourceBundle: table of '%s' ends after %d of %d entries\n", filename.Get(), i, numEntries);
+            break;
+        }
+        uint code = x_loadu32le(entry);
         char resId[NameSize + 1];
         memset(resId, 0, sizeof(resId));
-        tableFile->Read(resId, NameSize);
-        int dataOffset = (int)ReadU32(tableFile);
-        int dataSize = (int)ReadU32(tableFile);
-        int flags = (int)ReadU32(tableFile);
+        memcpy(resId, entry + 4, NameSize);
+        int dataOffset = (int)x_loadu32le(entry + 36);
+        int dataSize = (int)x_loadu32le(entry + 40);
+        int flags = (int)x_loadu32le(entry + 44);
         if (!this->LoadEntry(code, resId, dataFile, dataOffset, dataSize, flags)) {
             x_printf("WARNING: Failed to load resource '%s'\n", resId);
         }

@@ -151,6 +151,23 @@ TEST_F(BundleTest, AWrongMagicIsRefusedAndNothingIsReferenced)
     EXPECT_EQ(1, mesh->GetRefCount());
 }
 
+TEST_F(BundleTest, ATableCutShortEndsWithTheFile)
+{
+    xResource* mesh = Loaded(gfx->NewMesh("meshes:cube"), Cube);
+    std::string bytes = BundleBytes({{xResourceBundle::MeshCode, "meshes:cube", 100, 4, 0}});
+    // A count far beyond the one entry there is, and no data after it.
+    bytes[4] = (char)0xff;
+    bytes[5] = (char)0xff;
+    bytes[6] = (char)0xff;
+    bytes[7] = 0x7f;
+    bytes.resize(8 + 48 + 20);
+    xResourceBundle* b = Bundle(Write("cut.xrb", bytes));
+    EXPECT_TRUE(b->Load());
+    EXPECT_TRUE(log.Has("ends after 1 of 2147483647 entries")) << log.text;
+    EXPECT_EQ(1, b->GetNumResources());
+    EXPECT_EQ(2, mesh->GetRefCount());
+}
+
 TEST_F(BundleTest, UnloadingTheMeshPoolUnloadsBundles)
 {
     xResource* mesh = Loaded(gfx->NewMesh("meshes:cube"), Cube);
