@@ -35,6 +35,13 @@ public:
     xGuiRect GetScreenSpaceRect() const;
 
     bool IsShown() const { return this->shown; }
+    // Called before the widget is shown.
+    virtual void OnShow() {}
+    void Show()
+    {
+        this->OnShow();
+        this->shown = true;
+    }
     bool IsEnabled() const { return this->enabled; }
 
 private:

@@ -148,8 +148,11 @@ void* xD3D9Mesh::LockBuffer(uint32_t buffer, std::vector<uint8_t>& copy, int siz
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
     void* ptr;
     if (this->usage & Dynamic) {
-        // A fresh buffer: drawing from the old one goes on undisturbed.
-        glBufferData(GL_COPY_WRITE_BUFFER, size, 0, GL_DYNAMIC_DRAW);
+        // Invalidating the whole buffer gives fresh storage: drawing from
+        // the old contents goes on undisturbed. Allocating it anew as well
+        // (glBufferData) would make some drivers clear and copy the whole
+        // buffer at every lock, which the large shared streaming meshes
+        // cannot afford.
         ptr = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
     } else {
         ptr = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, size, GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);

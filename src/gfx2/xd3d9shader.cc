@@ -244,8 +244,14 @@ bool xD3D9Shader::BuildProgram(const xEffectPassDesc& pass, Program& prog, std::
                      "    xUserMain();\n"
                      "    vec4 p = gl_Position;\n"
                      // Half a pixel right and down: pixel centres on integers.
-                     "    p.x += p.w / xTargetSize.x;\n"
-                     "    p.y -= p.w / xTargetSize.y;\n";
+                     // 1/64 pixel less, so that an edge lying on pixel centres
+                     // takes them when it is a left or top edge and leaves
+                     // them when it is a right or bottom one, whatever the
+                     // rasterizer's own tie rule: a full-target quad covers
+                     // its first row and column, abutting rectangles share
+                     // no pixel.
+                     "    p.x += p.w * (31.0 / 32.0) / xTargetSize.x;\n"
+                     "    p.y -= p.w * (31.0 / 32.0) / xTargetSize.y;\n";
     if (!Server()->UsesClipControl()) {
         vs += "    p.y = -p.y;\n"
               "    p.z = 2.0 * p.z - p.w;\n";

@@ -5,4 +5,5 @@ void x_addguipackage(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, xGuiWidget, "xguiwidget");
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");
+    X_ADD_MODULE(ks, xGuiServer, "xguiserver");
 }

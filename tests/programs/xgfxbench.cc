@@ -1,0 +1,147 @@
+//------------------------------------------------------------------------------
+//  xgfxbench: milliseconds per frame on the offscreen driver at 1024 x 768
+//  for a bare clear-and-present frame, the game's render path with an
+//  empty scene, and the render path with 1,000 shapes (one mesh, each shape
+//  its own model matrix and MatDiffuse, drawn in the "colr" sequence). Each
+//  frame ends with a pixel read back, so that the time includes the
+//  drawing and not only the queueing of it. The last two are printed as
+//  ratios to the first; the goals are at most 3 and at most 15.
+//
+//      xgfxbench [--noshadows] [frames]
+//
+//  The shadow server shows shadows as the game does (the darkening pass
+//  draws its quad every frame, the shadow pass begins its streaming
+//  buffers); --noshadows switches them off.
+//------------------------------------------------------------------------------
+#include "driver/xscenedriver.h"
+#include "gfx2/xd3d9server.h"
+#include "gfx2/xgfxpackage.h"
+#include "resource/xresourcepackage.h"
+#include "resource/xresourceserver.h"
+#include "input/xinputpackage.h"
+#include "variable/xvariablepackage.h"
+#include "variable/xvariableserver.h"
+#include "shadow/xshadowpackage.h"
+#include "shadow/xshadowserver.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// The best of five runs of `frames` frames, in milliseconds per frame.
+double Measure(int frames, const std::function<void()>& frame)
+{
+    for (int i = 0; i < 10; i++) frame();
+    double best = 1e30;
+    for (int run = 0; run < 5; run++) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; i++) frame();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (ms / frames < best) best = ms / frames;
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int argi = 1;
+    bool shadows = true;
+    if (argi < argc && 0 == strcmp(argv[argi], "--noshadows")) {
+        shadows = false;
+        argi++;
+    }
+    int frames = (argi < argc) ? atoi(argv[argi++]) : 50;
+    if (frames < 1 || argi < argc) {
+        fprintf(stderr, "usage: xgfxbench [--noshadows] [frames]\n");
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    xKernelServer* ks = new xKernelServer;
+    ks->AddPackage(x_addresourcepackage);
+    ks->AddPackage(x_addgfxpackage);
+    ks->AddPackage(x_addinputpackage);
+    ks->AddPackage(x_addvariablepackage);
+    ks->AddPackage(x_addshadowpackage);
+    xRoot* rs = ks->New("xresourceserver", "/sys/servers/resource");
+    xRoot* input = ks->New("xinputserver", "/sys/servers/input");
+    xRoot* vars = ks->New("xvariableserver", "/sys/servers/variable");
+    xD3D9Server* gfx = static_cast<xD3D9Server*>(ks->New("xd3d9server", "/sys/servers/gfx"));
+    // Shadows shown, with no volumes: the darkening pass draws its quad.
+    xShadowServer* shadow = static_cast<xShadowServer*>(ks->New("xshadowserver", "/sys/servers/shadow"));
+    shadow->SetShowShadows(shadows);
+    ks->GetFileServer()->SetAssign("data", "home:data");
+
+    xDisplayMode2 mode;
+    mode.SetWindowTitle("xgfxbench");
+    mode.SetWidth(1024);
+    mode.SetHeight(768);
+    gfx->SetDisplayMode(mode);
+    {
+        xSceneDriver driver;
+        driver.Open("data:shaders/dx7_renderpath.xml");
+        xMesh2* box = xSceneDriver::NewBox();
+        xTexture2* white = xSceneDriver::NewWhiteTexture();
+        matrix44 camera;
+        camera.m[3][1] = 20.0f;
+        camera.m[3][2] = 60.0f;
+        xLight light;
+        light.type = 1;
+        light.transform.m[3][1] = 100.0f;
+        light.ambient = vector4(0.2f, 0.2f, 0.2f, 1.0f);
+        uint8_t rgba[4];
+
+        auto bare = [&]() {
+            gfx->BeginScene();
+            gfx->Clear(xGfxServer2::AllBuffers, 0.5f, 0.6f, 0.8f, 1.0f, 1.0f, 0);
+            gfx->EndScene();
+            gfx->PresentScene();
+            gfx->ReadBackBufferPixel(512, 384, rgba);
+        };
+        auto scene = [&](int numShapes) {
+            driver.BeginScene(camera);
+            for (int i = 0; i < numShapes; i++) {
+                matrix44 model;
+                model.m[3][0] = (float)(i % 40) * 1.5f - 30.0f;
+                model.m[3][1] = (float)((i / 40) % 25) * 1.5f;
+                model.m[3][2] = -(float)(i / 1000) * 1.5f;
+                vector4 colour((float)(i % 7) / 7.0f, (float)(i % 11) / 11.0f, (float)(i % 13) / 13.0f, 1.0f);
+                driver.AddShape(box, "shaders:default.fx", model, colour, white);
+            }
+            driver.AddLight(light);
+            driver.RenderScene();
+            driver.EndScene();
+            driver.PresentScene();
+            gfx->ReadBackBufferPixel(512, 384, rgba);
+        };
+        // The first frame numbers the sequence shaders.
+        scene(0);
+        double bareMs = Measure(frames, bare);
+        double emptyMs = Measure(frames, [&]() { scene(0); });
+        double shapesMs = Measure(frames, [&]() { scene(1000); });
+        printf("xgfxbench: 1024 x 768, offscreen, shadows %s, best of 5 runs of %d frames\n", shadows ? "on" : "off",
+               frames);
+        printf("  clear and present        %8.3f ms/frame\n", bareMs);
+        printf("  render path, empty scene %8.3f ms/frame  %6.2fx  (goal <= 3)%s\n", emptyMs, emptyMs / bareMs,
+               emptyMs / bareMs > 3.0 ? "  ABOVE GOAL" : "");
+        printf("  render path, 1000 shapes %8.3f ms/frame  %6.2fx  (goal <= 15)%s\n", shapesMs, shapesMs / bareMs,
+               shapesMs / bareMs > 15.0 ? "  ABOVE GOAL" : "");
+        printf("  shapes drawn per frame   %d\n", driver.instances);
+        box->Release();
+        white->Release();
+        driver.Close();
+    }
+    shadow->Release();
+    gfx->Release();
+    vars->Release();
+    input->Release();
+    rs->Release();
+    delete ks;
+    return 0;
+}
