@@ -7,6 +7,7 @@
 #include "shadow/xshadowcaster.h"
 #include "shadow/xshadowserver.h"
 #include "shadow/xshadowpackage.h"
+#include "shadow/cubescene.h"
 #include "kernel/xkernelserver.h"
 #include "support/xtestkernel.h"
 
@@ -55,13 +56,8 @@ TEST_F(CasterPathTest, ACubeAboveTheGroundDarkensThePixelsUnderIt)
     xMesh2* box = xSceneDriver::NewBox();
     xTexture2* white = xSceneDriver::NewWhiteTexture();
 
-    // Seen from above and in front; the cube floats with its bottom 1.5
-    // units above the ground, whose top is at y = 0.
-    matrix44 camera;
-    camera.SetTranslation(vector3(0, 6, 6));
-    camera.LookAt(vector3(0, 0, 0), vector3(0, 1, 0));
-    matrix44 cube;
-    cube.SetTranslation(vector3(0, 2, 0));
+    const matrix44 camera = CubeCamera();
+    const matrix44 cube = CubeModel();
     matrix44 ground;
     ground.Scale(vector3(12, 0.2f, 12));
     ground.SetTranslation(vector3(0, -0.1f, 0));
@@ -92,11 +88,10 @@ TEST_F(CasterPathTest, ACubeAboveTheGroundDarkensThePixelsUnderIt)
     // The first frame numbers the sequence shaders and draws no shape.
     frame(vector3(0, 1, 0));
 
-    // Ground points under the cube that the camera sees below it, and
-    // points beside it.
-    const std::vector<vector3> under = {vector3(0, 0, 0), vector3(0.4f, 0, 0.4f), vector3(-0.4f, 0, -0.3f)};
-    const std::vector<vector3> beside = {vector3(1.5f, 0, 0), vector3(1, 0, -2), vector3(-2, 0, 1),
-                                         vector3(0, 0, 1.5f)};
+    // The beside points and one more in front of the cube.
+    const std::vector<vector3>& under = CubeUnder;
+    std::vector<vector3> beside = CubeBeside;
+    beside.push_back(vector3(0, 0, 1.5f));
     shadow->SetShowShadows(false);
     frame(vector3(0, 1, 0));
     std::vector<std::vector<int>> lit;
@@ -104,22 +99,8 @@ TEST_F(CasterPathTest, ACubeAboveTheGroundDarkensThePixelsUnderIt)
     for (const vector3& w : beside) lit.push_back(Pixel(w));
     shadow->SetShowShadows(true);
 
-    const struct {
-        bool zfail;
-        vector3 light;
-        int pairs;
-        int coords;
-    } cases[] = {
-        // Straight down: the bottom is dark, its four edges the silhouette.
-        {false, vector3(0, 1, 0), 4, 12},
-        // The sides plus the ten lit triangles (top and sides), each once.
-        {true, vector3(0, 1, 0), 4, 12 + 30},
-        // From a corner: three dark faces and a six-edge silhouette.
-        {false, vector3(1, 1, 1), 6, 18},
-        {true, vector3(1, 1, 1), 6, 18 + 18},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(std::string(k.zfail ? "z-fail " : "z-pass ") + std::to_string(k.pairs));
+    for (const auto& k : CubeShadowCases) {
+        SCOPED_TRACE(CubeTrace(k));
         shadow->SetUseZFail(k.zfail);
         frame(k.light);
         EXPECT_EQ(k.pairs, pairs);

@@ -6,6 +6,7 @@
 //  are x3d2 files written here; the cube is the xmeshtool fixture.
 //------------------------------------------------------------------------------
 #include "shadow/shadowfixture.h"
+#include "shadow/cubescene.h"
 #include "gfx2/xd3d9shader.h"
 #include "shadow/xshadowcaster.h"
 #include "shadow/xshadowpackage.h"
@@ -321,38 +322,17 @@ TEST_F(CasterTest, ACubeAboveTheGroundShadowsThePixelsUnderIt)
     xShader2* darken = LoadEffect(DarkenEffect);
     // Seen from above and in front; the cube floats 1.5 units above the
     // ground (its centre at y = 2), which is not drawn: only its shadow is.
-    matrix44 camera;
-    camera.SetTranslation(vector3(0, 6, 6));
-    camera.LookAt(vector3(0, 0, 0), vector3(0, 1, 0));
-    matrix44 view = camera;
+    matrix44 view = CubeCamera();
     view.Invert();
     matrix44 proj;
     proj.PerspFovRh(0.9f, 800.0f / 600.0f, 0.5f, 100.0f);
     gfx->SetTransform(xGfxServer2::View, view);
     gfx->SetTransform(xGfxServer2::Projection, proj);
-    matrix44 model;
-    model.SetTranslation(vector3(0, 2, 0));
-    const std::vector<vector3> under = {vector3(0, 0, 0), vector3(0.4f, 0, 0.4f), vector3(-0.4f, 0, -0.3f)};
-    // Beside it, and not behind it as the camera sees it (the open top of
-    // a z-pass volume is closed by the cube itself in a real scene).
-    const std::vector<vector3> beside = {vector3(1.5f, 0, 0), vector3(1, 0, -2), vector3(-2, 0, 1)};
-    const struct {
-        bool zfail;
-        vector3 light;
-        int pairs;
-        int coords;
-    } cases[] = {
-        // Straight down: the bottom is dark, the four sides meet it.
-        {false, vector3(0, 1, 0), 4, 12},
-        // Sides of the four bottom edges, the top and the four sides (ten
-        // lit triangles), each once.
-        {true, vector3(0, 1, 0), 4, 12 + 30},
-        // From a corner: three dark faces, a six-edge silhouette.
-        {false, vector3(1, 1, 1), 6, 18},
-        {true, vector3(1, 1, 1), 6, 18 + 18},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(std::to_string(k.zfail) + " " + std::to_string(k.pairs));
+    const matrix44 model = CubeModel();
+    const std::vector<vector3>& under = CubeUnder;
+    const std::vector<vector3>& beside = CubeBeside;
+    for (const auto& k : CubeShadowCases) {
+        SCOPED_TRACE(CubeTrace(k));
         shadow->SetUseZFail(k.zfail);
         ASSERT_TRUE(gfx->BeginScene());
         gfx->Clear(7, 0, 0, 0, 1, 1, 0);
