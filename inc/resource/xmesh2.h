@@ -105,6 +105,12 @@ public:
     xMeshGroup& GetGroup(int i) const;
 
     void UpdateGroupBoundingBoxes();
+    // A mesh filled by code is Empty after Load and Valid once its filler
+    // has written it.
+    void SetFilled()
+    {
+        if (Empty == this->GetState()) this->SetState(Valid);
+    }
 
 protected:
     bool LoadFile(xMeshLoader* loader);

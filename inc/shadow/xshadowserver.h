@@ -22,6 +22,7 @@
 
 class xShader2;
 class xResource;
+class xShadowCaster;
 
 class xShadowServer : public xRoot {
 public:
@@ -57,9 +58,9 @@ public:
     void BeginLight(int type, const vector3& lightVector);
     void EndLight();
 
-    // The shared caster resource of that name in the mesh pool; null with
-    // a message while the caster class is not known.
-    xResource* NewShadowCaster(int type, const char* name);
+    // The shared caster of that type and mesh file in the mesh pool, with
+    // one more reference; the caller sets the file name and loads it.
+    xShadowCaster* NewShadowCaster(int type, const char* name);
 
     // The casters' writing protocol, per draw type: write whole triangles
     // from the pointer of GetCoordBuffer; Swap before a triangle that would

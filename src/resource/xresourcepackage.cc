@@ -12,4 +12,5 @@ void x_addresourcepackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xShader2, "xshader2");
     X_ADD_MODULE(ks, xFont2, "xfont2");
     X_ADD_MODULE(ks, xInstanceStream, "xinstancestream");
+    X_ADD_MODULE(ks, xResourceBundle, "xresourcebundle");
 }

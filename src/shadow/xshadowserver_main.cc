@@ -7,6 +7,7 @@
 #include "resource/xresourceserver.h"
 #include "resource/xshader2.h"
 #include "resource/xshaderstate.h"
+#include "shadow/xshadowcaster.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_SINGLETON_CLASS(xShadowServer, "xroot");
@@ -297,19 +298,13 @@ void xShadowServer::DrawDebugLines(const vector4& color)
 }
 
 //------------------------------------------------------------------------------
-xResource* xShadowServer::NewShadowCaster(int type, const char* name)
+xShadowCaster* xShadowServer::NewShadowCaster(int type, const char* name)
 {
     const char* className = nullptr;
     if (StaticCaster == type) className = "xstaticshadowcaster";
     else if (SkinCaster == type) className = "xskinshadowcaster";
     x_assert2(className, "ret");
-    // The caster classes live in a package of their own; without it there
-    // is no caster and the node casts no shadow.
-    if (!xKernelServer::Instance()->FindClass(className)) {
-        x_printf("xShadowServer: no shadow caster class '%s' for '%s'\n", className, name ? name : "");
-        return nullptr;
-    }
     xResource* ret = xResourceServer::Instance()->NewResource(className, name, xResource::Mesh);
     x_assert2(ret, "ret");
-    return ret;
+    return static_cast<xShadowCaster*>(ret);
 }

@@ -4,11 +4,12 @@
 //  stencil buffer (through flushes of a full buffer), the debug view, the
 //  casters' factory and the bracket assertions.
 //------------------------------------------------------------------------------
-#include "gfx2/glfixture.h"
+#include "shadow/shadowfixture.h"
 #include "gfx2/xd3d9shader.h"
 #include "gfx2/xdynamicshadermesh.h"
 #include "shadow/xshadowpackage.h"
 #include "shadow/xshadowserver.h"
+#include "shadow/xshadowcaster.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include <epoxy/gl.h>
@@ -32,24 +33,13 @@ public:
     int stencilBits = -1;
 };
 
-// Stands in for the caster classes until they exist.
-class TestCaster : public xResource {
-public:
-    ~TestCaster() override
-    {
-        if (this->IsLoaded()) this->Unload();
-    }
-};
-
 } // namespace
 
 X_IMPLEMENT_CLASS_NOCMDS(ShadowTestGfx, "xd3d9server");
-X_IMPLEMENT_CLASS_NOCMDS(TestCaster, "xresource");
 
 static void AddTestClasses(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, ShadowTestGfx, "shadowtestgfx");
-    X_ADD_MODULE(ks, TestCaster, "testcaster");
 }
 
 namespace {
@@ -80,17 +70,7 @@ void WriteBox(float*& p, float x0, float x1, float z0, float z1)
     WriteQuad(p, x0, x1, -1, 1, z1, false);
 }
 
-const char* FloorEffect =
-    "float4 MatDiffuse = 0 0.5 0 1;\n"
-    "glsl vertex vs @{\n"
-    "layout(location = 0) in vec3 position;\n"
-    "void main() { gl_Position = vec4(position, 1.0); }\n"
-    "}@\n"
-    "glsl fragment ps @{ void main() { xColor = MatDiffuse; } }@\n"
-    "technique t { pass p { vertex = vs; fragment = ps; cullmode = none; alphablendenable = false;"
-    " zenable = true; zwriteenable = true; zfunc = always; stencilenable = false; } }\n";
-
-class ShadowTest : public GlTest {
+class ShadowTest : public ShadowDeviceTest {
 protected:
     void SetUp() override
     {
@@ -99,21 +79,13 @@ protected:
         x_addshadowpackage(ks);
         gfx->Release();
         gfx = static_cast<ShadowTestGfx*>(ks->New("shadowtestgfx", "/sys/servers/gfx"));
-        ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", X_TEST_DATA_DIR "/../../data/shaders"));
-        Open();
-        shadow = static_cast<S*>(ks->New("xshadowserver", "/sys/servers/shadow"));
-        ASSERT_TRUE(shadow);
-        for (auto t : {xGfxServer2::Model, xGfxServer2::View, xGfxServer2::Projection}) {
-            gfx->SetTransform(t, matrix44());
-        }
+        OpenShadowDevice();
     }
     void TearDown() override
     {
-        if (gfx->InBeginScene()) gfx->EndScene();
-        gfx->SetMesh(nullptr);
-        gfx->SetShader(nullptr);
+        CloseShadowDevice();
         floor.reset();
-        if (S::HasInstance()) S::Instance()->Release();
+        ReleaseShadowServer();
         GlTest::TearDown();
     }
     ShadowTestGfx* Gfx() { return static_cast<ShadowTestGfx*>(gfx); }
@@ -166,7 +138,6 @@ protected:
         return v;
     }
 
-    S* shadow = nullptr;
     std::unique_ptr<xDynamicShaderMesh> floor;
 };
 
@@ -398,20 +369,23 @@ TEST_F(ShadowTest, DebugViewDrawsTheCurrentMeshInItsColour)
 
 TEST_F(ShadowTest, CastersComeFromTheMeshPoolByClassName)
 {
-    EXPECT_EQ(nullptr, shadow->NewShadowCaster(S::StaticCaster, "meshes:house.xvx2"));
-    EXPECT_TRUE(log.Has("no shadow caster class 'xstaticshadowcaster'")) << log.text;
-
-    // Once a class of that name exists the casters are shared by name.
-    X_ADD_MODULE(ks, TestCaster, "xskinshadowcaster");
-    xResource* a = shadow->NewShadowCaster(S::SkinCaster, "meshes:man.xvx2");
-    xResource* b = shadow->NewShadowCaster(S::SkinCaster, "meshes:man.xvx2");
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a, b);
-    EXPECT_TRUE(a->IsA("xskinshadowcaster"));
-    EXPECT_EQ(xResource::Mesh, a->GetResourceType());
-    EXPECT_EQ(2, a->GetRefCount());
-    a->Release();
-    b->Release();
+    const struct {
+        int type;
+        const char* className;
+    } cases[] = {{S::StaticCaster, "xstaticshadowcaster"}, {S::SkinCaster, "xskinshadowcaster"}};
+    for (const auto& c : cases) {
+        // Shared by name, unloaded until the caller loads them.
+        xShadowCaster* a = shadow->NewShadowCaster(c.type, "meshes:man.xvx2");
+        xShadowCaster* b = shadow->NewShadowCaster(c.type, "meshes:man.xvx2");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a, b);
+        EXPECT_TRUE(a->IsA(c.className));
+        EXPECT_TRUE(a->IsUnloaded());
+        EXPECT_EQ(xResource::Mesh, a->GetResourceType());
+        EXPECT_EQ(2, a->GetRefCount());
+        a->Release();
+        b->Release();
+    }
     X_EXPECT_FATAL(shadow->NewShadowCaster(2, "x"), "ret");
 }
 

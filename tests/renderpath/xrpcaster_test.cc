@@ -1,0 +1,124 @@
+//------------------------------------------------------------------------------
+//  A shadow caster in whole frames of the game's render path: a cube above
+//  the ground darkens the ground under it, with z-pass and z-fail volumes.
+//------------------------------------------------------------------------------
+#include "renderpath/rpfixture.h"
+#include "driver/xscenedriver.h"
+#include "shadow/xshadowcaster.h"
+#include "shadow/xshadowserver.h"
+#include "shadow/xshadowpackage.h"
+#include "shadow/cubescene.h"
+#include "kernel/xkernelserver.h"
+#include "support/xtestkernel.h"
+
+namespace {
+
+class CasterPathTest : public RenderPathTest {
+protected:
+    void SetUp() override
+    {
+        RenderPathTest::SetUp();
+        x_addshadowpackage(ks);
+        shadow = static_cast<xShadowServer*>(ks->New("xshadowserver", "/sys/servers/shadow"));
+        ASSERT_TRUE(shadow);
+    }
+    void TearDown() override
+    {
+        if (shadow) shadow->Release();
+        RenderPathTest::TearDown();
+    }
+    // The window pixel (top row 0) of a world point in the last frame.
+    std::vector<int> Pixel(const vector3& w)
+    {
+        vector4 c = vector4(w.x, w.y, w.z, 1.0f) * gfx->GetTransform(xGfxServer2::ViewProjection);
+        return RgbAt((int)((c.x / c.w + 1.0f) * 400.0f), (int)((1.0f - c.y / c.w) * 300.0f));
+    }
+    xShadowServer* shadow = nullptr;
+};
+
+} // namespace
+
+TEST_F(CasterPathTest, ACubeAboveTheGroundDarkensThePixelsUnderIt)
+{
+    xDisplayMode2 mode;
+    mode.SetWindowTitle("Test");
+    mode.SetWidth(800);
+    mode.SetHeight(600);
+    gfx->SetDisplayMode(mode);
+    xSceneDriver driver;
+    driver.Open("data:shaders/dx7_renderpath.xml");
+    ASSERT_GT(gfx->GetNumStencilBits(), 0);
+
+    const std::string cubeFile = std::string(X_TEST_DATA_DIR) + "/mesh/cube.xvx2";
+    xShadowCaster* caster = shadow->NewShadowCaster(xShadowServer::StaticCaster, cubeFile.c_str());
+    caster->SetFilename(cubeFile.c_str());
+    ASSERT_TRUE(caster->Load());
+    xMesh2* box = xSceneDriver::NewBox();
+    xTexture2* white = xSceneDriver::NewWhiteTexture();
+
+    const matrix44 camera = CubeCamera();
+    const matrix44 cube = CubeModel();
+    matrix44 ground;
+    ground.Scale(vector3(12, 0.2f, 12));
+    ground.SetTranslation(vector3(0, -0.1f, 0));
+
+    xLight light;
+    light.type = 1;
+    light.ambient = vector4(0.3f, 0.3f, 0.3f, 1.0f);
+    int pairs = 0;
+    int coords = 0;
+    driver.shadowVolumes = [&]() {
+        gfx->SetTransform(xGfxServer2::Model, matrix44());
+        caster->RenderShadow(cube, 0);
+        pairs = caster->GetNumSilhouetteIndices() / 2;
+        int type = shadow->GetUseZFail() ? xShadowServer::ZFail : xShadowServer::ZPass;
+        float* p = nullptr;
+        shadow->GetCoordBuffer(type, p, coords);
+    };
+    auto frame = [&](const vector3& lightVector) {
+        light.transform.SetTranslation(lightVector);
+        driver.BeginScene(camera);
+        driver.AddShape(box, "shaders:default.fx", ground, vector4(1, 1, 1, 1), white);
+        driver.AddShape(box, "shaders:default.fx", cube, vector4(1, 0, 0, 1), white);
+        driver.AddLight(light);
+        driver.RenderScene();
+        driver.EndScene();
+        EXPECT_TRUE(driver.PresentScene());
+    };
+    // The first frame numbers the sequence shaders and draws no shape.
+    frame(vector3(0, 1, 0));
+
+    // The beside points and one more in front of the cube.
+    const std::vector<vector3>& under = CubeUnder;
+    std::vector<vector3> beside = CubeBeside;
+    beside.push_back(vector3(0, 0, 1.5f));
+    shadow->SetShowShadows(false);
+    frame(vector3(0, 1, 0));
+    std::vector<std::vector<int>> lit;
+    for (const vector3& w : under) lit.push_back(Pixel(w));
+    for (const vector3& w : beside) lit.push_back(Pixel(w));
+    shadow->SetShowShadows(true);
+
+    for (const auto& k : CubeShadowCases) {
+        SCOPED_TRACE(CubeTrace(k));
+        shadow->SetUseZFail(k.zfail);
+        frame(k.light);
+        EXPECT_EQ(k.pairs, pairs);
+        EXPECT_EQ(k.coords, coords);
+        if (1.0f == k.light.x) continue;
+        for (size_t i = 0; i < under.size(); i++) {
+            std::vector<int> p = Pixel(under[i]);
+            // Blended 0.6 towards the dark blue of the shadow colour.
+            EXPECT_NEAR(0.4f * lit[i][1], p[1], 3) << i;
+            EXPECT_LT(p[0], lit[i][0]) << i;
+        }
+        for (size_t i = 0; i < beside.size(); i++) {
+            EXPECT_EQ(lit[under.size() + i], Pixel(beside[i])) << i;
+        }
+    }
+
+    caster->Release();
+    box->Release();
+    white->Release();
+    driver.Close();
+}
