@@ -113,6 +113,19 @@ TEST_F(ConsolePassTest, TypedLineRunsAndItsKeysAreConsumed)
     // Four keys with a character each, every one taken by the console.
     EXPECT_EQ(std::vector<int>(12, xInputEvent::Consumed), Frame(rp));
     EXPECT_STREQ("psel", con->GetEditLine());
+    // The console's text lies in its top rows of 16 pixels; far below its
+    // edit line the frame keeps the clear colour.
+    const std::vector<int> black = {0, 0, 0};
+    bool textSeen = false;
+    for (int y = 0; y < 48 && !textSeen; y++) {
+        for (int x = 0; x < 160 && !textSeen; x += 1) {
+            textSeen = RgbAt(x, y) != black;
+        }
+    }
+    EXPECT_TRUE(textSeen);
+    for (int y : {300, 450, 590}) {
+        for (int x : {5, 20, 400}) EXPECT_EQ(black, RgbAt(x, y)) << x << "," << y;
+    }
 
     Press(SDLK_RETURN, nullptr);
     EXPECT_EQ(std::vector<int>(2, xInputEvent::Consumed), Frame(rp));
