@@ -51,16 +51,6 @@ protected:
         for (xResource* r : owned) r->Release();
         GlTest::TearDown();
     }
-    xShader2* Shader(const std::string& text)
-    {
-        std::string path = dir.File("t" + std::to_string(owned.size()) + ".fx");
-        xtest::WriteFile(path, text);
-        xShader2* s = gfx->NewShader(path.c_str());
-        s->SetFilename(path.c_str());
-        EXPECT_TRUE(s->Load());
-        owned.push_back(s);
-        return s;
-    }
     // The left half of the target as a quad (4 corners, clip space) with
     // the indices of two triangles and a seventh that no triangle uses.
     xMesh2* Quad()
@@ -127,7 +117,7 @@ TEST_F(DrawTest, CountersAndPixelsPerDrawKind)
     xMesh2* quad = Quad();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        xShader2* s = Shader(Effect(c.passes));
+        xShader2* s = LoadEffect(Effect(c.passes));
         ASSERT_TRUE(gfx->BeginScene());
         gfx->Clear(7, 0, 0, 0, 1, 1, 0);
         gfx->SetMesh(quad);
@@ -163,7 +153,7 @@ TEST_F(DrawTest, CountersAndPixelsPerDrawKind)
 TEST_F(DrawTest, APartialIndexRangeDrawsOnlyItsTriangles)
 {
     xMesh2* quad = Quad();
-    gfx->SetShader(Shader(Effect(OnePass)));
+    gfx->SetShader(LoadEffect(Effect(OnePass)));
     ASSERT_TRUE(gfx->BeginScene());
     gfx->Clear(7, 0, 0, 0, 1, 1, 0);
     gfx->SetMesh(quad);
@@ -205,7 +195,7 @@ TEST_F(DrawTest, MeshAndMeshArrayExcludeEachOther)
 TEST_F(DrawTest, InstancesSetTheirValuesInOrderInOneDrawCall)
 {
     xMesh2* quad = Quad();
-    xShader2* s = Shader(Effect(OnePass, true));
+    xShader2* s = LoadEffect(Effect(OnePass, true));
     xInstanceStream::Declaration decl;
     ASSERT_EQ(1, s->BuildInstanceDeclaration(decl));
     xInstanceStream* stream = gfx->NewInstanceStream(nullptr);

@@ -67,16 +67,6 @@ protected:
         m.SetTranslation(vector3(x, y, 0));
         return m;
     }
-    xShader2* Shader(const std::string& text)
-    {
-        std::string path = dir.File("t" + std::to_string(owned.size()) + ".fx");
-        xtest::WriteFile(path, text);
-        xShader2* s = gfx->NewShader(path.c_str());
-        s->SetFilename(path.c_str());
-        EXPECT_TRUE(s->Load());
-        owned.push_back(s);
-        return s;
-    }
     // A quad of clip-space corners (left, top) to (right, bottom) with
     // texture coordinates 0..1 from the top left.
     xMesh2* Quad(float left, float top, float right, float bottom)
@@ -379,7 +369,7 @@ TEST_F(OverlayTest, AFrameOfEveryKindEndsInAScreenshot)
         }
     }
     tex->Unlock(0);
-    xShader2* textured = Shader(TexturedEffect);
+    xShader2* textured = LoadEffect(TexturedEffect);
     xTexture2* rt = gfx->NewRenderTarget("target", 512, 256, xTexture2::A8R8G8B8, xTexture2::RenderTargetColor);
     ASSERT_TRUE(rt);
     owned.push_back(rt);

@@ -8,6 +8,9 @@
 #include "gfx2/glfixture.h"
 #include "renderpath/xrenderpath2.h"
 #include "variable/xvariableserver.h"
+#include "shadow/xshadowserver.h"
+#include "shadow/xshadowpackage.h"
+#include "kernel/xkernelserver.h"
 #include <string>
 #include <vector>
 
@@ -27,6 +30,24 @@ protected:
 
     xtest::TempDir dir;
     xVariableServer* vars = nullptr;
+};
+
+// The same with the shadow server at "/sys/servers/shadow".
+class ShadowPathTest : public RenderPathTest {
+protected:
+    void SetUp() override
+    {
+        RenderPathTest::SetUp();
+        x_addshadowpackage(ks);
+        shadow = static_cast<xShadowServer*>(ks->New("xshadowserver", "/sys/servers/shadow"));
+        ASSERT_TRUE(shadow);
+    }
+    void TearDown() override
+    {
+        if (shadow) shadow->Release();
+        RenderPathTest::TearDown();
+    }
+    xShadowServer* shadow = nullptr;
 };
 
 #endif

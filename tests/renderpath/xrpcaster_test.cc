@@ -13,27 +13,14 @@
 
 namespace {
 
-class CasterPathTest : public RenderPathTest {
+class CasterPathTest : public ShadowPathTest {
 protected:
-    void SetUp() override
-    {
-        RenderPathTest::SetUp();
-        x_addshadowpackage(ks);
-        shadow = static_cast<xShadowServer*>(ks->New("xshadowserver", "/sys/servers/shadow"));
-        ASSERT_TRUE(shadow);
-    }
-    void TearDown() override
-    {
-        if (shadow) shadow->Release();
-        RenderPathTest::TearDown();
-    }
     // The window pixel (top row 0) of a world point in the last frame.
     std::vector<int> Pixel(const vector3& w)
     {
         vector4 c = vector4(w.x, w.y, w.z, 1.0f) * gfx->GetTransform(xGfxServer2::ViewProjection);
         return RgbAt((int)((c.x / c.w + 1.0f) * 400.0f), (int)((1.0f - c.y / c.w) * 300.0f));
     }
-    xShadowServer* shadow = nullptr;
 };
 
 } // namespace

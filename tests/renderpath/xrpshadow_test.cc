@@ -11,27 +11,6 @@
 #include "kernel/xfileserver2.h"
 #include "support/xtestkernel.h"
 
-namespace {
-
-class ShadowPathTest : public RenderPathTest {
-protected:
-    void SetUp() override
-    {
-        RenderPathTest::SetUp();
-        x_addshadowpackage(ks);
-        shadow = static_cast<xShadowServer*>(ks->New("xshadowserver", "/sys/servers/shadow"));
-        ASSERT_TRUE(shadow);
-    }
-    void TearDown() override
-    {
-        if (shadow) shadow->Release();
-        RenderPathTest::TearDown();
-    }
-    xShadowServer* shadow = nullptr;
-};
-
-} // namespace
-
 TEST_F(ShadowPathTest, ConditionedPassRunsOnlyWithStencilBitsAndShadowsShown)
 {
     struct Case {
