@@ -28,6 +28,7 @@ fi
 cd build-asan
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 if [ -n "$regex" ]; then
     ctest --output-on-failure --timeout 600 -j "$jobs" -R "$regex"
 else
