@@ -35,7 +35,7 @@ Event& EventManager::GetEvent(int i)
 Event* EventManager::FindEvent(const xString& name)
 {
     for (int i = 0; i < this->events.Size(); i++) {
-        if (this->events[i].name == name) return &this->events[i];
+        if (this->events[i].GetName() == name) return &this->events[i];
     }
     return 0;
 }

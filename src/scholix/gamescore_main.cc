@@ -84,7 +84,7 @@ void GameScore::ComputeScore()
         EventManager* events = EventManager::Instance();
         for (int i = 0; i < events->GetNumEvents(); i++) {
             const Event& e = events->GetEvent(i);
-            if ((Event::Direkt != e.type) && (Event::Positive == e.result)) total += 50;
+            if ((Event::Direkt != e.GetType()) && (Event::Positive == e.GetResult())) total += 50;
         }
     }
     if (StatisticManager::HasInstance()) {

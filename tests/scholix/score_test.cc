@@ -24,9 +24,9 @@ xString SnapshotText(int year, int buildings, int people, int workplaces, int re
 Event Won(const char* name, int type, int result = Event::Positive)
 {
     Event e;
-    e.name = name;
-    e.type = type;
-    e.result = result;
+    e.SetName(name);
+    e.SetType(Event::Type(type));
+    e.SetResult(Event::Result(result));
     return e;
 }
 }
@@ -112,7 +112,7 @@ TEST_F(KindsTest, EventsAreFoundByTheirExactNameFirstMatchFirst)
     events->AddEvent(Won("2 Boden", Event::Genetik));
     Event* e = events->FindEvent(xString("2 Boden"));
     ASSERT_TRUE(e);
-    EXPECT_EQ(Event::Landwirtschaft, e->type);
+    EXPECT_EQ(Event::Landwirtschaft, e->GetType());
     EXPECT_EQ(nullptr, events->FindEvent(xString("2 boden")));
     EXPECT_EQ(nullptr, events->FindEvent(xString("2")));
 }
