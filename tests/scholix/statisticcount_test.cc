@@ -110,6 +110,8 @@ TEST_F(StatisticCountTest, StreetsTracksMoneyAndRenaturation)
 
 TEST_F(StatisticCountTest, TheFirstFrameAndNewYearsStoreTheTown)
 {
+    // The town's people come from the population (none housed yet).
+    ASSERT_TRUE(ks->New("population", "/game/game/population"));
     Place("residence", "home");
     score->SetMoney(500);
     statistics->AddWages(40);
@@ -118,6 +120,7 @@ TEST_F(StatisticCountTest, TheFirstFrameAndNewYearsStoreTheTown)
     EXPECT_EQ(1, statistics->GetLastSnapshot().GetAttribute(StatisticSnapshot::Residences));
     EXPECT_EQ(500, statistics->GetLastSnapshot().GetAttribute(StatisticSnapshot::Money));
     EXPECT_EQ(40, statistics->GetLastSnapshot().GetAttribute(StatisticSnapshot::Wages));
+    EXPECT_EQ(0, statistics->GetLastSnapshot().GetAttribute(StatisticSnapshot::PeopleInTown));
 
     Place("farm", "farm");
     score->SetMoney(700);
