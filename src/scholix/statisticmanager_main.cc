@@ -157,16 +157,10 @@ void StatisticManager::ComputeStatisticsInto(StatisticSnapshot& s) const
 
 void StatisticManager::CountBuildings(StatisticSnapshot& s) const
 {
-    static const int counted[] = {
-        StatisticSnapshot::BuildingsCounted,  StatisticSnapshot::Residences,
-        StatisticSnapshot::Farms,             StatisticSnapshot::Producers,
-        StatisticSnapshot::RenaProducers,     StatisticSnapshot::MarketsAndExporters,
-        StatisticSnapshot::ResearchEstablishments, StatisticSnapshot::Consumers,
-        StatisticSnapshot::Streets,           StatisticSnapshot::Tracks,
-        StatisticSnapshot::PowerPlants,       StatisticSnapshot::WaterProviders,
-        StatisticSnapshot::FireDepartments,   StatisticSnapshot::ContaminationSources,
-    };
-    for (int a : counted) s.SetAttribute(a, 0);
+    // Attributes 3..16 are the counts; each count starts again at 0.
+    for (int a = StatisticSnapshot::BuildingsCounted; a <= StatisticSnapshot::ContaminationSources; a++) {
+        s.SetAttribute(a, 0);
+    }
     xRoot* infrastructure = this->refInfrastructure.TryResolve();
     if (!infrastructure) return;
 
