@@ -8,9 +8,15 @@
 //  one starts empty. The first frame of a game and every new year store
 //  one; saved games replay them from text.
 //
-//  The town's figures at snapshot time (people, buildings, money,
-//  renaturation) come with the population; until then a snapshot holds
-//  only what was added to it.
+//  At snapshot time the town's figures are set from the population, the
+//  buildings, streets and tracks below the infrastructure, the score's
+//  money and the renaturation. A part the game does not have (a headless
+//  tool without population, say) leaves its figures at 0.
+//
+//  The analysis screen shows a display snapshot: the period's figures so
+//  far plus the town as it is now. It stores nothing and clears nothing,
+//  so visiting the screen neither adds to the score's history nor cuts
+//  the year short for the yearly comparison and the price damping.
 //------------------------------------------------------------------------------
 #include "scholix/observerclient.h"
 #include "scholix/statisticsnapshot.h"
@@ -46,10 +52,17 @@ public:
     // The game date that the next stored snapshot gets (set every frame).
     void SetCurrentDate(const GameTimeStamp& d) { this->currentDate = d; }
     const GameTimeStamp& GetCurrentDate() const { return this->currentDate; }
-    // Stores a snapshot when none is stored yet; true when it did.
+    // Stores a snapshot of the town when none is stored yet (the game's
+    // first frame); true when it did.
     bool Trigger();
+    // Sets the town's figures (people, building counts, streets, tracks,
+    // money, renaturation) in the current snapshot.
+    void ComputeStatistics();
     // Stamps, copies and clears the current snapshot.
     void StoreSnapshot();
+    // The current snapshot with the town's figures as they are now, dated
+    // now; the current snapshot and the history stay as they are.
+    StatisticSnapshot GetDisplaySnapshot() const;
 
     StatisticSnapshot& GetCurrentSnapshot() { return this->currentSnapshot; }
     int GetNumSnapshots() const { return this->snapshots.Size(); }
@@ -59,11 +72,28 @@ public:
     void AddSnapshot(const xString& text);
 
 private:
+    enum {
+        // Specializations counted as power plants whatever their class.
+        PowerPlantSpecialization = 36,
+        WindTurbineSpecialization = 2,
+        // "ReNa": renaturation points.
+        ReNaProductType = 3,
+    };
+
+    // Sets the town's figures in the snapshot.
+    void ComputeStatisticsInto(StatisticSnapshot& s) const;
+    // Steps 2 and 3: the infrastructure's buildings, streets and tracks.
+    void CountBuildings(StatisticSnapshot& s) const;
+    // The attribute a counted building adds to besides the buildings
+    // counted, or -1 for none.
+    int BucketOf(const xRoot* b) const;
+
     static StatisticManager* Singleton;
 
-    xAutoRef<xRoot> refInfrastructure;
-    xAutoRef<xRoot> refPopulation;
-    xAutoRef<xRoot> refScore;
+    // Resolved on demand; const operations read through them.
+    mutable xAutoRef<xRoot> refInfrastructure;
+    mutable xAutoRef<xRoot> refPopulation;
+    mutable xAutoRef<xRoot> refScore;
     xAutoRef<xRoot> refMaster;
     xAutoRef<xRoot> refTime;
     xAutoRef<xRoot> refApplication;

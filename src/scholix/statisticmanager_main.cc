@@ -2,6 +2,10 @@
 //  StatisticManager
 //------------------------------------------------------------------------------
 #include "scholix/statisticmanager.h"
+#include "scholix/building.h"
+#include "scholix/gamescore.h"
+#include "scholix/population.h"
+#include "scholix/renaturation.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(StatisticManager, "xroot");
@@ -102,16 +106,117 @@ void StatisticManager::AddWages(int v)
     this->currentSnapshot.SetAttribute(StatisticSnapshot::LastWage, v);
 }
 
+// Only the first frame stores here: a snapshot stored on request (the
+// analysis screen) would add to the score's history at every visit and
+// clear the period's figures; the screen takes GetDisplaySnapshot instead.
 bool StatisticManager::Trigger()
 {
     if (this->snapshots.Size() > 0) return false;
+    this->ComputeStatistics();
     this->StoreSnapshot();
     return true;
 }
 
 void StatisticManager::OnNewYear()
 {
+    this->ComputeStatistics();
     this->StoreSnapshot();
+}
+
+void StatisticManager::ComputeStatistics()
+{
+    this->ComputeStatisticsInto(this->currentSnapshot);
+}
+
+StatisticSnapshot StatisticManager::GetDisplaySnapshot() const
+{
+    StatisticSnapshot s = this->currentSnapshot;
+    this->ComputeStatisticsInto(s);
+    s.SetDate(this->currentDate);
+    return s;
+}
+
+void StatisticManager::ComputeStatisticsInto(StatisticSnapshot& s) const
+{
+    if (xRoot* o = this->refPopulation.TryResolve()) {
+        x_assert(o->IsA("population"));
+        const Population* population = static_cast<const Population*>(o);
+        s.SetAttribute(StatisticSnapshot::PeopleInTown, population->GetNumPeopleInTown());
+        s.SetAttribute(StatisticSnapshot::LivingSpaceInTown, population->GetNumLivingSpaceInTown());
+        s.SetAttribute(StatisticSnapshot::WorkplacesInTown, population->GetNumWorkplacesInTown());
+    }
+    this->CountBuildings(s);
+    if (xRoot* o = this->refScore.TryResolve()) {
+        x_assert(o->IsA("gamescore"));
+        s.SetAttribute(StatisticSnapshot::Money, static_cast<const GameScore*>(o)->GetMoney());
+    }
+    if (Renaturation::HasInstance()) {
+        s.SetAttribute(StatisticSnapshot::RenaPercentage, Renaturation::Instance()->GetPercentage());
+    }
+}
+
+void StatisticManager::CountBuildings(StatisticSnapshot& s) const
+{
+    // Attributes 3..16 are the counts; each count starts again at 0.
+    for (int a = StatisticSnapshot::BuildingsCounted; a <= StatisticSnapshot::ContaminationSources; a++) {
+        s.SetAttribute(a, 0);
+    }
+    xRoot* infrastructure = this->refInfrastructure.TryResolve();
+    if (!infrastructure) return;
+
+    // The infrastructure names its nodes; a closed one has none.
+    if (xRoot* buildings = infrastructure->Find("buildings")) {
+        for (xRoot* i = buildings->GetHead(); i; i = i->GetSucc()) {
+            x_assert(i->IsA(buildingClass));
+            const int state = static_cast<const Building*>(i)->GetState();
+            if ((Structure::Unplaced == state) || (Structure::Wrecked == state)) continue;
+            const xClass* cl = i->GetClass();
+            if ((cl == this->buildingClass) || (cl == this->renaConsumerClass)) continue;
+            if (cl == this->conterminationClass) {
+                s.AddToAttribute(StatisticSnapshot::ContaminationSources, 1);
+                continue;
+            }
+            s.AddToAttribute(StatisticSnapshot::BuildingsCounted, 1);
+            const int bucket = this->BucketOf(i);
+            if (bucket >= 0) s.AddToAttribute(bucket, 1);
+        }
+    }
+    if (xRoot* streets = infrastructure->Find("streets")) {
+        for (xRoot* i = streets->GetHead(); i; i = i->GetSucc()) {
+            x_assert(i->IsA("structure") && static_cast<const Structure*>(i)->IsStreetPiece());
+            s.AddToAttribute(StatisticSnapshot::Streets, 1);
+        }
+    }
+    if (xRoot* tracks = infrastructure->Find("tracks")) {
+        for (xRoot* i = tracks->GetHead(); i; i = i->GetSucc()) {
+            x_assert(i->IsA("structure") && static_cast<const Structure*>(i)->IsTrackPiece());
+            s.AddToAttribute(StatisticSnapshot::Tracks, 1);
+        }
+    }
+}
+
+// By exact class, in this order; the first match wins, so a water provider
+// built as a power plant counts as a power plant.
+int StatisticManager::BucketOf(const xRoot* i) const
+{
+    const Building* b = static_cast<const Building*>(i);
+    const xClass* cl = b->GetClass();
+    if (cl == this->residenceClass) return StatisticSnapshot::Residences;
+    if (cl == this->farmClass) return StatisticSnapshot::Farms;
+    if (cl == this->producerClass) {
+        return (ReNaProductType == b->GetOutgoingProduct().GetType()) ? StatisticSnapshot::RenaProducers
+                                                                      : StatisticSnapshot::Producers;
+    }
+    if ((cl == this->marketClass) || (cl == this->exporterClass)) return StatisticSnapshot::MarketsAndExporters;
+    if (cl == this->researchClass) return StatisticSnapshot::ResearchEstablishments;
+    if (cl == this->consumerClass) return StatisticSnapshot::Consumers;
+    const int spec = b->GetSpecialization();
+    if ((PowerPlantSpecialization == spec) || (WindTurbineSpecialization == spec)) {
+        return StatisticSnapshot::PowerPlants;
+    }
+    if (cl == this->waterProviderClass) return StatisticSnapshot::WaterProviders;
+    if (cl == this->firedepartmentClass) return StatisticSnapshot::FireDepartments;
+    return -1;
 }
 
 void StatisticManager::StoreSnapshot()
