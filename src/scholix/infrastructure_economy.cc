@@ -290,7 +290,6 @@ void Infrastructure::RemoveWreckedStructures()
 
 void Infrastructure::AddTickerText(const xString& text, int type)
 {
-    x_assert(this->refTicker.isvalid());
     this->refTicker->AddMessage(text, type);
 }
 
@@ -487,7 +486,6 @@ void Infrastructure::OnNewYear()
 // from; it is left out instead of dividing by it.
 void Infrastructure::ReportYearlyEconomy()
 {
-    if (!this->refStatistic.isvalid()) return;
     StatisticManager* statistics = this->refStatistic.Get();
     if (0 == statistics->GetNumSnapshots()) return;
     const StatisticSnapshot& newest = statistics->GetLastSnapshot();
