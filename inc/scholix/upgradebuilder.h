@@ -63,10 +63,9 @@ public:
 private:
     // The residence template that the key names by specialization.
     Residence* SuccessorTemplate(const xString& key);
-    // Replaces the old structure's tiles by the new one's, with its area,
-    // position and orientation, in the build state.
-    void TakeOverPlace(Building* successor, const GridCoordinate& first, const GridCoordinate& last,
-                       const vector3& position, const xString& orientation);
+    // A new structure of the key's template (asserted of class cl) in the
+    // old one's place, area, position and orientation, in the build state.
+    Building* Replace(Building* old, const xString& key, xClass* cl, const char* classCheck);
 };
 
 #endif

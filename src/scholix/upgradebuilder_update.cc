@@ -180,9 +180,23 @@ void UpgradeBuilder::DetectResidenceDowngrade()
     }
 }
 
-void UpgradeBuilder::TakeOverPlace(Building* successor, const GridCoordinate& first, const GridCoordinate& last,
-                                   const vector3& position, const xString& orientation)
+// The old structure's place passes to a new one of the key's template, in
+// the build state; the old one is unregistered and released first, so
+// that its tiles are free.
+Building* UpgradeBuilder::Replace(Building* old, const xString& key, xClass* cl, const char* classCheck)
 {
+    // The key may be the old structure's own, which dies below.
+    const xString type(key);
+    const GridCoordinate first = old->GetFirstCell();
+    const GridCoordinate last = old->GetLastCell();
+    const vector3 position = old->GetPosition();
+    const xString orientation(old->GetOrientationName());
+    this->GetRegistry()->UnregisterBuilding(old);
+    old->Release();
+
+    Building* successor = this->CreateBuildingByType(type);
+    Check(successor != 0, "building != 0");
+    Check(successor->IsA(cl), classCheck);
     successor->SetGridArea(first, last);
     successor->SetState(Structure::Build);
     successor->SetPosition(position);
@@ -195,29 +209,17 @@ void UpgradeBuilder::TakeOverPlace(Building* successor, const GridCoordinate& fi
             tile.SetStructure(successor);
         }
     }
+    return successor;
 }
 
 void UpgradeBuilder::UpgradeResidence()
 {
     Check(this->UpgradeOfResidenceDetected(), "UpgradeOfResidenceDetected()");
     Residence* old = this->upgradedResidence.Get();
-    const xString key = old->GetUpgrade();
-    const GridCoordinate first = old->GetFirstCell();
-    const GridCoordinate last = old->GetLastCell();
-    const vector3 position = old->GetPosition();
-    const xString orientation(old->GetOrientationName());
     const int residents = old->GetResidentCount();
-
-    this->GetRegistry()->UnregisterBuilding(old);
-    old->Release();
-    this->upgradedResidence.Invalidate();
-
-    Building* b = this->CreateBuildingByType(key);
-    Check(b != 0, "building != 0");
-    Check(b->IsA(this->residenceClass), "building->IsA(residenceClass)");
-    Residence* successor = static_cast<Residence*>(b);
+    Residence* successor = static_cast<Residence*>(
+        this->Replace(old, old->GetUpgrade(), this->residenceClass, "building->IsA(residenceClass)"));
     this->upgradedResidence = successor;
-    this->TakeOverPlace(successor, first, last, position, orientation);
     successor->SetResidentCount(residents);
     Infrastructure::Instance()->UpdateAllInfluences();
 }
@@ -226,23 +228,10 @@ void UpgradeBuilder::DowngradeResidence()
 {
     Check(this->DowngradeOfResidenceDetected(), "DowngradeOfResidenceDetected()");
     Residence* old = this->downgradeResidence.Get();
-    const xString key = old->GetDowngrade();
-    const GridCoordinate first = old->GetFirstCell();
-    const GridCoordinate last = old->GetLastCell();
-    const vector3 position = old->GetPosition();
-    const xString orientation(old->GetOrientationName());
     const int residents = old->GetResidentCount();
-
-    this->GetRegistry()->UnregisterBuilding(old);
-    old->Release();
-    this->downgradeResidence.Invalidate();
-
-    Building* b = this->CreateBuildingByType(key);
-    Check(b != 0, "building != 0");
-    Check(b->IsA(this->residenceClass), "building->IsA(residenceClass)");
-    Residence* successor = static_cast<Residence*>(b);
+    Residence* successor = static_cast<Residence*>(
+        this->Replace(old, old->GetDowngrade(), this->residenceClass, "building->IsA(residenceClass)"));
     this->downgradeResidence = successor;
-    this->TakeOverPlace(successor, first, last, position, orientation);
     // The smaller house cannot hold more than its space.
     successor->SetResidentCount(X_MIN(residents, successor->GetLivingSpace()));
     successor->SetState(Structure::Idle);
@@ -301,11 +290,6 @@ ReNaConsumer* UpgradeBuilder::PickReNaConsumer(ReNaConsumer* candidate, ReNaCons
 void UpgradeBuilder::UpgradeReNaConsumer(ReNaConsumer* area)
 {
     Check(area != 0, "renaConsumerToUpgrade");
-    const xString key = area->GetUpgrade();
-    const GridCoordinate first = area->GetFirstCell();
-    const GridCoordinate last = area->GetLastCell();
-    const vector3 position = area->GetPosition();
-    const xString orientation(area->GetOrientationName());
     const int consumed = area->GetNumConsumedPoints();
     const int needed = area->GetNumPointsForUpgrade() - consumed;
     if (needed > 0) {
@@ -313,15 +297,8 @@ void UpgradeBuilder::UpgradeReNaConsumer(ReNaConsumer* area)
         Check(needed <= rena->GetNumPointsInPool(), "numNeeded <= numAvailablePoints");
         rena->TakePoints(needed);
     }
-
-    this->GetRegistry()->UnregisterBuilding(area);
-    area->Release();
-
-    Building* b = this->CreateBuildingByType(key);
-    Check(b != 0, "building != 0");
-    Check(b->IsA(this->renaConsumerClass), "building->IsA(this->renaConsumerClass)");
-    ReNaConsumer* successor = static_cast<ReNaConsumer*>(b);
-    this->TakeOverPlace(successor, first, last, position, orientation);
+    ReNaConsumer* successor = static_cast<ReNaConsumer*>(
+        this->Replace(area, area->GetUpgrade(), this->renaConsumerClass, "building->IsA(this->renaConsumerClass)"));
     // The successor holds what its predecessor needed for the upgrade.
     const int points = needed + consumed;
     Check(points >= 0, "num >= 0");
