@@ -91,7 +91,8 @@ TEST_F(TickTest, ProvidersAlternatePowerAndWaterFromTheLastRegistered)
 }
 
 // A baker at work with 8 workers, an idle fire department holding 3
-// workers it does not pay, a street piece.
+// workers it does not pay, a street piece, a track piece, a bridge that
+// costs nothing to keep, and a street piece still being built.
 class PaymentTest : public TickTest {
 protected:
     void SetUp() override
@@ -101,6 +102,20 @@ protected:
         fire = Make("feuerwehr", "fire", "idle", 0, 4, 1, 5);
         StreetRow(3, 0, 0);
         Connect();
+        const struct {
+            const char* cls;
+            xRoot* node;
+            int state;
+        } lanes[] = {{"track", infra->GetTracks(), Structure::Working},
+                     {"bridge", infra->GetBridges(), Structure::Idle},
+                     {"street", infra->GetStreets(), Structure::Build}};
+        for (const auto& l : lanes) {
+            ks->PushCwd(l.node);
+            Structure* s = static_cast<Structure*>(ks->New(l.cls, "piece"));
+            ks->PopCwd();
+            s->SetMaintenanceCosts(3);
+            s->SetState(l.state);
+        }
         gm->SetWageDays(7);
         gm->SetMaintenanceDays(28);
         gm->SetCurrentWage(10);
@@ -122,12 +137,12 @@ protected:
 TEST_F(PaymentTest, WagesAndRunningCostsFallDueByTheDayCount)
 {
     // Wages 10 x 8 from the working baker; running costs: baker 60, fire
-    // department 40, street 1.
+    // department 40, street 1, track 3.
     struct {
         int day;
         int wages;
         int costs;
-    } cases[] = {{1, 0, 0}, {7, 80, 0}, {14, 80, 0}, {27, 0, 0}, {28, 80, 101}};
+    } cases[] = {{1, 0, 0}, {7, 80, 0}, {14, 80, 0}, {27, 0, 0}, {28, 80, 104}};
     int wagesTotal = 0, costsTotal = 0;
     for (const auto& c : cases) {
         SetDayCount(c.day);
