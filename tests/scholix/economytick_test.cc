@@ -64,6 +64,14 @@ TEST_F(TickTest, GroupsAreCollectedInBlockOrder)
                                         "rena"}),
               names(0xfff7, Infrastructure::SelectIdleOrWorking));
     EXPECT_TRUE(names(0xff00, Infrastructure::SelectIdleOrWorking).empty());
+
+    // A market that makes a good belongs to the producers too, and is
+    // visited in both blocks; producers come idle first, then working.
+    Product bread(9);
+    bread.SetQuantity(2);
+    infra->FindBuilding(xString("markt"))->SetOutgoingProduct(bread);
+    EXPECT_EQ((std::vector<std::string>{"markt", "farm", "markt"}),
+              names(Infrastructure::GroupMarkets | Infrastructure::GroupProducers, Infrastructure::SelectIdleOrWorking));
 }
 
 // The lists are walked from their last entry, power and water in turn; a
