@@ -49,4 +49,5 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, UpgradeBuilder, "upgradebuilder");
     X_ADD_MODULE(ks, WreckingBall, "wreckingball");
     X_ADD_MODULE(ks, Infrastructure, "infrastructure");
+    X_ADD_MODULE(ks, GameState, "gamestate");
 }
