@@ -97,7 +97,7 @@ public:
     // any other number is fatal.
     static xString GetLevelName(int level);
     // The start year of every level's calendar.
-    static const int StartYear = 2011;
+    static constexpr int StartYear = 2011;
 
     Infrastructure* GetInfrastructure() const;
 
