@@ -1,0 +1,83 @@
+//------------------------------------------------------------------------------
+//  The headless simulator, run as a program: the level names and day
+//  counts it refuses, and a run that prints the same twice.
+//------------------------------------------------------------------------------
+#include "support/xtestsupport.h"
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SimRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs econsim with the arguments (each quoted for the shell) in a
+// temporary home.
+SimRun Econsim(const std::vector<std::string>& args)
+{
+    xtest::TempDir dir;
+    std::string cmd = "HOME='" + dir.Path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= '" X_HOME_DIR "/bin/linux/econsim'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " >'" + dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
+    int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, xtest::ReadFile(dir.File("out.txt")),
+            xtest::ReadFile(dir.File("err.txt"))};
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}
+
+// The level is outside input: only a plain name of a file in the levels
+// folder runs; the day count is a whole number of 1 or more.
+TEST(Econsim, RefusesLevelNamesAndDayCounts)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"../levels/testlevel_0", "1"}, "refused level name"},
+        {{"terrains/level_01.x", "1"}, "refused level name"},
+        {{"levels:testlevel_0", "1"}, "refused level name"},
+        {{"..", "1"}, "refused level name"},
+        {{"", "1"}, "refused level name"},
+        {{"nosuch", "1"}, "there is no level 'nosuch'"},
+        {{"testlevel_0", "0"}, "DAYS"},
+        {{"testlevel_0", "-3"}, "DAYS"},
+        {{"testlevel_0", "2x"}, "DAYS"},
+        {{"testlevel_0"}, "usage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        SimRun r = Econsim(c.args);
+        EXPECT_EQ(2, r.status);
+        EXPECT_NE(std::string::npos, r.err.find(c.error)) << r.err;
+        EXPECT_EQ("", r.out);
+    }
+}
+
+TEST(Econsim, SameRunPrintsTheSame)
+{
+    SimRun first = Econsim({"testlevel_0", "30"});
+    SimRun second = Econsim({"testlevel_0", "30"});
+    ASSERT_EQ(0, first.status) << first.err;
+    ASSERT_EQ(0, second.status) << second.err;
+    std::vector<std::string> lines = Lines(first.out);
+    ASSERT_EQ(30u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("day 1 | 1 Januar 2011 | money ")) << lines[0];
+    EXPECT_EQ(0u, lines[29].find("day 30 | ")) << lines[29];
+    EXPECT_EQ(first.out, second.out);
+}
