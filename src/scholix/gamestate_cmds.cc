@@ -16,6 +16,7 @@
 #include "scholix/renaturation.h"
 #include "scholix/structurefactory.h"
 #include "scholix/techtreemanager.h"
+#include "infrastructurecmd.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
 #include "kernel/xkernelserver.h"
@@ -36,16 +37,9 @@ template <class T> static T* Need(xCmd* cmd, T* manager, const char* what)
     return manager;
 }
 
-// Runs the infrastructure's command of this prototype with the line's
-// arguments; its checks and its refusal are the line's.
 static void ToInfrastructure(void* o, xCmd* cmd)
 {
-    Infrastructure* infra = Need(cmd, Self(o)->FindInfrastructure(), "infrastructure");
-    if (!infra) return;
-    xCmdProto* proto = infra->GetClass()->FindCmdById(cmd->GetId());
-    x_assert(proto);
-    cmd->Rewind();
-    proto->Dispatch(infra, cmd);
+    x_infrastructurecmd(Self(o)->FindInfrastructure(), cmd);
 }
 
 // The level file name, the structures and their state.
