@@ -45,7 +45,7 @@ TEST_F(GameFlowTest, OpenCreatesTheManagersAndCloseReleasesThem)
 
         // The first round loads a level, whose state goes with the game.
         if (0 == round) {
-            game->Load(xString("levels:levels/smalltown"));
+            game->Load(xString("levels:smalltown"));
             EXPECT_TRUE(game->GetGameState());
         }
         game->Close();

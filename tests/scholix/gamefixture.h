@@ -3,8 +3,8 @@
 //------------------------------------------------------------------------------
 //  A game object at "/game/game" over the economy's kernel, with the Tcl
 //  server, the content-system server and the audio player it needs;
-//  "levels:" is the test data folder, so the fixture levels below
-//  "levels/" load with the 10 x 10 test terrain ("terrain/test10.x").
+//  "levels:" is the test data's levels folder, whose levels stand on the
+//  10 x 10 test terrain ("terrains/test10.x").
 //  The data files' checksums are not checked.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
         audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
         ASSERT_TRUE(audio->Open());
-        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", X_TEST_DATA_DIR "/"));
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", X_TEST_DATA_DIR "/levels/"));
         GameMaster::SetDataFileList(kNoFiles, 0);
         game = static_cast<Game*>(ks->New("game", "/game/game"));
         ASSERT_TRUE(game);
@@ -38,12 +38,12 @@ protected:
         EconomyTest::TearDown();
     }
 
-    // Opens the game and loads the fixture level "levels/<name>".
+    // Opens the game and loads the fixture level of that name.
     void OpenWithLevel(const char* name)
     {
         game->Open();
         game->SetPaused(true);
-        game->Load(xString((std::string("levels:levels/") + name).c_str()));
+        game->Load(xString((std::string("levels:") + name).c_str()));
         game->SetPaused(false);
     }
 

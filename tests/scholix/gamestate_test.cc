@@ -33,7 +33,7 @@ TEST_F(GameStateTest, LevelFileRebuildsTheGame)
     ASSERT_TRUE(game->GetGameState());
     EXPECT_STREQ("/game/game/state", game->GetGameState()->GetFullName().Get());
     Infrastructure* infra = Infra();
-    EXPECT_STREQ("levels:terrain/test10.x", infra->GetLevelFileName().Get());
+    EXPECT_STREQ("levels:terrains/test10.x", infra->GetLevelFileName().Get());
     Terrain* terrain = infra->GetTerrain();
     ASSERT_TRUE(terrain);
 
@@ -169,7 +169,7 @@ TEST_F(GameStateTest, BadLinesAreRefusedAndChangeNothing)
     EXPECT_EQ(40, Renaturation::Instance()->GetMaxPoints());
     EXPECT_EQ(3, B("gaertnerei")->CountWorkersNeeded());
     EXPECT_EQ(8, static_cast<Residence*>(B("haus"))->GetResidentCount());
-    EXPECT_STREQ("levels:terrain/test10.x", Infra()->GetLevelFileName().Get());
+    EXPECT_STREQ("levels:terrains/test10.x", Infra()->GetLevelFileName().Get());
 }
 
 // Without an open game a state object's lines have nothing to set.

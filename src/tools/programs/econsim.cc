@@ -1,5 +1,5 @@
 //------------------------------------------------------------------------------
-//  econsim LEVEL DAYS: runs a level of the game without a window or a sound
+//  econsim [--levels DIR] LEVEL DAYS: runs a level of the game without a window or a sound
 //  device for DAYS game days and prints one line per day:
 //
 //      day D | display date | money M | power P/D | water P/D |
@@ -10,8 +10,10 @@
 //  locked steps, so the same run prints the same. It is the tool for
 //  tuning levels and for watching the daily economy.
 //
-//  LEVEL is the name of a file in the levels folder ("levels:"); a name
-//  with "/", ":" or "..", or one that names no file, is refused. Exit
+//  LEVEL is the name of a file in the levels folder ("levels:", the home
+//  folder's "levels/" unless --levels names another folder, as tests do
+//  for their fixture levels); a name with "/", ":" or "..", or one that
+//  names no file, is refused. Exit
 //  status: 0 after the last day, 1 when the level does not load, 2 on a
 //  usage error. Texts are written in UTF-8; the log goes to standard
 //  error.
@@ -150,8 +152,19 @@ void Frame(xKernelServer* ks, Game* game)
 
 int main(int argc, char** argv)
 {
+    std::string levelsFolder = "home:levels/";
+    if ((argc == 5) && (0 == strcmp(argv[1], "--levels"))) {
+        levelsFolder = argv[2];
+        if (levelsFolder.empty()) {
+            fprintf(stderr, "econsim: --levels needs a folder\n");
+            return 2;
+        }
+        if ('/' != levelsFolder.back()) levelsFolder += "/";
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 3) {
-        fprintf(stderr, "usage: econsim LEVEL DAYS\n");
+        fprintf(stderr, "usage: econsim [--levels DIR] LEVEL DAYS\n");
         return 2;
     }
     const char* level = argv[1];
@@ -180,7 +193,7 @@ int main(int argc, char** argv)
 
     xFileServer2* fs = ks->GetFileServer();
     fs->SetAssign("data", "home:data/");
-    fs->SetAssign("levels", "home:levels/");
+    fs->SetAssign("levels", levelsFolder.c_str());
     const std::string path = std::string("levels:") + level;
     if (!fs->FileExists(path.c_str())) {
         fprintf(stderr, "econsim: there is no level '%s' in the levels folder\n", level);
