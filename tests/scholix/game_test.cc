@@ -13,6 +13,7 @@
 #include "scholix/statisticmanager.h"
 #include "scholix/eventmanager.h"
 #include "scholix/ticker.h"
+#include "kernel/xenv.h"
 #include <gtest/gtest.h>
 
 class GameFlowTest : public GameTest {};
@@ -99,4 +100,16 @@ TEST_F(GameFlowTest, LevelNamesAndTimeFactor)
     game->SetTimeFactor(4.0f);
     EXPECT_FLOAT_EQ(4.0f, game->GetTimeFactor());
     X_EXPECT_FATAL(game->SetTimeFactor(4.5f), "ValidTimeFactor\\(v\\)");
+}
+
+// The render pass draws the level and publishes the frame's counters.
+TEST_F(GameFlowTest, RenderPublishesTheFramesCounters)
+{
+    X_EXPECT_FATAL(game->Render(), "isOpen");
+    OpenWithLevel("smalltown");
+    game->Render();
+    xEnv* rendered = static_cast<xEnv*>(ks->Lookup("/sys/var/ScholixRenderedObjects"));
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(0, rendered->GetI());
+    EXPECT_TRUE(ks->Lookup("/sys/var/ScholixClippedObjects"));
 }
