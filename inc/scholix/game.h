@@ -105,6 +105,9 @@ private:
     // Creates the manager `name` of class `cls` below the game (the
     // working object) into `ref`, asserting it empty before and set after.
     template <class T> void CreateManager(xRef<T>& ref, const char* cls, const char* name, const char* field);
+    // Releases the manager in `ref` (asserted set) after `before` has run
+    // on it (unregistering, closing).
+    template <class T, class BEFORE> void ReleaseManager(xRef<T>& ref, const char* field, BEFORE before);
     template <class T> void ReleaseManager(xRef<T>& ref, const char* field);
     void RunScriptCallback(const char* name);
 

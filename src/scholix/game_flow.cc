@@ -63,13 +63,19 @@ template <class T> void Game::CreateManager(xRef<T>& ref, const char* cls, const
     Check(ref.isvalid(), after.Get());
 }
 
-template <class T> void Game::ReleaseManager(xRef<T>& ref, const char* field)
+template <class T, class BEFORE> void Game::ReleaseManager(xRef<T>& ref, const char* field, BEFORE before)
 {
     xString text;
     text.Format("%s.isvalid()", field);
     Check(ref.isvalid(), text.Get());
+    before(ref.get_unsafe());
     ref->Release();
     ref.Invalidate();
+}
+
+template <class T> void Game::ReleaseManager(xRef<T>& ref, const char* field)
+{
+    this->ReleaseManager(ref, field, [](T*) {});
 }
 
 bool Game::CanOpen(xString& why) const
@@ -187,35 +193,28 @@ void Game::Close()
     this->RunScriptCallback("OnGameClose");
 
     this->ReleaseManager(this->refTechTreeManager, "refTechTreeManager");
-    Check(this->refStatisticManager.isvalid(), "refStatisticManager.isvalid()");
-    this->refStatisticManager->Unregister();
-    this->ReleaseManager(this->refStatisticManager, "refStatisticManager");
+    this->ReleaseManager(this->refStatisticManager, "refStatisticManager", [](StatisticManager* m) {
+        m->Unregister();
+    });
     this->ReleaseManager(this->refTicker, "refTicker");
-    Check(this->refEnvironmentManager.isvalid(), "refEnvironmentManager.isvalid()");
-    this->refEnvironmentManager->Close();
-    this->ReleaseManager(this->refEnvironmentManager, "refEnvironmentManager");
-    Check(this->refEventManager.isvalid(), "refEventManager.isvalid()");
-    this->refEventManager->Unregister();
-    this->ReleaseManager(this->refEventManager, "refEventManager");
-    Check(this->refPopulation.isvalid(), "refPopulation.isvalid()");
-    this->refPopulation->Unregister();
-    this->ReleaseManager(this->refPopulation, "refPopulation");
-    Check(this->refRenaturation.isvalid(), "refRenaturation.isvalid()");
-    this->refRenaturation->Close();
-    this->ReleaseManager(this->refRenaturation, "refRenaturation");
-    Check(this->refFeedbackManager.isvalid(), "refFeedbackManager.isvalid()");
-    this->refFeedbackManager->Unregister();
-    this->refFeedbackManager->Close();
-    this->ReleaseManager(this->refFeedbackManager, "refFeedbackManager");
+    this->ReleaseManager(this->refEnvironmentManager, "refEnvironmentManager", [](EnvironmentManager* m) {
+        m->Close();
+    });
+    this->ReleaseManager(this->refEventManager, "refEventManager", [](EventManager* m) { m->Unregister(); });
+    this->ReleaseManager(this->refPopulation, "refPopulation", [](Population* m) { m->Unregister(); });
+    this->ReleaseManager(this->refRenaturation, "refRenaturation", [](Renaturation* m) { m->Close(); });
+    this->ReleaseManager(this->refFeedbackManager, "refFeedbackManager", [](FeedbackManager* m) {
+        m->Unregister();
+        m->Close();
+    });
     this->ReleaseManager(this->refGameMaster, "refGameMaster");
     this->ReleaseManager(this->refGameScore, "refGameScore");
     this->ReleaseManager(this->refGameTime, "refGameTime");
-    Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
-    this->refInfrastructure->Unregister();
-    this->refInfrastructure->Close();
-    this->ReleaseManager(this->refInfrastructure, "refInfrastructure");
-    this->refObserver->Close();
-    this->ReleaseManager(this->refObserver, "refObserver");
+    this->ReleaseManager(this->refInfrastructure, "refInfrastructure", [](Infrastructure* m) {
+        m->Unregister();
+        m->Close();
+    });
+    this->ReleaseManager(this->refObserver, "refObserver", [](Observer* m) { m->Close(); });
 
     if (this->refGameState.isvalid()) {
         this->refGameState->Release();
