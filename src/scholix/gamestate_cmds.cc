@@ -21,7 +21,7 @@
 #include "kernel/xcmdcheck.h"
 #include "kernel/xkernelserver.h"
 #include <cfloat>
-#include <vector>
+#include <deque>
 
 static const int kMaxYear = 1000000;
 
@@ -54,24 +54,31 @@ static void n_infrastructure(void* o, xCmd* cmd)
 // A level or saved game loads confined to the game-state object, while the
 // terrain it opens is a file of its own that builds and commands the
 // terrain below the infrastructure. The infrastructure runs only a file of
-// class "terrain" below "levels:"; the confinement stands again after it.
+// class "terrain" below "levels:", shipped with the level; the confinement
+// stands again after it. A terrain file that deleted the object being
+// loaded is broken data of the game's own: fatal, so that no line after
+// it runs unconfined.
 class LiftConfinement {
 public:
     LiftConfinement()
     {
         xKernelServer* ks = xKernelServer::Instance();
         while (ks->IsConfined()) {
-            this->roots.push_back(ks->GetConfinementRoot());
+            this->roots.emplace_back(ks->GetConfinementRoot());
             ks->PopConfinement();
         }
     }
     ~LiftConfinement()
     {
         xKernelServer* ks = xKernelServer::Instance();
-        for (auto it = this->roots.rbegin(); it != this->roots.rend(); ++it) ks->PushConfinement(*it);
+        for (auto it = this->roots.rbegin(); it != this->roots.rend(); ++it) {
+            if (!it->isvalid()) x_error("GameState: the level's terrain file deleted the object being loaded!\n");
+            ks->PushConfinement(it->get_unsafe());
+        }
     }
+
 private:
-    std::vector<xRoot*> roots;
+    std::deque<xRef<xRoot>> roots;
 };
 
 static void n_open(void* o, xCmd* cmd)
