@@ -215,3 +215,15 @@ TEST_F(GameStateTest, BrokenLevelFailsItsLoad)
     // A file that is no game-state script is not run at all.
     X_EXPECT_FATAL(game->Load(xString("levels:nosuch")), "refGameState.isvalid\\(\\)");
 }
+
+// A level's "not cheated" does not clear what the data check found.
+TEST_F(GameStateTest, ModifiedDataStaysCheated)
+{
+    static const CrcTableEntry kWrongSum[1] = {{"data/tables/level.xml", 1}};
+    GameMaster::SetDataFileList(kWrongSum, 1);
+    OpenWithLevel("smalltown");
+    EXPECT_TRUE(GameMaster::Instance()->IsDataModified());
+    EXPECT_TRUE(GameMaster::Instance()->IsCheated());
+    ASSERT_TRUE(Tcl("/game/game/state.setcheated true; /game/game/state.setcheated false"));
+    EXPECT_TRUE(GameMaster::Instance()->IsCheated());
+}
