@@ -81,3 +81,14 @@ TEST(Econsim, SameRunPrintsTheSame)
     EXPECT_EQ(0u, lines[29].find("day 30 | ")) << lines[29];
     EXPECT_EQ(first.out, second.out);
 }
+
+// A level that fails its load ends the run with status 1 and prints no day.
+TEST(Econsim, LevelThatDoesNotLoadEndsTheRun)
+{
+    xtest::TempDir levels;
+    xtest::WriteFile(levels.File("broken"), "# ---\n# $parser:xtclserver$ $class:gamestate$\n# ---\n.setwage -5\n");
+    SimRun r = Econsim({"--levels", levels.Path(), "broken", "3"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("the level 'broken' does not load")) << r.err;
+    EXPECT_EQ("", r.out);
+}
