@@ -27,6 +27,8 @@
 #include "mathlib/matrix.h"
 #include "util/xstring.h"
 #include "util/xfixedarray.h"
+#include "util/xarray.h"
+#include "kernel/xtimeserver.h"
 
 class xClass;
 class Structure;
@@ -215,6 +217,75 @@ private:
     xFixedArray<int> dailyProduction;
     int lastYearRevenue;
     bool lookAtLogged;
+
+    //--------------------------------------------------------------------------
+    //  the economy tick: the daily pass, the yearly messages, the frame step
+public:
+    // Product masks: bit t for product type t.
+    enum {
+        MaskWorkers = 0x1,
+        MaskPowerWater = 0x6,
+        MaskBasicSupply = 0x7,
+        MaskReNaAndGoods = 0xfff8,
+        MaskAll = 0xffff,
+    };
+    // Building groups: which registered buildings a pass visits.
+    enum {
+        GroupProducers = 0x01,
+        GroupProviders = 0x02,
+        GroupResidences = 0x04,
+        GroupMarkets = 0x08,
+        GroupFireDepartments = 0x10,
+        GroupConsumers = 0x20,
+        GroupReNaProducers = 0x40,
+        GroupReNaConsumers = 0x80,
+    };
+    // State selectors: which of the two active states a pass accepts.
+    enum {
+        SelectWorking = 1,
+        SelectIdle = 2,
+        SelectIdleOrWorking = 3,
+    };
+
+    // New day: the day's economy; new year: the yearly economy messages.
+    virtual void OnNewDay(int day) override;
+    virtual void OnNewMonth(int month) override;
+    virtual void OnNewYear() override;
+    // Per frame while the game runs: the tools, then the frame timers of
+    // buildings, streets, tracks and bridges, each part profiled.
+    void Trigger();
+
+    // The passes of the daily economy, public so that their order and
+    // their groups can be checked one by one.
+    static bool Accepts(const Building* b, int selector);
+    xArray<Building*> CollectBuildings(int groups, int selector) const;
+    void RequestPass(int groups, int products, int selector);
+    void OfferPass(int groups, int selector);
+    void FetchPass(int groups, int products, int flags, int selector);
+    void StatePass(int groups, int selector);
+    void ResetChannels();
+    void RemoveWreckedStructures();
+    void PayWages();
+    void PayRunningCosts();
+    void UpdateExportTransports();
+    void CountDemand(int state);
+    void DailyUpdatePass();
+    void ProductionPass();
+    void ReportYearlyEconomy();
+    int GetLastYearRevenue() const { return this->lastYearRevenue; }
+
+private:
+    void CollectProviders(xArray<Building*>& list, int selector) const;
+    void CollectFromStateLists(xArray<Building*>& list, int group, int selector) const;
+    void CollectByClass(xArray<Building*>& list, xClass* cl, int selector) const;
+    bool InGroup(Building* b, int group) const;
+    void AddTickerText(const xString& text, int type);
+
+    xProfiler profBuilders{"profInfrastructureBuilders"};
+    xProfiler profBuildings{"profInfrastructureBuildings"};
+    xProfiler profStreets{"profInfrastructureStreets"};
+    xProfiler profRailTracks{"profInfrastructureRailTracks"};
+    xProfiler profBridges{"profInfrastructureBridges"};
 };
 
 #endif

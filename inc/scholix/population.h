@@ -9,6 +9,8 @@
 //------------------------------------------------------------------------------
 #include "scholix/observerclient.h"
 
+class xClass;
+
 class Population : public ObserverClient {
 public:
     Population();
@@ -31,8 +33,21 @@ public:
     int GetDayCount() const { return this->dayCount; }
     bool IsFullEmploymentReported() const { return this->fullEmploymentReported; }
 
+    // Per frame: the town's totals. The people are distributed here once
+    // the town's growth is in place.
+    void Trigger();
+    // Living space, workplaces and workers of the idle and the working
+    // buildings.
+    void CountBuildings();
+    // After a saved game or a level is replayed: the people are those the
+    // residences hold, then the totals.
+    void RecountAfterLoad();
+
 private:
     static Population* Singleton;
+
+    xClass* buildingClass;
+    xClass* residenceClass;
 
     int targetPeople;
     int numPeopleInTown;

@@ -43,6 +43,10 @@ public:
     // True while a placement is in progress; the base tool is never
     // started, so asking it is a programming error.
     virtual bool BuildActive();
+    // The per-frame work of a tool; the infrastructure calls it every frame
+    // for the upgrade tool and while they are active for the others. A tool
+    // that is never started has nothing to do each frame.
+    virtual void Trigger() {}
 
     void SetRootNode(xRoot* v);
     bool HasRootNode() const { return this->rootNode.isvalid(); }

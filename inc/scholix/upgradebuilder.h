@@ -10,6 +10,8 @@
 #include "scholix/structurebuilder.h"
 
 class Residence;
+class ReNaConsumer;
+class Building;
 class xClass;
 
 class UpgradeBuilder : public StructureBuilder {
@@ -32,6 +34,38 @@ private:
     xClass* residenceClass;
     xClass* renaConsumerClass;
     int buildingCounter;
+
+    //--------------------------------------------------------------------------
+    //  the daily and per-frame work
+public:
+    // Once per game day: upgrades a residence, marks one for its downgrade,
+    // grows a renaturation area.
+    void Update();
+    // Every frame: forgets a finished upgrade, carries out a due downgrade.
+    virtual void Trigger() override;
+
+    // The rules, public so that each can be checked on its own.
+    bool CanUpgradeResidence(Residence* v);
+    // 0 none, 1 living quality too low, 2 too few inhabitants.
+    int GetDowngradeReason(Residence* v);
+    void DetectResidenceUpgrade();
+    void DetectResidenceDowngrade();
+    void UpgradeResidence();
+    void DowngradeResidence();
+    void FinishUpgrade();
+    ReNaConsumer* FindReNaConsumerToUpgrade();
+    ReNaConsumer* PickReNaConsumer(ReNaConsumer* candidate, ReNaConsumer* best);
+    void UpgradeReNaConsumer(ReNaConsumer* area);
+    // A new building of that template or specialization below the root
+    // node, named "building<n>", on the terrain and registered.
+    Building* CreateBuildingByType(const xString& type);
+
+private:
+    // The residence template that the key names by specialization.
+    Residence* SuccessorTemplate(const xString& key);
+    // A new structure of the key's template (asserted of class cl) in the
+    // old one's place, area, position and orientation, in the build state.
+    Building* Replace(Building* old, const xString& key, xClass* cl, const char* classCheck);
 };
 
 #endif

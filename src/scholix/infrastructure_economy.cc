@@ -1,0 +1,575 @@
+//------------------------------------------------------------------------------
+//  Infrastructure: the economy tick. Once per game day every product of
+//  the economy moves through the distribution channels in a fixed order
+//  of phases over fixed groups of buildings; once per year the economy's
+//  messages; every frame the tools and the structures' timers.
+//------------------------------------------------------------------------------
+#include "scholix/infrastructure.h"
+#include "scholix/structureregistry.h"
+#include "scholix/structurebuilder.h"
+#include "scholix/buildingbuilder.h"
+#include "scholix/roadbuilder2.h"
+#include "scholix/trackbuilder2.h"
+#include "scholix/wreckingball.h"
+#include "scholix/bridgebuilder.h"
+#include "scholix/residence.h"
+#include "scholix/upgradebuilder.h"
+#include "scholix/building.h"
+#include "scholix/exporter.h"
+#include "scholix/product.h"
+#include "scholix/productdistributionchannel.h"
+#include "scholix/gamemaster.h"
+#include "scholix/gamescore.h"
+#include "scholix/gametime.h"
+#include "scholix/statisticmanager.h"
+#include "scholix/ticker.h"
+#include "locale/xlocaleserver.h"
+#include "kernel/xkernelserver.h"
+
+namespace {
+// The specializations of the power and water providers.
+const int kWindTurbine = 2;
+const int kPowerPlant = 36;
+const int kWaterTower = 1;
+const int kWaterWorks = 0;
+// The end product of a building that makes nothing.
+const int kNoProduct = Product::InvalidType;
+const int kReNa = 3;
+const int kFirstGood = 4;
+const int kLastGood = 12;
+
+enum PassKind { Reset, Request, Offer, Fetch, State, Production };
+
+struct Pass {
+    PassKind kind;
+    int groups;
+    int products;
+    int flags;
+    int selector;
+};
+
+// The day's passes in their order. Phase 1 (up to the second reset) hands
+// out workers, power and water; phase 2 lets the markets buy from the
+// producers; phase 3 lets the producers buy from the markets.
+const Pass kDailyPasses[] = {
+    {Reset, 0, 0, 0, 0},
+    {Request, 0x02, 0x1, 0, 3},
+    {Request, 0x04, 0x6, 0, 3},
+    {Request, 0x79, 0x7, 0, 3},
+    {Offer, 0x04, 0, 0, 3},
+    {Offer, 0x02, 0, 0, 3},
+    {Fetch, 0x02, 0x1, 1, 1},
+    {Fetch, 0x02, 0x1, 1, 2},
+    {Fetch, 0x04, 0x6, 1, 1},
+    {Fetch, 0x04, 0x6, 1, 2},
+    {Fetch, 0x10, 0x7, 4, 1},
+    {Fetch, 0x10, 0x7, 4, 2},
+    {Fetch, 0x01, 0x7, 1, 1},
+    {Fetch, 0x08, 0x7, 1, 1},
+    {Fetch, 0x40, 0x7, 1, 1},
+    {Fetch, 0x20, 0x7, 4, 1},
+    {Fetch, 0x08, 0x7, 1, 2},
+    {Fetch, 0x01, 0x7, 1, 2},
+    {Fetch, 0x40, 0x7, 1, 2},
+    {Fetch, 0x20, 0x7, 4, 2},
+    {Fetch, 0x20, 0x7, 1, 1},
+    {Fetch, 0x20, 0x7, 1, 2},
+    {Fetch, 0xff7f, 0x7, 2, 3},
+    {State, 0x08, 0, 0, 3},
+    {Reset, 0, 0, 0, 0},
+    {Request, 0x08, 0xfff8, 0, 1},
+    {Offer, 0x41, 0, 0, 3},
+    {Fetch, 0x08, 0xffff, 1, 1},
+    {Reset, 0, 0, 0, 0},
+    {Request, 0x41, 0xfff8, 0, 3},
+    {Offer, 0x08, 0, 0, 1},
+    {Fetch, 0x41, 0xffff, 1, 1},
+    {Fetch, 0x41, 0xffff, 1, 2},
+    {Production, 0, 0, 0, 1},
+    {State, 0xfff7, 0, 0, 3},
+};
+
+const char* Localize(const char* id)
+{
+    return xLocaleServer::Instance()->GetLocaleText(id);
+}
+
+void AppendInt(xString& text, int v)
+{
+    xString n;
+    n.Format("%d", v);
+    text.Append(n.Get());
+}
+}
+
+//------------------------------------------------------------------------------
+//  groups
+
+bool Infrastructure::Accepts(const Building* b, int selector)
+{
+    const int state = b->GetState();
+    if (Structure::Working == state) return (SelectWorking == selector) || (SelectIdleOrWorking == selector);
+    if (Structure::Idle == state) return (SelectIdleOrWorking == selector) || (0 != (selector & SelectIdle));
+    return false;
+}
+
+// The members of the groups that are drawn from the state lists.
+bool Infrastructure::InGroup(Building* b, int group) const
+{
+    switch (group) {
+    case GroupProducers: {
+        if (!b->Producing()) return false;
+        const int type = b->GetOutgoingProduct().GetType();
+        return (type >= kFirstGood) && (type <= kLastGood);
+    }
+    case GroupReNaProducers:
+        return b->Producing() && (kReNa == b->GetOutgoingProduct().GetType());
+    case GroupConsumers:
+        return b->IsA(this->consumerClass) && !b->IsA(this->renaConsumerClass) && !b->IsA(this->firedepartmentClass);
+    default:
+        x_assert(false);
+        return false;
+    }
+}
+
+void Infrastructure::CollectFromStateLists(xArray<Building*>& list, int group, int selector) const
+{
+    StructureRegistry* registry = this->GetStructureRegistry();
+    const int states[] = {Structure::Idle, Structure::Working};
+    for (int state : states) {
+        const int selects = (Structure::Idle == state) ? SelectIdle : SelectWorking;
+        if (0 == (selector & selects)) continue;
+        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+            Building* b = registry->GetBuildingByState(state, i);
+            x_assert(b != 0);
+            if (this->InGroup(b, group)) list.Append(b);
+        }
+    }
+}
+
+void Infrastructure::CollectByClass(xArray<Building*>& list, xClass* cl, int selector) const
+{
+    StructureRegistry* registry = this->GetStructureRegistry();
+    for (int i = 0; i < registry->CountBuildingsByClass(cl); i++) {
+        Building* b = registry->GetBuildingByClass(cl, i);
+        x_assert(b != 0);
+        if (Accepts(b, selector)) list.Append(b);
+    }
+}
+
+// Power and water providers in turn, each list from its last entry to its
+// first. A provider in a rejected state does not use up the turn, so the
+// next one of the same kind follows.
+void Infrastructure::CollectProviders(xArray<Building*>& list, int selector) const
+{
+    StructureRegistry* registry = this->GetStructureRegistry();
+    int n[4];
+    const int specs[4] = {kWindTurbine, kPowerPlant, kWaterTower, kWaterWorks};
+    for (int k = 0; k < 4; k++) n[k] = registry->CountBuildingsBySpecialization(specs[k]);
+    bool power = true;
+    while ((n[0] > 0) || (n[1] > 0) || (n[2] > 0) || (n[3] > 0)) {
+        const int first = power ? 0 : 2;
+        int k = first;
+        if (0 == n[k]) k = first + 1;
+        if (0 == n[k]) {
+            power = !power;
+            continue;
+        }
+        n[k]--;
+        Building* b = registry->GetBuildingBySpecialization(specs[k], n[k]);
+        x_assert(b != 0);
+        if (Accepts(b, selector)) {
+            list.Append(b);
+            power = !power;
+        }
+    }
+}
+
+xArray<Building*> Infrastructure::CollectBuildings(int groups, int selector) const
+{
+    xArray<Building*> list(0, 16);
+    if (groups & GroupResidences) this->CollectByClass(list, this->residenceClass, selector);
+    if (groups & GroupProviders) this->CollectProviders(list, selector);
+    if (groups & GroupMarkets) this->CollectByClass(list, this->marketClass, selector);
+    if (groups & GroupProducers) this->CollectFromStateLists(list, GroupProducers, selector);
+    if (groups & GroupReNaProducers) this->CollectFromStateLists(list, GroupReNaProducers, selector);
+    if (groups & GroupFireDepartments) this->CollectByClass(list, this->firedepartmentClass, selector);
+    if (groups & GroupConsumers) this->CollectFromStateLists(list, GroupConsumers, selector);
+    if (groups & GroupReNaConsumers) this->CollectByClass(list, this->renaConsumerClass, selector);
+    return list;
+}
+
+//------------------------------------------------------------------------------
+//  passes
+
+void Infrastructure::RequestPass(int groups, int products, int selector)
+{
+    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    for (int i = 0; i < list.Size(); i++) list[i]->RequestProducts(products);
+}
+
+void Infrastructure::OfferPass(int groups, int selector)
+{
+    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    for (int i = 0; i < list.Size(); i++) list[i]->OfferProducts();
+}
+
+// Scarce offers are shared one unit per building and walk, in group order.
+// A building answers true only after it took a unit, and no unit enters a
+// channel during the pass, so the walks end.
+void Infrastructure::FetchPass(int groups, int products, int flags, int selector)
+{
+    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    while (list.Size() > 0) {
+        bool moved = false;
+        int i = 0;
+        while (i < list.Size()) {
+            if (list[i]->FetchProducts(products, flags)) {
+                moved = true;
+                i++;
+            } else {
+                list.Erase(i);
+            }
+        }
+        if (!moved) break;
+    }
+}
+
+void Infrastructure::StatePass(int groups, int selector)
+{
+    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    for (int i = 0; i < list.Size(); i++) {
+        Building* b = list[i];
+        const int s = b->ComputeWorkState();
+        if (s != b->GetState()) b->SetState(s);
+    }
+}
+
+void Infrastructure::ResetChannels()
+{
+    for (xRoot* c = this->GetChannels()->GetHead(); c; c = c->GetSucc()) {
+        ProductDistributionChannel* channel = static_cast<ProductDistributionChannel*>(c);
+        channel->ClearProducts();
+        channel->ClearRequests();
+    }
+}
+
+//------------------------------------------------------------------------------
+//  the daily pass
+
+static void ReleaseWrecked(xRoot* node)
+{
+    xRoot* c = node->GetHead();
+    while (c) {
+        xRoot* next = c->GetSucc();
+        if (Structure::Wrecked == static_cast<Structure*>(c)->GetState()) c->Release();
+        c = next;
+    }
+}
+
+void Infrastructure::RemoveWreckedStructures()
+{
+    StructureRegistry* registry = this->GetStructureRegistry();
+    bool removed = false;
+    xRoot* c = this->GetBuildings()->GetHead();
+    while (c) {
+        xRoot* next = c->GetSucc();
+        Building* b = static_cast<Building*>(c);
+        if (Structure::Wrecked == b->GetState()) {
+            registry->UnregisterBuilding(b);
+            b->Release();
+            removed = true;
+        }
+        c = next;
+    }
+    if (removed) this->UpdateAllInfluences();
+    ReleaseWrecked(this->GetStreets());
+    ReleaseWrecked(this->GetTracks());
+    ReleaseWrecked(this->GetBridges());
+}
+
+void Infrastructure::AddTickerText(const xString& text, int type)
+{
+    this->refTicker->AddMessage(text, type);
+}
+
+void Infrastructure::PayWages()
+{
+    GameMaster* gm = this->refGameMaster.Get();
+    GameScore* score = GameScore::Instance();
+    StructureRegistry* registry = this->GetStructureRegistry();
+    const int wage = gm->GetCurrentWage();
+    int sum = 0;
+    const int states[] = {Structure::Idle, Structure::Working};
+    for (int state : states) {
+        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+            Building* b = registry->GetBuildingByState(state, i);
+            x_assert(b != 0);
+            if (!b->Operating()) continue;
+            const int amount = wage * b->CountWorkers();
+            score->SubtractMoney(amount);
+            sum += amount;
+        }
+    }
+    gm->SetLastPayedWage(wage);
+    this->refStatistic->AddWages(sum);
+    if (sum > 0) {
+        xString text(Localize("wages paid"));
+        text.Append(": ");
+        AppendInt(text, sum);
+        this->AddTickerText(text, 1);
+    }
+}
+
+// Charges one structure's maintenance; returns the amount.
+static int ChargeMaintenance(Structure* s, GameScore* score, StatisticManager* statistics)
+{
+    const int costs = s->GetMaintenanceCosts();
+    x_assert(costs >= 0);
+    if (costs > 0) {
+        score->SubtractMoney(costs);
+        statistics->AddMaintenanceCosts(costs);
+    }
+    return costs;
+}
+
+// Bridges cost nothing to keep.
+void Infrastructure::PayRunningCosts()
+{
+    GameScore* score = GameScore::Instance();
+    StatisticManager* statistics = this->refStatistic.Get();
+    StructureRegistry* registry = this->GetStructureRegistry();
+    int total = 0;
+    const int states[] = {Structure::Idle, Structure::Working};
+    for (int state : states) {
+        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+            Building* b = registry->GetBuildingByState(state, i);
+            x_assert(b != 0);
+            total += ChargeMaintenance(b, score, statistics);
+        }
+        xRoot* lanes[] = {this->GetStreets(), this->GetTracks()};
+        for (xRoot* node : lanes) {
+            for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) {
+                Structure* s = static_cast<Structure*>(c);
+                if (state == s->GetState()) total += ChargeMaintenance(s, score, statistics);
+            }
+        }
+    }
+    if (total > 0) {
+        xString text(Localize("operating costs paid"));
+        text.Append(": ");
+        AppendInt(text, total);
+        this->AddTickerText(text, 1);
+    }
+}
+
+// With several exporters of one transport type the last one decides.
+void Infrastructure::UpdateExportTransports()
+{
+    GameMaster* gm = this->refGameMaster.Get();
+    for (int t = 0; t < GameMaster::NumExportTransports; t++) gm->SetExportTransport(t, false);
+    StructureRegistry* registry = this->GetStructureRegistry();
+    for (int i = 0; i < registry->CountBuildingsByClass(this->exporterClass); i++) {
+        Exporter* e = static_cast<Exporter*>(registry->GetBuildingByClass(this->exporterClass, i));
+        x_assert(e != 0);
+        gm->SetExportTransport(e->GetTransportType(), e->IsExporting());
+    }
+}
+
+void Infrastructure::CountDemand(int state)
+{
+    StructureRegistry* registry = this->GetStructureRegistry();
+    for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+        Building* b = registry->GetBuildingByState(state, i);
+        x_assert(b != 0);
+        for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
+            const Product& p = b->GetIncomingProduct(k);
+            if (kNoProduct == p.GetType()) continue;
+            x_assert((p.GetType() >= 0) && (p.GetType() < Product::NumProducts));
+            this->dailyDemand[p.GetType()] += p.GetQuantity();
+        }
+    }
+}
+
+// A building that burns down leaves the idle or working list during its
+// update; walking the live list would let the next building slide into
+// its place and miss its day. Both lists are copied before the walk.
+void Infrastructure::DailyUpdatePass()
+{
+    StructureRegistry* registry = this->GetStructureRegistry();
+    xArray<Building*> buildings(0, 16);
+    const int states[] = {Structure::Idle, Structure::Working};
+    for (int state : states) {
+        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+            Building* b = registry->GetBuildingByState(state, i);
+            x_assert(b != 0);
+            buildings.Append(b);
+        }
+    }
+    for (int i = 0; i < buildings.Size(); i++) buildings[i]->DailyUpdate();
+}
+
+void Infrastructure::ProductionPass()
+{
+    StructureRegistry* registry = this->GetStructureRegistry();
+    for (int i = 0; i < registry->CountBuildingsByState(Structure::Working); i++) {
+        Building* b = registry->GetBuildingByState(Structure::Working, i);
+        x_assert(b != 0);
+        if (b->Burning() || b->StrikeActive() || b->PowerOutActive()) continue;
+        const int q = b->ProduceProducts();
+        const int type = b->GetOutgoingProduct().GetType();
+        if (kNoProduct == type) continue;
+        x_assert((type >= 0) && (type < Product::NumProducts));
+        this->dailyProduction[type] += q;
+    }
+}
+
+void Infrastructure::OnNewDay(int)
+{
+    x_assert(this->IsOpen());
+    this->RemoveWreckedStructures();
+    this->GetUpgradeBuilder()->Update();
+
+    const int day = GameTime::Instance()->GetTimeStamp().GetDayCount();
+    if (day > 0) {
+        GameMaster* gm = this->refGameMaster.Get();
+        if (0 == day % gm->GetWageDays()) this->PayWages();
+        if (0 == day % gm->GetMaintenanceDays()) this->PayRunningCosts();
+    }
+
+    this->UpdateExportTransports();
+
+    for (int t = 0; t < Product::NumProducts; t++) {
+        this->dailyDemand[t] = 0;
+        this->dailyProduction[t] = 0;
+    }
+    this->CountDemand(Structure::Idle);
+    this->CountDemand(Structure::Working);
+
+    this->DailyUpdatePass();
+
+    for (const Pass& p : kDailyPasses) {
+        switch (p.kind) {
+        case Reset:
+            this->ResetChannels();
+            break;
+        case Request:
+            this->RequestPass(p.groups, p.products, p.selector);
+            break;
+        case Offer:
+            this->OfferPass(p.groups, p.selector);
+            break;
+        case Fetch:
+            this->FetchPass(p.groups, p.products, p.flags, p.selector);
+            break;
+        case State:
+            this->StatePass(p.groups, p.selector);
+            break;
+        case Production:
+            this->ProductionPass();
+            break;
+        }
+    }
+}
+
+void Infrastructure::OnNewMonth(int) {}
+
+//------------------------------------------------------------------------------
+//  the yearly messages
+
+void Infrastructure::OnNewYear()
+{
+    this->ReportYearlyEconomy();
+}
+
+// A product whose year-0 price is 0 or less has no list price to fall
+// from; it is left out instead of dividing by it.
+void Infrastructure::ReportYearlyEconomy()
+{
+    StatisticManager* statistics = this->refStatistic.Get();
+    if (0 == statistics->GetNumSnapshots()) return;
+    const StatisticSnapshot& newest = statistics->GetLastSnapshot();
+    GameMaster* gm = this->refGameMaster.Get();
+
+    for (int t = 0; t <= kLastGood; t++) {
+        if (!newest.HasProductBeenSold(t) || (newest.GetSoldProduct(t).GetQuantity() <= 0)) continue;
+        const int listPrice = gm->GetPrice(t, 0);
+        const int current = gm->GetCurrentPrice(t);
+        if (listPrice <= 0) continue;
+        if ((float)current / (float)listPrice <= 0.6f) {
+            xString text(Localize("The production of"));
+            text.Append(" '");
+            text.Append(Product(t).GetDisplayName().Get());
+            text.Append("' ");
+            text.Append(Localize("is becoming unprofitable. Current list price"));
+            text.Append(": ");
+            AppendInt(text, current);
+            text.Append(".");
+            this->AddTickerText(text, 2);
+        }
+    }
+
+    const int revenue = newest.GetAttribute(StatisticSnapshot::SalesRevenue);
+    const int previous = this->lastYearRevenue;
+    if (previous > 0) {
+        float x = (float)revenue / (float)previous;
+        if (revenue < 0) x = -x;
+        const int profit = newest.GetProfit();
+        if ((x > 2.0f) && (profit > 0)) {
+            xString text(Localize("Record-breaking income increase, business profit was"));
+            text.Append(" ");
+            AppendInt(text, profit);
+            text.Append(" ");
+            text.Append(Localize("in the last month!"));
+            this->AddTickerText(text, 0);
+        } else if (x < 0.65f) {
+            xString text(Localize("Our profit has massivly decreased over the last month and is now"));
+            text.Append(" ");
+            AppendInt(text, revenue);
+            text.Append(".");
+            this->AddTickerText(text, 2);
+        }
+    }
+    this->lastYearRevenue = revenue;
+}
+
+//------------------------------------------------------------------------------
+//  the frame step
+
+static void TriggerChildren(xRoot* node)
+{
+    for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) static_cast<Structure*>(c)->Trigger();
+}
+
+void Infrastructure::Trigger()
+{
+    this->profBuilders.Start();
+    StructureBuilder* tools[] = {this->GetBuildingBuilder(), this->GetRoadBuilder(), this->GetTrackBuilder(),
+                                 this->GetWreckingBall(), this->GetBridgeBuilder()};
+    for (StructureBuilder* tool : tools) {
+        if (tool->BuildActive()) tool->Trigger();
+    }
+    this->GetUpgradeBuilder()->Trigger();
+    this->profBuilders.Stop();
+
+    this->profBuildings.Start();
+    StructureRegistry* registry = this->GetStructureRegistry();
+    for (int i = 0; i < registry->CountBuildingsByPriority(); i++) {
+        Building* b = registry->GetBuildingByPriority(i);
+        x_assert(b != 0);
+        b->Trigger();
+    }
+    this->profBuildings.Stop();
+
+    this->profStreets.Start();
+    TriggerChildren(this->GetStreets());
+    this->profStreets.Stop();
+
+    this->profRailTracks.Start();
+    TriggerChildren(this->GetTracks());
+    this->profRailTracks.Stop();
+
+    this->profBridges.Start();
+    TriggerChildren(this->GetBridges());
+    this->profBridges.Stop();
+}
