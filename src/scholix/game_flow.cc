@@ -271,6 +271,7 @@ bool Game::TryLoad(const xString& path)
     this->RunScriptCallback("OnGameOpen");
     infra->MarkHomeBuilding();
     this->refRenaturation->Init();
+    this->refPopulation->RecountAfterLoad();
     this->refTechTreeManager->MarkEnabledSeen();
     this->refGameMaster->SetStartYear(StartYear);
     return true;
@@ -294,9 +295,11 @@ void Game::Trigger()
 
     if (!this->refGameTime->Paused()) {
         profPopulation.Start();
+        this->refPopulation->Trigger();
         profPopulation.Stop();
 
         profInfrastructure.Start();
+        this->refInfrastructure->Trigger();
         profInfrastructure.Stop();
 
         profStatisticManager.Start();
