@@ -92,3 +92,14 @@ TEST(Econsim, LevelThatDoesNotLoadEndsTheRun)
     EXPECT_NE(std::string::npos, r.err.find("the level 'broken' does not load")) << r.err;
     EXPECT_EQ("", r.out);
 }
+
+// The daily figures of a small town, day by day: sales from the market's
+// stock, supplies running out, running costs on their day. After a change
+// of the economy that is meant, write the file anew:
+//     bin/linux/econsim --levels tests/data/levels goldentown 30 >tests/data/levels/goldentown.golden
+TEST(Econsim, GoldenRunOfASmallTown)
+{
+    SimRun r = Econsim({"--levels", X_TEST_DATA_DIR "/levels", "goldentown", "30"});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(xtest::ReadFile(X_TEST_DATA_DIR "/levels/goldentown.golden"), r.out);
+}
