@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,17 +70,41 @@ TEST(Econsim, RefusesLevelNamesAndDayCounts)
     }
 }
 
-TEST(Econsim, SameRunPrintsTheSame)
+// The first level's run: the same twice, and its town bootstraps: every
+// residence, provider and producer works from the first week on, power
+// and water meet the demand, the market sells in the first month, and the
+// money of day 56 is above the start money.
+TEST(Econsim, FirstLevelRunsTheSameAndItsTownBootstraps)
 {
-    SimRun first = Econsim({"testlevel_0", "30"});
-    SimRun second = Econsim({"testlevel_0", "30"});
+    SimRun first = Econsim({"testlevel_0", "56"});
+    SimRun second = Econsim({"testlevel_0", "56"});
     ASSERT_EQ(0, first.status) << first.err;
     ASSERT_EQ(0, second.status) << second.err;
-    std::vector<std::string> lines = Lines(first.out);
-    ASSERT_EQ(30u, lines.size());
-    EXPECT_EQ(0u, lines[0].find("day 1 | 1 Januar 2011 | money ")) << lines[0];
-    EXPECT_EQ(0u, lines[29].find("day 30 | ")) << lines[29];
     EXPECT_EQ(first.out, second.out);
+    std::vector<std::string> lines = Lines(first.out);
+    ASSERT_EQ(56u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("day 1 | 1 Januar 2011 | money ")) << lines[0];
+
+    const std::regex day("day (\\d+) \\| .* \\| money (-?\\d+) \\| power (\\d+)/(\\d+) \\| water (\\d+)/(\\d+) \\| "
+                         "states .* working (\\d+) \\| residents (\\d+).*");
+    bool sold = false;
+    int money = 0;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, day));
+        const int d = std::stoi(m[1]);
+        money = std::stoi(m[2]);
+        EXPECT_GE(std::stoi(m[3]), std::stoi(m[4]));
+        EXPECT_GE(std::stoi(m[5]), std::stoi(m[6]));
+        // 5 residences, 3 wind turbines, 2 water towers, the nursery, 3
+        // farms, the bakery, the market, the haulage firm, the fire
+        // department, the renaturation area.
+        if (d >= 7) EXPECT_EQ(19, std::stoi(m[7]));
+        if (d <= 28 && line.find("verkauft") != std::string::npos) sold = true;
+    }
+    EXPECT_TRUE(sold);
+    EXPECT_GT(money, 20000);
 }
 
 // A level that fails its load ends the run with status 1 and prints no day.
