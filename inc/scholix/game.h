@@ -1,9 +1,13 @@
 #ifndef SCHOLIX_GAME_H
 #define SCHOLIX_GAME_H
 //------------------------------------------------------------------------------
-//  Game (class "game", one instance, "/game/game"): runs one game. For now
-//  it holds the two numbers the placement tools draw from while they keep
-//  the street and track networks: the number of the last distribution
+//  Game (class "game", one instance, "/game/game"): runs one game. Opening
+//  it creates the game's managers as its children, loading replays a level
+//  or saved game, and every frame runs the managers in their order (see
+//  the game flow below).
+//
+//  It also holds the two numbers the placement tools draw from while they
+//  keep the street and track networks: the number of the last distribution
 //  channel made and the last flood mark used when a network is split.
 //  Both start at 0 with the game object and only grow.
 //------------------------------------------------------------------------------

@@ -113,3 +113,16 @@ TEST_F(GameFlowTest, RenderPublishesTheFramesCounters)
     EXPECT_EQ(0, rendered->GetI());
     EXPECT_TRUE(ks->Lookup("/sys/var/ScholixClippedObjects"));
 }
+
+// Released while open, the game closes first: its managers leave the
+// observer and close before they go.
+TEST_F(GameFlowTest, ReleasingAnOpenGameClosesIt)
+{
+    OpenWithLevel("smalltown");
+    game->Release();
+    game = nullptr;
+    EXPECT_FALSE(Game::HasInstance());
+    EXPECT_FALSE(Observer::HasInstance());
+    EXPECT_FALSE(Infrastructure::HasInstance());
+    EXPECT_EQ(nullptr, ks->Lookup("/game/game"));
+}
