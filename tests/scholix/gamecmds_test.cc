@@ -10,6 +10,24 @@
 
 class GameCommandsTest : public GameTest {
 protected:
+    struct Case {
+        const char* line;
+        const char* refusal;  // null: the line runs
+    };
+    // Runs each line; a refused one must name its reason.
+    template <size_t N> void RunCases(const Case (&cases)[N])
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            std::string refusal = Refusal(c.line);
+            if (c.refusal) {
+                EXPECT_NE(std::string::npos, refusal.find(c.refusal)) << refusal;
+            } else {
+                EXPECT_EQ("", refusal);
+            }
+        }
+    }
+
     // The line's refusal text (empty when it ran).
     std::string Refusal(const std::string& line)
     {
@@ -20,10 +38,7 @@ protected:
 
 TEST_F(GameCommandsTest, LinesRunWhileTheGameCanCarryThemOut)
 {
-    struct Case {
-        const char* line;
-        const char* refusal;  // null: the line runs
-    } beforeOpen[] = {
+    Case beforeOpen[] = {
         {"close", "not open"},
         {"settime 5.0 0 1 1", "not open"},
         {"togglepause", "not open"},
@@ -33,15 +48,7 @@ TEST_F(GameCommandsTest, LinesRunWhileTheGameCanCarryThemOut)
         {"setlevelfilename levels:x", nullptr},
         {"lookat 1 2 3", nullptr},
     };
-    for (const Case& c : beforeOpen) {
-        SCOPED_TRACE(c.line);
-        std::string refusal = Refusal(c.line);
-        if (c.refusal) {
-            EXPECT_NE(std::string::npos, refusal.find(c.refusal)) << refusal;
-        } else {
-            EXPECT_EQ("", refusal);
-        }
-    }
+    RunCases(beforeOpen);
     EXPECT_STREQ("levels:x", game->GetLevelFileName().Get());
     std::string factor;
     ASSERT_TRUE(Tcl("/game/game.gettimefactor", &factor));
@@ -61,15 +68,7 @@ TEST_F(GameCommandsTest, LinesRunWhileTheGameCanCarryThemOut)
         {"togglepause", nullptr},
         {"lookathomebuilding", nullptr},
     };
-    for (const Case& c : whileOpen) {
-        SCOPED_TRACE(c.line);
-        std::string refusal = Refusal(c.line);
-        if (c.refusal) {
-            EXPECT_NE(std::string::npos, refusal.find(c.refusal)) << refusal;
-        } else {
-            EXPECT_EQ("", refusal);
-        }
-    }
+    RunCases(whileOpen);
     GameTime* gt = GameTime::Instance();
     EXPECT_DOUBLE_EQ(50.0, gt->GetSystemTime());
     EXPECT_EQ(1, gt->GetYear());
