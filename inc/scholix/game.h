@@ -1,13 +1,35 @@
 #ifndef SCHOLIX_GAME_H
 #define SCHOLIX_GAME_H
 //------------------------------------------------------------------------------
-//  Game (class "game", one instance, "/game/game"): runs one game. For now
-//  it holds the two numbers the placement tools draw from while they keep
-//  the street and track networks: the number of the last distribution
+//  Game (class "game", one instance, "/game/game"): runs one game. Opening
+//  it creates the game's managers as its children, loading replays a level
+//  or saved game, and every frame runs the managers in their order (see
+//  the game flow below).
+//
+//  It also holds the two numbers the placement tools draw from while they
+//  keep the street and track networks: the number of the last distribution
 //  channel made and the last flood mark used when a network is split.
 //  Both start at 0 with the game object and only grow.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
+#include "kernel/xref.h"
+#include "mathlib/vector.h"
+#include "util/xstring.h"
+
+class Observer;
+class GameTime;
+class Infrastructure;
+class TechTreeManager;
+class GameScore;
+class GameMaster;
+class Population;
+class Renaturation;
+class FeedbackManager;
+class StatisticManager;
+class EventManager;
+class EnvironmentManager;
+class Ticker;
+class GameState;
 
 class Game : public xRoot {
 public:
@@ -28,6 +50,88 @@ private:
 
     int channelCounter;
     int floodCounter;
+
+    //--------------------------------------------------------------------------
+    //  The game flow (game_flow.cc): opening a game creates the managers as
+    //  children of the game object, loading a level or saved game replays
+    //  its game-state script as the child "state", and every frame runs
+    //  the managers in a fixed order. Until the game is open, the
+    //  operations that need its managers assert.
+public:
+    // Creates and opens the managers; asserts "!this->isOpen".
+    void Open();
+    // Whether Open can run: no game is open and no manager of a game
+    // exists elsewhere (false with the reason).
+    bool CanOpen(xString& why) const;
+    // Runs "OnGameClose" and releases the managers; asserts "this->isOpen".
+    void Close();
+    bool IsOpen() const { return this->isOpen; }
+    // Loads the game-state script at `path` as "state" and finishes the
+    // start of the game. A file that does not load is fatal here; TryLoad
+    // logs it and returns false with nothing of it left.
+    void Load(const xString& path);
+    bool TryLoad(const xString& path);
+    GameState* GetGameState() const;
+    // One frame.
+    virtual void Trigger();
+    // The game's render pass; asserts "isOpen".
+    void Render();
+
+    void SetLookAt(float x, float y, float z) { this->lookAt = vector3(x, y, z); }
+    const vector3& GetLookAt() const { return this->lookAt; }
+    void SetTime(float seconds, int year, int month, int day);
+    void SetTimeFactor(float v);
+    float GetTimeFactor();
+    void TogglePause();
+    void SetPaused(bool b);
+    bool IsPaused();
+    void LookAtHomeBuilding();
+    void MakeBuilding(const xString& type, const xString& name, const xString& orientation, const xString& state,
+                      double stateStartTime, int firstRow, int firstColumn, int lastRow, int lastColumn);
+    void MakeStreet(const xString& type, const xString& name, int row, int column);
+    void MakeTrack(const xString& type, const xString& name, int row, int column);
+    xRoot* GetBuildings();
+    xRoot* GetStreets();
+    xRoot* GetTracks();
+    void RebuildChannels();
+    void UpdateAllNeighbours();
+    void SetLevelFileName(const xString& name) { this->levelFileName = name; }
+    const xString& GetLevelFileName() const { return this->levelFileName; }
+    // "savannah", "mediterranean", "tundra", "tropes", "europe" for 0..4;
+    // any other number is fatal.
+    static xString GetLevelName(int level);
+    // The start year of every level's calendar.
+    static constexpr int StartYear = 2011;
+
+    Infrastructure* GetInfrastructure() const;
+
+private:
+    // Creates the manager `name` of class `cls` below the game (the
+    // working object) into `ref`, asserting it empty before and set after.
+    template <class T> void CreateManager(xRef<T>& ref, const char* cls, const char* name, const char* field);
+    // Releases the manager in `ref` (asserted set) after `before` has run
+    // on it (unregistering, closing).
+    template <class T, class BEFORE> void ReleaseManager(xRef<T>& ref, const char* field, BEFORE before);
+    template <class T> void ReleaseManager(xRef<T>& ref, const char* field);
+    void RunScriptCallback(const char* name);
+
+    bool isOpen = false;
+    xRef<Infrastructure> refInfrastructure;
+    xRef<FeedbackManager> refFeedbackManager;
+    xRef<TechTreeManager> refTechTreeManager;
+    xRef<StatisticManager> refStatisticManager;
+    xRef<EventManager> refEventManager;
+    xRef<EnvironmentManager> refEnvironmentManager;
+    xRef<Observer> refObserver;
+    xRef<GameState> refGameState;
+    xRef<GameTime> refGameTime;
+    xRef<GameScore> refGameScore;
+    xRef<GameMaster> refGameMaster;
+    xRef<Population> refPopulation;
+    xRef<Renaturation> refRenaturation;
+    xRef<Ticker> refTicker;
+    xString levelFileName;
+    vector3 lookAt;
 };
 
 #endif

@@ -60,6 +60,7 @@ public:
     int GetNumLines() const { return this->lines.Size(); }
     const Line& GetLine(int i) const { return this->lines[i]; }
     int GetNumWaitingMessages() const { return this->waiting.Size(); }
+    const Line& GetWaitingMessage(int i) const { return this->waiting[i]; }
 
 private:
     static Ticker* Singleton;

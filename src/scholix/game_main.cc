@@ -4,7 +4,7 @@
 #include "scholix/game.h"
 #include "kernel/xkernelserver.h"
 
-X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(Game, "xroot");
+X_IMPLEMENT_SINGLETON_CLASS(Game, "xroot");
 
 Game* Game::Singleton = 0;
 
@@ -16,6 +16,8 @@ Game::Game() : channelCounter(0), floodCounter(0)
 
 Game::~Game()
 {
+    // Its managers unregister and close before they go with the children.
+    if (this->isOpen) this->Close();
     x_assert(Singleton);
     Singleton = 0;
 }

@@ -50,4 +50,5 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, WreckingBall, "wreckingball");
     X_ADD_MODULE(ks, Infrastructure, "infrastructure");
     X_ADD_MODULE(ks, VisualizationManager, "visualizationmanager");
+    X_ADD_MODULE(ks, GameState, "gamestate");
 }

@@ -1,0 +1,63 @@
+#ifndef SCHOLIX_GAMESTATE_H
+#define SCHOLIX_GAMESTATE_H
+//------------------------------------------------------------------------------
+//  GameState (class "gamestate"): the object a level file or a saved game
+//  becomes when the game loads it, the child "state" of "/game/game". Its
+//  commands rebuild the game in file order: the level file name and the
+//  terrain, the clock, money and wages, the structures and their state,
+//  the renaturation points. Each command is a thin setter: it finds the
+//  manager that owns the value and hands the arguments on.
+//
+//  The commands that make or change structures run the infrastructure's
+//  commands of the same prototype, so a level line and the same line typed
+//  at the infrastructure are checked alike. Every command refuses a line
+//  it can't carry out (no game open, a value out of range, a missing
+//  building) and changes nothing then; a level file with such a line fails
+//  its load.
+//------------------------------------------------------------------------------
+#include "kernel/xroot.h"
+#include "kernel/xref.h"
+
+class xClass;
+class Game;
+class GameMaster;
+class GameScore;
+class GameTime;
+class Infrastructure;
+class TechTreeManager;
+
+class GameState : public xRoot {
+public:
+    GameState();
+    virtual ~GameState();
+
+    // The managers of the open game at their paths, each null when none
+    // of its class stands there.
+    Game* FindGame();
+    GameMaster* FindGameMaster();
+    GameScore* FindScore();
+    GameTime* FindTime();
+    Infrastructure* FindInfrastructure();
+    TechTreeManager* FindTechTreeManager();
+
+private:
+    // The object at the reference's path when it is of the class.
+    static xRoot* Resolve(xAutoRef<xRoot>& ref, const char* className);
+
+    xAutoRef<xRoot> refGame;
+    xAutoRef<xRoot> refGameMaster;
+    xAutoRef<xRoot> refScore;
+    xAutoRef<xRoot> refTime;
+    xAutoRef<xRoot> refInfrastructure;
+    xAutoRef<xRoot> refEventManager;
+    xAutoRef<xRoot> refArchiveManager;
+    xAutoRef<xRoot> refTechTreeManager;
+    xAutoRef<xRoot> refStatisticManager;
+    xAutoRef<xRoot> refScholixServer;
+    xClass* residenceClass;
+    xClass* buildingClass;
+    xClass* marketClass;
+    xClass* renaConsumerClass;
+};
+
+#endif

@@ -1,0 +1,126 @@
+//------------------------------------------------------------------------------
+//  Game script commands: what scripts, windows and the console run on the
+//  game object. Lines come from outside: the game must be open for every
+//  command that reaches its managers, and the arguments are checked before
+//  the operations that assert them.
+//------------------------------------------------------------------------------
+#include "scholix/game.h"
+#include "scholix/gametime.h"
+#include "kernel/xcmd.h"
+#include "kernel/xcmdcheck.h"
+#include "infrastructurecmd.h"
+#include <cfloat>
+
+static const int kMaxYear = 1000000;
+
+static Game* Self(void* o)
+{
+    return static_cast<Game*>(static_cast<xRoot*>(o));
+}
+
+static bool Opened(xCmd* cmd, Game* game)
+{
+    if (!game->IsOpen()) {
+        cmd->Fail("the game is not open");
+        return false;
+    }
+    return true;
+}
+
+static void n_setlevelfilename(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, name, "level file")) return;
+    Self(o)->SetLevelFileName(xString(name));
+}
+
+static void n_open(void* o, xCmd* cmd)
+{
+    xString why;
+    if (!Self(o)->CanOpen(why)) {
+        cmd->Fail("%s", why.Get());
+        return;
+    }
+    Self(o)->Open();
+}
+
+static void n_close(void* o, xCmd* cmd)
+{
+    if (Opened(cmd, Self(o))) Self(o)->Close();
+}
+
+// The structures: the infrastructure's commands.
+static void n_infrastructure(void* o, xCmd* cmd)
+{
+    x_infrastructurecmd(Self(o)->IsOpen() ? Self(o)->GetInfrastructure() : nullptr, cmd);
+}
+
+static void n_settime(void* o, xCmd* cmd)
+{
+    float seconds = cmd->In()->GetF();
+    int year = cmd->In()->GetI();
+    int month = cmd->In()->GetI();
+    int day = cmd->In()->GetI();
+    if (!Opened(cmd, Self(o)) || !x_cmdrange(cmd, seconds, 0.0, FLT_MAX, "clock") ||
+        !x_cmdrange(cmd, year, 0, kMaxYear, "year") || !x_cmdrange(cmd, month, 1, 12, "month") ||
+        !x_cmdrange(cmd, day, 1, 30, "day")) {
+        return;
+    }
+    Self(o)->SetTime(seconds, year, month, day);
+}
+
+static void n_lookat(void* o, xCmd* cmd)
+{
+    float x = cmd->In()->GetF();
+    float y = cmd->In()->GetF();
+    float z = cmd->In()->GetF();
+    if (!x_cmdrange(cmd, x, -FLT_MAX, FLT_MAX, "x") || !x_cmdrange(cmd, y, -FLT_MAX, FLT_MAX, "y") ||
+        !x_cmdrange(cmd, z, -FLT_MAX, FLT_MAX, "z")) {
+        return;
+    }
+    Self(o)->SetLookAt(x, y, z);
+}
+
+static void n_togglepause(void* o, xCmd* cmd)
+{
+    if (Opened(cmd, Self(o))) Self(o)->TogglePause();
+}
+
+static void n_settimefactor(void* o, xCmd* cmd)
+{
+    float v = cmd->In()->GetF();
+    if (!Opened(cmd, Self(o))) return;
+    if (!GameTime::ValidFactor(v)) {
+        cmd->Fail("time factor %g is outside 0.25..4", v);
+        return;
+    }
+    Self(o)->SetTimeFactor(v);
+}
+
+static void n_gettimefactor(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetF(Self(o)->IsOpen() ? Self(o)->GetTimeFactor() : 0.0f);
+}
+
+static void n_lookathomebuilding(void* o, xCmd* cmd)
+{
+    if (Opened(cmd, Self(o))) Self(o)->LookAtHomeBuilding();
+}
+
+void Game_initcmds(xClass* cl)
+{
+    cl->BeginCmds();
+    cl->AddCmd("v_setlevelfilename_s", 'SLFN', n_setlevelfilename);
+    cl->AddCmd("v_open_v", 'OPEN', n_open);
+    cl->AddCmd("v_close_v", 'CLSE', n_close);
+    cl->AddCmd("v_makebuilding_ssssfiiii", 'MKBD', n_infrastructure);
+    cl->AddCmd("v_makestreet_ssii", 'MKST', n_infrastructure);
+    cl->AddCmd("v_maketrack_ssii", 'MKTR', n_infrastructure);
+    cl->AddCmd("v_settime_fiii", 'STTI', n_settime);
+    cl->AddCmd("v_lookat_fff", 'LKAT', n_lookat);
+    cl->AddCmd("v_togglepause_v", 'TGPS', n_togglepause);
+    cl->AddCmd("v_settimefactor_f", 'STTF', n_settimefactor);
+    cl->AddCmd("f_gettimefactor_v", 'GTTF', n_gettimefactor);
+    cl->AddCmd("v_lookathomebuilding_v", 'LAHB', n_lookathomebuilding);
+    cl->EndCmds();
+}

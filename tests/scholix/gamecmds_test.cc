@@ -1,0 +1,96 @@
+//------------------------------------------------------------------------------
+//  The game object's commands as script lines: opening and closing, the
+//  clock, the time factor, the pause, placing structures through the
+//  infrastructure; each refused while the game can't carry it out.
+//------------------------------------------------------------------------------
+#include "scholix/gamefixture.h"
+#include "scholix/gametime.h"
+#include "scholix/infrastructure.h"
+#include <gtest/gtest.h>
+
+class GameCommandsTest : public GameTest {
+protected:
+    struct Case {
+        const char* line;
+        const char* refusal;  // null: the line runs
+    };
+    // Runs each line; a refused one must name its reason.
+    template <size_t N> void RunCases(const Case (&cases)[N])
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.line);
+            std::string refusal = Refusal(c.line);
+            if (c.refusal) {
+                EXPECT_NE(std::string::npos, refusal.find(c.refusal)) << refusal;
+            } else {
+                EXPECT_EQ("", refusal);
+            }
+        }
+    }
+
+    // The line's refusal text (empty when it ran).
+    std::string Refusal(const std::string& line)
+    {
+        std::string result;
+        return Tcl("/game/game." + line, &result) ? std::string() : result;
+    }
+};
+
+TEST_F(GameCommandsTest, LinesRunWhileTheGameCanCarryThemOut)
+{
+    Case beforeOpen[] = {
+        {"close", "not open"},
+        {"settime 5.0 0 1 1", "not open"},
+        {"togglepause", "not open"},
+        {"settimefactor 2", "not open"},
+        {"lookathomebuilding", "not open"},
+        {"makestreet strasse s 1 1", "no game is open"},
+        {"setlevelfilename levels:x", nullptr},
+        {"lookat 1 2 3", nullptr},
+    };
+    RunCases(beforeOpen);
+    EXPECT_STREQ("levels:x", game->GetLevelFileName().Get());
+    std::string factor;
+    ASSERT_TRUE(Tcl("/game/game.gettimefactor", &factor));
+    EXPECT_EQ("0", factor.substr(0, 1));
+
+    ASSERT_EQ("", Refusal("open"));
+    EXPECT_TRUE(game->IsOpen());
+    Case whileOpen[] = {
+        {"open", "open already"},
+        {"settime 5.0 0 13 1", "month"},
+        {"settime -5.0 0 1 1", "clock"},
+        {"settimefactor 4.5", "outside 0.25..4"},
+        {"settimefactor 0.2", "outside 0.25..4"},
+        {"makebuilding windrad w north working 0.0 1 1 1 1", "no terrain"},
+        {"settime 50.0 1 3 4", nullptr},
+        {"settimefactor 2", nullptr},
+        {"togglepause", nullptr},
+        {"lookathomebuilding", nullptr},
+    };
+    RunCases(whileOpen);
+    GameTime* gt = GameTime::Instance();
+    EXPECT_DOUBLE_EQ(50.0, gt->GetSystemTime());
+    EXPECT_EQ(1, gt->GetYear());
+    EXPECT_EQ(3, gt->GetMonth());
+    EXPECT_EQ(4, gt->GetDay());
+    EXPECT_TRUE(gt->Paused());
+    ASSERT_TRUE(Tcl("/game/game.gettimefactor", &factor));
+    EXPECT_EQ("2", factor.substr(0, 1));
+
+    ASSERT_EQ("", Refusal("close"));
+    EXPECT_FALSE(game->IsOpen());
+    EXPECT_FALSE(Infrastructure::HasInstance());
+}
+
+// With a level, the game's make commands place structures as the
+// infrastructure's do.
+TEST_F(GameCommandsTest, MakeCommandsPlaceThroughTheInfrastructure)
+{
+    OpenWithLevel("smalltown");
+    ASSERT_EQ("", Refusal("makebuilding windrad w2 north working 0.0 9 0 9 0"));
+    ASSERT_EQ("", Refusal("makestreet strasse s10 6 0"));
+    EXPECT_TRUE(game->GetInfrastructure()->FindBuilding(xString("w2")));
+    EXPECT_NE("", Refusal("makestreet strasse s11 6 0"));
+    EXPECT_NE("", Refusal("maketrack nosuch t 7 0"));
+}
