@@ -31,6 +31,8 @@ public:
     // is kept. Nothing happens for a client that is not in the list.
     void RemoveClient(ObserverClient* client);
     int GetNumClients() const { return this->clients.Size(); }
+    // The clients hear the calendar in this order.
+    ObserverClient* GetClient(int i) const { return this->clients[i].get_unsafe(); }
 
     void NotifyNewDay(int day);
     void NotifyNewMonth(int month);

@@ -33,11 +33,12 @@ TEST_F(GameFlowTest, OpenCreatesTheManagersAndCloseReleasesThem)
         }
         // Infrastructure, population, feedback, statistic and event hear
         // the calendar.
-        EXPECT_EQ(5, Observer::Instance()->GetNumClients());
-        for (ObserverClient* c : std::initializer_list<ObserverClient*>{
-                 Infrastructure::Instance(), Population::Instance(), FeedbackManager::Instance(),
-                 StatisticManager::Instance(), EventManager::Instance()}) {
-            EXPECT_TRUE(c->IsRegistered());
+        const ObserverClient* order[] = {Infrastructure::Instance(), Population::Instance(),
+                                         FeedbackManager::Instance(), StatisticManager::Instance(),
+                                         EventManager::Instance()};
+        ASSERT_EQ(5, Observer::Instance()->GetNumClients());
+        for (int i = 0; i < 5; i++) {
+            EXPECT_EQ(order[i], Observer::Instance()->GetClient(i)) << i;
         }
         // "GameSpeed" reads as missing until the options exist: factor 1.
         EXPECT_FLOAT_EQ(1.0f, game->GetTimeFactor());
