@@ -122,6 +122,28 @@ TEST_F(TickTest, PeopleMoveIntoTheBestResidencesInTurnAndOutOfTheWorst)
     EXPECT_EQ(0, population->GetNumPeopleInTown());
 }
 
+TEST_F(TickTest, TheBetterResidenceFillsFirstAndEmptiesLast)
+{
+    Residence* a = WithSpace(Make("wohnhaus_01", "a", "working", 0, 0, 1, 1), 3);
+    Residence* b = WithSpace(Make("wohnhaus_01", "b", "working", 0, 4, 1, 5), 3);
+    Residence* better = WithSpace(Make("wohnhaus_01", "c", "working", 0, 8, 1, 9), 3);
+    better->SetLivingQualityInfluence(better->GetLivingQualityInfluence() + 5);
+    better->SetLivingQualityInfluenceRange(0.5f);
+    better->UpdateLivingQuality();
+    ASSERT_EQ(a->GetLivingQuality(), b->GetLivingQuality());
+    ASSERT_GT(better->GetLivingQuality(), a->GetLivingQuality());
+
+    population->SetTargetPeople(4);
+    EXPECT_EQ(4, population->DistributePeople());
+    EXPECT_EQ(3, better->GetResidentCount());
+    EXPECT_EQ(1, a->GetResidentCount() + b->GetResidentCount());
+
+    population->SetTargetPeople(2);
+    EXPECT_EQ(2, population->DistributePeople());
+    EXPECT_EQ(2, better->GetResidentCount());
+    EXPECT_EQ(0, a->GetResidentCount() + b->GetResidentCount());
+}
+
 TEST_F(TickTest, ADomicileTakesOnePersonPerDistribution)
 {
     Residence* domicile = WithSpace(Make("wohnhaus_01", "d", "working", 0, 0, 1, 1), 3);
