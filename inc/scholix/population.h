@@ -8,8 +8,10 @@
 //  largest relative change per update.
 //------------------------------------------------------------------------------
 #include "scholix/observerclient.h"
+#include "util/xkeyarray.h"
 
 class xClass;
+class Residence;
 
 class Population : public ObserverClient {
 public:
@@ -24,6 +26,9 @@ public:
     float GetMaxChange() const { return this->maxChange; }
 
     int GetTargetPeople() const { return this->targetPeople; }
+    // The target is recomputed on update days; a game restored from a
+    // save or a test may start it from a known figure.
+    void SetTargetPeople(int v) { this->targetPeople = v; }
     int GetNumPeopleInTown() const { return this->numPeopleInTown; }
     int GetNumPeopleInResidences() const { return this->numPeopleInResidences; }
     int GetNumLivingSpaceInTown() const { return this->numLivingSpaceInTown; }
@@ -33,9 +38,24 @@ public:
     int GetDayCount() const { return this->dayCount; }
     bool IsFullEmploymentReported() const { return this->fullEmploymentReported; }
 
-    // Per frame: the town's totals. The people are distributed here once
-    // the town's growth is in place.
+    // Every update day: the target from the wage and the workplaces, then
+    // the people distributed afresh. Months 6 and 12 give the employment
+    // and wage messages, the new year the workers gained or lost.
+    virtual void OnNewDay(int day) override;
+    virtual void OnNewMonth(int month) override;
+    virtual void OnNewYear() override;
+    // Per unpaused frame: the town's totals, then the residences topped up
+    // (or thinned) towards the target.
     void Trigger();
+    // The number of people the town should have, moved towards the wanted
+    // number by at most one step.
+    void UpdateTargetPopulation();
+    // Moves people into the best working residences or out of the worst
+    // ones until the town holds the target; returns the people in town.
+    int DistributePeople();
+    // Every residence empty; the town has no people until the next
+    // distribution.
+    void EmptyResidences();
     // Living space, workplaces and workers of the idle and the working
     // buildings.
     void CountBuildings();
@@ -61,6 +81,9 @@ private:
     int dayCount;
     bool fullEmploymentReported;
     float maxChange;
+    // Residences by living quality while people move; kept between frames
+    // so the per-frame top-up does not allocate.
+    xKeyArray<Residence*> ranked;
 };
 
 #endif

@@ -75,6 +75,13 @@ public:
         return this->elements[index].key;
     }
 
+    // Removes the element at the index; the order of the others stays.
+    void EraseAt(int index)
+    {
+        x_assert((index >= 0) && (index < this->elements.Size()));
+        this->elements.Erase(index);
+    }
+
     int Size() const { return this->elements.Size(); }
     void Clear() { this->elements.Clear(); }
 
