@@ -273,7 +273,7 @@ public:
     void PayWages();
     void PayRunningCosts();
     void UpdateExportTransports();
-    void CountDemand(int state);
+    void CountDemand();
     void DailyUpdatePass();
     void ProductionPass();
     void ReportYearlyEconomy();
@@ -281,6 +281,7 @@ public:
 
 private:
     void CollectProviders(xArray<Building*>& list, int selector) const;
+    void CollectActiveBuildings(xArray<Building*>& list) const;
     void CollectFromStateLists(xArray<Building*>& list, int group, int selector) const;
     void CollectByClass(xArray<Building*>& list, xClass* cl, int selector) const;
     bool InGroup(Building* b, int group) const;

@@ -132,6 +132,21 @@ bool Infrastructure::InGroup(Building* b, int group) const
     }
 }
 
+// The idle buildings, then the working ones: the buildings the daily
+// passes walk.
+void Infrastructure::CollectActiveBuildings(xArray<Building*>& list) const
+{
+    StructureRegistry* registry = this->GetStructureRegistry();
+    const int states[] = {Structure::Idle, Structure::Working};
+    for (int state : states) {
+        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+            Building* b = registry->GetBuildingByState(state, i);
+            x_assert(b != 0);
+            list.Append(b);
+        }
+    }
+}
+
 void Infrastructure::CollectFromStateLists(xArray<Building*>& list, int group, int selector) const
 {
     StructureRegistry* registry = this->GetStructureRegistry();
@@ -297,19 +312,15 @@ void Infrastructure::PayWages()
 {
     GameMaster* gm = this->refGameMaster.Get();
     GameScore* score = GameScore::Instance();
-    StructureRegistry* registry = this->GetStructureRegistry();
     const int wage = gm->GetCurrentWage();
     int sum = 0;
-    const int states[] = {Structure::Idle, Structure::Working};
-    for (int state : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
-            Building* b = registry->GetBuildingByState(state, i);
-            x_assert(b != 0);
-            if (!b->Operating()) continue;
-            const int amount = wage * b->CountWorkers();
-            score->SubtractMoney(amount);
-            sum += amount;
-        }
+    xArray<Building*> buildings(0, 16);
+    this->CollectActiveBuildings(buildings);
+    for (int i = 0; i < buildings.Size(); i++) {
+        if (!buildings[i]->Operating()) continue;
+        const int amount = wage * buildings[i]->CountWorkers();
+        score->SubtractMoney(amount);
+        sum += amount;
     }
     gm->SetLastPayedWage(wage);
     this->refStatistic->AddWages(sum);
@@ -338,20 +349,17 @@ void Infrastructure::PayRunningCosts()
 {
     GameScore* score = GameScore::Instance();
     StatisticManager* statistics = this->refStatistic.Get();
-    StructureRegistry* registry = this->GetStructureRegistry();
     int total = 0;
-    const int states[] = {Structure::Idle, Structure::Working};
-    for (int state : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
-            Building* b = registry->GetBuildingByState(state, i);
-            x_assert(b != 0);
-            total += ChargeMaintenance(b, score, statistics);
-        }
-        xRoot* lanes[] = {this->GetStreets(), this->GetTracks()};
-        for (xRoot* node : lanes) {
-            for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) {
-                Structure* s = static_cast<Structure*>(c);
-                if (state == s->GetState()) total += ChargeMaintenance(s, score, statistics);
+    xArray<Building*> buildings(0, 16);
+    this->CollectActiveBuildings(buildings);
+    for (int i = 0; i < buildings.Size(); i++) total += ChargeMaintenance(buildings[i], score, statistics);
+    // Streets and tracks in use, like the buildings: idle or working.
+    xRoot* lanes[] = {this->GetStreets(), this->GetTracks()};
+    for (xRoot* node : lanes) {
+        for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) {
+            Structure* s = static_cast<Structure*>(c);
+            if ((Structure::Idle == s->GetState()) || (Structure::Working == s->GetState())) {
+                total += ChargeMaintenance(s, score, statistics);
             }
         }
     }
@@ -376,12 +384,12 @@ void Infrastructure::UpdateExportTransports()
     }
 }
 
-void Infrastructure::CountDemand(int state)
+void Infrastructure::CountDemand()
 {
-    StructureRegistry* registry = this->GetStructureRegistry();
-    for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
-        Building* b = registry->GetBuildingByState(state, i);
-        x_assert(b != 0);
+    xArray<Building*> buildings(0, 16);
+    this->CollectActiveBuildings(buildings);
+    for (int i = 0; i < buildings.Size(); i++) {
+        Building* b = buildings[i];
         for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
             const Product& p = b->GetIncomingProduct(k);
             if (kNoProduct == p.GetType()) continue;
@@ -396,16 +404,8 @@ void Infrastructure::CountDemand(int state)
 // its place and miss its day. Both lists are copied before the walk.
 void Infrastructure::DailyUpdatePass()
 {
-    StructureRegistry* registry = this->GetStructureRegistry();
     xArray<Building*> buildings(0, 16);
-    const int states[] = {Structure::Idle, Structure::Working};
-    for (int state : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
-            Building* b = registry->GetBuildingByState(state, i);
-            x_assert(b != 0);
-            buildings.Append(b);
-        }
-    }
+    this->CollectActiveBuildings(buildings);
     for (int i = 0; i < buildings.Size(); i++) buildings[i]->DailyUpdate();
 }
 
@@ -443,8 +443,7 @@ void Infrastructure::OnNewDay(int)
         this->dailyDemand[t] = 0;
         this->dailyProduction[t] = 0;
     }
-    this->CountDemand(Structure::Idle);
-    this->CountDemand(Structure::Working);
+    this->CountDemand();
 
     this->DailyUpdatePass();
 
