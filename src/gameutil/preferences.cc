@@ -157,11 +157,7 @@ bool Preferences::Save(const char* fileName)
 bool Preferences::Load(const char* fileName)
 {
     x_assert(fileName);
-    xFile* file = this->kernelServer->GetFileServer()->NewFileObject();
-    const bool exists = file->Open(fileName, "r");
-    if (exists) file->Close();
-    file->Release();
-    if (!exists) return false;
+    if (!this->kernelServer->GetFileServer()->FileExists(fileName)) return false;
 
     // The options file is the player's: it loads confined, as an object
     // file of class "xroot" read by the script server its header names,
