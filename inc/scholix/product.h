@@ -17,6 +17,8 @@ public:
     enum {
         NumProducts = 13,
         InvalidType = 14,
+        // "ReNa": the renaturation points renaturation producers make.
+        ReNa = 3,
     };
 
     // The invalid product.

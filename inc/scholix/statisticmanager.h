@@ -76,8 +76,6 @@ private:
         // Specializations counted as power plants whatever their class.
         PowerPlantSpecialization = 36,
         WindTurbineSpecialization = 2,
-        // "ReNa": renaturation points.
-        ReNaProductType = 3,
     };
 
     // Sets the town's figures in the snapshot.

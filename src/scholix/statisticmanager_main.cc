@@ -204,7 +204,7 @@ int StatisticManager::BucketOf(const xRoot* i) const
     if (cl == this->residenceClass) return StatisticSnapshot::Residences;
     if (cl == this->farmClass) return StatisticSnapshot::Farms;
     if (cl == this->producerClass) {
-        return (ReNaProductType == b->GetOutgoingProduct().GetType()) ? StatisticSnapshot::RenaProducers
+        return (Product::ReNa == b->GetOutgoingProduct().GetType()) ? StatisticSnapshot::RenaProducers
                                                                       : StatisticSnapshot::Producers;
     }
     if ((cl == this->marketClass) || (cl == this->exporterClass)) return StatisticSnapshot::MarketsAndExporters;

@@ -15,11 +15,6 @@ X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(VisualizationManager, "observerclient");
 
 VisualizationManager* VisualizationManager::Singleton = 0;
 
-namespace {
-// The renaturation product: its animals follow the renaturation
-// percentage, not a produced quantity.
-const int kReNaProduct = 3;
-}
 
 VisualizationManager::VisualizationManager()
     : isOpen(false), prodVisuals(Product::NumProducts), targets(Product::NumProducts), numTrainViz(0),
@@ -98,7 +93,9 @@ void VisualizationManager::OnNewMonth(int month)
     }
     for (int i = 0; i < Product::NumProducts; i++) {
         int target = 0;
-        if (kReNaProduct == i) {
+        // Renaturation animals follow the renaturation percentage, not a
+        // produced quantity.
+        if (Product::ReNa == i) {
             const int p = Renaturation::HasInstance() ? Renaturation::Instance()->GetPercentage() : 0;
             target = (int)std::floor(p * 0.75f + 0.5f);
         } else if (stats && stats->HasProductBeenProduced(i)) {
