@@ -17,6 +17,7 @@
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
 #include "util/xstring.h"
+#include <string>
 
 class xFile;
 class xDirectory;
@@ -47,6 +48,10 @@ public:
     virtual bool IsReadOnly(const char* fileName);
     virtual xDirectory* NewDirectoryObject();
     virtual xFile* NewFileObject();
+    // Reads the whole file into data (opened "rb"). False, with data empty
+    // and the reason in error (when given), when it cannot be opened or read
+    // or holds more than maxSize bytes.
+    bool ReadWholeFile(const char* fileName, std::string& data, int maxSize = 0x7fffffff, xString* error = 0);
     // True for a file that can be opened for reading; false for a directory.
     virtual bool FileExists(const char* pathName);
     virtual bool DirectoryExists(const char* pathName);

@@ -34,21 +34,10 @@ int WeightOf(int w)
     return (w >= 0 && w <= 4) ? weights[w] : 0;
 }
 
-bool ReadFile(const char* name, std::vector<uint8_t>& bytes)
+bool ReadFile(const char* name, std::string& bytes)
 {
     xFileServer2* fs = xKernelServer::Instance()->GetFileServer();
-    xFile* file = fs->NewFileObject();
-    bool ok = false;
-    if (file->Open(name, "rb")) {
-        int size = file->GetSize();
-        if (size > 0 && size <= MaxFontFileSize) {
-            bytes.resize((size_t)size);
-            ok = (file->Read(bytes.data(), size) == size);
-        }
-        file->Close();
-    }
-    file->Release();
-    return ok;
+    return fs->ReadWholeFile(name, bytes, MaxFontFileSize) && !bytes.empty();
 }
 
 bool FaceIsBold(FT_Face face)
@@ -65,7 +54,7 @@ bool FaceIsItalic(FT_Face face)
 
 // The face of the file whose family is the type face, closest in weight and
 // slant; null when the file holds no such face.
-FT_Face FaceFromFile(FT_Library lib, const std::vector<uint8_t>& bytes, const std::string& family, bool bold,
+FT_Face FaceFromFile(FT_Library lib, const std::string& bytes, const std::string& family, bool bold,
                      bool italic)
 {
     FT_Face best = 0;
@@ -73,7 +62,7 @@ FT_Face FaceFromFile(FT_Library lib, const std::vector<uint8_t>& bytes, const st
     long numFaces = 1;
     for (long i = 0; i < numFaces && i < 64; i++) {
         FT_Face face = 0;
-        if (FT_New_Memory_Face(lib, bytes.data(), (FT_Long)bytes.size(), i, &face)) break;
+        if (FT_New_Memory_Face(lib, (const FT_Byte*)bytes.data(), (FT_Long)bytes.size(), i, &face)) break;
         numFaces = face->num_faces;
         if (face->family_name && 0 == strcasecmp(face->family_name, family.c_str())) {
             int score = (FaceIsBold(face) != bold ? 2 : 0) + (FaceIsItalic(face) != italic ? 1 : 0);
@@ -177,7 +166,7 @@ bool xD3D9Font::LoadResource()
         return false;
     }
     // The file's bytes must outlive the face made from them.
-    std::vector<uint8_t> fileBytes;
+    std::string fileBytes;
     FT_Face face = 0;
     xString source;
     if (desc.GetFontFile()) {

@@ -84,25 +84,11 @@ static xD3D9Server* Server()
     return xGfxServer2::HasInstance() ? static_cast<xD3D9Server*>(xGfxServer2::Instance()) : 0;
 }
 
-// Reads a whole file through the file server; false when it cannot be
-// opened or read.
+// Reads a whole effect file through the file server; false when it cannot
+// be opened or read or is implausibly large.
 static bool ReadWholeFile(const char* path, std::string& text)
 {
-    xFileServer2* fs = xKernelServer::Instance()->GetFileServer();
-    xFile* file = fs->NewFileObject();
-    if (!file->Open(path, "r")) {
-        file->Release();
-        return false;
-    }
-    int size = file->GetSize();
-    bool ok = size >= 0 && size <= MaxEffectFileSize;
-    if (ok) {
-        text.assign((size_t)size, '\0');
-        ok = (size == 0) || (file->Read(&text[0], size) == size);
-    }
-    file->Close();
-    file->Release();
-    return ok;
+    return xKernelServer::Instance()->GetFileServer()->ReadWholeFile(path, text, MaxEffectFileSize);
 }
 
 xD3D9Shader::xD3D9Shader()

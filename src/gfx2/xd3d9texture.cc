@@ -251,25 +251,21 @@ bool xD3D9Texture::LoadImageFile(bool generateMips)
     x_assert(Server() && Server()->HasDevice());
     xString name = this->GetFilename();
     xFileServer2* fs = xKernelServer::Instance()->GetFileServer();
-    xFile* file = fs->NewFileObject();
-    if (!file->Open(name.Get(), "rb")) {
-        file->Release();
+    if (!fs->FileExists(name.Get())) {
         x_error("xD3D9Texture::LoadD3DXFile(): Failed to open texture file '%s'!", fs->ManglePath(name.Get()).Get());
     }
-    int size = file->GetSize();
-    std::vector<uint8_t> data(size > 0 ? (size_t)size : 0);
-    int numRead = size > 0 ? file->Read(data.data(), size) : 0;
-    file->Close();
-    file->Release();
+    std::string data;
+    int size = fs->ReadWholeFile(name.Get(), data) ? (int)data.size() : -1;
     // An empty or unreadable file has no image to describe.
-    if (size <= 0 || numRead != size) {
+    if (size <= 0) {
         x_error("xD3D9Texture::LoadD3DXFile(): Failed to obtain image info for file '%s'!", name.Get());
     }
 
-    if (size >= 4 && 0 == memcmp(data.data(), "DDS ", 4)) {
+    const uint8_t* bytes = (const uint8_t*)data.data();
+    if (size >= 4 && 0 == memcmp(bytes, "DDS ", 4)) {
         xDdsImage img;
         std::string why;
-        if (!xDdsRead(data.data(), data.size(), img, why)) {
+        if (!xDdsRead(bytes, data.size(), img, why)) {
             x_printf("xD3D9Texture: %s: %s\n", name.Get(), why.c_str());
             x_error("xD3D9Texture::LoadD3DXFile(): Failed to obtain image info for file '%s'!", name.Get());
         }
@@ -277,12 +273,12 @@ bool xD3D9Texture::LoadImageFile(bool generateMips)
     }
 
     int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data.data(), size, &w, &h, &comp) || w < 1 || h < 1 || w > 16384 || h > 16384) {
+    if (!stbi_info_from_memory(bytes, size, &w, &h, &comp) || w < 1 || h < 1 || w > 16384 || h > 16384) {
         x_printf("xD3D9Texture: %s: %s\n", name.Get(), stbi_failure_reason() ? stbi_failure_reason() : "bad size");
         x_error("xD3D9Texture::LoadD3DXFile(): Failed to obtain image info for file '%s'!", name.Get());
     }
     int lw = 0, lh = 0, lc = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(data.data(), size, &lw, &lh, &lc, 4),
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_memory(bytes, size, &lw, &lh, &lc, 4),
                                                      stbi_image_free);
     if (!pixels || lw != w || lh != h) {
         x_printf("xD3D9Texture: %s: %s\n", name.Get(), stbi_failure_reason() ? stbi_failure_reason() : "");

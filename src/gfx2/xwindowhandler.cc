@@ -117,17 +117,9 @@ void xSdlWindowHandler::SetIcon()
 {
     const char* name = this->displayMode.GetIconName();
     if (!name || !name[0]) return;
-    xFile* file = xKernelServer::Instance()->GetFileServer()->NewFileObject();
-    bool ok = false;
-    if (file->Open(name, "rb")) {
-        int size = file->GetSize();
-        if (size > 0) {
-            std::vector<char> data((size_t)size);
-            ok = file->Read(data.data(), size) == size && this->window.SetIconFromBmp(data.data(), size);
-        }
-        file->Close();
-    }
-    file->Release();
+    std::string data;
+    bool ok = xKernelServer::Instance()->GetFileServer()->ReadWholeFile(name, data) && !data.empty() &&
+              this->window.SetIconFromBmp(data.data(), (int)data.size());
     if (!ok) x_printf("xSdlWindowHandler: could not set the window icon '%s'\n", name);
 }
 

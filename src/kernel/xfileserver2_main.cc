@@ -258,6 +258,34 @@ xFile* xFileServer2::NewFileObject()
     return result;
 }
 
+bool xFileServer2::ReadWholeFile(const char* fileName, std::string& data, int maxSize, xString* error)
+{
+    x_assert(fileName);
+    data.clear();
+    xString why;
+    xFile* file = this->NewFileObject();
+    if (!file->Open(fileName, "rb")) {
+        why = "the file cannot be opened";
+    } else {
+        int size = file->GetSize();
+        if (size < 0) {
+            why = "the file size cannot be read";
+        } else if (size > maxSize) {
+            why.Format("the file is larger than %d bytes", maxSize);
+        } else if (size > 0) {
+            data.resize((size_t)size);
+            int got = file->Read(&data[0], size);
+            if (got != size) why.Format("read %d of %d bytes", got < 0 ? 0 : got, size);
+        }
+        file->Close();
+    }
+    file->Release();
+    if (why.IsEmpty()) return true;
+    data.clear();
+    if (error) *error = why;
+    return false;
+}
+
 bool xFileServer2::FileExists(const char* pathName)
 {
     x_assert(pathName != 0);

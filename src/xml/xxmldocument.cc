@@ -9,34 +9,7 @@
 bool xXmlReadFile(const char* fileName, std::string& data, xString& error)
 {
     x_assert(fileName);
-    data.clear();
-    xFile* file = xFileServer2::Instance()->NewFileObject();
-    if (!file) {
-        error = "the file server hands out no file objects";
-        return false;
-    }
-    if (!file->Open(fileName, "rb")) {
-        file->Release();
-        error = "the file cannot be opened";
-        return false;
-    }
-    bool ok = true;
-    int size = file->GetSize();
-    if (size < 0) {
-        error = "the file size cannot be read";
-        ok = false;
-    } else if (size > 0) {
-        data.resize((size_t)size);
-        int got = file->Read(&data[0], size);
-        if (got != size) {
-            error.Format("read %d of %d bytes", got < 0 ? 0 : got, size);
-            ok = false;
-        }
-    }
-    file->Close();
-    file->Release();
-    if (!ok) data.clear();
-    return ok;
+    return xFileServer2::Instance()->ReadWholeFile(fileName, data, 0x7fffffff, &error);
 }
 
 // The length of the well-formed UTF-8 sequence at text[i] (1 to 4), or 0
