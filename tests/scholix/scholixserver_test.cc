@@ -32,7 +32,8 @@ TEST_F(ScholixServerTest, LevelLoadReplacesTheGameAndHandsItTheCamera)
 TEST_F(ScholixServerTest, MissingLevelIsAMessage)
 {
     EXPECT_FALSE(app->LevelLoad("nosuchlevel"));
-    EXPECT_TRUE(log.Has("LoadGame(): file 'levels:nosuchlevel' does not exist!"));
+    EXPECT_TRUE(log.Has("Game::Load(): 'levels:nosuchlevel' failed: there is no such file"));
+    EXPECT_FALSE(Game::Instance()->IsOpen());
     EXPECT_TRUE(app->LevelLoad("smalltown"));
     game = Game::Instance();
 }
