@@ -98,3 +98,31 @@ TEST_F(BrokenLevelTest, EachFailsWithItsMessageAndTheNextLevelStarts)
     EXPECT_TRUE(game->IsOpen());
     EXPECT_EQ(12345, GameScore::Instance()->GetMoney());
 }
+
+// The game's level snapshot: its own commands in their order, the
+// buildings in child order; a level without streets or tracks ends after
+// its last building.
+TEST_F(BrokenLevelTest, SnapshotWithoutStreetsEndsAfterTheLastBuilding)
+{
+    xtest::WriteFile(temp.File("farms"), std::string(kHeader) + kTerrain + ".lookat 1.0 2.0 3.0\n" + kFarm +
+                                             ".makebuilding gaertnerei barn north idle 5.0 6 6 7 7\n");
+    ASSERT_TRUE(app->LevelLoad("farms"));
+    game = Game::Instance();
+    game->SetLevelFileName(xString("levels:farms"));
+    game->SetSaveModeFlags(xRoot::X_SAVE_NOCHILDREN);
+    const std::string file = temp.File("snapshot");
+    ASSERT_TRUE(game->SaveAs(file.c_str()));
+    std::string text = ReadFile(file.c_str());
+    const char* order[] = {".setlevelfilename \"levels:farms\"", ".open", ".lookat 1", ".settime",
+                           ".makebuilding \"gaertnerei\" \"farm\" \"north\" \"working\" 0",
+                           ".makebuilding \"gaertnerei\" \"barn\" \"north\" \"idle\" 5"};
+    size_t at = 0;
+    for (const char* line : order) {
+        size_t found = text.find(line, at);
+        ASSERT_NE(std::string::npos, found) << line << "\n" << text;
+        at = found;
+    }
+    EXPECT_EQ(std::string::npos, text.find(".makestreet")) << text;
+    EXPECT_EQ(std::string::npos, text.find(".maketrack")) << text;
+    EXPECT_EQ(std::string::npos, text.find(".make", text.find('\n', at))) << text;
+}
