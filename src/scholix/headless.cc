@@ -19,7 +19,9 @@ ScholixServer* x_headlessstartup(xKernelServer* ks)
     x_assert(ks);
     xRoot* script = ks->Lookup("/sys/servers/script");
     if (!script || !script->IsA("xscriptserver")) x_error("x_headlessstartup(): there is no script server\n");
-    NewIfMissing(ks, "xvariableserver", "/sys/servers/variable");
+    // The variable server when its package is registered (the economy's
+    // own tests run without it).
+    if (ks->FindClass("xvariableserver")) NewIfMissing(ks, "xvariableserver", "/sys/servers/variable");
     NewIfMissing(ks, "xkovalserver", "/sys/servers/koval");
     ScholixServer* app = static_cast<ScholixServer*>(ks->NewTyped("scholixserver", "/game"));
     x_assert(app);
