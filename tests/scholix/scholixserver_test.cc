@@ -35,6 +35,11 @@ TEST_F(ScholixServerTest, MissingLevelIsAMessage)
     EXPECT_FALSE(app->LevelLoad("nosuchlevel"));
     EXPECT_TRUE(log.Has("Game::Load(): 'levels:nosuchlevel' failed: there is no such file"));
     EXPECT_FALSE(Game::Instance()->IsOpen());
+    // A saved game is read by the binary reader only: a text level named
+    // as one is refused by its header.
+    EXPECT_FALSE(app->LoadGame("levels:smalltown"));
+    EXPECT_TRUE(log.Has("expected 'xbinscriptserver' and 'gamestate'"));
+    EXPECT_FALSE(Game::Instance()->IsOpen());
     EXPECT_TRUE(app->LevelLoad("smalltown"));
     game = Game::Instance();
 }
