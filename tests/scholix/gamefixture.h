@@ -2,13 +2,16 @@
 #define TEST_GAMEFIXTURE_H
 //------------------------------------------------------------------------------
 //  A game object at "/game/game" over the economy's kernel, with the Tcl
-//  server, the content-system server and the audio player it needs;
+//  server and the headless start-up (content-system server, application
+//  server, audio player, empty game callbacks);
 //  "levels:" is the test data's levels folder, whose levels stand on the
 //  10 x 10 test terrain ("terrains/test10.x").
 //  The data files' checksums are not checked.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
 #include "scholix/game.h"
+#include "scholix/scholixserver.h"
+#include "scholix/headless.h"
 #include "scholix/gamemaster.h"
 #include "scholix/crctable.h"
 #include "gameutil/audioplayer.h"
@@ -23,9 +26,11 @@ protected:
         X_ADD_MODULE(ks, xTclServer, "xtclserver");
         tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
         ASSERT_TRUE(tcl);
-        ASSERT_TRUE(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
-        audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
-        ASSERT_TRUE(audio->Open());
+        // The content bridge, the application server at "/game", the audio
+        // player and the empty game callbacks.
+        app = x_headlessstartup(ks);
+        ASSERT_TRUE(app);
+        audio = AudioPlayer::Instance();
         ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", X_TEST_DATA_DIR "/levels/"));
         GameMaster::SetDataFileList(kNoFiles, 0);
         game = static_cast<Game*>(ks->New("game", "/game/game"));
@@ -43,7 +48,7 @@ protected:
     {
         game->Open();
         game->SetPaused(true);
-        game->Load(xString((std::string("levels:") + name).c_str()));
+        ASSERT_TRUE(game->Load(xString((std::string("levels:") + name).c_str())));
         game->SetPaused(false);
     }
 
@@ -54,6 +59,7 @@ protected:
 
     static constexpr CrcTableEntry kNoFiles[1] = {{"", 0}};
     xTclServer* tcl = nullptr;
+    ScholixServer* app = nullptr;
     AudioPlayer* audio = nullptr;
     Game* game = nullptr;
 };

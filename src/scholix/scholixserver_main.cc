@@ -1,0 +1,96 @@
+//------------------------------------------------------------------------------
+//  ScholixServer: starting levels and saved games.
+//------------------------------------------------------------------------------
+#include "scholix/scholixserver.h"
+#include "scholix/game.h"
+#include "gameutil/cameracontroller.h"
+#include "gameutil/preferences.h"
+#include "kernel/xkernelserver.h"
+#include "util/xstring.h"
+
+X_IMPLEMENT_SINGLETON_CLASS(ScholixServer, "xroot");
+
+ScholixServer* ScholixServer::Singleton = 0;
+
+ScholixServer::ScholixServer()
+    : requestedState(Invalid), currentState(Invalid), forcedTaskSet(-1), camera(0), prefs(0)
+{
+    x_assert(0 == Singleton);
+    Singleton = this;
+    this->camera = new CameraController(xKernelServer::Instance());
+    // The options store, unless the process made its own.
+    if (!Preferences::HasInstance()) this->prefs = new Preferences(xKernelServer::Instance());
+}
+
+ScholixServer::~ScholixServer()
+{
+    // The game below goes before the camera it looks through.
+    xRoot* game = this->Find("game");
+    if (game) game->Release();
+    this->refGame.Invalidate();
+    delete this->camera;
+    this->camera = 0;
+    delete this->prefs;
+    this->prefs = 0;
+    x_assert(Singleton);
+    Singleton = 0;
+}
+
+ScholixServer* ScholixServer::Instance()
+{
+    x_assert(Singleton);
+    return Singleton;
+}
+
+void ScholixServer::SetState(int state)
+{
+    this->requestedState = state;
+    this->currentState = state;
+}
+
+int ScholixServer::GetStartYear(int) const
+{
+    return StartYear;
+}
+
+void ScholixServer::EnableLevel(int)
+{
+}
+
+bool ScholixServer::LevelLoad(const char* name)
+{
+    x_assert(name);
+    xString path("levels:");
+    path.Append(name);
+    return this->LoadGame(path.Get(), "xtclserver");
+}
+
+bool ScholixServer::LoadGame(const char* path, const char* parser)
+{
+    x_assert(path != 0);
+    xKernelServer* ks = xKernelServer::Instance();
+    xRoot* old = this->Find("game");
+    if (old) old->Release();
+    this->refGame.Invalidate();
+    // The one game object lives here; a script may have made it elsewhere.
+    if (Game::HasInstance()) {
+        x_printf("LoadGame(): '%s' not loaded: a game object exists at '%s'\n", path,
+                 Game::Instance()->GetFullName().Get());
+        return false;
+    }
+    ks->PushCwd(this);
+    this->refGame = static_cast<Game*>(ks->New("game", "game"));
+    ks->PopCwd();
+    x_assert(this->refGame.isvalid());
+
+    Game* game = this->refGame.Get();
+    game->Open();
+    game->SetPaused(true);
+    // The file is the player's: a missing or broken one is a message, not
+    // the end, and leaves the new game closed.
+    if (!game->Load(xString(path), parser)) return false;
+    game->SetPaused(false);
+    this->SetState(GameState);
+    game->SetCamera(this->camera);
+    return true;
+}
