@@ -1,5 +1,5 @@
 //------------------------------------------------------------------------------
-//  econsim [--levels DIR] [--yearly] LEVEL DAYS: runs a
+//  econsim [--levels DIR] [--yearly] [--scenario FILE] LEVEL DAYS: runs a
 //  level of the game without a window or a sound device for DAYS game days
 //  and prints one line per day:
 //
@@ -12,7 +12,8 @@
 //  tuning levels and for watching the daily economy.
 //
 //  --yearly prints a block for each stored statistic snapshot instead of
-//  the days (econsim_yearly.cc).
+//  the days (econsim_yearly.cc); --scenario FILE runs the player's actions
+//  of a file on their days (econsim_scenario.cc).
 //
 //  LEVEL is the name of a file in the levels folder ("levels:", the home
 //  folder's "levels/" unless --levels names another folder, as tests do
@@ -248,6 +249,7 @@ int main(int argc, char** argv)
 {
     std::string levelsFolder = "home:levels/";
     bool yearly = false;
+    const char* scenarioFile = nullptr;
     std::vector<const char*> args;
     for (int i = 1; i < argc; i++) {
         const bool hasValue = (i + 1 < argc);
@@ -258,6 +260,8 @@ int main(int argc, char** argv)
                 return 2;
             }
             if ('/' != levelsFolder.back()) levelsFolder += "/";
+        } else if (0 == strcmp(argv[i], "--scenario") && hasValue) {
+            scenarioFile = argv[++i];
         } else if (0 == strcmp(argv[i], "--yearly")) {
             yearly = true;
         } else {
@@ -267,7 +271,7 @@ int main(int argc, char** argv)
     bool unknownOption = false;
     for (const char* a : args) unknownOption = unknownOption || (0 == strncmp(a, "--", 2));
     if (unknownOption || (args.size() != 2)) {
-        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] LEVEL DAYS\n");
+        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--scenario FILE] LEVEL DAYS\n");
         return 2;
     }
     const char* level = args[0];
@@ -281,6 +285,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    econsim::Scenario scenario;
+    if (scenarioFile && !scenario.Load(scenarioFile)) return 2;
+
     econsim::Sim sim;
     const int opened = sim.Open(levelsFolder, level);
     if (0 != opened) return opened;
@@ -289,6 +296,7 @@ int main(int argc, char** argv)
     TickerReader ticker;
     econsim::YearlyDump yearlyDump;
     for (int day = 1; day <= days; day++) {
+        if (scenarioFile) scenario.RunDay(day);
         if (yearly) {
             sim.RunDay([&yearlyDump]() { yearlyDump.PrintNewSnapshots(); });
         } else {

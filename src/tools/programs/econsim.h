@@ -59,6 +59,23 @@ private:
     int printed = 0;
 };
 
+// --scenario FILE: the player's actions of a run, by day.
+class Scenario {
+public:
+    Scenario();
+    ~Scenario();
+    // Reads the file; false with a message on standard error when it
+    // cannot be read or a line is malformed.
+    bool Load(const char* path);
+    // Runs the lines of that day (1 = the first day of the run), in file
+    // order. A line the game refuses is printed and the run goes on.
+    void RunDay(int day);
+
+private:
+    struct Impl;
+    Impl* impl;
+};
+
 }
 
 #endif
