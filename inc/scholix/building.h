@@ -200,6 +200,9 @@ private:
     xFixedArray<xArray<xRef<ProductDistributionChannel>>> channel;
     float groundProductivity;
     xArray<Product> incoming;
+    // Where the workers are among the incoming products (-1: none): the
+    // population counts them every frame.
+    int workersIndex = -1;
     xArray<Product> stockIn;
     Product outgoing;
     Product stockOut;

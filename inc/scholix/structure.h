@@ -101,6 +101,11 @@ public:
     // An unknown name gives InvalidState.
     static int StateFromString(const char* name);
     int GetState() const { return this->state; }
+    // Whether the state runs a timer per frame: construction or teardown.
+    static bool IsTimedState(int s) { return (Build == s) || (TearDown == s); }
+    // How many structures are in such a state now, for the frame step to
+    // skip the walks that would find none.
+    static int CountInTimedStates() { return numInTimedStates; }
     // Restores a saved state with its saved start time.
     void SetStateAt(int s, double startTime);
     double GetStateStartTime() const { return this->stateStartTime; }
@@ -284,6 +289,7 @@ private:
     LevelRendererElement levelRendererElement;
     int yearDependency;
     int renaPercentDependency;
+    static int numInTimedStates;
     int state;
 };
 

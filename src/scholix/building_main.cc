@@ -76,6 +76,7 @@ int Building::FindIncoming(int type) const
 void Building::AddIncomingProduct(const Product& v)
 {
     x_assert(!HasIncomingProduct(v.GetType()));
+    if (0 == v.GetType()) this->workersIndex = this->incoming.Size();  // product type 0: workers
     this->incoming.Append(v);
     Product stock(v);
     stock.SetQuantity(0);
@@ -129,13 +130,13 @@ bool Building::IsStockOutFull() const
 
 int Building::CountWorkers() const
 {
-    int i = this->FindIncoming(0);
+    const int i = this->workersIndex;
     return (i < 0) ? 0 : this->stockIn[i].GetQuantity();
 }
 
 int Building::CountWorkersNeeded() const
 {
-    int i = this->FindIncoming(0);
+    const int i = this->workersIndex;
     return (i < 0) ? 0 : this->incoming[i].GetQuantity();
 }
 

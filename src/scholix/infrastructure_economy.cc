@@ -16,6 +16,7 @@
 #include "scholix/upgradebuilder.h"
 #include "scholix/building.h"
 #include "scholix/exporter.h"
+#include "scholix/firedepartment.h"
 #include "scholix/product.h"
 #include "scholix/productdistributionchannel.h"
 #include "scholix/gamemaster.h"
@@ -25,6 +26,7 @@
 #include "scholix/ticker.h"
 #include "locale/xlocaleserver.h"
 #include "kernel/xkernelserver.h"
+#include <time.h>
 
 namespace {
 // The specializations of the power and water providers.
@@ -103,6 +105,23 @@ void AppendInt(xString& text, int v)
 }
 
 //------------------------------------------------------------------------------
+//  pass timers
+
+static double MonotonicSeconds()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+Infrastructure::PassTimer::PassTimer(double& sum) : sum(sum), start(MonotonicSeconds()) {}
+
+Infrastructure::PassTimer::~PassTimer()
+{
+    this->sum += MonotonicSeconds() - this->start;
+}
+
+//------------------------------------------------------------------------------
 //  groups
 
 bool Infrastructure::Accepts(const Building* b, int selector)
@@ -136,6 +155,7 @@ bool Infrastructure::InGroup(Building* b, int group) const
 // passes walk.
 void Infrastructure::CollectActiveBuildings(xArray<Building*>& list) const
 {
+    list.Reset();
     StructureRegistry* registry = this->GetStructureRegistry();
     const int states[] = {Structure::Idle, Structure::Working};
     for (int state : states) {
@@ -203,6 +223,13 @@ void Infrastructure::CollectProviders(xArray<Building*>& list, int selector) con
 xArray<Building*> Infrastructure::CollectBuildings(int groups, int selector) const
 {
     xArray<Building*> list(0, 16);
+    this->CollectInto(list, groups, selector);
+    return list;
+}
+
+void Infrastructure::CollectInto(xArray<Building*>& list, int groups, int selector) const
+{
+    list.Reset();
     if (groups & GroupResidences) this->CollectByClass(list, this->residenceClass, selector);
     if (groups & GroupProviders) this->CollectProviders(list, selector);
     if (groups & GroupMarkets) this->CollectByClass(list, this->marketClass, selector);
@@ -211,48 +238,51 @@ xArray<Building*> Infrastructure::CollectBuildings(int groups, int selector) con
     if (groups & GroupFireDepartments) this->CollectByClass(list, this->firedepartmentClass, selector);
     if (groups & GroupConsumers) this->CollectFromStateLists(list, GroupConsumers, selector);
     if (groups & GroupReNaConsumers) this->CollectByClass(list, this->renaConsumerClass, selector);
-    return list;
 }
 
 //------------------------------------------------------------------------------
 //  passes
 
+// The passes reuse one list: a day runs some thirty of them.
 void Infrastructure::RequestPass(int groups, int products, int selector)
 {
-    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    xArray<Building*>& list = this->passList;
+    this->CollectInto(list, groups, selector);
     for (int i = 0; i < list.Size(); i++) list[i]->RequestProducts(products);
 }
 
 void Infrastructure::OfferPass(int groups, int selector)
 {
-    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    xArray<Building*>& list = this->passList;
+    this->CollectInto(list, groups, selector);
     for (int i = 0; i < list.Size(); i++) list[i]->OfferProducts();
 }
 
 // Scarce offers are shared one unit per building and walk, in group order.
 // A building answers true only after it took a unit, and no unit enters a
-// channel during the pass, so the walks end.
+// channel during the pass, so the walks end. A building that answers false
+// leaves the walks; the others keep their order at the front of the list.
 void Infrastructure::FetchPass(int groups, int products, int flags, int selector)
 {
-    xArray<Building*> list = this->CollectBuildings(groups, selector);
-    while (list.Size() > 0) {
-        bool moved = false;
-        int i = 0;
-        while (i < list.Size()) {
-            if (list[i]->FetchProducts(products, flags)) {
-                moved = true;
-                i++;
-            } else {
-                list.Erase(i);
-            }
+    PassTimer timer(this->passTimes.fetch);
+    xArray<Building*>& list = this->passList;
+    this->CollectInto(list, groups, selector);
+    int n = list.Size();
+    while (n > 0) {
+        int kept = 0;
+        for (int i = 0; i < n; i++) {
+            Building* b = list[i];
+            if (b->FetchProducts(products, flags)) list[kept++] = b;
         }
-        if (!moved) break;
+        if (0 == kept) break;
+        n = kept;
     }
 }
 
 void Infrastructure::StatePass(int groups, int selector)
 {
-    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    xArray<Building*>& list = this->passList;
+    this->CollectInto(list, groups, selector);
     for (int i = 0; i < list.Size(); i++) {
         Building* b = list[i];
         const int s = b->ComputeWorkState();
@@ -314,7 +344,7 @@ void Infrastructure::PayWages()
     GameScore* score = GameScore::Instance();
     const int wage = gm->GetCurrentWage();
     int sum = 0;
-    xArray<Building*> buildings(0, 16);
+    xArray<Building*>& buildings = this->activeList;
     this->CollectActiveBuildings(buildings);
     for (int i = 0; i < buildings.Size(); i++) {
         if (!buildings[i]->Operating()) continue;
@@ -350,7 +380,7 @@ void Infrastructure::PayRunningCosts()
     GameScore* score = GameScore::Instance();
     StatisticManager* statistics = this->refStatistic.Get();
     int total = 0;
-    xArray<Building*> buildings(0, 16);
+    xArray<Building*>& buildings = this->activeList;
     this->CollectActiveBuildings(buildings);
     for (int i = 0; i < buildings.Size(); i++) total += ChargeMaintenance(buildings[i], score, statistics);
     // Streets and tracks in use, like the buildings: idle or working.
@@ -386,7 +416,7 @@ void Infrastructure::UpdateExportTransports()
 
 void Infrastructure::CountDemand()
 {
-    xArray<Building*> buildings(0, 16);
+    xArray<Building*>& buildings = this->activeList;
     this->CollectActiveBuildings(buildings);
     for (int i = 0; i < buildings.Size(); i++) {
         Building* b = buildings[i];
@@ -404,13 +434,15 @@ void Infrastructure::CountDemand()
 // its place and miss its day. Both lists are copied before the walk.
 void Infrastructure::DailyUpdatePass()
 {
-    xArray<Building*> buildings(0, 16);
+    xArray<Building*>& buildings = this->activeList;
     this->CollectActiveBuildings(buildings);
     for (int i = 0; i < buildings.Size(); i++) buildings[i]->DailyUpdate();
 }
 
 void Infrastructure::ProductionPass()
 {
+    PassTimer timer(this->passTimes.production);
+    FireDepartment::Sweep fires;
     StructureRegistry* registry = this->GetStructureRegistry();
     for (int i = 0; i < registry->CountBuildingsByState(Structure::Working); i++) {
         Building* b = registry->GetBuildingByState(Structure::Working, i);
@@ -535,9 +567,19 @@ void Infrastructure::ReportYearlyEconomy()
 //------------------------------------------------------------------------------
 //  the frame step
 
+// Only the construction and teardown timers run per frame; a structure in
+// any other state has nothing to do there, and a town holds thousands.
+static bool HasFrameWork(const Structure* s)
+{
+    return Structure::IsTimedState(s->GetState());
+}
+
 static void TriggerChildren(xRoot* node)
 {
-    for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) static_cast<Structure*>(c)->Trigger();
+    for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) {
+        Structure* s = static_cast<Structure*>(c);
+        if (HasFrameWork(s)) s->Trigger();
+    }
 }
 
 void Infrastructure::Trigger()
@@ -556,19 +598,25 @@ void Infrastructure::Trigger()
     for (int i = 0; i < registry->CountBuildingsByPriority(); i++) {
         Building* b = registry->GetBuildingByPriority(i);
         x_assert(b != 0);
-        b->Trigger();
+        if (HasFrameWork(b)) b->Trigger();
     }
     this->profBuildings.Stop();
 
+    // The streets, tracks and bridges are walked only while a structure
+    // that is not a registered building has a timer running.
+    const int timedBuildings = registry->CountBuildingsByState(Structure::Build) +
+                               registry->CountBuildingsByState(Structure::TearDown);
+    const bool lanesTimed = Structure::CountInTimedStates() > timedBuildings;
+
     this->profStreets.Start();
-    TriggerChildren(this->GetStreets());
+    if (lanesTimed) TriggerChildren(this->GetStreets());
     this->profStreets.Stop();
 
     this->profRailTracks.Start();
-    TriggerChildren(this->GetTracks());
+    if (lanesTimed) TriggerChildren(this->GetTracks());
     this->profRailTracks.Stop();
 
     this->profBridges.Start();
-    TriggerChildren(this->GetBridges());
+    if (lanesTimed) TriggerChildren(this->GetBridges());
     this->profBridges.Stop();
 }

@@ -42,8 +42,11 @@ Structure::Structure()
 {
 }
 
+int Structure::numInTimedStates = 0;
+
 Structure::~Structure()
 {
+    if (IsTimedState(this->state)) numInTimedStates--;
     if (this->levelRendererElement.IsLinked() && LevelRenderer::HasInstance()) {
         LevelRenderer::Instance()->RemoveStructure(this);
     }
@@ -146,6 +149,7 @@ void Structure::ChangeState(int v, double time)
 {
     x_assert(ValidState(v));
     x_assert(v != this->state);
+    numInTimedStates += (IsTimedState(v) ? 1 : 0) - (IsTimedState(this->state) ? 1 : 0);
     this->state = v;
     this->SetStateStartTime(time);
     this->PlaceCurrentVisual();

@@ -13,7 +13,8 @@
 //
 //  --yearly prints a block for each stored statistic snapshot instead of
 //  the days (econsim_yearly.cc); --scenario FILE runs the player's actions
-//  of a file on their days (econsim_scenario.cc).
+//  of a file on their days (econsim_scenario.cc); "econsim --bench" times
+//  the daily economy of generated towns (econsim_bench.cc).
 //
 //  LEVEL is the name of a file in the levels folder ("levels:", the home
 //  folder's "levels/" unless --levels names another folder, as tests do
@@ -250,6 +251,7 @@ int main(int argc, char** argv)
     std::string levelsFolder = "home:levels/";
     bool yearly = false;
     const char* scenarioFile = nullptr;
+    bool bench = false;
     std::vector<const char*> args;
     for (int i = 1; i < argc; i++) {
         const bool hasValue = (i + 1 < argc);
@@ -264,14 +266,18 @@ int main(int argc, char** argv)
             scenarioFile = argv[++i];
         } else if (0 == strcmp(argv[i], "--yearly")) {
             yearly = true;
+        } else if (0 == strcmp(argv[i], "--bench")) {
+            bench = true;
         } else {
             args.push_back(argv[i]);
         }
     }
+    if (bench && (1 == argc - 1)) return econsim::RunBench();
     bool unknownOption = false;
     for (const char* a : args) unknownOption = unknownOption || (0 == strncmp(a, "--", 2));
-    if (unknownOption || (args.size() != 2)) {
-        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--scenario FILE] LEVEL DAYS\n");
+    if (bench || unknownOption || (args.size() != 2)) {
+        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--scenario FILE] LEVEL DAYS\n"
+                        "       econsim --bench\n");
         return 2;
     }
     const char* level = args[0];

@@ -76,6 +76,9 @@ private:
     Impl* impl;
 };
 
+// --bench: towns of 100, 500 and 2,000 buildings; exit status.
+int RunBench();
+
 }
 
 #endif
