@@ -117,6 +117,7 @@ void Building::SetStockOutQuantity(int v)
 
 void Building::SetOutgoingProduct(const Product& v)
 {
+    this->economyGroups = -1;
     this->outgoing = v;
     this->stockOut = v;
     this->stockOut.SetQuantity(0);
@@ -126,18 +127,6 @@ bool Building::IsStockOutFull() const
 {
     if (!this->HasOutgoingProduct() || IsBasicSupply(this->outgoing.GetType())) return false;
     return this->stockOut.GetQuantity() >= 2 * this->outgoing.GetQuantity();
-}
-
-int Building::CountWorkers() const
-{
-    const int i = this->workersIndex;
-    return (i < 0) ? 0 : this->stockIn[i].GetQuantity();
-}
-
-int Building::CountWorkersNeeded() const
-{
-    const int i = this->workersIndex;
-    return (i < 0) ? 0 : this->incoming[i].GetQuantity();
 }
 
 int Building::CountPeakWorkersNeeded() const

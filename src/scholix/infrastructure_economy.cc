@@ -132,23 +132,24 @@ bool Infrastructure::Accepts(const Building* b, int selector)
     return false;
 }
 
-// The members of the groups that are drawn from the state lists.
+// The members of the groups that are drawn from the state lists. A day's
+// passes ask for every building again and again; the answer is kept with
+// the building.
 bool Infrastructure::InGroup(Building* b, int group) const
 {
-    switch (group) {
-    case GroupProducers: {
-        if (!b->Producing()) return false;
+    int groups = b->GetEconomyGroups();
+    if (groups < 0) {
+        groups = 0;
         const int type = b->GetOutgoingProduct().GetType();
-        return (type >= kFirstGood) && (type <= kLastGood);
+        if (b->Producing() && (type >= kFirstGood) && (type <= kLastGood)) groups |= GroupProducers;
+        if (b->Producing() && (kReNa == type)) groups |= GroupReNaProducers;
+        if (b->IsA(this->consumerClass) && !b->IsA(this->renaConsumerClass) && !b->IsA(this->firedepartmentClass)) {
+            groups |= GroupConsumers;
+        }
+        b->SetEconomyGroups(groups);
     }
-    case GroupReNaProducers:
-        return b->Producing() && (kReNa == b->GetOutgoingProduct().GetType());
-    case GroupConsumers:
-        return b->IsA(this->consumerClass) && !b->IsA(this->renaConsumerClass) && !b->IsA(this->firedepartmentClass);
-    default:
-        x_assert(false);
-        return false;
-    }
+    x_assert((GroupProducers == group) || (GroupReNaProducers == group) || (GroupConsumers == group));
+    return 0 != (groups & group);
 }
 
 // The idle buildings, then the working ones: the buildings the daily
@@ -312,8 +313,11 @@ static void ReleaseWrecked(xRoot* node)
     }
 }
 
+// Most days nothing is wrecked, and the walks would visit every building,
+// street and track for nothing.
 void Infrastructure::RemoveWreckedStructures()
 {
+    if (0 == Structure::CountInState(Structure::Wrecked)) return;
     StructureRegistry* registry = this->GetStructureRegistry();
     bool removed = false;
     xRoot* c = this->GetBuildings()->GetHead();
@@ -606,7 +610,8 @@ void Infrastructure::Trigger()
     // that is not a registered building has a timer running.
     const int timedBuildings = registry->CountBuildingsByState(Structure::Build) +
                                registry->CountBuildingsByState(Structure::TearDown);
-    const bool lanesTimed = Structure::CountInTimedStates() > timedBuildings;
+    const int timed = Structure::CountInState(Structure::Build) + Structure::CountInState(Structure::TearDown);
+    const bool lanesTimed = timed > timedBuildings;
 
     this->profStreets.Start();
     if (lanesTimed) TriggerChildren(this->GetStreets());
