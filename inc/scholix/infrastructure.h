@@ -308,6 +308,7 @@ private:
     void CollectProviders(xArray<Building*>& list, int selector) const;
     void CollectActiveBuildings(xArray<Building*>& list) const;
     void CollectFromStateLists(xArray<Building*>& list, int group, int selector) const;
+    void AppendGroupLists(xArray<Building*>& list, int group, int selector) const;
     void CollectByClass(xArray<Building*>& list, xClass* cl, int selector) const;
     bool InGroup(Building* b, int group) const;
     void AddTickerText(const xString& text, int type);
@@ -316,6 +317,12 @@ private:
     // The lists the daily passes fill again and again.
     xArray<Building*> passList{0, 256};
     xArray<Building*> activeList{0, 256};
+    // The producers, renaturation producers and consumers, idle and
+    // working, between two state passes of a day.
+    enum { NumGroupLists = 3 };
+    mutable xArray<Building*> groupLists[NumGroupLists][2];
+    mutable bool groupListsValid = false;
+    bool groupListsInUse = false;
     xProfiler profBuilders{"profInfrastructureBuilders"};
     xProfiler profBuildings{"profInfrastructureBuildings"};
     xProfiler profStreets{"profInfrastructureStreets"};

@@ -170,6 +170,10 @@ void Infrastructure::CollectActiveBuildings(xArray<Building*>& list) const
 
 void Infrastructure::CollectFromStateLists(xArray<Building*>& list, int group, int selector) const
 {
+    if (this->groupListsInUse) {
+        this->AppendGroupLists(list, group, selector);
+        return;
+    }
     StructureRegistry* registry = this->GetStructureRegistry();
     const int states[] = {Structure::Idle, Structure::Working};
     for (int state : states) {
@@ -180,6 +184,37 @@ void Infrastructure::CollectFromStateLists(xArray<Building*>& list, int group, i
             x_assert(b != 0);
             if (this->InGroup(b, group)) list.Append(b);
         }
+    }
+}
+
+// During the day's passes the members of a group in a state stay the same
+// until a state pass: one walk over the state lists sorts every building
+// into its groups, in the order of the lists.
+void Infrastructure::AppendGroupLists(xArray<Building*>& list, int group, int selector) const
+{
+    const int groups[NumGroupLists] = {GroupProducers, GroupReNaProducers, GroupConsumers};
+    if (!this->groupListsValid) {
+        StructureRegistry* registry = this->GetStructureRegistry();
+        for (int s = 0; s < 2; s++) {
+            const int state = (0 == s) ? Structure::Idle : Structure::Working;
+            for (int g = 0; g < NumGroupLists; g++) this->groupLists[g][s].Reset();
+            for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+                Building* b = registry->GetBuildingByState(state, i);
+                x_assert(b != 0);
+                for (int g = 0; g < NumGroupLists; g++) {
+                    if (this->InGroup(b, groups[g])) this->groupLists[g][s].Append(b);
+                }
+            }
+        }
+        this->groupListsValid = true;
+    }
+    int g = 0;
+    while (groups[g] != group) g++;
+    for (int s = 0; s < 2; s++) {
+        const int selects = (0 == s) ? SelectIdle : SelectWorking;
+        if (0 == (selector & selects)) continue;
+        const xArray<Building*>& members = this->groupLists[g][s];
+        for (int i = 0; i < members.Size(); i++) list.Append(members[i]);
     }
 }
 
@@ -289,6 +324,7 @@ void Infrastructure::StatePass(int groups, int selector)
         const int s = b->ComputeWorkState();
         if (s != b->GetState()) b->SetState(s);
     }
+    this->groupListsValid = false;
 }
 
 void Infrastructure::ResetChannels()
@@ -483,6 +519,8 @@ void Infrastructure::OnNewDay(int)
 
     this->DailyUpdatePass();
 
+    this->groupListsValid = false;
+    this->groupListsInUse = true;
     for (const Pass& p : kDailyPasses) {
         switch (p.kind) {
         case Reset:
@@ -505,6 +543,7 @@ void Infrastructure::OnNewDay(int)
             break;
         }
     }
+    this->groupListsInUse = false;
 }
 
 void Infrastructure::OnNewMonth(int) {}
@@ -599,17 +638,18 @@ void Infrastructure::Trigger()
 
     this->profBuildings.Start();
     StructureRegistry* registry = this->GetStructureRegistry();
-    for (int i = 0; i < registry->CountBuildingsByPriority(); i++) {
+    // Each walk is made only while a structure of its kind has a timer
+    // running: the registered buildings first, then the streets, tracks
+    // and bridges.
+    const int timedBuildings = registry->CountBuildingsByState(Structure::Build) +
+                               registry->CountBuildingsByState(Structure::TearDown);
+    for (int i = 0; (timedBuildings > 0) && (i < registry->CountBuildingsByPriority()); i++) {
         Building* b = registry->GetBuildingByPriority(i);
         x_assert(b != 0);
         if (HasFrameWork(b)) b->Trigger();
     }
     this->profBuildings.Stop();
 
-    // The streets, tracks and bridges are walked only while a structure
-    // that is not a registered building has a timer running.
-    const int timedBuildings = registry->CountBuildingsByState(Structure::Build) +
-                               registry->CountBuildingsByState(Structure::TearDown);
     const int timed = Structure::CountInState(Structure::Build) + Structure::CountInState(Structure::TearDown);
     const bool lanesTimed = timed > timedBuildings;
 
