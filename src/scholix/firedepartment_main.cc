@@ -18,6 +18,17 @@ FireDepartment::FireDepartment()
 
 FireDepartment::Sweep* FireDepartment::CurrentSweep = nullptr;
 
+// A day's fight against one fire: a large building burns longer.
+static void Extinguish(Building* building)
+{
+    const Footprint& f = building->GetCurrentFootprint();
+    int footprintSize = f.GetHeight() * f.GetWidth();
+    x_assert(footprintSize > 0);
+    int amount = FireDepartment::ExtinguishPoints / footprintSize;
+    int points = building->GetFirePoints();
+    building->SetFirePoints((points < amount) ? 0 : points - amount);
+}
+
 // Cells a little wider than the range: a distance that rounds to the range
 // still spans at most one cell boundary.
 static const float kSweepCellSize = FireDepartment::ProtectionRange + 1.0f;
@@ -46,13 +57,7 @@ void FireDepartment::FightFiresInSweep(Sweep* sweep)
 {
     for (int i = 0; i < sweep->burning.Size(); i++) {
         Building* building = sweep->burning[i];
-        if (!building->Burning()) continue;
-        const Footprint& f = building->GetCurrentFootprint();
-        int footprintSize = f.GetHeight() * f.GetWidth();
-        x_assert(footprintSize > 0);
-        int amount = ExtinguishPoints / footprintSize;
-        int points = building->GetFirePoints();
-        building->SetFirePoints((points < amount) ? 0 : points - amount);
+        if (building->Burning()) Extinguish(building);
     }
     sweep->grid[Sweep::Cell(CellIndex(this->GetPosition().x), CellIndex(this->GetPosition().z))].push_back(this);
 }
@@ -117,12 +122,7 @@ void FireDepartment::FightFires(int state)
         Building* building = registry->GetBuildingByState(state, i);
         x_assert(building != 0);
         if (building->Burning()) {
-            const Footprint& f = building->GetCurrentFootprint();
-            int footprintSize = f.GetHeight() * f.GetWidth();
-            x_assert(footprintSize > 0);
-            int amount = ExtinguishPoints / footprintSize;
-            int points = building->GetFirePoints();
-            building->SetFirePoints((points < amount) ? 0 : points - amount);
+            Extinguish(building);
         } else if ((this->GetPosition() - building->GetPosition()).Length() <= ProtectionRange) {
             building->SetFirePoints(0);
         }
