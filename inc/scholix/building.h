@@ -100,11 +100,23 @@ public:
     void SetStockOutQuantity(int v);
     const Product& GetStockOut() const { return this->stockOut; }
     void SetOutgoingProduct(const Product& v);
+    // Which of the economy's building groups the building belongs to, as
+    // the infrastructure worked it out (-1: not yet). The groups follow
+    // from the class, which never changes, and the outgoing product, whose
+    // setter forgets them.
+    int GetEconomyGroups() const { return this->economyGroups; }
+    void SetEconomyGroups(int v) { this->economyGroups = v; }
     const Product& GetOutgoingProduct() const { return this->outgoing; }
     bool HasOutgoingProduct() const { return Product::InvalidType != this->outgoing.GetType(); }
     bool IsStockOutFull() const;
-    int CountWorkers() const;
-    int CountWorkersNeeded() const;
+    int CountWorkers() const
+    {
+        return (this->workersIndex < 0) ? 0 : this->stockIn[this->workersIndex].GetQuantity();
+    }
+    int CountWorkersNeeded() const
+    {
+        return (this->workersIndex < 0) ? 0 : this->incoming[this->workersIndex].GetQuantity();
+    }
     int CountPeakWorkersNeeded() const;
     int CountMissingProducts() const { return this->missing.Size(); }
     int CountUnfetchedProducts() const { return this->unfetched.Size(); }
@@ -200,6 +212,10 @@ private:
     xFixedArray<xArray<xRef<ProductDistributionChannel>>> channel;
     float groundProductivity;
     xArray<Product> incoming;
+    // Where the workers are among the incoming products (-1: none): the
+    // population counts them every frame.
+    int workersIndex = -1;
+    int economyGroups = -1;
     xArray<Product> stockIn;
     Product outgoing;
     Product stockOut;

@@ -7,9 +7,36 @@
 //  Its aura shows the range it protects.
 //------------------------------------------------------------------------------
 #include "scholix/consumer.h"
+#include "util/xarray.h"
+#include <unordered_map>
+#include <vector>
 
 class FireDepartment : public Consumer {
 public:
+    // One day's production pass of the whole town, during which the fire
+    // departments share their work: a working department puts out fires
+    // at its turn, as always, but the buildings it keeps from catching
+    // fire are set when the sweep ends, each building once, looking only
+    // at the departments near it. Nothing reads the fire points of a
+    // building that does not burn during the pass, so the result is the
+    // same as each department walking every building in turn.
+    class Sweep {
+    public:
+        Sweep();
+        ~Sweep();
+        Sweep(const Sweep&) = delete;
+        Sweep& operator=(const Sweep&) = delete;
+
+    private:
+        friend class FireDepartment;
+        // The key of a cell of the protection grid.
+        static long long Cell(long long cx, long long cz);
+
+        xArray<Building*> burning;
+        std::unordered_map<long long, std::vector<FireDepartment*>> grid;
+        Sweep* previous;
+    };
+
     // Buildings at most this far away do not catch fire.
     static constexpr float ProtectionRange = 150.0f;
     // A burning building of one tile loses this many fire points a day.
@@ -22,6 +49,10 @@ public:
 
 private:
     void FightFires(int state);
+    // The burning buildings lose fire points now; the others are left to
+    // the sweep.
+    void FightFiresInSweep(Sweep* sweep);
+    static Sweep* CurrentSweep;
     // "* Needs 2 Arbeiter, 1 Strom and 1 Wasser".
     xString NeedsLine();
 };

@@ -279,14 +279,50 @@ public:
     void ReportYearlyEconomy();
     int GetLastYearRevenue() const { return this->lastYearRevenue; }
 
+    // Seconds spent in the fetch passes, the influence recomputation and
+    // the production pass since the last reset: the economy's benchmark
+    // reports their shares.
+    struct PassTimes {
+        double fetch = 0.0;
+        double influence = 0.0;
+        double production = 0.0;
+    };
+    const PassTimes& GetPassTimes() const { return this->passTimes; }
+    void ResetPassTimes() { this->passTimes = PassTimes(); }
+    // Adds the time from its construction to its end to a sum.
+    class PassTimer {
+    public:
+        explicit PassTimer(double& sum);
+        ~PassTimer();
+        PassTimer(const PassTimer&) = delete;
+        PassTimer& operator=(const PassTimer&) = delete;
+
+    private:
+        double& sum;
+        double start;
+    };
+
 private:
+    // Empties the list and collects the groups' buildings into it.
+    void CollectInto(xArray<Building*>& list, int groups, int selector) const;
     void CollectProviders(xArray<Building*>& list, int selector) const;
     void CollectActiveBuildings(xArray<Building*>& list) const;
     void CollectFromStateLists(xArray<Building*>& list, int group, int selector) const;
+    void AppendGroupLists(xArray<Building*>& list, int group, int selector) const;
     void CollectByClass(xArray<Building*>& list, xClass* cl, int selector) const;
     bool InGroup(Building* b, int group) const;
     void AddTickerText(const xString& text, int type);
 
+    PassTimes passTimes;
+    // The lists the daily passes fill again and again.
+    xArray<Building*> passList{0, 256};
+    xArray<Building*> activeList{0, 256};
+    // The producers, renaturation producers and consumers, idle and
+    // working, between two state passes of a day.
+    enum { NumGroupLists = 3 };
+    mutable xArray<Building*> groupLists[NumGroupLists][2];
+    mutable bool groupListsValid = false;
+    bool groupListsInUse = false;
     xProfiler profBuilders{"profInfrastructureBuilders"};
     xProfiler profBuildings{"profInfrastructureBuildings"};
     xProfiler profStreets{"profInfrastructureStreets"};

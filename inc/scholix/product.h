@@ -39,8 +39,17 @@ public:
     xString GetTypeName() const;
     xString GetDisplayName() const;
 
-    void SetQuantity(int v);
-    int GetQuantity() const;
+    void SetQuantity(int v)
+    {
+        x_assert(v >= 0);
+        this->quantity = v;
+        if (v > this->peakQuantity) this->peakQuantity = v;
+    }
+    int GetQuantity() const
+    {
+        x_assert(quantity >= 0);
+        return this->quantity;
+    }
     int GetPeakQuantity() const;
     void SetPrice(int v);
     int GetPrice() const;

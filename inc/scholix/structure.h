@@ -101,6 +101,11 @@ public:
     // An unknown name gives InvalidState.
     static int StateFromString(const char* name);
     int GetState() const { return this->state; }
+    // Whether the state runs a timer per frame: construction or teardown.
+    static bool IsTimedState(int s) { return (Build == s) || (TearDown == s); }
+    // How many structures are in a state now, for the economy to skip the
+    // walks that would find none.
+    static int CountInState(int s) { return numInState[s]; }
     // Restores a saved state with its saved start time.
     void SetStateAt(int s, double startTime);
     double GetStateStartTime() const { return this->stateStartTime; }
@@ -289,6 +294,7 @@ private:
     LevelRendererElement levelRendererElement;
     int yearDependency;
     int renaPercentDependency;
+    static int numInState[InvalidState + 1];
     int state;
 };
 

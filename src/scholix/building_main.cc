@@ -76,6 +76,7 @@ int Building::FindIncoming(int type) const
 void Building::AddIncomingProduct(const Product& v)
 {
     x_assert(!HasIncomingProduct(v.GetType()));
+    if (0 == v.GetType()) this->workersIndex = this->incoming.Size();  // product type 0: workers
     this->incoming.Append(v);
     Product stock(v);
     stock.SetQuantity(0);
@@ -116,6 +117,7 @@ void Building::SetStockOutQuantity(int v)
 
 void Building::SetOutgoingProduct(const Product& v)
 {
+    this->economyGroups = -1;
     this->outgoing = v;
     this->stockOut = v;
     this->stockOut.SetQuantity(0);
@@ -125,18 +127,6 @@ bool Building::IsStockOutFull() const
 {
     if (!this->HasOutgoingProduct() || IsBasicSupply(this->outgoing.GetType())) return false;
     return this->stockOut.GetQuantity() >= 2 * this->outgoing.GetQuantity();
-}
-
-int Building::CountWorkers() const
-{
-    int i = this->FindIncoming(0);
-    return (i < 0) ? 0 : this->stockIn[i].GetQuantity();
-}
-
-int Building::CountWorkersNeeded() const
-{
-    int i = this->FindIncoming(0);
-    return (i < 0) ? 0 : this->incoming[i].GetQuantity();
 }
 
 int Building::CountPeakWorkersNeeded() const

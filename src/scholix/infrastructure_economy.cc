@@ -16,6 +16,7 @@
 #include "scholix/upgradebuilder.h"
 #include "scholix/building.h"
 #include "scholix/exporter.h"
+#include "scholix/firedepartment.h"
 #include "scholix/product.h"
 #include "scholix/productdistributionchannel.h"
 #include "scholix/gamemaster.h"
@@ -25,6 +26,7 @@
 #include "scholix/ticker.h"
 #include "locale/xlocaleserver.h"
 #include "kernel/xkernelserver.h"
+#include <time.h>
 
 namespace {
 // The specializations of the power and water providers.
@@ -103,6 +105,23 @@ void AppendInt(xString& text, int v)
 }
 
 //------------------------------------------------------------------------------
+//  pass timers
+
+static double MonotonicSeconds()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+Infrastructure::PassTimer::PassTimer(double& sum) : sum(sum), start(MonotonicSeconds()) {}
+
+Infrastructure::PassTimer::~PassTimer()
+{
+    this->sum += MonotonicSeconds() - this->start;
+}
+
+//------------------------------------------------------------------------------
 //  groups
 
 bool Infrastructure::Accepts(const Building* b, int selector)
@@ -113,29 +132,31 @@ bool Infrastructure::Accepts(const Building* b, int selector)
     return false;
 }
 
-// The members of the groups that are drawn from the state lists.
+// The members of the groups that are drawn from the state lists. A day's
+// passes ask for every building again and again; the answer is kept with
+// the building.
 bool Infrastructure::InGroup(Building* b, int group) const
 {
-    switch (group) {
-    case GroupProducers: {
-        if (!b->Producing()) return false;
+    int groups = b->GetEconomyGroups();
+    if (groups < 0) {
+        groups = 0;
         const int type = b->GetOutgoingProduct().GetType();
-        return (type >= kFirstGood) && (type <= kLastGood);
+        if (b->Producing() && (type >= kFirstGood) && (type <= kLastGood)) groups |= GroupProducers;
+        if (b->Producing() && (kReNa == type)) groups |= GroupReNaProducers;
+        if (b->IsA(this->consumerClass) && !b->IsA(this->renaConsumerClass) && !b->IsA(this->firedepartmentClass)) {
+            groups |= GroupConsumers;
+        }
+        b->SetEconomyGroups(groups);
     }
-    case GroupReNaProducers:
-        return b->Producing() && (kReNa == b->GetOutgoingProduct().GetType());
-    case GroupConsumers:
-        return b->IsA(this->consumerClass) && !b->IsA(this->renaConsumerClass) && !b->IsA(this->firedepartmentClass);
-    default:
-        x_assert(false);
-        return false;
-    }
+    x_assert((GroupProducers == group) || (GroupReNaProducers == group) || (GroupConsumers == group));
+    return 0 != (groups & group);
 }
 
 // The idle buildings, then the working ones: the buildings the daily
 // passes walk.
 void Infrastructure::CollectActiveBuildings(xArray<Building*>& list) const
 {
+    list.Reset();
     StructureRegistry* registry = this->GetStructureRegistry();
     const int states[] = {Structure::Idle, Structure::Working};
     for (int state : states) {
@@ -149,6 +170,10 @@ void Infrastructure::CollectActiveBuildings(xArray<Building*>& list) const
 
 void Infrastructure::CollectFromStateLists(xArray<Building*>& list, int group, int selector) const
 {
+    if (this->groupListsInUse) {
+        this->AppendGroupLists(list, group, selector);
+        return;
+    }
     StructureRegistry* registry = this->GetStructureRegistry();
     const int states[] = {Structure::Idle, Structure::Working};
     for (int state : states) {
@@ -159,6 +184,37 @@ void Infrastructure::CollectFromStateLists(xArray<Building*>& list, int group, i
             x_assert(b != 0);
             if (this->InGroup(b, group)) list.Append(b);
         }
+    }
+}
+
+// During the day's passes the members of a group in a state stay the same
+// until a state pass: one walk over the state lists sorts every building
+// into its groups, in the order of the lists.
+void Infrastructure::AppendGroupLists(xArray<Building*>& list, int group, int selector) const
+{
+    const int groups[NumGroupLists] = {GroupProducers, GroupReNaProducers, GroupConsumers};
+    if (!this->groupListsValid) {
+        StructureRegistry* registry = this->GetStructureRegistry();
+        for (int s = 0; s < 2; s++) {
+            const int state = (0 == s) ? Structure::Idle : Structure::Working;
+            for (int g = 0; g < NumGroupLists; g++) this->groupLists[g][s].Reset();
+            for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+                Building* b = registry->GetBuildingByState(state, i);
+                x_assert(b != 0);
+                for (int g = 0; g < NumGroupLists; g++) {
+                    if (this->InGroup(b, groups[g])) this->groupLists[g][s].Append(b);
+                }
+            }
+        }
+        this->groupListsValid = true;
+    }
+    int g = 0;
+    while (groups[g] != group) g++;
+    for (int s = 0; s < 2; s++) {
+        const int selects = (0 == s) ? SelectIdle : SelectWorking;
+        if (0 == (selector & selects)) continue;
+        const xArray<Building*>& members = this->groupLists[g][s];
+        for (int i = 0; i < members.Size(); i++) list.Append(members[i]);
     }
 }
 
@@ -203,6 +259,13 @@ void Infrastructure::CollectProviders(xArray<Building*>& list, int selector) con
 xArray<Building*> Infrastructure::CollectBuildings(int groups, int selector) const
 {
     xArray<Building*> list(0, 16);
+    this->CollectInto(list, groups, selector);
+    return list;
+}
+
+void Infrastructure::CollectInto(xArray<Building*>& list, int groups, int selector) const
+{
+    list.Reset();
     if (groups & GroupResidences) this->CollectByClass(list, this->residenceClass, selector);
     if (groups & GroupProviders) this->CollectProviders(list, selector);
     if (groups & GroupMarkets) this->CollectByClass(list, this->marketClass, selector);
@@ -211,53 +274,57 @@ xArray<Building*> Infrastructure::CollectBuildings(int groups, int selector) con
     if (groups & GroupFireDepartments) this->CollectByClass(list, this->firedepartmentClass, selector);
     if (groups & GroupConsumers) this->CollectFromStateLists(list, GroupConsumers, selector);
     if (groups & GroupReNaConsumers) this->CollectByClass(list, this->renaConsumerClass, selector);
-    return list;
 }
 
 //------------------------------------------------------------------------------
 //  passes
 
+// The passes reuse one list: a day runs some thirty of them.
 void Infrastructure::RequestPass(int groups, int products, int selector)
 {
-    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    xArray<Building*>& list = this->passList;
+    this->CollectInto(list, groups, selector);
     for (int i = 0; i < list.Size(); i++) list[i]->RequestProducts(products);
 }
 
 void Infrastructure::OfferPass(int groups, int selector)
 {
-    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    xArray<Building*>& list = this->passList;
+    this->CollectInto(list, groups, selector);
     for (int i = 0; i < list.Size(); i++) list[i]->OfferProducts();
 }
 
 // Scarce offers are shared one unit per building and walk, in group order.
 // A building answers true only after it took a unit, and no unit enters a
-// channel during the pass, so the walks end.
+// channel during the pass, so the walks end. A building that answers false
+// leaves the walks; the others keep their order at the front of the list.
 void Infrastructure::FetchPass(int groups, int products, int flags, int selector)
 {
-    xArray<Building*> list = this->CollectBuildings(groups, selector);
-    while (list.Size() > 0) {
-        bool moved = false;
-        int i = 0;
-        while (i < list.Size()) {
-            if (list[i]->FetchProducts(products, flags)) {
-                moved = true;
-                i++;
-            } else {
-                list.Erase(i);
-            }
+    PassTimer timer(this->passTimes.fetch);
+    xArray<Building*>& list = this->passList;
+    this->CollectInto(list, groups, selector);
+    int n = list.Size();
+    while (n > 0) {
+        int kept = 0;
+        for (int i = 0; i < n; i++) {
+            Building* b = list[i];
+            if (b->FetchProducts(products, flags)) list[kept++] = b;
         }
-        if (!moved) break;
+        if (0 == kept) break;
+        n = kept;
     }
 }
 
 void Infrastructure::StatePass(int groups, int selector)
 {
-    xArray<Building*> list = this->CollectBuildings(groups, selector);
+    xArray<Building*>& list = this->passList;
+    this->CollectInto(list, groups, selector);
     for (int i = 0; i < list.Size(); i++) {
         Building* b = list[i];
         const int s = b->ComputeWorkState();
         if (s != b->GetState()) b->SetState(s);
     }
+    this->groupListsValid = false;
 }
 
 void Infrastructure::ResetChannels()
@@ -282,8 +349,11 @@ static void ReleaseWrecked(xRoot* node)
     }
 }
 
+// Most days nothing is wrecked, and the walks would visit every building,
+// street and track for nothing.
 void Infrastructure::RemoveWreckedStructures()
 {
+    if (0 == Structure::CountInState(Structure::Wrecked)) return;
     StructureRegistry* registry = this->GetStructureRegistry();
     bool removed = false;
     xRoot* c = this->GetBuildings()->GetHead();
@@ -314,7 +384,7 @@ void Infrastructure::PayWages()
     GameScore* score = GameScore::Instance();
     const int wage = gm->GetCurrentWage();
     int sum = 0;
-    xArray<Building*> buildings(0, 16);
+    xArray<Building*>& buildings = this->activeList;
     this->CollectActiveBuildings(buildings);
     for (int i = 0; i < buildings.Size(); i++) {
         if (!buildings[i]->Operating()) continue;
@@ -350,7 +420,7 @@ void Infrastructure::PayRunningCosts()
     GameScore* score = GameScore::Instance();
     StatisticManager* statistics = this->refStatistic.Get();
     int total = 0;
-    xArray<Building*> buildings(0, 16);
+    xArray<Building*>& buildings = this->activeList;
     this->CollectActiveBuildings(buildings);
     for (int i = 0; i < buildings.Size(); i++) total += ChargeMaintenance(buildings[i], score, statistics);
     // Streets and tracks in use, like the buildings: idle or working.
@@ -386,7 +456,7 @@ void Infrastructure::UpdateExportTransports()
 
 void Infrastructure::CountDemand()
 {
-    xArray<Building*> buildings(0, 16);
+    xArray<Building*>& buildings = this->activeList;
     this->CollectActiveBuildings(buildings);
     for (int i = 0; i < buildings.Size(); i++) {
         Building* b = buildings[i];
@@ -404,13 +474,15 @@ void Infrastructure::CountDemand()
 // its place and miss its day. Both lists are copied before the walk.
 void Infrastructure::DailyUpdatePass()
 {
-    xArray<Building*> buildings(0, 16);
+    xArray<Building*>& buildings = this->activeList;
     this->CollectActiveBuildings(buildings);
     for (int i = 0; i < buildings.Size(); i++) buildings[i]->DailyUpdate();
 }
 
 void Infrastructure::ProductionPass()
 {
+    PassTimer timer(this->passTimes.production);
+    FireDepartment::Sweep fires;
     StructureRegistry* registry = this->GetStructureRegistry();
     for (int i = 0; i < registry->CountBuildingsByState(Structure::Working); i++) {
         Building* b = registry->GetBuildingByState(Structure::Working, i);
@@ -447,6 +519,8 @@ void Infrastructure::OnNewDay(int)
 
     this->DailyUpdatePass();
 
+    this->groupListsValid = false;
+    this->groupListsInUse = true;
     for (const Pass& p : kDailyPasses) {
         switch (p.kind) {
         case Reset:
@@ -469,6 +543,7 @@ void Infrastructure::OnNewDay(int)
             break;
         }
     }
+    this->groupListsInUse = false;
 }
 
 void Infrastructure::OnNewMonth(int) {}
@@ -535,9 +610,19 @@ void Infrastructure::ReportYearlyEconomy()
 //------------------------------------------------------------------------------
 //  the frame step
 
+// Only the construction and teardown timers run per frame; a structure in
+// any other state has nothing to do there, and a town holds thousands.
+static bool HasFrameWork(const Structure* s)
+{
+    return Structure::IsTimedState(s->GetState());
+}
+
 static void TriggerChildren(xRoot* node)
 {
-    for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) static_cast<Structure*>(c)->Trigger();
+    for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) {
+        Structure* s = static_cast<Structure*>(c);
+        if (HasFrameWork(s)) s->Trigger();
+    }
 }
 
 void Infrastructure::Trigger()
@@ -553,22 +638,30 @@ void Infrastructure::Trigger()
 
     this->profBuildings.Start();
     StructureRegistry* registry = this->GetStructureRegistry();
-    for (int i = 0; i < registry->CountBuildingsByPriority(); i++) {
+    // Each walk is made only while a structure of its kind has a timer
+    // running: the registered buildings first, then the streets, tracks
+    // and bridges.
+    const int timedBuildings = registry->CountBuildingsByState(Structure::Build) +
+                               registry->CountBuildingsByState(Structure::TearDown);
+    for (int i = 0; (timedBuildings > 0) && (i < registry->CountBuildingsByPriority()); i++) {
         Building* b = registry->GetBuildingByPriority(i);
         x_assert(b != 0);
-        b->Trigger();
+        if (HasFrameWork(b)) b->Trigger();
     }
     this->profBuildings.Stop();
 
+    const int timed = Structure::CountInState(Structure::Build) + Structure::CountInState(Structure::TearDown);
+    const bool lanesTimed = timed > timedBuildings;
+
     this->profStreets.Start();
-    TriggerChildren(this->GetStreets());
+    if (lanesTimed) TriggerChildren(this->GetStreets());
     this->profStreets.Stop();
 
     this->profRailTracks.Start();
-    TriggerChildren(this->GetTracks());
+    if (lanesTimed) TriggerChildren(this->GetTracks());
     this->profRailTracks.Stop();
 
     this->profBridges.Start();
-    TriggerChildren(this->GetBridges());
+    if (lanesTimed) TriggerChildren(this->GetBridges());
     this->profBridges.Stop();
 }

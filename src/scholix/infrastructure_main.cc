@@ -798,6 +798,7 @@ void Infrastructure::RebuildChannels()
 
 void Infrastructure::UpdateAllInfluences()
 {
+    PassTimer timer(this->passTimes.influence);
     for (xRoot* c = this->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
         if (c->GetClass() != this->buildingClass) static_cast<Building*>(c)->RecomputeInfluences();
     }

@@ -79,22 +79,6 @@ xString Product::GetDisplayName() const
     return xString(TypeToLocalizedName(this->type));
 }
 
-void Product::SetQuantity(int v)
-{
-    x_assert(v >= 0);
-    this->quantity = v;
-    if (v > this->peakQuantity) {
-        this->peakQuantity = v;
-    }
-    x_assert(v >= 0);
-}
-
-int Product::GetQuantity() const
-{
-    x_assert(quantity >= 0);
-    return this->quantity;
-}
-
 int Product::GetPeakQuantity() const
 {
     x_assert(peakQuantity >= 0);

@@ -40,10 +40,14 @@ Structure::Structure()
       homeBuilding(false), tintPending(false), tint(0.0f, 1.0f, 0.0f, 1.0f), yearDependency(0),
       renaPercentDependency(0), state(Unplaced)
 {
+    numInState[Unplaced]++;
 }
+
+int Structure::numInState[InvalidState + 1] = {};
 
 Structure::~Structure()
 {
+    numInState[this->state]--;
     if (this->levelRendererElement.IsLinked() && LevelRenderer::HasInstance()) {
         LevelRenderer::Instance()->RemoveStructure(this);
     }
@@ -146,6 +150,8 @@ void Structure::ChangeState(int v, double time)
 {
     x_assert(ValidState(v));
     x_assert(v != this->state);
+    numInState[this->state]--;
+    numInState[v]++;
     this->state = v;
     this->SetStateStartTime(time);
     this->PlaceCurrentVisual();

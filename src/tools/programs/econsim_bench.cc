@@ -1,0 +1,256 @@
+//------------------------------------------------------------------------------
+//  econsim --bench: the daily economy's benchmark. It writes a level of
+//  100, 500 and 2,000 buildings on a generated terrain into a temporary
+//  folder, loads each like any level and runs it for 336 days, and prints
+//  per town the microseconds per building-day (the processor time of every
+//  frame of the run, the loading not counted) and the shares of the run's
+//  wall time spent in the fetch passes, the influence recomputation and
+//  the production pass.
+//
+//  A town is made of neighbourhoods of 20 buildings on their own streets,
+//  laid out like the first level's town: residences, wind turbines, water
+//  towers by a lake, farms, a bakery, a market, a nursery, a haulage firm,
+//  a fire department, a renaturation area and a contaminated patch. The
+//  neighbourhoods stand side by side in rows.
+//
+//  Goal: the 500-building town at no more than 0.25 microseconds per
+//  building-day, and the 2,000-building town within twice the figure of
+//  the 100-building one (the day's cost grows with the town, no faster).
+//  The figures depend on the machine; the bench reports, it does not fail.
+//------------------------------------------------------------------------------
+#include "econsim.h"
+#include "scholix/infrastructure.h"
+#include "scholix/structure.h"
+#include "scholix/structureregistry.h"
+#include "scholix/population.h"
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <ftw.h>
+#include <time.h>
+
+namespace {
+
+const int kDays = 336;
+const int kBlockBuildings = 20;
+
+// The ground of a neighbourhood (g grass, a fields, w water), with the
+// free row after it; the water towers stand on a causeway into a lake.
+const char* const kBlockGround[] = {
+    "gggggggggggggggggggggggggggggggggwwwww",
+    "gggggggggggggggggggggggggggggggggwwwww",
+    "gggggggggggggggggggggggggggggggggwwgww",
+    "gggggggggggggggggggggggggggggggggggggw",
+    "ggggaaaaaaaagggggggggggggggggggggwwwww",
+    "ggggaaaaaaaagggggggggggggggggggggwwwww",
+    "ggggaaaaaaaagggggggggggggggggggggwwwww",
+    "ggggaaaaaaaagggggggggggggggggggggwwwww",
+    "ggggaaaaaaaagggggggggggggggggggggwwwww",
+    "ggggaaaaaaaagggggggggggggggggggggwwwww",
+    "ggggaaaaaaaagggggggggggggggggggggwwwww",
+    "gggggggggggggggggggggggggggggggggwwwww",
+};
+const int kBlockRows = sizeof(kBlockGround) / sizeof(kBlockGround[0]);
+const int kBlockColumns = 38;
+
+struct Figures {
+    int buildings = 0;
+    double microsPerBuildingDay = 0.0;
+    double fetchShare = 0.0;
+    double influenceShare = 0.0;
+    double productionShare = 0.0;
+    int working = 0;
+    int people = 0;
+};
+
+// A building of a neighbourhood: its template, its tiles from the
+// neighbourhood's top left, and what it starts with.
+struct Placed {
+    const char* type;
+    int row;
+    int column;
+    int height;
+    int width;
+    const char* state;
+    int stockOut;
+    int residents;
+    const char* extra;
+};
+
+// Its main street runs along row 3 with a branch down column 12. A day's
+// supplies come from the day before, so the providers and residences start
+// with a day's output in stock, the bakery with grain, the market with
+// goods.
+const Placed kBlock[kBlockBuildings] = {
+    {"spedition", 0, 0, 3, 4, "working", 0, 0, nullptr},
+    {"grossbaeckerei", 0, 5, 3, 3, "working", 0, 0, ".setbuildingstockin \"%s\" \"Getreide\" 8"},
+    {"windrad", 2, 9, 1, 1, "working", 10, 0, nullptr},
+    {"windrad", 2, 10, 1, 1, "working", 10, 0, nullptr},
+    {"windrad", 2, 11, 1, 1, "working", 10, 0, nullptr},
+    {"gaertnerei", 1, 13, 2, 2, "working", 0, 0, nullptr},
+    {"wohnhaus_01", 1, 16, 2, 2, "working", 10, 10, nullptr},
+    {"markt", 1, 19, 2, 3, "working", 0, 0, ".setmarketstock \"%s\" \"Brot\" 60\n.setmarketstock \"%s\" \"Gemuese\" 60"},
+    {"wohnhaus_01", 1, 23, 2, 2, "working", 10, 10, nullptr},
+    {"feuerwehr", 1, 26, 2, 2, "working", 0, 0, nullptr},
+    {"wohnhaus_01", 1, 29, 2, 2, "working", 10, 10, nullptr},
+    {"farm_obstgemuese", 4, 5, 3, 3, "working", 0, 0, nullptr},
+    {"farm_getreide", 4, 8, 3, 3, "working", 0, 0, nullptr},
+    {"farm_getreide", 7, 9, 3, 3, "working", 0, 0, nullptr},
+    {"wohnhaus_01", 4, 16, 2, 2, "working", 10, 10, nullptr},
+    {"wohnhaus_01", 4, 19, 2, 2, "working", 10, 10, nullptr},
+    {"rena01_00", 5, 23, 2, 2, "idle", 0, 0, nullptr},
+    {"c_fleck01_01", 8, 26, 2, 2, "idle", 0, 0, nullptr},
+    {"wasserturm", 2, 35, 1, 1, "working", 10, 0, nullptr},
+    {"wasserturm", 3, 36, 1, 1, "working", 10, 0, nullptr},
+};
+
+std::string Format(const char* fmt, const std::string& name)
+{
+    char line[256];
+    snprintf(line, sizeof(line), fmt, name.c_str(), name.c_str());
+    return line;
+}
+
+// One neighbourhood with its top left tile at (r, c).
+void WriteBlock(std::ofstream& out, int r, int c)
+{
+    for (const Placed& p : kBlock) {
+        const int row = r + p.row;
+        const int column = c + p.column;
+        const std::string name = std::string(p.type) + "_" + std::to_string(row) + "_" + std::to_string(column);
+        out << ".makebuilding \"" << p.type << "\" \"" << name << "\" \"north\" \"" << p.state << "\" 0.000000 " << row
+            << " " << column << " " << (row + p.height - 1) << " " << (column + p.width - 1) << "\n";
+        if (p.stockOut > 0) out << ".setbuildingstockout \"" << name << "\" " << p.stockOut << "\n";
+        if (p.residents > 0) out << ".setresidentcount \"" << name << "\" " << p.residents << " 0\n";
+        if (0 == strcmp(p.type, "farm_obstgemuese") || 0 == strcmp(p.type, "farm_getreide") ||
+            0 == strcmp(p.type, "grossbaeckerei")) {
+            out << ".setbuildingproductionamount \"" << name << "\" 0.900000\n";
+        }
+        if (p.extra) out << Format(p.extra, name) << "\n";
+    }
+    auto street = [&out](int row, int column) {
+        out << ".makestreet \"strasse\" \"strasse_" << row << "_" << column << "\" " << row << " " << column << "\n";
+    };
+    for (int k = 0; k <= 35; k++) street(r + 3, c + k);
+    for (int k = 4; k <= 10; k++) street(r + k, c + 12);
+}
+
+// Writes the level "bench" and its terrain into the folder; false when a
+// file cannot be written.
+bool WriteTown(const std::string& folder, int buildings)
+{
+    const int blocks = buildings / kBlockBuildings;
+    // About as many tiles down as across.
+    const int across = (int)std::ceil(std::sqrt((double)blocks * kBlockRows / kBlockColumns));
+    const int down = (blocks + across - 1) / across;
+    const int height = down * kBlockRows;
+    const int width = across * kBlockColumns;
+
+    std::ofstream terrain(folder + "/terrains/bench.x");
+    terrain << "# ---\n# $parser:xtclserver$ $class:terrain$\n# ---\n";
+    terrain << ".setup " << height << " " << width << " 2.000000 2.000000\n";
+    for (int z = 0; z < height; z++) {
+        for (int x = 0; x < width; x++) {
+            const char g = kBlockGround[z % kBlockRows][x % kBlockColumns];
+            const char* ground = ('w' == g) ? "water" : ('a' == g) ? "agrar" : "grass";
+            terrain << ".set \"" << ground << "\" " << z << " " << x << "\n";
+        }
+    }
+    terrain << "# ---\n# Eof\n";
+    terrain.close();
+
+    std::ofstream level(folder + "/bench");
+    level << "# ---\n# $parser:xtclserver$ $class:gamestate$\n# ---\n";
+    level << ".setlevelfilename \"levels:terrains/bench.x\"\n.open\n.setcheated false\n";
+    level << ".settime 0.000000 0.000000 0 1 1\n.setmoney 1000000\n.setlevel 0\n.setwage 25\n.setlastwage 25\n";
+    level << ".setminingspot \"\"\n";
+    for (int b = 0; b < blocks; b++) WriteBlock(level, (b / across) * kBlockRows, (b % across) * kBlockColumns);
+    level << ".setrenapoolpoints 0\n.setrenamaxpointsinlevel 100\n# ---\n# Eof\n";
+    level.close();
+    return !terrain.fail() && !level.fail();
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+// The processor time of this thread: on a busy machine the wall clock also
+// counts the time other programs had the core.
+double ThreadSeconds()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+// Runs the town; false when it does not load.
+bool RunTown(const std::string& folder, int buildings, Figures& f)
+{
+    econsim::Sim sim;
+    if (0 != sim.Open(folder + "/", "bench")) return false;
+    Infrastructure* infra = sim.GetInfrastructure();
+    StructureRegistry* registry = infra->GetStructureRegistry();
+    f.buildings = registry->CountBuildingsByState(Structure::Working) +
+                  registry->CountBuildingsByState(Structure::Idle);
+    if (f.buildings != buildings) {
+        fprintf(stderr, "econsim: the bench town has %d buildings instead of %d\n", f.buildings, buildings);
+        return false;
+    }
+    infra->ResetPassTimes();
+    const double cpuStart = ThreadSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (int day = 0; day < kDays; day++) sim.RunDay();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuSeconds = ThreadSeconds() - cpuStart;
+    const Infrastructure::PassTimes& times = infra->GetPassTimes();
+    f.microsPerBuildingDay = cpuSeconds * 1e6 / ((double)buildings * kDays);
+    f.fetchShare = 100.0 * times.fetch / seconds;
+    f.influenceShare = 100.0 * times.influence / seconds;
+    f.productionShare = 100.0 * times.production / seconds;
+    f.working = registry->CountBuildingsByState(Structure::Working);
+    f.people = Population::Instance()->GetNumPeopleInTown();
+    sim.Close();
+    return true;
+}
+
+}
+
+int econsim::RunBench()
+{
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string((tmp && *tmp) ? tmp : "/tmp") + "/econsim-bench-XXXXXX";
+    if (!mkdtemp(&pattern[0])) {
+        fprintf(stderr, "econsim: cannot make a folder for the bench towns below '%s'\n", pattern.c_str());
+        return 1;
+    }
+    const std::string folder = pattern;
+    const std::string terrains = folder + "/terrains";
+    const int sizes[] = {100, 500, 2000};
+    Figures figures[3];
+    bool ok = (0 == mkdir(terrains.c_str(), 0700));
+    for (int i = 0; ok && (i < 3); i++) {
+        ok = WriteTown(folder, sizes[i]) && RunTown(folder, sizes[i], figures[i]);
+        if (!ok) break;
+        const Figures& f = figures[i];
+        printf("town of %d buildings | %d days | %.3f microseconds per building-day | fetch %.1f%% | influence "
+               "%.1f%% | production %.1f%% | working %d | people %d\n",
+               f.buildings, kDays, f.microsPerBuildingDay, f.fetchShare, f.influenceShare, f.productionShare,
+               f.working, f.people);
+        fflush(stdout);
+    }
+    nftw(folder.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+    if (!ok) {
+        fprintf(stderr, "econsim: the bench towns could not be written or loaded (see the log above)\n");
+        return 1;
+    }
+    printf("goal: 500 buildings at no more than 0.25: %.3f | 2000 within twice 100: ratio %.2f\n",
+           figures[1].microsPerBuildingDay, figures[2].microsPerBuildingDay / figures[0].microsPerBuildingDay);
+    return 0;
+}
