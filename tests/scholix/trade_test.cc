@@ -178,17 +178,17 @@ TEST_F(MarketTest, SalesAreSummedAndTheFirstSaleIsAnnouncedOnce)
 
 TEST_F(KindsTest, TheSellingPriceFallsWhenMoreSoldThanIsDemanded)
 {
-    // Bread in year 0: price 40, demand 800.
+    // Bread in year 0: price 40, demand 1600.
     const int price = gm->GetSellingPrice(Bread);
     ASSERT_EQ(40, price);
     struct {
         int sold;
         int expected;
     } cases[] = {
-        {800, 40},     // not more than the demand
-        {3000, 9},     // 800 / 3000 × 0.9 × 40 = 9.6
-        {2000, 14},    // 14.4
-        {100000, 1},   // 0.288 becomes 1
+        {1600, 40},    // not more than the demand
+        {6000, 9},     // 1600 / 6000 × 0.9 × 40 = 9.6
+        {4000, 14},    // 14.4
+        {200000, 1},   // 0.288 becomes 1
     };
     for (const auto& c : cases) {
         statistics->AddSoldProduct(Of(Bread, c.sold));
