@@ -178,17 +178,17 @@ TEST_F(MarketTest, SalesAreSummedAndTheFirstSaleIsAnnouncedOnce)
 
 TEST_F(KindsTest, TheSellingPriceFallsWhenMoreSoldThanIsDemanded)
 {
-    // Bread in year 0: price 12, demand 50.
+    // Bread in year 0: price 40, demand 1600.
     const int price = gm->GetSellingPrice(Bread);
-    ASSERT_EQ(12, price);
+    ASSERT_EQ(40, price);
     struct {
         int sold;
         int expected;
     } cases[] = {
-        {50, 12},   // not more than the demand
-        {150, 3},   // 50 / 150 × 0.9 × 12 = 3.6
-        {125, 4},   // 4.32
-        {6000, 1},  // 0.09 becomes 1
+        {1600, 40},    // not more than the demand
+        {6000, 9},     // 1600 / 6000 × 0.9 × 40 = 9.6
+        {4000, 14},    // 14.4
+        {200000, 1},   // 0.288 becomes 1
     };
     for (const auto& c : cases) {
         statistics->AddSoldProduct(Of(Bread, c.sold));
@@ -198,7 +198,7 @@ TEST_F(KindsTest, TheSellingPriceFallsWhenMoreSoldThanIsDemanded)
     // An entry of 0 counts as nothing sold.
     statistics->AddSoldProduct(Of(Bread, 0));
     statistics->StoreSnapshot();
-    EXPECT_EQ(12, gm->GetSellingPrice(Bread));
+    EXPECT_EQ(40, gm->GetSellingPrice(Bread));
 }
 
 TEST_F(KindsTest, AnExporterReachesTheBorderByItsTransport)

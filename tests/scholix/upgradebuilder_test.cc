@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 // Ten small residences (100 places) along two streets, two wind turbines
-// of 10 units of power, a water tower of 30 units of water, an idle bakery whose full stock-out keeps it from
+// of 10 units of power, a water tower of 30 units of water that needs a
+// unit of power, an idle bakery whose full stock-out keeps it from
 // asking for anything while its needs count in the day's demand, and the
 // tenth residence beside a grown renaturation area that lifts its living
 // quality by 4. Every residence's living quality reaches the 6 that the
@@ -45,6 +46,12 @@ protected:
         water.SetQuantity(30);
         tower->SetOutgoingProduct(water);
         tower->SetStockOutQuantity(30);
+        // A tower that needs a unit of power (the shipped one needs none):
+        // providers ask for workers only, so it lives on what the others
+        // leave in the channel.
+        Product power(Power);
+        power.SetQuantity(1);
+        tower->AddIncomingProduct(power);
         homes[0]->SetStockOutQuantity(10);
         gm->AddResidenceQuality(5);
         upgrade = infra->GetUpgradeBuilder();

@@ -1,0 +1,92 @@
+//------------------------------------------------------------------------------
+//  The shipped levels, run by the headless simulator: each town holds when
+//  the player does nothing for a year, and each level's growth scenario of
+//  content/scenarios/ beats the passive run in its second year.
+//------------------------------------------------------------------------------
+#include "econsimrun.h"
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
+
+using econsimtest::Econsim;
+using econsimtest::SimRun;
+
+namespace {
+
+const char* const kLevels[] = {"testlevel_0", "testlevel_1", "testlevel_2", "testlevel_3", "testlevel_4"};
+
+// The figures of one stored snapshot, read from its text.
+struct Snapshot {
+    int people;
+    int money;
+    int salesRevenue;
+};
+
+std::vector<Snapshot> Snapshots(const std::string& out)
+{
+    std::vector<Snapshot> result;
+    const std::regex text("^text attributes\\(([-0-9|]*)\\)");
+    for (const std::string& line : econsimtest::Lines(out)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, text)) continue;
+        std::vector<int> attributes;
+        std::string list = m[1];
+        for (size_t start = 0;;) {
+            size_t bar = list.find('|', start);
+            attributes.push_back(std::stoi(list.substr(start, bar - start)));
+            if (std::string::npos == bar) break;
+            start = bar + 1;
+        }
+        EXPECT_EQ(27u, attributes.size()) << line;
+        if (attributes.size() != 27u) continue;
+        result.push_back({attributes[0], attributes[17], attributes[18]});
+    }
+    return result;
+}
+
+std::vector<Snapshot> YearlyRun(const std::vector<std::string>& args)
+{
+    SimRun r = Econsim(args);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.out.find("refused")) << r.out;
+    return Snapshots(r.out);
+}
+
+}
+
+// Left alone for a game year, a level keeps at least half its people (and
+// some), has money left, and its market sold something in that year.
+TEST(Levels, EveryLevelHoldsAYearWithoutThePlayer)
+{
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        std::vector<Snapshot> s = YearlyRun({"--yearly", level, "336"});
+        // The first frame's snapshot and the new year's.
+        ASSERT_EQ(2u, s.size());
+        const Snapshot& start = s.front();
+        const Snapshot& year = s.back();
+        EXPECT_GT(start.people, 0);
+        EXPECT_GT(year.people, 0);
+        EXPECT_GE(2 * year.people, start.people);
+        EXPECT_GT(year.money, 0);
+        EXPECT_GT(year.salesRevenue, 0);
+    }
+}
+
+// The scenario's few residences, farms and streets and its better wage
+// give more people and more sales in the second year than doing nothing.
+TEST(Levels, EveryGrowthScenarioBeatsThePassiveRun)
+{
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        const std::string scenario = std::string(X_HOME_DIR "/content/scenarios/") + level + ".txt";
+        std::vector<Snapshot> passive = YearlyRun({"--yearly", level, "672"});
+        std::vector<Snapshot> growth = YearlyRun({"--yearly", "--scenario", scenario, level, "672"});
+        ASSERT_EQ(3u, passive.size());
+        ASSERT_EQ(3u, growth.size());
+        EXPECT_GT(growth.back().people, passive.back().people);
+        EXPECT_GT(growth.back().salesRevenue, passive.back().salesRevenue);
+        EXPECT_GT(growth.back().money, 0);
+    }
+}
