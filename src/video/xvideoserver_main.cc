@@ -4,6 +4,7 @@
 #include "video/xvideoserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
+#include "video/xvideopackage.h"
 
 X_IMPLEMENT_SINGLETON_CLASS(xVideoServer, "xroot");
 
@@ -67,6 +68,7 @@ void xVideoServer::Trigger()
 xVideoServer* x_headlessvideo(xKernelServer* ks)
 {
     x_assert(ks);
+    if (!ks->FindClass("xvideoserver")) ks->AddPackage(x_addvideopackage);
     xFileServer2* fs = ks->GetFileServer();
     if (fs->IsUnresolved(fs->GetAssign("video").Get())) fs->SetAssign("video", "home:data/videos/");
     auto* video = static_cast<xVideoServer*>(ks->NewTyped("xvideoserver", "/sys/servers/video"));

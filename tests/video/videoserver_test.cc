@@ -83,7 +83,6 @@ TEST(HeadlessVideo, AssignAndAnOpenServerUnlessThere)
     xtest::TempUserHome home;
     {
         xKernelServer ks;
-        ks.AddPackage(x_addvideopackage);
         xVideoServer* video = x_headlessvideo(&ks);
         EXPECT_EQ(video, ks.Lookup("/sys/servers/video"));
         EXPECT_TRUE(video->IsOpen());
