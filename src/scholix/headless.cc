@@ -6,6 +6,7 @@
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
+#include "video/xvideoserver.h"
 
 namespace {
 void NewIfMissing(xKernelServer* ks, const char* cls, const char* path)
@@ -21,6 +22,7 @@ ScholixServer* x_headlessstartup(xKernelServer* ks)
     if (!script || !script->IsA("xscriptserver")) x_error("x_headlessstartup(): there is no script server\n");
     NewIfMissing(ks, "xvariableserver", "/sys/servers/variable");
     NewIfMissing(ks, "xkovalserver", "/sys/servers/koval");
+    x_headlessvideo(ks);
     ScholixServer* app = static_cast<ScholixServer*>(ks->NewTyped("scholixserver", "/game"));
     x_assert(app);
     if (!ks->Lookup("/game/audioplayer")) {
