@@ -6,6 +6,7 @@
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
+#include "video/xvideoserver.h"
 
 namespace {
 void NewIfMissing(xKernelServer* ks, const char* cls, const char* path)
@@ -23,6 +24,7 @@ ScholixServer* x_headlessstartup(xKernelServer* ks)
     // own tests run without it).
     if (ks->FindClass("xvariableserver")) NewIfMissing(ks, "xvariableserver", "/sys/servers/variable");
     NewIfMissing(ks, "xkovalserver", "/sys/servers/koval");
+    x_headlessvideo(ks);
     ScholixServer* app = static_cast<ScholixServer*>(ks->NewTyped("scholixserver", "/game"));
     x_assert(app);
     if (!ks->Lookup("/game/audioplayer")) {
