@@ -2,6 +2,7 @@
 //  StatisticManager
 //------------------------------------------------------------------------------
 #include "scholix/statisticmanager.h"
+#include "scholix/gametime.h"
 #include "scholix/building.h"
 #include "scholix/gamescore.h"
 #include "scholix/population.h"
@@ -117,8 +118,14 @@ bool StatisticManager::Trigger()
     return true;
 }
 
+// The calendar announces the new year from inside the clock's step, before
+// the game hands this frame's date over; the clock's date is the one.
 void StatisticManager::OnNewYear()
 {
+    if (xRoot* t = this->refTime.TryResolve()) {
+        x_assert(t->IsA("gametime"));
+        this->currentDate = static_cast<const GameTime*>(t)->GetTimeStamp();
+    }
     this->ComputeStatistics();
     this->StoreSnapshot();
 }

@@ -2,45 +2,15 @@
 //  The headless simulator, run as a program: the level names and day
 //  counts it refuses, and a run that prints the same twice.
 //------------------------------------------------------------------------------
-#include "support/xtestsupport.h"
+#include "econsimrun.h"
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <cstdlib>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
-
-struct SimRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs econsim with the arguments (each quoted for the shell) in a
-// temporary home.
-SimRun Econsim(const std::vector<std::string>& args)
-{
-    xtest::TempDir dir;
-    std::string cmd = "HOME='" + dir.Path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= '" X_HOME_DIR "/bin/linux/econsim'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " >'" + dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
-    int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, xtest::ReadFile(dir.File("out.txt")),
-            xtest::ReadFile(dir.File("err.txt"))};
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-}
+using econsimtest::Econsim;
+using econsimtest::Lines;
+using econsimtest::SimRun;
 
 // The level is outside input: only a plain name of a file in the levels
 // folder runs; the day count is a whole number of 1 or more.

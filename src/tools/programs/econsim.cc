@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
-//  econsim [--levels DIR] LEVEL DAYS: runs a level of the game without a window or a sound
-//  device for DAYS game days and prints one line per day:
+//  econsim [--levels DIR] [--yearly] LEVEL DAYS: runs a
+//  level of the game without a window or a sound device for DAYS game days
+//  and prints one line per day:
 //
 //      day D | display date | money M | power P/D | water P/D |
 //      states build B downgrade G dumb U idle I teardown T wrecked W
@@ -9,6 +10,9 @@
 //  (on one line; P/D: the day's production and demand). The clock runs in
 //  locked steps, so the same run prints the same. It is the tool for
 //  tuning levels and for watching the daily economy.
+//
+//  --yearly prints a block for each stored statistic snapshot instead of
+//  the days (econsim_yearly.cc).
 //
 //  LEVEL is the name of a file in the levels folder ("levels:", the home
 //  folder's "levels/" unless --levels names another folder, as tests do
@@ -49,6 +53,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+#include "econsim.h"
+
+using econsim::Utf8;
 
 namespace {
 
@@ -80,11 +88,6 @@ bool ParseDays(const char* text, int& days)
     return true;
 }
 
-std::string Utf8(const xString& s)
-{
-    return x_cp1252toutf8(s.Get());
-}
-
 // The ticker's messages posted since the last call: messages wait with an
 // expiry time (the post time plus the display time) while no view shows
 // them, and the clock never stands still between two posts of different
@@ -114,12 +117,10 @@ private:
 void PrintDay(int day, Infrastructure* infra, TickerReader& ticker)
 {
     GameTime* time = GameTime::Instance();
-    GameMaster* gm = GameMaster::Instance();
     StructureRegistry* registry = infra->GetStructureRegistry();
     const int power = Product::StringToType("Strom");
     const int water = Product::StringToType("Wasser");
-    std::string line = "day " + std::to_string(day) + " | " +
-                       Utf8(GameTime::TimeStampToString(gm->InternalToDisplayDate(time->GetTimeStamp())));
+    std::string line = "day " + std::to_string(day) + " | " + econsim::DisplayDate(time->GetTimeStamp());
     line += " | money " + std::to_string(GameScore::Instance()->GetMoney());
     line += " | power " + std::to_string(infra->GetDailyProduction(power)) + "/" +
             std::to_string(infra->GetDailyDemand(power));
@@ -140,47 +141,34 @@ void PrintDay(int day, Infrastructure* infra, TickerReader& ticker)
     printf("%s\n", line.c_str());
 }
 
-void Frame(xKernelServer* ks, Game* game)
-{
-    ks->GetTimeServer()->Trigger();
-    ks->Trigger();
-    game->Trigger();
-    AudioPlayer::Instance()->Trigger();
-}
+StderrLog stderrLog;
 
 }
 
-int main(int argc, char** argv)
-{
-    std::string levelsFolder = "home:levels/";
-    if ((argc == 5) && (0 == strcmp(argv[1], "--levels"))) {
-        levelsFolder = argv[2];
-        if (levelsFolder.empty()) {
-            fprintf(stderr, "econsim: --levels needs a folder\n");
-            return 2;
-        }
-        if ('/' != levelsFolder.back()) levelsFolder += "/";
-        argv += 2;
-        argc -= 2;
-    }
-    if (argc != 3) {
-        fprintf(stderr, "usage: econsim [--levels DIR] LEVEL DAYS\n");
-        return 2;
-    }
-    const char* level = argv[1];
-    int days = 0;
-    if (!IsPlainLevelName(level)) {
-        fprintf(stderr, "econsim: refused level name '%s': give the name of a file in the levels folder\n", level);
-        return 2;
-    }
-    if (!ParseDays(argv[2], days)) {
-        fprintf(stderr, "econsim: DAYS must be a whole number from 1 to %d, not '%s'\n", kMaxDays, argv[2]);
-        return 2;
-    }
+//------------------------------------------------------------------------------
+//  what the modes share
 
-    StderrLog log;
+std::string econsim::Utf8(const xString& s)
+{
+    return x_cp1252toutf8(s.Get());
+}
+
+std::string econsim::DisplayDate(const GameTimeStamp& internal)
+{
+    return Utf8(GameTime::TimeStampToString(GameMaster::Instance()->InternalToDisplayDate(internal)));
+}
+
+econsim::Sim::~Sim()
+{
+    this->Close();
+}
+
+int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
+{
+    x_assert(!this->ks);
     xKernelServer* ks = new xKernelServer;
-    ks->SetLogHandler(&log);
+    this->ks = ks;
+    ks->SetLogHandler(&stderrLog);
     ks->AddPackage(x_addscriptpackage);
     ks->AddPackage(x_addvariablepackage);
     ks->AddPackage(x_addmiscpackage);
@@ -197,7 +185,7 @@ int main(int argc, char** argv)
     const std::string path = std::string("levels:") + level;
     if (!fs->FileExists(path.c_str())) {
         fprintf(stderr, "econsim: there is no level '%s' in the levels folder\n", level);
-        delete ks;
+        this->Close();
         return 2;
     }
 
@@ -212,28 +200,103 @@ int main(int argc, char** argv)
     ks->GetTimeServer()->LockDeltaT(kFrameStep);
 
     Game* game = static_cast<Game*>(ks->New("game", "/game/game"));
+    this->game = game;
     game->Open();
     game->SetPaused(true);
     bool loaded = game->TryLoad(xString(path.c_str()));
     game->SetPaused(false);
     if (!loaded) {
         fprintf(stderr, "econsim: the level '%s' does not load (see the log above)\n", level);
-        game->Close();
-        delete ks;
+        this->Close();
         return 1;
     }
+    return 0;
+}
 
-    Infrastructure* infra = game->GetInfrastructure();
-    TickerReader ticker;
+void econsim::Sim::Close()
+{
+    if (this->game) this->game->Close();
+    this->game = nullptr;
+    delete this->ks;
+    this->ks = nullptr;
+}
+
+Infrastructure* econsim::Sim::GetInfrastructure() const
+{
+    return this->game->GetInfrastructure();
+}
+
+void econsim::Sim::Frame()
+{
+    this->ks->GetTimeServer()->Trigger();
+    this->ks->Trigger();
+    this->game->Trigger();
+    AudioPlayer::Instance()->Trigger();
+}
+
+void econsim::Sim::RunDay(const std::function<void()>& afterFrame)
+{
     GameTime* time = GameTime::Instance();
+    const int dayCount = time->GetTimeStamp().GetDayCount();
+    while (time->GetTimeStamp().GetDayCount() == dayCount) {
+        this->Frame();
+        if (afterFrame) afterFrame();
+    }
+}
+
+int main(int argc, char** argv)
+{
+    std::string levelsFolder = "home:levels/";
+    bool yearly = false;
+    std::vector<const char*> args;
+    for (int i = 1; i < argc; i++) {
+        const bool hasValue = (i + 1 < argc);
+        if (0 == strcmp(argv[i], "--levels") && hasValue) {
+            levelsFolder = argv[++i];
+            if (levelsFolder.empty()) {
+                fprintf(stderr, "econsim: --levels needs a folder\n");
+                return 2;
+            }
+            if ('/' != levelsFolder.back()) levelsFolder += "/";
+        } else if (0 == strcmp(argv[i], "--yearly")) {
+            yearly = true;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    bool unknownOption = false;
+    for (const char* a : args) unknownOption = unknownOption || (0 == strncmp(a, "--", 2));
+    if (unknownOption || (args.size() != 2)) {
+        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] LEVEL DAYS\n");
+        return 2;
+    }
+    const char* level = args[0];
+    int days = 0;
+    if (!IsPlainLevelName(level)) {
+        fprintf(stderr, "econsim: refused level name '%s': give the name of a file in the levels folder\n", level);
+        return 2;
+    }
+    if (!ParseDays(args[1], days)) {
+        fprintf(stderr, "econsim: DAYS must be a whole number from 1 to %d, not '%s'\n", kMaxDays, args[1]);
+        return 2;
+    }
+
+    econsim::Sim sim;
+    const int opened = sim.Open(levelsFolder, level);
+    if (0 != opened) return opened;
+
+    Infrastructure* infra = sim.GetInfrastructure();
+    TickerReader ticker;
+    econsim::YearlyDump yearlyDump;
     for (int day = 1; day <= days; day++) {
-        const int dayCount = time->GetTimeStamp().GetDayCount();
-        while (time->GetTimeStamp().GetDayCount() == dayCount) Frame(ks, game);
-        PrintDay(day, infra, ticker);
+        if (yearly) {
+            sim.RunDay([&yearlyDump]() { yearlyDump.PrintNewSnapshots(); });
+        } else {
+            sim.RunDay();
+            PrintDay(day, infra, ticker);
+        }
     }
     fflush(stdout);
-
-    game->Close();
-    delete ks;
+    sim.Close();
     return 0;
 }

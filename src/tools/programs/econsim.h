@@ -1,0 +1,64 @@
+#ifndef TOOLS_PROGRAMS_ECONSIM_H
+#define TOOLS_PROGRAMS_ECONSIM_H
+//------------------------------------------------------------------------------
+//  What the modes of econsim share: a level opened headless with a stepped
+//  clock, one frame of it, and the text helpers. Each mode lives in its own
+//  file econsim_<mode>.cc.
+//------------------------------------------------------------------------------
+#include "util/xstring.h"
+#include <functional>
+#include <string>
+
+class xKernelServer;
+class Game;
+class Infrastructure;
+class GameTimeStamp;
+
+namespace econsim {
+
+// Engine strings hold Windows-1252; the tool prints UTF-8.
+std::string Utf8(const xString& s);
+// The date as the player sees it ("1 Januar 2011").
+std::string DisplayDate(const GameTimeStamp& internal);
+
+// A kernel with the game's packages and a game with its level loaded.
+class Sim {
+public:
+    Sim() = default;
+    ~Sim();
+    Sim(const Sim&) = delete;
+    Sim& operator=(const Sim&) = delete;
+
+    // Opens the level of that name in the levels folder. 0 when it runs,
+    // 1 when it does not load, 2 when there is no such file (the message
+    // is written to standard error).
+    int Open(const std::string& levelsFolder, const char* level);
+    // One frame: the clock steps, then the kernel and the game run.
+    void Frame();
+    // Frames until the game's day count changes, each followed by the
+    // call when there is one.
+    void RunDay(const std::function<void()>& afterFrame = nullptr);
+    void Close();
+
+    xKernelServer* GetKernel() const { return this->ks; }
+    Game* GetGame() const { return this->game; }
+    Infrastructure* GetInfrastructure() const;
+
+private:
+    xKernelServer* ks = nullptr;
+    Game* game = nullptr;
+};
+
+// --yearly: a block for each snapshot the statistics store, printed in the
+// frame that stored it.
+class YearlyDump {
+public:
+    void PrintNewSnapshots();
+
+private:
+    int printed = 0;
+};
+
+}
+
+#endif
