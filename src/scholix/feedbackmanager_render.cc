@@ -22,6 +22,13 @@ const float kAuraLift = 0.25f;
 const float kHalfPi = 1.5707964f;
 }
 
+// Calls f for every registered building of the state.
+template <class F> static void ForEachBuilding(StructureRegistry* registry, int state, F f)
+{
+    const int num = registry->CountBuildingsByState(state);
+    for (int i = 0; i < num; i++) f(registry->GetBuildingByState(state, i));
+}
+
 static double GameClock()
 {
     return GameTime::HasInstance() ? GameTime::Instance()->GetSystemTime() : 0.0;
@@ -72,11 +79,9 @@ void FeedbackManager::UpdateBuildingVisuals(int state, bool& storageWarning)
     const double now = GameClock();
     this->idleVisual.SetTime(now);
     this->powerOutVisual.SetTime(now);
-    const int num = registry->CountBuildingsByState(state);
-    for (int i = 0; i < num; i++) {
-        Building* b = registry->GetBuildingByState(state, i);
+    ForEachBuilding(registry, state, [&](Building* b) {
         const vector3 pos = this->VisualPosition(b);
-        if (Structure::Unplaced == state) continue;
+        if (Structure::Unplaced == state) return;
 
         if (b->GetNumTasks() > 0) {
             this->AddVisualEvent(TaskVisual, b, pos);
@@ -107,7 +112,7 @@ void FeedbackManager::UpdateBuildingVisuals(int state, bool& storageWarning)
         if (b->IsA(this->producerClass) && (0.0 != sale) && (sale <= now) && (now <= sale + kSalesVisualFor)) {
             this->AddVisualEvent(SalesVisual, b, pos);
         }
-    }
+    });
 }
 
 void FeedbackManager::AddVisualEvent(int type, Building* b, const vector3& position)
@@ -168,12 +173,9 @@ void FeedbackManager::RenderVisualEvents()
 void FeedbackManager::RenderFireVisuals(int state)
 {
     if (!this->refRegistry.IsValid()) return;
-    StructureRegistry* registry = this->refRegistry.Get();
-    const int num = registry->CountBuildingsByState(state);
-    for (int i = 0; i < num; i++) {
-        Building* b = registry->GetBuildingByState(state, i);
+    ForEachBuilding(this->refRegistry.Get(), state, [this](Building* b) {
         if (b->Burning()) this->RenderFireVisual(b);
-    }
+    });
 }
 
 void FeedbackManager::RenderFireVisual(Building* b)
@@ -196,18 +198,15 @@ void FeedbackManager::RenderFireVisual(Building* b)
 void FeedbackManager::RenderAuras(int state)
 {
     if (!this->refRegistry.IsValid()) return;
-    StructureRegistry* registry = this->refRegistry.Get();
-    const int num = registry->CountBuildingsByState(state);
-    for (int i = 0; i < num; i++) {
-        Building* b = registry->GetBuildingByState(state, i);
-        if (!b->IsAuraVisible()) continue;
+    ForEachBuilding(this->refRegistry.Get(), state, [this](Building* b) {
+        if (!b->IsAuraVisible()) return;
         vector3 p = b->GetPosition();
         p.y += kAuraLift;
         const float d = 2.0f * b->GetAuraRange();
         this->auraVisual.SetPosition(p);
         this->auraVisual.SetScale(vector3(d, 1.0f, d));
         this->auraVisual.Render();
-    }
+    });
 }
 
 //------------------------------------------------------------------------------

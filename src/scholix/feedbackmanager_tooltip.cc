@@ -40,6 +40,14 @@ void AppendValue(xString& text, const char* key, int value)
     text.AppendInt(value);
 }
 
+// "Not enought money", a line feed and the costs.
+void AppendNoMoney(xString& text, int costs)
+{
+    text.Append(L("Not enought money"));
+    text.Append("\n");
+    AppendValue(text, "Buildcosts", costs);
+}
+
 void AppendPercent(xString& text, const char* key, float factor)
 {
     text.Append("\n");
@@ -115,11 +123,7 @@ xString FeedbackManager::GetBuildingBuilderFeedback(vector4& color)
     } else {
         switch (error) {
         case 1: text.Append(L("No build area")); break;
-        case 2:
-            text.Append(L("Not enought money"));
-            text.Append("\n");
-            AppendValue(text, "Buildcosts", b->GetConstructionCosts());
-            break;
+        case 2: AppendNoMoney(text, b->GetConstructionCosts()); break;
         case 3:
             if (b->HasGroundDependency(Ground::Water)) text.Append(L("Must be placed near water"));
             else if (b->HasGroundDependency(Ground::Stone)) text.Append(L("Must be placed near stone"));
@@ -189,9 +193,7 @@ xString FeedbackManager::GetDragBuilderFeedback(DragBuilder* tool, vector4& colo
         break;
     case 4:
         color = kRed;
-        text.Append(L("Not enought money"));
-        text.Append("\n");
-        AppendValue(text, "Buildcosts", dragging ? tool->GetPathCost() : onePiece);
+        AppendNoMoney(text, dragging ? tool->GetPathCost() : onePiece);
         break;
     case 5:
         color = kRed;
@@ -215,11 +217,7 @@ xString FeedbackManager::GetBridgeBuilderFeedback(vector4& color)
     color = kRed;
     switch (tool->GetBridgeError()) {
     case 1: text.Append(L("No build area")); break;
-    case 2:
-        text.Append(L("Not enought money"));
-        text.Append("\n");
-        AppendValue(text, "Buildcosts", tool->GetPreviewCosts());
-        break;
+    case 2: AppendNoMoney(text, tool->GetPreviewCosts()); break;
     case 3: text.Append(L("Area blocked")); break;
     case 4: text.Append(L("Bridge to long!")); break;
     default: break;

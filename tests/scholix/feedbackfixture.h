@@ -40,8 +40,29 @@ protected:
     void TearDown() override
     {
         if (game && game->IsOpen()) game->Close();
+        if (gui) gui->Release();
+        if (xRoot* res = ks->Lookup("/res")) res->Release();
         if (input) input->Release();
         GameTest::TearDown();
+    }
+
+    // A GUI server with an empty root window, the mouse in the middle.
+    void OpenGui()
+    {
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        ASSERT_TRUE(gui->Open());
+        ks->New("xguiwindow", "/res/gui/root");
+        gui->SetRootWindow("root");
+        gui->SetMousePos(vector2(0.5f, 0.5f));
+    }
+    // Aims at the building and presses the button for one frame.
+    void Click(Building* b, int button)
+    {
+        const GridCoordinate& c = b->GetFirstCell();
+        Aim(c.GetZ(), c.GetX());
+        input->SetButton(button ? "MouseButton1Down" : "MouseButton0Down", true);
+        fb->Trigger();
+        input->FlushEvents();
     }
 
     void SetClock(double t) { gameTime->SetSystemTime(t); }
@@ -94,6 +115,7 @@ protected:
     static std::string L(const char* key) { return xLocaleServer::Instance()->GetLocaleText(key); }
 
     xInputServer* input = nullptr;
+    xGuiServer* gui = nullptr;
     FeedbackManager* fb = nullptr;
     GameTime* gameTime = nullptr;
     Infrastructure* infra = nullptr;

@@ -18,29 +18,8 @@ protected:
     {
         FeedbackTest::SetUp();
         ks->AddPackage(x_addscholixguipackage);
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/res/gui/root");
-        gui->SetRootWindow("root");
+        OpenGui();
     }
-    void TearDown() override
-    {
-        if (game && game->IsOpen()) game->Close();
-        if (gui) gui->Release();
-        if (xRoot* res = ks->Lookup("/res")) res->Release();
-        FeedbackTest::TearDown();
-    }
-    // Aims at the building and clicks the button for one frame.
-    void Click(Building* b, int button)
-    {
-        const GridCoordinate& c = b->GetFirstCell();
-        Aim(c.GetZ(), c.GetX());
-        gui->SetMousePos(vector2(0.5f, 0.5f));
-        input->SetButton(button ? "MouseButton1Down" : "MouseButton0Down", true);
-        fb->Trigger();
-        input->FlushEvents();
-    }
-    xGuiServer* gui = nullptr;
 };
 
 TEST_F(FeedbackClicksTest, ALeftClickOpensTheStatusWindowOfTheBuildingsKind)

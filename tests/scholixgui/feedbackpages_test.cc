@@ -121,35 +121,16 @@ protected:
         FeedbackPagesTest::SetUp();
         ks->AddPackage(x_addscholixguipackage);
         X_ADD_MODULE(ks, TaskEventWindow, "xeventwindow");
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/res/gui/root");
-        gui->SetRootWindow("root");
+        OpenGui();
         menu = static_cast<xScholixControlMenu*>(gui->NewWindow("xscholixcontrolmenu", true));
         // A bar along the bottom, away from the mouse.
         menu->SetRect(xGuiRect(0.0f, 0.9f, 1.0f, 1.0f));
-        gui->SetMousePos(vector2(0.5f, 0.5f));
     }
-    void TearDown() override
-    {
-        if (game && game->IsOpen()) game->Close();
-        if (gui) gui->Release();
-        if (xRoot* res = ks->Lookup("/res")) res->Release();
-        FeedbackPagesTest::TearDown();
-    }
-    void Click(int button)
-    {
-        const GridCoordinate& c = house->GetFirstCell();
-        Aim(c.GetZ(), c.GetX());
-        input->SetButton(button ? "MouseButton1Down" : "MouseButton0Down", true);
-        fb->Trigger();
-        input->FlushEvents();
-    }
+    void Click(int button) { FeedbackTest::Click(house, button); }
     TaskEventWindow* EventWindow()
     {
         return static_cast<TaskEventWindow*>(gui->FindWindowByClass("xeventwindow", nullptr));
     }
-    xGuiServer* gui = nullptr;
     xScholixControlMenu* menu = nullptr;
 };
 
