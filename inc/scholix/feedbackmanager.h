@@ -237,7 +237,9 @@ private:
     bool AnyToolActive();
     bool IsPageOpen();
 
-    void ShowWarningBox(const char* picture, const char* text);
+    // False when there is no GUI to show it (headless): the warning is
+    // logged and counts as answered.
+    bool ShowWarningBox(const char* picture, const char* text);
     int BadSnapshotsPerWarning() const;
 
     xAutoRef<BuildingBuilder> refBuildingBuilder;

@@ -106,14 +106,14 @@ void FeedbackManager::Trigger()
     }
 }
 
-void FeedbackManager::ShowWarningBox(const char* picture, const char* text)
+bool FeedbackManager::ShowWarningBox(const char* picture, const char* text)
 {
     const char* message = xLocaleServer::Instance()->GetLocaleText(text);
     if (!xGuiServer::HasInstance()) {
         // Headless: nobody can answer a box, so the warning is logged and
         // counts as answered at once.
         x_printf("FeedbackManager: %s\n", message);
-        return;
+        return false;
     }
     xGuiMessageBox* box = static_cast<xGuiMessageBox*>(xGuiServer::Instance()->NewWindow("xguimessagebox", false));
     x_assert(box);
@@ -126,4 +126,5 @@ void FeedbackManager::ShowWarningBox(const char* picture, const char* text)
     box->SetMessageText(message);
     box->SetIcon(picture);
     box->Show();
+    return true;
 }

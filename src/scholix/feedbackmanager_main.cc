@@ -245,10 +245,12 @@ void FeedbackManager::CheckLosses()
     }
     const int k = this->CountLossYears();
     if ((this->lossWarningLevel > 2) || (k < (this->lossWarningLevel + 1) * n)) return;
-    this->ShowWarningBox(kWarningPicture, kWarningTexts[this->lossWarningLevel]);
+    const bool shown = this->ShowWarningBox(kWarningPicture, kWarningTexts[this->lossWarningLevel]);
     this->lossWarningLevel++;
+    // The game waits for the box; without one (headless) nobody could
+    // answer, and a pause would hold the game for good.
     Game* game = Game::HasInstance() ? Game::Instance() : 0;
-    if (game && !game->IsPaused()) {
+    if (shown && game && !game->IsPaused()) {
         game->TogglePause();
         this->pausedByWarning = true;
     }

@@ -8,6 +8,12 @@
 
 class FeedbackLossTest : public FeedbackTest {
 protected:
+    static int Occurrences(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + 1)) n++;
+        return n;
+    }
     // One year's snapshot: its operating result and money.
     void Year(int result, int money)
     {
@@ -52,14 +58,15 @@ TEST_F(FeedbackLossTest, WithoutAGuiTheWarningsAreLoggedAndCountAsAnswered)
                  {-100, -10, 0, false}, {-100, -10, 1, true},  {-100, -10, 1, false},
                  {-100, -10, 2, true},  {-100, -10, 2, false}, {-100, -10, 3, true}};
     int year = 0;
+    int warnings = 0;
     for (const Step& s : steps) {
         year++;
         Year(s.result, s.money);
         EXPECT_EQ(s.level, fb->GetLossWarningLevel()) << year;
-        // A warning pauses the game; with no box to wait for, the next
-        // paused frame resumes it.
-        EXPECT_EQ(s.warning, game->IsPaused()) << year;
-        fb->TriggerPaused();
+        // With no box to wait for, the warning is logged and the game goes
+        // on.
+        if (s.warning) warnings++;
+        EXPECT_EQ(warnings, Occurrences(log.text, "FeedbackManager: ")) << year;
         EXPECT_FALSE(game->IsPaused()) << year;
     }
     EXPECT_EQ(8, Count("the company makes loss"));
