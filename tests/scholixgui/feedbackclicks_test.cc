@@ -11,6 +11,7 @@
 #include "scholix/gamemaster.h"
 #include "scholix/statisticmanager.h"
 #include "scholix/statisticsnapshot.h"
+#include "koval/xkovalserver.h"
 
 class FeedbackClicksTest : public FeedbackTest {
 protected:
@@ -182,4 +183,23 @@ TEST_F(FeedbackClicksTest, LossWarningsPauseTheGameUntilTheBoxIsAnswered)
         EXPECT_EQ(warning + 1, fb->GetLossWarningLevel());
     }
     EXPECT_TRUE(fb->IsGameOver());
+}
+
+TEST_F(FeedbackClicksTest, ClosingTheManagerClosesItsBoxAndStopsListeningToPages)
+{
+    GameMaster::Instance()->SetBadSnapshotsPerWarning(1);
+    StatisticSnapshot s;
+    s.SetAttribute(StatisticSnapshot::MaintenanceCosts, 100);
+    StatisticManager::Instance()->AddSnapshot(s.ToString());
+    fb->OnNewYear();
+    ASSERT_TRUE(fb->GetWarningBox());
+    xKovalServer* koval = xKovalServer::Instance();
+    const int handlers = koval->GetNumPageHandlers();
+    EXPECT_TRUE(fb->GetPageHandler().IsAttached());
+    fb->Close();
+    EXPECT_FALSE(fb->GetWarningBox());
+    EXPECT_FALSE(gui->FindWindowByClass("xguimessagebox", nullptr));
+    EXPECT_EQ(handlers - 1, koval->GetNumPageHandlers());
+    fb->Open();
+    EXPECT_EQ(handlers, koval->GetNumPageHandlers());
 }
