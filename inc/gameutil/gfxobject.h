@@ -25,6 +25,11 @@ class GfxObject {
 public:
     GfxObject();
     ~GfxObject();
+    // A copy takes the resource name, the transform, the time and the
+    // overrides but no bound node: it binds on its own on next use, so no
+    // two objects share a node that one of them loaded.
+    GfxObject(const GfxObject& other);
+    GfxObject& operator=(const GfxObject& other);
 
     // Copies the name; `load` says whether it names an object file to load
     // below "/resource" (true) or an existing object to look up (false).
@@ -51,6 +56,8 @@ public:
     // Euler angles in radians.
     void SetRotation(const vector3& euler);
     const vector3& GetRotation() const { return this->transform.GetEuler(); }
+    void SetScale(const vector3& s);
+    const vector3& GetScale() const { return this->transform.GetScale(); }
     // Owners that change the transform themselves call SetWorldBoxDirty.
     transform44& GetTransform() { return this->transform; }
     void SetWorldBoxDirty() { this->worldBoxDirty = true; }
@@ -88,8 +95,6 @@ public:
     static float WindAngle(const matrix44& m, const vector3& w);
 
 private:
-    GfxObject(const GfxObject&) = delete;
-    GfxObject& operator=(const GfxObject&) = delete;
 
     struct Override {
         xString name;

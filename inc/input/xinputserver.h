@@ -7,13 +7,18 @@
 //  the application flushes it at the end of every frame.
 //
 //  This version keeps the event list, the time of the last trigger and the
-//  window mouse position, and lets the console take its keys first. It has no devices, mappings or named input
-//  states yet: GetButton answers false for every name and ResetMappings
-//  has no mapping to reset.
+//  window mouse position, and lets the console take its keys first. Named
+//  button states are set for one frame: a mouse button's down event sets
+//  "MouseButton<n>Down", and tests and headless tools set any state
+//  directly; flushing the frame's events clears them. The mapping scripts
+//  that join other device channels to states come later, so ResetMappings
+//  has only those states to clear.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
 #include "util/xlist.h"
+#include "util/xarray.h"
+#include "util/xstring.h"
 #include "mathlib/vector.h"
 #include "input/xinputevent.h"
 
@@ -45,8 +50,15 @@ public:
 
     // Marks every button mapping as released.
     void ResetMappings();
-    // Whether the named button state is set in this frame.
+    // Whether the named button state is set in this frame; false for a
+    // name that was never set.
     bool GetButton(const char* stateName);
+    // Sets or clears a named button state for the current frame.
+    void SetButton(const char* stateName, bool on);
+    // Clears every named button state (the end of a frame).
+    void ClearButtons();
+    // Sets the window mouse position as a mouse move would (0..1).
+    void SetMousePos(const vector2& pos) { this->mousePos = pos; }
     // The relative window mouse position of the last mouse move that a
     // trigger saw (0..1).
     const vector2& GetMousePos() const { return this->mousePos; }
@@ -59,6 +71,7 @@ private:
     xAutoRef<xRoot> refConsole;
     xList eventList;
     vector2 mousePos;
+    xArray<xString> buttons;
 };
 
 #endif

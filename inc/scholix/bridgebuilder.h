@@ -6,6 +6,7 @@
 //  saved-game commands create their bridges through it.
 //------------------------------------------------------------------------------
 #include "scholix/structurebuilder.h"
+#include "scholix/structure.h"
 
 class Bridge;
 
@@ -21,7 +22,21 @@ public:
     // taken; null when the factory has no bridge template of that name.
     Bridge* CreateBridge(const xString& templateName, const xString& name);
 
+    // The placement state as the interactive cycle sets it.
+    void SetBuildActive(bool b) { this->buildActive = b; }
+    // The previewed bridge, or null.
+    void SetPreviewBridge(Bridge* b);
+    Structure* GetPreviewBridge() const { return this->previewBridge.get_unsafe(); }
+    // The construction costs of the previewed bridge; 0 without one.
+    int GetPreviewCosts() const;
+    // Why the bridge cannot be placed: 0 none, 1 no build area, 2 not
+    // enough money, 3 blocked, 4 too long.
+    void SetBridgeError(int code);
+    int GetBridgeError() const { return this->bridgeError; }
+
 private:
+    xRef<Structure> previewBridge;
+    int bridgeError;
     bool buildActive;
     int bridgeCounter;
 };

@@ -7,6 +7,7 @@
 //  one counter per tool, shared by every piece the tool makes.
 //------------------------------------------------------------------------------
 #include "scholix/structurebuilder.h"
+#include "scholix/structure.h"
 
 class Lane;
 
@@ -24,9 +25,35 @@ public:
     virtual Lane* CreatePiece(const xString& templateName, const xString& name);
     int GetPieceCounter() const { return this->pieceCounter; }
 
+    // The placement state as the interactive cycle sets it.
+    void SetBuildActive(bool b) { this->buildActive = b; }
+    // The lane template being laid.
+    void SetTemplateName(const xString& name) { this->templateName = name; }
+    const xString& GetTemplateName() const { return this->templateName; }
+    // The piece that follows the mouse; its costs are one piece's costs.
+    void SetPreviewPiece(Structure* piece);
+    bool HasPreviewPiece() const { return this->previewPiece.isvalid(); }
+    Structure* GetPreviewPiece() const;
+    // A drag is under way.
+    void SetPlacementActive(bool b) { this->placementActive = b; }
+    bool IsPlacementActive() const { return this->placementActive; }
+    // The summed cost of the dragged path (0 outside a drag).
+    void SetPathCost(int cost) { this->pathCost = cost; }
+    int GetPathCost() const { return this->pathCost; }
+    // Why the last tile was (not) placeable: 1 free or a crossing, 2 the
+    // same kind of piece already there, 3 no build area, 4 not enough
+    // money for one piece, 5 blocked by another structure.
+    void SetTileError(int code);
+    int GetTileError() const { return this->tileError; }
+
 protected:
+    xRef<Structure> previewPiece;
+    xString templateName;
     bool buildActive;
+    bool placementActive;
     int pieceCounter;
+    int pathCost;
+    int tileError;
 };
 
 #endif

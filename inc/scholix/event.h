@@ -147,6 +147,11 @@ public:
 
     bool IsTaskEvent() const { return Direkt != this->type; }
 
+    // Decide the event: set the result and let the event manager play the
+    // positive or negative actions.
+    void SetPositiveResult();
+    void SetNegativeResult();
+
     const GameTimeStamp& GetDate() const { return this->date; }
     void SetDate(const GameTimeStamp& d) { this->date = d; }
     Type GetType() const { return this->type; }

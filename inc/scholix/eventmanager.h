@@ -10,6 +10,9 @@
 //------------------------------------------------------------------------------
 #include "scholix/observerclient.h"
 #include "scholix/event.h"
+#include "scholix/eventactionplayer.h"
+
+class Building;
 
 class EventManager : public ObserverClient {
 public:
@@ -31,13 +34,46 @@ public:
     // the level (true when the event manager can start), and every frame,
     // running or paused, the event processing.
     bool LoadTaskSets();
-    void Trigger();
     // How often the game called them since construction.
     struct GameCalls {
         int loadTaskSets = 0;
         int trigger = 0;
     };
     const GameCalls& GetGameCalls() const { return this->gameCalls; }
+    // Run time
+    // Every "EventFireIntervall" new months the waiting events are tested in
+    // table order; the month counter is not saved.
+    virtual void OnNewMonth(int month) override;
+    // Per frame, also while paused: fires the pending events that are due,
+    // then runs the action player.
+    void Trigger();
+    // A waiting event may start now.
+    bool CheckPrecondition(Event& e);
+    // The building that takes a task event's task, or null.
+    Building* FindTaskBuilding(const Event& e) const;
+    // A narration plays, or a pending event may still start one.
+    bool IsNarrationBusy() const;
+    void StartEvent(Event& e);
+    void FireEvent(Event& e);
+    void ProcessPendingEvents();
+    // Kind 0 pre-actions, 1 positive, 2 negative actions.
+    void PlayActions(const xArray<Event::Action>& list, int kind);
+    int GetNumPendingEvents() const { return this->pendingEvents.Size(); }
+    Event* GetPendingEvent(int i) const { return this->pendingEvents[i]; }
+    int GetMonthCounter() const { return this->monthCounter; }
+    EventActionPlayer& GetPlayer() { return this->player; }
+    // The saved game's text of every event that is not inactive.
+    xString StateToString() const;
+    // Restores the states from a saved game's text. A text that names an
+    // unknown event or keyword, lacks or garbles a field, or names an event
+    // twice changes nothing: false, with the reason.
+    bool StringToState(const xString& text, xString& reason);
+
+private:
+    EventActionPlayer player;
+    // Pointers into `events`, in start order (the firing order).
+    xArray<Event*> pendingEvents{16, 16};
+    int monthCounter = 0;
 
 private:
     GameCalls gameCalls;

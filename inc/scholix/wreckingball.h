@@ -17,6 +17,15 @@ public:
     // True while the tool is started.
     virtual bool BuildActive() override;
 
+    // The placement state as the interactive cycle sets it.
+    void SetWreckingActive(bool b) { this->wreckingActive = b; }
+    // The world point the ball hangs over.
+    void SetCursorPosition(const vector3& p) { this->cursorPosition = p; }
+    const vector3& GetCursorPosition() const { return this->cursorPosition; }
+    // The structure on the tile under the cursor position, or null (also
+    // without a terrain).
+    Structure* GetStructureUnderCursor();
+
 private:
     xClass* buildingClass;
     xClass* renaConsumerClass;

@@ -18,6 +18,26 @@ GfxObject::GfxObject()
 {
 }
 
+GfxObject::GfxObject(const GfxObject& other)
+    : loadResource(false), time(0.0), localBoxPending(true), worldBoxDirty(true), shaderTime(0.0f),
+      shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
+{
+    *this = other;
+}
+
+GfxObject& GfxObject::operator=(const GfxObject& other)
+{
+    if (this == &other) return *this;
+    this->SetResource(other.resourcePath.Get(), other.loadResource);
+    this->transform = other.transform;
+    this->time = other.time;
+    this->overrides = other.overrides;
+    this->shaderTime = other.shaderTime;
+    this->shaderWind = other.shaderWind;
+    this->shaderWindDirection = other.shaderWindDirection;
+    return *this;
+}
+
 GfxObject::~GfxObject()
 {
     // A node this object loaded is its own.
@@ -96,6 +116,12 @@ bool GfxObject::BindResource()
 void GfxObject::SetPosition(const vector3& p)
 {
     this->transform.SetPosition(p);
+    this->worldBoxDirty = true;
+}
+
+void GfxObject::SetScale(const vector3& s)
+{
+    this->transform.SetScale(s);
     this->worldBoxDirty = true;
 }
 

@@ -44,4 +44,6 @@ void xInputServer::FlushEvents()
 {
     xNode* n;
     while ((n = this->eventList.RemHead())) delete xInputEvent::FromNode(n);
+    // Named button states last one frame.
+    this->ClearButtons();
 }

@@ -5,6 +5,7 @@
 #include "input/xinputpackage.h"
 #include "input/xinputconsumer.h"
 #include "kernel/xkernelserver.h"
+#include <cstdio>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(xInputServer, "xroot");
 
@@ -41,20 +42,41 @@ void xInputServer::Trigger(double time)
     // The last window mouse move of the frame wins; without one the
     // position stays.
     for (xInputEvent* e = this->FirstEvent(); e; e = this->NextEvent(e)) {
-        if (xInputEvent::MouseMove == e->type && xInputEvent::Mouse == e->deviceId) {
+        if (xInputEvent::Mouse != e->deviceId) continue;
+        if (xInputEvent::MouseMove == e->type) {
             this->mousePos.Set(e->relX, e->relY);
+        } else if (xInputEvent::ButtonDown == e->type && !(e->flags & xInputEvent::Consumed) && e->code >= 0 &&
+                   e->code <= 2) {
+            char name[32];
+            snprintf(name, sizeof(name), "MouseButton%dDown", e->code);
+            this->SetButton(name, true);
         }
     }
 }
 
 void xInputServer::ResetMappings()
 {
-    // No mappings exist yet: nothing is held down.
+    this->ClearButtons();
 }
 
-bool xInputServer::GetButton(const char*)
+bool xInputServer::GetButton(const char* stateName)
 {
-    return false;
+    x_assert(stateName);
+    return 0 != this->buttons.Find(xString(stateName));
+}
+
+void xInputServer::SetButton(const char* stateName, bool on)
+{
+    x_assert(stateName && *stateName);
+    xString name(stateName);
+    xString* found = this->buttons.Find(name);
+    if (on && !found) this->buttons.Append(name);
+    if (!on && found) this->buttons.Erase(found);
+}
+
+void xInputServer::ClearButtons()
+{
+    this->buttons.Clear();
 }
 
 void x_addinputpackage(xKernelServer* ks)

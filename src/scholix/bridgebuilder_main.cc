@@ -8,7 +8,24 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(BridgeBuilder, "structurebuilder");
 
-BridgeBuilder::BridgeBuilder() : buildActive(false), bridgeCounter(0) {}
+BridgeBuilder::BridgeBuilder() : bridgeError(0), buildActive(false), bridgeCounter(0) {}
+
+void BridgeBuilder::SetPreviewBridge(Bridge* b)
+{
+    if (b) this->previewBridge.Set(b);
+    else this->previewBridge.Invalidate();
+}
+
+int BridgeBuilder::GetPreviewCosts() const
+{
+    return this->previewBridge.isvalid() ? this->previewBridge.get_unsafe()->GetConstructionCosts() : 0;
+}
+
+void BridgeBuilder::SetBridgeError(int code)
+{
+    x_assert((code >= 0) && (code <= 4));
+    this->bridgeError = code;
+}
 
 BridgeBuilder::~BridgeBuilder() {}
 

@@ -2,6 +2,8 @@
 //  Building
 //------------------------------------------------------------------------------
 #include "scholix/building.h"
+#include "scholix/controlmenuview.h"
+#include "scholix/eventmanager.h"
 #include "scholix/infrastructure.h"
 #include "scholix/structureregistry.h"
 #include "scholix/productdistributionchannel.h"
@@ -578,9 +580,16 @@ void Building::AddTask(const char* name)
 {
     x_assert(!this->HasTask(name));
     this->taskQueue.Append(xString(name));
-    // The knowledge buttons of the control menu blink for the task's
-    // knowledge areas once the game windows exist; without them there is
-    // nothing more to do.
+    // The control menu's knowledge buttons blink for the knowledge areas of
+    // the task's event; without a control menu there is nobody to tell.
+    ControlMenuView* menu = ControlMenuView::Find();
+    if (!menu || !EventManager::HasInstance()) return;
+    const Event* e = EventManager::Instance()->FindEvent(xString(name));
+    if (!e) return;
+    for (int i = 0; i < e->GetPositiveActions().Size(); i++) {
+        const Event::Action& a = e->GetPositiveActions()[i];
+        if (Event::Action::Knowledge == a.type) menu->BlinkKnowledgeButton(a.token - Event::Action::FirstKnowledgeToken);
+    }
 }
 
 bool Building::HasTask(const char* name) const

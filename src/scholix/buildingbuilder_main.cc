@@ -35,6 +35,18 @@ Building* BuildingBuilder::GetBuilding()
     return this->building.get_unsafe();
 }
 
+void BuildingBuilder::SetBuilding(Building* b)
+{
+    if (b) this->building.Set(b);
+    else this->building.Invalidate();
+}
+
+void BuildingBuilder::SetPlacementError(int code)
+{
+    x_assert((code >= 0) && (code <= 6));
+    this->placementError = code;
+}
+
 Building* BuildingBuilder::CreateBuilding(const xString& templateName, const xString& name)
 {
     const xString free = this->FreeName(name.Get(), "building", this->buildingCounter);

@@ -9,8 +9,3 @@ bool EventManager::LoadTaskSets()
     this->gameCalls.loadTaskSets++;
     return true;
 }
-
-void EventManager::Trigger()
-{
-    this->gameCalls.trigger++;
-}

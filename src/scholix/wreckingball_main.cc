@@ -3,6 +3,8 @@
 //------------------------------------------------------------------------------
 #include "scholix/wreckingball.h"
 #include "kernel/xkernelserver.h"
+#include "scholix/terrain.h"
+#include "scholix/ground.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(WreckingBall, "structurebuilder");
 
@@ -16,6 +18,15 @@ WreckingBall::WreckingBall() : cursorPosition(0.0f, 0.0f, 0.0f), wreckingActive(
 }
 
 WreckingBall::~WreckingBall() {}
+
+Structure* WreckingBall::GetStructureUnderCursor()
+{
+    if (!this->HasTerrain()) return 0;
+    Terrain* terrain = this->GetTerrain();
+    if (!terrain->Initialized()) return 0;
+    Ground& tile = terrain->TileAt(terrain->PositionToTile(this->cursorPosition));
+    return tile.HasStructure() ? tile.GetStructure() : 0;
+}
 
 bool WreckingBall::BuildActive()
 {

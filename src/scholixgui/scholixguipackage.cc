@@ -6,4 +6,16 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xArchiveWindow, "xarchivewindow");
     X_ADD_MODULE(ks, xEndLevelMessageBox, "xendlevelmessagebox");
     X_ADD_MODULE(ks, xScholixPdaWindow, "xscholixpdawindow");
+    // Status windows, each after its superclass.
+    X_ADD_MODULE(ks, xBuildingStatusWindow, "xbuildingstatuswindow");
+    X_ADD_MODULE(ks, xProviderStatusWindow, "xproviderstatuswindow");
+    X_ADD_MODULE(ks, xWaterproducerStatusWindow, "xwaterproducerstatuswindow");
+    X_ADD_MODULE(ks, xResidenceStatusWindow, "xresidencestatuswindow");
+    X_ADD_MODULE(ks, xFactoryStatusWindow, "xfactorystatuswindow");
+    X_ADD_MODULE(ks, xFarmStatusWindow, "xfarmstatuswindow");
+    X_ADD_MODULE(ks, xExporterStatusWindow, "xexporterstatuswindow");
+    X_ADD_MODULE(ks, xMarketStatusWindow, "xmarketstatuswindow");
+    X_ADD_MODULE(ks, xMansionStatusWindow, "xmansionstatuswindow");
+    X_ADD_MODULE(ks, xResearchStatusWindow, "xresearchstatuswindow");
+    X_ADD_MODULE(ks, xScholixControlMenu, "xscholixcontrolmenu");
 }

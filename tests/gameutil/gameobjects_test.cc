@@ -82,6 +82,35 @@ TEST_F(GameObjectTest, WithASceneServerMissingResourcesAreFatal)
     X_EXPECT_FATAL(unloadable.BindResource(), "Could not load resource file: 'data:nothing.n2'!");
 }
 
+TEST_F(GameObjectTest, ANewResourceOrACopyBindsAgainAndScaleShapesTheBox)
+{
+    ks->New("xroot", "/sys/servers/scene");
+    ks->New("xroot", "/resource/a");
+    ks->New("xroot", "/resource/b");
+    GfxObject g;
+    g.SetResource("/resource/a", false);
+    ASSERT_TRUE(g.BindResource());
+    EXPECT_EQ(ks->Lookup("/resource/a"), g.GetNode());
+    // A new name drops the bound node; the next bind finds the new one.
+    g.SetResource("/resource/b", false);
+    EXPECT_FALSE(g.HasNode());
+    ASSERT_TRUE(g.BindResource());
+    EXPECT_EQ(ks->Lookup("/resource/b"), g.GetNode());
+
+    g.SetScale(vector3(4.0f, 1.0f, 4.0f));
+    g.SetPosition(vector3(1.0f, 0.25f, 2.0f));
+    g.SetTime(2.5);
+    GfxObject copy;
+    copy = g;
+    EXPECT_FALSE(copy.HasNode());
+    EXPECT_STREQ("/resource/b", copy.GetResourceName().Get());
+    EXPECT_EQ(vector3(4.0f, 1.0f, 4.0f), copy.GetScale());
+    EXPECT_EQ(vector3(1.0f, 0.25f, 2.0f), copy.GetPosition());
+    EXPECT_EQ(2.5, copy.GetTime());
+    ASSERT_TRUE(copy.BindResource());
+    EXPECT_EQ(g.GetNode(), copy.GetNode());
+}
+
 TEST_F(GameObjectTest, ShaderOverridesAreSetOverwrittenAndRemovedByName)
 {
     GfxObject g;

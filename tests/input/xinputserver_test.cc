@@ -126,3 +126,36 @@ TEST_F(InputTest, TheConsoleTakesTheFrameFirstWhenThereIsOne)
     input->Trigger(4.0);
     EXPECT_EQ(4.0, input->GetTime());
 }
+
+TEST_F(InputTest, NamedButtonStatesLastOneFrame)
+{
+    // Unknown names are false; a state set by a tool is true until the
+    // frame's events are flushed.
+    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
+    EXPECT_FALSE(input->GetButton("NoSuchState"));
+    input->SetButton("MouseButton1Down", true);
+    EXPECT_TRUE(input->GetButton("MouseButton1Down"));
+    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
+    input->SetButton("MouseButton1Down", false);
+    EXPECT_FALSE(input->GetButton("MouseButton1Down"));
+
+    // A mouse button's down event sets its state in the frame's trigger;
+    // one the console consumed does not, nor does a key.
+    xInputEvent* left = Link(xInputEvent::ButtonDown, xInputEvent::Mouse, 0.25f, 0.5f);
+    left->code = 0;
+    xInputEvent* right = Link(xInputEvent::ButtonDown, xInputEvent::Mouse);
+    right->code = 1;
+    right->flags |= xInputEvent::Consumed;
+    Link(xInputEvent::KeyDown, xInputEvent::Keyboard)->code = 1;
+    input->Trigger(1.0);
+    EXPECT_TRUE(input->GetButton("MouseButton0Down"));
+    EXPECT_FALSE(input->GetButton("MouseButton1Down"));
+    input->FlushEvents();
+    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
+
+    input->SetMousePos(vector2(0.3f, 0.7f));
+    EXPECT_EQ(vector2(0.3f, 0.7f), input->GetMousePos());
+    input->SetButton("MouseButton0Down", true);
+    input->ResetMappings();
+    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
+}

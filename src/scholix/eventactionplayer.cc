@@ -1,0 +1,267 @@
+//------------------------------------------------------------------------------
+//  EventActionPlayer
+//------------------------------------------------------------------------------
+#include "scholix/eventactionplayer.h"
+#include "scholix/gametime.h"
+#include "scholix/gamemaster.h"
+#include "scholix/gamescore.h"
+#include "scholix/statisticmanager.h"
+#include "scholix/ticker.h"
+#include "scholix/terrain.h"
+#include "scholix/building.h"
+#include "scholix/structureregistry.h"
+#include "scholix/structurespecialization.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiwidget.h"
+#include "koval/xkovalserver.h"
+#include "locale/xlocaleserver.h"
+#include "base/xtypes.h"
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A game has five levels, 0..4.
+const int NumLevels = 5;
+const double MessageDelay = 2.0;
+const double ResumeDelay = 3.0;
+const double NarrationSpacing = 30.0;
+const float BlinkSeconds = 15.0f;
+
+double Now()
+{
+    return GameTime::Instance()->GetSystemTime();
+}
+
+const GameTimeStamp& Today()
+{
+    return GameTime::Instance()->GetTimeStamp();
+}
+
+}  // namespace
+
+int EventActionPlayer::Die::Roll(int n)
+{
+    x_assert(n > 0);
+    int index = x_rand() % n;
+    this->sides = n;
+    this->value = index + 1;
+    return index;
+}
+
+EventActionPlayer::EventActionPlayer()
+    : isOpen(false), messageComposed(false), messageFirst(false), queue(16, 16), playing(false), closeTime(0.0)
+{
+}
+
+EventActionPlayer::~EventActionPlayer()
+{
+    if (this->isOpen) this->Close();
+}
+
+void EventActionPlayer::Open()
+{
+    x_assert(!this->isOpen);
+    x_srand((uint)(int)(Now() * 1000.0));
+    this->isOpen = true;
+}
+
+void EventActionPlayer::Close()
+{
+    x_assert(this->isOpen);
+    this->ReleaseNarratorWindow();
+    this->isOpen = false;
+}
+
+xNarratorWindow* EventActionPlayer::GetNarratorWindow() const
+{ return 0;
+}
+
+int EventActionPlayer::TokenToKnowledgeType(int token)
+{
+    if ((token < Event::Action::FirstKnowledgeToken) || (token > Event::Action::LastKnowledgeToken)) {
+        x_error("EventActionPlayer::TokenToKnowledgeType() invalid token!");
+    }
+    return token - Event::Action::FirstKnowledgeToken;
+}
+
+int EventActionPlayer::TokenToProductType(int token)
+{
+    if ((token < Event::Action::FirstProductToken) || (token > Event::Action::LastProductToken)) {
+        x_error("EventActionPlayer::TokenToProductType() invalid token!");
+    }
+    return token - Event::Action::FirstProductToken;
+}
+
+//------------------------------------------------------------------------------
+//  playing a list
+
+void EventActionPlayer::Play(const xArray<Event::Action>& list, int kind)
+{
+    for (int i = 0; i < list.Size(); i++) this->PlayAction(list[i], kind);
+    // Without a message both flags stay: a leveloverlay alone still moves
+    // the next composed message to the head.
+    if (this->messageComposed) this->ComposeMessage();
+}
+
+void EventActionPlayer::ComposeMessage()
+{
+    NarratorMessage m;
+    m.portrait = this->picture;
+    m.text = this->text;
+    m.speech = this->audio;
+    m.showTime = Now() + MessageDelay;
+    if (this->messageFirst && (this->queue.Size() > 0)) this->queue.Insert(0, m);
+    else this->queue.Append(m);
+    this->picture.Clear();
+    this->text.Clear();
+    this->audio.Clear();
+    this->messageComposed = false;
+    this->messageFirst = false;
+}
+
+void EventActionPlayer::PlayAction(const Event::Action& a, int kind)
+{
+    GameMaster* gm = GameMaster::HasInstance() ? GameMaster::Instance() : 0;
+    switch (a.type) {
+    case Event::Action::Ticker: {
+        static const int TickerTypes[] = {1, 0, 2};
+        Ticker::Instance()->AddMessage(a.argument, TickerTypes[kind]);
+        break;
+    }
+    case Event::Action::Picture:
+        this->picture = a.argument;
+        this->messageComposed = true;
+        break;
+    case Event::Action::Text:
+        this->text = a.argument;
+        this->messageComposed = true;
+        break;
+    case Event::Action::Audio:
+        this->audio = "sound:";
+        this->audio.Append(a.argument);
+        this->audio.Append(".wav");
+        this->messageComposed = true;
+        break;
+    case Event::Action::Production: gm->AddProductionChange(TokenToProductType(a.token), a.value); break;
+    case Event::Action::Residence: gm->AddResidenceQuality(a.value); break;
+    case Event::Action::Demand: gm->AddDemandChange(TokenToProductType(a.token), a.value); break;
+    case Event::Action::Price: gm->AddPriceChange(TokenToProductType(a.token), a.value); break;
+    case Event::Action::PlayerMoney: this->PlayerMoney(a.value); break;
+    case Event::Action::Knowledge: gm->AddKnowledge(TokenToKnowledgeType(a.token), a.value); break;
+    case Event::Action::Video: this->Video(a.argument); break;
+    case Event::Action::Fire: this->Fire(a.argument); break;
+    case Event::Action::Strike: this->Strike(a.argument, false); break;
+    case Event::Action::Blackout: this->Strike(a.argument, true); break;
+    case Event::Action::GuiBlink: this->GuiBlink(a.argument); break;
+    case Event::Action::Deliver: gm->ActivateCommunication(a.argument); break;
+    case Event::Action::LevelOverlay:
+        Terrain::Instance()->ShowLevelOverlay(true);
+        this->messageFirst = true;
+        break;
+    case Event::Action::ShowKovalPage: this->ShowKovalPage(a.value); break;
+    case Event::Action::EndGame:  break;
+    case Event::Action::EndLevel: this->EndLevel(); break;
+    case Event::Action::EnableLevel:
+        x_assert((a.value >= 0) && (a.value < NumLevels));
+        
+        break;
+    default: break;
+    }
+}
+
+void EventActionPlayer::PlayerMoney(int value)
+{
+    GameScore::Instance()->AddMoney(value);
+    const char* id = (value > 0) ? "received" : "lost";
+    xString line;
+    line.Format("$ %d %s.", value, xLocaleServer::Instance()->GetLocaleText(id));
+    if (value > 0) {
+        StatisticManager::Instance()->AddMoneyReceived(value);
+        Ticker::Instance()->AddMessage(line, 0);
+    } else {
+        StatisticManager::Instance()->AddMoneyLost(-value);
+        Ticker::Instance()->AddMessage(line, 2);
+    }
+}
+
+void EventActionPlayer::Video(const xString& file)
+{
+}
+
+void EventActionPlayer::ShowKovalPage(int page)
+{
+    xKovalServer* koval = xKovalServer::Instance();
+    if (koval->IsPageOpen()) {
+        x_printf("EventActionPlayer: content page %d skipped, another page is open\n", page);
+        return;
+    }
+    koval->OpenPage(page);
+}
+
+void EventActionPlayer::Fire(const xString& specialization)
+{
+    StructureRegistry* registry = StructureRegistry::Instance();
+    int spec = StructureSpecialization::FromString(specialization);
+    // A permanent structure cannot burn.
+    std::vector<Building*> candidates;
+    for (int i = 0; i < registry->CountBuildingsBySpecialization(spec); i++) {
+        Building* b = registry->GetBuildingBySpecialization(spec, i);
+        if (!b->IsHomeBuilding()) candidates.push_back(b);
+    }
+    if (candidates.empty()) return;
+    Building* b = candidates[this->die.Roll(int(candidates.size()))];
+    b->SetFirePoints(1000, true, Today());
+}
+
+void EventActionPlayer::Strike(const xString& specialization, bool blackout)
+{
+    StructureRegistry* registry = StructureRegistry::Instance();
+    int spec = StructureSpecialization::FromString(specialization);
+    int n = registry->CountBuildingsBySpecialization(spec);
+    if (n <= 0) return;
+    Building* b = registry->GetBuildingBySpecialization(spec, this->die.Roll(n));
+    if (blackout) b->SetPowerOutActive(true, Today());
+    else b->SetStrikeActive(true, Today());
+}
+
+xRoot* EventActionPlayer::FindWidget(xRoot* root, const xString& name)
+{
+    if (name == root->GetName()) return root;
+    for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) {
+        xRoot* found = FindWidget(c, name);
+        if (found) return found;
+    }
+    return 0;
+}
+
+void EventActionPlayer::GuiBlink(const xString& argument)
+{
+}
+
+void EventActionPlayer::EndLevel()
+{
+}
+
+//------------------------------------------------------------------------------
+//  narration
+
+void EventActionPlayer::Trigger()
+{
+}
+
+void EventActionPlayer::ReleaseNarratorWindow()
+{
+}
+
+void EventActionPlayer::StopNarration()
+{
+}
+
+void EventActionPlayer::UpdateNarration()
+{
+}
+
+void EventActionPlayer::OpenNarratorWindow(const NarratorMessage& m)
+{
+}

@@ -1,0 +1,280 @@
+//------------------------------------------------------------------------------
+//  Events at run time: the firing interval, preconditions, task buildings,
+//  loops, and the state text of saved games.
+//------------------------------------------------------------------------------
+#include "scholix/eventrunfixture.h"
+#include <map>
+#include <vector>
+
+TEST_F(EventRunTest, WaitingEventsAreTestedOnlyAtTheIntervalMonths)
+{
+    gm->SetEventFireIntervall(3);
+    em->AddEvent(NewEvent("a", Event::Direkt, "money>150"));
+    em->AddEvent(NewEvent("b", Event::Direkt, "money>350"));
+    em->AddEvent(NewEvent("c", Event::Direkt, "money>650"));
+    std::map<std::string, int> started;
+    for (int month = 1; month <= 9; month++) {
+        score->AddMoney(100);
+        em->OnNewMonth(month);
+        for (const char* name : {"a", "b", "c"}) {
+            if ((Event::Pending == Find(name).GetState()) && !started.count(name)) started[name] = month;
+        }
+    }
+    // Each holds one month before the interval lets it start.
+    EXPECT_EQ((std::map<std::string, int>{{"a", 3}, {"b", 6}, {"c", 9}}), started);
+    EXPECT_EQ(0, em->GetMonthCounter());
+}
+
+TEST_F(EventRunTest, AnEventWaitsForTheYearOfItsDate)
+{
+    em->AddEvent(NewEvent("late", Event::Direkt));
+    Find("late").SetDate(GameTimeStamp(0.0, 2, 0, 0));
+    struct {
+        int year, month;
+        Event::State expected;
+    } cases[] = {{0, 5, Event::Waiting}, {1, 12, Event::Waiting}, {2, 1, Event::Pending}};
+    for (const auto& c : cases) {
+        gt->SetYear(c.year);
+        gt->SetMonth(c.month);
+        gt->SetDay(1);
+        em->OnNewMonth(c.month);
+        EXPECT_EQ(c.expected, Find("late").GetState()) << c.year << "/" << c.month;
+    }
+}
+
+TEST_F(EventRunTest, ComparingPreconditionsAreStrictIntegers)
+{
+    em->AddEvent(NewEvent("greater", Event::Direkt, "money>1000"));
+    em->AddEvent(NewEvent("less", Event::Direkt, "money<1000"));
+    em->AddEvent(NewEvent("equal", Event::Direkt, "money=1000"));
+    struct {
+        int money;
+        bool greater, less, equal;
+    } cases[] = {{999, false, true, false}, {1000, false, false, true}, {1001, true, false, false}};
+    for (const auto& c : cases) {
+        score->SetMoney(c.money);
+        EXPECT_EQ(c.greater, em->CheckPrecondition(Find("greater"))) << c.money;
+        EXPECT_EQ(c.less, em->CheckPrecondition(Find("less"))) << c.money;
+        EXPECT_EQ(c.equal, em->CheckPrecondition(Find("equal"))) << c.money;
+    }
+}
+
+TEST_F(EventRunTest, ACommunicationIsActivatedOnlyWhenTheRestHoldsAndDelaysTheStartByOneInterval)
+{
+    const xString comm("UNWasserbericht");
+    em->AddEvent(NewEvent("mail", Event::Direkt, "money>0;communication=\"UNWasserbericht\""));
+    // The money fails: the communication is not asked for yet.
+    em->OnNewMonth(1);
+    EXPECT_FALSE(gm->IsCommunicationAvailable(comm));
+    EXPECT_EQ(Event::Waiting, Find("mail").GetState());
+    // The rest holds: the communication arrives, the event still waits.
+    score->SetMoney(10);
+    em->OnNewMonth(2);
+    EXPECT_TRUE(gm->IsCommunicationAvailable(comm));
+    EXPECT_EQ(Event::Waiting, Find("mail").GetState());
+    em->OnNewMonth(3);
+    EXPECT_EQ(Event::Pending, Find("mail").GetState());
+}
+
+TEST_F(EventRunTest, ATaskWaitsForItsBuildingThenTheBuildingHearsAndHoldsIt)
+{
+    em->AddEvent(NewEvent("1 Garten", Event::Renaturierung));
+    em->OnNewMonth(1);
+    EXPECT_EQ(Event::Waiting, Find("1 Garten").GetState());
+
+    Building* garden = Make("gaertnerei", "garden", "idle", 0, 0, 1, 1);
+    em->OnNewMonth(2);
+    EXPECT_EQ(Event::Pending, Find("1 Garten").GetState());
+    em->ProcessPendingEvents();
+    EXPECT_EQ(Event::Fired, Find("1 Garten").GetState());
+    EXPECT_EQ(Event::InvalidResult, Find("1 Garten").GetResult());
+    EXPECT_TRUE(garden->HasTask("1 Garten"));
+    EXPECT_TRUE(audio->IsStartRequested(audio->FindSoundIndex("BuildingTask")));
+    EXPECT_EQ(0, em->GetNumPendingEvents());
+}
+
+TEST_F(EventRunTest, ALoopingTaskWhoseBuildingStillHoldsItWaitsInsteadOfQueueingItTwice)
+{
+    Event task = NewEvent("2 Garten", Event::Renaturierung);
+    task.SetMaxLoopCount(2);
+    task.SetLoopCount(2);
+    em->AddEvent(task);
+    Building* garden = Make("gaertnerei", "garden", "idle", 0, 0, 1, 1);
+    Event& e = Find("2 Garten");
+
+    struct {
+        bool solveFirst;
+        Event::State state;
+        int loopCount, tasks;
+    } rounds[] = {
+        {false, Event::Waiting, 1, 1},  // handed out, re-armed
+        {false, Event::Waiting, 0, 1},  // still held: no building, counted
+        {false, Event::Waiting, 0, 1},  // still held: the count stays at 0
+        {true, Event::Fired, 0, 1},     // solved meanwhile: handed out again
+    };
+    int month = 1;
+    for (const auto& r : rounds) {
+        if (r.solveFirst) garden->RemoveTask("2 Garten");
+        SetDayCount(GameTimeStamp::DaysPerMonth * month + 1);
+        em->OnNewMonth(month++);
+        ASSERT_EQ(Event::Pending, e.GetState());
+        em->ProcessPendingEvents();
+        EXPECT_EQ(r.state, e.GetState()) << month;
+        EXPECT_EQ(r.loopCount, e.GetLoopCount()) << month;
+        EXPECT_EQ(r.tasks, garden->GetNumTasks()) << month;
+    }
+}
+
+TEST_F(EventRunTest, LoopCountThreeWithLoopDelay56FiresThreeTimesAtLeast56DaysApart)
+{
+    Event loop = NewEvent("payday", Event::Direkt, "", "", "playermoney=1");
+    loop.SetMaxLoopCount(3);
+    loop.SetLoopCount(3);
+    loop.SetLoopDelay(56);
+    em->AddEvent(loop);
+    std::vector<int> firings;
+    for (int d = GameTimeStamp::DaysPerMonth; d < 2 * GameTimeStamp::DaysPerYear; d++) {
+        SetDayCount(d);
+        if (1 == gt->GetDay()) em->OnNewMonth(gt->GetMonth());
+        int before = score->GetMoney();
+        em->ProcessPendingEvents();
+        if (score->GetMoney() != before) firings.push_back(d);
+    }
+    ASSERT_EQ(3u, firings.size());
+    EXPECT_GE(firings[1] - firings[0], 56);
+    EXPECT_GE(firings[2] - firings[1], 56);
+    EXPECT_EQ(Event::Fired, Find("payday").GetState());
+    EXPECT_EQ(0, Find("payday").GetLoopCount());
+}
+
+TEST_F(EventRunTest, TwoNarrationsInOnePassStartOnlyTheFirst)
+{
+    em->AddEvent(NewEvent("one", Event::Direkt, "", "text=Hallo"));
+    em->AddEvent(NewEvent("two", Event::Direkt, "", "text=Welt"));
+    em->AddEvent(NewEvent("quiet", Event::Direkt, "", "playermoney=5"));
+    em->OnNewMonth(1);
+    EXPECT_EQ(Event::Pending, Find("one").GetState());
+    EXPECT_EQ(Event::Waiting, Find("two").GetState());
+    // An event without messages is not held back.
+    EXPECT_EQ(Event::Pending, Find("quiet").GetState());
+}
+
+//------------------------------------------------------------------------------
+//  state text
+
+class EventStateTest : public EventRunTest {
+protected:
+    void SetUp() override
+    {
+        EventRunTest::SetUp();
+        AddEvents();
+    }
+    void AddEvents()
+    {
+        const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+        for (const char* n : names) em->AddEvent(NewEvent(n, Event::Direkt));
+        Find("b").SetMaxLoopCount(3);
+        Find("d").SetMaxLoopCount(2);
+        Find("g").SetState(Event::Inactive);
+    }
+    // The sample state of every kind of entry, c started after d.
+    void SetSample()
+    {
+        Event& b = Find("b");
+        b.SetLoopCount(2);
+        b.SetDate(GameTimeStamp(0.0, 1, 3, 5));
+        Event& d = Find("d");
+        d.SetLoopCount(1);
+        d.SetDate(GameTimeStamp(0.0, 0, 4, 7));
+        Clock(99.25);
+        em->StartEvent(d);
+        Clock(123.5);
+        em->StartEvent(Find("c"));
+        Find("e").SetState(Event::Fired);
+        Find("e").SetResult(Event::Positive);
+        Find("e").SetAttempts(2);
+        Find("f").SetState(Event::Fired);
+        Find("f").SetResult(Event::Negative);
+        Find("h").SetState(Event::Fired);
+        Find("h").SetAttempts(1);
+    }
+    std::vector<std::string> PendingNames() const
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < em->GetNumPendingEvents(); i++) names.push_back(em->GetPendingEvent(i)->GetName().Get());
+        return names;
+    }
+};
+
+const char kSample[] = "waiting(a)_waiting(b,2,1,3,5)_pending(c,123.500000)_pending(d,99.250000,1,0,4,7)_"
+                       "fired(e,Positive,2)_fired(f,Negative,0)_fired(h,InvalidResult,1)_";
+
+TEST_F(EventStateTest, TheTextListsEveryActiveEventInTableOrder)
+{
+    EXPECT_STREQ("waiting(a)_waiting(b,0,0,0,0)_waiting(c)_waiting(d,0,0,0,0)_waiting(e)_waiting(f)_waiting(h)_",
+                 em->StateToString().Get());
+    SetSample();
+    EXPECT_STREQ(kSample, em->StateToString().Get());
+    for (int i = 0; i < em->GetNumEvents(); i++) em->GetEvent(i).SetState(Event::Inactive);
+    EXPECT_STREQ("", em->StateToString().Get());
+}
+
+TEST_F(EventStateTest, ReadingBackRestoresStatesResultsAttemptsLoopsDatesAndPendingOrder)
+{
+    SetSample();
+    // Fresh events from the table: every field the text holds comes back.
+    xString reason;
+    ASSERT_TRUE(em->StringToState(xString(""), reason));
+    em->ClearEvents();
+    AddEvents();
+    ASSERT_TRUE(em->StringToState(xString(kSample), reason)) << reason.Get();
+    EXPECT_STREQ(kSample, em->StateToString().Get());
+    EXPECT_EQ(Event::Inactive, Find("g").GetState());
+    EXPECT_EQ(2, Find("b").GetLoopCount());
+    EXPECT_EQ(5, Find("b").GetDate().GetDay());
+    EXPECT_EQ(2, Find("e").GetAttempts());
+    EXPECT_EQ(Event::Negative, Find("f").GetResult());
+    EXPECT_DOUBLE_EQ(123.5, Find("c").GetFireTime());
+    // The text's order is the firing order.
+    EXPECT_EQ((std::vector<std::string>{"c", "d"}), PendingNames());
+    ASSERT_TRUE(em->StringToState(xString("pending(d,1.0,1,0,4,7)_pending(c,2.0)_"), reason));
+    EXPECT_EQ((std::vector<std::string>{"d", "c"}), PendingNames());
+    Clock(1.5);
+    em->ProcessPendingEvents();
+    EXPECT_EQ((std::vector<std::string>{"c"}), PendingNames());
+    EXPECT_EQ(Event::Fired, Find("d").GetState());
+}
+
+TEST_F(EventStateTest, ABrokenTextFailsWithItsReasonAndChangesNothing)
+{
+    SetSample();
+    const std::string before = em->StateToString().Get();
+    struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"waiting(nosuch)_", "unknown event 'nosuch'"},
+        {"sleeping(a)_", "unknown entry 'sleeping'"},
+        {"(a)_", "names no event"},
+        {"waiting(b)_", "missing or non-numeric loop"},
+        {"waiting(b,x,1,3,5)_", "missing or non-numeric loop"},
+        {"waiting(b,4,1,3,5)_", "loop count 4 outside 0..3"},
+        {"waiting(b,-1,1,3,5)_", "loop count -1 outside"},
+        {"pending(c)_", "fire time"},
+        {"pending(c,soon)_", "fire time"},
+        {"pending(c,nan)_", "fire time"},
+        {"pending(d,5.0,1,0)_", "missing or non-numeric loop"},
+        {"fired(e,Maybe,1)_", "unknown result 'Maybe'"},
+        {"fired(e,Positive)_", "missing result or attempts"},
+        {"fired(e,Positive,-1)_", "bad attempts"},
+        {"waiting(a)_pending(c,1.0)_pending(c,2.0)_", "'c' named twice"},
+        {"waiting(a)_fired(a,Positive,0)_", "'a' named twice"},
+    };
+    for (const auto& c : cases) {
+        xString reason;
+        EXPECT_FALSE(em->StringToState(xString(c.text), reason)) << c.text;
+        EXPECT_NE(std::string::npos, std::string(reason.Get()).find(c.reason)) << c.text << ": " << reason.Get();
+        EXPECT_EQ(before, em->StateToString().Get()) << c.text;
+        EXPECT_EQ((std::vector<std::string>{"d", "c"}), PendingNames()) << c.text;
+    }
+}

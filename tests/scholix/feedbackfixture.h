@@ -1,0 +1,125 @@
+#ifndef TEST_FEEDBACKFIXTURE_H
+#define TEST_FEEDBACKFIXTURE_H
+//------------------------------------------------------------------------------
+//  The feedback manager in an open game of the "feedbacktown" level (one
+//  building of each status-window kind on the 10 x 10 test terrain), with
+//  an input server, a GUI server and a stopped time server the test moves
+//  itself. The game clock is set directly; the game is never triggered.
+//------------------------------------------------------------------------------
+#include "scholix/gamefixture.h"
+#include "scholix/feedbackmanager.h"
+#include "scholix/building.h"
+#include "scholix/buildingbuilder.h"
+#include "scholix/gametime.h"
+#include "scholix/infrastructure.h"
+#include "scholix/structurefactory.h"
+#include "scholix/terrain.h"
+#include "scholix/ticker.h"
+#include "input/xinputpackage.h"
+#include "input/xinputserver.h"
+#include "gui/xguiserver.h"
+#include <string>
+
+class FeedbackTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ks->AddPackage(x_addinputpackage);
+        input = static_cast<xInputServer*>(ks->New("xinputserver", "/sys/servers/input"));
+        OpenWithLevel("feedbacktown");
+        fb = FeedbackManager::Instance();
+        gameTime = GameTime::Instance();
+        infra = static_cast<Infrastructure*>(ks->Lookup("/game/game/infrastructure"));
+        ASSERT_TRUE(infra);
+        terrain = infra->GetTerrain();
+        fb->SetTerrain(terrain);
+        SetRealTime(1000.0);
+        SetClock(100.0);
+    }
+    void TearDown() override
+    {
+        if (game && game->IsOpen()) game->Close();
+        if (gui) gui->Release();
+        if (xRoot* res = ks->Lookup("/res")) res->Release();
+        if (input) input->Release();
+        GameTest::TearDown();
+    }
+
+    // A GUI server with an empty root window, the mouse in the middle.
+    void OpenGui()
+    {
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        ASSERT_TRUE(gui->Open());
+        ks->New("xguiwindow", "/res/gui/root");
+        gui->SetRootWindow("root");
+        gui->SetMousePos(vector2(0.5f, 0.5f));
+    }
+    // Aims at the building and presses the button for one frame.
+    void Click(Building* b, int button)
+    {
+        const GridCoordinate& c = b->GetFirstCell();
+        Aim(c.GetZ(), c.GetX());
+        input->SetButton(button ? "MouseButton1Down" : "MouseButton0Down", true);
+        fb->Trigger();
+        input->FlushEvents();
+    }
+
+    void SetClock(double t) { gameTime->SetSystemTime(t); }
+    void SetRealTime(double t)
+    {
+        time->StopTime();
+        time->SetTime(t);
+    }
+    Building* B(const char* name)
+    {
+        Building* b = static_cast<Building*>(ks->Lookup((std::string("/game/game/infrastructure/buildings/") + name).c_str()));
+        EXPECT_TRUE(b) << name;
+        return b;
+    }
+    BuildingBuilder* BuildingTool()
+    {
+        return static_cast<BuildingBuilder*>(ks->Lookup("/game/game/infrastructure/builders/building"));
+    }
+    // Looks straight down on the middle of tile (z, x), the mouse in the
+    // middle of the window: picking finds that tile.
+    void Aim(int z, int x)
+    {
+        matrix44 invProj;
+        invProj.PerspFovRh(1.0471976f, 1.0f, 0.5f, 500.0f);
+        invProj.Invert();
+        vector3 p = terrain->TileToPosition(GridCoordinate(z, x));
+        matrix44 view;
+        view.SetAxis(0, vector3(1, 0, 0));
+        view.SetAxis(1, vector3(0, 0, -1));
+        view.SetAxis(2, vector3(0, 1, 0));
+        view.SetTranslation(vector3(p.x, 20.0f, p.z));
+        fb->SetPickView(0.5f, invProj, view);
+        input->SetMousePos(vector2(0.5f, 0.5f));
+    }
+    // A building of that template that stands nowhere, as the building
+    // tool's preview.
+    Building* Preview(const char* templ)
+    {
+        Building* b = infra->GetStructureFactory()->CreateBuilding(xString(templ), xString("preview"), ks->Lookup("/game/game/infrastructure/buildings"));
+        EXPECT_TRUE(b) << templ;
+        return b;
+    }
+    std::string LastTicker()
+    {
+        Ticker* t = Ticker::Instance();
+        if (t->GetNumWaitingMessages() > 0) return t->GetWaitingMessage(t->GetNumWaitingMessages() - 1).text.Get();
+        if (t->GetNumLines() > 0) return t->GetLine(t->GetNumLines() - 1).text.Get();
+        return "";
+    }
+    static std::string L(const char* key) { return xLocaleServer::Instance()->GetLocaleText(key); }
+
+    xInputServer* input = nullptr;
+    xGuiServer* gui = nullptr;
+    FeedbackManager* fb = nullptr;
+    GameTime* gameTime = nullptr;
+    Infrastructure* infra = nullptr;
+    Terrain* terrain = nullptr;
+};
+
+#endif
