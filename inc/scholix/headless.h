@@ -20,5 +20,9 @@ class ScholixServer;
 
 // The application server; fatal when the script server is missing.
 ScholixServer* x_headlessstartup(xKernelServer* ks);
+// Releases the application server and the game below it while the servers
+// the game detaches from (content system, audio) still exist; the kernel's
+// own shutdown would release "/sys" first.
+void x_headlessshutdown(xKernelServer* ks);
 
 #endif

@@ -40,3 +40,10 @@ ScholixServer* x_headlessstartup(xKernelServer* ks)
     }
     return app;
 }
+
+void x_headlessshutdown(xKernelServer* ks)
+{
+    x_assert(ks);
+    xRoot* app = ks->Lookup("/game");
+    if (app) app->Release();
+}

@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     xString result;
     bool ok = tcl->RunScript(argv[1], result);
 
+    x_headlessshutdown(ks);
     delete ks;
     return ok ? 0 : 1;
 }

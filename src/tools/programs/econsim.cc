@@ -41,6 +41,7 @@
 #include "koval/xkovalpackage.h"
 #include "scholix/scholixpackage.h"
 #include "scholix/game.h"
+#include "video/xvideoserver.h"
 #include "scholix/headless.h"
 #include "scholix/scholixserver.h"
 #include "scholix/gametime.h"
@@ -229,6 +230,8 @@ void econsim::Sim::Frame()
     this->ks->Trigger();
     this->game->Trigger();
     AudioPlayer::Instance()->Trigger();
+    // No video is decoded here: the server ends a started one at once.
+    if (xVideoServer::HasInstance()) xVideoServer::Instance()->Trigger();
 }
 
 void econsim::Sim::RunDay(const std::function<void()>& afterFrame)
