@@ -98,3 +98,25 @@ TEST(Econsim, GoldenRunOfASmallTown)
     ASSERT_EQ(0, r.status) << r.err;
     EXPECT_EQ(xtest::ReadFile(X_TEST_DATA_DIR "/levels/goldentown.golden"), r.out);
 }
+
+// The loss warnings come as boxes that the simulator answers with OK, as a
+// player would; the paused game runs on once the box is gone, and after the
+// third warning the game is over and the run ends early.
+TEST(Econsim, AnswersLossWarningsAndStopsAtGameOver)
+{
+    SimRun r = Econsim({"--levels", X_TEST_DATA_DIR "/levels", "losingtown", "5000"});
+    ASSERT_EQ(0, r.status) << r.err;
+    std::vector<std::string> boxes;
+    for (const std::string& line : Lines(r.out)) {
+        size_t at = line.find(" | box: ");
+        if (std::string::npos != at) boxes.push_back(line.substr(0, line.find(' ', 4)) + line.substr(at));
+    }
+    const std::vector<std::string> expected = {
+        "day 1344 | box: Wenn wir so weitermachen, gehen wir bankrott! (OK)",
+        "day 2352 | box: Wir müssen dringend etwas ändern, sonst sind wir sehr bald bankrott!!! (OK)",
+        "day 3360 | box: Das war's! Wir müssen das Unternehmen schließen! (OK)",
+    };
+    EXPECT_EQ(expected, boxes);
+    ASSERT_FALSE(Lines(r.out).empty());
+    EXPECT_EQ("day 3361 | game over", Lines(r.out).back());
+}

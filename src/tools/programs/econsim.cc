@@ -5,9 +5,13 @@
 //
 //      day D | display date | money M | power P/D | water P/D |
 //      states build B downgrade G dumb U idle I teardown T wrecked W
-//      working K | residents R | the ticker's messages of that day
+//      working K | residents R | the ticker's messages of that day |
+//      box: the text of each warning box of that day (OK)
 //
-//  (on one line; P/D: the day's production and demand). The clock runs in
+//  (on one line; P/D: the day's production and demand). A warning box is
+//  answered with OK at once, as a player would; when the game is over (the
+//  last game year passed, or the third loss warning answered) the line
+//  "day D | game over" ends the run. The clock runs in
 //  locked steps, so the same run prints the same. It is the tool for
 //  tuning levels and for watching the daily economy.
 //
@@ -42,6 +46,9 @@
 #include "scholix/scholixpackage.h"
 #include "scholix/game.h"
 #include "video/xvideoserver.h"
+#include "gui/xguiserver.h"
+#include "gui/xguimessagebox.h"
+#include "scholix/feedbackmanager.h"
 #include "scholix/headless.h"
 #include "scholix/scholixserver.h"
 #include "scholix/gametime.h"
@@ -119,7 +126,7 @@ private:
     double seen = -1.0;
 };
 
-void PrintDay(int day, Infrastructure* infra, TickerReader& ticker)
+void PrintDay(int day, Infrastructure* infra, TickerReader& ticker, const std::string& boxes)
 {
     GameTime* time = GameTime::Instance();
     StructureRegistry* registry = infra->GetStructureRegistry();
@@ -143,6 +150,7 @@ void PrintDay(int day, Infrastructure* infra, TickerReader& ticker)
     }
     line += " | residents " + std::to_string(residents);
     line += ticker.NewMessages();
+    if (!boxes.empty()) line += " | " + boxes;
     printf("%s\n", line.c_str());
 }
 
@@ -200,6 +208,12 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
     locale->AddLocaleTable("data:tables/locale.xml");
     ScholixServer* app = x_headlessstartup(ks);
     ks->GetTimeServer()->LockDeltaT(kFrameStep);
+    // A GUI without a display, so that the game's warning boxes open and
+    // can be answered.
+    xGuiServer* gui = static_cast<xGuiServer*>(ks->NewTyped("xguiserver", "/sys/servers/gui"));
+    x_assert(gui && gui->Open());
+    x_assert(ks->New("xguiwindow", "/res/gui/root"));
+    gui->SetRootWindow("root");
 
     const bool loaded = app->LevelLoad(level);
     this->game = loaded ? Game::Instance() : nullptr;
@@ -232,6 +246,32 @@ void econsim::Sim::Frame()
     AudioPlayer::Instance()->Trigger();
     // No video is decoded here: the server ends a started one at once.
     if (xVideoServer::HasInstance()) xVideoServer::Instance()->Trigger();
+    if (xGuiServer::HasInstance()) xGuiServer::Instance()->Trigger();
+    this->AnswerWarningBox();
+}
+
+void econsim::Sim::AnswerWarningBox()
+{
+    if (!FeedbackManager::HasInstance()) return;
+    xGuiWidget* w = FeedbackManager::Instance()->GetWarningBox();
+    if (!w || !w->IsA("xguimessagebox")) return;
+    xGuiMessageBox* box = static_cast<xGuiMessageBox*>(w);
+    if (box->IsClosing()) return;
+    if (!this->answeredBoxes.empty()) this->answeredBoxes += " | ";
+    this->answeredBoxes += "box: " + Utf8(xString(box->GetMessageText())) + " (OK)";
+    box->PressOk();
+}
+
+std::string econsim::Sim::TakeAnsweredBoxes()
+{
+    std::string result;
+    result.swap(this->answeredBoxes);
+    return result;
+}
+
+bool econsim::Sim::IsGameOver() const
+{
+    return FeedbackManager::HasInstance() && FeedbackManager::Instance()->IsGameOver();
 }
 
 void econsim::Sim::RunDay(const std::function<void()>& afterFrame)
@@ -305,7 +345,11 @@ int main(int argc, char** argv)
             sim.RunDay([&yearlyDump]() { yearlyDump.PrintNewSnapshots(); });
         } else {
             sim.RunDay();
-            PrintDay(day, infra, ticker);
+            PrintDay(day, infra, ticker, sim.TakeAnsweredBoxes());
+        }
+        if (sim.IsGameOver()) {
+            printf("day %d | game over\n", day);
+            break;
         }
     }
     fflush(stdout);

@@ -40,13 +40,25 @@ public:
     void RunDay(const std::function<void()>& afterFrame = nullptr);
     void Close();
 
+    // The texts of the warning boxes answered since the last call, each
+    // followed by " (OK)", joined by " | "; empty when none came.
+    std::string TakeAnsweredBoxes();
+    // True once the game says it is over (the last game year has passed or
+    // the third loss warning was answered).
+    bool IsGameOver() const;
+
     xKernelServer* GetKernel() const { return this->ks; }
     Game* GetGame() const { return this->game; }
     Infrastructure* GetInfrastructure() const;
 
 private:
+    // A warning box the game opened is answered with OK, as a player
+    // would, and its text kept for the day's line.
+    void AnswerWarningBox();
+
     xKernelServer* ks = nullptr;
     Game* game = nullptr;
+    std::string answeredBoxes;
 };
 
 // --yearly: a block for each snapshot the statistics store, printed in the
