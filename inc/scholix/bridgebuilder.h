@@ -22,6 +22,12 @@ public:
     // taken; null when the factory has no bridge template of that name.
     Bridge* CreateBridge(const xString& templateName, const xString& name);
 
+    // Starts the tool: a preview bridge of that template below the root
+    // node, named "bridge<n>".
+    virtual void StartBuild(const xString& templateName) override;
+    // Ends the tool and releases the preview bridge.
+    virtual void CancelBuild() override;
+
     // The placement state as the interactive cycle sets it.
     void SetBuildActive(bool b) { this->buildActive = b; }
     // The previewed bridge, or null.

@@ -37,6 +37,12 @@ public:
     // is taken; null when the factory has no building template of that
     // name.
     Building* CreateBuilding(const xString& templateName, const xString& name);
+    // Starts the tool: a registered preview building of that template
+    // below the root node with a "building<n>" name, turned to a random
+    // side (a non-square one keeps the axis of the building placed last).
+    virtual void StartBuild(const xString& templateName) override;
+    // Unregisters and releases the preview and hides the auras.
+    virtual void CancelBuild() override;
     // Clears the aura flag of every building below the root node.
     void HideAuras();
     // Sets the aura flag of every building below the root node whose class
@@ -44,6 +50,8 @@ public:
     void ShowAuras(xClass* a, xClass* b);
 
 private:
+    Building* CreatePreviewBuilding(const xString& templateName);
+
     xRef<Building> building;
     xClass* buildingClass;
     xClass* fireDepartmentClass;

@@ -24,6 +24,12 @@ public:
     // the tool's kind of that name. The base tool lays no kind of piece.
     virtual Lane* CreatePiece(const xString& templateName, const xString& name);
     int GetPieceCounter() const { return this->pieceCounter; }
+    // Starts the tool with a lane template: two preview pieces below the
+    // tool (not initialised), no drag yet. The second argument is taken
+    // for the scripts' sake and not used.
+    void StartDragBuild(const xString& templateName, const xString& unused);
+    // Ends the tool and releases both preview pieces.
+    virtual void CancelBuild() override;
 
     // The placement state as the interactive cycle sets it.
     void SetBuildActive(bool b) { this->buildActive = b; }
@@ -47,7 +53,12 @@ public:
     int GetTileError() const { return this->tileError; }
 
 protected:
+    // A piece with a fresh numbered name below the parent; the base tool
+    // lays no kind of piece.
+    virtual Lane* CreatePreviewPiece(const xString& templateName, xRoot* parent, bool init);
+
     xRef<Structure> previewPiece;
+    xRef<Structure> blockedPreviewPiece;
     xString templateName;
     bool buildActive;
     bool placementActive;

@@ -112,6 +112,13 @@ public:
     // Content pages pause an open game.
     bool CanPause() override { return this->isOpen; }
     void LookAtHomeBuilding();
+    // Start the infrastructure's placement tools.
+    void StartBuildBuilding(const xString& templateName);
+    void StartBuildReNaArea();
+    void StartBuildRoad(const xString& templateName, const xString& unused);
+    void StartBuildTrack(const xString& templateName, const xString& unused);
+    void StartWreckingBall();
+    void StartBuildBridge(const xString& templateName);
     // Knowledge areas 0..4: the home building and the four research
     // areas; any other value does nothing.
     void LookAtKnowledgeBuilding(int area);

@@ -130,6 +130,18 @@ public:
     // Whether the building, road, track, wrecking-ball or bridge tool is
     // placing something (asked in that order).
     bool IsAnyBuildActive();
+    // Cancels every started placement tool.
+    void CancelAllBuilds();
+    // Start a placement tool after cancelling every other one; all but the
+    // bridge tool clear the feedback's hint flag and hide the auras first.
+    // Templates must exist and fit the tool (the callers check).
+    void StartBuildBuilding(const xString& templateName);
+    // The building tool with the level's renaturation-area template.
+    void StartBuildReNaArea();
+    void StartBuildRoad(const xString& templateName, const xString& unused);
+    void StartBuildTrack(const xString& templateName, const xString& unused);
+    void StartWreckingBall();
+    void StartBuildBridge(const xString& templateName);
 
     // The home building (the first registered "Gaertnerei" with the
     // home-building flag), or null.
@@ -187,6 +199,7 @@ private:
     void ReleaseNode(xRef<xRoot>& ref, const char* field);
     StructureBuilder* CreateTool(const char* cls, const char* name);
     void LogLookAtOnce(const char* why);
+    void PrepareToolStart();
 
     xAutoRef<xRoot> refScriptServer;
     xAutoRef<StatisticManager> refStatistic;

@@ -9,6 +9,9 @@
 class RoadBuilder2 : public DragBuilder {
 public:
     virtual Lane* CreatePiece(const xString& templateName, const xString& name) override;
+
+protected:
+    virtual Lane* CreatePreviewPiece(const xString& templateName, xRoot* parent, bool init) override;
 };
 
 #endif

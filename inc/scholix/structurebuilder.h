@@ -48,6 +48,11 @@ public:
     // for the upgrade tool and while they are active for the others. A tool
     // that is never started has nothing to do each frame.
     virtual void Trigger() {}
+    // Starts the tool with a template (or, for the wrecking ball, the
+    // visual's resource); the base tool places nothing.
+    virtual void StartBuild(const xString& name);
+    // Ends a started tool and discards its preview.
+    virtual void CancelBuild();
 
     void SetRootNode(xRoot* v);
     bool HasRootNode() const { return this->rootNode.isvalid(); }

@@ -6,6 +6,7 @@
 //  track pieces leave their networks at once.
 //------------------------------------------------------------------------------
 #include "scholix/structurebuilder.h"
+#include "gameutil/gfxobject.h"
 
 class xClass;
 
@@ -16,6 +17,11 @@ public:
 
     // True while the tool is started.
     virtual bool BuildActive() override;
+
+    // Starts the tool with the ball's visual (an existing scene node).
+    virtual void StartBuild(const xString& resourcePath) override;
+    virtual void CancelBuild() override;
+    const GfxObject& GetBall() const { return this->ball; }
 
     // The placement state as the interactive cycle sets it.
     void SetWreckingActive(bool b) { this->wreckingActive = b; }
@@ -30,6 +36,7 @@ private:
     xClass* buildingClass;
     xClass* renaConsumerClass;
     vector3 cursorPosition;
+    GfxObject ball;
     bool wreckingActive;
 };
 

@@ -34,6 +34,23 @@ bool BridgeBuilder::BuildActive()
     return this->buildActive;
 }
 
+void BridgeBuilder::StartBuild(const xString& templateName)
+{
+    const xString name = this->NextFreeName("bridge", this->bridgeCounter);
+    Bridge* b = this->GetStructureFactory()->CreateBridge(templateName, name, this->GetRootNode());
+    x_assert(b != 0);
+    b->SetTerrain(this->GetTerrain());
+    this->previewBridge.Set(b);
+    this->buildActive = true;
+}
+
+void BridgeBuilder::CancelBuild()
+{
+    this->buildActive = false;
+    if (this->previewBridge.isvalid()) this->previewBridge->Release();
+    this->previewBridge.Invalidate();
+}
+
 Bridge* BridgeBuilder::CreateBridge(const xString& templateName, const xString& name)
 {
     const xString free = this->FreeName(name.Get(), "bridge", this->bridgeCounter);

@@ -57,6 +57,44 @@ Building* BuildingBuilder::CreateBuilding(const xString& templateName, const xSt
     return b;
 }
 
+Building* BuildingBuilder::CreatePreviewBuilding(const xString& templateName)
+{
+    const xString name = this->NextFreeName("building", this->buildingCounter);
+    Building* b = this->GetStructureFactory()->CreateBuilding(templateName, name, this->GetRootNode());
+    x_assert(b != 0);
+    b->SetTerrain(this->GetTerrain());
+    this->GetRegistry()->RegisterBuilding(b);
+    return b;
+}
+
+void BuildingBuilder::StartBuild(const xString& templateName)
+{
+    x_assert(!this->BuildActive());
+    Building* b = this->CreatePreviewBuilding(templateName);
+    this->building.Set(b);
+    static const char* const sides[] = {"north", "east", "south", "west"};
+    const Footprint& fp = b->GetFootprint();
+    const char* side;
+    if (fp.GetHeight() == fp.GetWidth()) {
+        side = sides[x_rand() % 4];
+    } else {
+        const bool northSouth = (this->orientation == "north") || (this->orientation == "south");
+        const int pick = x_rand() % 2;
+        side = northSouth ? (0 == pick ? "north" : "south") : (0 == pick ? "east" : "west");
+    }
+    b->SetOrientation(side);
+}
+
+void BuildingBuilder::CancelBuild()
+{
+    x_assert(this->BuildActive());
+    Building* b = this->building.get_unsafe();
+    this->GetRegistry()->UnregisterBuilding(b);
+    b->Release();
+    this->building.Invalidate();
+    this->HideAuras();
+}
+
 void BuildingBuilder::HideAuras()
 {
     for (xRoot* c = this->GetRootNode()->GetHead(); c; c = c->GetSucc()) {

@@ -37,6 +37,34 @@ bool DragBuilder::BuildActive()
     return this->buildActive;
 }
 
+Lane* DragBuilder::CreatePreviewPiece(const xString&, xRoot*, bool)
+{
+    x_assertfail("false", __FILE__, __LINE__);
+    return 0;
+}
+
+void DragBuilder::StartDragBuild(const xString& templateName, const xString&)
+{
+    x_assert(!this->BuildActive());
+    xRoot* self = this;
+    this->previewPiece.Set(this->CreatePreviewPiece(templateName, self, false));
+    this->blockedPreviewPiece.Set(this->CreatePreviewPiece(templateName, self, false));
+    this->templateName = templateName;
+    this->placementActive = false;
+    this->buildActive = true;
+}
+
+void DragBuilder::CancelBuild()
+{
+    x_assert(this->buildActive);
+    this->placementActive = false;
+    this->buildActive = false;
+    if (this->previewPiece.isvalid()) this->previewPiece->Release();
+    if (this->blockedPreviewPiece.isvalid()) this->blockedPreviewPiece->Release();
+    this->previewPiece.Invalidate();
+    this->blockedPreviewPiece.Invalidate();
+}
+
 Lane* DragBuilder::CreatePiece(const xString&, const xString&)
 {
     x_assertfail("false", __FILE__, __LINE__);

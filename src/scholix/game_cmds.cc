@@ -10,6 +10,8 @@
 #include "kernel/xcmdcheck.h"
 #include "scholix/structurefactory.h"
 #include "scholix/structure.h"
+#include "scholix/gamemaster.h"
+#include <cstring>
 #include "kernel/xkernelserver.h"
 #include "infrastructurecmd.h"
 #include <cfloat>
@@ -121,17 +123,10 @@ static bool StartArgs(xCmd* cmd, Game* game, const char* name, const char* cls)
     return true;
 }
 
-// Until the placement tools keep their own state, a tool can't start:
-// the line is refused after its arguments were checked.
-static void ToolsNotReady(xCmd* cmd)
-{
-    cmd->Fail("the placement tools can't be started yet");
-}
-
 static void n_startbuildbuilding(void* o, xCmd* cmd)
 {
     const char* name = cmd->In()->GetS();
-    if (StartArgs(cmd, Self(o), name, "building")) ToolsNotReady(cmd);
+    if (StartArgs(cmd, Self(o), name, "building")) Self(o)->StartBuildBuilding(xString(name));
 }
 
 static void StartBuildLanes(void* o, xCmd* cmd, const char* cls)
@@ -139,7 +134,9 @@ static void StartBuildLanes(void* o, xCmd* cmd, const char* cls)
     const char* name = cmd->In()->GetS();
     const char* unused = cmd->In()->GetS();
     if (!x_cmdtext(cmd, unused, "second argument")) return;
-    if (StartArgs(cmd, Self(o), name, cls)) ToolsNotReady(cmd);
+    if (!StartArgs(cmd, Self(o), name, cls)) return;
+    if (0 == strcmp(cls, "street")) Self(o)->StartBuildRoad(xString(name), xString(unused));
+    else Self(o)->StartBuildTrack(xString(name), xString(unused));
 }
 
 static void n_startbuildstreet(void* o, xCmd* cmd)
@@ -154,18 +151,27 @@ static void n_startbuildtrack(void* o, xCmd* cmd)
 
 static void n_startbuildrena(void* o, xCmd* cmd)
 {
-    if (StartArgs(cmd, Self(o), nullptr, nullptr)) ToolsNotReady(cmd);
+    Game* game = Self(o);
+    if (!Opened(cmd, game)) return;
+    // The level names the template; a level without one has nothing to
+    // place.
+    const xString& name = GameMaster::Instance()->GetReNaAreaName();
+    if (name.IsEmpty() || !StartArgs(cmd, game, name.Get(), "renaconsumer")) {
+        if (name.IsEmpty()) cmd->Fail("the level has no renaturation-area template");
+        return;
+    }
+    game->StartBuildReNaArea();
 }
 
 static void n_startwreck(void* o, xCmd* cmd)
 {
-    if (StartArgs(cmd, Self(o), nullptr, nullptr)) ToolsNotReady(cmd);
+    if (StartArgs(cmd, Self(o), nullptr, nullptr)) Self(o)->StartWreckingBall();
 }
 
 static void n_startbuildbridge(void* o, xCmd* cmd)
 {
     const char* name = cmd->In()->GetS();
-    if (StartArgs(cmd, Self(o), name, "bridge")) ToolsNotReady(cmd);
+    if (StartArgs(cmd, Self(o), name, "bridge")) Self(o)->StartBuildBridge(xString(name));
 }
 
 static void n_lookathomebuilding(void* o, xCmd* cmd)

@@ -511,6 +511,42 @@ void Game::LookAtKnowledgeBuilding(int area)
     this->refInfrastructure->LookAtBuildingBySpecialization(kSpecializations[area]);
 }
 
+void Game::StartBuildBuilding(const xString& templateName)
+{
+    Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
+    this->refInfrastructure->StartBuildBuilding(templateName);
+}
+
+void Game::StartBuildReNaArea()
+{
+    Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
+    this->refInfrastructure->StartBuildReNaArea();
+}
+
+void Game::StartBuildRoad(const xString& templateName, const xString& unused)
+{
+    Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
+    this->refInfrastructure->StartBuildRoad(templateName, unused);
+}
+
+void Game::StartBuildTrack(const xString& templateName, const xString& unused)
+{
+    Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
+    this->refInfrastructure->StartBuildTrack(templateName, unused);
+}
+
+void Game::StartWreckingBall()
+{
+    Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
+    this->refInfrastructure->StartWreckingBall();
+}
+
+void Game::StartBuildBridge(const xString& templateName)
+{
+    Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
+    this->refInfrastructure->StartBuildBridge(templateName);
+}
+
 void Game::LookAtHomeBuilding()
 {
     Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");

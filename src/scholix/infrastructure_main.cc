@@ -25,6 +25,7 @@
 #include "scholix/gamemaster.h"
 #include "scholix/statisticmanager.h"
 #include "scholix/ticker.h"
+#include "scholix/feedbackmanager.h"
 #include "gameutil/cameracontroller.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
@@ -682,6 +683,65 @@ bool Infrastructure::IsAnyBuildActive()
         if (tool && tool->BuildActive()) return true;
     }
     return false;
+}
+
+void Infrastructure::CancelAllBuilds()
+{
+    StructureBuilder* tools[] = {this->refBuildingBuilder.get_unsafe(), this->refRoadBuilder.get_unsafe(),
+                                 this->refTrackBuilder.get_unsafe(), this->refWreckingBall.get_unsafe(),
+                                 this->refBridgeBuilder.get_unsafe()};
+    for (StructureBuilder* tool : tools) {
+        if (tool && tool->BuildActive()) tool->CancelBuild();
+    }
+}
+
+// What every start but the bridge's does first: no other tool stays
+// active, the placement hint is shown again and no auras stay visible.
+void Infrastructure::PrepareToolStart()
+{
+    this->CancelAllBuilds();
+    if (FeedbackManager::HasInstance()) FeedbackManager::Instance()->SetHintShown(false);
+    this->refBuildingBuilder->HideAuras();
+}
+
+void Infrastructure::StartBuildBuilding(const xString& templateName)
+{
+    x_assert(this->refBuildingBuilder.isvalid());
+    this->PrepareToolStart();
+    this->refBuildingBuilder->StartBuild(templateName);
+}
+
+void Infrastructure::StartBuildReNaArea()
+{
+    this->StartBuildBuilding(GameMaster::Instance()->GetReNaAreaName());
+}
+
+void Infrastructure::StartBuildRoad(const xString& templateName, const xString& unused)
+{
+    x_assert(this->refRoadBuilder.isvalid());
+    this->PrepareToolStart();
+    this->refRoadBuilder->StartDragBuild(templateName, unused);
+}
+
+void Infrastructure::StartBuildTrack(const xString& templateName, const xString& unused)
+{
+    x_assert(this->refTrackBuilder.isvalid());
+    this->PrepareToolStart();
+    this->refTrackBuilder->StartDragBuild(templateName, unused);
+}
+
+void Infrastructure::StartWreckingBall()
+{
+    x_assert(this->refWreckingBall.isvalid());
+    this->PrepareToolStart();
+    this->refWreckingBall->StartBuild(xString("/resource/wreckingball"));
+}
+
+void Infrastructure::StartBuildBridge(const xString& templateName)
+{
+    x_assert(this->refBridgeBuilder.isvalid());
+    this->CancelAllBuilds();
+    this->refBridgeBuilder->StartBuild(templateName);
 }
 
 void Infrastructure::LogLookAtOnce(const char* why)

@@ -16,3 +16,15 @@ Lane* RoadBuilder2::CreatePiece(const xString& templateName, const xString& name
     s->SetTerrain(this->GetTerrain());
     return s;
 }
+
+Lane* RoadBuilder2::CreatePreviewPiece(const xString& templateName, xRoot* parent, bool init)
+{
+    x_assert(parent);
+    // The name is fresh below the root node even when the piece lives
+    // below another parent.
+    const xString name = this->NextFreeName("street", this->pieceCounter);
+    Lane* piece = this->GetStructureFactory()->CreateStreet(templateName, name, parent, init);
+    x_assert(piece != 0);
+    piece->SetTerrain(this->GetTerrain());
+    return piece;
+}

@@ -50,6 +50,16 @@ bool StructureBuilder::BuildActive()
     return false;
 }
 
+void StructureBuilder::StartBuild(const xString&)
+{
+    x_assertfail("false", __FILE__, __LINE__);
+}
+
+void StructureBuilder::CancelBuild()
+{
+    x_assertfail("false", __FILE__, __LINE__);
+}
+
 //------------------------------------------------------------------------------
 //  nodes and references
 

@@ -16,3 +16,15 @@ Lane* TrackBuilder2::CreatePiece(const xString& templateName, const xString& nam
     t->SetTerrain(this->GetTerrain());
     return t;
 }
+
+Lane* TrackBuilder2::CreatePreviewPiece(const xString& templateName, xRoot* parent, bool init)
+{
+    x_assert(parent);
+    // The name is fresh below the root node even when the piece lives
+    // below another parent.
+    const xString name = this->NextFreeName("track", this->pieceCounter);
+    Lane* piece = this->GetStructureFactory()->CreateTrack(templateName, name, parent, init);
+    x_assert(piece != 0);
+    piece->SetTerrain(this->GetTerrain());
+    return piece;
+}

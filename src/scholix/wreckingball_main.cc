@@ -19,6 +19,19 @@ WreckingBall::WreckingBall() : cursorPosition(0.0f, 0.0f, 0.0f), wreckingActive(
 
 WreckingBall::~WreckingBall() {}
 
+void WreckingBall::StartBuild(const xString& resourcePath)
+{
+    x_assert(!this->BuildActive());
+    this->ball.SetResource(resourcePath.Get(), false);
+    this->wreckingActive = true;
+}
+
+void WreckingBall::CancelBuild()
+{
+    x_assert(this->BuildActive());
+    this->wreckingActive = false;
+}
+
 Structure* WreckingBall::GetStructureUnderCursor()
 {
     if (!this->HasTerrain()) return 0;

@@ -6,6 +6,12 @@
 #include "scholix/gamefixture.h"
 #include "scholix/gametime.h"
 #include "scholix/infrastructure.h"
+#include "scholix/buildingbuilder.h"
+#include "scholix/roadbuilder2.h"
+#include "scholix/trackbuilder2.h"
+#include "scholix/wreckingball.h"
+#include "scholix/bridgebuilder.h"
+#include "scholix/building.h"
 #include <gtest/gtest.h>
 
 class GameCommandsTest : public GameTest {
@@ -66,7 +72,6 @@ TEST_F(GameCommandsTest, LinesRunWhileTheGameCanCarryThemOut)
         {"startbuildbuilding nosuch", "no building template 'nosuch'"},
         {"startbuildstreet gaertnerei x", "no street template 'gaertnerei'"},
         {"startbuildbridge {}", "template"},
-        {"startbuildbuilding gaertnerei", "can't be started yet"},
         {"settimefactor 4.5", "outside 0.25..4"},
         {"settimefactor 0.2", "outside 0.25..4"},
         {"makebuilding windrad w north working 0.0 1 1 1 1", "no terrain"},
@@ -100,4 +105,48 @@ TEST_F(GameCommandsTest, MakeCommandsPlaceThroughTheInfrastructure)
     EXPECT_TRUE(game->GetInfrastructure()->FindBuilding(xString("w2")));
     EXPECT_NE("", Refusal("makestreet strasse s11 6 0"));
     EXPECT_NE("", Refusal("maketrack nosuch t 7 0"));
+}
+
+// Each start command leaves exactly its own tool started: the others are
+// cancelled and their previews gone; cancelling all leaves the town as it
+// was loaded.
+TEST_F(GameCommandsTest, StartCommandsStartOneToolAtATime)
+{
+    OpenWithLevel("smalltown");
+    Infrastructure* infra = game->GetInfrastructure();
+    const int buildings = infra->GetBuildings()->GetNumChildren();
+    const int bridges = infra->GetBridges()->GetNumChildren();
+    struct Step {
+        const char* line;
+        StructureBuilder* active;
+        int previewBuildings;
+        int previewBridges;
+    };
+    const Step steps[] = {
+        {"startbuildbuilding windrad", infra->GetBuildingBuilder(), 1, 0},
+        {"startbuildstreet strasse x", infra->GetRoadBuilder(), 0, 0},
+        {"startwreck", infra->GetWreckingBall(), 0, 0},
+        {"startbuildbridge bridge_street", infra->GetBridgeBuilder(), 0, 1},
+        {"startbuildrena", infra->GetBuildingBuilder(), 1, 0},
+        {"startbuildbuilding markt", infra->GetBuildingBuilder(), 1, 0},
+    };
+    StructureBuilder* tools[] = {infra->GetBuildingBuilder(), infra->GetRoadBuilder(), infra->GetTrackBuilder(),
+                                 infra->GetWreckingBall(), infra->GetBridgeBuilder()};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.line);
+        ASSERT_EQ("", Refusal(s.line));
+        for (StructureBuilder* t : tools) EXPECT_EQ(t == s.active, t->BuildActive()) << t->GetName();
+        EXPECT_EQ(buildings + s.previewBuildings, infra->GetBuildings()->GetNumChildren());
+        EXPECT_EQ(bridges + s.previewBridges, infra->GetBridges()->GetNumChildren());
+    }
+    Building* preview = infra->GetBuildingBuilder()->GetBuilding();
+    ASSERT_TRUE(preview);
+    EXPECT_STREQ("building3", preview->GetName());
+    EXPECT_EQ(2, infra->GetRoadBuilder()->GetPieceCounter());
+
+    infra->CancelAllBuilds();
+    EXPECT_FALSE(infra->IsAnyBuildActive());
+    EXPECT_EQ(buildings, infra->GetBuildings()->GetNumChildren());
+    EXPECT_EQ(bridges, infra->GetBridges()->GetNumChildren());
+    EXPECT_EQ(0, infra->GetRoadBuilder()->GetNumChildren());
 }
