@@ -10,15 +10,24 @@
 //  and shader pass; the application calls Trigger before. Without a root
 //  window both do nothing, and Open leaves none set.
 //
-//  This version keeps that state and the root window switch; routing input
-//  into the windows, drawing them, skins, fonts and tooltips come with the
-//  GUI toolkit.
+//  Windows live below the root window in z-order (NewWindow,
+//  FindWindowByClass); widgets post GUI events to the registered listeners
+//  (PutEvent). Trigger releases dismissed windows, takes the mouse position
+//  from the frame's window mouse events and runs the windows' per-frame
+//  work.
+//
+//  This version keeps that state; routing clicks and keys into the
+//  windows, drawing them, skins and fonts come with the GUI toolkit. The
+//  tooltip is kept as this frame's text and colour.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
 #include "mathlib/vector2.h"
-#include "gui/xguiwidget.h"
+#include "gui/xguiwindow.h"
+#include "util/xarray.h"
+
+struct xGuiEvent;
 
 class xGuiServer : public xRoot {
 public:
@@ -41,14 +50,26 @@ public:
 
     void SetRootPath(const char* path);
     const char* GetRootPath() const;
-    // The child of the GUI root of that name becomes the root window (shown
-    // when it was hidden); null clears it. A name that names no child is
-    // fatal; script callers check with FindRootWindow first.
+    // The window child of the GUI root of that name becomes the root window
+    // (shown when it was hidden); null clears it. A name that names no such
+    // child is fatal; script callers check with FindRootWindow first.
     void SetRootWindow(const char* name);
-    xGuiWidget* FindRootWindow(const char* name);
+    xGuiWindow* FindRootWindow(const char* name);
     // The current root window's name, or null.
     const char* GetRootWindow() const;
-    xGuiWidget* GetRootWindowPointer() const { return this->refRootWindow.get_unsafe(); }
+    xGuiWindow* GetRootWindowPointer() const { return this->refRootWindow.get_unsafe(); }
+
+    // Creates a window of the class below the root window (below the GUI
+    // root without one) under the name "window<n>", shows it when asked,
+    // and brings it to the front with the focus (a background window goes
+    // behind its siblings). The class must be registered.
+    xGuiWidget* NewWindow(const char* className, bool show);
+    // The first child of the root window whose class is or derives from the
+    // named one, searching after `after` when given; null when none or
+    // without a root window. The class must be registered.
+    xGuiWidget* FindWindowByClass(const char* className, xGuiWidget* after);
+    // Releases every such child, first to last.
+    void ReleaseWindowsOfClass(const char* className);
 
     void SetTime(double t) { this->time = t; }
     double GetTime() const { return this->time; }
@@ -56,24 +77,53 @@ public:
     const vector2& GetDisplaySize() const { return this->displaySize; }
     // Screen space: 0..1 of the display, origin top left, y down.
     const vector2& GetMousePos() const { return this->curMousePos; }
+    void SetMousePos(const vector2& pos) { this->curMousePos = pos; }
     void SetGlobalColor(const vector4& c) { this->globalColor = c; }
     const vector4& GetGlobalColor() const { return this->globalColor; }
     double GetToolTipDelay() const { return this->toolTipDelay; }
     double GetToolTipFadeInTime() const { return this->toolTipFadeInTime; }
-    // False while there is no root window: nothing of the GUI is shown.
+    // Asks for the tooltip in this frame; a Render in which nobody asked
+    // hides it.
+    void ShowToolTip(const char* text, const vector4& color);
+    bool IsToolTipShown() const { return this->toolTipShown; }
+    const char* GetToolTipText() const { return this->toolTipText.Get(); }
+    const vector4& GetToolTipColor() const { return this->toolTipColor; }
+    // Whether the mouse is over the GUI: a modal top-most window takes it
+    // all, else any shown child of the root window that is not a
+    // background window and holds the mouse position. False without a root
+    // window.
     bool IsMouseOverGui() const;
+
+    // GUI event listeners, in registration order; a widget is registered
+    // once. An unregistered or dead listener's entry stays cleared until
+    // the next Trigger.
+    void RegisterEventListener(xGuiWidget* w);
+    void UnregisterEventListener(xGuiWidget* w);
+    // Hands the event to every listener registered when the delivery
+    // started.
+    void PutEvent(const xGuiEvent& event);
 
 private:
     static xGuiServer* Singleton;
 
+    xRoot* WindowParent();
+    xClass* WindowClassOf(const char* className);
+
     xAutoRef<xRoot> refGui;
-    xRef<xGuiWidget> refRootWindow;
+    xAutoRef<xRoot> refInputServer;
+    xRef<xGuiWindow> refRootWindow;
+    int uniqueId;
     bool isOpen;
     vector2 curMousePos;
     double time;
     vector4 globalColor;
     double toolTipFadeInTime;
     double toolTipDelay;
+    bool toolTipSet;
+    bool toolTipShown;
+    xString toolTipText;
+    vector4 toolTipColor;
+    xArray<xRef<xGuiWidget>> eventListeners;
     vector2 displaySize;
 };
 

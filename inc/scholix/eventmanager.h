@@ -29,6 +29,18 @@ public:
     // The first event of exactly that name, or null.
     Event* FindEvent(const xString& name);
 
+    // The calls the game makes (eventmanager_game.cc holds their first
+    // versions): after a level or saved game is loaded, the task sets of
+    // the level (true when the event manager can start), and every frame,
+    // running or paused, the event processing.
+    bool LoadTaskSets();
+    // How often the game called them since construction.
+    struct GameCalls {
+        int loadTaskSets = 0;
+        int trigger = 0;
+    };
+    const GameCalls& GetGameCalls() const { return this->gameCalls; }
+
     // Run time
     // Every "EventFireIntervall" new months the waiting events are tested in
     // table order; the month counter is not saved.
@@ -65,6 +77,7 @@ private:
     int monthCounter = 0;
 
 private:
+    GameCalls gameCalls;
     static EventManager* Singleton;
 
     xArray<Event> events;

@@ -4,6 +4,9 @@
 void x_addguipackage(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, xGuiWidget, "xguiwidget");
+    X_ADD_MODULE(ks, xGuiWindow, "xguiwindow");
+    X_ADD_MODULE(ks, xGuiClientWindow, "xguiclientwindow");
+    X_ADD_MODULE(ks, xGuiMessageBox, "xguimessagebox");
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");
     X_ADD_MODULE(ks, xGuiServer, "xguiserver");
 }

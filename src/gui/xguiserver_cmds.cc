@@ -4,6 +4,7 @@
 #include "gui/xguiserver.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
+#include "kernel/xkernelserver.h"
 
 static xGuiServer* Self(void* o)
 {
@@ -39,6 +40,30 @@ static void n_getrootwindow(void* o, xCmd* cmd)
     cmd->Out()->SetS(name ? name : "");
 }
 
+static void n_ismouseovergui(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetB(Self(o)->IsMouseOverGui());
+}
+
+static void n_newwindow(void* o, xCmd* cmd)
+{
+    const char* className = cmd->In()->GetS();
+    bool show = cmd->In()->GetB();
+    if (!x_cmdnonempty(cmd, className, "window class")) return;
+    if (!Self(o)->IsOpen()) {
+        cmd->Fail("the GUI server is not open");
+        return;
+    }
+    // A script names the class: only window classes make windows.
+    xKernelServer* ks = xKernelServer::Instance();
+    xClass* cl = ks->FindClass(className);
+    if (!cl || !cl->IsA(ks->FindClass("xguiwindow"))) {
+        cmd->Fail("'%s' is no window class", className);
+        return;
+    }
+    cmd->Out()->SetO(Self(o)->NewWindow(className, show));
+}
+
 void xGuiServer_initcmds(xClass* cl)
 {
     cl->BeginCmds();
@@ -46,5 +71,7 @@ void xGuiServer_initcmds(xClass* cl)
     cl->AddCmd("s_getrootpath_v", 'GRTP', n_getrootpath);
     cl->AddCmd("v_setrootwindow_s", 'SRTW', n_setrootwindow);
     cl->AddCmd("s_getrootwindow_v", 'GRTW', n_getrootwindow);
+    cl->AddCmd("b_ismouseovergui_v", 'IMOG', n_ismouseovergui);
+    cl->AddCmd("o_newwindow_sb", 'NEWW', n_newwindow);
     cl->EndCmds();
 }

@@ -4,11 +4,43 @@
 //------------------------------------------------------------------------------
 #include "gui/xguiwidget.h"
 #include "kernel/xcmd.h"
+#include "kernel/xcmdcheck.h"
+#include <cfloat>
 #include <cmath>
 
 static xGuiWidget* Self(void* o)
 {
     return static_cast<xGuiWidget*>(static_cast<xRoot*>(o));
+}
+
+static void n_show(void* o, xCmd*)
+{
+    Self(o)->Show();
+}
+
+static void n_hide(void* o, xCmd*)
+{
+    Self(o)->Hide();
+}
+
+static void n_isshown(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetB(Self(o)->IsShown());
+}
+
+static void n_enable(void* o, xCmd*)
+{
+    Self(o)->Enable();
+}
+
+static void n_disable(void* o, xCmd*)
+{
+    Self(o)->Disable();
+}
+
+static void n_isenabled(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetB(Self(o)->IsEnabled());
 }
 
 static void n_setrect(void* o, xCmd* cmd)
@@ -33,10 +65,93 @@ static void n_getrect(void* o, xCmd* cmd)
     cmd->Out()->SetF(r.bottom);
 }
 
+static void n_setblinking(void* o, xCmd* cmd)
+{
+    bool on = cmd->In()->GetB();
+    float seconds = cmd->In()->GetF();
+    if (x_cmdrange(cmd, seconds, 0.0, FLT_MAX, "blink time")) Self(o)->SetBlinking(on, seconds);
+}
+
+static void n_getblinking(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetB(Self(o)->GetBlinking());
+}
+
+// The four brush setters share one handler.
+typedef void (xGuiWidget::*BrushSetter)(const char*);
+
+static void SetBrush(void* o, xCmd* cmd, BrushSetter set)
+{
+    const char* name = cmd->In()->GetS();
+    if (x_cmdtext(cmd, name, "brush name")) (Self(o)->*set)(name);
+}
+
+static void n_setdefaultbrush(void* o, xCmd* cmd)
+{
+    SetBrush(o, cmd, &xGuiWidget::SetDefaultBrush);
+}
+
+static void n_getdefaultbrush(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetDefaultBrush());
+}
+
+static void n_setpressedbrush(void* o, xCmd* cmd)
+{
+    SetBrush(o, cmd, &xGuiWidget::SetPressedBrush);
+}
+
+static void n_getpressedbrush(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetPressedBrush());
+}
+
+static void n_sethighlightbrush(void* o, xCmd* cmd)
+{
+    SetBrush(o, cmd, &xGuiWidget::SetHighlightBrush);
+}
+
+static void n_gethighlightbrush(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetHighlightBrush());
+}
+
+static void n_setdisabledbrush(void* o, xCmd* cmd)
+{
+    SetBrush(o, cmd, &xGuiWidget::SetDisabledBrush);
+}
+
+static void n_getdisabledbrush(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetDisabledBrush());
+}
+
+static void n_hasfocus(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetB(Self(o)->HasFocus());
+}
+
 void xGuiWidget_initcmds(xClass* cl)
 {
     cl->BeginCmds();
+    cl->AddCmd("v_show_v", 'SHOW', n_show);
+    cl->AddCmd("v_hide_v", 'HIDE', n_hide);
+    cl->AddCmd("b_isshown_v", 'ISSH', n_isshown);
+    cl->AddCmd("v_enable_v", 'ENAB', n_enable);
+    cl->AddCmd("v_disable_v", 'DISB', n_disable);
+    cl->AddCmd("b_isenabled_v", 'ISEB', n_isenabled);
     cl->AddCmd("v_setrect_ffff", 'STPS', n_setrect);
     cl->AddCmd("ffff_getrect_v", 'GTPS', n_getrect);
+    cl->AddCmd("v_setblinking_bf", 'SBLK', n_setblinking);
+    cl->AddCmd("b_getblinking_v", 'GBLK', n_getblinking);
+    cl->AddCmd("v_setdefaultbrush_s", 'SDFB', n_setdefaultbrush);
+    cl->AddCmd("s_getdefaultbrush_v", 'GDFB', n_getdefaultbrush);
+    cl->AddCmd("v_setpressedbrush_s", 'SPRB', n_setpressedbrush);
+    cl->AddCmd("s_getpressedbrush_v", 'GPRB', n_getpressedbrush);
+    cl->AddCmd("v_sethighlightbrush_s", 'SHLB', n_sethighlightbrush);
+    cl->AddCmd("s_gethighlightbrush_v", 'GHLB', n_gethighlightbrush);
+    cl->AddCmd("v_setdisabledbrush_s", 'SDSB', n_setdisabledbrush);
+    cl->AddCmd("s_getdisabledbrush_v", 'GDSB', n_getdisabledbrush);
+    cl->AddCmd("b_hasfocus_v", 'HASF', n_hasfocus);
     cl->EndCmds();
 }

@@ -269,6 +269,7 @@ void EventManager::FireEvent(Event& e)
 
 void EventManager::Trigger()
 {
+    this->gameCalls.trigger++;
     this->ProcessPendingEvents();
     this->player.Trigger();
 }

@@ -43,17 +43,19 @@ TEST_F(GuiServerTest, OpenMakesTheGuiRootAndLeavesNoRootWindow)
     gui->Close();
 }
 
-TEST_F(GuiServerTest, RootWindowIsAWidgetBelowTheGuiRoot)
+TEST_F(GuiServerTest, RootWindowIsAWindowBelowTheGuiRoot)
 {
     ASSERT_TRUE(gui->Open());
-    xRoot* window = ks->New("xguiwidget", "/res/gui/main");
-    ks->New("xroot", "/res/gui/plain");
+    xRoot* window = ks->New("xguiwindow", "/res/gui/main");
+    ks->New("xguiwidget", "/res/gui/plain");
 
     EXPECT_NE(std::string::npos, xtest::Call(gui, "setrootwindow").S("missing").Refuse().find("missing"));
     EXPECT_NE(std::string::npos, xtest::Call(gui, "setrootwindow").S("plain").Refuse().find("plain"));
     EXPECT_EQ(nullptr, gui->GetRootWindow());
     xtest::Call(gui, "setrootwindow").S("main").Run();
     EXPECT_EQ(window, gui->GetRootWindowPointer());
+    // A window starts hidden; becoming the root window shows it.
+    EXPECT_TRUE(gui->GetRootWindowPointer()->IsShown());
     EXPECT_EQ(std::string("main"), xtest::Call(gui, "getrootwindow").Run().Out()->GetS());
     xtest::Call(gui, "setrootwindow").S("").Run();
     EXPECT_EQ(std::string(""), xtest::Call(gui, "getrootwindow").Run().Out()->GetS());

@@ -2,9 +2,10 @@
 #define X_SCRIPTPACKAGES_H
 //------------------------------------------------------------------------------
 //  The class packages that the script program registers: the engine's
-//  (with the graphics, resource, input and shadow classes), the GUI toolkit's, the
-//  world view helpers', the content bridge's and the economy's. The
-//  hostile-line test registers the same list.
+//  (with the graphics, resource, input and shadow classes), the GUI
+//  toolkit's, the world view helpers', the content bridge's, the
+//  economy's, the video server's and the game windows'. The hostile-line
+//  test registers the same list.
 //------------------------------------------------------------------------------
 #include "kernel/xkernelserver.h"
 #include "script/xscriptpackage.h"
@@ -20,6 +21,8 @@
 #include "gfx2/xgfxpackage.h"
 #include "input/xinputpackage.h"
 #include "shadow/xshadowpackage.h"
+#include "video/xvideopackage.h"
+#include "scholixgui/scholixguipackage.h"
 
 inline void x_addscriptprogrampackages(xKernelServer* ks)
 {
@@ -36,6 +39,8 @@ inline void x_addscriptprogrampackages(xKernelServer* ks)
     ks->AddPackage(x_addgameutilpackage);
     ks->AddPackage(x_addkovalpackage);
     ks->AddPackage(x_addscholixpackage);
+    ks->AddPackage(x_addvideopackage);
+    ks->AddPackage(x_addscholixguipackage);
 }
 
 #endif

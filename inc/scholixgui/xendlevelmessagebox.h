@@ -1,0 +1,27 @@
+#ifndef XENDLEVELMESSAGEBOX_H
+#define XENDLEVELMESSAGEBOX_H
+//------------------------------------------------------------------------------
+//  xEndLevelMessageBox (class "xendlevelmessagebox"): the modal box that the
+//  end-level action opens once the score is frozen. It pauses the game
+//  while it shows (and resumes it when it closes, unless the game was
+//  paused already). OK leaves the level: the application enters its
+//  analysis state at the next frame and every sound stops. Cancel plays on.
+//------------------------------------------------------------------------------
+#include "gui/xguimessagebox.h"
+
+class xEndLevelMessageBox : public xGuiMessageBox {
+public:
+    xEndLevelMessageBox();
+    virtual ~xEndLevelMessageBox();
+
+    virtual void OnShow();
+    virtual void OnHide();
+    virtual void OnOk();
+
+    bool GetWasPaused() const { return this->wasPaused; }
+
+private:
+    bool wasPaused;
+};
+
+#endif

@@ -1,0 +1,52 @@
+#ifndef X_VIDEOSERVER_H
+#define X_VIDEOSERVER_H
+//------------------------------------------------------------------------------
+//  xVideoServer (class "xvideoserver", at "/sys/servers/video"): plays one
+//  video file at a time over the whole application window. The application
+//  calls Trigger every frame and moves on when the server no longer
+//  reports playing. With scaling off a video keeps its own size, centred.
+//
+//  Starting a video while one plays, stopping when none plays, and
+//  opening or closing twice are broken invariants of C++ callers; script
+//  lines are refused instead.
+//
+//  Nothing decodes yet: this version keeps the state, and its Trigger
+//  ends a playing video at the next frame, which is what a headless run
+//  wants (tools and tests have no window to show it in). The player back
+//  end overrides Trigger.
+//------------------------------------------------------------------------------
+#include "kernel/xroot.h"
+#include "util/xstring.h"
+
+class xVideoServer : public xRoot {
+public:
+    xVideoServer();
+    virtual ~xVideoServer();
+    static xVideoServer* Instance();
+    static bool HasInstance() { return nullptr != Singleton; }
+
+    virtual bool Open();
+    virtual void Close();
+    // Starts the file (a name with assigns); true when it plays.
+    virtual bool PlayFile(const char* fileName);
+    virtual void Stop();
+    // Once per frame while open.
+    virtual void Trigger();
+
+    bool IsOpen() const { return this->isOpen; }
+    bool IsPlaying() const { return this->isPlaying; }
+    // The file of the video that plays or played last.
+    const char* GetFileName() const { return this->fileName.Get(); }
+    void SetEnableScaling(bool b) { this->enableScaling = b; }
+    bool GetEnableScaling() const { return this->enableScaling; }
+
+private:
+    static xVideoServer* Singleton;
+
+    bool isOpen;
+    bool isPlaying;
+    bool enableScaling;
+    xString fileName;
+};
+
+#endif

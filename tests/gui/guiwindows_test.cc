@@ -1,0 +1,360 @@
+//------------------------------------------------------------------------------
+//  Windows below the GUI server's root window: creation and z-order, the
+//  lookup by class, the mouse-over test, the tooltip of a frame, GUI events,
+//  closing and the release of dismissed windows, the message box's buttons.
+//------------------------------------------------------------------------------
+#include "kernel/kernelfixture.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xtimeserver.h"
+#include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
+#include "gui/xguievent.h"
+#include "gui/xguimessagebox.h"
+#include "input/xinputpackage.h"
+#include "input/xinputserver.h"
+#include "support/xtestkernel.h"
+#include "support/xtestsupport.h"
+#include <vector>
+
+namespace {
+
+// Keeps every GUI event it hears.
+class RecordingListener : public xGuiWidget {
+public:
+    void OnEvent(const xGuiEvent& e) override { events.push_back({e.GetWidget(), e.GetType()}); }
+    std::vector<std::pair<xGuiWidget*, int>> events;
+};
+
+// Counts its hooks.
+class RecordingBox : public xGuiMessageBox {
+public:
+    void OnOk() override { oks++; }
+    void OnCancel() override { cancels++; }
+    int oks = 0, cancels = 0;
+};
+
+class DerivedClientWindow : public xGuiClientWindow {};
+
+} // namespace
+
+X_IMPLEMENT_CLASS_NOCMDS(RecordingListener, "xguiwidget");
+X_IMPLEMENT_CLASS_NOCMDS(RecordingBox, "xguimessagebox");
+X_IMPLEMENT_CLASS_NOCMDS(DerivedClientWindow, "xguiclientwindow");
+
+class GuiWindowsTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        ks->AddPackage(x_addguipackage);
+        ks->AddPackage(x_addinputpackage);
+        X_ADD_MODULE(ks, RecordingListener, "recordinglistener");
+        X_ADD_MODULE(ks, RecordingBox, "recordingbox");
+        X_ADD_MODULE(ks, DerivedClientWindow, "derivedclientwindow");
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        ASSERT_TRUE(gui->Open());
+        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
+        gui->SetRootWindow("root");
+        time = ks->GetTimeServer();
+        time->StopTime();
+        time->SetTime(100.0);
+    }
+    void TearDown() override
+    {
+        gui->Release();
+        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        KernelTest::TearDown();
+    }
+    std::vector<xRoot*> Children()
+    {
+        std::vector<xRoot*> list;
+        for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) list.push_back(c);
+        return list;
+    }
+    xGuiServer* gui = nullptr;
+    xGuiWindow* root = nullptr;
+    xTimeServer* time = nullptr;
+};
+
+TEST_F(GuiWindowsTest, NewWindowsAreNamedInTurnAndComeToTheFront)
+{
+    xGuiWidget* a = gui->NewWindow("xguiclientwindow", true);
+    xGuiWidget* b = gui->NewWindow("xguimessagebox", false);
+    EXPECT_STREQ("window0", a->GetName());
+    EXPECT_STREQ("window1", b->GetName());
+    EXPECT_EQ(root, b->GetParent());
+    EXPECT_TRUE(a->IsShown());
+    // A hidden window still becomes the focus window, last in the list.
+    EXPECT_FALSE(b->IsShown());
+    EXPECT_TRUE(b->HasFocus());
+    EXPECT_FALSE(a->HasFocus());
+    EXPECT_EQ((std::vector<xRoot*>{a, b}), Children());
+
+    // A background window goes behind its siblings and takes no focus.
+    xGuiWidget* back = gui->NewWindow("xguiwindow", true);
+    EXPECT_STREQ("window2", back->GetName());
+    back->SetBackground(true);
+    root->SetFocusWindow(static_cast<xGuiWindow*>(back));
+    EXPECT_EQ(back, Children().back());
+    root->SetFocusWindow(static_cast<xGuiWindow*>(a));
+    EXPECT_EQ(a, Children().back());
+    EXPECT_TRUE(a->HasFocus());
+
+    // Without a root window the window goes below the GUI root.
+    gui->SetRootWindow(nullptr);
+    xGuiWidget* loose = gui->NewWindow("xguiwindow", false);
+    EXPECT_EQ(ks->Lookup("/res/gui"), loose->GetParent());
+
+    // Script lines make windows only of window classes, on an open server.
+    gui->SetRootWindow("root");
+    EXPECT_NE(std::string::npos, xtest::Call(gui, "newwindow").S("xguiwidget").B(true).Refuse().find("no window class"));
+    EXPECT_NE(std::string::npos, xtest::Call(gui, "newwindow").S("nosuch").B(true).Refuse().find("nosuch"));
+    xRoot* made = static_cast<xRoot*>(xtest::Call(gui, "newwindow").S("xguimessagebox").B(true).Run().Out()->GetO());
+    EXPECT_STREQ("/res/gui/root/window4", made->GetFullName().Get());
+    gui->Close();
+    EXPECT_NE(std::string::npos, xtest::Call(gui, "newwindow").S("xguiwindow").B(true).Refuse().find("not open"));
+}
+
+TEST_F(GuiWindowsTest, FindWindowByClassMatchesSubclassesInChildOrder)
+{
+    xGuiWidget* plain = gui->NewWindow("xguiwindow", true);
+    xGuiWidget* box = gui->NewWindow("xguimessagebox", true);
+    xGuiWidget* client = gui->NewWindow("xguiclientwindow", true);
+    xGuiWidget* derived = gui->NewWindow("derivedclientwindow", false);
+
+    struct Case {
+        const char* cls;
+        xGuiWidget* after;
+        xGuiWidget* found;
+    } cases[] = {
+        {"xguiwindow", nullptr, plain},     {"xguiwindow", derived, nullptr},
+        {"xguiclientwindow", nullptr, box}, {"xguiclientwindow", box, client},
+        {"xguiclientwindow", client, derived}, {"xguimessagebox", box, nullptr},
+        {"derivedclientwindow", nullptr, derived}, {"xguiwidget", plain, box},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (c.after ? std::string(" after ") + c.after->GetName() : ""));
+        EXPECT_EQ(c.found, gui->FindWindowByClass(c.cls, c.after));
+    }
+    X_EXPECT_FATAL(gui->FindWindowByClass("nosuch", nullptr), "windowClass");
+
+    gui->ReleaseWindowsOfClass("xguiclientwindow");
+    EXPECT_EQ((std::vector<xRoot*>{plain}), Children());
+    gui->SetRootWindow(nullptr);
+    EXPECT_EQ(nullptr, gui->FindWindowByClass("xguiwindow", nullptr));
+}
+
+TEST_F(GuiWindowsTest, MouseOverGuiMeansInsideAShownForegroundWindow)
+{
+    auto* w = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
+    w->SetRect(xGuiRect(0.2f, 0.2f, 0.4f, 0.4f));
+    auto* hidden = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", false));
+    hidden->SetRect(xGuiRect(0.6f, 0.6f, 0.8f, 0.8f));
+    auto* back = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
+    back->SetBackground(true);
+    back->SetRect(xGuiRect(0.0f, 0.8f, 1.0f, 1.0f));
+
+    // The mouse follows the window mouse's moves and presses of the frame.
+    auto* input = static_cast<xInputServer*>(ks->New("xinputserver", "/sys/servers/input"));
+    struct Case {
+        float x, y;
+        bool over;
+    } cases[] = {
+        {0.3f, 0.3f, true}, {0.2f, 0.4f, true}, // the borders count
+        {0.41f, 0.3f, false}, {0.7f, 0.7f, false}, {0.5f, 0.9f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+        xInputEvent* e = input->NewEvent();
+        e->deviceId = 0x20000;
+        e->type = 4;
+        e->relX = c.x;
+        e->relY = c.y;
+        input->LinkEvent(e);
+        // Another device's event is not the mouse.
+        xInputEvent* key = input->NewEvent();
+        key->deviceId = 0x10000;
+        key->type = 4;
+        input->LinkEvent(key);
+        gui->Trigger();
+        input->FlushEvents();
+        EXPECT_FLOAT_EQ(c.x, gui->GetMousePos().x);
+        EXPECT_EQ(c.over, gui->IsMouseOverGui());
+        EXPECT_EQ(c.over, xtest::Call(gui, "ismouseovergui").Run().Out()->GetB());
+    }
+    // A modal top-most window takes the whole screen.
+    auto* modal = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
+    modal->SetRect(xGuiRect(0.0f, 0.0f, 0.1f, 0.1f));
+    modal->SetModal(true);
+    EXPECT_TRUE(gui->IsMouseOverGui());
+    gui->SetRootWindow(nullptr);
+    EXPECT_FALSE(gui->IsMouseOverGui());
+    input->Release();
+}
+
+TEST_F(GuiWindowsTest, TooltipLastsForTheFramesThatAskForIt)
+{
+    EXPECT_EQ((double)0.2f, gui->GetToolTipDelay());
+    EXPECT_NE(0.2, gui->GetToolTipDelay());
+    gui->ShowToolTip("Feld", vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    gui->ShowToolTip("Markt", vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    gui->Render();
+    EXPECT_TRUE(gui->IsToolTipShown());
+    EXPECT_STREQ("Markt", gui->GetToolTipText());
+    EXPECT_EQ(0.0f, gui->GetToolTipColor().x);
+    // Nobody asks in the next frame: hidden.
+    gui->Render();
+    EXPECT_FALSE(gui->IsToolTipShown());
+}
+
+TEST_F(GuiWindowsTest, ListenersHearEveryEventOnceUntilTheyGo)
+{
+    auto* a = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/a"));
+    auto* b = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/b"));
+    gui->RegisterEventListener(a);
+    gui->RegisterEventListener(a);
+    gui->RegisterEventListener(b);
+    gui->PutEvent(xGuiEvent(root, xGuiEvent::Action));
+    EXPECT_EQ(1u, a->events.size());
+    EXPECT_EQ(1u, b->events.size());
+    EXPECT_EQ(root, a->events[0].first);
+    EXPECT_EQ(xGuiEvent::Action, a->events[0].second);
+    gui->UnregisterEventListener(a);
+    b->Release();
+    gui->Trigger();
+    gui->PutEvent(xGuiEvent(root, xGuiEvent::Show));
+    EXPECT_EQ(1u, a->events.size());
+    X_EXPECT_FATAL(xGuiEvent(nullptr, xGuiEvent::Show), "o");
+}
+
+TEST_F(GuiWindowsTest, ClosedWindowsFadeThenTheNextTriggerReleasesThem)
+{
+    auto* client = static_cast<xGuiClientWindow*>(gui->NewWindow("xguiclientwindow", true));
+    xRef<xGuiWindow> ref(client);
+    client->Close();
+    time->SetTime(100.1);
+    client->Close();  // does not restart the fade
+    gui->Trigger();
+    EXPECT_FALSE(client->IsDismissed());
+    time->SetTime(100.21);
+    gui->Trigger();   // past 0.2 s: dismissed in this frame's OnFrame
+    EXPECT_TRUE(ref.isvalid());
+    EXPECT_TRUE(client->IsDismissed());
+    gui->Trigger();   // and released at the start of the next
+    EXPECT_FALSE(ref.isvalid());
+
+    // A plain window has no fade: the next frame dismisses it.
+    auto* plain = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
+    xRef<xGuiWindow> plainRef(plain);
+    time->SetTime(101.0);
+    plain->Close();
+    time->SetTime(101.001);
+    gui->Trigger();
+    gui->Trigger();
+    EXPECT_FALSE(plainRef.isvalid());
+}
+
+TEST_F(GuiWindowsTest, BlinkingEndsAfterItsTimeOfGuiClock)
+{
+    auto* w = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
+    gui->SetTime(10.0);
+    w->SetBlinking(true, 15.0);
+    gui->SetTime(24.9);
+    gui->Trigger();
+    EXPECT_TRUE(w->GetBlinking());
+    gui->SetTime(25.0);
+    gui->Trigger();
+    EXPECT_FALSE(w->GetBlinking());
+    // 0 blinks until switched off; a negative time is refused.
+    xtest::Call(w, "setblinking").B(true).F(0.0f).Run();
+    gui->SetTime(1e6);
+    gui->Trigger();
+    EXPECT_TRUE(xtest::Call(w, "getblinking").Run().Out()->GetB());
+    EXPECT_FALSE(xtest::Call(w, "setblinking").B(false).F(-1.0f).Refuse().empty());
+    EXPECT_TRUE(w->GetBlinking());
+}
+
+TEST_F(GuiWindowsTest, ClientWindowFlagsAndItsKindStayingAlone)
+{
+    auto* c = static_cast<xGuiClientWindow*>(gui->NewWindow("xguiclientwindow", false));
+    EXPECT_EQ(15, c->GetWindowFlags());
+    EXPECT_STREQ("NoTitle", c->GetTitle());
+    xtest::Call(c, "setresizable").B(false).Run();
+    xtest::Call(c, "setclosebutton").B(false).Run();
+    EXPECT_EQ(9, c->GetWindowFlags());
+    EXPECT_TRUE(xtest::Call(c, "ismovable").Run().Out()->GetB());
+    EXPECT_FALSE(xtest::Call(c, "hasclosebutton").Run().Out()->GetB());
+
+    auto* twin = static_cast<xGuiClientWindow*>(gui->NewWindow("xguiclientwindow", true));
+    auto* derived = static_cast<xGuiClientWindow*>(gui->NewWindow("derivedclientwindow", true));
+    twin->DismissOtherInstances();
+    EXPECT_TRUE(c->IsDismissed());
+    EXPECT_FALSE(twin->IsDismissed());
+    EXPECT_FALSE(derived->IsDismissed());
+
+    // Shown, it listens to GUI events; hidden, no more.
+    auto* listener = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/l"));
+    gui->RegisterEventListener(listener);
+    c->Show();
+    EXPECT_STREQ("window", c->GetDefaultBrush());
+    ASSERT_EQ(1u, listener->events.size());
+    EXPECT_EQ(xGuiEvent::Show, listener->events[0].second);
+    EXPECT_TRUE(c->IsFadeInPending());
+}
+
+TEST_F(GuiWindowsTest, MessageBoxButtonsCloseItAndTellTheListeners)
+{
+    auto* listener = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/l"));
+    gui->RegisterEventListener(listener);
+    auto* box = static_cast<RecordingBox*>(gui->NewWindow("recordingbox", false));
+    EXPECT_EQ(xGuiMessageBox::Ok, box->GetButtons());
+    EXPECT_STREQ("Ok", box->GetOkText());
+    EXPECT_STREQ("Cancel", box->GetCancelText());
+    box->SetMessageText("Wirklich?");
+    box->SetIcon("icon_warning");
+    box->SetTitleBar(false);
+    box->SetModal(true);
+    // Not shown yet: the buttons are not there.
+    box->PressOk();
+    EXPECT_EQ(0, box->oks);
+    box->Show();
+    EXPECT_STREQ("bgmessagebox", box->GetDefaultBrush());
+    EXPECT_EQ(xGuiClientWindow::Movable, box->GetWindowFlags());
+    listener->events.clear();
+
+    // An OK-only box has no Cancel.
+    box->PressCancel();
+    EXPECT_EQ(0, box->cancels);
+    EXPECT_FALSE(box->IsClosing());
+    box->PressOk();
+    EXPECT_EQ(1, box->oks);
+    EXPECT_TRUE(box->IsClosing());
+    ASSERT_EQ(1u, listener->events.size());
+    EXPECT_EQ(box, listener->events[0].first);
+    EXPECT_EQ(xGuiEvent::DialogOk, listener->events[0].second);
+    xRef<xGuiWindow> ref(box);
+    time->SetTime(101.0);
+    gui->Trigger();
+    gui->Trigger();
+    EXPECT_FALSE(ref.isvalid());
+
+    // Cancel of an OK-and-Cancel box; a box without buttons only closes
+    // from code.
+    auto* both = static_cast<RecordingBox*>(gui->NewWindow("recordingbox", false));
+    both->SetButtons(xGuiMessageBox::OkCancel);
+    both->Show();
+    listener->events.clear();
+    both->PressCancel();
+    EXPECT_EQ(1, both->cancels);
+    EXPECT_EQ(0, both->oks);
+    EXPECT_TRUE(both->IsClosing());
+    ASSERT_EQ(1u, listener->events.size());
+    EXPECT_EQ(xGuiEvent::DialogCancel, listener->events[0].second);
+    auto* none = static_cast<RecordingBox*>(gui->NewWindow("recordingbox", false));
+    none->SetButtons(xGuiMessageBox::NoButtons);
+    none->Show();
+    none->PressOk();
+    none->PressCancel();
+    EXPECT_EQ(0, none->oks + none->cancels);
+    EXPECT_FALSE(none->IsClosing());
+}
