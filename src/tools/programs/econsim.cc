@@ -1,5 +1,5 @@
 //------------------------------------------------------------------------------
-//  econsim [--levels DIR] [--yearly] LEVEL DAYS: runs a
+//  econsim [--levels DIR] [--yearly] [--events] LEVEL DAYS: runs a
 //  level of the game without a window or a sound device for DAYS game days
 //  and prints one line per day:
 //
@@ -12,7 +12,8 @@
 //  tuning levels and for watching the daily economy.
 //
 //  --yearly prints a block for each stored statistic snapshot instead of
-//  the days (econsim_yearly.cc).
+//  the days (econsim_yearly.cc); --events the life of the level's events
+//  (econsim_eventlog.cc).
 //
 //  LEVEL is the name of a file in the levels folder ("levels:", the home
 //  folder's "levels/" unless --levels names another folder, as tests do
@@ -248,6 +249,7 @@ int main(int argc, char** argv)
 {
     std::string levelsFolder = "home:levels/";
     bool yearly = false;
+    bool events = false;
     std::vector<const char*> args;
     for (int i = 1; i < argc; i++) {
         const bool hasValue = (i + 1 < argc);
@@ -260,6 +262,8 @@ int main(int argc, char** argv)
             if ('/' != levelsFolder.back()) levelsFolder += "/";
         } else if (0 == strcmp(argv[i], "--yearly")) {
             yearly = true;
+        } else if (0 == strcmp(argv[i], "--events")) {
+            events = true;
         } else {
             args.push_back(argv[i]);
         }
@@ -267,7 +271,7 @@ int main(int argc, char** argv)
     bool unknownOption = false;
     for (const char* a : args) unknownOption = unknownOption || (0 == strncmp(a, "--", 2));
     if (unknownOption || (args.size() != 2)) {
-        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] LEVEL DAYS\n");
+        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--events] LEVEL DAYS\n");
         return 2;
     }
     const char* level = args[0];
@@ -288,8 +292,11 @@ int main(int argc, char** argv)
     Infrastructure* infra = sim.GetInfrastructure();
     TickerReader ticker;
     econsim::YearlyDump yearlyDump;
+    econsim::EventLog eventLog;
     for (int day = 1; day <= days; day++) {
-        if (yearly) {
+        if (events) {
+            sim.RunDay([&eventLog, day]() { eventLog.Observe(day); });
+        } else if (yearly) {
             sim.RunDay([&yearlyDump]() { yearlyDump.PrintNewSnapshots(); });
         } else {
             sim.RunDay();

@@ -6,8 +6,11 @@
 //  file econsim_<mode>.cc.
 //------------------------------------------------------------------------------
 #include "util/xstring.h"
+#include "kernel/xref.h"
+#include "gui/xguiwidget.h"
 #include <functional>
 #include <string>
+#include <vector>
 
 class xKernelServer;
 class Game;
@@ -57,6 +60,25 @@ public:
 
 private:
     int printed = 0;
+};
+
+// --events: every change of the events, narration shown, ticker post and
+// changed state text, printed in the frame it happened.
+class EventLog {
+public:
+    void Observe(int day);
+
+private:
+    struct Known {
+        int state = 0;
+        int result = 0;
+    };
+    void Print(int day, const std::string& what);
+
+    std::vector<Known> known;
+    xRef<xGuiWidget> narration;
+    double tickerSeen = -1.0;
+    std::string state;
 };
 
 }
