@@ -1,5 +1,5 @@
 //------------------------------------------------------------------------------
-//  econsim [--levels DIR] [--yearly] [--events] LEVEL DAYS: runs a
+//  econsim [--levels DIR] [--yearly] [--eventlog] LEVEL DAYS: runs a
 //  level of the game without a window or a sound device for DAYS game days
 //  and prints one line per day:
 //
@@ -12,7 +12,7 @@
 //  tuning levels and for watching the daily economy.
 //
 //  --yearly prints a block for each stored statistic snapshot instead of
-//  the days (econsim_yearly.cc); --events the life of the level's events
+//  the days (econsim_yearly.cc); --eventlog the life of the level's events
 //  (econsim_eventlog.cc).
 //
 //  LEVEL is the name of a file in the levels folder ("levels:", the home
@@ -262,7 +262,7 @@ int main(int argc, char** argv)
             if ('/' != levelsFolder.back()) levelsFolder += "/";
         } else if (0 == strcmp(argv[i], "--yearly")) {
             yearly = true;
-        } else if (0 == strcmp(argv[i], "--events")) {
+        } else if (0 == strcmp(argv[i], "--eventlog")) {
             events = true;
         } else {
             args.push_back(argv[i]);
@@ -271,7 +271,7 @@ int main(int argc, char** argv)
     bool unknownOption = false;
     for (const char* a : args) unknownOption = unknownOption || (0 == strncmp(a, "--", 2));
     if (unknownOption || (args.size() != 2)) {
-        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--events] LEVEL DAYS\n");
+        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--eventlog] LEVEL DAYS\n");
         return 2;
     }
     const char* level = args[0];

@@ -62,7 +62,7 @@ private:
     int printed = 0;
 };
 
-// --events: every change of the events, narration shown, ticker post and
+// --eventlog: every change of the events, narration shown, ticker post and
 // changed state text, printed in the frame it happened.
 class EventLog {
 public:

@@ -1,5 +1,5 @@
 //------------------------------------------------------------------------------
-//  econsim --events: the life of the level's events, frame by frame. Each
+//  econsim --eventlog: the life of the level's events, frame by frame. Each
 //  line starts with the day of the run and the game's month (counted from
 //  1 at the start of year 0), then one of
 //
