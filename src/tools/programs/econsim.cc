@@ -150,8 +150,12 @@ void Frame(xKernelServer* ks, Game* game)
 
 }
 
+// econsim_events.cc
+int RunEventsMode(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if ((argc >= 2) && (0 == strcmp(argv[1], "--events"))) return RunEventsMode(argc, argv);
     std::string levelsFolder = "home:levels/";
     if ((argc == 5) && (0 == strcmp(argv[1], "--levels"))) {
         levelsFolder = argv[2];
