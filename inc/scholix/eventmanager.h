@@ -74,7 +74,21 @@ public:
     // The first event that is not Direkt with that number, or null.
     Event* FindEventByNumber(int number);
 
+    // The calls the game makes (eventmanager_game.cc holds their first
+    // versions): after a level or saved game is loaded, the task sets of
+    // the level (true when the event manager can start), and every frame,
+    // running or paused, the event processing.
+    bool LoadTaskSets();
+    void Trigger();
+    // How often the game called them since construction.
+    struct GameCalls {
+        int loadTaskSets = 0;
+        int trigger = 0;
+    };
+    const GameCalls& GetGameCalls() const { return this->gameCalls; }
+
 private:
+    GameCalls gameCalls;
     static EventManager* Singleton;
     static xClass* conterminationClass;
     static SeedClock seedClock;

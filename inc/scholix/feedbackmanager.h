@@ -14,8 +14,10 @@
 #include "scholix/observerclient.h"
 #include "scholix/product.h"
 #include "util/xfixedarray.h"
+#include "kernel/xref.h"
 
 class Building;
+class Terrain;
 
 class FeedbackManager : public ObserverClient {
 public:
@@ -44,7 +46,36 @@ public:
     void SetHintShown(bool b) { this->hintShown = b; }
     bool IsHintShown() const { return this->hintShown; }
 
+    // The calls the game and the application server make. First versions:
+    // the visuals, warnings and end of the game come with the feedback
+    // manager's screens.
+    // Every running frame.
+    void Trigger();
+    // Every paused frame, before the event manager.
+    void TriggerPaused();
+    // The game's render pass.
+    void Render();
+    // The level's terrain, after a level or saved game is loaded (not null).
+    void SetTerrain(Terrain* t);
+    Terrain* GetTerrain() const;
+    // After a load: the loss warning level (0..3) from the statistics.
+    void UpdateLossWarningLevel();
+    int GetLossWarningLevel() const { return this->lossWarningLevel; }
+    // Whether the game is over; asked every frame of the game state.
+    bool IsGameOver() const;
+    // How often the game called each per-frame operation since
+    // construction.
+    struct GameCalls {
+        int trigger = 0;
+        int triggerPaused = 0;
+        int render = 0;
+    };
+    const GameCalls& GetGameCalls() const { return this->gameCalls; }
+
 private:
+    xRef<Terrain> refTerrain;
+    int lossWarningLevel = 0;
+    GameCalls gameCalls;
     static FeedbackManager* Singleton;
 
     xFixedArray<bool> firstSales;

@@ -30,6 +30,7 @@ class EventManager;
 class EnvironmentManager;
 class Ticker;
 class GameState;
+class CameraController;
 
 class Game : public xRoot {
 public:
@@ -77,6 +78,12 @@ public:
     // The game's render pass; asserts "isOpen".
     void Render();
 
+    // The game view's camera (not owned, not null): it takes the look-at
+    // point of the loaded game, and the infrastructure moves it.
+    void SetCamera(CameraController* v);
+    CameraController* GetCamera() const { return this->camera; }
+    // The camera's look-at point; asserts "camera != 0".
+    vector3 GetCameraLookAt() const;
     void SetLookAt(float x, float y, float z) { this->lookAt = vector3(x, y, z); }
     const vector3& GetLookAt() const { return this->lookAt; }
     void SetTime(float seconds, int year, int month, int day);
@@ -132,6 +139,7 @@ private:
     xRef<Ticker> refTicker;
     xString levelFileName;
     vector3 lookAt;
+    CameraController* camera = nullptr;
 };
 
 #endif

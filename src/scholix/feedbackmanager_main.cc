@@ -7,6 +7,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/building.h"
 #include "scholix/ticker.h"
+#include "scholix/terrain.h"
 #include <string>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(FeedbackManager, "xroot");
@@ -120,4 +121,41 @@ bool FeedbackManager::FirstSalesFromString(const xString& text)
     }
     for (int i = 0; i < Product::NumProducts; i++) this->firstSales[i] = flags[i];
     return true;
+}
+
+void FeedbackManager::Trigger()
+{
+    this->gameCalls.trigger++;
+}
+
+void FeedbackManager::TriggerPaused()
+{
+    this->gameCalls.triggerPaused++;
+}
+
+void FeedbackManager::Render()
+{
+    this->gameCalls.render++;
+}
+
+void FeedbackManager::SetTerrain(Terrain* t)
+{
+    x_assert(t);
+    this->refTerrain = t;
+}
+
+void FeedbackManager::UpdateLossWarningLevel()
+{
+    // No loss years are counted yet: a loaded game starts without warning.
+    this->lossWarningLevel = 0;
+}
+
+bool FeedbackManager::IsGameOver() const
+{
+    return false;
+}
+
+Terrain* FeedbackManager::GetTerrain() const
+{
+    return this->refTerrain.get_unsafe();
 }

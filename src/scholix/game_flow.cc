@@ -22,6 +22,7 @@
 #include "scholix/eventmanager.h"
 #include "scholix/environmentmanager.h"
 #include "scholix/ticker.h"
+#include "gameutil/cameracontroller.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
 #include "kernel/xscriptserver.h"
@@ -331,6 +332,22 @@ void Game::Render()
     // Nothing counts the objects yet; the world view's drawing will.
     renderedObjects->SetI(0);
     clippedObjects->SetI(0);
+}
+
+void Game::SetCamera(CameraController* v)
+{
+    x_assert(v != 0);
+    this->camera = v;
+    if (this->refInfrastructure.isvalid()) {
+        v->SetLookAt(this->lookAt);
+        this->refInfrastructure->SetCamera(v);
+    }
+}
+
+vector3 Game::GetCameraLookAt() const
+{
+    x_assert(camera != 0);
+    return this->camera->GetLookAt();
 }
 
 void Game::SetTime(float seconds, int year, int month, int day)

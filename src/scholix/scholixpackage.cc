@@ -51,4 +51,6 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, Infrastructure, "infrastructure");
     X_ADD_MODULE(ks, VisualizationManager, "visualizationmanager");
     X_ADD_MODULE(ks, GameState, "gamestate");
+    X_ADD_MODULE(ks, ArchiveManager, "archivemanager");
+    X_ADD_MODULE(ks, ScholixServer, "scholixserver");
 }

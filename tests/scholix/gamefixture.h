@@ -9,6 +9,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
 #include "scholix/game.h"
+#include "scholix/scholixserver.h"
 #include "scholix/gamemaster.h"
 #include "scholix/crctable.h"
 #include "gameutil/audioplayer.h"
@@ -24,6 +25,8 @@ protected:
         tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
         ASSERT_TRUE(tcl);
         ASSERT_TRUE(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
+        app = static_cast<ScholixServer*>(ks->New("scholixserver", "/game"));
+        ASSERT_TRUE(app);
         audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
         ASSERT_TRUE(audio->Open());
         ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", X_TEST_DATA_DIR "/levels/"));
@@ -54,6 +57,7 @@ protected:
 
     static constexpr CrcTableEntry kNoFiles[1] = {{"", 0}};
     xTclServer* tcl = nullptr;
+    ScholixServer* app = nullptr;
     AudioPlayer* audio = nullptr;
     Game* game = nullptr;
 };

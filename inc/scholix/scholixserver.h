@@ -1,0 +1,82 @@
+#ifndef SCHOLIX_SCHOLIXSERVER_H
+#define SCHOLIX_SCHOLIXSERVER_H
+//------------------------------------------------------------------------------
+//  ScholixServer (class "scholixserver", one instance, "/game"): the
+//  application server. It starts levels and saved games (LevelLoad,
+//  LoadGame: a fresh game object "/game/game" every time), owns the game
+//  view's camera and takes the application states that the game and its
+//  windows request.
+//
+//  Headless tools and tests create it before any game, so that games are
+//  started the way the application starts them.
+//
+//  This version starts games and keeps the requested state and the forced
+//  task set; the engine servers, the options file, the display, the main
+//  loop and the saved-game archives come with the application shell.
+//  Without a main loop a requested state counts as entered at once.
+//------------------------------------------------------------------------------
+#include "kernel/xroot.h"
+#include "kernel/xref.h"
+
+class CameraController;
+class Game;
+
+class ScholixServer : public xRoot {
+public:
+    // The application states that the game requests.
+    enum AppState {
+        Invalid = 0,
+        Quit = 1,
+        CutScene = 2,
+        CutScene2 = 3,
+        SplashScreen = 4,
+        Intro = 5,
+        MainMenu = 6,
+        SinglePlayer = 7,
+        GameState = 8,
+        EndGame = 10,
+        Loading = 11,
+        InGameVideo = 12,
+    };
+
+    ScholixServer();
+    virtual ~ScholixServer();
+    static ScholixServer* Instance();
+    static bool HasInstance() { return 0 != Singleton; }
+
+    // Requests a state, entered at the next frame.
+    void SetState(int state);
+    int GetState() const { return this->currentState; }
+    int GetRequestedState() const { return this->requestedState; }
+
+    // The start year of every level, whatever its index.
+    int GetStartYear(int level = 0) const;
+    // Records that a level (0..4) may be started; every level may be
+    // started in this version.
+    void EnableLevel(int level);
+
+    // The task set forced by the command line, -1 for none.
+    void SetForcedSelectTaskSet(int n) { this->forcedTaskSet = n; }
+    int GetForcedSelectTaskSet() const { return this->forcedTaskSet; }
+
+    // Starts the level file "levels:" + name.
+    bool LevelLoad(const char* name);
+    // Replaces the game object by a fresh one and loads the level or saved
+    // game at `path` into it, paused while it loads. False (logged) when
+    // the file is missing or does not load; no game is open then.
+    bool LoadGame(const char* path);
+
+    // The game view's camera, which every started game gets.
+    CameraController* GetCamera() const { return this->camera; }
+
+private:
+    static ScholixServer* Singleton;
+
+    int requestedState;
+    int currentState;
+    int forcedTaskSet;
+    CameraController* camera;
+    xRef<Game> refGame;
+};
+
+#endif

@@ -1,0 +1,57 @@
+//------------------------------------------------------------------------------
+//  The application server starts levels: a fresh game object each time,
+//  paused while it loads, then the game state; a missing level is a
+//  message and leaves no game open.
+//------------------------------------------------------------------------------
+#include "scholix/gamefixture.h"
+#include "scholix/infrastructure.h"
+#include "gameutil/cameracontroller.h"
+#include <gtest/gtest.h>
+
+class ScholixServerTest : public GameTest {};
+
+TEST_F(ScholixServerTest, LevelLoadReplacesTheGameAndHandsItTheCamera)
+{
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        xRef<Game> old = game;
+        ASSERT_TRUE(app->LevelLoad("smalltown"));
+        EXPECT_FALSE(old.isvalid()) << "a fresh game object every load";
+        Game* g = Game::Instance();
+        game = g;
+        EXPECT_EQ(g, ks->Lookup("/game/game"));
+        EXPECT_TRUE(g->IsOpen());
+        EXPECT_FALSE(g->IsPaused());
+        EXPECT_EQ(ScholixServer::GameState, app->GetState());
+        EXPECT_EQ(app->GetCamera(), Infrastructure::Instance()->GetCamera());
+    }
+    // The level's look-at point reaches the camera.
+    EXPECT_FLOAT_EQ(-8.0f, app->GetCamera()->GetLookAt().x);
+}
+
+TEST_F(ScholixServerTest, MissingLevelIsAMessage)
+{
+    EXPECT_FALSE(app->LevelLoad("nosuchlevel"));
+    EXPECT_TRUE(log.Has("LoadGame(): file 'levels:nosuchlevel' does not exist!"));
+    EXPECT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+}
+
+TEST_F(ScholixServerTest, ScriptCommands)
+{
+    std::string result;
+    EXPECT_EQ(2011, app->GetStartYear(3));
+    ASSERT_TRUE(Tcl("/game.getforcedtaskset", &result));
+    EXPECT_EQ("-1", result);
+    ASSERT_TRUE(Tcl("/game.setforcedtaskset 4; /game.getforcedtaskset", &result));
+    EXPECT_EQ("4", result);
+    EXPECT_EQ(4, app->GetForcedSelectTaskSet());
+    ASSERT_TRUE(Tcl("/game.levelload smalltown", &result));
+    EXPECT_EQ("true", result);
+    game = Game::Instance();
+    // Only files below "levels:".
+    const char* refused[] = {"", "../levels/smalltown", "/etc/passwd", "x:y"};
+    for (const char* name : refused) {
+        EXPECT_FALSE(Tcl(std::string("/game.levelload {") + name + "}")) << name;
+    }
+}
