@@ -74,15 +74,11 @@ public:
     // The first event that is not Direkt with that number, or null.
     Event* FindEventByNumber(int number);
 
-    // The calls the game makes (eventmanager_game.cc holds their first
-    // versions): after a level or saved game is loaded, the task sets of
-    // the level (true when the event manager can start), and every frame,
-    // running or paused, the event processing.
-    bool LoadTaskSets();
+    // The call the game makes every frame, running or paused: the event
+    // processing (eventmanager_game.cc holds its first version).
     void Trigger();
-    // How often the game called them since construction.
+    // How often the game called it since construction.
     struct GameCalls {
-        int loadTaskSets = 0;
         int trigger = 0;
     };
     const GameCalls& GetGameCalls() const { return this->gameCalls; }
@@ -98,7 +94,6 @@ private:
     void ReadEventRow(const xXmlTable* table, int row, Event& e);
     void CheckNameAndNumber(const Event& e, int row, const char* filename);
     void CheckVoiceOverFiles(const Event& e, const xArray<Event::Action>& actions);
-    void CheckTableFaults(const Event& e);
     void LoadTaskSet(const char* caller, int setNumber);
     // The index of the select task set to load, or -1 for none.
     int ChooseSelectTaskSet();

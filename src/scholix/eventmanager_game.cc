@@ -1,14 +1,8 @@
 //------------------------------------------------------------------------------
-//  EventManager: the calls the game makes, first versions. The task sets
-//  and the event processing replace them as they come.
+//  EventManager: the call the game makes every frame, first version;
+//  the event processing replaces it.
 //------------------------------------------------------------------------------
 #include "scholix/eventmanager.h"
-
-bool EventManager::LoadTaskSets()
-{
-    this->gameCalls.loadTaskSets++;
-    return true;
-}
 
 void EventManager::Trigger()
 {

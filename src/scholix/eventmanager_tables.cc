@@ -14,6 +14,7 @@
 #include "scholix/structurefactory.h"
 #include "scholix/structurespecialization.h"
 #include "scholix/researchestablishment.h"
+#include "scholix/scholixserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "locale/xlocaleserver.h"
@@ -350,7 +351,7 @@ bool EventManager::LoadLevelTaskSet()
 int EventManager::ChooseSelectTaskSet()
 {
     GameMaster* gm = GameMaster::Instance();
-    const int forced = -1;
+    const int forced = ScholixServer::HasInstance() ? ScholixServer::Instance()->GetForcedSelectTaskSet() : -1;
     const int count = gm->GetNumSelectTaskSets();
     if (forced < 1) {
         // Nothing to draw from: the level plays its level task set alone.

@@ -7,20 +7,17 @@
 //  "data:" folder; the game master's communications and the structure
 //  templates are the shipped ones.
 //------------------------------------------------------------------------------
-#include "scholix/economyfixture.h"
+#include "scholix/gamefixture.h"
 #include "scholix/eventmanager.h"
 #include "scholix/gamemaster.h"
 #include "scholix/gametime.h"
 #include "scholix/scholixserver.h"
 #include "scholix/structurefactory.h"
-#include "scholix/crctable.h"
 #include "kernel/xfileserver2.h"
 #include <sys/stat.h>
 #include <map>
 
 namespace {
-const CrcTableEntry kNoFiles[1] = {{"", 0}};
-
 // One row of the event table by column title; missing columns are empty
 // cells.
 typedef std::map<std::string, std::string> EventRow;
@@ -79,12 +76,13 @@ unsigned FixedSeed()
 }
 }
 
-class EventTablesTest : public EconomyTest {
+class EventTablesTest : public GameTest {
 protected:
     void SetUp() override
     {
-        EconomyTest::SetUp();
-        GameMaster::SetDataFileList(kNoFiles, 0);
+        // The game's managers, each on its own: the game stays closed.
+        GameTest::SetUp();
+        server = app;
         ASSERT_TRUE(ks->New("gametime", "/game/game/time"));
         gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
         gm->LoadCommunications(xString("data:tables/communication.xml"));
@@ -111,8 +109,7 @@ protected:
     void TearDown() override
     {
         EventManager::SetSeedClock(nullptr);
-        GameMaster::SetDataFileList(nullptr, 0);
-        EconomyTest::TearDown();
+        GameTest::TearDown();
     }
 
     void Write(const std::string& name, const std::vector<std::vector<std::string>>& rows)
@@ -149,6 +146,7 @@ protected:
     }
 
     xtest::TempDir dir;
+    ScholixServer* server = nullptr;
     GameMaster* gm = nullptr;
     EventManager* em = nullptr;
 };
@@ -164,7 +162,7 @@ TEST_F(EventTablesTest, RowsBecomeEventsWithNamesNumbersAndFields)
                        "Loopdelay", "56"),
                   "Retries", "2"),
              "KOVAL", "7"),
-        With(With(Direkt("Begruessung"), "Preconditions", "money>100;eventright=\"12 Wasser;klar;sauber\""),
+        With(With(Direkt("Begruessung"), "Preconditions", "money>100;eventright=\"4 Sofort\""),
              "Preactions", "audio=speech/intro;playermoney=-500"),
         Task("3\tAcker", "Landwirtschaft"),
         Task("4 Sofort", "TaskableDirect"),
@@ -178,8 +176,8 @@ TEST_F(EventTablesTest, RowsBecomeEventsWithNamesNumbersAndFields)
     EXPECT_EQ(12, task.GetNumber());
     EXPECT_EQ(Event::Renaturierung, task.GetType());
     EXPECT_EQ(Event::Inactive, task.GetState());
-    EXPECT_EQ(2, task.GetDate().year);
-    EXPECT_EQ(0, task.GetDate().month);
+    EXPECT_EQ(2, task.GetDate().GetYear());
+    EXPECT_EQ(0, task.GetDate().GetMonth());
     EXPECT_DOUBLE_EQ(3.5, task.GetDelay());
     EXPECT_EQ(3, task.GetMaxLoopCount());
     EXPECT_EQ(3, task.GetLoopCount());
@@ -192,7 +190,7 @@ TEST_F(EventTablesTest, RowsBecomeEventsWithNamesNumbersAndFields)
     EXPECT_EQ(Event::Waiting, direkt.GetState());
     EXPECT_EQ(0, direkt.GetKovalPage());
     ASSERT_EQ(2, direkt.GetPreconditions().Size());
-    EXPECT_STREQ("12 Wasser;klar;sauber", direkt.GetPreconditions()[1].argument.Get());
+    EXPECT_STREQ("4 Sofort", direkt.GetPreconditions()[1].argument.Get());
     ASSERT_EQ(2, direkt.GetPreActions().Size());
     EXPECT_EQ(-500, direkt.GetPreActions()[1].value);
 
@@ -360,7 +358,6 @@ TEST_F(EventTablesTest, TaskSetsSwitchOnTheirEvents)
 {
     // Empty and 0 cells are skipped; event 2 stands in both sets.
     WriteTaskSets({{"1", "2", "5"}, {"2", "", "0"}, {"0", "3", ""}});
-    ScholixServer* server = static_cast<ScholixServer*>(ks->New("scholixserver", "/game"));
     server->SetForcedSelectTaskSet(1);
     OpenAndLoad({Task("1 a"), Task("2 b"), Task("3 c"), Task("4 d"), Task("5 e"), Direkt("f")});
     EXPECT_EQ(Event::Waiting, State("1 a"));
@@ -385,7 +382,6 @@ TEST_F(EventTablesTest, TheSelectSetIsForcedOrDrawnBySeed)
     x_srand(FixedSeed());
     const int drawn = x_rand() % 2;
 
-    ScholixServer* server = static_cast<ScholixServer*>(ks->New("scholixserver", "/game"));
     const struct {
         int forced;
         int selectIndex;
@@ -413,7 +409,6 @@ TEST_F(EventTablesTest, TaskSetFaults)
     X_EXPECT_FATAL(em->LoadTaskSets(),
                    "EventManager::LoadLevelTaskSet\\(\\): File `data:tables/tasksets.xml' could not be found.");
     WriteTaskSets({{"1", "2", "9"}});
-    ScholixServer* server = static_cast<ScholixServer*>(ks->New("scholixserver", "/game"));
     server->SetForcedSelectTaskSet(2);
     X_EXPECT_FATAL(em->LoadTaskSets(), "EventManager::LoadSelectTaskSet\\(\\): File 'data:tables/tasksets.xml', set "
                                        "'Set 12':\nevent with number '9' not defined in main event table!");
@@ -439,7 +434,6 @@ TEST_F(EventTablesTest, ALevelWithoutSelectSetsPlaysItsLevelSetAlone)
 TEST_F(EventTablesTest, ReferencesOutsideTheDrawnSetsSwitchDirektOffButStopTasks)
 {
     WriteTaskSets({{"1", "2", "3"}});
-    ScholixServer* server = static_cast<ScholixServer*>(ks->New("scholixserver", "/game"));
     server->SetForcedSelectTaskSet(1);
     const EventRow onSet12 = With(Direkt("Lob"), "Preconditions", "eventright=\"3 c\";money>5");
     const EventRow onSet11 = With(Direkt("Dank"), "Preconditions", "eventany=\"2 b\"");
@@ -471,7 +465,6 @@ TEST_F(EventTablesTest, ReferencesOutsideTheDrawnSetsSwitchDirektOffButStopTasks
 TEST_F(EventTablesTest, KnowledgeTotalsCountTheActiveEvents)
 {
     WriteTaskSets({{"1", "2", "3"}});
-    ScholixServer* server = static_cast<ScholixServer*>(ks->New("scholixserver", "/game"));
     server->SetForcedSelectTaskSet(1);
     OpenAndLoad({
         With(Task("1 a"), "Positive Effects", "knowledge=Genetik+5;knowledge=Renaturierung+2;playermoney=100"),
@@ -495,4 +488,29 @@ TEST_F(EventTablesTest, KnowledgeTotalsCountTheActiveEvents)
     em->GetEvent(0).GetPositiveActions()[0].token = 15;
     em->GetEvent(0).GetPositiveActions()[0].argument = "Brot";
     X_EXPECT_FATAL(em->ComputeKnowledgeTotals(), "Undefined event-type! 'Brot'!");
+}
+
+//------------------------------------------------------------------------------
+//  the shipped tables
+
+TEST_F(EventTablesTest, ShippedTablesLoadWithEachSelectSetOfLevelZero)
+{
+    xFileServer2* fs = xFileServer2::Instance();
+    ASSERT_TRUE(fs->SetAssign("data", "home:data/"));
+    ASSERT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
+    gm->LoadLevelSettings(xString("data:tables/level.xml"));
+    gm->SetCurrentLevel(0);
+    ASSERT_GE(gm->GetNumSelectTaskSets(), 2);
+    for (int n = 1; n <= gm->GetNumSelectTaskSets(); n++) {
+        server->SetForcedSelectTaskSet(n);
+        em->Open();
+        ASSERT_TRUE(em->LoadTaskSets());
+        int waiting = 0;
+        for (int i = 0; i < em->GetNumEvents(); i++) {
+            if (Event::Waiting == em->GetEvent(i).GetState()) waiting++;
+        }
+        EXPECT_GE(waiting, 10) << n;
+        EXPECT_GT(em->GetTotalKnowledge(0), 0) << n;
+        em->Close();
+    }
 }

@@ -77,7 +77,7 @@ void PrintActions(const char* kind, const xArray<Event::Action>& actions)
 void PrintEvent(int index, const Event& e)
 {
     printf("event %d %s | type %s | number %d | year %d | delay %g | loops %d every %d days | koval %d | retries %d\n",
-           index, Quoted(e.GetName()).c_str(), Event::TypeToString(e.GetType()), e.GetNumber(), e.GetDate().year,
+           index, Quoted(e.GetName()).c_str(), Event::TypeToString(e.GetType()), e.GetNumber(), e.GetDate().GetYear(),
            e.GetDelay(), e.GetMaxLoopCount(), e.GetLoopDelay(), e.GetKovalPage(), e.GetRetries());
     const xArray<Event::Precondition>& pre = e.GetPreconditions();
     for (int i = 0; i < pre.Size(); i++) {
