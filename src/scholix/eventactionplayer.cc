@@ -37,6 +37,12 @@ double Now()
     return GameTime::Instance()->GetSystemTime();
 }
 
+// Tools that read the event tables without a running game have no clock.
+double ClockOrZero()
+{
+    return GameTime::HasInstance() ? Now() : 0.0;
+}
+
 const GameTimeStamp& Today()
 {
     return GameTime::Instance()->GetTimeStamp();
@@ -66,7 +72,7 @@ EventActionPlayer::~EventActionPlayer()
 void EventActionPlayer::Open()
 {
     x_assert(!this->isOpen);
-    x_srand((uint)(int)(Now() * 1000.0));
+    x_srand((uint)(int)(ClockOrZero() * 1000.0));
     this->isOpen = true;
 }
 

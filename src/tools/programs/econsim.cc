@@ -245,8 +245,12 @@ void econsim::Sim::RunDay(const std::function<void()>& afterFrame)
     }
 }
 
+// econsim_events.cc
+int RunEventsMode(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if ((argc >= 2) && (0 == strcmp(argv[1], "--events"))) return RunEventsMode(argc, argv);
     std::string levelsFolder = "home:levels/";
     bool yearly = false;
     bool events = false;
