@@ -49,4 +49,14 @@ private:
     xString fileName;
 };
 
+class xKernelServer;
+
+// The video part of a headless tool's start-up (tests, econsim, xscript):
+// the assign "video:" ("home:data/videos/", where the game's videos live)
+// and an open video server at "/sys/servers/video", each unless it is
+// there already (the video package is registered when it is not). The
+// tool's frame then calls the server's Trigger, which ends a started video
+// at once.
+xVideoServer* x_headlessvideo(xKernelServer* ks);
+
 #endif

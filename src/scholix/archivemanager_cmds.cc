@@ -10,16 +10,21 @@ static ArchiveManager* Self(void* o)
     return static_cast<ArchiveManager*>(static_cast<xRoot*>(o));
 }
 
-static void n_addincoming(void* o, xCmd* cmd)
+// The commands that take one event name share their check.
+template <class R> static void WithName(void* o, xCmd* cmd, R (ArchiveManager::*op)(const xString&))
 {
     const char* name = cmd->In()->GetS();
-    if (x_cmdtext(cmd, name, "event name")) Self(o)->AddIncoming(xString(name));
+    if (x_cmdtext(cmd, name, "event name")) (Self(o)->*op)(xString(name));
+}
+
+static void n_addincoming(void* o, xCmd* cmd)
+{
+    WithName(o, cmd, &ArchiveManager::AddIncoming);
 }
 
 static void n_remincoming(void* o, xCmd* cmd)
 {
-    const char* name = cmd->In()->GetS();
-    if (x_cmdtext(cmd, name, "event name")) Self(o)->RemoveIncoming(xString(name));
+    WithName(o, cmd, &ArchiveManager::RemoveIncoming);
 }
 
 static void SetList(xCmd* cmd, const xArray<xString>& names)
@@ -47,8 +52,7 @@ static void n_hasincomingevent(void* o, xCmd* cmd)
 
 static void n_moveeventtoarchive(void* o, xCmd* cmd)
 {
-    const char* name = cmd->In()->GetS();
-    if (x_cmdtext(cmd, name, "event name")) Self(o)->MoveEventToArchive(xString(name));
+    WithName(o, cmd, &ArchiveManager::MoveEventToArchive);
 }
 
 static void n_openarchivebrowser(void* o, xCmd*)
@@ -58,8 +62,7 @@ static void n_openarchivebrowser(void* o, xCmd*)
 
 static void n_openeventwindow(void* o, xCmd* cmd)
 {
-    const char* name = cmd->In()->GetS();
-    if (x_cmdtext(cmd, name, "event name")) Self(o)->OpenEventWindow(xString(name));
+    WithName(o, cmd, &ArchiveManager::OpenEventWindow);
 }
 
 static void n_openincomingwindow(void* o, xCmd*)

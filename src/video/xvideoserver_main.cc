@@ -3,6 +3,8 @@
 //------------------------------------------------------------------------------
 #include "video/xvideoserver.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "video/xvideopackage.h"
 
 X_IMPLEMENT_SINGLETON_CLASS(xVideoServer, "xroot");
 
@@ -61,4 +63,16 @@ void xVideoServer::Trigger()
     x_assert(this->isOpen);
     // No decoder: the video is over at the next frame.
     if (this->isPlaying) this->Stop();
+}
+
+xVideoServer* x_headlessvideo(xKernelServer* ks)
+{
+    x_assert(ks);
+    if (!ks->FindClass("xvideoserver")) ks->AddPackage(x_addvideopackage);
+    xFileServer2* fs = ks->GetFileServer();
+    if (fs->IsUnresolved(fs->GetAssign("video").Get())) fs->SetAssign("video", "home:data/videos/");
+    auto* video = static_cast<xVideoServer*>(ks->NewTyped("xvideoserver", "/sys/servers/video"));
+    x_assert(video);
+    if (!video->IsOpen()) video->Open();
+    return video;
 }

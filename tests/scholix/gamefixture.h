@@ -46,7 +46,7 @@ protected:
     {
         game->Open();
         game->SetPaused(true);
-        game->Load(xString((std::string("levels:") + name).c_str()));
+        ASSERT_TRUE(game->Load(xString((std::string("levels:") + name).c_str())));
         game->SetPaused(false);
     }
 

@@ -5,6 +5,7 @@
 //------------------------------------------------------------------------------
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
 #include "video/xvideopackage.h"
 #include "video/xvideoserver.h"
 #include "support/xtestkernel.h"
@@ -75,4 +76,26 @@ TEST_F(VideoServerTest, BrokenCallsEndTheProgram)
     X_EXPECT_FATAL(video->PlayFile("video:b.avi"), "!this->isPlaying");
     video->Stop();
     video->Close();
+}
+
+TEST(HeadlessVideo, AssignAndAnOpenServerUnlessThere)
+{
+    xtest::TempUserHome home;
+    {
+        xKernelServer ks;
+        xVideoServer* video = x_headlessvideo(&ks);
+        EXPECT_EQ(video, ks.Lookup("/sys/servers/video"));
+        EXPECT_TRUE(video->IsOpen());
+        EXPECT_STREQ("home:data/videos/", ks.GetFileServer()->GetAssign("video").Get());
+        // A second call changes nothing; an open server stays as it is.
+        EXPECT_EQ(video, x_headlessvideo(&ks));
+        video->Release();
+    }
+    {
+        xKernelServer ks;
+        ks.AddPackage(x_addvideopackage);
+        ks.GetFileServer()->SetAssign("video", "/elsewhere/");
+        x_headlessvideo(&ks)->Release();
+        EXPECT_STREQ("/elsewhere/", ks.GetFileServer()->GetAssign("video").Get());
+    }
 }

@@ -1,5 +1,6 @@
 //------------------------------------------------------------------------------
-//  econsim [--levels DIR] [--yearly] [--eventlog] LEVEL DAYS: runs a
+//  econsim [--levels DIR] [--yearly] [--eventlog] [--forcetaskset N] LEVEL
+//  DAYS: runs a
 //  level of the game without a window or a sound device for DAYS game days
 //  and prints one line per day:
 //
@@ -13,7 +14,8 @@
 //
 //  --yearly prints a block for each stored statistic snapshot instead of
 //  the days (econsim_yearly.cc); --eventlog the life of the level's events
-//  (econsim_eventlog.cc).
+//  (econsim_eventlog.cc). --forcetaskset N plays the level's select task
+//  set N (from 1) as the game's option does; without it one is drawn.
 //
 //  LEVEL is the name of a file in the levels folder ("levels:", the home
 //  folder's "levels/" unless --levels names another folder, as tests do
@@ -35,11 +37,15 @@
 #include "locale/xlocaleserver.h"
 #include "file/xfilepackage.h"
 #include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
+#include "scholixgui/scholixguipackage.h"
 #include "gameutil/gameutilpackage.h"
 #include "gameutil/audioplayer.h"
 #include "koval/xkovalpackage.h"
 #include "scholix/scholixpackage.h"
 #include "scholix/game.h"
+#include "scholix/headless.h"
+#include "scholix/scholixserver.h"
 #include "scholix/gametime.h"
 #include "scholix/gamemaster.h"
 #include "scholix/gamescore.h"
@@ -78,6 +84,15 @@ const int kMaxDays = 1000000;
 bool IsPlainLevelName(const char* name)
 {
     return (0 != *name) && !strchr(name, '/') && !strchr(name, '\\') && !strchr(name, ':') && !strstr(name, "..");
+}
+
+bool ParseTaskSet(const char* text, int& n)
+{
+    char* end = nullptr;
+    long v = strtol(text, &end, 10);
+    if ((end == text) || (0 != *end) || (v < 0) || (v > 1000)) return false;
+    n = int(v);
+    return true;
 }
 
 bool ParseDays(const char* text, int& days)
@@ -191,26 +206,23 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
     }
 
     x_assert(ks->NewTyped("xtclserver", "/sys/servers/script"));
-    x_assert(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
     xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
     x_assert(locale && locale->Open());
     locale->AddLocaleTable("data:tables/locale.xml");
-    x_assert(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
-    AudioPlayer* audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
-    x_assert(audio->Open());
+    ScholixServer* app = x_headlessstartup(ks);
     ks->GetTimeServer()->LockDeltaT(kFrameStep);
 
-    Game* game = static_cast<Game*>(ks->New("game", "/game/game"));
-    this->game = game;
-    game->Open();
-    game->SetPaused(true);
-    bool loaded = game->TryLoad(xString(path.c_str()));
-    game->SetPaused(false);
-    if (!loaded) {
+    // Narration opens its windows through the GUI server.
+    if (!ks->FindClass("xnarratorwindow")) ks->AddPackage(x_addscholixguipackage);
+    xGuiServer* gui = static_cast<xGuiServer*>(ks->NewTyped("xguiserver", "/sys/servers/gui"));
+    x_assert(gui && gui->Open());
+    app->SetForcedSelectTaskSet(this->forcedTaskSet);
+    if (!app->LevelLoad(level)) {
         fprintf(stderr, "econsim: the level '%s' does not load (see the log above)\n", level);
         this->Close();
         return 1;
     }
+    this->game = Game::Instance();
     return 0;
 }
 
@@ -254,6 +266,7 @@ int main(int argc, char** argv)
     std::string levelsFolder = "home:levels/";
     bool yearly = false;
     bool events = false;
+    int forcedTaskSet = -1;
     std::vector<const char*> args;
     for (int i = 1; i < argc; i++) {
         const bool hasValue = (i + 1 < argc);
@@ -268,6 +281,11 @@ int main(int argc, char** argv)
             yearly = true;
         } else if (0 == strcmp(argv[i], "--eventlog")) {
             events = true;
+        } else if (0 == strcmp(argv[i], "--forcetaskset") && hasValue) {
+            if (!ParseTaskSet(argv[++i], forcedTaskSet)) {
+                fprintf(stderr, "econsim: --forcetaskset takes a number from 0, not '%s'\n", argv[i]);
+                return 2;
+            }
         } else {
             args.push_back(argv[i]);
         }
@@ -275,7 +293,7 @@ int main(int argc, char** argv)
     bool unknownOption = false;
     for (const char* a : args) unknownOption = unknownOption || (0 == strncmp(a, "--", 2));
     if (unknownOption || (args.size() != 2)) {
-        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--eventlog] LEVEL DAYS\n");
+        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--eventlog] [--forcetaskset N] LEVEL DAYS\n");
         return 2;
     }
     const char* level = args[0];
@@ -290,6 +308,7 @@ int main(int argc, char** argv)
     }
 
     econsim::Sim sim;
+    sim.SetForcedTaskSet(forcedTaskSet);
     const int opened = sim.Open(levelsFolder, level);
     if (0 != opened) return opened;
 

@@ -36,6 +36,8 @@ public:
     // 1 when it does not load, 2 when there is no such file (the message
     // is written to standard error).
     int Open(const std::string& levelsFolder, const char* level);
+    // The select task set the next Open plays (-1: one is drawn).
+    void SetForcedTaskSet(int n) { this->forcedTaskSet = n; }
     // One frame: the clock steps, then the kernel and the game run.
     void Frame();
     // Frames until the game's day count changes, each followed by the
@@ -50,6 +52,7 @@ public:
 private:
     xKernelServer* ks = nullptr;
     Game* game = nullptr;
+    int forcedTaskSet = -1;
 };
 
 // --yearly: a block for each snapshot the statistics store, printed in the

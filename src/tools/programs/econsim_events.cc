@@ -179,10 +179,10 @@ int RunEventsMode(int argc, char** argv)
     for (int i = 0; i < events->GetNumEvents(); i++) PrintEvent(i, events->GetEvent(i));
 
     game->SetPaused(true);
-    const bool loaded = game->TryLoad(xString(path.c_str()));
+    const bool loaded = game->Load(xString(path.c_str()));
     if (!loaded) {
         fprintf(stderr, "econsim: the level '%s' does not load (see the log above)\n", level);
-        game->Close();
+        if (game->IsOpen()) game->Close();
         delete ks;
         return 1;
     }

@@ -1,0 +1,73 @@
+//------------------------------------------------------------------------------
+//  The end-level box over a running game: it pauses the game while it
+//  shows and resumes only a game that it paused; OK asks for the analysis
+//  state and stops the sounds, Cancel plays on.
+//------------------------------------------------------------------------------
+#include "scholix/gamefixture.h"
+#include "gui/xguiserver.h"
+#include "scholixgui/scholixguipackage.h"
+#include "scholixgui/xendlevelmessagebox.h"
+
+class EndLevelTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ks->AddPackage(x_addscholixguipackage);
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        ASSERT_TRUE(gui->Open());
+        ks->New("xguiwindow", "/res/gui/root");
+        gui->SetRootWindow("root");
+        OpenWithLevel("smalltown");
+    }
+    void TearDown() override
+    {
+        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        gui->Release();
+        GameTest::TearDown();
+    }
+    xEndLevelMessageBox* Open() { return static_cast<xEndLevelMessageBox*>(gui->NewWindow("xendlevelmessagebox", true)); }
+    xGuiServer* gui = nullptr;
+};
+
+TEST_F(EndLevelTest, PausesWhileShownAndResumesOnlyWhatItPaused)
+{
+    ASSERT_FALSE(game->IsPaused());
+    xEndLevelMessageBox* box = Open();
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_TRUE(box->IsModal());
+    EXPECT_EQ(xGuiMessageBox::OkCancel, box->GetButtons());
+    EXPECT_FALSE(box->HasTitleBar());
+    EXPECT_STREQ("bg300x200", box->GetDefaultBrush());
+    EXPECT_STREQ("Level verlassen", box->GetOkText());
+    EXPECT_STREQ("Weiterspielen", box->GetCancelText());
+    EXPECT_FLOAT_EQ(0.33f, box->GetRect().left);
+    EXPECT_FLOAT_EQ(0.392f, box->GetRect().top);
+    box->PressCancel();
+    EXPECT_EQ(ScholixServer::Invalid, app->GetRequestedState());
+    box->Hide();
+    EXPECT_FALSE(game->IsPaused());
+
+    // Opened over a paused game, it leaves the game paused.
+    game->SetPaused(true);
+    box = Open();
+    box->Hide();
+    EXPECT_TRUE(game->IsPaused());
+}
+
+TEST_F(EndLevelTest, OkAsksForTheAnalysisAndStopsTheSounds)
+{
+    xEndLevelMessageBox* box = Open();
+    xRef<xGuiWindow> ref(box);
+    EXPECT_FALSE(audio->IsStopRequested());
+    box->PressOk();
+    EXPECT_EQ(ScholixServer::EndGame, app->GetRequestedState());
+    EXPECT_TRUE(audio->IsStopRequested());
+    EXPECT_TRUE(box->IsClosing());
+    // Dismissed after its fade and released: the game runs again.
+    Step(1.0);
+    gui->Trigger();
+    gui->Trigger();
+    EXPECT_FALSE(ref.isvalid());
+    EXPECT_FALSE(game->IsPaused());
+}
