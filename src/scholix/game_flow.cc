@@ -159,6 +159,7 @@ void Game::Open()
 
     this->CreateManager(this->refEventManager, "eventmanager", "event", "refEventManager");
     this->refEventManager->Register();
+    this->refEventManager->Open();
 
     this->CreateManager(this->refEnvironmentManager, "environmentmanager", "environment", "refEnvironmentManager");
     this->refEnvironmentManager->Open();
