@@ -13,8 +13,9 @@
 //  page opens at once and pauses the game; DeliverPageResult closes it as
 //  the library would, restores the pause state and calls the handlers.
 //
-//  The game object has no pause switch yet, so the server keeps the
-//  game's pause state as the pages see it (IsGamePaused).
+//  A page pauses the game at "/game/game" (see xKovalGamePause); while no
+//  game is open there the server keeps the pause state as the pages see
+//  it itself.
 //
 //  This version keeps the variables in the process and is open from
 //  construction. A variable that was never set is unknown: reading it
@@ -27,6 +28,16 @@
 #include "util/xstring.h"
 
 class xKovalPageHandler;
+
+// What the server asks of the game object at "/game/game": its pause
+// state while it runs a game (CanPause). The game implements it.
+class xKovalGamePause {
+public:
+    virtual ~xKovalGamePause() {}
+    virtual bool CanPause() = 0;
+    virtual bool IsPaused() = 0;
+    virtual void SetPaused(bool b) = 0;
+};
 
 class xKovalServer : public xRoot {
 public:
@@ -68,8 +79,10 @@ public:
     void DetachPageHandler(xKovalPageHandler* h);
     int GetNumPageHandlers() const { return this->pageHandlers.Size(); }
 
-    bool IsGamePaused() const { return this->gamePaused; }
-    void SetGamePaused(bool b) { this->gamePaused = b; }
+    // The pause state of the game at "/game/game" while one runs there,
+    // else the server's own.
+    bool IsGamePaused();
+    void SetGamePaused(bool b);
 
     void SetProductName(const char* n);
     const char* GetProductName() const { return this->productName.Get(); }
@@ -89,6 +102,8 @@ private:
         int value;
     };
     int FindVariable(const char* varName) const;
+    // The running game at "/game/game", or null.
+    static xKovalGamePause* RunningGame();
 
     bool isOpen;
     bool isPageOpen;

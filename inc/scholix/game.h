@@ -15,6 +15,7 @@
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
 #include "util/xstring.h"
+#include "koval/xkovalserver.h"
 
 class Observer;
 class GameTime;
@@ -31,8 +32,11 @@ class EnvironmentManager;
 class Ticker;
 class GameState;
 class CameraController;
+class ArchiveManager;
+class VisualizationManager;
+class xPersistServer;
 
-class Game : public xRoot {
+class Game : public xRoot, public xKovalGamePause {
 public:
     Game();
     virtual ~Game();
@@ -67,16 +71,27 @@ public:
     // Runs "OnGameClose" and releases the managers; asserts "this->isOpen".
     void Close();
     bool IsOpen() const { return this->isOpen; }
-    // Loads the game-state script at `path` as "state" and finishes the
-    // start of the game. A file that does not load is fatal here; TryLoad
-    // logs it and returns false with nothing of it left.
-    void Load(const xString& path);
-    bool TryLoad(const xString& path);
+    // Loads the game-state script `name` as "state" and finishes the start
+    // of the game; the game must be open. Levels and saved games are the
+    // player's files: the file loads confined to the state object, by the
+    // named parser ("xtclserver" for levels, "xbinscriptserver" for saved
+    // games) and only with the class "gamestate". A file that is missing
+    // or refused, a line that fails, or no terrain at the end: one logged
+    // line naming the file and the failure, the game closed (without
+    // "OnGameClose", it never opened) and false.
+    bool Load(const xString& name, const char* parser = "xtclserver");
     GameState* GetGameState() const;
     // One frame.
     virtual void Trigger();
     // The game's render pass; asserts "isOpen".
     void Render();
+    // The paused notice: the localized text of "game paused". It is drawn
+    // once the graphics server draws text; until then it is only looked up.
+    void RenderPauseText();
+    const xString& GetPauseText() const { return this->pauseText; }
+    // The level snapshot: the game's own commands that place the level's
+    // structures again (the game state writes saved games).
+    virtual bool SaveCmds(xPersistServer* ps) override;
 
     // The game view's camera (not owned, not null): it takes the look-at
     // point of the loaded game, and the infrastructure moves it.
@@ -90,9 +105,16 @@ public:
     void SetTimeFactor(float v);
     float GetTimeFactor();
     void TogglePause();
-    void SetPaused(bool b);
-    bool IsPaused();
+    // Pauses or resumes; asking for the state the game is in changes
+    // nothing.
+    void SetPaused(bool b) override;
+    bool IsPaused() override;
+    // Content pages pause an open game.
+    bool CanPause() override { return this->isOpen; }
     void LookAtHomeBuilding();
+    // Knowledge areas 0..4: the home building and the four research
+    // areas; any other value does nothing.
+    void LookAtKnowledgeBuilding(int area);
     void MakeBuilding(const xString& type, const xString& name, const xString& orientation, const xString& state,
                       double stateStartTime, int firstRow, int firstColumn, int lastRow, int lastColumn);
     void MakeStreet(const xString& type, const xString& name, int row, int column);
@@ -107,8 +129,6 @@ public:
     // "savannah", "mediterranean", "tundra", "tropes", "europe" for 0..4;
     // any other number is fatal.
     static xString GetLevelName(int level);
-    // The start year of every level's calendar.
-    static constexpr int StartYear = 2011;
 
     Infrastructure* GetInfrastructure() const;
 
@@ -120,7 +140,16 @@ private:
     // on it (unregistering, closing).
     template <class T, class BEFORE> void ReleaseManager(xRef<T>& ref, const char* field, BEFORE before);
     template <class T> void ReleaseManager(xRef<T>& ref, const char* field);
+    // Closes and releases the managers; "OnGameClose" runs first when
+    // `callback` is set.
+    void CloseGame(bool callback);
+    // A load that failed: logged, the game closed, false.
+    bool FailLoad(const xString& name, const char* what);
+    // Runs a script procedure with the game as working object; a script
+    // error is logged, never fatal.
     void RunScriptCallback(const char* name);
+    // The int option "GraphicsSet" (0 without an options store).
+    static int GraphicsSet();
 
     bool isOpen = false;
     xRef<Infrastructure> refInfrastructure;
@@ -128,7 +157,9 @@ private:
     xRef<TechTreeManager> refTechTreeManager;
     xRef<StatisticManager> refStatisticManager;
     xRef<EventManager> refEventManager;
+    xRef<ArchiveManager> refArchiveManager;
     xRef<EnvironmentManager> refEnvironmentManager;
+    xRef<VisualizationManager> refVisualizationManager;
     xRef<Observer> refObserver;
     xRef<GameState> refGameState;
     xRef<GameTime> refGameTime;
@@ -140,6 +171,7 @@ private:
     xString levelFileName;
     vector3 lookAt;
     CameraController* camera = nullptr;
+    xString pauseText;
 };
 
 #endif

@@ -10,8 +10,9 @@
 //  Headless tools and tests create it before any game, so that games are
 //  started the way the application starts them.
 //
-//  This version starts games and keeps the requested state and the forced
-//  task set; the engine servers, the options file, the display, the main
+//  This version starts games, keeps the requested state and the forced
+//  task set, and makes the options store ("/options") when the process
+//  has none; the engine servers, the options file, the display, the main
 //  loop and the saved-game archives come with the application shell.
 //  Without a main loop a requested state counts as entered at once.
 //------------------------------------------------------------------------------
@@ -19,6 +20,7 @@
 #include "kernel/xref.h"
 
 class CameraController;
+class Preferences;
 class Game;
 
 class ScholixServer : public xRoot {
@@ -50,6 +52,7 @@ public:
     int GetRequestedState() const { return this->requestedState; }
 
     // The start year of every level, whatever its index.
+    static constexpr int StartYear = 2011;
     int GetStartYear(int level = 0) const;
     // Records that a level (0..4) may be started; every level may be
     // started in this version.
@@ -62,9 +65,10 @@ public:
     // Starts the level file "levels:" + name.
     bool LevelLoad(const char* name);
     // Replaces the game object by a fresh one and loads the level or saved
-    // game at `path` into it, paused while it loads. False (logged) when
-    // the file is missing or does not load; no game is open then.
-    bool LoadGame(const char* path);
+    // game at `path` into it, paused while it loads, by the named parser
+    // (saved games are binary object scripts, levels text). False (logged)
+    // when the file is missing or does not load; no game is open then.
+    bool LoadGame(const char* path, const char* parser = "xbinscriptserver");
 
     // The game view's camera, which every started game gets.
     CameraController* GetCamera() const { return this->camera; }
@@ -76,6 +80,8 @@ private:
     int currentState;
     int forcedTaskSet;
     CameraController* camera;
+    // The options store when this server made it (owned).
+    Preferences* prefs;
     xRef<Game> refGame;
 };
 

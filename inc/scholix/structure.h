@@ -177,6 +177,10 @@ public:
     void SetDowngrade(const char* name, int index);
     const xString& GetDowngrade() const { return this->downgrade; }
     int GetDowngradeIndex() const { return this->downgradeIndex; }
+    // The name of the template a placed structure was cloned from (the
+    // factory sets it; templates have none).
+    void SetTemplateName(const char* name) { this->templateName = name; }
+    const xString& GetTemplateName() const { return this->templateName; }
     void SetResourceName(const char* name) { this->resourceName = name; }
     const xString& GetResourceName() const { return this->resourceName; }
 
@@ -245,6 +249,7 @@ private:
     AudioObject buildSound;
     AudioObject dumbSound;
     xString resourceName;
+    xString templateName;
     int orientation;
     vector3 rotation;
     vector3 position;

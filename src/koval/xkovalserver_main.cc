@@ -152,3 +152,26 @@ void xKovalServer::DetachPageHandler(xKovalPageHandler* h)
     this->pageHandlers.Erase(index);
     h->SetAttached(false);
 }
+
+xKovalGamePause* xKovalServer::RunningGame()
+{
+    xRoot* o = xKernelServer::Instance()->Lookup("/game/game");
+    xKovalGamePause* game = dynamic_cast<xKovalGamePause*>(o);
+    return (game && game->CanPause()) ? game : nullptr;
+}
+
+bool xKovalServer::IsGamePaused()
+{
+    xKovalGamePause* game = RunningGame();
+    return game ? game->IsPaused() : this->gamePaused;
+}
+
+void xKovalServer::SetGamePaused(bool b)
+{
+    xKovalGamePause* game = RunningGame();
+    if (game) {
+        game->SetPaused(b);
+    } else {
+        this->gamePaused = b;
+    }
+}

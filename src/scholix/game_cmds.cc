@@ -8,6 +8,9 @@
 #include "scholix/gametime.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
+#include "scholix/structurefactory.h"
+#include "scholix/structure.h"
+#include "kernel/xkernelserver.h"
 #include "infrastructurecmd.h"
 #include <cfloat>
 
@@ -63,7 +66,7 @@ static void n_settime(void* o, xCmd* cmd)
     int day = cmd->In()->GetI();
     if (!Opened(cmd, Self(o)) || !x_cmdrange(cmd, seconds, 0.0, FLT_MAX, "clock") ||
         !x_cmdrange(cmd, year, 0, kMaxYear, "year") || !x_cmdrange(cmd, month, 1, 12, "month") ||
-        !x_cmdrange(cmd, day, 1, 30, "day")) {
+        !x_cmdrange(cmd, day, 1, 28, "day")) {
         return;
     }
     Self(o)->SetTime(seconds, year, month, day);
@@ -102,6 +105,69 @@ static void n_gettimefactor(void* o, xCmd* cmd)
     cmd->Out()->SetF(Self(o)->IsOpen() ? Self(o)->GetTimeFactor() : 0.0f);
 }
 
+// The placement tools: a template of the class the tool places, while the
+// game is open.
+static bool StartArgs(xCmd* cmd, Game* game, const char* name, const char* cls)
+{
+    if (!Opened(cmd, game)) return false;
+    if (!name) return true;
+    if (!x_cmdnonempty(cmd, name, "template")) return false;
+    StructureFactory* factory = game->GetInfrastructure()->GetStructureFactory();
+    Structure* t = factory->FindTemplateOrNull(xString(name));
+    if (!t || !t->IsA(xKernelServer::Instance()->FindClass(cls))) {
+        cmd->Fail("there is no %s template '%s'", cls, name);
+        return false;
+    }
+    return true;
+}
+
+// Until the placement tools keep their own state, a tool can't start:
+// the line is refused after its arguments were checked.
+static void ToolsNotReady(xCmd* cmd)
+{
+    cmd->Fail("the placement tools can't be started yet");
+}
+
+static void n_startbuildbuilding(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (StartArgs(cmd, Self(o), name, "building")) ToolsNotReady(cmd);
+}
+
+static void StartBuildLanes(void* o, xCmd* cmd, const char* cls)
+{
+    const char* name = cmd->In()->GetS();
+    const char* unused = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, unused, "second argument")) return;
+    if (StartArgs(cmd, Self(o), name, cls)) ToolsNotReady(cmd);
+}
+
+static void n_startbuildstreet(void* o, xCmd* cmd)
+{
+    StartBuildLanes(o, cmd, "street");
+}
+
+static void n_startbuildtrack(void* o, xCmd* cmd)
+{
+    StartBuildLanes(o, cmd, "track");
+}
+
+static void n_startbuildrena(void* o, xCmd* cmd)
+{
+    if (StartArgs(cmd, Self(o), nullptr, nullptr)) ToolsNotReady(cmd);
+}
+
+static void n_startwreck(void* o, xCmd* cmd)
+{
+    if (StartArgs(cmd, Self(o), nullptr, nullptr)) ToolsNotReady(cmd);
+}
+
+static void n_startbuildbridge(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (StartArgs(cmd, Self(o), name, "bridge")) ToolsNotReady(cmd);
+}
+
 static void n_lookathomebuilding(void* o, xCmd* cmd)
 {
     if (Opened(cmd, Self(o))) Self(o)->LookAtHomeBuilding();
@@ -116,6 +182,12 @@ void Game_initcmds(xClass* cl)
     cl->AddCmd("v_makebuilding_ssssfiiii", 'MKBD', n_infrastructure);
     cl->AddCmd("v_makestreet_ssii", 'MKST', n_infrastructure);
     cl->AddCmd("v_maketrack_ssii", 'MKTR', n_infrastructure);
+    cl->AddCmd("v_startbuildbuilding_s", 'SBBD', n_startbuildbuilding);
+    cl->AddCmd("v_startbuildstreet_ss", 'SBST', n_startbuildstreet);
+    cl->AddCmd("v_startbuildtrack_ss", 'SBTR', n_startbuildtrack);
+    cl->AddCmd("v_startbuildrena_v", 'STBR', n_startbuildrena);
+    cl->AddCmd("v_startwreck_v", 'STWR', n_startwreck);
+    cl->AddCmd("v_startbuildbridge_s", 'STBB', n_startbuildbridge);
     cl->AddCmd("v_settime_fiii", 'STTI', n_settime);
     cl->AddCmd("v_lookat_fff", 'LKAT', n_lookat);
     cl->AddCmd("v_togglepause_v", 'TGPS', n_togglepause);

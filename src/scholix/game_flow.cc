@@ -5,7 +5,8 @@
 //  The managers are children of the game object under fixed names; the
 //  observer notifies its clients in the order in which they register here
 //  (infrastructure, population, feedback manager, statistic manager, event
-//  manager), which is the order of every day's, month's and year's work.
+//  manager, visualization manager), which is the order of every day's,
+//  month's and year's work.
 //------------------------------------------------------------------------------
 #include "scholix/game.h"
 #include "scholix/gamestate.h"
@@ -21,13 +22,24 @@
 #include "scholix/statisticmanager.h"
 #include "scholix/eventmanager.h"
 #include "scholix/environmentmanager.h"
+#include "scholix/archivemanager.h"
+#include "scholix/visualizationmanager.h"
+#include "scholix/scholixserver.h"
 #include "scholix/ticker.h"
+#include "scholix/terrain.h"
+#include "scholix/structure.h"
+#include "gameutil/preferences.h"
+#include "gameutil/gfxobject.h"
+#include "koval/xkovalserver.h"
+#include "locale/xlocaleserver.h"
 #include "gameutil/cameracontroller.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
 #include "kernel/xscriptserver.h"
 #include "kernel/xtimeserver.h"
 #include "kernel/xenv.h"
+#include "kernel/xcmd.h"
+#include "kernel/xfileserver2.h"
 #include <cstring>
 
 namespace {
@@ -38,18 +50,12 @@ void Check(bool ok, const char* text)
 }
 
 // The time factor a game opens with: the option "GameSpeed" when it lies
-// in 0.25..4, else 1. The options store comes with the application shell;
-// until then the option reads as missing (0).
+// in 0.25..4, else 1 (a missing option reads as 0; a NaN from an edited
+// options file fails both comparisons and gives 1 as well).
 float OpenTimeFactor()
 {
-    float speed = 0.0f;
-    return GameTime::ValidFactor(speed) ? speed : 1.0f;
-}
-
-// The script servers whose object files a level or saved game may be.
-bool IsStateParser(const char* parser)
-{
-    return (0 == strcmp(parser, "xtclserver")) || (0 == strcmp(parser, "xbinscriptserver"));
+    float speed = Preferences::HasInstance() ? Preferences::Instance()->GetFloat("GameSpeed") : 0.0f;
+    return ((speed >= 0.25f) && (speed <= 4.0f)) ? speed : 1.0f;
 }
 }
 
@@ -101,7 +107,9 @@ bool Game::CanOpen(xString& why) const
         {FeedbackManager::HasInstance(), "feedback manager"},
         {StatisticManager::HasInstance(), "statistic manager"},
         {EventManager::HasInstance(), "event manager"},
+        {ArchiveManager::HasInstance(), "archive manager"},
         {EnvironmentManager::HasInstance(), "environment manager"},
+        {VisualizationManager::HasInstance(), "visualization manager"},
         {Ticker::HasInstance(), "ticker"},
     };
     for (const auto& m : managers) {
@@ -117,6 +125,7 @@ void Game::Open()
 {
     x_assert(!this->isOpen);
     this->isOpen = true;
+    if (xKovalServer::HasInstance()) xKovalServer::Instance()->NotifyGameStart();
     xKernelServer* ks = xKernelServer::Instance();
     ks->PushCwd(this);
 
@@ -161,13 +170,21 @@ void Game::Open()
     this->refEventManager->Register();
     this->refEventManager->Open();
 
+    this->CreateManager(this->refArchiveManager, "archivemanager", "archive", "refArchiveManager");
+
     this->CreateManager(this->refEnvironmentManager, "environmentmanager", "environment", "refEnvironmentManager");
     this->refEnvironmentManager->Open();
+
+    this->CreateManager(this->refVisualizationManager, "visualizationmanager", "visualization",
+                        "refVisualizationManager");
+    this->refVisualizationManager->Register();
+    this->refVisualizationManager->Open();
 
     this->CreateManager(this->refTicker, "ticker", "ticker", "refTicker");
 
     ks->PopCwd();
     this->refFeedbackManager->Open();
+    this->refArchiveManager->Open();
 }
 
 void Game::RunScriptCallback(const char* name)
@@ -190,18 +207,28 @@ void Game::RunScriptCallback(const char* name)
 void Game::Close()
 {
     x_assert(this->isOpen);
+    this->CloseGame(true);
+}
+
+void Game::CloseGame(bool callback)
+{
     this->isOpen = false;
     x_assert(this->refObserver.isvalid());
-    this->RunScriptCallback("OnGameClose");
+    if (callback) this->RunScriptCallback("OnGameClose");
 
     this->ReleaseManager(this->refTechTreeManager, "refTechTreeManager");
     this->ReleaseManager(this->refStatisticManager, "refStatisticManager", [](StatisticManager* m) {
         m->Unregister();
     });
     this->ReleaseManager(this->refTicker, "refTicker");
+    this->ReleaseManager(this->refVisualizationManager, "refVisualizationManager", [](VisualizationManager* m) {
+        m->Unregister();
+        m->Close();
+    });
     this->ReleaseManager(this->refEnvironmentManager, "refEnvironmentManager", [](EnvironmentManager* m) {
         m->Close();
     });
+    this->ReleaseManager(this->refArchiveManager, "refArchiveManager", [](ArchiveManager* m) { m->Close(); });
     this->ReleaseManager(this->refEventManager, "refEventManager", [](EventManager* m) { m->Unregister(); });
     this->ReleaseManager(this->refPopulation, "refPopulation", [](Population* m) { m->Unregister(); });
     this->ReleaseManager(this->refRenaturation, "refRenaturation", [](Renaturation* m) { m->Close(); });
@@ -229,73 +256,80 @@ GameState* Game::GetGameState() const
     return this->refGameState.get_unsafe();
 }
 
-void Game::Load(const xString& path)
+bool Game::FailLoad(const xString& name, const char* what)
 {
-    x_assert(!path.IsEmpty());
-    bool success = this->TryLoad(path);
-    Check(success, "refGameState.isvalid()");
+    x_printf("Game::Load(): '%s' failed: %s\n", name.Get(), what);
+    this->CloseGame(false);
+    return false;
 }
 
-bool Game::TryLoad(const xString& path)
+bool Game::Load(const xString& name, const char* parser)
 {
+    x_assert(!name.IsEmpty());
     x_assert(this->isOpen);
-    x_assert(!path.IsEmpty());
+    x_assert(parser);
     x_assert(!this->refGameState.isvalid());
     xKernelServer* ks = xKernelServer::Instance();
     xPersistServer* ps = ks->GetPersistServer();
 
-    // A level or saved game is outside input: it runs confined to the
-    // game-state object it builds.
-    char parser[128] = "";
-    if (!ps->ReadHeaderTag(path.Get(), "parser", parser, sizeof(parser)) || !IsStateParser(parser)) {
-        x_printf("Game::Load(): '%s' is no level or saved game\n", path.Get());
-        return false;
-    }
+    if (!xFileServer2::Instance()->FileExists(name.Get())) return this->FailLoad(name, "there is no such file");
+    // The confined load names the file and the refusal or the failed line.
     ks->PushCwd(this);
-    xRoot* state = ps->LoadConfined(path.Get(), "state", parser, "gamestate");
+    xRoot* state = ps->LoadConfined(name.Get(), "state", parser, "gamestate");
     ks->PopCwd();
-    if (!state) {
-        x_printf("Game::Load(): '%s' did not load\n", path.Get());
-        return false;
-    }
+    if (!state) return this->FailLoad(name, "the game state did not load (see the line above)");
     this->refGameState = static_cast<GameState*>(state);
+    x_assert(refGameState.isvalid());
     Infrastructure* infra = this->refInfrastructure.Get();
-    if (!infra->HasTerrain()) {
-        x_printf("Game::Load(): '%s' opens no terrain\n", path.Get());
-        this->refGameState->Release();
-        this->refGameState.Invalidate();
-        return false;
-    }
+    if (!infra->HasTerrain()) return this->FailLoad(name, "it opens no terrain (OPEN after SLFN)");
 
+    const bool success = this->refEventManager->LoadTaskSets();
+    x_assert(success);
     infra->RebuildChannels();
     infra->UpdateAllNeighbours();
     infra->RestoreAfterLoad();
+    this->refFeedbackManager->SetTerrain(infra->GetTerrain());
     this->RunScriptCallback("OnGameOpen");
     infra->MarkHomeBuilding();
+    this->refFeedbackManager->UpdateLossWarningLevel();
     this->refRenaturation->Init();
+    this->refVisualizationManager->Refresh();
     this->refPopulation->RecountAfterLoad();
     this->refTechTreeManager->MarkEnabledSeen();
-    this->refGameMaster->SetStartYear(StartYear);
+    const int level = this->refGameMaster->GetCurrentLevel();
+    const int startYear = ScholixServer::HasInstance() ? ScholixServer::Instance()->GetStartYear(level)
+                                                       : ScholixServer::StartYear;
+    x_assert(startYear >= 0);
+    this->refGameMaster->SetStartYear(startYear);
     return true;
+}
+
+int Game::GraphicsSet()
+{
+    return Preferences::HasInstance() ? Preferences::Instance()->GetInt("GraphicsSet") : 0;
 }
 
 void Game::Trigger()
 {
     Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
     Check(this->refGameTime.isvalid(), "refGameTime.isvalid()");
-    static xProfiler profGameTrigger("profGameTrigger");
-    static xProfiler profPopulation("profPopulation");
-    static xProfiler profInfrastructure("profInfrastructure");
-    static xProfiler profEventManager("profEventManager");
-    static xProfiler profFeedbackManager("profFeedbackManager");
-    static xProfiler profTicker("profTicker");
-    static xProfiler profStatisticManager("profStatisticManager");
+    xProfiler profGameTrigger("profGameTrigger");
+    xProfiler profPopulation("profPopulation");
+    xProfiler profInfrastructure("profInfrastructure");
+    xProfiler profEventManager("profEventManager");
+    xProfiler profFeedbackManager("profFeedbackManager");
+    xProfiler profTicker("profTicker");
+    xProfiler profStatisticManager("profStatisticManager");
     profGameTrigger.Start();
 
     // New days, months and years are announced from inside.
     this->refGameTime->Trigger();
 
-    if (!this->refGameTime->Paused()) {
+    if (this->refGameTime->Paused()) {
+        // A warning box may have paused the game; events still run.
+        this->refFeedbackManager->TriggerPaused();
+        this->refEventManager->Trigger();
+    } else {
         profPopulation.Start();
         this->refPopulation->Trigger();
         profPopulation.Stop();
@@ -310,13 +344,16 @@ void Game::Trigger()
         profStatisticManager.Stop();
 
         profEventManager.Start();
+        this->refEventManager->Trigger();
         profEventManager.Stop();
 
         profFeedbackManager.Start();
+        this->refFeedbackManager->Trigger();
         profFeedbackManager.Stop();
 
         profTicker.Start();
         this->refEnvironmentManager->Trigger();
+        if (GraphicsSet() > 1) this->refVisualizationManager->Trigger();
         this->refTicker->Trigger();
         profTicker.Stop();
     }
@@ -325,14 +362,86 @@ void Game::Trigger()
 
 void Game::Render()
 {
-    x_assert(this->isOpen);
-    static xWatched renderedObjects("ScholixRenderedObjects", xArg::Int);
-    static xWatched clippedObjects("ScholixClippedObjects", xArg::Int);
+    x_assert(isOpen);
+    GfxObject::ResetNumRendered();
+    // Nothing culls objects yet, so nothing counts as clipped.
+    const int numClipped = 0;
     this->refEnvironmentManager->Render();
     this->refInfrastructure->Render();
-    // Nothing counts the objects yet; the world view's drawing will.
-    renderedObjects->SetI(0);
-    clippedObjects->SetI(0);
+    this->refFeedbackManager->Render();
+    if (GraphicsSet() > 1) this->refVisualizationManager->Render();
+    xWatched renderedObjects("ScholixRenderedObjects", xArg::Int);
+    xWatched clippedObjects("ScholixClippedObjects", xArg::Int);
+    renderedObjects->SetI(GfxObject::GetNumRendered());
+    clippedObjects->SetI(numClipped);
+}
+
+void Game::RenderPauseText()
+{
+    this->pauseText = xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText("game paused")
+                                                   : "game paused";
+}
+
+bool Game::SaveCmds(xPersistServer* ps)
+{
+    if (!xRoot::SaveCmds(ps)) return false;
+    // Scripts reach this through the generic save and clone commands: a
+    // closed game has no level to write.
+    if (!this->isOpen) {
+        x_printf("Game::SaveCmds(): no game is open, there is no level to write\n");
+        return false;
+    }
+    xCmd* cmd = ps->GetCmd(this, 'SLFN');
+    cmd->In()->SetS(this->levelFileName.Get());
+    ps->PutCmd(cmd);
+    ps->PutCmd(ps->GetCmd(this, 'OPEN'));
+
+    // Without a camera (no view yet) the look-at point it would take.
+    const vector3 at = this->camera ? this->GetCameraLookAt() : this->lookAt;
+    cmd = ps->GetCmd(this, 'LKAT');
+    cmd->In()->SetF(at.x);
+    cmd->In()->SetF(at.y);
+    cmd->In()->SetF(at.z);
+    ps->PutCmd(cmd);
+
+    GameTime* gt = this->refGameTime.Get();
+    cmd = ps->GetCmd(this, 'STTI');
+    cmd->In()->SetF((float)gt->GetSystemTime());
+    cmd->In()->SetI(gt->GetYear());
+    cmd->In()->SetI(gt->GetMonth());
+    cmd->In()->SetI(gt->GetDay());
+    ps->PutCmd(cmd);
+
+    for (xRoot* o = this->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
+        Structure* b = static_cast<Structure*>(o);
+        cmd = ps->GetCmd(this, 'MKBD');
+        cmd->In()->SetS(b->GetTemplateName().Get());
+        cmd->In()->SetS(b->GetName());
+        cmd->In()->SetS(b->GetOrientationName());
+        cmd->In()->SetS(Structure::StateToString(b->GetState()));
+        cmd->In()->SetF((float)b->GetStateStartTime());
+        cmd->In()->SetI(b->GetFirstCell().GetZ());
+        cmd->In()->SetI(b->GetFirstCell().GetX());
+        cmd->In()->SetI(b->GetLastCell().GetZ());
+        cmd->In()->SetI(b->GetLastCell().GetX());
+        ps->PutCmd(cmd);
+    }
+    const struct {
+        xRoot* node;
+        int code;
+    } pieces[] = {{this->GetStreets(), 'MKST'}, {this->GetTracks(), 'MKTR'}};
+    for (const auto& p : pieces) {
+        for (xRoot* o = p.node->GetHead(); o; o = o->GetSucc()) {
+            Structure* s = static_cast<Structure*>(o);
+            cmd = ps->GetCmd(this, p.code);
+            cmd->In()->SetS(s->GetTemplateName().Get());
+            cmd->In()->SetS(s->GetName());
+            cmd->In()->SetI(s->GetFirstCell().GetZ());
+            cmd->In()->SetI(s->GetFirstCell().GetX());
+            ps->PutCmd(cmd);
+        }
+    }
+    return true;
 }
 
 void Game::SetCamera(CameraController* v)
@@ -393,6 +502,14 @@ void Game::SetPaused(bool b)
 bool Game::IsPaused()
 {
     return this->refGameTime->Paused();
+}
+
+void Game::LookAtKnowledgeBuilding(int area)
+{
+    static const int kSpecializations[] = {8, 23, 24, 25, 26};
+    if ((area < 0) || (area > 4)) return;
+    Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
+    this->refInfrastructure->LookAtBuildingBySpecialization(kSpecializations[area]);
 }
 
 void Game::LookAtHomeBuilding()

@@ -16,6 +16,7 @@
 #include "scholix/renaturation.h"
 #include "scholix/structurefactory.h"
 #include "scholix/techtreemanager.h"
+#include "gameutil/preferences.h"
 #include "infrastructurecmd.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
@@ -127,7 +128,7 @@ static void n_settime(void* o, xCmd* cmd)
     GameTime* gt = Need(cmd, Self(o)->FindTime(), "game time");
     if (!gt || !x_cmdrange(cmd, clock, 0.0, FLT_MAX, "clock") ||
         !x_cmdrange(cmd, dayStart, 0.0, clock, "day start") || !x_cmdrange(cmd, year, 0, kMaxYear, "year") ||
-        !x_cmdrange(cmd, month, 1, 12, "month") || !x_cmdrange(cmd, day, 1, 30, "day")) {
+        !x_cmdrange(cmd, month, 1, 12, "month") || !x_cmdrange(cmd, day, 1, 28, "day")) {
         return;
     }
     // The clock first: setting it also moves the day start to it.
@@ -136,6 +137,18 @@ static void n_settime(void* o, xCmd* cmd)
     gt->SetYear(year);
     gt->SetMonth(month);
     gt->SetDay(day);
+}
+
+// Any text, "" too: the player may have named no one.
+static void n_setplayername(void*, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, name, "player name")) return;
+    if (!Preferences::HasInstance()) {
+        cmd->Fail("there is no options store for the player name");
+        return;
+    }
+    Preferences::Instance()->SetString("PlayerName", name);
 }
 
 static void n_setmoney(void* o, xCmd* cmd)
@@ -244,6 +257,7 @@ void GameState_initcmds(xClass* cl)
     cl->AddCmd("v_setbuildingstockin_ssi", 'SBSI', n_infrastructure);
     cl->AddCmd("v_setbuildingstockout_si", 'SBSO', n_infrastructure);
     cl->AddCmd("v_setlevelfilename_s", 'SLFN', n_infrastructure);
+    cl->AddCmd("v_setplayername_s", 'STPN', n_setplayername);
     cl->AddCmd("v_setmoney_i", 'STMN', n_setmoney);
     cl->AddCmd("v_setyearofscorefreeze_i", 'STFS', n_setyearofscorefreeze);
     cl->AddCmd("v_setlevel_i", 'STLV', n_setlevel);

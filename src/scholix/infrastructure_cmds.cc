@@ -76,6 +76,17 @@ static bool StateArg(xCmd* cmd, const char* state, double time)
     return x_cmdrange(cmd, time, 0.0, DBL_MAX, "state start time");
 }
 
+// A plain object name that no structure of the node has yet.
+static bool NewName(xCmd* cmd, xRoot* node, const char* name, const char* what)
+{
+    if (!x_cmdobjectname(cmd, name, what)) return false;
+    if (node->Find(name)) {
+        cmd->Fail("%s '%s' is taken", what, name);
+        return false;
+    }
+    return true;
+}
+
 static bool FreeArea(xCmd* cmd, Infrastructure* self, int z0, int x0, int z1, int x1)
 {
     xString why;
@@ -168,7 +179,9 @@ static void n_makebuilding(void* o, xCmd* cmd)
     int x1 = cmd->In()->GetI();
     Infrastructure* self = Self(o);
     if (!WithTerrain(cmd, self) || !TemplateOf(cmd, self, type, "building")) return;
-    if (!x_cmdobjectname(cmd, name, "building name") || !x_cmdtext(cmd, orientation, "orientation")) return;
+    if (!NewName(cmd, self->GetBuildings(), name, "building name") || !x_cmdtext(cmd, orientation, "orientation")) {
+        return;
+    }
     if (!StateArg(cmd, state, time) || !FreeArea(cmd, self, z0, x0, z1, x1)) return;
     self->MakeBuilding(xString(type), xString(name), xString(orientation), xString(state), time, z0, x0, z1, x1);
 }
@@ -181,7 +194,8 @@ static void MakePiece(void* o, xCmd* cmd, const char* cls)
     int x = cmd->In()->GetI();
     Infrastructure* self = Self(o);
     if (!WithTerrain(cmd, self) || !TemplateOf(cmd, self, type, cls)) return;
-    if (!x_cmdobjectname(cmd, name, "piece name") || !FreeArea(cmd, self, z, x, z, x)) return;
+    xRoot* node = (0 == strcmp(cls, "street")) ? self->GetStreets() : self->GetTracks();
+    if (!NewName(cmd, node, name, "piece name") || !FreeArea(cmd, self, z, x, z, x)) return;
     if (0 == strcmp(cls, "street")) {
         self->MakeStreet(xString(type), xString(name), z, x);
     } else {
@@ -237,7 +251,7 @@ static void n_makebridge(void* o, xCmd* cmd)
     Infrastructure* self = Self(o);
     Structure* t = nullptr;
     if (!WithTerrain(cmd, self) || !TemplateOf(cmd, self, type, "bridge", &t)) return;
-    if (!x_cmdobjectname(cmd, name, "bridge name") || !x_cmdtext(cmd, bridgeType, "bridge type") ||
+    if (!NewName(cmd, self->GetBridges(), name, "bridge name") || !x_cmdtext(cmd, bridgeType, "bridge type") ||
         !x_cmdtext(cmd, orientation, "orientation")) {
         return;
     }

@@ -4,24 +4,22 @@
 #include "scholix/scholixserver.h"
 #include "scholix/game.h"
 #include "gameutil/cameracontroller.h"
+#include "gameutil/preferences.h"
 #include "kernel/xkernelserver.h"
-#include "kernel/xfileserver2.h"
 #include "util/xstring.h"
 
 X_IMPLEMENT_SINGLETON_CLASS(ScholixServer, "xroot");
 
 ScholixServer* ScholixServer::Singleton = 0;
 
-namespace {
-const int kStartYear = 2011;
-}
-
 ScholixServer::ScholixServer()
-    : requestedState(Invalid), currentState(Invalid), forcedTaskSet(-1), camera(0)
+    : requestedState(Invalid), currentState(Invalid), forcedTaskSet(-1), camera(0), prefs(0)
 {
     x_assert(0 == Singleton);
     Singleton = this;
     this->camera = new CameraController(xKernelServer::Instance());
+    // The options store, unless the process made its own.
+    if (!Preferences::HasInstance()) this->prefs = new Preferences(xKernelServer::Instance());
 }
 
 ScholixServer::~ScholixServer()
@@ -32,6 +30,8 @@ ScholixServer::~ScholixServer()
     this->refGame.Invalidate();
     delete this->camera;
     this->camera = 0;
+    delete this->prefs;
+    this->prefs = 0;
     x_assert(Singleton);
     Singleton = 0;
 }
@@ -50,7 +50,7 @@ void ScholixServer::SetState(int state)
 
 int ScholixServer::GetStartYear(int) const
 {
-    return kStartYear;
+    return StartYear;
 }
 
 void ScholixServer::EnableLevel(int)
@@ -62,21 +62,22 @@ bool ScholixServer::LevelLoad(const char* name)
     x_assert(name);
     xString path("levels:");
     path.Append(name);
-    return this->LoadGame(path.Get());
+    return this->LoadGame(path.Get(), "xtclserver");
 }
 
-bool ScholixServer::LoadGame(const char* path)
+bool ScholixServer::LoadGame(const char* path, const char* parser)
 {
     x_assert(path != 0);
-    // The file is the player's: a missing one is a message, not the end.
-    if (!xFileServer2::Instance()->FileExists(path)) {
-        x_printf("LoadGame(): file '%s' does not exist!\n", path);
-        return false;
-    }
     xKernelServer* ks = xKernelServer::Instance();
-    xRoot* old = ks->Lookup("/game/game");
+    xRoot* old = this->Find("game");
     if (old) old->Release();
     this->refGame.Invalidate();
+    // The one game object lives here; a script may have made it elsewhere.
+    if (Game::HasInstance()) {
+        x_printf("LoadGame(): '%s' not loaded: a game object exists at '%s'\n", path,
+                 Game::Instance()->GetFullName().Get());
+        return false;
+    }
     ks->PushCwd(this);
     this->refGame = static_cast<Game*>(ks->New("game", "game"));
     ks->PopCwd();
@@ -85,11 +86,9 @@ bool ScholixServer::LoadGame(const char* path)
     Game* game = this->refGame.Get();
     game->Open();
     game->SetPaused(true);
-    const bool loaded = game->TryLoad(xString(path));
-    if (!loaded) {
-        if (game->IsOpen()) game->Close();
-        return false;
-    }
+    // The file is the player's: a missing or broken one is a message, not
+    // the end, and leaves the new game closed.
+    if (!game->Load(xString(path), parser)) return false;
     game->SetPaused(false);
     this->SetState(GameState);
     game->SetCamera(this->camera);

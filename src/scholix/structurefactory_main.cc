@@ -281,7 +281,9 @@ Structure* StructureFactory::CloneOfClass(xClass* cl, const xString& templateNam
     x_assert(this->refRootOfStructures.isvalid());
     Structure* t = this->FindTemplateOrNull(templateName);
     if ((0 == t) || !t->IsA(cl)) return 0;
-    return this->CloneTo(t, name, parent);
+    Structure* s = this->CloneTo(t, name, parent);
+    if (s) s->SetTemplateName(t->GetName());
+    return s;
 }
 
 Building* StructureFactory::CreateBuilding(const xString& templateName, const xString& name, xRoot* parent)

@@ -10,7 +10,10 @@
 //  server at "/sys/servers/pref" (closed: scripts name the company and the
 //  application and open it), sets the assigns "data:" and "levels:" to the
 //  home folder's "data/" and "levels/" (the game's start-up script does so
-//  in the game), runs FILE (a disk path or a path with an assign
+//  in the game), makes what a game needs with the headless start-up (the
+//  application server "/game", so that "/game.levelload NAME" starts a
+//  level, the audio player, the content bridge and empty "OnGameOpen" and
+//  "OnGameClose" procedures), runs FILE (a disk path or a path with an assign
 //  such as "home:") through the file server with fail-on-error cleared and
 //  writes the log to standard output. Exit status: 0 when the script ran
 //  to its end, 1 when it stopped with a Tcl error, 2 on a usage error.
@@ -20,6 +23,7 @@
 #include "kernel/xfileserver2.h"
 #include "script/xtclserver.h"
 #include "locale/xlocaleserver.h"
+#include "scholix/headless.h"
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -44,6 +48,8 @@ int main(int argc, char** argv)
     xFileServer2* fs = ks->GetFileServer();
     fs->SetAssign("data", "home:data/");
     fs->SetAssign("levels", "home:levels/");
+
+    x_headlessstartup(ks);
 
     xString result;
     bool ok = tcl->RunScript(argv[1], result);

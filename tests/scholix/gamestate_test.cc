@@ -83,7 +83,7 @@ TEST_F(GameStateTest, LevelFileRebuildsTheGame)
     EXPECT_EQ(30, gm->GetCurrentWage());
     EXPECT_EQ(28, gm->GetLastPayedWage());
     EXPECT_STREQ("minespot", gm->GetMiningSpot().Get());
-    EXPECT_EQ(Game::StartYear, gm->GetStartYear());
+    EXPECT_EQ(ScholixServer::StartYear, gm->GetStartYear());
     EXPECT_FALSE(gm->IsCheated());
     EXPECT_EQ(7, Renaturation::Instance()->GetNumPointsInPool());
     EXPECT_EQ(40, Renaturation::Instance()->GetMaxPoints());
@@ -184,36 +184,6 @@ TEST_F(GameStateTest, WithoutAGameEveryLineIsRefused)
         EXPECT_NE(std::string::npos, error.find("no game is open")) << error;
     }
     ks->Lookup("/loose")->Release();
-}
-
-// A level runs confined to its state object: a line that reaches for
-// another object fails the load, and so does a line the state refuses.
-// The game stays open and nothing of the failed state is left.
-TEST_F(GameStateTest, BrokenLevelFailsItsLoad)
-{
-    game->Open();
-    struct Case {
-        const char* file;
-        const char* line;
-    } cases[] = {
-        {"broken_outside", "/game/game/score.setmoney 99"},
-        {"broken_refused", ".setwage -5"},
-        {"broken_noterrain", ".setwage 5"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        xtest::TempDir temp;
-        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", (temp.Path() + "/").c_str()));
-        xtest::WriteFile(temp.File(c.file),
-                         std::string("# ---\n# $parser:xtclserver$ $class:gamestate$\n# ---\n") + c.line + "\n");
-        EXPECT_FALSE(game->TryLoad(xString((std::string("levels:") + c.file).c_str())));
-        EXPECT_EQ(nullptr, game->GetGameState());
-        EXPECT_EQ(nullptr, ks->Lookup("/game/game/state"));
-        EXPECT_TRUE(game->IsOpen());
-        EXPECT_NE(99, GameScore::Instance()->GetMoney());
-    }
-    // A file that is no game-state script is not run at all.
-    X_EXPECT_FATAL(game->Load(xString("levels:nosuch")), "refGameState.isvalid\\(\\)");
 }
 
 // A level's "not cheated" does not clear what the data check found.

@@ -6,6 +6,7 @@
 #include "scholix/gamefixture.h"
 #include "scholix/infrastructure.h"
 #include "gameutil/cameracontroller.h"
+#include "gameutil/preferences.h"
 #include <gtest/gtest.h>
 
 class ScholixServerTest : public GameTest {};
@@ -32,7 +33,13 @@ TEST_F(ScholixServerTest, LevelLoadReplacesTheGameAndHandsItTheCamera)
 TEST_F(ScholixServerTest, MissingLevelIsAMessage)
 {
     EXPECT_FALSE(app->LevelLoad("nosuchlevel"));
-    EXPECT_TRUE(log.Has("LoadGame(): file 'levels:nosuchlevel' does not exist!"));
+    EXPECT_TRUE(log.Has("Game::Load(): 'levels:nosuchlevel' failed: there is no such file"));
+    EXPECT_FALSE(Game::Instance()->IsOpen());
+    // A saved game is read by the binary reader only: a text level named
+    // as one is refused by its header.
+    EXPECT_FALSE(app->LoadGame("levels:smalltown"));
+    EXPECT_TRUE(log.Has("expected 'xbinscriptserver' and 'gamestate'"));
+    EXPECT_FALSE(Game::Instance()->IsOpen());
     EXPECT_TRUE(app->LevelLoad("smalltown"));
     game = Game::Instance();
 }
@@ -54,4 +61,30 @@ TEST_F(ScholixServerTest, ScriptCommands)
     for (const char* name : refused) {
         EXPECT_FALSE(Tcl(std::string("/game.levelload {") + name + "}")) << name;
     }
+}
+
+// The game's script callbacks are the start-up scripts' code: an error in
+// them is logged and the game goes on, even where Tcl errors are fatal.
+TEST_F(ScholixServerTest, CallbackErrorsAreLoggedNeverFatal)
+{
+    ASSERT_TRUE(Tcl("proc OnGameOpen {} { openfailed }; proc OnGameClose {} { closefailed }"));
+    tcl->SetFailOnError(true);
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    EXPECT_TRUE(game->IsOpen());
+    EXPECT_TRUE(log.Has("openfailed")) << log.text;
+    game->Close();
+    EXPECT_TRUE(log.Has("closefailed"));
+    EXPECT_TRUE(tcl->GetFailOnError());
+}
+
+// The level's player name goes to the options; an empty one too.
+TEST_F(ScholixServerTest, PlayerNameGoesToTheOptions)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    ASSERT_TRUE(Tcl("/game/game/state.setplayername Anna"));
+    EXPECT_STREQ("Anna", Preferences::Instance()->GetString("PlayerName"));
+    ASSERT_TRUE(Tcl("/game/game/state.setplayername {}"));
+    EXPECT_STREQ("", Preferences::Instance()->GetString("PlayerName"));
 }

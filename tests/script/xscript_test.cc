@@ -48,3 +48,12 @@ TEST(XScript, ReachesTheVariableLocaleAndPreferenceServers)
     EXPECT_EQ(0, o.status) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("speed 2.5\npref 3\nlocale 1\n")) << o.out;
 }
+
+// The headless start-up makes the application server: a level starts.
+TEST(XScript, StartsALevelThroughTheApplicationServer)
+{
+    Outcome o = RunXScript(X_TEST_DATA_DIR "/script/levelload.tcl");
+    EXPECT_EQ(0, o.status) << o.out;
+    EXPECT_NE(std::string::npos, o.out.find("paused 1.0\nloaded levels:terrains/")) << o.out;
+    EXPECT_EQ(std::string::npos, o.out.find("OnGameOpen")) << o.out;
+}

@@ -35,6 +35,8 @@
 #include "koval/xkovalpackage.h"
 #include "scholix/scholixpackage.h"
 #include "scholix/game.h"
+#include "scholix/headless.h"
+#include "scholix/scholixserver.h"
 #include "scholix/gametime.h"
 #include "scholix/gamemaster.h"
 #include "scholix/gamescore.h"
@@ -207,26 +209,18 @@ int main(int argc, char** argv)
     }
 
     x_assert(ks->NewTyped("xtclserver", "/sys/servers/script"));
-    x_assert(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
     xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
     x_assert(locale && locale->Open());
     locale->AddLocaleTable("data:tables/locale.xml");
-    x_assert(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
-    AudioPlayer* audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
-    x_assert(audio->Open());
+    ScholixServer* app = x_headlessstartup(ks);
     ks->GetTimeServer()->LockDeltaT(kFrameStep);
 
-    Game* game = static_cast<Game*>(ks->New("game", "/game/game"));
-    game->Open();
-    game->SetPaused(true);
-    bool loaded = game->TryLoad(xString(path.c_str()));
-    game->SetPaused(false);
-    if (!loaded) {
+    if (!app->LevelLoad(level)) {
         fprintf(stderr, "econsim: the level '%s' does not load (see the log above)\n", level);
-        game->Close();
         delete ks;
         return 1;
     }
+    Game* game = Game::Instance();
 
     Infrastructure* infra = game->GetInfrastructure();
     TickerReader ticker;

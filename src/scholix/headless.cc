@@ -1,0 +1,40 @@
+//------------------------------------------------------------------------------
+//  The headless start-up.
+//------------------------------------------------------------------------------
+#include "scholix/headless.h"
+#include "scholix/scholixserver.h"
+#include "gameutil/audioplayer.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xscriptserver.h"
+
+namespace {
+void NewIfMissing(xKernelServer* ks, const char* cls, const char* path)
+{
+    if (!ks->Lookup(path)) x_assert(ks->NewTyped(cls, path));
+}
+}
+
+ScholixServer* x_headlessstartup(xKernelServer* ks)
+{
+    x_assert(ks);
+    xRoot* script = ks->Lookup("/sys/servers/script");
+    if (!script || !script->IsA("xscriptserver")) x_error("x_headlessstartup(): there is no script server\n");
+    // The variable server when its package is registered (the economy's
+    // own tests run without it).
+    if (ks->FindClass("xvariableserver")) NewIfMissing(ks, "xvariableserver", "/sys/servers/variable");
+    NewIfMissing(ks, "xkovalserver", "/sys/servers/koval");
+    ScholixServer* app = static_cast<ScholixServer*>(ks->NewTyped("scholixserver", "/game"));
+    x_assert(app);
+    if (!ks->Lookup("/game/audioplayer")) {
+        AudioPlayer* audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
+        x_assert(audio && audio->Open());
+    }
+    // Empty callbacks, so that a game without start-up scripts calls
+    // procedures that exist; scripts that run later may define their own.
+    xScriptServer* ss = static_cast<xScriptServer*>(script);
+    xString result;
+    if (!ss->Run("proc OnGameOpen {} {}; proc OnGameClose {} {}", result)) {
+        x_error("x_headlessstartup(): the game's callbacks can't be defined: %s\n", result.Get());
+    }
+    return app;
+}

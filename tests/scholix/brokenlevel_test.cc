@@ -1,0 +1,128 @@
+//------------------------------------------------------------------------------
+//  Broken level files started through the application server: each gives
+//  one line naming the file and what failed, leaves the game closed
+//  without running "OnGameClose" (the game never started) and false; the
+//  next level starts as if nothing had happened.
+//------------------------------------------------------------------------------
+#include "scholix/gamefixture.h"
+#include "scholix/gamemaster.h"
+#include "scholix/gamescore.h"
+#include "scholix/infrastructure.h"
+#include "support/xtestsupport.h"
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <gtest/gtest.h>
+
+class BrokenLevelTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        // The levels folder of the test: the fixture terrain and the
+        // level files the cases write.
+        std::filesystem::create_directories(temp.Path() + "/terrains");
+        xtest::WriteFile(temp.File("terrains/test10.x"), ReadFile(X_TEST_DATA_DIR "/levels/terrains/test10.x"));
+        xtest::WriteFile(temp.File("smalltown"), ReadFile(X_TEST_DATA_DIR "/levels/smalltown"));
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", (temp.Path() + "/").c_str()));
+        ASSERT_TRUE(Tcl("set closed 0; proc OnGameClose {} { global closed; incr closed }"));
+    }
+
+    static std::string ReadFile(const char* path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    xtest::TempDir temp;
+};
+
+static const char* const kHeader = "# ---\n# $parser:xtclserver$ $class:gamestate$\n# ---\n";
+static const char* const kTerrain = ".setlevelfilename \"levels:terrains/test10.x\"\n.open\n";
+static const char* const kFarm = ".makebuilding gaertnerei farm north working 0.0 3 0 4 1\n";
+
+TEST_F(BrokenLevelTest, EachFailsWithItsMessageAndTheNextLevelStarts)
+{
+    // The level table's size: one past the last valid index.
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    const std::string numLevels = std::to_string(GameMaster::Instance()->GetNumLevels());
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* message;
+    } cases[] = {
+        {"takentile", std::string(kHeader) + kTerrain + kFarm +
+                          ".makebuilding wohnhaus_01 haus north working 0.0 4 1 5 2\n",
+         "tile (4, 1) holds 'farm' already"},
+        {"unknowntemplate", std::string(kHeader) + kTerrain +
+                                ".makebuilding nosuchhouse haus north working 0.0 3 3 4 4\n",
+         "there is no building template 'nosuchhouse'"},
+        {"mkbdbeforeopen",
+         std::string(kHeader) + ".setlevelfilename \"levels:terrains/test10.x\"\n" + kFarm + ".open\n",
+         "no terrain is loaded"},
+        {"missingterrain", std::string(kHeader) + ".setlevelfilename \"levels:terrains/none.x\"\n.open\n",
+         "gives no terrain"},
+        {"noopen", std::string(kHeader) + ".setmoney 5\n", "opens no terrain"},
+        {"levelcount", std::string(kHeader) + kTerrain + ".setlevel " + numLevels + "\n", "level"},
+        {"workers0", std::string(kHeader) + kTerrain + kFarm + ".setbuildingworkersneeded farm 0\n", "workers"},
+        {"takenname", std::string(kHeader) + kTerrain + kFarm +
+                          ".makebuilding gaertnerei farm north working 0.0 6 6 7 7\n",
+         "building name 'farm' is taken"},
+        {"daterange", std::string(kHeader) + kTerrain + ".settime 100.0 99.0 0 2 29\n", "day"},
+        {"foreignclass", "# ---\n# $parser:xtclserver$ $class:terrain$\n# ---\n" + std::string(kTerrain),
+         "names parser 'xtclserver' and class 'terrain', expected 'xtclserver' and 'gamestate'"},
+        {"truncated", std::string(kHeader) + kTerrain + ".makebuilding \"gaertnerei\" \"fa", "failed"},
+        {"noheader", std::string(kTerrain), "failed"},
+        {"missingfile", "", "there is no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.content.empty()) xtest::WriteFile(temp.File(c.name), c.content);
+        log.text.clear();
+        EXPECT_FALSE(app->LevelLoad(c.name));
+        game = Game::Instance();
+        EXPECT_FALSE(game->IsOpen());
+        EXPECT_EQ(nullptr, ks->Lookup("/game/game/state"));
+        EXPECT_EQ(nullptr, game->GetHead()) << "no manager is left";
+        EXPECT_TRUE(log.Has(std::string("'levels:") + c.name + "' failed")) << log.text;
+        EXPECT_TRUE(log.Has(c.message)) << log.text;
+        std::string closed;
+        ASSERT_TRUE(Tcl("set closed", &closed));
+        EXPECT_EQ("1", closed) << "only the first, loaded game was closed";
+    }
+    // The application server starts the next level as if nothing happened.
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    EXPECT_TRUE(game->IsOpen());
+    EXPECT_EQ(12345, GameScore::Instance()->GetMoney());
+}
+
+// The game's level snapshot: its own commands in their order, the
+// buildings in child order; a level without streets or tracks ends after
+// its last building.
+TEST_F(BrokenLevelTest, SnapshotWithoutStreetsEndsAfterTheLastBuilding)
+{
+    xtest::WriteFile(temp.File("farms"), std::string(kHeader) + kTerrain + ".lookat 1.0 2.0 3.0\n" + kFarm +
+                                             ".makebuilding gaertnerei barn north idle 5.0 6 6 7 7\n");
+    ASSERT_TRUE(app->LevelLoad("farms"));
+    game = Game::Instance();
+    game->SetLevelFileName(xString("levels:farms"));
+    game->SetSaveModeFlags(xRoot::X_SAVE_NOCHILDREN);
+    const std::string file = temp.File("snapshot");
+    ASSERT_TRUE(game->SaveAs(file.c_str()));
+    std::string text = ReadFile(file.c_str());
+    const char* order[] = {".setlevelfilename \"levels:farms\"", ".open", ".lookat 1", ".settime",
+                           ".makebuilding \"gaertnerei\" \"farm\" \"north\" \"working\" 0",
+                           ".makebuilding \"gaertnerei\" \"barn\" \"north\" \"idle\" 5"};
+    size_t at = 0;
+    for (const char* line : order) {
+        size_t found = text.find(line, at);
+        ASSERT_NE(std::string::npos, found) << line << "\n" << text;
+        at = found;
+    }
+    EXPECT_EQ(std::string::npos, text.find(".makestreet")) << text;
+    EXPECT_EQ(std::string::npos, text.find(".maketrack")) << text;
+    EXPECT_EQ(std::string::npos, text.find(".make", text.find('\n', at))) << text;
+}
