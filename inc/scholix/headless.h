@@ -4,7 +4,8 @@
 //  The start-up of the tools and tests that run games without window,
 //  display or sound device (econsim, xscript, the game's tests): after the
 //  script server exists, it creates what the application server's start-up
-//  would and a game needs: the variable server, the content-system bridge
+//  would and a game needs: the variable server (when its class is
+//  registered), the content-system bridge
 //  at "/sys/servers/koval" (without content library), the application
 //  server at "/game" and the audio player at "/game/audioplayer" (open);
 //  each only when nothing stands at its path yet. It defines the empty

@@ -2,7 +2,8 @@
 #define TEST_GAMEFIXTURE_H
 //------------------------------------------------------------------------------
 //  A game object at "/game/game" over the economy's kernel, with the Tcl
-//  server, the content-system server and the audio player it needs;
+//  server and the headless start-up (content-system server, application
+//  server, audio player, empty game callbacks);
 //  "levels:" is the test data's levels folder, whose levels stand on the
 //  10 x 10 test terrain ("terrains/test10.x").
 //  The data files' checksums are not checked.
@@ -10,6 +11,7 @@
 #include "scholix/economyfixture.h"
 #include "scholix/game.h"
 #include "scholix/scholixserver.h"
+#include "scholix/headless.h"
 #include "scholix/gamemaster.h"
 #include "scholix/crctable.h"
 #include "gameutil/audioplayer.h"
@@ -24,11 +26,11 @@ protected:
         X_ADD_MODULE(ks, xTclServer, "xtclserver");
         tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
         ASSERT_TRUE(tcl);
-        ASSERT_TRUE(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
-        app = static_cast<ScholixServer*>(ks->New("scholixserver", "/game"));
+        // The content bridge, the application server at "/game", the audio
+        // player and the empty game callbacks.
+        app = x_headlessstartup(ks);
         ASSERT_TRUE(app);
-        audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
-        ASSERT_TRUE(audio->Open());
+        audio = AudioPlayer::Instance();
         ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", X_TEST_DATA_DIR "/levels/"));
         GameMaster::SetDataFileList(kNoFiles, 0);
         game = static_cast<Game*>(ks->New("game", "/game/game"));

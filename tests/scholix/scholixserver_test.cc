@@ -35,6 +35,11 @@ TEST_F(ScholixServerTest, MissingLevelIsAMessage)
     EXPECT_FALSE(app->LevelLoad("nosuchlevel"));
     EXPECT_TRUE(log.Has("Game::Load(): 'levels:nosuchlevel' failed: there is no such file"));
     EXPECT_FALSE(Game::Instance()->IsOpen());
+    // A saved game is read by the binary reader only: a text level named
+    // as one is refused by its header.
+    EXPECT_FALSE(app->LoadGame("levels:smalltown"));
+    EXPECT_TRUE(log.Has("expected 'xbinscriptserver' and 'gamestate'"));
+    EXPECT_FALSE(Game::Instance()->IsOpen());
     EXPECT_TRUE(app->LevelLoad("smalltown"));
     game = Game::Instance();
 }
@@ -45,9 +50,9 @@ TEST_F(ScholixServerTest, ScriptCommands)
     EXPECT_EQ(2011, app->GetStartYear(3));
     ASSERT_TRUE(Tcl("/game.getforcedtaskset", &result));
     EXPECT_EQ("-1", result);
-    ASSERT_TRUE(Tcl("/game.setforcedtaskset 4; /game.getforcedtaskset", &result));
-    EXPECT_EQ("4", result);
-    EXPECT_EQ(4, app->GetForcedSelectTaskSet());
+    ASSERT_TRUE(Tcl("/game.setforcedtaskset 2; /game.getforcedtaskset", &result));
+    EXPECT_EQ("2", result);
+    EXPECT_EQ(2, app->GetForcedSelectTaskSet());
     ASSERT_TRUE(Tcl("/game.levelload smalltown", &result));
     EXPECT_EQ("true", result);
     game = Game::Instance();

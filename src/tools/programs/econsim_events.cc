@@ -175,7 +175,6 @@ int RunEventsMode(int argc, char** argv)
     Game* game = static_cast<Game*>(ks->New("game", "/game/game"));
     game->Open();
     EventManager* events = EventManager::Instance();
-    if (!events->IsOpen()) events->Open();
     for (int i = 0; i < events->GetNumEvents(); i++) PrintEvent(i, events->GetEvent(i));
 
     game->SetPaused(true);
