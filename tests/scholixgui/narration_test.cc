@@ -16,18 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-xArray<Event::Action> Actions(const char* cell)
-{
-    Event e;
-    xArray<Event::Action> list;
-    e.ParseActions(xString(cell), list);
-    return list;
-}
-
-}  // namespace
-
 class NarrationTest : public EventRunTest {
 protected:
     void SetUp() override
