@@ -19,6 +19,7 @@
 #include "kernel/xroot.h"
 #include "mathlib/vector.h"
 #include "util/xfixedarray.h"
+#include "util/xarray.h"
 #include "util/xstring.h"
 
 class AudioPlayer : public xRoot {
@@ -75,6 +76,17 @@ public:
     void StartSoundAtPosition(const char* name, const vector3& pos);
     bool IsStartRequested(int index) const;
 
+    // Speech files started by their full name ("sound:<name>.wav"). With
+    // no sound device nothing plays, so a started file has stopped at once.
+    void StartFile(const char* fileName);
+    void StopFile(const char* fileName);
+    bool IsFilePlaying(const char* fileName) const;
+    // The files started and stopped so far, in call order.
+    int GetNumFileStarts() const { return this->fileStarts.Size(); }
+    const xString& GetFileStart(int i) const { return this->fileStarts[i]; }
+    int GetNumFileStops() const { return this->fileStops.Size(); }
+    const xString& GetFileStop(int i) const { return this->fileStops[i]; }
+
     // Requests everything to stop at the next Trigger.
     void StopAll() { this->stopRequested = true; }
     bool IsStopRequested() const { return this->stopRequested; }
@@ -92,6 +104,8 @@ private:
 
     xFixedArray<bool> startRequested;
     xFixedArray<SoundDesc> sounds;
+    xArray<xString> fileStarts;
+    xArray<xString> fileStops;
     bool isOpen;
     bool stopRequested;
 };

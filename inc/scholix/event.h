@@ -66,6 +66,8 @@ public:
 
         // The type of a keyword; any other text is fatal.
         static int StringToType(const xString& keyword);
+        // The keyword of a type, null for any other value.
+        static const char* TypeToString(int type);
 
         int type;
         xString argument;
@@ -113,6 +115,8 @@ public:
 
         // The type of a keyword; any other text is fatal.
         static int StringToType(const xString& keyword);
+        // The keyword of a type, null for any other value.
+        static const char* TypeToString(int type);
         // The token of a text (exact, case-sensitive), NoToken when none
         // matches.
         static int StringToToken(const xString& text);
@@ -129,6 +133,8 @@ public:
 
     // The type of a key of the event table; any other text is fatal.
     static Type StringToType(const xString& key);
+    // The key of a type, null for InvalidType and any other value.
+    static const char* TypeToString(int type);
     static Result StringToResult(const xString& text);
     static const char* ResultToString(int result);
 

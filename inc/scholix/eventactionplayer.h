@@ -14,12 +14,12 @@
 //------------------------------------------------------------------------------
 #include "scholix/event.h"
 #include "kernel/xref.h"
+#include "gui/xguiwidget.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
 
 class xRoot;
-class xGuiWidget;
-class xNarratorWindow;
+class NarratorView;
 
 class EventActionPlayer {
 public:
@@ -82,7 +82,7 @@ public:
     double GetCloseTime() const { return this->closeTime; }
     bool IsMessageFirst() const { return this->messageFirst; }
     // The open narrator window, or null.
-    xNarratorWindow* GetNarratorWindow() const;
+    xGuiWidget* GetNarratorWindow() const { return this->narratorWindow.get_unsafe(); }
     const Die& GetDie() const { return this->die; }
 
 private:
@@ -97,6 +97,7 @@ private:
     void ComposeMessage();
     void OpenNarratorWindow(const NarratorMessage& m);
     void ReleaseNarratorWindow();
+    NarratorView* Narrator() const;
 
     bool isOpen;
     bool messageComposed;
@@ -105,7 +106,7 @@ private:
     xString text;
     xString audio;
     xArray<NarratorMessage> queue;
-    xRef<xNarratorWindow> narratorWindow;
+    xRef<xGuiWidget> narratorWindow;
     Die die;
     NarratorMessage current;
     bool playing;

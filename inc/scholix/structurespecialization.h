@@ -22,6 +22,8 @@ public:
     static const char* ToLocaleId(int spec);
     // The number of a key; an unknown key is fatal.
     static int FromString(const xString& key);
+    // The number of a key, or -1 for a key that names none.
+    static int Find(const xString& key);
 };
 
 #endif

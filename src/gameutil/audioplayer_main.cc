@@ -158,3 +158,20 @@ void AudioPlayer::Trigger()
         this->startRequested.Fill(false);
     }
 }
+
+void AudioPlayer::StartFile(const char* fileName)
+{
+    x_assert(fileName);
+    this->fileStarts.Append(xString(fileName));
+}
+
+void AudioPlayer::StopFile(const char* fileName)
+{
+    x_assert(fileName);
+    this->fileStops.Append(xString(fileName));
+}
+
+bool AudioPlayer::IsFilePlaying(const char* /*fileName*/) const
+{
+    return false;
+}

@@ -48,6 +48,12 @@ int FindKey(const char* const* keys, int num, const xString& text)
     return 0;
 }
 
+// The text at an index of a table whose entry 0 is unused, or null.
+const char* KeyAt(const char* const* keys, int num, int index)
+{
+    return ((index >= 1) && (index < num)) ? keys[index] : 0;
+}
+
 // The leading decimal integer after leading blanks, 0 when there is none.
 // Figures beyond the int range are clamped rather than wrapped.
 int LeadingInt(const xString& s)
@@ -101,6 +107,16 @@ int Event::Precondition::StringToType(const xString& keyword)
     return type;
 }
 
+const char* Event::Precondition::TypeToString(int type)
+{
+    return KeyAt(PreconditionKeys, NumPreconditionKeys, type);
+}
+
+const char* Event::Action::TypeToString(int type)
+{
+    return KeyAt(ActionKeys, NumActionKeys, type);
+}
+
 int Event::Action::StringToType(const xString& keyword)
 {
     int type = FindKey(ActionKeys, NumActionKeys, keyword);
@@ -131,6 +147,11 @@ Event::Type Event::StringToType(const xString& key)
     int type = FindKey(TypeKeys, NumTypeKeys, key);
     if (0 == type) x_error("Event::StringToType() Invalid event type '%s'!\n", key.Get());
     return Type(type);
+}
+
+const char* Event::TypeToString(int type)
+{
+    return KeyAt(TypeKeys, NumTypeKeys, type);
 }
 
 Event::Result Event::StringToResult(const xString& text)

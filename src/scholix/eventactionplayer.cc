@@ -11,11 +11,15 @@
 #include "scholix/building.h"
 #include "scholix/structureregistry.h"
 #include "scholix/structurespecialization.h"
+#include "scholix/scholixserver.h"
+#include "scholix/narratorview.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
+#include "video/xvideoserver.h"
 #include "koval/xkovalserver.h"
 #include "locale/xlocaleserver.h"
 #include "base/xtypes.h"
+#include "kernel/xkernelserver.h"
 #include <cstdlib>
 #include <vector>
 
@@ -31,6 +35,12 @@ const float BlinkSeconds = 15.0f;
 double Now()
 {
     return GameTime::Instance()->GetSystemTime();
+}
+
+// Tools that read the event tables without a running game have no clock.
+double ClockOrZero()
+{
+    return GameTime::HasInstance() ? Now() : 0.0;
 }
 
 const GameTimeStamp& Today()
@@ -62,7 +72,7 @@ EventActionPlayer::~EventActionPlayer()
 void EventActionPlayer::Open()
 {
     x_assert(!this->isOpen);
-    x_srand((uint)(int)(Now() * 1000.0));
+    x_srand((uint)(int)(ClockOrZero() * 1000.0));
     this->isOpen = true;
 }
 
@@ -73,8 +83,9 @@ void EventActionPlayer::Close()
     this->isOpen = false;
 }
 
-xNarratorWindow* EventActionPlayer::GetNarratorWindow() const
-{ return 0;
+NarratorView* EventActionPlayer::Narrator() const
+{
+    return dynamic_cast<NarratorView*>(this->narratorWindow.get_unsafe());
 }
 
 int EventActionPlayer::TokenToKnowledgeType(int token)
@@ -160,11 +171,11 @@ void EventActionPlayer::PlayAction(const Event::Action& a, int kind)
         this->messageFirst = true;
         break;
     case Event::Action::ShowKovalPage: this->ShowKovalPage(a.value); break;
-    case Event::Action::EndGame:  break;
+    case Event::Action::EndGame: ScholixServer::Instance()->SetState(ScholixServer::EndGame); break;
     case Event::Action::EndLevel: this->EndLevel(); break;
     case Event::Action::EnableLevel:
         x_assert((a.value >= 0) && (a.value < NumLevels));
-        
+        ScholixServer::Instance()->EnableLevel(a.value);
         break;
     default: break;
     }
@@ -187,6 +198,18 @@ void EventActionPlayer::PlayerMoney(int value)
 
 void EventActionPlayer::Video(const xString& file)
 {
+    xVideoServer* video = xVideoServer::Instance();
+    // Two videos in one pass come from the table, not from a programming
+    // error: the second is skipped.
+    if (video->IsPlaying()) {
+        x_printf("EventActionPlayer: video '%s' skipped, another video plays\n", file.Get());
+        return;
+    }
+    video->SetEnableScaling(false);
+    xString name("video:");
+    name.Append(file);
+    video->PlayFile(name.Get());
+    ScholixServer::Instance()->SetState(ScholixServer::InGameVideo);
 }
 
 void EventActionPlayer::ShowKovalPage(int page)
@@ -237,10 +260,21 @@ xRoot* EventActionPlayer::FindWidget(xRoot* root, const xString& name)
 
 void EventActionPlayer::GuiBlink(const xString& argument)
 {
+    xArray<xString> pieces;
+    argument.Tokenize("/", pieces);
+    x_assert(2 == pieces.Size());
+    // An unknown class finds no window.
+    if (!xKernelServer::Instance()->FindClass(pieces[0].Get())) return;
+    xGuiWidget* window = xGuiServer::Instance()->FindWindowByClass(pieces[0].Get(), 0);
+    if (!window) return;
+    xRoot* found = FindWidget(window, pieces[1]);
+    if (found && found->IsA("xguiwidget")) static_cast<xGuiWidget*>(found)->SetBlinking(true, BlinkSeconds);
 }
 
 void EventActionPlayer::EndLevel()
 {
+    GameScore::Instance()->SetYearOfScoreFreeze(GameTime::Instance()->GetYear());
+    xGuiServer::Instance()->NewWindow("xendlevelmessagebox", true);
 }
 
 //------------------------------------------------------------------------------
@@ -248,20 +282,63 @@ void EventActionPlayer::EndLevel()
 
 void EventActionPlayer::Trigger()
 {
+    bool pageOpen = xKovalServer::HasInstance() && xKovalServer::Instance()->IsPageOpen();
+    bool pdaOpen = xGuiServer::HasInstance() && xKernelServer::Instance()->FindClass("xscholixpdawindow") &&
+                   xGuiServer::Instance()->FindWindowByClass("xscholixpdawindow", 0);
+    if (pageOpen || pdaOpen) this->StopNarration();
+    else this->UpdateNarration();
 }
 
 void EventActionPlayer::ReleaseNarratorWindow()
 {
+    xGuiWidget* w = this->narratorWindow.get_unsafe();
+    if (!w) return;
+    this->narratorWindow.Invalidate();
+    if (w->IsShown()) w->Hide();
+    w->Release();
 }
 
 void EventActionPlayer::StopNarration()
 {
+    if (!this->narratorWindow.isvalid()) return;
+    this->Narrator()->Finish();
+    this->closeTime = Now();
+    this->ReleaseNarratorWindow();
 }
 
 void EventActionPlayer::UpdateNarration()
 {
+    double now = Now();
+    if (this->narratorWindow.isvalid()) {
+        NarratorView* w = this->Narrator();
+        if (w->IsFinished()) {
+            this->playing = false;
+            w->Finish();
+            this->ReleaseNarratorWindow();
+        }
+    } else if (this->playing) {
+        // Shown again from its start once the interruption is 3 s over.
+        if (now > this->closeTime + ResumeDelay) this->OpenNarratorWindow(this->current);
+    } else if ((this->queue.Size() > 0) && (this->queue[0].showTime <= now)) {
+        this->OpenNarratorWindow(this->queue[0]);
+        this->playing = true;
+        this->current = this->queue[0];
+        this->queue.Erase(0);
+    }
+    if (this->playing) {
+        for (int i = 0; i < this->queue.Size(); i++) this->queue[i].showTime = now + NarrationSpacing;
+    }
 }
 
 void EventActionPlayer::OpenNarratorWindow(const NarratorMessage& m)
 {
+    xGuiWidget* widget = xGuiServer::Instance()->NewWindow("xnarratorwindow", false);
+    x_assert(widget);
+    NarratorView* w = dynamic_cast<NarratorView*>(widget);
+    x_assert(w);
+    w->SetPortrait(m.portrait);
+    w->SetText(m.text);
+    w->SetSpeech(m.speech);
+    widget->Show();
+    this->narratorWindow = widget;
 }

@@ -15,7 +15,6 @@
 #include "scholix/structurespecialization.h"
 #include "scholix/techtreemanager.h"
 #include "gameutil/audioplayer.h"
-#include "kernel/xkernelserver.h"
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -152,9 +151,7 @@ bool EventManager::CheckPrecondition(Event& e)
         case Event::Precondition::Wage: holds = Compare(GameMaster::Instance()->GetCurrentWage(), p); break;
         case Event::Precondition::Rena: holds = Compare(Renaturation::Instance()->GetPercentage(), p); break;
         case Event::Precondition::Contermination: {
-            xClass* cls = xKernelServer::Instance()->FindClass("contermination");
-            x_assert(cls);
-            holds = Compare(registry->CountBuildingsByClass(cls), p);
+            holds = Compare(registry->CountBuildingsByClass(GetConterminationClass()), p);
             break;
         }
         case Event::Precondition::Communication:
@@ -269,6 +266,7 @@ void EventManager::FireEvent(Event& e)
 
 void EventManager::Trigger()
 {
+    this->gameCalls.trigger++;
     this->ProcessPendingEvents();
     this->player.Trigger();
 }
@@ -447,5 +445,8 @@ bool EventManager::StringToState(const xString& text, xString& reason)
             this->pendingEvents.Append(&e);
         }
     }
+    this->ComputeKnowledgeTotals();
+    // The saved states stand for the task sets: they are not applied again.
+    this->SetTaskSetsLoaded(true);
     return true;
 }

@@ -168,6 +168,7 @@ void Game::Open()
 
     this->CreateManager(this->refEventManager, "eventmanager", "event", "refEventManager");
     this->refEventManager->Register();
+    this->refEventManager->Open();
 
     this->CreateManager(this->refArchiveManager, "archivemanager", "archive", "refArchiveManager");
 

@@ -6,6 +6,7 @@
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
+#include "kernel/xfileserver2.h"
 #include "video/xvideoserver.h"
 
 namespace {
@@ -25,6 +26,9 @@ ScholixServer* x_headlessstartup(xKernelServer* ks)
     if (ks->FindClass("xvariableserver")) NewIfMissing(ks, "xvariableserver", "/sys/servers/variable");
     NewIfMissing(ks, "xkovalserver", "/sys/servers/koval");
     x_headlessvideo(ks);
+    // The event table's voice-overs are checked below "sound:".
+    xFileServer2* fs = ks->GetFileServer();
+    if (fs->IsUnresolved(fs->GetAssign("sound").Get())) fs->SetAssign("sound", "home:data/sounds/");
     ScholixServer* app = static_cast<ScholixServer*>(ks->NewTyped("scholixserver", "/game"));
     x_assert(app);
     if (!ks->Lookup("/game/audioplayer")) {

@@ -40,15 +40,6 @@ const char* FilePart(const char* entry)
     }
     return part;
 }
-
-// The specialization of a key, or -1 for a key that names none.
-int SpecializationOrNone(const xString& key)
-{
-    for (int spec = 0; spec < StructureSpecialization::NumSpecializations; spec++) {
-        if (key == StructureSpecialization::ToString(spec)) return spec;
-    }
-    return -1;
-}
 }
 
 StructureFactory::StructureFactory() : templatesLoaded(false)
@@ -246,7 +237,7 @@ Structure* StructureFactory::FindTemplateOrNull(const xString& name) const
 {
     Structure* t = this->FindByResourceName(name);
     if (t) return t;
-    int spec = SpecializationOrNone(name);
+    int spec = StructureSpecialization::Find(name);
     return (spec < 0) ? 0 : this->FindTemplateBySpecialization(spec);
 }
 

@@ -130,12 +130,19 @@ const char* StructureSpecialization::ToLocalizedName(int spec)
     return xLocaleServer::Instance()->GetLocaleText(ToLocaleId(spec));
 }
 
-int StructureSpecialization::FromString(const xString& key)
+int StructureSpecialization::Find(const xString& key)
 {
     for (int i = 0; i < NumSpecializations; i++) {
         if (key == kSpecs[i].key) {
             return i;
         }
     }
+    return -1;
+}
+
+int StructureSpecialization::FromString(const xString& key)
+{
+    int spec = Find(key);
+    if (spec >= 0) return spec;
     x_error("StructureSpecialization::FromString(): Error can't convert '%s'! Unknown Specialization!\n", key.Get());
 }

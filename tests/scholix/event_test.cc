@@ -124,7 +124,12 @@ TEST(Event, TypeKeysAndResultTextsAreExact)
 {
     const char* keys[] = {"Renaturierung", "Landwirtschaft", "Mikroflorantis", "Genetik",
                           "HumanFlorantis", "TaskableDirect", "Direkt"};
-    for (int i = 0; i < 7; i++) EXPECT_EQ(i + 1, Event::StringToType(xString(keys[i])));
+    for (int i = 0; i < 7; i++) {
+        EXPECT_EQ(i + 1, Event::StringToType(xString(keys[i])));
+        EXPECT_STREQ(keys[i], Event::TypeToString(i + 1));
+    }
+    EXPECT_EQ(nullptr, Event::TypeToString(0));
+    EXPECT_EQ(nullptr, Event::TypeToString(8));
     X_EXPECT_FATAL(Event::StringToType(xString("direkt")), "Event::StringToType\\(\\) Invalid event type 'direkt'!");
     X_EXPECT_FATAL(Event::StringToType(xString("Direkt ")), "Invalid event type 'Direkt '!");
 
@@ -138,6 +143,10 @@ TEST(Event, TypeKeysAndResultTextsAreExact)
 
     EXPECT_EQ(P::Contermination, P::StringToType(xString("contermination")));
     EXPECT_EQ(A::EnableLevel, A::StringToType(xString("enablelevel")));
+    EXPECT_STREQ("contermination", P::TypeToString(P::Contermination));
+    EXPECT_STREQ("enablelevel", A::TypeToString(A::EnableLevel));
+    EXPECT_EQ(nullptr, P::TypeToString(13));
+    EXPECT_EQ(nullptr, A::TypeToString(0));
     EXPECT_EQ(10, A::StringToToken(xString("Gem\xfcse")));
     EXPECT_EQ(12, A::StringToToken(xString("Milchk\xfche")));
     EXPECT_EQ(18, A::StringToToken(xString("Medikamente")));

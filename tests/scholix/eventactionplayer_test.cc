@@ -7,18 +7,6 @@
 #include "scholix/statisticsnapshot.h"
 #include <vector>
 
-namespace {
-
-xArray<Event::Action> Actions(const char* cell)
-{
-    Event e;
-    xArray<Event::Action> list;
-    e.ParseActions(xString(cell), list);
-    return list;
-}
-
-}  // namespace
-
 class ActionPlayerTest : public EventRunTest {
 protected:
     void SetUp() override

@@ -46,6 +46,14 @@ protected:
         e.SetState(Event::Waiting);
         return e;
     }
+    // The actions of one cell text.
+    static xArray<Event::Action> Actions(const char* cell)
+    {
+        Event e;
+        xArray<Event::Action> list;
+        e.ParseActions(xString(cell), list);
+        return list;
+    }
     Event& Find(const char* name)
     {
         Event* e = em->FindEvent(xString(name));

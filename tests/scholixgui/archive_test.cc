@@ -46,7 +46,9 @@ protected:
         TclTest::SetUp();
         ks->AddPackage(x_addguipackage);
         ks->AddPackage(x_addscholixpackage);
-        ks->AddPackage(x_addscholixguipackage);
+        // The game windows this test needs, without the real event window:
+        // a recording one stands in for it.
+        X_ADD_MODULE(ks, xArchiveWindow, "xarchivewindow");
         RecordingEventWindow::shownNames.clear();
         gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
         ASSERT_TRUE(gui->Open());

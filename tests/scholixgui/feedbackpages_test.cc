@@ -2,6 +2,7 @@
 //  Task pages: a click on a building with a task opens the task's content
 //  page; the page's result decides the task, counting failed attempts.
 //------------------------------------------------------------------------------
+#include "scholixgui/xeventwindow.h"
 #include "scholix/feedbackfixture.h"
 #include "scholix/event.h"
 #include "scholix/eventmanager.h"
@@ -99,19 +100,6 @@ TEST_F(FeedbackPagesTest, TheControlMenuReopensTheEventsOwnPage)
     EXPECT_FALSE(house->HasTask("t1"));
 }
 
-namespace {
-// Keeps the event and the building it was given.
-class TaskEventWindow : public xGuiClientWindow, public EventView {
-public:
-    void SetEvent(const Event& e) override { event = e; }
-    void SetBuilding(Building* b) override { building = b; }
-    Event event;
-    Building* building = nullptr;
-};
-} // namespace
-
-X_IMPLEMENT_CLASS_NOCMDS(TaskEventWindow, "xguiclientwindow");
-
 // With a GUI: the event window stands in for pages the player cannot open,
 // and the control menu hears of opened pages.
 class FeedbackTaskWindowTest : public FeedbackPagesTest {
@@ -120,16 +108,15 @@ protected:
     {
         FeedbackPagesTest::SetUp();
         ks->AddPackage(x_addscholixguipackage);
-        X_ADD_MODULE(ks, TaskEventWindow, "xeventwindow");
         OpenGui();
         menu = static_cast<xScholixControlMenu*>(gui->NewWindow("xscholixcontrolmenu", true));
         // A bar along the bottom, away from the mouse.
         menu->SetRect(xGuiRect(0.0f, 0.9f, 1.0f, 1.0f));
     }
     void Click(int button) { FeedbackTest::Click(house, button); }
-    TaskEventWindow* EventWindow()
+    xEventWindow* EventWindow()
     {
-        return static_cast<TaskEventWindow*>(gui->FindWindowByClass("xeventwindow", nullptr));
+        return static_cast<xEventWindow*>(gui->FindWindowByClass("xeventwindow", nullptr));
     }
     xScholixControlMenu* menu = nullptr;
 };
@@ -148,10 +135,10 @@ TEST_F(FeedbackTaskWindowTest, ALeftClickOpensThePageOrForKovalMinusOneTheEventW
     Task("windowed", -1, 1);
     Click(0);
     EXPECT_FALSE(koval->IsPageOpen());
-    TaskEventWindow* w = EventWindow();
+    xEventWindow* w = EventWindow();
     ASSERT_TRUE(w);
-    EXPECT_STREQ("windowed", w->event.GetName().Get());
-    EXPECT_EQ(house, w->building);
+    EXPECT_STREQ("windowed", w->GetEvent().GetName().Get());
+    EXPECT_EQ(house, w->GetBuilding());
     EXPECT_TRUE(w->IsShown());
     EXPECT_FALSE(menu->GetAwaitingKovalPage());
 }
@@ -167,7 +154,7 @@ TEST_F(FeedbackTaskWindowTest, TheRightClickOpensTheEventWindowOnlyInCheatMode)
     EXPECT_TRUE(GameMaster::Instance()->IsCheated());
     Click(1);
     ASSERT_TRUE(EventWindow());
-    EXPECT_STREQ("t1", EventWindow()->event.GetName().Get());
+    EXPECT_STREQ("t1", EventWindow()->GetEvent().GetName().Get());
     EXPECT_FALSE(koval->IsPageOpen());
     menu->ToggleCheats();
     EXPECT_FALSE(fb->GetCheatsActive());

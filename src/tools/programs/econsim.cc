@@ -1,5 +1,6 @@
 //------------------------------------------------------------------------------
-//  econsim [--levels DIR] [--yearly] [--scenario FILE] LEVEL DAYS: runs a
+//  econsim [--levels DIR] [--yearly] [--scenario FILE] [--eventlog]
+//  [--forcetaskset N] LEVEL DAYS: runs a
 //  level of the game without a window or a sound device for DAYS game days
 //  and prints one line per day:
 //
@@ -17,8 +18,12 @@
 //
 //  --yearly prints a block for each stored statistic snapshot instead of
 //  the days (econsim_yearly.cc); --scenario FILE runs the player's actions
-//  of a file on their days (econsim_scenario.cc); "econsim --bench" times
-//  the daily economy of generated towns (econsim_bench.cc).
+//  of a file on their days (econsim_scenario.cc); --eventlog the life of the
+//  level's events (econsim_eventlog.cc). --forcetaskset N plays the level's
+//  select task set N (from 1) as the game's option does; without it one is
+//  drawn. "econsim --bench" times the daily economy of generated towns
+//  (econsim_bench.cc); "econsim --events" prints the level's event table
+//  (econsim_events.cc).
 //
 //  LEVEL is the name of a file in the levels folder ("levels:", the home
 //  folder's "levels/" unless --levels names another folder, as tests do
@@ -40,6 +45,8 @@
 #include "locale/xlocaleserver.h"
 #include "file/xfilepackage.h"
 #include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
+#include "scholixgui/scholixguipackage.h"
 #include "gameutil/gameutilpackage.h"
 #include "gameutil/audioplayer.h"
 #include "koval/xkovalpackage.h"
@@ -49,6 +56,7 @@
 #include "gui/xguiserver.h"
 #include "gui/xguimessagebox.h"
 #include "scholix/feedbackmanager.h"
+#include "scholix/eventmanager.h"
 #include "scholix/headless.h"
 #include "scholix/scholixserver.h"
 #include "scholix/gametime.h"
@@ -89,6 +97,15 @@ const int kMaxDays = 1000000;
 bool IsPlainLevelName(const char* name)
 {
     return (0 != *name) && !strchr(name, '/') && !strchr(name, '\\') && !strchr(name, ':') && !strstr(name, "..");
+}
+
+bool ParseTaskSet(const char* text, int& n)
+{
+    char* end = nullptr;
+    long v = strtol(text, &end, 10);
+    if ((end == text) || (0 != *end) || (v < 0) || (v > 1000)) return false;
+    n = int(v);
+    return true;
 }
 
 bool ParseDays(const char* text, int& days)
@@ -161,6 +178,11 @@ StderrLog stderrLog;
 //------------------------------------------------------------------------------
 //  what the modes share
 
+unsigned econsim::FixedSeedClock()
+{
+    return 0;
+}
+
 std::string econsim::Utf8(const xString& s)
 {
     return x_cp1252toutf8(s.Get());
@@ -194,6 +216,7 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
 
     xFileServer2* fs = ks->GetFileServer();
     fs->SetAssign("data", "home:data/");
+    fs->SetAssign("sound", "home:data/sounds/");
     fs->SetAssign("levels", levelsFolder.c_str());
     const std::string path = std::string("levels:") + level;
     if (!fs->FileExists(path.c_str())) {
@@ -215,6 +238,12 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
     x_assert(ks->New("xguiwindow", "/res/gui/root"));
     gui->SetRootWindow("root");
 
+    // Narration opens its windows through the GUI server.
+    if (!ks->FindClass("xnarratorwindow")) ks->AddPackage(x_addscholixguipackage);
+    app->SetForcedSelectTaskSet(this->forcedTaskSet);
+    // Without a forced set the game draws one seeded by the time of day;
+    // a fixed seed keeps the same run printing the same.
+    EventManager::SetSeedClock(econsim::FixedSeedClock);
     const bool loaded = app->LevelLoad(level);
     this->game = loaded ? Game::Instance() : nullptr;
     if (!loaded) {
@@ -222,6 +251,7 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
         this->Close();
         return 1;
     }
+    this->game = Game::Instance();
     return 0;
 }
 
@@ -284,12 +314,18 @@ void econsim::Sim::RunDay(const std::function<void()>& afterFrame)
     }
 }
 
+// econsim_events.cc
+int RunEventsMode(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    if ((argc >= 2) && (0 == strcmp(argv[1], "--events"))) return RunEventsMode(argc, argv);
     std::string levelsFolder = "home:levels/";
     bool yearly = false;
     const char* scenarioFile = nullptr;
     bool bench = false;
+    bool events = false;
+    int forcedTaskSet = -1;
     std::vector<const char*> args;
     for (int i = 1; i < argc; i++) {
         const bool hasValue = (i + 1 < argc);
@@ -306,6 +342,13 @@ int main(int argc, char** argv)
             yearly = true;
         } else if (0 == strcmp(argv[i], "--bench")) {
             bench = true;
+        } else if (0 == strcmp(argv[i], "--eventlog")) {
+            events = true;
+        } else if (0 == strcmp(argv[i], "--forcetaskset") && hasValue) {
+            if (!ParseTaskSet(argv[++i], forcedTaskSet)) {
+                fprintf(stderr, "econsim: --forcetaskset takes a number from 0, not '%s'\n", argv[i]);
+                return 2;
+            }
         } else {
             args.push_back(argv[i]);
         }
@@ -314,8 +357,10 @@ int main(int argc, char** argv)
     bool unknownOption = false;
     for (const char* a : args) unknownOption = unknownOption || (0 == strncmp(a, "--", 2));
     if (bench || unknownOption || (args.size() != 2)) {
-        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--scenario FILE] LEVEL DAYS\n"
-                        "       econsim --bench\n");
+        fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--scenario FILE] [--eventlog] [--forcetaskset N]\n"
+                        "               LEVEL DAYS\n"
+                        "       econsim --bench\n"
+                        "       econsim --events LEVEL [--forcetaskset N]\n");
         return 2;
     }
     const char* level = args[0];
@@ -333,15 +378,19 @@ int main(int argc, char** argv)
     if (scenarioFile && !scenario.Load(scenarioFile)) return 2;
 
     econsim::Sim sim;
+    sim.SetForcedTaskSet(forcedTaskSet);
     const int opened = sim.Open(levelsFolder, level);
     if (0 != opened) return opened;
 
     Infrastructure* infra = sim.GetInfrastructure();
     TickerReader ticker;
     econsim::YearlyDump yearlyDump;
+    econsim::EventLog eventLog;
     for (int day = 1; day <= days; day++) {
         if (scenarioFile) scenario.RunDay(day);
-        if (yearly) {
+        if (events) {
+            sim.RunDay([&eventLog, day]() { eventLog.Observe(day); });
+        } else if (yearly) {
             sim.RunDay([&yearlyDump]() { yearlyDump.PrintNewSnapshots(); });
         } else {
             sim.RunDay();

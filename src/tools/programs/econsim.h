@@ -6,8 +6,11 @@
 //  file econsim_<mode>.cc.
 //------------------------------------------------------------------------------
 #include "util/xstring.h"
+#include "kernel/xref.h"
+#include "gui/xguiwidget.h"
 #include <functional>
 #include <string>
+#include <vector>
 
 class xKernelServer;
 class Game;
@@ -21,6 +24,10 @@ std::string Utf8(const xString& s);
 // The date as the player sees it ("1 Januar 2011").
 std::string DisplayDate(const GameTimeStamp& internal);
 
+// Seeds the draw of a select task set in place of the time of day, so that
+// the same run prints the same.
+unsigned FixedSeedClock();
+
 // A kernel with the game's packages and a game with its level loaded.
 class Sim {
 public:
@@ -33,6 +40,8 @@ public:
     // 1 when it does not load, 2 when there is no such file (the message
     // is written to standard error).
     int Open(const std::string& levelsFolder, const char* level);
+    // The select task set the next Open plays (-1: one is drawn).
+    void SetForcedTaskSet(int n) { this->forcedTaskSet = n; }
     // One frame: the clock steps, then the kernel and the game run.
     void Frame();
     // Frames until the game's day count changes, each followed by the
@@ -59,6 +68,7 @@ private:
     xKernelServer* ks = nullptr;
     Game* game = nullptr;
     std::string answeredBoxes;
+    int forcedTaskSet = -1;
 };
 
 // --yearly: a block for each snapshot the statistics store, printed in the
@@ -90,6 +100,25 @@ private:
 
 // --bench: towns of 100, 500 and 2,000 buildings; exit status.
 int RunBench();
+
+// --eventlog: every change of the events, narration shown, ticker post and
+// changed state text, printed in the frame it happened.
+class EventLog {
+public:
+    void Observe(int day);
+
+private:
+    struct Known {
+        int state = 0;
+        int result = 0;
+    };
+    void Print(int day, const std::string& what);
+
+    std::vector<Known> known;
+    xRef<xGuiWidget> narration;
+    double tickerSeen = -1.0;
+    std::string state;
+};
 
 }
 

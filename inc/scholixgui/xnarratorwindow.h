@@ -1,0 +1,46 @@
+#ifndef XNARRATORWINDOW_H
+#define XNARRATORWINDOW_H
+//------------------------------------------------------------------------------
+//  xNarratorWindow (class "xnarratorwindow"): a narrator's message during a
+//  game: a portrait, a text and, optionally, its spoken version. No title
+//  bar, buttons or frame, not modal: play goes on underneath. At most one
+//  shows at a time; the event action player polls it each frame until the
+//  narration is over.
+//
+//  The narration ends when its speech stops or, without speech, after more
+//  than 10 s of game clock (which stands still while the game is paused).
+//  The portrait and text labels come with the GUI toolkit's widgets; this
+//  version keeps the texts, the speech and the shown time.
+//------------------------------------------------------------------------------
+#include "gui/xguiclientwindow.h"
+#include "scholix/narratorview.h"
+#include "util/xstring.h"
+
+class xNarratorWindow : public xGuiClientWindow, public NarratorView {
+public:
+    xNarratorWindow();
+    virtual ~xNarratorWindow();
+
+    virtual void OnShow() override;
+    virtual void OnHide() override;
+    virtual void OnFrame() override;
+
+    void SetPortrait(const xString& brush) override { this->portrait = brush; }
+    void SetText(const xString& text) override { this->text = text; }
+    void SetSpeech(const xString& file) override { this->speech = file; }
+    const xString& GetPortrait() const { return this->portrait; }
+    const xString& GetText() const { return this->text; }
+    const xString& GetSpeech() const { return this->speech; }
+    double GetShownTime() const { return this->shownTime; }
+
+    void Finish() override;
+    bool IsFinished() const override;
+
+private:
+    xString portrait;
+    xString text;
+    xString speech;
+    double shownTime;
+};
+
+#endif

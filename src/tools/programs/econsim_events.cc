@@ -1,0 +1,204 @@
+//------------------------------------------------------------------------------
+//  econsim --events [--levels DIR] LEVEL [--forcetaskset N]: opens the
+//  level headless and prints its events: first every event of the event
+//  table with every field the table reader fills (in table order), then the
+//  state of every event once the level's task sets are loaded, and the
+//  knowledge totals of the five areas.
+//
+//      event <index> "<name>" | type T | number N | year Y | delay D |
+//          loops L every D days | koval K | retries R
+//        precondition <keyword> <comparison> "<argument>" value V
+//        pre|positive|negative <keyword> "<argument>" value V token T
+//      states (select task set N|drawn)
+//        "<name>" <state>
+//      knowledge <area> <total> (five lines)
+//
+//  --forcetaskset N loads the level's select task set N (from 1) as the
+//  game's option of that name does; without it (or with 0) one is drawn.
+//  Exit status: 0, 1 when the level does not load, 2 on a usage error.
+//------------------------------------------------------------------------------
+#include "econsim.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xtimeserver.h"
+#include "base/xloghandler.h"
+#include "base/xcodepage.h"
+#include "script/xscriptpackage.h"
+#include "variable/xvariablepackage.h"
+#include "misc/xmiscpackage.h"
+#include "locale/xlocalepackage.h"
+#include "locale/xlocaleserver.h"
+#include "file/xfilepackage.h"
+#include "gui/xguipackage.h"
+#include "gameutil/gameutilpackage.h"
+#include "gameutil/audioplayer.h"
+#include "koval/xkovalpackage.h"
+#include "scholix/scholixpackage.h"
+#include "scholix/scholixserver.h"
+#include "scholix/game.h"
+#include "scholix/eventmanager.h"
+#include "scholix/knowledge.h"
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class StderrLog : public xLogHandler {
+public:
+    void Print(const char* fmt, va_list args) override { vfprintf(stderr, fmt, args); }
+    void Message(const char* fmt, va_list args) override { vfprintf(stderr, fmt, args); }
+    void Error(const char* fmt, va_list args) override { vfprintf(stderr, fmt, args); }
+};
+
+const char* const kStateNames[] = {"Inactive", "Waiting", "Pending", "Fired"};
+const char* const kComparisons[] = {">", "<", "="};
+
+std::string Utf8(const xString& s)
+{
+    return x_cp1252toutf8(s.Get());
+}
+
+std::string Quoted(const xString& s)
+{
+    return "\"" + Utf8(s) + "\"";
+}
+
+void PrintActions(const char* kind, const xArray<Event::Action>& actions)
+{
+    for (int i = 0; i < actions.Size(); i++) {
+        const Event::Action& a = actions[i];
+        printf("  %s %s %s value %d token %d\n", kind, Event::Action::TypeToString(a.type), Quoted(a.argument).c_str(),
+               a.value, a.token);
+    }
+}
+
+void PrintEvent(int index, const Event& e)
+{
+    printf("event %d %s | type %s | number %d | year %d | delay %g | loops %d every %d days | koval %d | retries %d\n",
+           index, Quoted(e.GetName()).c_str(), Event::TypeToString(e.GetType()), e.GetNumber(), e.GetDate().GetYear(),
+           e.GetDelay(), e.GetMaxLoopCount(), e.GetLoopDelay(), e.GetKovalPage(), e.GetRetries());
+    const xArray<Event::Precondition>& pre = e.GetPreconditions();
+    for (int i = 0; i < pre.Size(); i++) {
+        const Event::Precondition& p = pre[i];
+        printf("  precondition %s %s %s value %d\n", Event::Precondition::TypeToString(p.type),
+               kComparisons[p.comparison], Quoted(p.argument).c_str(), p.value);
+    }
+    PrintActions("pre", e.GetPreActions());
+    PrintActions("positive", e.GetPositiveActions());
+    PrintActions("negative", e.GetNegativeActions());
+}
+
+bool IsPlainLevelName(const char* name)
+{
+    return (0 != *name) && !strchr(name, '/') && !strchr(name, '\\') && !strchr(name, ':') && !strstr(name, "..");
+}
+
+bool ParseTaskSet(const char* text, int& n)
+{
+    char* end = nullptr;
+    long v = strtol(text, &end, 10);
+    if ((end == text) || (0 != *end) || (v < 0) || (v > 1000)) return false;
+    n = int(v);
+    return true;
+}
+
+int Usage()
+{
+    fprintf(stderr, "usage: econsim --events [--levels DIR] LEVEL [--forcetaskset N]\n");
+    return 2;
+}
+
+}
+
+int RunEventsMode(int argc, char** argv)
+{
+    std::string levelsFolder = "home:levels/";
+    const char* level = nullptr;
+    int forced = -1;
+    for (int i = 2; i < argc; i++) {
+        if ((0 == strcmp(argv[i], "--levels")) && (i + 1 < argc) && argv[i + 1][0]) {
+            levelsFolder = argv[++i];
+            if ('/' != levelsFolder.back()) levelsFolder += "/";
+        } else if ((0 == strcmp(argv[i], "--forcetaskset")) && (i + 1 < argc)) {
+            if (!ParseTaskSet(argv[++i], forced)) {
+                fprintf(stderr, "econsim: --forcetaskset takes a number from 0, not '%s'\n", argv[i]);
+                return 2;
+            }
+        } else if (!level && ('-' != argv[i][0])) {
+            level = argv[i];
+        } else {
+            return Usage();
+        }
+    }
+    if (!level) return Usage();
+    if (!IsPlainLevelName(level)) {
+        fprintf(stderr, "econsim: refused level name '%s': give the name of a file in the levels folder\n", level);
+        return 2;
+    }
+
+    StderrLog log;
+    xKernelServer* ks = new xKernelServer;
+    ks->SetLogHandler(&log);
+    ks->AddPackage(x_addscriptpackage);
+    ks->AddPackage(x_addvariablepackage);
+    ks->AddPackage(x_addmiscpackage);
+    ks->AddPackage(x_addlocalepackage);
+    ks->AddPackage(x_addfilepackage);
+    ks->AddPackage(x_addguipackage);
+    ks->AddPackage(x_addgameutilpackage);
+    ks->AddPackage(x_addkovalpackage);
+    ks->AddPackage(x_addscholixpackage);
+    xFileServer2* fs = ks->GetFileServer();
+    fs->SetAssign("data", "home:data/");
+    fs->SetAssign("sound", "home:data/sounds/");
+    fs->SetAssign("levels", levelsFolder.c_str());
+    const std::string path = std::string("levels:") + level;
+    if (!fs->FileExists(path.c_str())) {
+        fprintf(stderr, "econsim: there is no level '%s' in the levels folder\n", level);
+        delete ks;
+        return 2;
+    }
+    x_assert(ks->NewTyped("xtclserver", "/sys/servers/script"));
+    x_assert(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
+    xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
+    x_assert(locale && locale->Open());
+    locale->AddLocaleTable("data:tables/locale.xml");
+    x_assert(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
+    // The application server first: the game lives below it and asks it
+    // for the forced task set.
+    ScholixServer* server = static_cast<ScholixServer*>(ks->New("scholixserver", "/game"));
+    server->SetForcedSelectTaskSet(forced);
+    EventManager::SetSeedClock(econsim::FixedSeedClock);
+    AudioPlayer* audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
+    x_assert(audio->Open());
+    Game* game = static_cast<Game*>(ks->New("game", "/game/game"));
+    game->Open();
+    EventManager* events = EventManager::Instance();
+    for (int i = 0; i < events->GetNumEvents(); i++) PrintEvent(i, events->GetEvent(i));
+
+    game->SetPaused(true);
+    const bool loaded = game->Load(xString(path.c_str()));
+    if (!loaded) {
+        fprintf(stderr, "econsim: the level '%s' does not load (see the log above)\n", level);
+        if (game->IsOpen()) game->Close();
+        delete ks;
+        return 1;
+    }
+    events->LoadTaskSets();
+    if (forced >= 1) printf("states (select task set %d)\n", forced);
+    else printf("states (select task set drawn)\n");
+    for (int i = 0; i < events->GetNumEvents(); i++) {
+        const Event& e = events->GetEvent(i);
+        printf("  %s %s\n", Quoted(e.GetName()).c_str(), kStateNames[e.GetState()]);
+    }
+    for (int area = 0; area < EventManager::NumKnowledgeAreas; area++) {
+        printf("knowledge %s %d\n", Knowledge::TypeToString(area), events->GetTotalKnowledge(area));
+    }
+    fflush(stdout);
+    game->Close();
+    delete ks;
+    return 0;
+}

@@ -1,0 +1,87 @@
+//------------------------------------------------------------------------------
+//  econsim --events, run as a program over the shipped level 0: each of its
+//  select task sets loads, switches on its own events and totals the
+//  knowledge; a set beyond the level's count and broken arguments fail.
+//------------------------------------------------------------------------------
+#include "support/xtestsupport.h"
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct EventsRun {
+    int status;  // exit status, or -1 when the program did not exit
+    std::string out;
+    std::string err;
+};
+
+EventsRun EconsimEvents(const std::vector<std::string>& args)
+{
+    xtest::TempDir dir;
+    std::string cmd = "HOME='" + dir.Path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= '" X_HOME_DIR
+                      "/bin/linux/econsim' --events";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " >'" + dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
+    int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, xtest::ReadFile(dir.File("out.txt")),
+            xtest::ReadFile(dir.File("err.txt"))};
+}
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return std::string::npos != text.find(part);
+}
+
+}
+
+TEST(EconsimEvents, EachSelectSetOfLevelZeroLoads)
+{
+    // The first events of each select set, and the Direkt event that
+    // waits for a task of the first set.
+    const struct {
+        const char* set;
+        const char* waiting;
+        const char* inactive;
+        bool praise;
+    } cases[] = {
+        {"1", "\"10 Trockenzeit\" Waiting", "\"12 Reiche Ernte\" Inactive", true},
+        {"2", "\"12 Reiche Ernte\" Waiting", "\"14 Unruhe in der Baeckerei\" Inactive", false},
+        {"3", "\"14 Unruhe in der Baeckerei\" Waiting", "\"10 Trockenzeit\" Inactive", false},
+    };
+    for (const auto& c : cases) {
+        EventsRun run = EconsimEvents({"testlevel_0", "--forcetaskset", c.set});
+        ASSERT_EQ(0, run.status) << c.set << run.err;
+        EXPECT_TRUE(Has(run.out, "event 0 \"1 Willkommen in der Savanne\" | type TaskableDirect | number 1"));
+        EXPECT_TRUE(Has(run.out, "  pre audio \"speech/ev01_willkommen\""));
+        EXPECT_TRUE(Has(run.out, std::string("states (select task set ") + c.set + ")")) << run.out;
+        EXPECT_TRUE(Has(run.out, "\"1 Willkommen in der Savanne\" Waiting")) << c.set;
+        EXPECT_TRUE(Has(run.out, c.waiting)) << c.set;
+        EXPECT_TRUE(Has(run.out, c.inactive)) << c.set;
+        EXPECT_TRUE(Has(run.out, c.praise ? "\"Lob der UN\" Waiting" : "\"Lob der UN\" Inactive")) << c.set;
+        EXPECT_TRUE(Has(run.out, "knowledge HumanFlorantis ")) << c.set;
+    }
+
+    EventsRun drawn = EconsimEvents({"testlevel_0"});
+    EXPECT_EQ(0, drawn.status) << drawn.err;
+    EXPECT_TRUE(Has(drawn.out, "states (select task set drawn)"));
+
+    EventsRun beyond = EconsimEvents({"testlevel_0", "--forcetaskset", "4"});
+    EXPECT_NE(0, beyond.status);
+    EXPECT_TRUE(Has(beyond.err, "select taskset #'4' does not exist for current level #'0', level only has '3'"))
+        << beyond.err;
+}
+
+TEST(EconsimEvents, RefusesBrokenArguments)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"testlevel_0", "--forcetaskset"}, {"testlevel_0", "--forcetaskset", "x"},
+        {"testlevel_0", "--forcetaskset", "-1"}, {"../levels/testlevel_0"}, {"testlevel_0", "extra"},
+    };
+    for (const auto& args : cases) {
+        EventsRun run = EconsimEvents(args);
+        EXPECT_EQ(2, run.status) << (args.empty() ? "" : args.back());
+    }
+}

@@ -1,0 +1,516 @@
+//------------------------------------------------------------------------------
+//  The event manager's tables: reading the event table (names, numbers,
+//  column texts, the split tables and their fallback), the faults it
+//  refuses, the task sets, the integrity check and the knowledge totals.
+//
+//  Each test writes its own small tables as SpreadsheetML into a temporary
+//  "data:" folder; the game master's communications and the structure
+//  templates are the shipped ones.
+//------------------------------------------------------------------------------
+#include "scholix/gamefixture.h"
+#include "scholix/eventmanager.h"
+#include "scholix/gamemaster.h"
+#include "scholix/gametime.h"
+#include "scholix/scholixserver.h"
+#include "scholix/structurefactory.h"
+#include "kernel/xfileserver2.h"
+#include <sys/stat.h>
+#include <map>
+
+namespace {
+// One row of the event table by column title; missing columns are empty
+// cells.
+typedef std::map<std::string, std::string> EventRow;
+
+const char* const kEventColumns[] = {
+    "Event Name",         "Year",
+    "Delay",              "Loopcount",
+    "Loopdelay",          "Event Type",
+    "KOVAL",              "Preconditions",
+    "Preactions",         "Positive Effects",
+    "Negative Effects",   "Retries",
+    "Vorher Wer",         "Vorher Ticker",
+    "Vorher Sprache",     "Vorher Voiceover",
+    "Danach Positiv Wer", "Danach Positiv Ticker",
+    "Danach Positiv Sprache", "Danach Positiv Voiceover",
+    "Danach Negativ Wer", "Danach Negativ Ticker",
+    "Danach Negativ Sprache", "Danach Negativ Voiceover",
+};
+
+// The event table as the spreadsheet holds it: the title row, then one row
+// per event.
+std::string EventTable(const std::vector<EventRow>& rows)
+{
+    std::vector<std::vector<std::string>> table(1);
+    for (const char* title : kEventColumns) table[0].push_back(title);
+    for (const EventRow& r : rows) {
+        std::vector<std::string> cells;
+        for (const char* title : kEventColumns) {
+            auto it = r.find(title);
+            cells.push_back(it == r.end() ? "" : it->second);
+        }
+        table.push_back(cells);
+    }
+    return Workbook(table);
+}
+
+EventRow Task(const std::string& name, const std::string& type = "Renaturierung")
+{
+    return {{"Event Name", name}, {"Event Type", type}, {"KOVAL", "-1"}};
+}
+
+EventRow Direkt(const std::string& name)
+{
+    return {{"Event Name", name}, {"Event Type", "Direkt"}};
+}
+
+EventRow With(EventRow r, const std::string& column, const std::string& value)
+{
+    r[column] = value;
+    return r;
+}
+
+unsigned FixedSeed()
+{
+    return 4711u;
+}
+}
+
+class EventTablesTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        // The game's managers, each on its own: the game stays closed.
+        GameTest::SetUp();
+        server = app;
+        ASSERT_TRUE(ks->New("gametime", "/game/game/time"));
+        gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
+        gm->LoadCommunications(xString("data:tables/communication.xml"));
+        xRoot* root = ks->New("xroot", "/game/game/infrastructure/refstructures");
+        StructureFactory* factory =
+            static_cast<StructureFactory*>(ks->New("structurefactory", "/game/game/infrastructure/builders/factory"));
+        factory->SetRootOfStructures(root);
+        factory->LoadStructures(xString("data:tables/buildings.xml"));
+
+        // From here on "data:" is the test's own folder.
+        mkdir(dir.File("tables").c_str(), 0755);
+        mkdir(dir.File("sounds").c_str(), 0755);
+        mkdir(dir.File("sounds/speech").c_str(), 0755);
+        xFileServer2* fs = xFileServer2::Instance();
+        ASSERT_TRUE(fs->SetAssign("data", (dir.Path() + "/").c_str()));
+        ASSERT_TRUE(fs->SetAssign("sound", (dir.Path() + "/sounds/").c_str()));
+        Write("tables/level.xml", {{"Level", "LevelTaskset", "SelectTaskset1", "SelectTaskset2", "ReNaFlaeche",
+                                    "TecTreeLimit"},
+                                   {"0", "1", "11", "12", "rena01_00", ""}});
+        gm->LoadLevelSettings(xString("data:tables/level.xml"));
+        em = static_cast<EventManager*>(ks->New("eventmanager", "/game/game/event"));
+        EventManager::SetSeedClock(FixedSeed);
+    }
+    void TearDown() override
+    {
+        EventManager::SetSeedClock(nullptr);
+        GameTest::TearDown();
+    }
+
+    void Write(const std::string& name, const std::vector<std::vector<std::string>>& rows)
+    {
+        xtest::WriteFile(dir.File(name), Workbook(rows));
+    }
+    void WriteEvents(const std::vector<EventRow>& rows, const char* name = "tables/events.xml")
+    {
+        xtest::WriteFile(dir.File(name), EventTable(rows));
+    }
+    // Task sets "Set 1" (the level's), "Set 11" and "Set 12" (its select
+    // sets), row by row.
+    void WriteTaskSets(const std::vector<std::vector<std::string>>& rows)
+    {
+        std::vector<std::vector<std::string>> table = {{"Set 1", "Set 11", "Set 12"}};
+        table.insert(table.end(), rows.begin(), rows.end());
+        Write("tables/tasksets.xml", table);
+    }
+    void WriteVoiceOver(const std::string& name) { xtest::WriteFile(dir.File("sounds/" + name + ".wav"), "RIFF"); }
+
+    Event* Find(const char* name) { return em->FindEvent(xString(name)); }
+    Event::State State(const char* name)
+    {
+        Event* e = Find(name);
+        EXPECT_TRUE(e) << name;
+        return e ? e->GetState() : Event::Inactive;
+    }
+    // Opens the event manager over the table and loads the task sets.
+    void OpenAndLoad(const std::vector<EventRow>& rows)
+    {
+        WriteEvents(rows);
+        em->Open();
+        em->LoadTaskSets();
+    }
+
+    xtest::TempDir dir;
+    ScholixServer* server = nullptr;
+    GameMaster* gm = nullptr;
+    EventManager* em = nullptr;
+};
+
+//------------------------------------------------------------------------------
+//  reading the table
+
+TEST_F(EventTablesTest, RowsBecomeEventsWithNamesNumbersAndFields)
+{
+    WriteVoiceOver("speech/intro");
+    WriteEvents({
+        With(With(With(With(With(With(Task("12 Wasser,klar_sauber"), "Year", "2"), "Delay", "3.5"), "Loopcount", "3"),
+                       "Loopdelay", "56"),
+                  "Retries", "2"),
+             "KOVAL", "7"),
+        With(With(Direkt("Begruessung"), "Preconditions", "money>100;eventright=\"4 Sofort\""),
+             "Preactions", "audio=speech/intro;playermoney=-500"),
+        Task("3\tAcker", "Landwirtschaft"),
+        Task("4 Sofort", "TaskableDirect"),
+    });
+    ASSERT_TRUE(em->Open());
+    EXPECT_TRUE(em->IsOpen());
+    ASSERT_EQ(4, em->GetNumEvents());
+
+    const Event& task = em->GetEvent(0);
+    EXPECT_STREQ("12 Wasser;klar;sauber", task.GetName().Get());
+    EXPECT_EQ(12, task.GetNumber());
+    EXPECT_EQ(Event::Renaturierung, task.GetType());
+    EXPECT_EQ(Event::Inactive, task.GetState());
+    EXPECT_EQ(2, task.GetDate().GetYear());
+    EXPECT_EQ(0, task.GetDate().GetMonth());
+    EXPECT_DOUBLE_EQ(3.5, task.GetDelay());
+    EXPECT_EQ(3, task.GetMaxLoopCount());
+    EXPECT_EQ(3, task.GetLoopCount());
+    EXPECT_EQ(56, task.GetLoopDelay());
+    EXPECT_EQ(2, task.GetRetries());
+    EXPECT_EQ(7, task.GetKovalPage());
+
+    const Event& direkt = em->GetEvent(1);
+    EXPECT_EQ(-1, direkt.GetNumber());
+    EXPECT_EQ(Event::Waiting, direkt.GetState());
+    EXPECT_EQ(0, direkt.GetKovalPage());
+    ASSERT_EQ(2, direkt.GetPreconditions().Size());
+    EXPECT_STREQ("4 Sofort", direkt.GetPreconditions()[1].argument.Get());
+    ASSERT_EQ(2, direkt.GetPreActions().Size());
+    EXPECT_EQ(-500, direkt.GetPreActions()[1].value);
+
+    EXPECT_EQ(3, em->GetEvent(2).GetNumber());
+    EXPECT_EQ(Event::Landwirtschaft, em->GetEvent(2).GetType());
+
+    EXPECT_EQ(&em->GetEvent(3), em->FindEventByNumber(4));
+    EXPECT_EQ(&em->GetEvent(0), em->FindEventByNumber(12));
+    EXPECT_EQ(nullptr, em->FindEventByNumber(-1));  // Direkt events have no number
+    EXPECT_EQ(nullptr, em->FindEventByNumber(5));
+    EXPECT_EQ(&em->GetEvent(1), Find("Begruessung"));
+    EXPECT_EQ(nullptr, Find("begruessung"));
+
+    em->Close();
+    EXPECT_FALSE(em->IsOpen());
+    EXPECT_EQ(0, em->GetNumEvents());
+}
+
+TEST_F(EventTablesTest, ColumnTextsOverrideOrFollowTheEffectColumns)
+{
+    typedef Event::Action A;
+    xtest::WriteFile(dir.File("tables/eventslocale.xml"),
+                     Workbook({{"ID", "Text"}, {"ev ticker", "Neuigkeit"}, {"ev text", "Gr\xc3\xbc\xc3\x9f Gott"}}));
+    WriteVoiceOver("speech/spaeter");
+    EventRow row = Direkt("Nachricht");
+    row["Preactions"] = "picture=alt;ticker=roh;playermoney=1";
+    row["Vorher Wer"] = "prof";
+    row["Vorher Ticker"] = "ev ticker";
+    row["Vorher Sprache"] = "ev text";
+    row["Danach Positiv Ticker"] = "ev fehlt";
+    row["Danach Negativ Voiceover"] = "speech/spaeter";
+    WriteEvents({row}, "tables/eventsdata.xml");
+    em->Open();
+    const Event& e = em->GetEvent(0);
+
+    const xArray<A>& pre = e.GetPreActions();
+    ASSERT_EQ(4, pre.Size());
+    EXPECT_EQ(A::Picture, pre[0].type);
+    EXPECT_STREQ("prof", pre[0].argument.Get());
+    EXPECT_EQ(A::Ticker, pre[1].type);
+    EXPECT_STREQ("Neuigkeit", pre[1].argument.Get());
+    EXPECT_EQ(A::PlayerMoney, pre[2].type);
+    EXPECT_EQ(A::Text, pre[3].type);
+    EXPECT_STREQ("Gr\xfc\xdf Gott", pre[3].argument.Get());
+
+    // An unknown identifier gives the locale server's placeholder.
+    ASSERT_EQ(1, e.GetPositiveActions().Size());
+    EXPECT_STREQ("Localize: ev fehlt", e.GetPositiveActions()[0].argument.Get());
+    ASSERT_EQ(1, e.GetNegativeActions().Size());
+    EXPECT_EQ(A::Audio, e.GetNegativeActions()[0].type);
+    EXPECT_STREQ("speech/spaeter", e.GetNegativeActions()[0].argument.Get());
+}
+
+TEST_F(EventTablesTest, SplitTablesOnlyAsAPairElseEventsXml)
+{
+    xtest::WriteFile(dir.File("tables/eventslocale.xml"), Workbook({{"ID", "Text"}, {"ev a", "A"}}));
+    WriteEvents({Direkt("aus events.xml")});
+    WriteEvents({With(Direkt("aus eventsdata.xml"), "Vorher Ticker", "ev a")}, "tables/eventsdata.xml");
+
+    em->Open();
+    ASSERT_EQ(1, em->GetNumEvents());
+    EXPECT_STREQ("aus eventsdata.xml", em->GetEvent(0).GetName().Get());
+    EXPECT_STREQ("A", em->GetEvent(0).GetPreActions()[0].argument.Get());
+    em->Close();
+
+    ASSERT_EQ(0, unlink(dir.File("tables/eventslocale.xml").c_str()));
+    em->Open();
+    ASSERT_EQ(1, em->GetNumEvents());
+    EXPECT_STREQ("aus events.xml", em->GetEvent(0).GetName().Get());
+    em->Close();
+
+    ASSERT_EQ(0, unlink(dir.File("tables/events.xml").c_str()));
+    X_EXPECT_FATAL(em->Open(), "EventManager::ParseEventTable\\(\\): File `data:tables/events.xml' could not be found.");
+}
+
+TEST_F(EventTablesTest, BrokenRowsAreFatal)
+{
+    const struct {
+        std::vector<EventRow> rows;
+        const char* message;
+    } cases[] = {
+        {{Task("Wasser")}, "EventManager::ParseEventTable\\(\\): Invalid task name: 'Wasser' \\(missing task number\\)!"},
+        {{Task("0 Wasser", "TaskableDirect")}, "Invalid task name: '0 Wasser'"},
+        {{With(Task("1 a"), "Loopcount", "-1")}, "loopCount >= 0"},
+        {{With(Task("1 a"), "Loopdelay", "-2")}, "loopDelay >= 0"},
+        {{With(Task("1 a"), "Event Type", "Direct")}, "Invalid event type 'Direct'"},
+        {{Task("1 a"), With(Direkt("b"), "Preconditions", "eventany=\"1 A\"")},
+         "EventManager::ParseEventTabel\\(\\): in event 'b': unknown precondition event '1 A'"},
+        {{With(Direkt("b"), "Danach Positiv Voiceover", "speech/fehlt")},
+         "Invalid voice over file 'sound:speech/fehlt.wav' in event 'b'!"},
+        // names the saved game could not carry, or that leave an event out
+        // of reach
+        {{Task("1 a(b)")}, "`data:tables/events.xml' row 1: the name of event '1 a\\(b\\)' holds '\\(' or '\\)'"},
+        {{Direkt("x;y"), Direkt("x_y")}, "row 2: the name 'x;y' is taken by an earlier event!"},
+        {{Task("1 a"), Task("01 b", "TaskableDirect")}, "row 2: event '01 b' has the task number 1 of event '1 a'!"},
+        {{With(Direkt("b"), "Preactions", "audio=" + std::string(600, 'x'))},
+         "in event 'b': the voice-over file name 'sound:xxx.*' is longer than 511 characters!"},
+        // faults that would otherwise stop a running game
+        {{With(Direkt("b"), "Positive Effects", "knowledge=Brot+3")},
+         "EventManager::ParseEventTable\\(\\): in event 'b': knowledge takes a knowledge area, not 'Brot'!"},
+        {{With(Direkt("b"), "Negative Effects", "price=Genetik-2")},
+         "in event 'b': production, demand and price take a product, not 'Genetik'!"},
+        {{With(Direkt("b"), "Preactions", "guiblink=xguiwindow")}, "guiblink takes 'window class/widget name'"},
+        {{With(Direkt("b"), "Preactions", "guiblink=a/b/c")}, "not 'a/b/c'"},
+        {{With(Direkt("b"), "Preactions", "enablelevel=5")}, "enablelevel takes a level 0..4, not 5!"},
+        {{With(Direkt("b"), "Preactions", "enablelevel=-1")}, "not -1!"},
+        {{With(Direkt("b"), "Preconditions", "building=\"Garten\"")},
+         "building names the unknown building kind 'Garten'!"},
+        {{With(Direkt("b"), "Preconditions", "building=\"Krankenhaus\"")},
+         "building names 'Krankenhaus', which has no template!"},
+        {{With(Direkt("b"), "Preconditions", "buildingexists=\"x\"")}, "buildingexists names the unknown"},
+        {{With(Direkt("b"), "Preconditions", "nobuilding=\"x\"")}, "nobuilding names the unknown"},
+        {{With(Direkt("b"), "Positive Effects", "fire=Brot")}, "fire names the unknown building kind 'Brot'"},
+        {{With(Direkt("b"), "Positive Effects", "strike=x")}, "strike names the unknown"},
+        {{With(Direkt("b"), "Positive Effects", "blackout=x")}, "blackout names the unknown"},
+        {{With(Direkt("b"), "Positive Effects", "deliver=Brief")},
+         "deliver names the communication 'Brief', which communication.xml does not define!"},
+        {{Task("1 a", "Genetik")}, "in event '1 a': its task needs the research lab of knowledge area 3, which has no"},
+    };
+    for (const auto& c : cases) {
+        WriteEvents(c.rows);
+        X_EXPECT_FATAL(em->Open(), c.message);
+    }
+
+    // A table whose first column is not the name ends at its first empty
+    // year, not at an empty name.
+    std::vector<std::vector<std::string>> table = {{"Year"}, {"0"}, {"0"}};
+    for (const char* title : kEventColumns) {
+        if ((std::string("Year") != title) && (std::string("Event Name") != title)) table[0].push_back(title);
+    }
+    table[0].push_back("Event Name");
+    table[1].resize(table[0].size());
+    table[2].resize(table[0].size());
+    table[1][4] = table[2][4] = "Direkt";
+    table[1][23] = "x";
+    Write("tables/events.xml", table);
+    ASSERT_STREQ("Event Type", table[0][4].c_str());
+    ASSERT_STREQ("Event Name", table[0][23].c_str());
+    X_EXPECT_FATAL(em->Open(), "`data:tables/events.xml' row 2: the event has no name!");
+}
+
+TEST_F(EventTablesTest, KnownBuildingsAndCommunicationsPass)
+{
+    // The templates and communications the checks look for are shipped.
+    WriteEvents({
+        With(With(Task("1 a"), "Preconditions", "building=\"Markt\";nobuilding=\"Krankenhaus\""), "Positive Effects",
+             "fire=Markt;guiblink=xscholixcontrolmenu/pda;deliver=LandBoden;enablelevel=4;knowledge=ReNa+0"),
+        Task("2 b", "Landwirtschaft"),
+    });
+    // ReNa is a product: knowledge takes the area Renaturierung instead.
+    X_EXPECT_FATAL(em->Open(), "knowledge takes a knowledge area, not 'ReNa'");
+    WriteEvents({
+        With(With(Task("1 a"), "Preconditions", "building=\"Markt\";nobuilding=\"Krankenhaus\""), "Positive Effects",
+             "fire=Markt;guiblink=xscholixcontrolmenu/pda;deliver=LandBoden;enablelevel=4;knowledge=Renaturierung+1"),
+        Task("2 b", "Landwirtschaft"),
+    });
+    EXPECT_TRUE(em->Open());
+    EXPECT_EQ(2, em->GetNumEvents());
+}
+
+//------------------------------------------------------------------------------
+//  task sets
+
+TEST_F(EventTablesTest, TaskSetsSwitchOnTheirEvents)
+{
+    // Empty and 0 cells are skipped; event 2 stands in both sets.
+    WriteTaskSets({{"1", "2", "5"}, {"2", "", "0"}, {"0", "3", ""}});
+    server->SetForcedSelectTaskSet(1);
+    OpenAndLoad({Task("1 a"), Task("2 b"), Task("3 c"), Task("4 d"), Task("5 e"), Direkt("f")});
+    EXPECT_EQ(Event::Waiting, State("1 a"));
+    EXPECT_EQ(Event::Waiting, State("2 b"));
+    EXPECT_EQ(Event::Waiting, State("3 c"));
+    EXPECT_EQ(Event::Inactive, State("4 d"));
+    EXPECT_EQ(Event::Inactive, State("5 e"));
+    EXPECT_EQ(Event::Waiting, State("f"));
+    EXPECT_TRUE(em->AreTaskSetsLoaded());
+
+    // A second call (a saved game restored the states) changes nothing.
+    Find("1 a")->SetState(Event::Inactive);
+    EXPECT_TRUE(em->LoadTaskSets());
+    EXPECT_EQ(Event::Inactive, State("1 a"));
+}
+
+TEST_F(EventTablesTest, TheSelectSetIsForcedOrDrawnBySeed)
+{
+    WriteTaskSets({{"1", "2", "3"}});
+    const std::vector<EventRow> rows = {Task("1 a"), Task("2 b"), Task("3 c")};
+    // The draw: the generator seeded with the clock's seconds.
+    x_srand(FixedSeed());
+    const int drawn = x_rand() % 2;
+
+    const struct {
+        int forced;
+        int selectIndex;
+    } cases[] = {{-1, drawn}, {0, drawn}, {1, 0}, {2, 1}};
+    for (const auto& c : cases) {
+        server->SetForcedSelectTaskSet(c.forced);
+        OpenAndLoad(rows);
+        EXPECT_EQ(Event::Waiting, State("1 a")) << c.forced;
+        EXPECT_EQ(c.selectIndex == 0 ? Event::Waiting : Event::Inactive, State("2 b")) << c.forced;
+        EXPECT_EQ(c.selectIndex == 1 ? Event::Waiting : Event::Inactive, State("3 c")) << c.forced;
+        em->Close();
+    }
+
+    server->SetForcedSelectTaskSet(3);
+    WriteEvents(rows);
+    em->Open();
+    X_EXPECT_FATAL(em->LoadTaskSets(), "EventManager: select taskset #'3' does not exist for current level #'0', level "
+                                       "only has '2' select tasksets.");
+}
+
+TEST_F(EventTablesTest, TaskSetFaults)
+{
+    WriteEvents({Task("1 a"), Task("2 b")});
+    em->Open();
+    X_EXPECT_FATAL(em->LoadTaskSets(),
+                   "EventManager::LoadLevelTaskSet\\(\\): File `data:tables/tasksets.xml' could not be found.");
+    WriteTaskSets({{"1", "2", "9"}});
+    server->SetForcedSelectTaskSet(2);
+    X_EXPECT_FATAL(em->LoadTaskSets(), "EventManager::LoadSelectTaskSet\\(\\): File 'data:tables/tasksets.xml', set "
+                                       "'Set 12':\nevent with number '9' not defined in main event table!");
+    Write("tables/tasksets.xml", {{"Set 1", "Set 11"}, {"1", "2"}});
+    X_EXPECT_FATAL(em->LoadTaskSets(), "Set 12");
+}
+
+TEST_F(EventTablesTest, ALevelWithoutSelectSetsPlaysItsLevelSetAlone)
+{
+    Write("tables/level.xml", {{"Level", "LevelTaskset", "ReNaFlaeche", "TecTreeLimit"}, {"0", "1", "rena01_00", ""}});
+    gm->LoadLevelSettings(xString("data:tables/level.xml"));
+    WriteTaskSets({{"1", "2", "3"}});
+    OpenAndLoad({Task("1 a"), Task("2 b"), Task("3 c")});
+    EXPECT_EQ(Event::Waiting, State("1 a"));
+    EXPECT_EQ(Event::Inactive, State("2 b"));
+    EXPECT_EQ(Event::Inactive, State("3 c"));
+    EXPECT_TRUE(log.Has("level #0 has no select task set")) << log.text;
+}
+
+//------------------------------------------------------------------------------
+//  integrity and knowledge
+
+TEST_F(EventTablesTest, ReferencesOutsideTheDrawnSetsSwitchDirektOffButStopTasks)
+{
+    WriteTaskSets({{"1", "2", "3"}});
+    server->SetForcedSelectTaskSet(1);
+    const EventRow onSet12 = With(Direkt("Lob"), "Preconditions", "eventright=\"3 c\";money>5");
+    const EventRow onSet11 = With(Direkt("Dank"), "Preconditions", "eventany=\"2 b\"");
+    OpenAndLoad({Task("1 a"), Task("2 b"), Task("3 c"), onSet12, onSet11});
+    EXPECT_EQ(Event::Inactive, State("Lob"));
+    EXPECT_EQ(Event::Waiting, State("Dank"));
+    em->Close();
+
+    WriteEvents({Task("1 a"), Task("2 b"), With(Task("3 c"), "Preconditions", "eventwrong=\"1 a\""),
+                 With(Task("4 d", "TaskableDirect"), "Preconditions", "eventwrong=\"3 c\"")});
+    WriteTaskSets({{"1", "2", "3"}, {"4", "0", "0"}});
+    em->Open();
+    X_EXPECT_FATAL(em->LoadTaskSets(), "EventManager::CheckEventIntegrity\\(\\): event '4 d' depends on event '3 c' "
+                                       "which is not defined in current loaded sets!");
+    em->Close();
+
+    // Only active events name communications that must exist.
+    WriteTaskSets({{"1", "0", "3"}});
+    WriteEvents({Task("1 a"), With(Task("3 c"), "Preconditions", "communication=\"Brief\"")});
+    em->Open();
+    EXPECT_TRUE(em->LoadTaskSets());
+    em->Close();
+    WriteEvents({With(Task("1 a"), "Preconditions", "communication=\"Brief\"")});
+    em->Open();
+    X_EXPECT_FATAL(em->LoadTaskSets(), "EventManager::CheckEventIntegrity\\(\\): event '1 a' requires communication "
+                                       "'Brief' which does not exists in communication.xml!");
+}
+
+TEST_F(EventTablesTest, KnowledgeTotalsCountTheActiveEvents)
+{
+    WriteTaskSets({{"1", "2", "3"}});
+    server->SetForcedSelectTaskSet(1);
+    OpenAndLoad({
+        With(Task("1 a"), "Positive Effects", "knowledge=Genetik+5;knowledge=Renaturierung+2;playermoney=100"),
+        With(Task("2 b"), "Positive Effects", "knowledge=Genetik-2"),
+        // not drawn
+        With(Task("3 c"), "Positive Effects", "knowledge=Genetik+50"),
+        // switched off: it waits for the undrawn task
+        With(With(Direkt("Lob"), "Preconditions", "eventright=\"3 c\""), "Positive Effects",
+             "knowledge=Landwirtschaft+7"),
+        With(Direkt("Bonus"), "Positive Effects", "knowledge=HumanFlorantis+4"),
+        // negative effects do not count
+        With(Direkt("Strafe"), "Negative Effects", "knowledge=HumanFlorantis-9"),
+    });
+    const int expected[EventManager::NumKnowledgeAreas] = {2, 0, 0, 3, 4};
+    for (int area = 0; area < EventManager::NumKnowledgeAreas; area++) {
+        EXPECT_EQ(expected[area], em->GetTotalKnowledge(area)) << area;
+    }
+    X_EXPECT_FATAL(em->GetTotalKnowledge(5), "area < NumKnowledgeAreas");
+
+    // A product token that slipped past the table is fatal here too.
+    em->GetEvent(0).GetPositiveActions()[0].token = 15;
+    em->GetEvent(0).GetPositiveActions()[0].argument = "Brot";
+    X_EXPECT_FATAL(em->ComputeKnowledgeTotals(), "Undefined event-type! 'Brot'!");
+}
+
+//------------------------------------------------------------------------------
+//  the shipped tables
+
+TEST_F(EventTablesTest, ShippedTablesLoadWithEachSelectSetOfLevelZero)
+{
+    xFileServer2* fs = xFileServer2::Instance();
+    ASSERT_TRUE(fs->SetAssign("data", "home:data/"));
+    ASSERT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
+    gm->LoadLevelSettings(xString("data:tables/level.xml"));
+    gm->SetCurrentLevel(0);
+    ASSERT_GE(gm->GetNumSelectTaskSets(), 2);
+    for (int n = 1; n <= gm->GetNumSelectTaskSets(); n++) {
+        server->SetForcedSelectTaskSet(n);
+        em->Open();
+        ASSERT_TRUE(em->LoadTaskSets());
+        int waiting = 0;
+        for (int i = 0; i < em->GetNumEvents(); i++) {
+            if (Event::Waiting == em->GetEvent(i).GetState()) waiting++;
+        }
+        EXPECT_GE(waiting, 10) << n;
+        EXPECT_GT(em->GetTotalKnowledge(0), 0) << n;
+        em->Close();
+    }
+}
