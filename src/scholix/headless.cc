@@ -5,6 +5,7 @@
 #include "scholix/scholixserver.h"
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
 #include "kernel/xscriptserver.h"
 
 namespace {
@@ -23,6 +24,7 @@ ScholixServer* x_headlessstartup(xKernelServer* ks)
     // own tests run without it).
     if (ks->FindClass("xvariableserver")) NewIfMissing(ks, "xvariableserver", "/sys/servers/variable");
     NewIfMissing(ks, "xkovalserver", "/sys/servers/koval");
+    ks->GetFileServer()->SetAssign("sound", "home:data/sounds/");
     ScholixServer* app = static_cast<ScholixServer*>(ks->NewTyped("scholixserver", "/game"));
     x_assert(app);
     if (!ks->Lookup("/game/audioplayer")) {

@@ -50,9 +50,9 @@ TEST_F(ScholixServerTest, ScriptCommands)
     EXPECT_EQ(2011, app->GetStartYear(3));
     ASSERT_TRUE(Tcl("/game.getforcedtaskset", &result));
     EXPECT_EQ("-1", result);
-    ASSERT_TRUE(Tcl("/game.setforcedtaskset 4; /game.getforcedtaskset", &result));
-    EXPECT_EQ("4", result);
-    EXPECT_EQ(4, app->GetForcedSelectTaskSet());
+    ASSERT_TRUE(Tcl("/game.setforcedtaskset 2; /game.getforcedtaskset", &result));
+    EXPECT_EQ("2", result);
+    EXPECT_EQ(2, app->GetForcedSelectTaskSet());
     ASSERT_TRUE(Tcl("/game.levelload smalltown", &result));
     EXPECT_EQ("true", result);
     game = Game::Instance();

@@ -199,7 +199,6 @@ int main(int argc, char** argv)
 
     xFileServer2* fs = ks->GetFileServer();
     fs->SetAssign("data", "home:data/");
-    fs->SetAssign("sound", "home:data/sounds/");
     fs->SetAssign("levels", levelsFolder.c_str());
     const std::string path = std::string("levels:") + level;
     if (!fs->FileExists(path.c_str())) {
