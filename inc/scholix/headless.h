@@ -12,7 +12,8 @@
 //  script procedures "OnGameOpen" and "OnGameClose" that the game calls;
 //  scripts that run later may define their own.
 //
-//  The locale tables and the assigns are the caller's.
+//  It defines "sound:" as "home:data/sounds/"; the locale tables and the
+//  other assigns are the caller's.
 //------------------------------------------------------------------------------
 class xKernelServer;
 class ScholixServer;
