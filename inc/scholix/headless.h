@@ -12,8 +12,9 @@
 //  script procedures "OnGameOpen" and "OnGameClose" that the game calls;
 //  scripts that run later may define their own.
 //
-//  The video server comes open with its "video:" assign (x_headlessvideo).
-//  The locale tables and the other assigns are the caller's.
+//  The video server comes open with its "video:" assign (x_headlessvideo);
+//  "sound:" is "home:data/sounds/" unless the caller set it. The locale
+//  tables and the other assigns are the caller's.
 //------------------------------------------------------------------------------
 class xKernelServer;
 class ScholixServer;

@@ -5,8 +5,8 @@
 #include "scholix/scholixserver.h"
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
-#include "kernel/xscriptserver.h"
 #include "kernel/xfileserver2.h"
+#include "kernel/xscriptserver.h"
 #include "video/xvideoserver.h"
 
 namespace {

@@ -36,7 +36,6 @@ protected:
         ASSERT_TRUE(fs->SetAssign("home", (std::string(X_HOME_DIR) + "/").c_str()));
         ASSERT_TRUE(fs->SetAssign("data", "home:data/"));
         ASSERT_TRUE(fs->SetAssign("levels", "home:levels/"));
-        ASSERT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
         locale = static_cast<xLocaleServer*>(ks->New("xlocaleserver", "/sys/servers/locale"));
         ASSERT_TRUE(locale->Open());
         locale->AddLocaleTable("data:tables/locale.xml");

@@ -216,7 +216,6 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
 
     xFileServer2* fs = ks->GetFileServer();
     fs->SetAssign("data", "home:data/");
-    fs->SetAssign("sound", "home:data/sounds/");
     fs->SetAssign("levels", levelsFolder.c_str());
     const std::string path = std::string("levels:") + level;
     if (!fs->FileExists(path.c_str())) {

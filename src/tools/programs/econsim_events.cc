@@ -20,7 +20,6 @@
 #include "econsim.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
-#include "kernel/xtimeserver.h"
 #include "base/xloghandler.h"
 #include "base/xcodepage.h"
 #include "script/xscriptpackage.h"
@@ -31,10 +30,10 @@
 #include "file/xfilepackage.h"
 #include "gui/xguipackage.h"
 #include "gameutil/gameutilpackage.h"
-#include "gameutil/audioplayer.h"
 #include "koval/xkovalpackage.h"
 #include "scholix/scholixpackage.h"
 #include "scholix/scholixserver.h"
+#include "scholix/headless.h"
 #include "scholix/game.h"
 #include "scholix/eventmanager.h"
 #include "scholix/knowledge.h"
@@ -153,7 +152,6 @@ int RunEventsMode(int argc, char** argv)
     ks->AddPackage(x_addscholixpackage);
     xFileServer2* fs = ks->GetFileServer();
     fs->SetAssign("data", "home:data/");
-    fs->SetAssign("sound", "home:data/sounds/");
     fs->SetAssign("levels", levelsFolder.c_str());
     const std::string path = std::string("levels:") + level;
     if (!fs->FileExists(path.c_str())) {
@@ -162,18 +160,17 @@ int RunEventsMode(int argc, char** argv)
         return 2;
     }
     x_assert(ks->NewTyped("xtclserver", "/sys/servers/script"));
-    x_assert(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
     xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
     x_assert(locale && locale->Open());
     locale->AddLocaleTable("data:tables/locale.xml");
-    x_assert(ks->NewTyped("xkovalserver", "/sys/servers/koval"));
-    // The application server first: the game lives below it and asks it
-    // for the forced task set.
-    ScholixServer* server = static_cast<ScholixServer*>(ks->New("scholixserver", "/game"));
+    // The game lives below the application server and asks it for the
+    // forced task set.
+    ScholixServer* server = x_headlessstartup(ks);
     server->SetForcedSelectTaskSet(forced);
     EventManager::SetSeedClock(econsim::FixedSeedClock);
-    AudioPlayer* audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
-    x_assert(audio->Open());
+
+    // Opened and loaded in two steps, so that the events show as the table
+    // reader left them before the task sets apply.
     Game* game = static_cast<Game*>(ks->New("game", "/game/game"));
     game->Open();
     EventManager* events = EventManager::Instance();
@@ -187,7 +184,6 @@ int RunEventsMode(int argc, char** argv)
         delete ks;
         return 1;
     }
-    events->LoadTaskSets();
     if (forced >= 1) printf("states (select task set %d)\n", forced);
     else printf("states (select task set drawn)\n");
     for (int i = 0; i < events->GetNumEvents(); i++) {
