@@ -80,33 +80,9 @@ using econsim::Utf8;
 
 namespace {
 
-// The log of the engine goes to standard error, so that standard output
-// holds the days only.
-class StderrLog : public xLogHandler {
-public:
-    void Print(const char* fmt, va_list args) override { vfprintf(stderr, fmt, args); }
-    void Message(const char* fmt, va_list args) override { vfprintf(stderr, fmt, args); }
-    void Error(const char* fmt, va_list args) override { vfprintf(stderr, fmt, args); }
-};
-
 // A step of the clock: the game time advances at most 0.1 s per frame.
 const double kFrameStep = 0.1;
 const int kMaxDays = 1000000;
-
-// A plain file name: no folder, no assign, nothing that climbs.
-bool IsPlainLevelName(const char* name)
-{
-    return (0 != *name) && !strchr(name, '/') && !strchr(name, '\\') && !strchr(name, ':') && !strstr(name, "..");
-}
-
-bool ParseTaskSet(const char* text, int& n)
-{
-    char* end = nullptr;
-    long v = strtol(text, &end, 10);
-    if ((end == text) || (0 != *end) || (v < 0) || (v > 1000)) return false;
-    n = int(v);
-    return true;
-}
 
 bool ParseDays(const char* text, int& days)
 {
@@ -171,12 +147,80 @@ void PrintDay(int day, Infrastructure* infra, TickerReader& ticker, const std::s
     printf("%s\n", line.c_str());
 }
 
-StderrLog stderrLog;
+econsim::StderrLog stderrLog;
 
 }
 
 //------------------------------------------------------------------------------
 //  what the modes share
+
+void econsim::StderrLog::Print(const char* fmt, va_list args)
+{
+    vfprintf(stderr, fmt, args);
+}
+
+void econsim::StderrLog::Message(const char* fmt, va_list args)
+{
+    vfprintf(stderr, fmt, args);
+}
+
+void econsim::StderrLog::Error(const char* fmt, va_list args)
+{
+    vfprintf(stderr, fmt, args);
+}
+
+bool econsim::IsPlainLevelName(const char* name)
+{
+    return (0 != *name) && !strchr(name, '/') && !strchr(name, '\\') && !strchr(name, ':') && !strstr(name, "..");
+}
+
+bool econsim::ParseTaskSet(const char* text, int& n)
+{
+    char* end = nullptr;
+    long v = strtol(text, &end, 10);
+    if ((end == text) || (0 != *end) || (v < 0) || (v > 1000)) return false;
+    n = int(v);
+    return true;
+}
+
+xKernelServer* econsim::NewKernel(xLogHandler* log, const std::string& levelsFolder, const char* level,
+                                  int forcedTaskSet)
+{
+    xKernelServer* ks = new xKernelServer;
+    ks->SetLogHandler(log);
+    ks->AddPackage(x_addscriptpackage);
+    ks->AddPackage(x_addvariablepackage);
+    ks->AddPackage(x_addmiscpackage);
+    ks->AddPackage(x_addlocalepackage);
+    ks->AddPackage(x_addfilepackage);
+    ks->AddPackage(x_addguipackage);
+    ks->AddPackage(x_addgameutilpackage);
+    ks->AddPackage(x_addkovalpackage);
+    ks->AddPackage(x_addscholixpackage);
+
+    xFileServer2* fs = ks->GetFileServer();
+    fs->SetAssign("data", "home:data/");
+    fs->SetAssign("levels", levelsFolder.c_str());
+    const std::string path = std::string("levels:") + level;
+    if (!fs->FileExists(path.c_str())) {
+        fprintf(stderr, "econsim: there is no level '%s' in the levels folder\n", level);
+        delete ks;
+        return nullptr;
+    }
+
+    x_assert(ks->NewTyped("xtclserver", "/sys/servers/script"));
+    xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
+    x_assert(locale && locale->Open());
+    locale->AddLocaleTable("data:tables/locale.xml");
+    // The game lives below the application server and asks it for the
+    // forced task set.
+    ScholixServer* app = x_headlessstartup(ks);
+    app->SetForcedSelectTaskSet(forcedTaskSet);
+    // Without a forced set the game draws one seeded by the time of day;
+    // a fixed seed keeps the same run printing the same.
+    EventManager::SetSeedClock(econsim::FixedSeedClock);
+    return ks;
+}
 
 unsigned econsim::FixedSeedClock()
 {
@@ -201,34 +245,10 @@ econsim::Sim::~Sim()
 int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
 {
     x_assert(!this->ks);
-    xKernelServer* ks = new xKernelServer;
+    xKernelServer* ks = NewKernel(&stderrLog, levelsFolder, level, this->forcedTaskSet);
+    if (!ks) return 2;
     this->ks = ks;
-    ks->SetLogHandler(&stderrLog);
-    ks->AddPackage(x_addscriptpackage);
-    ks->AddPackage(x_addvariablepackage);
-    ks->AddPackage(x_addmiscpackage);
-    ks->AddPackage(x_addlocalepackage);
-    ks->AddPackage(x_addfilepackage);
-    ks->AddPackage(x_addguipackage);
-    ks->AddPackage(x_addgameutilpackage);
-    ks->AddPackage(x_addkovalpackage);
-    ks->AddPackage(x_addscholixpackage);
-
-    xFileServer2* fs = ks->GetFileServer();
-    fs->SetAssign("data", "home:data/");
-    fs->SetAssign("levels", levelsFolder.c_str());
-    const std::string path = std::string("levels:") + level;
-    if (!fs->FileExists(path.c_str())) {
-        fprintf(stderr, "econsim: there is no level '%s' in the levels folder\n", level);
-        this->Close();
-        return 2;
-    }
-
-    x_assert(ks->NewTyped("xtclserver", "/sys/servers/script"));
-    xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
-    x_assert(locale && locale->Open());
-    locale->AddLocaleTable("data:tables/locale.xml");
-    ScholixServer* app = x_headlessstartup(ks);
+    ScholixServer* app = ScholixServer::Instance();
     ks->GetTimeServer()->LockDeltaT(kFrameStep);
     // A GUI without a display, so that the game's warning boxes open and
     // can be answered.
@@ -239,10 +259,6 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
 
     // Narration opens its windows through the GUI server.
     if (!ks->FindClass("xnarratorwindow")) ks->AddPackage(x_addscholixguipackage);
-    app->SetForcedSelectTaskSet(this->forcedTaskSet);
-    // Without a forced set the game draws one seeded by the time of day;
-    // a fixed seed keeps the same run printing the same.
-    EventManager::SetSeedClock(econsim::FixedSeedClock);
     const bool loaded = app->LevelLoad(level);
     this->game = loaded ? Game::Instance() : nullptr;
     if (!loaded) {
@@ -344,7 +360,7 @@ int main(int argc, char** argv)
         } else if (0 == strcmp(argv[i], "--eventlog")) {
             events = true;
         } else if (0 == strcmp(argv[i], "--forcetaskset") && hasValue) {
-            if (!ParseTaskSet(argv[++i], forcedTaskSet)) {
+            if (!econsim::ParseTaskSet(argv[++i], forcedTaskSet)) {
                 fprintf(stderr, "econsim: --forcetaskset takes a number from 0, not '%s'\n", argv[i]);
                 return 2;
             }
@@ -364,7 +380,7 @@ int main(int argc, char** argv)
     }
     const char* level = args[0];
     int days = 0;
-    if (!IsPlainLevelName(level)) {
+    if (!econsim::IsPlainLevelName(level)) {
         fprintf(stderr, "econsim: refused level name '%s': give the name of a file in the levels folder\n", level);
         return 2;
     }

@@ -6,6 +6,8 @@
 //  file econsim_<mode>.cc.
 //------------------------------------------------------------------------------
 #include "util/xstring.h"
+#include "base/xloghandler.h"
+#include <cstdarg>
 #include "kernel/xref.h"
 #include "gui/xguiwidget.h"
 #include <functional>
@@ -23,6 +25,26 @@ namespace econsim {
 std::string Utf8(const xString& s);
 // The date as the player sees it ("1 Januar 2011").
 std::string DisplayDate(const GameTimeStamp& internal);
+
+// The engine's log goes to standard error, so that standard output holds
+// the dump only.
+class StderrLog : public xLogHandler {
+public:
+    void Print(const char* fmt, va_list args) override;
+    void Message(const char* fmt, va_list args) override;
+    void Error(const char* fmt, va_list args) override;
+};
+
+// A plain file name: no folder, no assign, nothing that climbs.
+bool IsPlainLevelName(const char* name);
+// A select task set number 0..1000 (0: drawn).
+bool ParseTaskSet(const char* text, int& n);
+
+// A kernel with the game's packages, servers and headless start-up, the
+// levels folder assigned and the forced select task set given to the
+// application server; null, with a message on standard error, when the
+// folder has no such level.
+xKernelServer* NewKernel(xLogHandler* log, const std::string& levelsFolder, const char* level, int forcedTaskSet);
 
 // Seeds the draw of a select task set in place of the time of day, so that
 // the same run prints the same.

@@ -45,13 +45,6 @@
 
 namespace {
 
-class StderrLog : public xLogHandler {
-public:
-    void Print(const char* fmt, va_list args) override { vfprintf(stderr, fmt, args); }
-    void Message(const char* fmt, va_list args) override { vfprintf(stderr, fmt, args); }
-    void Error(const char* fmt, va_list args) override { vfprintf(stderr, fmt, args); }
-};
-
 const char* const kStateNames[] = {"Inactive", "Waiting", "Pending", "Fired"};
 const char* const kComparisons[] = {">", "<", "="};
 
@@ -90,20 +83,6 @@ void PrintEvent(int index, const Event& e)
     PrintActions("negative", e.GetNegativeActions());
 }
 
-bool IsPlainLevelName(const char* name)
-{
-    return (0 != *name) && !strchr(name, '/') && !strchr(name, '\\') && !strchr(name, ':') && !strstr(name, "..");
-}
-
-bool ParseTaskSet(const char* text, int& n)
-{
-    char* end = nullptr;
-    long v = strtol(text, &end, 10);
-    if ((end == text) || (0 != *end) || (v < 0) || (v > 1000)) return false;
-    n = int(v);
-    return true;
-}
-
 int Usage()
 {
     fprintf(stderr, "usage: econsim --events [--levels DIR] LEVEL [--forcetaskset N]\n");
@@ -122,7 +101,7 @@ int RunEventsMode(int argc, char** argv)
             levelsFolder = argv[++i];
             if ('/' != levelsFolder.back()) levelsFolder += "/";
         } else if ((0 == strcmp(argv[i], "--forcetaskset")) && (i + 1 < argc)) {
-            if (!ParseTaskSet(argv[++i], forced)) {
+            if (!econsim::ParseTaskSet(argv[++i], forced)) {
                 fprintf(stderr, "econsim: --forcetaskset takes a number from 0, not '%s'\n", argv[i]);
                 return 2;
             }
@@ -133,41 +112,15 @@ int RunEventsMode(int argc, char** argv)
         }
     }
     if (!level) return Usage();
-    if (!IsPlainLevelName(level)) {
+    if (!econsim::IsPlainLevelName(level)) {
         fprintf(stderr, "econsim: refused level name '%s': give the name of a file in the levels folder\n", level);
         return 2;
     }
 
-    StderrLog log;
-    xKernelServer* ks = new xKernelServer;
-    ks->SetLogHandler(&log);
-    ks->AddPackage(x_addscriptpackage);
-    ks->AddPackage(x_addvariablepackage);
-    ks->AddPackage(x_addmiscpackage);
-    ks->AddPackage(x_addlocalepackage);
-    ks->AddPackage(x_addfilepackage);
-    ks->AddPackage(x_addguipackage);
-    ks->AddPackage(x_addgameutilpackage);
-    ks->AddPackage(x_addkovalpackage);
-    ks->AddPackage(x_addscholixpackage);
-    xFileServer2* fs = ks->GetFileServer();
-    fs->SetAssign("data", "home:data/");
-    fs->SetAssign("levels", levelsFolder.c_str());
+    econsim::StderrLog log;
+    xKernelServer* ks = econsim::NewKernel(&log, levelsFolder, level, forced);
+    if (!ks) return 2;
     const std::string path = std::string("levels:") + level;
-    if (!fs->FileExists(path.c_str())) {
-        fprintf(stderr, "econsim: there is no level '%s' in the levels folder\n", level);
-        delete ks;
-        return 2;
-    }
-    x_assert(ks->NewTyped("xtclserver", "/sys/servers/script"));
-    xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
-    x_assert(locale && locale->Open());
-    locale->AddLocaleTable("data:tables/locale.xml");
-    // The game lives below the application server and asks it for the
-    // forced task set.
-    ScholixServer* server = x_headlessstartup(ks);
-    server->SetForcedSelectTaskSet(forced);
-    EventManager::SetSeedClock(econsim::FixedSeedClock);
 
     // Opened and loaded in two steps, so that the events show as the table
     // reader left them before the task sets apply.
