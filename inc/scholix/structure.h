@@ -106,6 +106,13 @@ public:
     // How many structures are in a state now, for the economy to skip the
     // walks that would find none.
     static int CountInState(int s) { return numInState[s]; }
+    // Moves on whenever something the town's totals are made of may have
+    // changed: a state, a registration, a building's needs, stocks or
+    // output, a residence's people or living quality. Totals worked out
+    // at one revision stay true while it holds, so per-frame work can be
+    // skipped between days.
+    static unsigned long long GetEconomyRevision() { return economyRevision; }
+    static void EconomyChanged() { economyRevision++; }
     // Restores a saved state with its saved start time.
     void SetStateAt(int s, double startTime);
     double GetStateStartTime() const { return this->stateStartTime; }
@@ -295,6 +302,7 @@ private:
     int yearDependency;
     int renaPercentDependency;
     static int numInState[InvalidState + 1];
+    static unsigned long long economyRevision;
     int state;
 };
 

@@ -44,6 +44,7 @@ Structure::Structure()
 }
 
 int Structure::numInState[InvalidState + 1] = {};
+unsigned long long Structure::economyRevision = 0;
 
 Structure::~Structure()
 {
@@ -153,6 +154,7 @@ void Structure::ChangeState(int v, double time)
     numInState[this->state]--;
     numInState[v]++;
     this->state = v;
+    EconomyChanged();
     this->SetStateStartTime(time);
     this->PlaceCurrentVisual();
     this->UpdateLevelRenderer();
@@ -505,6 +507,7 @@ void Structure::SetSpecialization(int spec)
 {
     x_assert(spec >= 0 && spec < StructureSpecialization::NumSpecializations);
     this->specialization = spec;
+    EconomyChanged();
 }
 
 void Structure::SetConstructionCosts(int v)

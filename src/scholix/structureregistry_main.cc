@@ -64,6 +64,7 @@ void StructureRegistry::RegisterBuilding(Building* v)
 {
     x_assert(v != 0);
     x_assert(!BuildingRegistered(v));
+    Structure::EconomyChanged();
 
     List& specList = this->bySpecialization[v->GetSpecialization()];
     if (IndexOf(specList, v) >= 0) x_error(kAlreadyRegistered);
@@ -105,6 +106,7 @@ void StructureRegistry::UnregisterBuilding(Building* v)
 {
     x_assert(v != 0);
     x_assert(BuildingRegistered(v));
+    Structure::EconomyChanged();
     this->Remove(this->bySpecialization[v->GetSpecialization()], v,
                  "StructureRegistry::RemoveBuildingFromSpecArray(): Can't find building!");
     this->Remove(this->byState[v->GetState()], v,
