@@ -113,6 +113,11 @@ public:
     // skipped between days.
     static unsigned long long GetEconomyRevision() { return economyRevision; }
     static void EconomyChanged() { economyRevision++; }
+    // Moves on whenever a structure moves or a building is registered or
+    // unregistered: what is worked out from the buildings' places stays
+    // true while it holds.
+    static unsigned long long GetLayoutRevision() { return layoutRevision; }
+    static void LayoutChanged() { layoutRevision++; }
     // Restores a saved state with its saved start time.
     void SetStateAt(int s, double startTime);
     double GetStateStartTime() const { return this->stateStartTime; }
@@ -303,6 +308,7 @@ private:
     int renaPercentDependency;
     static int numInState[InvalidState + 1];
     static unsigned long long economyRevision;
+    static unsigned long long layoutRevision;
     int state;
 };
 

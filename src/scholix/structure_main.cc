@@ -45,6 +45,7 @@ Structure::Structure()
 
 int Structure::numInState[InvalidState + 1] = {};
 unsigned long long Structure::economyRevision = 0;
+unsigned long long Structure::layoutRevision = 0;
 
 Structure::~Structure()
 {
@@ -307,6 +308,7 @@ void Structure::RenderLook(GfxObject& look)
 
 void Structure::SetPosition(const vector3& p)
 {
+    LayoutChanged();
     this->position = p;
     GfxObject& v = this->GetCurrentVisual();
     v.SetPosition(p + kVisualOffset);
