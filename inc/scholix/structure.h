@@ -118,6 +118,10 @@ public:
     // true while it holds.
     static unsigned long long GetLayoutRevision() { return layoutRevision; }
     static void LayoutChanged() { layoutRevision++; }
+    // Moves on whenever a structure changes its state or a building is
+    // registered or unregistered.
+    static unsigned long long GetStateRevision() { return stateRevision; }
+    static void StatesChanged() { stateRevision++; }
     // Restores a saved state with its saved start time.
     void SetStateAt(int s, double startTime);
     double GetStateStartTime() const { return this->stateStartTime; }
@@ -309,6 +313,7 @@ private:
     static int numInState[InvalidState + 1];
     static unsigned long long economyRevision;
     static unsigned long long layoutRevision;
+    static unsigned long long stateRevision;
     int state;
 };
 

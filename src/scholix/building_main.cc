@@ -124,6 +124,7 @@ void Building::SetOutgoingProduct(const Product& v)
 {
     this->economyGroups = -1;
     EconomyChanged();
+    StatesChanged();
     this->outgoing = v;
     this->stockOut = v;
     this->stockOut.SetQuantity(0);

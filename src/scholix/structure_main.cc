@@ -46,6 +46,7 @@ Structure::Structure()
 int Structure::numInState[InvalidState + 1] = {};
 unsigned long long Structure::economyRevision = 0;
 unsigned long long Structure::layoutRevision = 0;
+unsigned long long Structure::stateRevision = 0;
 
 Structure::~Structure()
 {
@@ -156,6 +157,7 @@ void Structure::ChangeState(int v, double time)
     numInState[v]++;
     this->state = v;
     EconomyChanged();
+    StatesChanged();
     this->SetStateStartTime(time);
     this->PlaceCurrentVisual();
     this->UpdateLevelRenderer();

@@ -71,6 +71,7 @@ void StructureRegistry::RegisterBuilding(Building* v)
     x_assert(!BuildingRegistered(v));
     Structure::EconomyChanged();
     Structure::LayoutChanged();
+    Structure::StatesChanged();
 
     List& specList = this->bySpecialization[v->GetSpecialization()];
     if (IndexOf(specList, v) >= 0) x_error(kAlreadyRegistered);
@@ -114,6 +115,7 @@ void StructureRegistry::UnregisterBuilding(Building* v)
     x_assert(BuildingRegistered(v));
     Structure::EconomyChanged();
     Structure::LayoutChanged();
+    Structure::StatesChanged();
     this->Remove(this->bySpecialization[v->GetSpecialization()], v,
                  "StructureRegistry::RemoveBuildingFromSpecArray(): Can't find building!");
     this->Remove(this->byState[v->GetState()], v,
@@ -130,6 +132,7 @@ void StructureRegistry::ChangeBuildingState(int previous, Building* v)
 {
     x_assert(v != 0);
     x_assert(BuildingRegistered(v));
+    Structure::StatesChanged();
     this->Remove(this->byState[previous], v,
                  "StructureRegistry::RemoveBuildingFromStateArrays(): Don't found building!\n");
     this->byState[v->GetState()].Append(xRef<Building>(v));
