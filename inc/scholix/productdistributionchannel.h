@@ -34,6 +34,8 @@ public:
     // Takes up to the wanted quantity of a type the channel offers; the
     // quantity taken.
     int TakeProduct(const Product& v);
+    // Takes up to `wanted` units of a type; 0 when the channel offers none.
+    int TakeUpTo(int type, int wanted);
     void ClearProducts();
 
     // Adds the other channel's requests and products to this one's; the

@@ -395,12 +395,9 @@ bool Building::TakeProducts(int mask, int flags)
         if (0 == (mask & (1 << type))) continue;
         int open = this->OpenNeed(i);
         for (int c = 0; (c < streets.Size()) && (open > 0); c++) {
-            ProductDistributionChannel* ch = streets[c].Get();
-            if (ch->GetProductQuantity(this->incoming[i]) <= 0) continue;
-            Product wanted(type);
-            wanted.SetQuantity(full ? open : 1);
-            int got = ch->TakeProduct(wanted);
-            if (got > 0) EconomyChanged();
+            const int got = streets[c]->TakeUpTo(type, full ? open : 1);
+            if (got <= 0) continue;
+            EconomyChanged();
             this->stockIn[i].SetQuantity(this->stockIn[i].GetQuantity() + got);
             open -= got;
             if (!full) {

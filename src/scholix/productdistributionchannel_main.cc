@@ -87,6 +87,18 @@ int ProductDistributionChannel::TakeProduct(const Product& v)
     return result;
 }
 
+int ProductDistributionChannel::TakeUpTo(int type, int wanted)
+{
+    x_assert(wanted >= 0);
+    const int i = this->products.Find(type);
+    if (i < 0) return 0;
+    Product& entry = this->products.list[i];
+    const int available = entry.GetQuantity();
+    const int result = X_MIN(available, wanted);
+    if (result > 0) entry.SetQuantity(available - result);
+    return result;
+}
+
 void ProductDistributionChannel::ClearProducts()
 {
     this->products.ClearQuantities();
