@@ -8,7 +8,6 @@
 //------------------------------------------------------------------------------
 #include "scholix/consumer.h"
 #include "util/xarray.h"
-#include <unordered_map>
 #include <vector>
 
 class FireDepartment : public Consumer {
@@ -29,11 +28,11 @@ public:
 
     private:
         friend class FireDepartment;
-        // The key of a cell of the protection grid.
-        static long long Cell(long long cx, long long cz);
 
         xArray<Building*> burning;
-        std::unordered_map<long long, std::vector<FireDepartment*>> grid;
+        // The departments that worked during the sweep.
+        xArray<FireDepartment*> departments;
+        unsigned long long serial;
         Sweep* previous;
     };
 
@@ -53,6 +52,8 @@ private:
     // the sweep.
     void FightFiresInSweep(Sweep* sweep);
     static Sweep* CurrentSweep;
+    // The last sweep in which the department worked.
+    unsigned long long sweepSerial = 0;
     // "* Needs 2 Arbeiter, 1 Strom and 1 Wasser".
     xString NeedsLine();
 };

@@ -335,6 +335,17 @@ private:
     enum { NumGroupLists = 3 };
     mutable xArray<Building*> groupLists[NumGroupLists][2];
     mutable bool groupListsValid = false;
+    // Every group's members for each selector, kept while no state
+    // changes: a day's passes ask for the same groups again and again.
+    enum { NumGroups = 8, NumSelectors = 4 };
+    struct GroupMembers {
+        xArray<Building*> list{0, 64};
+        bool valid = false;
+    };
+    mutable GroupMembers groupMembers[NumGroups][NumSelectors];
+    mutable unsigned long long groupMembersRevision = 0;
+    void CollectGroup(xArray<Building*>& list, int group, int selector) const;
+    void ForgetGroupMembers() const;
     bool groupListsInUse = false;
     xProfiler profBuilders{"profInfrastructureBuilders"};
     xProfiler profBuildings{"profInfrastructureBuildings"};

@@ -84,6 +84,27 @@ private:
     // Residences by living quality while people move; kept between frames
     // so the per-frame top-up does not allocate.
     xKeyArray<Residence*> ranked;
+    // What the last frame's work was done against: the totals need no
+    // recount and a distribution that moved nobody need not walk the
+    // residences again while nothing they depend on changed.
+    struct FrameKey {
+        unsigned long long revision = 0;
+        int targetPeople = 0;
+        int numPeopleInTown = 0;
+        int numPeopleInResidences = 0;
+        int residenceQuality = 0;
+        bool operator==(const FrameKey& o) const
+        {
+            return (revision == o.revision) && (targetPeople == o.targetPeople) &&
+                   (numPeopleInTown == o.numPeopleInTown) && (numPeopleInResidences == o.numPeopleInResidences) &&
+                   (residenceQuality == o.residenceQuality);
+        }
+    };
+    FrameKey CurrentFrameKey() const;
+    bool countsValid = false;
+    unsigned long long countedRevision = 0;
+    bool distributionSettled = false;
+    FrameKey settledKey;
 };
 
 #endif

@@ -34,6 +34,8 @@ public:
     // Takes up to the wanted quantity of a type the channel offers; the
     // quantity taken.
     int TakeProduct(const Product& v);
+    // Takes up to `wanted` units of a type; 0 when the channel offers none.
+    int TakeUpTo(int type, int wanted);
     void ClearProducts();
 
     // Adds the other channel's requests and products to this one's; the
@@ -43,17 +45,26 @@ public:
     void SetBorderConnected(bool b) { this->borderConnected = b; }
     bool IsBorderConnected() const { return this->borderConnected; }
 
-    int GetNumRequestEntries() const { return this->requests.Size(); }
-    int GetNumProductEntries() const { return this->products.Size(); }
+    int GetNumRequestEntries() const { return this->requests.list.Size(); }
+    int GetNumProductEntries() const { return this->products.list.Size(); }
 
 private:
-    static int FindEntry(const xArray<Product>& list, int type);
-    static void Add(xArray<Product>& list, const Product& v);
-    static int Quantity(const xArray<Product>& list, const Product& v);
-    static void ClearQuantities(xArray<Product>& list);
+    // Where each product type stands in a list (-1: not there): the
+    // fetch passes look types up thousands of times a day.
+    enum { IndexedTypes = Product::InvalidType + 1 };
+    struct Entries {
+        Entries();
+        int Find(int type) const;
+        void Add(const Product& v);
+        int Quantity(const Product& v) const;
+        void ClearQuantities();
 
-    xArray<Product> requests;
-    xArray<Product> products;
+        xArray<Product> list;
+        int at[IndexedTypes];
+    };
+
+    Entries requests;
+    Entries products;
     bool borderConnected;
 };
 

@@ -106,6 +106,22 @@ public:
     // How many structures are in a state now, for the economy to skip the
     // walks that would find none.
     static int CountInState(int s) { return numInState[s]; }
+    // Moves on whenever something the town's totals are made of may have
+    // changed: a state, a registration, a building's needs, stocks or
+    // output, a residence's people or living quality. Totals worked out
+    // at one revision stay true while it holds, so per-frame work can be
+    // skipped between days.
+    static unsigned long long GetEconomyRevision() { return economyRevision; }
+    static void EconomyChanged() { economyRevision++; }
+    // Moves on whenever a structure moves or a building is registered or
+    // unregistered: what is worked out from the buildings' places stays
+    // true while it holds.
+    static unsigned long long GetLayoutRevision() { return layoutRevision; }
+    static void LayoutChanged() { layoutRevision++; }
+    // Moves on whenever a structure changes its state or a building is
+    // registered or unregistered.
+    static unsigned long long GetStateRevision() { return stateRevision; }
+    static void StatesChanged() { stateRevision++; }
     // Restores a saved state with its saved start time.
     void SetStateAt(int s, double startTime);
     double GetStateStartTime() const { return this->stateStartTime; }
@@ -295,6 +311,9 @@ private:
     int yearDependency;
     int renaPercentDependency;
     static int numInState[InvalidState + 1];
+    static unsigned long long economyRevision;
+    static unsigned long long layoutRevision;
+    static unsigned long long stateRevision;
     int state;
 };
 

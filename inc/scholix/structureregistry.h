@@ -57,6 +57,9 @@ private:
     List byPriority;
     xArray<xClass*> classes;
     xArray<List> buildingsByClass;
+    // The daily passes ask for one class many times in a row; classes are
+    // never dropped, so the last one found stays where it was.
+    mutable int lastClassIndex = -1;
 };
 
 #endif

@@ -8,6 +8,7 @@
 //  from the residences' states.
 //------------------------------------------------------------------------------
 #include "scholix/structurebuilder.h"
+#include <vector>
 
 class Residence;
 class ReNaConsumer;
@@ -63,6 +64,20 @@ public:
 private:
     // The residence template that the key names by specialization.
     Residence* SuccessorTemplate(const xString& key);
+    // A key's successor template and whether the tech tree allows it.
+    // A search over the residences asks the same few keys for every
+    // residence and changes neither the templates nor the tech tree, so it
+    // remembers the answers while it runs (each key's first answer is
+    // worked out as always).
+    struct Successor {
+        xString key;
+        Residence* residence;
+        bool enabled;
+    };
+    Successor LookUpSuccessor(const xString& key);
+    class SearchScope;
+    std::vector<Successor> successors;
+    bool successorsKept = false;
     // A new structure of the key's template (asserted of class cl) in the
     // old one's place, area, position and orientation, in the build state.
     Building* Replace(Building* old, const xString& key, xClass* cl, const char* classCheck);

@@ -78,6 +78,7 @@ int Building::FindIncoming(int type) const
 void Building::AddIncomingProduct(const Product& v)
 {
     x_assert(!HasIncomingProduct(v.GetType()));
+    EconomyChanged();
     if (0 == v.GetType()) this->workersIndex = this->incoming.Size();  // product type 0: workers
     this->incoming.Append(v);
     Product stock(v);
@@ -101,6 +102,7 @@ void Building::SetIncomingProductQuantity(int type, int v)
 {
     int i = this->FindIncoming(type);
     x_assert(i >= 0);
+    EconomyChanged();
     this->incoming[i].SetQuantity(v);
     if (this->stockIn[i].GetQuantity() > v) this->stockIn[i].SetQuantity(v);
 }
@@ -109,6 +111,7 @@ void Building::SetStockInQuantity(int type, int v)
 {
     int i = this->FindIncoming(type);
     x_assert(i >= 0);
+    EconomyChanged();
     this->stockIn[i].SetQuantity(v);
 }
 
@@ -120,6 +123,8 @@ void Building::SetStockOutQuantity(int v)
 void Building::SetOutgoingProduct(const Product& v)
 {
     this->economyGroups = -1;
+    EconomyChanged();
+    StatesChanged();
     this->outgoing = v;
     this->stockOut = v;
     this->stockOut.SetQuantity(0);
@@ -162,6 +167,7 @@ xArray<Product> Building::GetUnfetchedProducts() const
 
 void Building::ConsumeBatch()
 {
+    EconomyChanged();
     for (int i = 0; i < this->stockIn.Size(); i++) {
         x_assert(i < incoming.Size());
         if (IsBasicSupply(this->stockIn[i].GetType())) continue;
@@ -389,11 +395,9 @@ bool Building::TakeProducts(int mask, int flags)
         if (0 == (mask & (1 << type))) continue;
         int open = this->OpenNeed(i);
         for (int c = 0; (c < streets.Size()) && (open > 0); c++) {
-            ProductDistributionChannel* ch = streets[c].Get();
-            if (ch->GetProductQuantity(this->incoming[i]) <= 0) continue;
-            Product wanted(type);
-            wanted.SetQuantity(full ? open : 1);
-            int got = ch->TakeProduct(wanted);
+            const int got = streets[c]->TakeUpTo(type, full ? open : 1);
+            if (got <= 0) continue;
+            EconomyChanged();
             this->stockIn[i].SetQuantity(this->stockIn[i].GetQuantity() + got);
             open -= got;
             if (!full) {
@@ -482,6 +486,7 @@ void Building::DailyUpdate()
             this->powerOutActive = false;
         }
     }
+    EconomyChanged();
     for (int i = 0; i < this->stockIn.Size(); i++) {
         if (IsBasicSupply(this->stockIn[i].GetType())) this->stockIn[i].SetQuantity(0);
     }

@@ -7,6 +7,7 @@
 #include "scholix/structureregistry.h"
 #include "kindtext.h"
 #include <cmath>
+#include <vector>
 
 X_IMPLEMENT_CLASS_NOCMDS(FireDepartment, "consumer");
 
@@ -29,13 +30,50 @@ static void Extinguish(Building* building)
     building->SetFirePoints((points < amount) ? 0 : points - amount);
 }
 
-// Cells a little wider than the range: a distance that rounds to the range
-// still spans at most one cell boundary.
-static const float kSweepCellSize = FireDepartment::ProtectionRange + 1.0f;
+// Which departments stand within the protection range of each registered
+// building: places change seldom, so the list is kept until a structure
+// moves or a building is registered or unregistered.
+namespace {
+struct Neighbours {
+    const StructureRegistry* registry = nullptr;
+    unsigned long long layout = 0;
+    bool valid = false;
+    std::vector<Building*> buildings;
+    // The departments of buildings[k] are near[first[k]] .. near[first[k + 1] - 1].
+    std::vector<int> first;
+    std::vector<FireDepartment*> near;
+};
 
-static long long CellIndex(float v)
+const Neighbours& CurrentNeighbours()
 {
-    return (long long)std::floor(v / kSweepCellSize);
+    static Neighbours n;
+    StructureRegistry* registry = StructureRegistry::Instance();
+    if (n.valid && (n.registry == registry) && (n.layout == Structure::GetLayoutRevision())) return n;
+    n.registry = registry;
+    n.layout = Structure::GetLayoutRevision();
+    n.valid = true;
+    n.buildings.clear();
+    n.first.clear();
+    n.near.clear();
+    xClass* departmentClass = xKernelServer::Instance()->FindClass("firedepartment");
+    x_assert(departmentClass);
+    std::vector<FireDepartment*> departments;
+    for (int i = 0; i < registry->CountBuildingsByPriority(); i++) {
+        Building* b = registry->GetBuildingByPriority(i);
+        if (b->IsA(departmentClass)) departments.push_back(static_cast<FireDepartment*>(b));
+    }
+    for (int i = 0; i < registry->CountBuildingsByPriority(); i++) {
+        Building* b = registry->GetBuildingByPriority(i);
+        n.buildings.push_back(b);
+        n.first.push_back((int)n.near.size());
+        const vector3& p = b->GetPosition();
+        for (FireDepartment* fd : departments) {
+            if ((fd->GetPosition() - p).Length() <= FireDepartment::ProtectionRange) n.near.push_back(fd);
+        }
+    }
+    n.first.push_back((int)n.near.size());
+    return n;
+}
 }
 
 int FireDepartment::ProduceProducts()
@@ -59,16 +97,13 @@ void FireDepartment::FightFiresInSweep(Sweep* sweep)
         Building* building = sweep->burning[i];
         if (building->Burning()) Extinguish(building);
     }
-    sweep->grid[Sweep::Cell(CellIndex(this->GetPosition().x), CellIndex(this->GetPosition().z))].push_back(this);
+    sweep->departments.Append(this);
 }
 
-long long FireDepartment::Sweep::Cell(long long cx, long long cz)
+FireDepartment::Sweep::Sweep() : burning(0, 16), departments(0, 16), previous(CurrentSweep)
 {
-    return (long long)(((unsigned long long)cx << 32) ^ ((unsigned long long)cz & 0xffffffffULL));
-}
-
-FireDepartment::Sweep::Sweep() : burning(0, 16), previous(CurrentSweep)
-{
+    static unsigned long long sweeps = 0;
+    this->serial = ++sweeps;
     StructureRegistry* registry = StructureRegistry::Instance();
     const int states[] = {Idle, Working};
     for (int state : states) {
@@ -81,36 +116,24 @@ FireDepartment::Sweep::Sweep() : burning(0, 16), previous(CurrentSweep)
     CurrentSweep = this;
 }
 
-// A department within the protection range lies at most one cell away in
-// each direction.
+// The idle and working buildings that do not burn and have fire points
+// lose them when a department that worked in the sweep stands near.
 FireDepartment::Sweep::~Sweep()
 {
     CurrentSweep = this->previous;
-    if (this->grid.empty()) return;
-    StructureRegistry* registry = StructureRegistry::Instance();
-    const int states[] = {Idle, Working};
-    for (int state : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
-            Building* building = registry->GetBuildingByState(state, i);
-            x_assert(building != 0);
-            if (building->Burning() || (0 == building->GetFirePoints())) continue;
-            const vector3& p = building->GetPosition();
-            const long long cx = CellIndex(p.x);
-            const long long cz = CellIndex(p.z);
-            bool covered = false;
-            for (long long dx = -1; (dx <= 1) && !covered; dx++) {
-                for (long long dz = -1; (dz <= 1) && !covered; dz++) {
-                    auto cell = this->grid.find(Cell(cx + dx, cz + dz));
-                    if (cell == this->grid.end()) continue;
-                    for (FireDepartment* fd : cell->second) {
-                        if ((fd->GetPosition() - p).Length() <= ProtectionRange) {
-                            covered = true;
-                            break;
-                        }
-                    }
-                }
+    if (this->departments.IsEmpty()) return;
+    for (int i = 0; i < this->departments.Size(); i++) this->departments[i]->sweepSerial = this->serial;
+    const Neighbours& n = CurrentNeighbours();
+    for (size_t k = 0; k < n.buildings.size(); k++) {
+        Building* building = n.buildings[k];
+        const int state = building->GetState();
+        if ((Idle != state) && (Working != state)) continue;
+        if (building->Burning() || (0 == building->GetFirePoints())) continue;
+        for (int j = n.first[k]; j < n.first[k + 1]; j++) {
+            if (n.near[j]->sweepSerial == this->serial) {
+                building->SetFirePoints(0);
+                break;
             }
-            if (covered) building->SetFirePoints(0);
         }
     }
 }

@@ -263,17 +263,55 @@ xArray<Building*> Infrastructure::CollectBuildings(int groups, int selector) con
     return list;
 }
 
+// The groups in the order a pass walks them.
+static const int kGroupOrder[] = {Infrastructure::GroupResidences,    Infrastructure::GroupProviders,
+                                  Infrastructure::GroupMarkets,       Infrastructure::GroupProducers,
+                                  Infrastructure::GroupReNaProducers, Infrastructure::GroupFireDepartments,
+                                  Infrastructure::GroupConsumers,     Infrastructure::GroupReNaConsumers};
+
+void Infrastructure::CollectGroup(xArray<Building*>& list, int group, int selector) const
+{
+    switch (group) {
+    case GroupResidences: this->CollectByClass(list, this->residenceClass, selector); break;
+    case GroupProviders: this->CollectProviders(list, selector); break;
+    case GroupMarkets: this->CollectByClass(list, this->marketClass, selector); break;
+    case GroupFireDepartments: this->CollectByClass(list, this->firedepartmentClass, selector); break;
+    case GroupReNaConsumers: this->CollectByClass(list, this->renaConsumerClass, selector); break;
+    default: this->CollectFromStateLists(list, group, selector); break;
+    }
+}
+
+void Infrastructure::ForgetGroupMembers() const
+{
+    for (auto& bySelector : this->groupMembers) {
+        for (GroupMembers& members : bySelector) members.valid = false;
+    }
+    this->groupMembersRevision = Structure::GetStateRevision();
+}
+
+// During the day's passes each group is collected once per selector and
+// kept, from day to day, until a building changes its state or output or
+// the registry changes: most days only a few buildings do.
 void Infrastructure::CollectInto(xArray<Building*>& list, int groups, int selector) const
 {
     list.Reset();
-    if (groups & GroupResidences) this->CollectByClass(list, this->residenceClass, selector);
-    if (groups & GroupProviders) this->CollectProviders(list, selector);
-    if (groups & GroupMarkets) this->CollectByClass(list, this->marketClass, selector);
-    if (groups & GroupProducers) this->CollectFromStateLists(list, GroupProducers, selector);
-    if (groups & GroupReNaProducers) this->CollectFromStateLists(list, GroupReNaProducers, selector);
-    if (groups & GroupFireDepartments) this->CollectByClass(list, this->firedepartmentClass, selector);
-    if (groups & GroupConsumers) this->CollectFromStateLists(list, GroupConsumers, selector);
-    if (groups & GroupReNaConsumers) this->CollectByClass(list, this->renaConsumerClass, selector);
+    const bool keep = this->groupListsInUse && (selector >= 0) && (selector < NumSelectors);
+    if (keep && (this->groupMembersRevision != Structure::GetStateRevision())) this->ForgetGroupMembers();
+    for (int k = 0; k < NumGroups; k++) {
+        const int group = kGroupOrder[k];
+        if (0 == (groups & group)) continue;
+        if (!keep) {
+            this->CollectGroup(list, group, selector);
+            continue;
+        }
+        GroupMembers& members = this->groupMembers[k][selector];
+        if (!members.valid) {
+            members.list.Reset();
+            this->CollectGroup(members.list, group, selector);
+            members.valid = true;
+        }
+        for (int i = 0; i < members.list.Size(); i++) list.Append(members.list[i]);
+    }
 }
 
 //------------------------------------------------------------------------------

@@ -68,10 +68,27 @@ static void Post(const xString& text, int type)
     Ticker::Instance()->AddMessage(text, type);
 }
 
+Population::FrameKey Population::CurrentFrameKey() const
+{
+    FrameKey key;
+    key.revision = Structure::GetEconomyRevision();
+    key.targetPeople = this->targetPeople;
+    key.numPeopleInTown = this->numPeopleInTown;
+    key.numPeopleInResidences = this->numPeopleInResidences;
+    key.residenceQuality = GameMaster::Instance()->GetResidenceQuality();
+    return key;
+}
+
+// Most frames of a day change nothing the totals or the distribution are
+// made of; those frames reuse the last results, which are the same as a
+// fresh count and a distribution that moves nobody would give.
 void Population::Trigger()
 {
-    this->CountBuildings();
+    if (!this->countsValid || (this->countedRevision != Structure::GetEconomyRevision())) this->CountBuildings();
+    if (this->distributionSettled && (this->settledKey == this->CurrentFrameKey())) return;
     this->DistributePeople();
+    this->settledKey = this->CurrentFrameKey();
+    this->distributionSettled = true;
 }
 
 void Population::OnNewDay(int)
@@ -257,6 +274,8 @@ void Population::CountBuildings()
             }
         }
     }
+    this->countsValid = true;
+    this->countedRevision = Structure::GetEconomyRevision();
 }
 
 void Population::RecountAfterLoad()

@@ -6,7 +6,7 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(ProductDistributionChannel, "xroot");
 
-ProductDistributionChannel::ProductDistributionChannel() : requests(0, 16), products(0, 16), borderConnected(false)
+ProductDistributionChannel::ProductDistributionChannel() : borderConnected(false)
 {
 }
 
@@ -14,68 +14,72 @@ ProductDistributionChannel::~ProductDistributionChannel()
 {
 }
 
-int ProductDistributionChannel::FindEntry(const xArray<Product>& list, int type)
+ProductDistributionChannel::Entries::Entries() : list(0, 16)
 {
-    for (int i = 0; i < list.Size(); i++) {
-        if (list[i].GetType() == type) {
-            return i;
-        }
+    for (int& i : this->at) i = -1;
+}
+
+int ProductDistributionChannel::Entries::Find(int type) const
+{
+    if ((type >= 0) && (type < IndexedTypes)) return this->at[type];
+    for (int i = 0; i < this->list.Size(); i++) {
+        if (this->list[i].GetType() == type) return i;
     }
     return -1;
 }
 
-void ProductDistributionChannel::Add(xArray<Product>& list, const Product& v)
+void ProductDistributionChannel::Entries::Add(const Product& v)
 {
-    int i = FindEntry(list, v.GetType());
+    const int type = v.GetType();
+    int i = this->Find(type);
     if (i < 0) {
-        list.Append(v);
+        this->list.Append(v);
+        if ((type >= 0) && (type < IndexedTypes)) this->at[type] = this->list.Size() - 1;
     } else {
-        list[i].SetQuantity(list[i].GetQuantity() + v.GetQuantity());
+        this->list[i].SetQuantity(this->list[i].GetQuantity() + v.GetQuantity());
     }
 }
 
-int ProductDistributionChannel::Quantity(const xArray<Product>& list, const Product& v)
+int ProductDistributionChannel::Entries::Quantity(const Product& v) const
 {
-    int i = FindEntry(list, v.GetType());
-    return (i < 0) ? 0 : list[i].GetQuantity();
+    int i = this->Find(v.GetType());
+    return (i < 0) ? 0 : this->list[i].GetQuantity();
 }
 
-void ProductDistributionChannel::ClearQuantities(xArray<Product>& list)
+void ProductDistributionChannel::Entries::ClearQuantities()
 {
-    for (int i = 0; i < list.Size(); i++) {
-        list[i].SetQuantity(0);
-    }
+    for (int i = 0; i < this->list.Size(); i++) this->list[i].SetQuantity(0);
 }
 
 void ProductDistributionChannel::AddRequest(const Product& v)
 {
-    Add(this->requests, v);
+    this->requests.Add(v);
 }
 
 int ProductDistributionChannel::GetRequestQuantity(const Product& v) const
 {
-    return Quantity(this->requests, v);
+    return this->requests.Quantity(v);
 }
 
 void ProductDistributionChannel::ClearRequests()
 {
-    ClearQuantities(this->requests);
+    this->requests.ClearQuantities();
 }
 
 void ProductDistributionChannel::AddProduct(const Product& v)
 {
-    Add(this->products, v);
+    this->products.Add(v);
 }
 
 int ProductDistributionChannel::GetProductQuantity(const Product& v) const
 {
-    return Quantity(this->products, v);
+    return this->products.Quantity(v);
 }
 
 int ProductDistributionChannel::TakeProduct(const Product& v)
 {
     x_assert(GetProductQuantity(v) > 0);
-    Product& entry = this->products[FindEntry(this->products, v.GetType())];
+    Product& entry = this->products.list[this->products.Find(v.GetType())];
     int available = entry.GetQuantity();
     int result = X_MIN(available, v.GetQuantity());
     x_assert(result >= 0);
@@ -83,18 +87,30 @@ int ProductDistributionChannel::TakeProduct(const Product& v)
     return result;
 }
 
+int ProductDistributionChannel::TakeUpTo(int type, int wanted)
+{
+    x_assert(wanted >= 0);
+    const int i = this->products.Find(type);
+    if (i < 0) return 0;
+    Product& entry = this->products.list[i];
+    const int available = entry.GetQuantity();
+    const int result = X_MIN(available, wanted);
+    if (result > 0) entry.SetQuantity(available - result);
+    return result;
+}
+
 void ProductDistributionChannel::ClearProducts()
 {
-    ClearQuantities(this->products);
+    this->products.ClearQuantities();
 }
 
 void ProductDistributionChannel::Merge(const ProductDistributionChannel* v)
 {
     x_assert(v != 0);
-    for (int i = 0; i < v->requests.Size(); i++) {
-        this->AddRequest(v->requests[i]);
+    for (int i = 0; i < v->requests.list.Size(); i++) {
+        this->AddRequest(v->requests.list[i]);
     }
-    for (int i = 0; i < v->products.Size(); i++) {
-        this->AddProduct(v->products[i]);
+    for (int i = 0; i < v->products.list.Size(); i++) {
+        this->AddProduct(v->products.list[i]);
     }
 }

@@ -22,6 +22,7 @@ void Residence::SetResidentCount(int v)
 {
     x_assert(v >= 0);
     x_assert(v <= GetLivingSpace());
+    EconomyChanged();
     this->residentCount = v;
 }
 
@@ -51,6 +52,7 @@ int Residence::GetLivingQuality() const
 
 void Residence::UpdateLivingQuality()
 {
+    EconomyChanged();
     this->livingQuality = 0;
     bool visitedSelf = false;
     StructureRegistry* registry = StructureRegistry::Instance();

@@ -44,6 +44,9 @@ Structure::Structure()
 }
 
 int Structure::numInState[InvalidState + 1] = {};
+unsigned long long Structure::economyRevision = 0;
+unsigned long long Structure::layoutRevision = 0;
+unsigned long long Structure::stateRevision = 0;
 
 Structure::~Structure()
 {
@@ -153,6 +156,8 @@ void Structure::ChangeState(int v, double time)
     numInState[this->state]--;
     numInState[v]++;
     this->state = v;
+    EconomyChanged();
+    StatesChanged();
     this->SetStateStartTime(time);
     this->PlaceCurrentVisual();
     this->UpdateLevelRenderer();
@@ -305,6 +310,7 @@ void Structure::RenderLook(GfxObject& look)
 
 void Structure::SetPosition(const vector3& p)
 {
+    LayoutChanged();
     this->position = p;
     GfxObject& v = this->GetCurrentVisual();
     v.SetPosition(p + kVisualOffset);
@@ -505,6 +511,7 @@ void Structure::SetSpecialization(int spec)
 {
     x_assert(spec >= 0 && spec < StructureSpecialization::NumSpecializations);
     this->specialization = spec;
+    EconomyChanged();
 }
 
 void Structure::SetConstructionCosts(int v)

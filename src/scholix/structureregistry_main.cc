@@ -49,8 +49,13 @@ Building* StructureRegistry::Live(const List& list, int i)
 
 int StructureRegistry::ClassIndex(const xClass* clazz) const
 {
+    const int last = this->lastClassIndex;
+    if ((last >= 0) && (last < this->classes.Size()) && (this->classes[last] == clazz)) return last;
     for (int i = 0; i < this->classes.Size(); i++) {
-        if (this->classes[i] == clazz) return i;
+        if (this->classes[i] == clazz) {
+            this->lastClassIndex = i;
+            return i;
+        }
     }
     return -1;
 }
@@ -64,6 +69,9 @@ void StructureRegistry::RegisterBuilding(Building* v)
 {
     x_assert(v != 0);
     x_assert(!BuildingRegistered(v));
+    Structure::EconomyChanged();
+    Structure::LayoutChanged();
+    Structure::StatesChanged();
 
     List& specList = this->bySpecialization[v->GetSpecialization()];
     if (IndexOf(specList, v) >= 0) x_error(kAlreadyRegistered);
@@ -105,6 +113,9 @@ void StructureRegistry::UnregisterBuilding(Building* v)
 {
     x_assert(v != 0);
     x_assert(BuildingRegistered(v));
+    Structure::EconomyChanged();
+    Structure::LayoutChanged();
+    Structure::StatesChanged();
     this->Remove(this->bySpecialization[v->GetSpecialization()], v,
                  "StructureRegistry::RemoveBuildingFromSpecArray(): Can't find building!");
     this->Remove(this->byState[v->GetState()], v,
@@ -121,6 +132,7 @@ void StructureRegistry::ChangeBuildingState(int previous, Building* v)
 {
     x_assert(v != 0);
     x_assert(BuildingRegistered(v));
+    Structure::StatesChanged();
     this->Remove(this->byState[previous], v,
                  "StructureRegistry::RemoveBuildingFromStateArrays(): Don't found building!\n");
     this->byState[v->GetState()].Append(xRef<Building>(v));

@@ -97,13 +97,49 @@ Residence* UpgradeBuilder::SuccessorTemplate(const xString& key)
     return static_cast<Residence*>(structure);
 }
 
+UpgradeBuilder::Successor UpgradeBuilder::LookUpSuccessor(const xString& key)
+{
+    if (this->successorsKept) {
+        for (const Successor& s : this->successors) {
+            if (s.key == key) return s;
+        }
+    }
+    Successor s;
+    s.key = key;
+    s.residence = this->SuccessorTemplate(key);
+    s.enabled = this->refTechTreeManager->IsStructureEnabled(xString(s.residence->GetName()));
+    if (this->successorsKept) this->successors.push_back(s);
+    return s;
+}
+
+// Keeps the successors' answers for the length of one search.
+class UpgradeBuilder::SearchScope {
+public:
+    explicit SearchScope(UpgradeBuilder* b) : builder(b)
+    {
+        this->builder->successors.clear();
+        this->builder->successorsKept = true;
+    }
+    ~SearchScope()
+    {
+        this->builder->successorsKept = false;
+        this->builder->successors.clear();
+    }
+    SearchScope(const SearchScope&) = delete;
+    SearchScope& operator=(const SearchScope&) = delete;
+
+private:
+    UpgradeBuilder* builder;
+};
+
 bool UpgradeBuilder::CanUpgradeResidence(Residence* v)
 {
     Check(v != 0, "v != 0");
     Check(v->IsA(this->residenceClass), "v->IsA(residenceClass)");
     if (!v->IsFull() || v->Burning() || v->GetUpgrade().IsEmpty()) return false;
-    Residence* successor = this->SuccessorTemplate(v->GetUpgrade());
-    if (!this->refTechTreeManager->IsStructureEnabled(xString(successor->GetName()))) return false;
+    const Successor found = this->LookUpSuccessor(v->GetUpgrade());
+    Residence* successor = found.residence;
+    if (!found.enabled) return false;
     Check(successor->IsA(this->residenceClass), "structure->IsA(this->residenceClass)");
     if (v->GetLivingQuality() < successor->GetRequiredLivingQuality()) return false;
     Infrastructure* infra = Infrastructure::Instance();
@@ -122,9 +158,10 @@ int UpgradeBuilder::GetDowngradeReason(Residence* v)
     Check(v->IsA(this->residenceClass), "v->IsA(residenceClass)");
     if (!(this->refGameTime->GetSystemTime() - v->GetStateStartTime() > kDowngradeDelay)) return Residence::NoReason;
     if (v->GetDowngrade().IsEmpty()) return Residence::NoReason;
-    Residence* successor = this->SuccessorTemplate(v->GetDowngrade());
+    const Successor found = this->LookUpSuccessor(v->GetDowngrade());
+    Residence* successor = found.residence;
     Check(successor->IsA(this->residenceClass), "structure->IsA(residenceClass)");
-    if (!this->refTechTreeManager->IsStructureEnabled(xString(successor->GetName()))) return Residence::NoReason;
+    if (!found.enabled) return Residence::NoReason;
     const float factor = GameMaster::Instance()->GetResidenceDowngradeFactor();
     const int wanted = (int)std::floor((double)successor->GetLivingSpace() * (double)factor + 0.5);
     if (v->GetResidentCount() < wanted) return Residence::NotEnoughInhabitants;
@@ -143,6 +180,7 @@ void UpgradeBuilder::DetectResidenceUpgrade()
     Population* population = Population::Instance();
     const int space = population->GetNumLivingSpaceInTown();
     if (population->GetNumPeopleInTown() < (int)std::floor(0.8 * space + 0.5)) return;
+    SearchScope scope(this);
     Residence* candidate = 0;
     for (int i = 0; i < n; i++) {
         Building* b = registry->GetBuildingByClass(this->residenceClass, i);
@@ -163,6 +201,7 @@ void UpgradeBuilder::DetectResidenceDowngrade()
     const int n = registry->CountBuildingsByClass(this->residenceClass);
     Residence* candidate = 0;
     int candidateReason = Residence::NoReason;
+    SearchScope scope(this);
     for (int i = 0; i < n; i++) {
         Residence* r = static_cast<Residence*>(registry->GetBuildingByClass(this->residenceClass, i));
         Check(r != 0, "building != 0");

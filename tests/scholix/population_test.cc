@@ -7,6 +7,7 @@
 #include "scholix/tickfixture.h"
 #include "scholix/structurespecialization.h"
 #include <gtest/gtest.h>
+#include <functional>
 
 TEST_F(TickTest, ThePopulationCountsIdleAndWorkingBuildings)
 {
@@ -229,4 +230,41 @@ TEST_F(TickTest, TheNewYearComparesTheWorkersWithLastYear)
     ASSERT_EQ(2u, Messages().size());
     EXPECT_EQ("Unsere Arbeiter laufen davon! Wir m\xfcssen die Arbeitsbedingungen verbessern.", Messages()[1]);
     EXPECT_EQ(2, MessageTypes()[1]);
+}
+
+// Frames that change nothing reuse the last totals and distribution; every
+// kind of change between two frames shows in the next one.
+TEST_F(TickTest, EachFrameSeesWhatChangedSinceTheLast)
+{
+    Residence* home = WithSpace(Make("wohnhaus_01", "a", "working", 0, 0, 1, 1), 3);
+    Building* farm = Make("farm_getreide", "farm", "working", 4, 0, 6, 2);
+    farm->SetStockInQuantity(Workers, 1);
+    population->SetTargetPeople(5);
+    population->Trigger();
+    population->Trigger();
+    EXPECT_EQ(3, population->GetNumPeopleInTown());
+    EXPECT_EQ(3, population->GetNumLivingSpaceInTown());
+    EXPECT_EQ(1, population->GetNumWorkersInTown());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int people, space, workplaces, workers;
+    } cases[] = {
+        {"workers arrive", [&] { farm->SetStockInQuantity(Workers, 2); }, 3, 3, 4, 2},
+        {"fewer workplaces", [&] { farm->SetIncomingProductQuantity(Workers, 2); }, 3, 3, 2, 2},
+        {"the day's supply ends", [&] { farm->DailyUpdate(); }, 3, 3, 2, 0},
+        {"more living space", [&] { WithSpace(home, 5); }, 5, 5, 2, 0},
+        {"the farm stops", [&] { farm->SetState(Structure::Dumb); }, 5, 5, 0, 0},
+        {"a new residence", [&] { WithSpace(Make("wohnhaus_01", "b", "working", 0, 4, 1, 5), 4); }, 5, 9, 0, 0},
+        {"residents set by hand, a higher target", [&] { home->SetResidentCount(1); population->SetTargetPeople(9); }, 9, 9, 0, 0},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        population->Trigger();
+        EXPECT_EQ(c.people, population->GetNumPeopleInTown()) << c.what;
+        EXPECT_EQ(c.space, population->GetNumLivingSpaceInTown()) << c.what;
+        EXPECT_EQ(c.workplaces, population->GetNumWorkplacesInTown()) << c.what;
+        EXPECT_EQ(c.workers, population->GetNumWorkersInTown()) << c.what;
+    }
 }
