@@ -51,6 +51,10 @@ public:
     // be resolvable: a script server at "/sys/servers/script" or a saver
     // class chosen before).
     static bool WriteObjectPart(xRoot* obj, const char* folder, const char* part);
+    // The same for a part that an owner saves itself: `save` writes the
+    // path it is given through the persistence server's saver.
+    static bool WriteBinaryPart(const char* folder, const char* part, bool (*save)(void* ctx, const char* path),
+                                void* ctx);
 
     // Mounts a saved game and gives the folder its parts are read from.
     // Without fullPath, name is a saved-game name in saveDir (validated

@@ -81,6 +81,10 @@ public:
     // "OnGameClose", it never opened) and false.
     bool Load(const xString& name, const char* parser = "xtclserver");
     GameState* GetGameState() const;
+    // Saves the game as the game state's script at `path` through the
+    // persistence server's saver (placements in progress are cancelled
+    // first); false when it could not be written. Asserts a loaded game.
+    bool Save(const xString& path);
     // One frame.
     virtual void Trigger();
     // The game's render pass; asserts "isOpen".

@@ -201,7 +201,13 @@ public:
 
     // state text
     xString StateToString() const;
+    // The fatal form, for the game's own texts.
     void StringToState(const xString& text);
+    // The form for texts from files: a text with an unknown keyword,
+    // product, knowledge area or communication, or a garbled entry,
+    // changes nothing: false with the reason.
+    bool ParseState(const xString& text, xString& reason);
+    bool CheckState(const xString& text, xString& reason) const;
     const xString& GetMiningSpot() const { return this->miningSpot; }
     void SetMiningSpot(const xString& s) { this->miningSpot = s; }
 

@@ -25,6 +25,11 @@ class GameScore;
 class GameTime;
 class Infrastructure;
 class TechTreeManager;
+class EventManager;
+class ArchiveManager;
+class StatisticManager;
+class Building;
+class xPersistServer;
 
 class GameState : public xRoot {
 public:
@@ -39,8 +44,25 @@ public:
     GameTime* FindTime();
     Infrastructure* FindInfrastructure();
     TechTreeManager* FindTechTreeManager();
+    EventManager* FindEventManager();
+    ArchiveManager* FindArchiveManager();
+    StatisticManager* FindStatisticManager();
+
+    // Writes the running game as the script that replays it (a saved
+    // game). False, logged, when no game is open or a manager is missing
+    // (a script may save the object at any time), and for a clone.
+    virtual bool SaveCmds(xPersistServer* ps) override;
+
+    // The event states come from one line of a file.
+    bool EventStateRestored() const { return this->eventStateRestored; }
+    void SetEventStateRestored() { this->eventStateRestored = true; }
 
 private:
+    // Every manager the writer reads is there (else false with the
+    // missing one).
+    bool IsWritable(xString& why);
+    // The building's group of lines: MKBD, then its state.
+    void SaveBuilding(xPersistServer* ps, Building* b);
     // The object at the reference's path when it is of the class.
     static xRoot* Resolve(xAutoRef<xRoot>& ref, const char* className);
 
@@ -58,6 +80,7 @@ private:
     xClass* buildingClass;
     xClass* marketClass;
     xClass* renaConsumerClass;
+    bool eventStateRestored = false;
 };
 
 #endif

@@ -10,10 +10,12 @@
 //  Headless tools and tests create it before any game, so that games are
 //  started the way the application starts them.
 //
-//  This version starts games, keeps the requested state and the forced
-//  task set, and makes the options store ("/options") when the process
-//  has none; the engine servers, the options file, the display, the main
-//  loop and the saved-game archives come with the application shell.
+//  This version starts games, saves and loads them as archives below
+//  "save:" (with the archive file server installed), keeps the requested
+//  state and the forced task set, and makes the options store
+//  ("/options") when the process has none; the engine servers, the
+//  options file, the display, the main loop, the quick-save and the
+//  content system's part of a saved game come with the application shell.
 //  Without a main loop a requested state counts as entered at once.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
@@ -69,6 +71,18 @@ public:
     // (saved games are binary object scripts, levels text). False (logged)
     // when the file is missing or does not load; no game is open then.
     bool LoadGame(const char* path, const char* parser = "xbinscriptserver");
+
+    // Saves the running game as "save:<name>" (an archive; name is a file
+    // name such as "x.scholixflorantis"): the game state as a binary
+    // object script, packed with the other parts. The previous saved game
+    // of that name is replaced only when the new one is complete. False
+    // (logged) without a loaded game or the archive file server, for a
+    // name that leaves "save:", and when anything can't be written.
+    bool GameSave(const char* name);
+    // Loads a saved game: "save:<name>", or with fullPath the archive at
+    // name. False (logged) when it can't be mounted or doesn't load; no
+    // game is open then.
+    bool GameLoad(const char* name, bool fullPath = false);
 
     // The game view's camera, which every started game gets.
     CameraController* GetCamera() const { return this->camera; }

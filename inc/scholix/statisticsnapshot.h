@@ -88,12 +88,16 @@ public:
 
     xString ToString() const;
     // Replaces the snapshot with the one the text describes.
+    // The fatal form for the game's own texts.
     void FromString(const xString& text);
+    // The form for texts from files: false with the reason, the snapshot
+    // unchanged, for a text that is not a snapshot.
+    bool Parse(const xString& text, xString& reason);
 
 private:
     static void AddProduct(xKeyArray<Product>& table, const Product& p);
     static void TableToString(const xKeyArray<Product>& table, xString& out);
-    static void TableFromString(const xString& value, xKeyArray<Product>& table);
+    static bool TableFromString(const xString& value, xKeyArray<Product>& table, xString& reason);
 
     GameTimeStamp date;
     xFixedArray<int> attributes;

@@ -121,9 +121,21 @@ bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* w
     return ok;
 }
 
+static bool SaveObject(void* obj, const char* path)
+{
+    return static_cast<xRoot*>(obj)->SaveAs(path);
+}
+
 bool xSaveGameArchive::WriteObjectPart(xRoot* obj, const char* folder, const char* part)
 {
-    x_assert(obj && folder && part);
+    x_assert(obj);
+    return WriteBinaryPart(folder, part, SaveObject, obj);
+}
+
+bool xSaveGameArchive::WriteBinaryPart(const char* folder, const char* part, bool (*save)(void*, const char*),
+                                       void* ctx)
+{
+    x_assert(folder && part && save);
     xKernelServer* ks = xKernelServer::Instance();
     x_assert(ks);
     xPersistServer* ps = ks->GetPersistServer();
@@ -131,10 +143,11 @@ bool xSaveGameArchive::WriteObjectPart(xRoot* obj, const char* folder, const cha
 
     xString oldSaver(ps->GetSaverClass());
     if (!ps->SetSaverClass("xbinscriptserver")) {
+        x_printf("xSaveGameArchive: there is no binary script server to write '%s'\n", part);
         return false;
     }
     xString path = JoinPath(folder, part);
-    bool ok = obj->SaveAs(path.Get());
+    bool ok = save(ctx, path.Get());
     ps->SetSaverClass(oldSaver.Get());
     return ok;
 }

@@ -444,6 +444,18 @@ bool Game::SaveCmds(xPersistServer* ps)
     return true;
 }
 
+bool Game::Save(const xString& path)
+{
+    x_assert(this->refGameState.isvalid());
+    Infrastructure* infra = this->refInfrastructure.get_unsafe();
+    // A half-made placement is not part of the game.
+    if (infra && infra->IsAnyBuildActive()) infra->CancelAllBuilds();
+    GameState* state = this->refGameState.Get();
+    // The game state's script stands for the whole game.
+    state->SetSaveModeFlags(state->GetSaveModeFlags() | xRoot::X_SAVE_NOCHILDREN);
+    return state->SaveAs(path.Get());
+}
+
 void Game::SetCamera(CameraController* v)
 {
     x_assert(v != 0);

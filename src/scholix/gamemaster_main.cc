@@ -16,7 +16,9 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "xml/xxmlspreadsheet.h"
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -837,6 +839,63 @@ xString GameMaster::StateToString() const
         AppendToken(s, "unreadGlobal", this->communications[this->unreadGlobal[i]].name.Get());
     }
     return s;
+}
+
+// A decimal number in int range at the start of the text (what follows
+// it is ignored, as the game has always read these texts).
+static bool StateInt(const xString& text)
+{
+    const char* s = text.Get();
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(s, &end, 10);
+    return end != s && errno == 0 && v >= INT32_MIN && v <= INT32_MAX;
+}
+
+bool GameMaster::CheckState(const xString& text, xString& reason) const
+{
+    xArray<xString> tokens(0, 64);
+    text.Tokenize("_", tokens);
+    for (int t = 0; t < tokens.Size(); t++) {
+        xArray<xString> parts(0, 4);
+        tokens[t].Tokenize("(,)", parts);
+        const xString keyword = parts.Size() > 0 ? parts[0] : xString();
+        bool ok = false;
+        if (keyword == "residence") {
+            ok = parts.Size() == 2 && StateInt(parts[1]);
+        } else if (keyword == "prod" || keyword == "demand" || keyword == "price") {
+            ok = parts.Size() == 3 && Product::InvalidType != Product::StringToType(parts[1].Get()) &&
+                 StateInt(parts[2]);
+        } else if (keyword == "know") {
+            bool known = false;
+            for (int area = 0; parts.Size() == 3 && area < Knowledge::NumKnowledgeTypes; area++) {
+                if (parts[1] == Knowledge::TypeToString(area)) known = true;
+            }
+            ok = known && StateInt(parts[2]);
+        } else if ((keyword == "available") || (keyword == "unreadByCat") || (keyword == "unreadGlobal")) {
+            int index;
+            if (parts.Size() == 2 && !this->FindCommunication(parts[1], index)) {
+                reason.Format("Can't find communication '%s'", parts[1].Get());
+                return false;
+            }
+            ok = parts.Size() == 2;
+        } else {
+            reason.Format("invalid keyword '%s'", keyword.Get());
+            return false;
+        }
+        if (!ok) {
+            reason.Format("bad entry '%s'", tokens[t].Get());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameMaster::ParseState(const xString& text, xString& reason)
+{
+    if (!this->CheckState(text, reason)) return false;
+    this->StringToState(text);
+    return true;
 }
 
 void GameMaster::StringToState(const xString& text)

@@ -16,6 +16,12 @@
 #include "scholix/renaturation.h"
 #include "scholix/structurefactory.h"
 #include "scholix/techtreemanager.h"
+#include "scholix/archivemanager.h"
+#include "scholix/eventmanager.h"
+#include "scholix/feedbackmanager.h"
+#include "scholix/statisticmanager.h"
+#include "scholix/statisticsnapshot.h"
+#include "scholix/building.h"
 #include "gameutil/preferences.h"
 #include "infrastructurecmd.h"
 #include "kernel/xcmd.h"
@@ -244,9 +250,131 @@ static void n_setrenamaxpointsinlevel(void*, xCmd* cmd)
     rena->SetMaxPoints(v);
 }
 
+//------------------------------------------------------------------------------
+//  the flow of the game: news, tasks, events, statistics, first sales
+
+// The event manager of the open game with an event of that name in its
+// table, else the line is refused.
+static EventManager* EventOfTable(void* o, xCmd* cmd, const char* name)
+{
+    EventManager* em = Need(cmd, Self(o)->FindEventManager(), "event manager");
+    if (!em || !x_cmdnonempty(cmd, name, "event")) return nullptr;
+    if (!em->FindEvent(xString(name))) {
+        cmd->Fail("there is no event '%s' in the event table", name);
+        return nullptr;
+    }
+    return em;
+}
+
+// A news name for the archive: an event of the table.
+static ArchiveManager* NewsArg(void* o, xCmd* cmd, const char* name)
+{
+    if (!EventOfTable(o, cmd, name)) return nullptr;
+    return Need(cmd, Self(o)->FindArchiveManager(), "message archive");
+}
+
+static void n_addnewstoarchive(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    ArchiveManager* archive = NewsArg(o, cmd, name);
+    if (!archive) return;
+    // Through the incoming list, as a message read by the player, so a
+    // run of these lines rebuilds the archive in its order.
+    archive->AddIncoming(xString(name));
+    archive->MoveEventToArchive(xString(name));
+}
+
+static void n_addnewstoincoming(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    ArchiveManager* archive = NewsArg(o, cmd, name);
+    if (archive) archive->AddIncoming(xString(name));
+}
+
+static StatisticManager* StatisticArg(void* o, xCmd* cmd, const char* text, StatisticSnapshot& snapshot)
+{
+    StatisticManager* stats = Need(cmd, Self(o)->FindStatisticManager(), "statistic manager");
+    if (!stats || !x_cmdnonempty(cmd, text, "statistic")) return nullptr;
+    xString reason;
+    if (!snapshot.Parse(xString(text), reason)) {
+        cmd->Fail("bad statistic text: %s", reason.Get());
+        return nullptr;
+    }
+    return stats;
+}
+
+static void n_addstatistic(void* o, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    StatisticSnapshot snapshot;
+    StatisticManager* stats = StatisticArg(o, cmd, text, snapshot);
+    if (stats) stats->AddSnapshot(xString(text));
+}
+
+static void n_setcurrentstatistic(void* o, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    StatisticSnapshot snapshot;
+    StatisticManager* stats = StatisticArg(o, cmd, text, snapshot);
+    if (stats) stats->GetCurrentSnapshot() = snapshot;
+}
+
+static void n_restoreproductssold(void*, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    FeedbackManager* fm = Need(cmd, FeedbackManager::HasInstance() ? FeedbackManager::Instance() : nullptr,
+                               "feedback manager");
+    if (!fm || !x_cmdnonempty(cmd, text, "first sales")) return;
+    if (!fm->FirstSalesFromString(xString(text))) cmd->Fail("bad first-sale text '%s'", text);
+}
+
+// The task must be an event of the table; the infrastructure checks the
+// building and that it does not hold the task yet.
+static void n_addtask(void* o, xCmd* cmd)
+{
+    cmd->In()->GetS();
+    const char* task = cmd->In()->GetS();
+    if (!EventOfTable(o, cmd, task)) return;
+    ToInfrastructure(o, cmd);
+}
+
+static void n_setgamemasterstate(void* o, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    GameMaster* gm = Need(cmd, Self(o)->FindGameMaster(), "game master");
+    if (!gm || !x_cmdnonempty(cmd, text, "game master state")) return;
+    xString reason;
+    if (!gm->ParseState(xString(text), reason)) cmd->Fail("bad game master state: %s", reason.Get());
+}
+
+static void n_seteventmanagerstate(void* o, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    EventManager* em = Need(cmd, Self(o)->FindEventManager(), "event manager");
+    if (!em || !x_cmdtext(cmd, text, "event state")) return;
+    // The states are restored once: a second line would replace states
+    // that the game has since built on.
+    if (Self(o)->EventStateRestored()) {
+        cmd->Fail("the event states are set already");
+        return;
+    }
+    xString reason;
+    if (!em->StringToState(xString(text), reason)) {
+        cmd->Fail("bad event state: %s", reason.Get());
+        return;
+    }
+    Self(o)->SetEventStateRestored();
+}
+
 void GameState_initcmds(xClass* cl)
 {
     cl->BeginCmds();
+    cl->AddCmd("v_addnewstoarchive_s", 'ANTA', n_addnewstoarchive);
+    cl->AddCmd("v_addnewstoincoming_s", 'ANTI', n_addnewstoincoming);
+    cl->AddCmd("v_addstatistic_s", 'ADST', n_addstatistic);
+    cl->AddCmd("v_setcurrentstatistic_s", 'STST', n_setcurrentstatistic);
+    cl->AddCmd("v_restoreproductssold_s", 'RPAS', n_restoreproductssold);
+    cl->AddCmd("v_addtask_ss", 'ADTK', n_addtask);
     cl->AddCmd("v_lookat_fff", 'LKAT', n_lookat);
     cl->AddCmd("v_makebuilding_ssssfiiii", 'MKBD', n_infrastructure);
     cl->AddCmd("v_makestreet_ssii", 'MKST', n_infrastructure);
@@ -266,6 +394,8 @@ void GameState_initcmds(xClass* cl)
     cl->AddCmd("v_setwage_i", 'STWG', n_setwage);
     cl->AddCmd("v_setlastwage_i", 'STLW', n_setlastwage);
     cl->AddCmd("v_setbuildingworkersneeded_si", 'SBWN', n_infrastructure);
+    cl->AddCmd("v_setgamemasterstate_s", 'SGMS', n_setgamemasterstate);
+    cl->AddCmd("v_seteventmanagerstate_s", 'SEVS', n_seteventmanagerstate);
     cl->AddCmd("v_setbuildingfirepoints_sibfiii", 'SBFP', n_infrastructure);
     cl->AddCmd("v_setbuildingstrikeactive_sbfiii", 'SBSA', n_infrastructure);
     cl->AddCmd("v_setbuildingpoweroutactive_sbfiii", 'SBPA', n_infrastructure);

@@ -8,6 +8,9 @@
 #include "scholix/gametime.h"
 #include "scholix/infrastructure.h"
 #include "scholix/techtreemanager.h"
+#include "scholix/eventmanager.h"
+#include "scholix/archivemanager.h"
+#include "scholix/statisticmanager.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS(GameState, "xroot");
@@ -67,4 +70,19 @@ Infrastructure* GameState::FindInfrastructure()
 TechTreeManager* GameState::FindTechTreeManager()
 {
     return static_cast<TechTreeManager*>(Resolve(this->refTechTreeManager, "techtreemanager"));
+}
+
+EventManager* GameState::FindEventManager()
+{
+    return static_cast<EventManager*>(Resolve(this->refEventManager, "eventmanager"));
+}
+
+ArchiveManager* GameState::FindArchiveManager()
+{
+    return static_cast<ArchiveManager*>(Resolve(this->refArchiveManager, "archivemanager"));
+}
+
+StatisticManager* GameState::FindStatisticManager()
+{
+    return static_cast<StatisticManager*>(Resolve(this->refStatisticManager, "statisticmanager"));
 }

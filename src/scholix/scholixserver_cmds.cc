@@ -4,6 +4,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/scholixserver.h"
 #include "scholix/infrastructure.h"
+#include "file/xsavegamearchive.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
 #include "util/xstring.h"
@@ -26,6 +27,28 @@ static void n_levelload(void* o, xCmd* cmd)
     cmd->Out()->SetB(Self(o)->LevelLoad(name));
 }
 
+// Saved-game names stay inside "save:".
+static bool SaveName(xCmd* cmd, const char* name)
+{
+    if (!xSaveGameArchive::IsValidName(name)) {
+        cmd->Fail("saved game '%s' refused: a file name inside \"save:\" is needed", name);
+        return false;
+    }
+    return true;
+}
+
+static void n_gamesave(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (SaveName(cmd, name)) cmd->Out()->SetB(Self(o)->GameSave(name));
+}
+
+static void n_gameload(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (SaveName(cmd, name)) cmd->Out()->SetB(Self(o)->GameLoad(name, false));
+}
+
 static void n_setforcedtaskset(void* o, xCmd* cmd)
 {
     Self(o)->SetForcedSelectTaskSet(cmd->In()->GetI());
@@ -40,6 +63,8 @@ void ScholixServer_initcmds(xClass* cl)
 {
     cl->BeginCmds();
     cl->AddCmd("b_levelload_s", 'LLOD', n_levelload);
+    cl->AddCmd("b_gamesave_s", 'GSAV', n_gamesave);
+    cl->AddCmd("b_gameload_s", 'GLOD', n_gameload);
     cl->AddCmd("v_setforcedtaskset_i", 'SFTS', n_setforcedtaskset);
     cl->AddCmd("i_getforcedtaskset_v", 'GFTS', n_getforcedtaskset);
     cl->EndCmds();

@@ -3,7 +3,11 @@
 //------------------------------------------------------------------------------
 #include "scholix/scholixserver.h"
 #include "scholix/game.h"
+#include "gameutil/audioplayer.h"
 #include "gameutil/cameracontroller.h"
+#include "gui/xguiserver.h"
+#include "file/xsavegamearchive.h"
+#include "file/xxpkfileserver.h"
 #include "gameutil/preferences.h"
 #include "kernel/xkernelserver.h"
 #include "util/xstring.h"
@@ -93,4 +97,64 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
     this->SetState(GameState);
     game->SetCamera(this->camera);
     return true;
+}
+
+//------------------------------------------------------------------------------
+//  saved games
+
+namespace {
+// Writes the game's parts into the save's folder: "game", the game state
+// as a binary object script.
+class GameParts : public xSaveGameArchive::PartWriter {
+public:
+    explicit GameParts(Game* g) : game(g) {}
+    bool WriteParts(const char* folder) override
+    {
+        return xSaveGameArchive::WriteBinaryPart(folder, "game", SaveGame, this->game);
+    }
+
+private:
+    static bool SaveGame(void* game, const char* path) { return static_cast<Game*>(game)->Save(xString(path)); }
+    Game* game;
+};
+} // namespace
+
+bool ScholixServer::GameSave(const char* name)
+{
+    x_assert(name);
+    if (!xXpkFileServer::Current()) {
+        x_printf("GameSave(): '%s' not saved: saved games need the archive file server\n", name);
+        return false;
+    }
+    Game* game = this->refGame.isvalid() ? this->refGame.Get() : nullptr;
+    if (!game || !game->IsOpen() || !game->GetGameState()) {
+        x_printf("GameSave(): '%s' not saved: no game is loaded\n", name);
+        return false;
+    }
+    GameParts parts(game);
+    return xSaveGameArchive::Save("save:", name, &parts);
+}
+
+bool ScholixServer::GameLoad(const char* name, bool fullPath)
+{
+    x_assert(name);
+    if (!xXpkFileServer::Current()) {
+        x_printf("GameLoad(): '%s' not loaded: saved games need the archive file server\n", name);
+        return false;
+    }
+    this->SetState(Loading);
+    if (AudioPlayer::HasInstance()) {
+        AudioPlayer::Instance()->StopAll();
+        AudioPlayer::Instance()->Trigger();
+    }
+    // The windows of the game being replaced go with it.
+    if (xGuiServer::HasInstance()) {
+        for (const char* cls : {"xscholixcontrolmenu", "xguiingamemenu"}) {
+            if (xKernelServer::Instance()->FindClass(cls)) xGuiServer::Instance()->ReleaseWindowsOfClass(cls);
+        }
+    }
+    xString folder;
+    if (!xSaveGameArchive::Mount("save:", name, fullPath, folder)) return false;
+    folder.Append("/game");
+    return this->LoadGame(folder.Get(), "xbinscriptserver");
 }

@@ -2,6 +2,8 @@
 //  StatisticSnapshot
 //------------------------------------------------------------------------------
 #include "scholix/statisticsnapshot.h"
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 StatisticSnapshot::StatisticSnapshot() : attributes(NumAttrs), produced(0, 16), sold(0, 16)
@@ -123,57 +125,98 @@ xString StatisticSnapshot::ToString() const
     return s;
 }
 
-void StatisticSnapshot::TableFromString(const xString& value, xKeyArray<Product>& table)
+// A decimal number within [lo, hi] at the start of the text; what follows
+// it is ignored, as the game has always read these texts.
+static bool ParseInt(const xString& text, long lo, long hi, int& out)
+{
+    const char* s = text.Get();
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(s, &end, 10);
+    if (end == s || errno != 0 || v < lo || v > hi) return false;
+    out = (int)v;
+    return true;
+}
+
+bool StatisticSnapshot::TableFromString(const xString& value, xKeyArray<Product>& table, xString& reason)
 {
     if (value == "empty") {
-        return;
+        return true;
     }
     xArray<xString> entries(0, 16);
     value.Tokenize("|", entries);
     for (int i = 0; i < entries.Size(); i++) {
         xArray<xString> pValues(0, 4);
         entries[i].Tokenize(":", pValues);
-        x_assert(pValues.Size() == 3);
-        int productType = atoi(pValues[0].Get());
-        int productQuantity = atoi(pValues[1].Get());
-        int productValue = atoi(pValues[2].Get());
-        x_assert(productType >= 0 && productType < Product::NumProducts);
-        x_assert(productQuantity >= 0);
-        x_assert(productValue >= 0);
+        int productType = 0, productQuantity = 0, productValue = 0;
+        if (pValues.Size() != 3 || !ParseInt(pValues[0], 0, Product::NumProducts - 1, productType) ||
+            !ParseInt(pValues[1], 0, INT32_MAX, productQuantity) || !ParseInt(pValues[2], 0, INT32_MAX, productValue)) {
+            reason.Format("bad product entry '%s'", entries[i].Get());
+            return false;
+        }
         Product p(productType);
         p.SetQuantity(productQuantity);
         p.SetValue(productValue);
         AddProduct(table, p);
     }
+    return true;
 }
 
 void StatisticSnapshot::FromString(const xString& text)
 {
-    this->Clear();
+    xString reason;
+    if (!this->Parse(text, reason)) {
+        x_error("StatisticSnapshot::FromString(): %s!", reason.Get());
+    }
+}
+
+bool StatisticSnapshot::Parse(const xString& text, xString& reason)
+{
+    // Read into a copy: a text that fails leaves this snapshot as it was.
+    StatisticSnapshot result;
+    result.Clear();
     xArray<xString> tokens(0, 8);
     text.Tokenize("()", tokens);
+    if (0 == tokens.Size()) {
+        reason = "empty text";
+        return false;
+    }
     for (int t = 0; t < tokens.Size(); t += 2) {
         const xString& keyword = tokens[t];
         if ((keyword != "attributes") && (keyword != "produced") && (keyword != "sold") && (keyword != "date")) {
-            x_error("StatisticSnapshot::FromString(): Unkown keyword '%s'!", keyword.Get());
+            reason.Format("Unkown keyword '%s'", keyword.Get());
+            return false;
         }
-        x_assert(t + 1 < tokens.Size());
+        if (t + 1 >= tokens.Size()) {
+            reason.Format("no value for '%s'", keyword.Get());
+            return false;
+        }
         const xString& value = tokens[t + 1];
         if (keyword == "attributes") {
             xArray<xString> attributes(0, NumAttrs);
             value.Tokenize("|", attributes);
-            x_assert(NumAttrs == attributes.Size());
-            for (int i = 0; i < NumAttrs; i++) {
-                this->attributes[i] = atoi(attributes[i].Get());
+            if (NumAttrs != attributes.Size()) {
+                reason.Format("%d attributes instead of %d", attributes.Size(), (int)NumAttrs);
+                return false;
             }
-        } else if (keyword == "produced") {
-            TableFromString(value, this->produced);
-        } else if (keyword == "sold") {
-            TableFromString(value, this->sold);
+            for (int i = 0; i < NumAttrs; i++) {
+                if (!ParseInt(attributes[i], INT32_MIN, INT32_MAX, result.attributes[i])) {
+                    reason.Format("bad attribute '%s'", attributes[i].Get());
+                    return false;
+                }
+            }
+        } else if (keyword == "produced" || keyword == "sold") {
+            xKeyArray<Product>& table = (keyword == "produced") ? result.produced : result.sold;
+            if (!TableFromString(value, table, reason)) return false;
         } else {
-            int dayCount = atoi(value.Get());
-            x_assert(dayCount >= 0);
-            this->date.SetDayCount(dayCount);
+            int dayCount = 0;
+            if (!ParseInt(value, 0, INT32_MAX, dayCount)) {
+                reason.Format("bad date '%s'", value.Get());
+                return false;
+            }
+            result.date.SetDayCount(dayCount);
         }
     }
+    *this = result;
+    return true;
 }

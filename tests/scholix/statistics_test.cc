@@ -88,15 +88,15 @@ TEST(StatisticSnapshot, DamagedTextsAreFatal)
         std::string text;
         const char* fatal;
     } cases[] = {
-        {Attributes(26), "NumAttrs == attributes.Size\\(\\)"},
-        {Attributes(28), "NumAttrs == attributes.Size\\(\\)"},
+        {Attributes(26), "26 attributes instead of 27"},
+        {Attributes(28), "28 attributes instead of 27"},
         {"bought(empty)", "StatisticSnapshot::FromString\\(\\): Unkown keyword 'bought'!"},
-        {Attributes(27) + "sold", "t \\+ 1 < tokens.Size\\(\\)"},
-        {"sold(4:1)", "pValues.Size\\(\\) == 3"},
-        {"sold(13:1:1)", "productType >= 0 && productType < Product::NumProducts"},
-        {"produced(4:-1:1)", "productQuantity >= 0"},
-        {"produced(4:1:-1)", "productValue >= 0"},
-        {"date(-1)", "dayCount >= 0"},
+        {Attributes(27) + "sold", "no value for 'sold'"},
+        {"sold(4:1)", "bad product entry '4:1'"},
+        {"sold(13:1:1)", "bad product entry '13:1:1'"},
+        {"produced(4:-1:1)", "bad product entry '4:-1:1'"},
+        {"produced(4:1:-1)", "bad product entry '4:1:-1'"},
+        {"date(-1)", "bad date '-1'"},
     };
     for (const auto& c : cases) {
         X_EXPECT_FATAL(StatisticSnapshot s(xString(c.text.c_str())), c.fatal) << c.text;

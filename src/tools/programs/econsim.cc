@@ -198,6 +198,8 @@ xKernelServer* econsim::NewKernel(xLogHandler* log, const std::string& levelsFol
     ks->AddPackage(x_addkovalpackage);
     ks->AddPackage(x_addscholixpackage);
 
+    // The archive file server, as in the game: saved games are archives.
+    ks->ReplaceFileServer("xxpkfileserver");
     xFileServer2* fs = ks->GetFileServer();
     fs->SetAssign("data", "home:data/");
     fs->SetAssign("levels", levelsFolder.c_str());
@@ -278,6 +280,11 @@ void econsim::Sim::Close()
     this->ks = nullptr;
 }
 
+void econsim::Sim::Reattach()
+{
+    this->game = Game::Instance();
+}
+
 Infrastructure* econsim::Sim::GetInfrastructure() const
 {
     return this->game->GetInfrastructure();
@@ -331,10 +338,13 @@ void econsim::Sim::RunDay(const std::function<void()>& afterFrame)
 
 // econsim_events.cc
 int RunEventsMode(int argc, char** argv);
+// econsim_playthrough.cc
+int RunPlaythroughMode(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
     if ((argc >= 2) && (0 == strcmp(argv[1], "--events"))) return RunEventsMode(argc, argv);
+    if ((argc >= 2) && (0 == strcmp(argv[1], "--playthrough"))) return RunPlaythroughMode(argc, argv);
     std::string levelsFolder = "home:levels/";
     bool yearly = false;
     const char* scenarioFile = nullptr;

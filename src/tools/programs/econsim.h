@@ -70,6 +70,8 @@ public:
     // call when there is one.
     void RunDay(const std::function<void()>& afterFrame = nullptr);
     void Close();
+    // Takes the game the application server now runs (after a load).
+    void Reattach();
 
     // The texts of the warning boxes answered since the last call, each
     // followed by " (OK)", joined by " | "; empty when none came.

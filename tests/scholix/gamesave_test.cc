@@ -1,0 +1,419 @@
+//------------------------------------------------------------------------------
+//  Saving a game: the game state's script, row by row and under the
+//  conditions that decide which lines are written, and the round trip
+//  save, load, save again.
+//------------------------------------------------------------------------------
+#include "scholix/gamefixture.h"
+#include "scholix/gamestate.h"
+#include "scholix/gamescore.h"
+#include "scholix/infrastructure.h"
+#include "scholix/building.h"
+#include "scholix/renaconsumer.h"
+#include "scholix/archivemanager.h"
+#include "scholix/eventmanager.h"
+#include "scholix/statisticmanager.h"
+#include "scholix/roadbuilder2.h"
+#include "kernel/xpersistserver.h"
+#include "kernel/xfile.h"
+#include "file/xfilepackage.h"
+#include "script/xbinscriptserver.h"
+#include "file/xsavegamearchive.h"
+#include "support/xtestsupport.h"
+#include <gtest/gtest.h>
+#include <sstream>
+#include <vector>
+
+class GameSaveTest : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("tmp", (dir.Path() + "/").c_str()));
+        ASSERT_TRUE(ks->GetPersistServer()->SetSaverClass("xtclserver"));
+    }
+    // The game saved as text.
+    std::string SaveText(const char* name = "save.txt")
+    {
+        EXPECT_TRUE(game->Save(xString((std::string("tmp:") + name).c_str())));
+        return xtest::ReadFile(dir.File(name));
+    }
+    // Its command lines, without comments and the leading '.'.
+    std::vector<std::string> SaveLines()
+    {
+        std::istringstream in(SaveText());
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l[0] == '.') lines.push_back(l.substr(1));
+        }
+        return lines;
+    }
+    static int IndexOf(const std::vector<std::string>& lines, const std::string& start)
+    {
+        for (size_t i = 0; i < lines.size(); i++) {
+            if (lines[i].compare(0, start.size(), start) == 0) return (int)i;
+        }
+        return -1;
+    }
+    static int Count(const std::vector<std::string>& lines, const std::string& start)
+    {
+        int n = 0;
+        for (const std::string& l : lines) n += (l.compare(0, start.size(), start) == 0);
+        return n;
+    }
+    Building* B(const char* name) { return game->GetInfrastructure()->FindBuilding(xString(name)); }
+    // Events of these names in the table.
+    void AddEvents(std::initializer_list<const char*> names)
+    {
+        for (const char* n : names) {
+            Event e;
+            e.SetName(xString(n));
+            e.SetType(Event::Direkt);
+            EventManager::Instance()->AddEvent(e);
+        }
+    }
+    xtest::TempDir dir;
+};
+
+// Which lines the state of the game writes, and where.
+TEST_F(GameSaveTest, WriterConditions)
+{
+    OpenWithLevel("smalltown");
+    {
+        SCOPED_TRACE("as loaded");
+        std::vector<std::string> l = SaveLines();
+        EXPECT_EQ(0, IndexOf(l, "setlevelfilename \"levels:terrains/test10.x\""));
+        EXPECT_EQ(1, IndexOf(l, "open"));
+        EXPECT_EQ(-1, IndexOf(l, "setyearofscorefreeze")) << "the score is not frozen";
+        // Stock-in entries at 0 are written, a stock-out of 0 is not.
+        EXPECT_EQ(3, Count(l, "setbuildingstockin \"gaertnerei\""));
+        EXPECT_EQ(1, IndexOf(l, "setbuildingstockin \"gaertnerei\" \"Arbeiter\" 0") > 0);
+        EXPECT_EQ(0, Count(l, "setbuildingstockout \"gaertnerei\""));
+        EXPECT_EQ(1, Count(l, "setbuildingstockout \"farm\" 4"));
+        // A market: one line per stock entry, never a residence.
+        EXPECT_EQ(10, Count(l, "setmarketstock \"markt\""));
+        EXPECT_EQ(1, Count(l, "setmarketstock \"markt\" \"Brot\" 5"));
+        EXPECT_EQ(1, Count(l, "setresidentcount"));
+        EXPECT_EQ(1, Count(l, "setrenaconsumerpoints \"rena\" 5"));
+        // Nothing in the archive, no bridges: the streets end the structures.
+        EXPECT_EQ(0, Count(l, "addnewsto"));
+        EXPECT_EQ(0, Count(l, "addstatistic"));
+        int lastStreet = IndexOf(l, "makestreet \"strasse\" \"s9\"");
+        EXPECT_EQ(lastStreet + 1, IndexOf(l, "notifystructurebuilt"));
+        // The flow's texts close the script, in their order.
+        const char* tail[] = {"setrenapoolpoints 7", "setrenamaxpointsinlevel 40", "seteventmanagerstate",
+                              "setcurrentstatistic", "setgamemasterstate", "restoreproductssold"};
+        int first = IndexOf(l, tail[0]);
+        ASSERT_GT(first, 0);
+        for (size_t i = 0; i < 6; i++) EXPECT_EQ(first + (int)i, IndexOf(l, tail[i])) << tail[i];
+        EXPECT_EQ((int)l.size() - 1, IndexOf(l, "restoreproductssold"));
+    }
+
+    // Change what the conditions look at.
+    GameScore::Instance()->SetYearOfScoreFreeze(3);
+    B("windrad")->SetStateAt(Structure::Dumb, 77.0);
+    B("haus")->SetStateAt(Structure::Build, 70.0);  // still 3 fire points
+    static_cast<ReNaConsumer*>(B("rena"))->SetNumConsumedPoints(0);
+    game->GetInfrastructure()->MakeBridge(xString("bridge_street"), xString("b"), xString("Street"), xString("north"),
+                                          xString("idle"), 42.0, 1, 9, 1, 9);
+    AddEvents({"a", "b", "c"});
+    ArchiveManager* archive = ArchiveManager::Instance();
+    archive->AddIncoming(xString("a"));
+    archive->MoveEventToArchive(xString("a"));
+    archive->AddIncoming(xString("c"));
+    archive->AddIncoming(xString("b"));
+    archive->MoveEventToArchive(xString("b"));
+    StatisticManager* stats = StatisticManager::Instance();
+    for (int i = 0; i < 12; i++) {
+        stats->AddSnapshot(xString((std::string("attributes(") + std::to_string(i) +
+                                    "|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0)produced(empty)sold(empty)date(" +
+                                    std::to_string(i) + ")")
+                                       .c_str()));
+    }
+    {
+        SCOPED_TRACE("changed");
+        std::vector<std::string> l = SaveLines();
+        EXPECT_EQ(IndexOf(l, "setmoney 12345") + 1, IndexOf(l, "setyearofscorefreeze 3"));
+        EXPECT_GT(IndexOf(l, "makebuilding \"windrad\" \"windrad\" \"east\" \"dumb\" 0.000000 "), 0);
+        EXPECT_GT(IndexOf(l, "makebuilding \"wohnhaus_01\" \"haus\" \"north\" \"build\" 70.000000 "), 0);
+        EXPECT_EQ(0, Count(l, "setbuildingfirepoints")) << "no fire on a building under construction";
+        EXPECT_EQ(0, Count(l, "setrenaconsumerpoints"));
+        // The bridge keeps its start time while idle.
+        EXPECT_EQ(IndexOf(l, "makestreet \"strasse\" \"s9\"") + 1,
+                  IndexOf(l, "makebridge \"bridge_street\" \"b\" \"Street\" \"north\" \"idle\" 42.000000 1 9 1 9"));
+        int a = IndexOf(l, "addnewstoarchive \"a\"");
+        EXPECT_GT(a, IndexOf(l, "seteventmanagerstate"));
+        EXPECT_EQ(a + 1, IndexOf(l, "addnewstoarchive \"b\""));
+        EXPECT_EQ(a + 2, IndexOf(l, "addnewstoincoming \"c\""));
+        EXPECT_EQ(a + 3, IndexOf(l, "addstatistic \"attributes(0|"));
+        EXPECT_EQ(12, Count(l, "addstatistic"));
+        EXPECT_EQ(a + 3 + 11, IndexOf(l, "addstatistic \"attributes(11|"));
+        EXPECT_EQ(a + 3 + 12, IndexOf(l, "setcurrentstatistic"));
+    }
+}
+
+// What the text saver writes, the replay rebuilds, and writing it again
+// gives the same script.
+TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameScript)
+{
+    OpenWithLevel("smalltown");
+    AddEvents({"a", "b", "c"});
+    ArchiveManager::Instance()->AddIncoming(xString("a"));
+    ArchiveManager::Instance()->MoveEventToArchive(xString("a"));
+    ArchiveManager::Instance()->AddIncoming(xString("c"));
+    B("gaertnerei")->AddTask("b");
+    GameScore::Instance()->SetYearOfScoreFreeze(2);
+    StatisticManager::Instance()->StoreSnapshot();
+    const std::string first = SaveText("first.txt");
+
+    // Into a fresh game whose event table has the same events.
+    game->Close();
+    game->Release();
+    game = static_cast<Game*>(ks->New("game", "/game/game"));
+    game->Open();
+    AddEvents({"a", "b", "c"});
+    ASSERT_TRUE(game->Load(xString("tmp:first.txt")));
+    EXPECT_EQ(first, SaveText("second.txt"));
+}
+
+// A placement in progress is cancelled before the save, so the piece that
+// follows the mouse is not written.
+TEST_F(GameSaveTest, SavingDuringARoadDragCancelsIt)
+{
+    OpenWithLevel("smalltown");
+    RoadBuilder2* road = game->GetInfrastructure()->GetRoadBuilder();
+    ASSERT_TRUE(road);
+    road->SetBuildActive(true);
+    road->SetPlacementActive(true);
+    ASSERT_TRUE(game->GetInfrastructure()->IsAnyBuildActive());
+    SaveText();
+    EXPECT_FALSE(road->BuildActive());
+    EXPECT_FALSE(road->IsPlacementActive());
+    EXPECT_FALSE(game->GetInfrastructure()->IsAnyBuildActive());
+}
+
+// Lines of a broken saved game: each refused with its reason, nothing
+// changed.
+TEST_F(GameSaveTest, BrokenFlowLinesAreRefused)
+{
+    OpenWithLevel("smalltown");
+    AddEvents({"a", "b"});
+    ASSERT_TRUE(Tcl("/game/game/state.addtask gaertnerei a"));
+    ASSERT_TRUE(Tcl("/game/game/state.seteventmanagerstate {waiting(a)_}"));
+    const std::string snapshot = "attributes(0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0)produced(empty)"
+                                 "sold(empty)date(0)";
+    const struct {
+        std::string line;
+        const char* error;
+    } cases[] = {
+        {"addtask gaertnerei x", "there is no event 'x' in the event table"},
+        {"addtask gaertnerei a", "has the task 'a' already"},
+        {"addtask nosuch b", "nosuch"},
+        {"seteventmanagerstate {waiting(b)_}", "the event states are set already"},
+        {"addnewstoarchive x", "there is no event 'x' in the event table"},
+        {"addnewstoincoming {}", "event"},
+        {"addstatistic {}", "statistic"},
+        {"addstatistic {attributes(1|2)}", "2 attributes instead of 27"},
+        {"setcurrentstatistic {" + snapshot.substr(0, snapshot.size() - 7) + "date(x)}", "bad date 'x'"},
+        {"setcurrentstatistic {" + snapshot + "colour(3)}", "Unkown keyword 'colour'"},
+        {"addstatistic {attributes(0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0)produced(99:1:1)}",
+         "bad product entry '99:1:1'"},
+        {"setgamemasterstate {residence(1)_colour(Brot,3)_}", "invalid keyword 'colour'"},
+        {"setgamemasterstate {prod(Kuchen,3)_}", "bad entry 'prod(Kuchen,3)'"},
+        {"setgamemasterstate {available(nosuchtext)_}", "Can't find communication 'nosuchtext'"},
+        {"setgamemasterstate {}", "game master state"},
+        {"restoreproductssold {Arbeiter(1),Strom}", "bad first-sale text"},
+        {"restoreproductssold {}", "first sales"},
+    };
+    const std::string before = SaveText("before.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        EXPECT_FALSE(Tcl("/game/game/state." + c.line, &error));
+        EXPECT_NE(std::string::npos, error.find(c.error)) << error;
+    }
+    EXPECT_EQ(before, SaveText("after.txt"));
+}
+
+// A saved game with a broken line fails its load naming the file, leaves
+// no game open, and the next load works.
+TEST_F(GameSaveTest, BrokenSaveLeavesNoGame)
+{
+    OpenWithLevel("smalltown");
+    const std::string good = SaveText("good.txt");
+    const struct {
+        const char* what;
+        std::string from, to;
+    } cases[] = {
+        {"unknown event in ADTK", ".restoreproductssold", ".addtask \"gaertnerei\" \"zz\"\n.restoreproductssold"},
+        {"unknown event in SEVS", ".seteventmanagerstate \"", ".seteventmanagerstate \"fired(zz,Positive,1)_"},
+        {"unknown event in ANTA", ".setcurrentstatistic", ".addnewstoarchive \"zz\"\n.setcurrentstatistic"},
+        {"SEVS twice", ".seteventmanagerstate \"", ".seteventmanagerstate \"\"\n.seteventmanagerstate \""},
+        {"bad snapshot", ".setcurrentstatistic \"", ".setcurrentstatistic \"x"},
+        {"bad game-master text", ".setgamemasterstate \"residence(0)", ".setgamemasterstate \"residence(x)"},
+        {"bad first sales", ".restoreproductssold \"Arbeiter(0),", ".restoreproductssold \"Arbeiter,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = good;
+        size_t at = text.find(c.from);
+        ASSERT_NE(std::string::npos, at);
+        text.replace(at, c.from.size(), c.to);
+        xtest::WriteFile(dir.File("broken.txt"), text);
+        log.text.clear();
+        EXPECT_FALSE(app->LoadGame("tmp:broken.txt", "xtclserver"));
+        EXPECT_TRUE(log.Has("'tmp:broken.txt' failed")) << log.text;
+        game = Game::Instance();
+        EXPECT_FALSE(game->IsOpen());
+    }
+    ASSERT_TRUE(app->LoadGame("tmp:good.txt", "xtclserver"));
+    game = Game::Instance();
+    EXPECT_TRUE(game->IsOpen());
+}
+
+//------------------------------------------------------------------------------
+//  Saved games as archives through the application server.
+
+class GameArchiveTest : public GameSaveTest {
+protected:
+    void SetUp() override
+    {
+        GameSaveTest::SetUp();
+        // The archive file server in place of the plain one, with the
+        // same assigns.
+        if (!ks->FindClass("xxpkfileserver")) ks->AddPackage(x_addfilepackage);
+        if (!ks->FindClass("xbinscriptserver")) X_ADD_MODULE(ks, xBinScriptServer, "xbinscriptserver");
+        const char* names[] = {"home", "data", "levels", "sound", "video", "tmp"};
+        std::vector<std::pair<std::string, std::string>> assigns;
+        for (const char* n : names) assigns.emplace_back(n, xFileServer2::Instance()->GetAssign(n).Get());
+        ks->ReplaceFileServer("xxpkfileserver");
+        for (const auto& a : assigns) {
+            if (!a.second.empty()) ASSERT_TRUE(xFileServer2::Instance()->SetAssign(a.first.c_str(), a.second.c_str()));
+        }
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (dir.Path() + "/save/").c_str()));
+    }
+    // The binary "game" part of the saved game, read through its mount.
+    std::string GamePart(const char* name)
+    {
+        xString folder;
+        EXPECT_TRUE(xSaveGameArchive::Mount("save:", name, false, folder));
+        folder.Append("/game");
+        xFile* file = xFileServer2::Instance()->NewFileObject();
+        std::string result;
+        if (file->Open(folder.Get(), "rb")) {
+            char buf[512];
+            int n;
+            while ((n = file->Read(buf, sizeof(buf))) > 0) result.append(buf, (size_t)n);
+            file->Close();
+        }
+        file->Release();
+        return result;
+    }
+};
+
+// Saving and loading through the application server, and a load saved at
+// once gives the same "game" part byte for byte.
+TEST_F(GameArchiveTest, SaveLoadAndSaveAgain)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    GameScore::Instance()->SetMoney(777);
+    ASSERT_TRUE(app->GameSave("eins.scholixflorantis")) << log.text;
+    EXPECT_STREQ("xtclserver", ks->GetPersistServer()->GetSaverClass()) << "the saver is restored";
+    const std::string first = GamePart("eins.scholixflorantis");
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(0, first.find("0BOX")) << "a binary object script";
+
+    GameScore::Instance()->SetMoney(1);
+    std::string result;
+    ASSERT_TRUE(Tcl("/game.gameload eins.scholixflorantis", &result));
+    EXPECT_EQ("true", result);
+    game = Game::Instance();
+    EXPECT_TRUE(game->IsOpen());
+    EXPECT_EQ(777, GameScore::Instance()->GetMoney());
+    EXPECT_EQ(ScholixServer::GameState, app->GetState());
+
+    ASSERT_TRUE(Tcl("/game.gamesave zwei.scholixflorantis", &result));
+    EXPECT_EQ("true", result);
+    EXPECT_EQ(first, GamePart("zwei.scholixflorantis"));
+    // Saving again under a mounted name replaces it.
+    EXPECT_TRUE(app->GameSave("eins.scholixflorantis"));
+    EXPECT_EQ(first, GamePart("eins.scholixflorantis"));
+
+    // Names that leave "save:" are refused; without a game nothing is saved.
+    for (const char* bad : {"", "../x.scholixflorantis", "a/b.scholixflorantis", "x:y"}) {
+        EXPECT_FALSE(Tcl(std::string("/game.gamesave {") + bad + "}", &result)) << bad;
+        EXPECT_FALSE(Tcl(std::string("/game.gameload {") + bad + "}", &result)) << bad;
+    }
+    // A saved game that isn't there leaves the running game as it is.
+    xRef<Game> running = Game::Instance();
+    EXPECT_FALSE(app->GameLoad("nosuch.scholixflorantis"));
+    EXPECT_TRUE(running.isvalid() && running->IsOpen());
+}
+
+// A save that can't be written fails and keeps the previous saved game.
+TEST_F(GameArchiveTest, FailedWriteKeepsThePreviousSave)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    GameScore::Instance()->SetMoney(111);
+    ASSERT_TRUE(app->GameSave("x.scholixflorantis"));
+    GameScore::Instance()->SetMoney(222);
+    {
+        xtest::FileSizeLimit limit(64);
+        EXPECT_FALSE(app->GameSave("x.scholixflorantis"));
+    }
+    ASSERT_TRUE(app->GameLoad("x.scholixflorantis"));
+    game = Game::Instance();
+    EXPECT_EQ(111, GameScore::Instance()->GetMoney());
+}
+
+// A truncated archive and a file of another class fail their load, leave
+// no game and name the file.
+TEST_F(GameArchiveTest, BrokenArchivesFailTheirLoad)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    ASSERT_TRUE(app->GameSave("gut.scholixflorantis"));
+    const std::string whole = xtest::ReadFile(dir.File("save/gut.scholixflorantis"));
+    xtest::WriteFile(dir.File("save/kurz.scholixflorantis"), whole.substr(0, whole.size() / 2));
+    // Refused when it is mounted: the running game stays.
+    EXPECT_FALSE(app->GameLoad("kurz.scholixflorantis"));
+    EXPECT_TRUE(Game::Instance()->IsOpen());
+
+    // A saved object of another class in place of the game state.
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    xRoot* other = ks->New("xroot", "/other");
+    struct Other : xSaveGameArchive::PartWriter {
+        xRoot* obj;
+        bool WriteParts(const char* folder) override { return xSaveGameArchive::WriteObjectPart(obj, folder, "game"); }
+    } writer;
+    writer.obj = other;
+    ASSERT_TRUE(xSaveGameArchive::Save("save:", "fremd.scholixflorantis", &writer));
+    other->Release();
+    log.text.clear();
+    EXPECT_FALSE(app->GameLoad("fremd.scholixflorantis"));
+    EXPECT_TRUE(log.Has("fremd/game")) << log.text;
+    game = Game::Instance();
+    EXPECT_FALSE(game->IsOpen());
+    EXPECT_FALSE(app->GameSave("drei.scholixflorantis"));
+    EXPECT_TRUE(log.Has("GameSave(): 'drei.scholixflorantis' not saved: no game is loaded"));
+    // The program runs on: the good save loads.
+    ASSERT_TRUE(app->GameLoad("gut.scholixflorantis"));
+    game = Game::Instance();
+    EXPECT_TRUE(game->IsOpen());
+}
+
+// The hand-made saved game replays and is written back line for line.
+TEST_F(GameSaveTest, HandMadeScriptIsWrittenBack)
+{
+    OpenWithLevel("savedtown");
+    const std::string fixture = xtest::ReadFile(X_TEST_DATA_DIR "/levels/savedtown");
+    // The writer's script is the fixture without its comment lines.
+    std::istringstream in(fixture);
+    std::vector<std::string> expected;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l[0] == '.') expected.push_back(l.substr(1));
+    }
+    EXPECT_EQ(expected, SaveLines());
+}
