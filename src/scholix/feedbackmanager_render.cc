@@ -158,8 +158,9 @@ void FeedbackManager::RenderVisualEvents()
         const int n = X_MIN(cur.Size(), this->GetPoolSize(type));
         for (int i = 0; i < n; i++) {
             GfxObject& visual = this->GetPoolObject(type, i);
+            // A script may set the clock back past a visual's start.
             double t = now - cur[i].startTime;
-            x_assert(t >= 0.0);
+            if (t < 0.0) t = 0.0;
             visual.SetPosition(cur[i].position);
             visual.SetTime(t);
             visual.Render();

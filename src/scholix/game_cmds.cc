@@ -11,6 +11,8 @@
 #include "scholix/structurefactory.h"
 #include "scholix/structure.h"
 #include "scholix/gamemaster.h"
+#include "scholix/terrain.h"
+#include "scholix/infrastructure.h"
 #include <cstring>
 #include "kernel/xkernelserver.h"
 #include "infrastructurecmd.h"
@@ -112,6 +114,12 @@ static void n_gettimefactor(void* o, xCmd* cmd)
 static bool StartArgs(xCmd* cmd, Game* game, const char* name, const char* cls)
 {
     if (!Opened(cmd, game)) return false;
+    // The tools place on the level's ground.
+    Infrastructure* infra = game->GetInfrastructure();
+    if (!infra->HasTerrain() || !infra->GetTerrain()->Initialized()) {
+        cmd->Fail("no terrain is loaded");
+        return false;
+    }
     if (!name) return true;
     if (!x_cmdnonempty(cmd, name, "template")) return false;
     StructureFactory* factory = game->GetInfrastructure()->GetStructureFactory();

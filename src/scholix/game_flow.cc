@@ -283,6 +283,19 @@ bool Game::Load(const xString& name, const char* parser)
     Infrastructure* infra = this->refInfrastructure.Get();
     if (!infra->HasTerrain()) return this->FailLoad(name, "it opens no terrain (OPEN after SLFN)");
 
+    // The forced select task set is the player's option (or a console
+    // line): one the level does not have fails the load instead of ending
+    // the program in the event manager.
+    if (ScholixServer::HasInstance()) {
+        const int forced = ScholixServer::Instance()->GetForcedSelectTaskSet();
+        const int count = this->refGameMaster->GetNumSelectTaskSets();
+        if (forced > count) {
+            xString why;
+            why.Format("the forced select task set %d does not exist (level %d has %d)", forced,
+                       this->refGameMaster->GetCurrentLevel(), count);
+            return this->FailLoad(name, why.Get());
+        }
+    }
     const bool success = this->refEventManager->LoadTaskSets();
     x_assert(success);
     infra->RebuildChannels();

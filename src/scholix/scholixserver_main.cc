@@ -73,6 +73,12 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
 {
     x_assert(path != 0);
     xKernelServer* ks = xKernelServer::Instance();
+    // A name that finds no file keeps the running game: a typo at the
+    // console must not end it.
+    if (!ks->GetFileServer()->FileExists(path)) {
+        x_printf("LoadGame(): '%s' not loaded: there is no such file\n", path);
+        return false;
+    }
     xRoot* old = this->Find("game");
     if (old) old->Release();
     this->refGame.Invalidate();

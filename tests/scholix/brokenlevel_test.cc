@@ -75,7 +75,6 @@ TEST_F(BrokenLevelTest, EachFailsWithItsMessageAndTheNextLevelStarts)
          "names parser 'xtclserver' and class 'terrain', expected 'xtclserver' and 'gamestate'"},
         {"truncated", std::string(kHeader) + kTerrain + ".makebuilding \"gaertnerei\" \"fa", "failed"},
         {"noheader", std::string(kTerrain), "failed"},
-        {"missingfile", "", "there is no such file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

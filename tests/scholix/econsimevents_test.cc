@@ -68,10 +68,10 @@ TEST(EconsimEvents, EachSelectSetOfLevelZeroLoads)
     EXPECT_EQ(0, drawn.status) << drawn.err;
     EXPECT_TRUE(Has(drawn.out, "states (select task set drawn)"));
 
+    // The option is the player's: a set the level lacks fails the load.
     EventsRun beyond = EconsimEvents({"testlevel_0", "--forcetaskset", "4"});
-    EXPECT_NE(0, beyond.status);
-    EXPECT_TRUE(Has(beyond.err, "select taskset #'4' does not exist for current level #'0', level only has '3'"))
-        << beyond.err;
+    EXPECT_EQ(1, beyond.status);
+    EXPECT_TRUE(Has(beyond.err, "the forced select task set 4 does not exist (level 0 has 3)")) << beyond.err;
 }
 
 TEST(EconsimEvents, RefusesBrokenArguments)

@@ -69,9 +69,8 @@ TEST_F(GameCommandsTest, LinesRunWhileTheGameCanCarryThemOut)
         {"settime 5.0 0 13 1", "month"},
         {"settime -5.0 0 1 1", "clock"},
         {"settime 5.0 0 1 29", "day"},
-        {"startbuildbuilding nosuch", "no building template 'nosuch'"},
-        {"startbuildstreet gaertnerei x", "no street template 'gaertnerei'"},
-        {"startbuildbridge {}", "template"},
+        {"startbuildbuilding gaertnerei", "no terrain"},
+        {"startwreck", "no terrain"},
         {"settimefactor 4.5", "outside 0.25..4"},
         {"settimefactor 0.2", "outside 0.25..4"},
         {"makebuilding windrad w north working 0.0 1 1 1 1", "no terrain"},
@@ -113,6 +112,12 @@ TEST_F(GameCommandsTest, MakeCommandsPlaceThroughTheInfrastructure)
 TEST_F(GameCommandsTest, StartCommandsStartOneToolAtATime)
 {
     OpenWithLevel("smalltown");
+    Case refused[] = {
+        {"startbuildbuilding nosuch", "no building template 'nosuch'"},
+        {"startbuildstreet gaertnerei x", "no street template 'gaertnerei'"},
+        {"startbuildbridge {}", "template"},
+    };
+    RunCases(refused);
     Infrastructure* infra = game->GetInfrastructure();
     const int buildings = infra->GetBuildings()->GetNumChildren();
     const int bridges = infra->GetBridges()->GetNumChildren();

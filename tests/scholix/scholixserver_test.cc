@@ -32,9 +32,14 @@ TEST_F(ScholixServerTest, LevelLoadReplacesTheGameAndHandsItTheCamera)
 
 TEST_F(ScholixServerTest, MissingLevelIsAMessage)
 {
+    // A name that finds no file leaves the running game as it was.
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    Game* running = Game::Instance();
     EXPECT_FALSE(app->LevelLoad("nosuchlevel"));
-    EXPECT_TRUE(log.Has("Game::Load(): 'levels:nosuchlevel' failed: there is no such file"));
-    EXPECT_FALSE(Game::Instance()->IsOpen());
+    EXPECT_TRUE(log.Has("'levels:nosuchlevel' not loaded: there is no such file"));
+    ASSERT_TRUE(Game::HasInstance());
+    EXPECT_EQ(running, Game::Instance());
+    EXPECT_TRUE(running->IsOpen());
     // A saved game is read by the binary reader only: a text level named
     // as one is refused by its header.
     EXPECT_FALSE(app->LoadGame("levels:smalltown"));

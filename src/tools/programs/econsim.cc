@@ -29,7 +29,8 @@
 //  folder's "levels/" unless --levels names another folder, as tests do
 //  for their fixture levels); a name with "/", ":" or "..", or one that
 //  names no file, is refused. Exit
-//  status: 0 after the last day, 1 when the level does not load, 2 on a
+//  status: 0 after the last day, 1 when the level does not load or the game
+//  stands still (a day did not end within a million frames), 2 on a
 //  usage error. Texts are written in UTF-8; the log goes to standard
 //  error.
 //------------------------------------------------------------------------------
@@ -304,14 +305,18 @@ void econsim::Sim::Frame()
 
 void econsim::Sim::AnswerWarningBox()
 {
-    if (!FeedbackManager::HasInstance()) return;
-    xGuiWidget* w = FeedbackManager::Instance()->GetWarningBox();
-    if (!w || !w->IsA("xguimessagebox")) return;
-    xGuiMessageBox* box = static_cast<xGuiMessageBox*>(w);
-    if (box->IsClosing()) return;
-    if (!this->answeredBoxes.empty()) this->answeredBoxes += " | ";
-    this->answeredBoxes += "box: " + Utf8(xString(box->GetMessageText())) + " (OK)";
-    box->PressOk();
+    // Every box the game opened (loss warnings, the end of a level), in
+    // window order.
+    if (!xGuiServer::HasInstance() || !xGuiServer::Instance()->IsOpen()) return;
+    xGuiServer* gui = xGuiServer::Instance();
+    for (xGuiWidget* w = gui->FindWindowByClass("xguimessagebox", nullptr); w;
+         w = gui->FindWindowByClass("xguimessagebox", w)) {
+        xGuiMessageBox* box = static_cast<xGuiMessageBox*>(w);
+        if (box->IsClosing() || !box->IsShown()) continue;
+        if (!this->answeredBoxes.empty()) this->answeredBoxes += " | ";
+        this->answeredBoxes += "box: " + Utf8(xString(box->GetMessageText())) + " (OK)";
+        box->PressOk();
+    }
 }
 
 std::string econsim::Sim::TakeAnsweredBoxes()
@@ -330,7 +335,15 @@ void econsim::Sim::RunDay(const std::function<void()>& afterFrame)
 {
     GameTime* time = GameTime::Instance();
     const int dayCount = time->GetTimeStamp().GetDayCount();
-    while (time->GetTimeStamp().GetDayCount() == dayCount) {
+    // A game that stays paused (a window nobody answers) would hold the
+    // run for ever; a day is far shorter than this many frames.
+    const int kMaxFramesPerDay = 1000000;
+    if (this->stalled) return;
+    for (int frames = 0; time->GetTimeStamp().GetDayCount() == dayCount; frames++) {
+        if (frames == kMaxFramesPerDay) {
+            this->stalled = true;
+            return;
+        }
         this->Frame();
         if (afterFrame) afterFrame();
     }
@@ -420,6 +433,11 @@ int main(int argc, char** argv)
         } else {
             sim.RunDay();
             PrintDay(day, infra, ticker, sim.TakeAnsweredBoxes());
+        }
+        if (sim.IsStalled()) {
+            printf("day %d | the game stands still\n", day);
+            fflush(stdout);
+            return 1;
         }
         if (sim.IsGameOver()) {
             printf("day %d | game over\n", day);

@@ -80,6 +80,10 @@ public:
     // the third loss warning was answered).
     bool IsGameOver() const;
 
+    // True once a day did not end within a million frames (the game stood
+    // still); RunDay then returns at once.
+    bool IsStalled() const { return this->stalled; }
+
     xKernelServer* GetKernel() const { return this->ks; }
     Game* GetGame() const { return this->game; }
     Infrastructure* GetInfrastructure() const;
@@ -92,6 +96,7 @@ private:
     xKernelServer* ks = nullptr;
     Game* game = nullptr;
     std::string answeredBoxes;
+    bool stalled = false;
     int forcedTaskSet = -1;
 };
 
