@@ -5,6 +5,7 @@
 //  As for every structure command, a value a script line or a file gives
 //  outside its limits refuses the call and changes nothing.
 //------------------------------------------------------------------------------
+#include "scholix/eventmanager.h"
 #include "scholix/building.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
@@ -72,6 +73,11 @@ static void n_addtask(void* o, xCmd* cmd)
 {
     const char* name = cmd->In()->GetS();
     if (!x_cmdnonempty(cmd, name, "task")) return;
+    // A click on the building opens the task's event: it must be one.
+    if (EventManager::HasInstance() && !EventManager::Instance()->FindEvent(xString(name))) {
+        cmd->Fail("there is no event '%s'", name);
+        return;
+    }
     if (Self(o)->HasTask(name)) {
         cmd->Fail("task '%s' is queued already", name);
         return;

@@ -6,6 +6,7 @@
 //  handler checks all of them first and refuses the line, changing
 //  nothing, where the operation would end the program.
 //------------------------------------------------------------------------------
+#include "scholix/eventmanager.h"
 #include "scholix/infrastructure.h"
 #include "scholix/structurefactory.h"
 #include "scholix/structure.h"
@@ -339,6 +340,11 @@ static void n_addtask(void* o, xCmd* cmd)
     const char* task = cmd->In()->GetS();
     Building* b = BuildingArg(cmd, Self(o), name);
     if (!b || !x_cmdnonempty(cmd, task, "task")) return;
+    // A click on the building opens the task's event: it must be one.
+    if (EventManager::HasInstance() && !EventManager::Instance()->FindEvent(xString(task))) {
+        cmd->Fail("there is no event '%s'", task);
+        return;
+    }
     if (b->HasTask(task)) {
         cmd->Fail("building '%s' has the task '%s' already", name, task);
         return;

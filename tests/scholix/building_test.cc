@@ -4,6 +4,7 @@
 //  with strikes and fires on the seeded generator, the status line and the
 //  info lines; the building commands, saving and the shipped templates.
 //------------------------------------------------------------------------------
+#include "scholix/eventmanager.h"
 #include "scholix/buildingfixture.h"
 #include "scholix/exporter.h"
 #include "scholix/producer.h"
@@ -680,6 +681,18 @@ TEST_F(BuildingTest, CommandsRefuseBadValuesAndChangeNothing)
     EXPECT_EQ(40000, b->GetWindowBrush().Length());
     X_EXPECT_FATAL(b->AddTask("t1"), "HasTask");
     X_EXPECT_FATAL(b->AddIncomingProduct(Of(Workers, 1)), "HasIncomingProduct");
+
+    // With an event table, a task names one of its events: a click on the
+    // building opens it.
+    auto* events = static_cast<EventManager*>(xKernelServer::Instance()->New("eventmanager", "/game/events"));
+    Event e;
+    e.SetName(xString("t2"));
+    events->AddEvent(e);
+    EXPECT_FALSE(Tcl("/game/b/b.addtask nosuch", &r));
+    EXPECT_NE(std::string::npos, r.find("there is no event 'nosuch'")) << r;
+    EXPECT_TRUE(Tcl("/game/b/b.addtask t2"));
+    EXPECT_EQ(2, b->GetNumTasks());
+    events->Release();
 }
 
 namespace {
