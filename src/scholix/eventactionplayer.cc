@@ -72,7 +72,9 @@ EventActionPlayer::~EventActionPlayer()
 void EventActionPlayer::Open()
 {
     x_assert(!this->isOpen);
-    x_srand((uint)(int)(ClockOrZero() * 1000.0));
+    // The milliseconds of the clock, wrapped to 32 bits: a long game's
+    // clock does not fit an int, and converting it would be undefined.
+    x_srand((uint)(unsigned long long)(long long)(ClockOrZero() * 1000.0));
     this->isOpen = true;
 }
 
@@ -263,8 +265,8 @@ void EventActionPlayer::GuiBlink(const xString& argument)
     xArray<xString> pieces;
     argument.Tokenize("/", pieces);
     x_assert(2 == pieces.Size());
-    // An unknown class finds no window.
-    if (!xKernelServer::Instance()->FindClass(pieces[0].Get())) return;
+    // An unknown class, or no GUI at all, finds no window.
+    if (!xKernelServer::Instance()->FindClass(pieces[0].Get()) || !xGuiServer::HasInstance()) return;
     xGuiWidget* window = xGuiServer::Instance()->FindWindowByClass(pieces[0].Get(), 0);
     if (!window) return;
     xRoot* found = FindWidget(window, pieces[1]);
