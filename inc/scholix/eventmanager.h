@@ -67,8 +67,18 @@ public:
     static xClass* GetConterminationClass() { return conterminationClass; }
 
     // Appends an event as the table reader builds it.
-    void AddEvent(const Event& e) { this->events.Append(e); }
-    void ClearEvents() { this->events.Clear(); }
+    // The pending list points into the table, so the table grows only
+    // while nothing is pending, and emptying it empties the pending list.
+    void AddEvent(const Event& e)
+    {
+        x_assert(0 == this->pendingEvents.Size());
+        this->events.Append(e);
+    }
+    void ClearEvents()
+    {
+        this->pendingEvents.Clear();
+        this->events.Clear();
+    }
     int GetNumEvents() const { return this->events.Size(); }
     Event& GetEvent(int i);
     // The first event of exactly that name, or null.
