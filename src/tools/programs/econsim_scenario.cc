@@ -62,6 +62,10 @@ struct Action {
     int wage = 0;
 };
 
+// Rows and columns far outside any grid, yet small enough that adding a
+// footprint cannot overflow; the run refuses tiles outside the grid.
+const long kMaxTile = 1000000;
+
 bool ParseInt(const std::string& s, long low, long high, int& v)
 {
     if (s.empty()) return false;
@@ -98,7 +102,7 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
         }
         a.templateName = w[2];
         a.orientation = w[3];
-        if (!ParseInt(w[4], INT_MIN, INT_MAX, a.row) || !ParseInt(w[5], INT_MIN, INT_MAX, a.column)) {
+        if (!ParseInt(w[4], -kMaxTile, kMaxTile, a.row) || !ParseInt(w[5], -kMaxTile, kMaxTile, a.column)) {
             why = "ROW and COL must be whole numbers";
             return false;
         }
@@ -109,7 +113,7 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
             return false;
         }
         a.templateName = w[2];
-        if (!ParseInt(w[3], INT_MIN, INT_MAX, a.row) || !ParseInt(w[4], INT_MIN, INT_MAX, a.column)) {
+        if (!ParseInt(w[3], -kMaxTile, kMaxTile, a.row) || !ParseInt(w[4], -kMaxTile, kMaxTile, a.column)) {
             why = "ROW and COL must be whole numbers";
             return false;
         }
