@@ -25,13 +25,16 @@ xEndLevelMessageBox::~xEndLevelMessageBox()
 
 void xEndLevelMessageBox::OnShow()
 {
-    // A box shown without a running game (a tool, a test) pauses nothing.
-    if (Game::HasInstance() && Game::Instance()->IsOpen()) {
-        Game* game = Game::Instance();
-        this->wasPaused = game->IsPaused();
-        if (!this->wasPaused) game->TogglePause();
-    } else {
-        this->wasPaused = true;
+    // A box shown without a running game (a tool, a test) pauses nothing;
+    // showing it again while shown keeps what the first show recorded.
+    if (!this->IsShown()) {
+        if (Game::HasInstance() && Game::Instance()->IsOpen()) {
+            Game* game = Game::Instance();
+            this->wasPaused = game->IsPaused();
+            if (!this->wasPaused) game->TogglePause();
+        } else {
+            this->wasPaused = true;
+        }
     }
     this->SetMessageText(Text("Congratulations, you have finished this level! The score is frozen now, so continue "
                               "play won't change it. Do you like to quit this level now? WARNING! The current game "
@@ -49,7 +52,9 @@ void xEndLevelMessageBox::OnShow()
 
 void xEndLevelMessageBox::OnHide()
 {
-    if (!this->wasPaused && Game::HasInstance() && Game::Instance()->IsOpen()) Game::Instance()->TogglePause();
+    if (this->IsShown() && !this->wasPaused && Game::HasInstance() && Game::Instance()->IsOpen()) {
+        Game::Instance()->TogglePause();
+    }
     xGuiMessageBox::OnHide();
 }
 

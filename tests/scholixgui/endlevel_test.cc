@@ -48,6 +48,14 @@ TEST_F(EndLevelTest, PausesWhileShownAndResumesOnlyWhatItPaused)
     box->Hide();
     EXPECT_FALSE(game->IsPaused());
 
+    // A script showing it twice and hiding it twice resumes the game.
+    box = Open();
+    box->Show();
+    EXPECT_TRUE(game->IsPaused());
+    box->Hide();
+    box->Hide();
+    EXPECT_FALSE(game->IsPaused());
+
     // Opened over a paused game, it leaves the game paused.
     game->SetPaused(true);
     box = Open();
