@@ -14,10 +14,9 @@ TEST(EconsimEventLog, FirstLevelLogsTransitionsNarrationsTickerAndStateTheSameTw
     econsimtest::SimRun first = Econsim({"--eventlog", "--forcetaskset", "1", "testlevel_0", "120"});
     econsimtest::SimRun second = Econsim({"--eventlog", "--forcetaskset", "1", "testlevel_0", "120"});
     ASSERT_EQ(0, first.status) << first.err;
-    // The game clock of the first frames may differ by a step between two
-    // runs; the fire times of pending events show it, nothing else does.
-    const std::regex clock("pending\\(([^,)]*),[0-9.]+");
-    EXPECT_EQ(std::regex_replace(first.out, clock, "pending($1,T"), std::regex_replace(second.out, clock, "pending($1,T"));
+    // The locked clock starts at 0, so even the fire times of pending events
+    // are the same.
+    EXPECT_EQ(first.out, second.out);
 
     const std::regex started("day (\\d+) \\| month \\d+ \\| event .*: waiting -> pending");
     int starts = 0;

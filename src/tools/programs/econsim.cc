@@ -252,7 +252,10 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
     if (!ks) return 2;
     this->ks = ks;
     ScholixServer* app = ScholixServer::Instance();
+    // Locked steps from 0: locking keeps the time already passed, which is
+    // real time and would differ from run to run.
     ks->GetTimeServer()->LockDeltaT(kFrameStep);
+    ks->GetTimeServer()->SetTime(0.0);
     // A GUI without a display, so that the game's warning boxes open and
     // can be answered.
     xGuiServer* gui = static_cast<xGuiServer*>(ks->NewTyped("xguiserver", "/sys/servers/gui"));
