@@ -94,33 +94,15 @@ bool ParseDays(const char* text, int& days)
     return true;
 }
 
-// The ticker's messages posted since the last call: messages wait with an
-// expiry time (the post time plus the display time) while no view shows
-// them, and the clock never stands still between two posts of different
-// frames.
-class TickerReader {
-public:
-    std::string NewMessages()
-    {
-        std::string text;
-        if (!Ticker::HasInstance()) return text;
-        Ticker* ticker = Ticker::Instance();
-        double newest = this->seen;
-        for (int i = 0; i < ticker->GetNumWaitingMessages(); i++) {
-            const Ticker::Line& line = ticker->GetWaitingMessage(i);
-            if (line.expiry <= this->seen) continue;
-            text += " | " + Utf8(line.text);
-            if (line.expiry > newest) newest = line.expiry;
-        }
-        this->seen = newest;
-        return text;
-    }
+// The ticker's messages posted since the last call, each after " | ".
+std::string NewMessages(econsim::TickerReader& ticker)
+{
+    std::string text;
+    ticker.ForEachNew([&text](int, const xString& line) { text += " | " + Utf8(line); });
+    return text;
+}
 
-private:
-    double seen = -1.0;
-};
-
-void PrintDay(int day, Infrastructure* infra, TickerReader& ticker, const std::string& boxes)
+void PrintDay(int day, Infrastructure* infra, econsim::TickerReader& ticker, const std::string& boxes)
 {
     GameTime* time = GameTime::Instance();
     StructureRegistry* registry = infra->GetStructureRegistry();
@@ -143,7 +125,7 @@ void PrintDay(int day, Infrastructure* infra, TickerReader& ticker, const std::s
         residents += static_cast<Residence*>(registry->GetBuildingByClass(residenceClass, i))->GetResidentCount();
     }
     line += " | residents " + std::to_string(residents);
-    line += ticker.NewMessages();
+    line += NewMessages(ticker);
     if (!boxes.empty()) line += " | " + boxes;
     printf("%s\n", line.c_str());
 }
@@ -223,6 +205,24 @@ xKernelServer* econsim::NewKernel(xLogHandler* log, const std::string& levelsFol
     // a fixed seed keeps the same run printing the same.
     EventManager::SetSeedClock(econsim::FixedSeedClock);
     return ks;
+}
+
+// Messages wait with an expiry time (the post time plus the display time)
+// while no view shows them, and the clock never stands still between two
+// posts of different frames: a message is new when it expires later than
+// every message seen before.
+void econsim::TickerReader::ForEachNew(const std::function<void(int type, const xString& text)>& f)
+{
+    if (!Ticker::HasInstance()) return;
+    Ticker* ticker = Ticker::Instance();
+    double newest = this->seen;
+    for (int i = 0; i < ticker->GetNumWaitingMessages(); i++) {
+        const Ticker::Line& line = ticker->GetWaitingMessage(i);
+        if (line.expiry <= this->seen) continue;
+        f(line.type, line.text);
+        if (line.expiry > newest) newest = line.expiry;
+    }
+    this->seen = newest;
 }
 
 unsigned econsim::FixedSeedClock()
@@ -424,7 +424,7 @@ int main(int argc, char** argv)
     if (0 != opened) return opened;
 
     Infrastructure* infra = sim.GetInfrastructure();
-    TickerReader ticker;
+    econsim::TickerReader ticker;
     econsim::YearlyDump yearlyDump;
     econsim::EventLog eventLog;
     for (int day = 1; day <= days; day++) {

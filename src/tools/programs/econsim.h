@@ -46,6 +46,16 @@ bool ParseTaskSet(const char* text, int& n);
 // folder has no such level.
 xKernelServer* NewKernel(xLogHandler* log, const std::string& levelsFolder, const char* level, int forcedTaskSet);
 
+// Reads the ticker's messages as they are posted.
+class TickerReader {
+public:
+    // Calls f with each message posted since the last call, in order.
+    void ForEachNew(const std::function<void(int type, const xString& text)>& f);
+
+private:
+    double seen = -1.0;
+};
+
 // Seeds the draw of a select task set in place of the time of day, so that
 // the same run prints the same.
 unsigned FixedSeedClock();
@@ -145,7 +155,7 @@ private:
 
     std::vector<Known> known;
     xRef<xGuiWidget> narration;
-    double tickerSeen = -1.0;
+    TickerReader ticker;
     std::string state;
 };
 

@@ -16,7 +16,6 @@
 #include "econsim.h"
 #include "scholix/eventmanager.h"
 #include "scholix/gametime.h"
-#include "scholix/ticker.h"
 #include "scholix/narratorview.h"
 #include "gui/xguiwidget.h"
 #include <cstdio>
@@ -65,19 +64,9 @@ void econsim::EventLog::Observe(int day)
         this->Print(day, "narration: " + Utf8(m.portrait) + " | " + Utf8(m.text) + " | " + Utf8(m.speech));
     }
 
-    // Messages wait with their expiry (post time plus display time) while
-    // no view shows them; the clock moves on between frames.
-    if (Ticker::HasInstance()) {
-        Ticker* ticker = Ticker::Instance();
-        double newest = this->tickerSeen;
-        for (int i = 0; i < ticker->GetNumWaitingMessages(); i++) {
-            const Ticker::Line& line = ticker->GetWaitingMessage(i);
-            if (line.expiry <= this->tickerSeen) continue;
-            this->Print(day, "ticker " + std::to_string(line.type) + ": " + Utf8(line.text));
-            if (line.expiry > newest) newest = line.expiry;
-        }
-        this->tickerSeen = newest;
-    }
+    this->ticker.ForEachNew([this, day](int type, const xString& text) {
+        this->Print(day, "ticker " + std::to_string(type) + ": " + Utf8(text));
+    });
 
     std::string state = Utf8(em->StateToString());
     if (state != this->state) {

@@ -21,7 +21,6 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "base/xloghandler.h"
-#include "base/xcodepage.h"
 #include "script/xscriptpackage.h"
 #include "variable/xvariablepackage.h"
 #include "misc/xmiscpackage.h"
@@ -48,14 +47,9 @@ namespace {
 const char* const kStateNames[] = {"Inactive", "Waiting", "Pending", "Fired"};
 const char* const kComparisons[] = {">", "<", "="};
 
-std::string Utf8(const xString& s)
-{
-    return x_cp1252toutf8(s.Get());
-}
-
 std::string Quoted(const xString& s)
 {
-    return "\"" + Utf8(s) + "\"";
+    return "\"" + econsim::Utf8(s) + "\"";
 }
 
 void PrintActions(const char* kind, const xArray<Event::Action>& actions)
