@@ -46,6 +46,9 @@ public:
     // The first template of exactly the research-establishment class with
     // that knowledge area; none is fatal.
     Structure* FindResearchLabByKnowledgeType(int type) const;
+    // The same, null when there is none (for table checks that name the
+    // faulty row themselves).
+    Structure* FindResearchLabOrNull(int type) const;
 
     // A clone of a building template, appended to the parent and
     // initialised; null for an unknown name or a template of another class.

@@ -13,7 +13,6 @@
 #include "scholix/structure.h"
 #include "scholix/structurefactory.h"
 #include "scholix/structurespecialization.h"
-#include "scholix/researchestablishment.h"
 #include "scholix/scholixserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
@@ -64,18 +63,6 @@ int FirstWordNumber(const xString& name)
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return int(v);
-}
-
-// The first research lab template of that area, or null.
-Structure* FindResearchLabTemplate(StructureFactory* factory, int area)
-{
-    xClass* labClass = xKernelServer::Instance()->FindClass("researchestablishment");
-    for (xRoot* c = factory->GetRootOfStructures()->GetHead(); c; c = c->GetSucc()) {
-        if ((c->GetClass() == labClass) && (static_cast<ResearchEstablishment*>(c)->GetResearchArea() == area)) {
-            return static_cast<Structure*>(c);
-        }
-    }
-    return 0;
 }
 
 bool IsEventReference(int preconditionType)
@@ -166,7 +153,7 @@ void CheckTaskBuilding(const Event& e, StructureFactory* factory)
     } else if ((e.GetType() >= Event::Landwirtschaft) && (e.GetType() <= Event::HumanFlorantis)) {
         // Task types 2..5 go to the research labs of knowledge areas 1..4.
         int area = e.GetType() - Event::Landwirtschaft + 1;
-        if (!FindResearchLabTemplate(factory, area)) {
+        if (!factory->FindResearchLabOrNull(area)) {
             TableFault(e, "its task needs the research lab of knowledge area %d, which has no template", area);
         }
     }

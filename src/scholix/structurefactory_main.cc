@@ -249,15 +249,21 @@ Structure* StructureFactory::FindTemplateBySpecialization(int spec) const
     return 0;
 }
 
-Structure* StructureFactory::FindResearchLabByKnowledgeType(int type) const
+Structure* StructureFactory::FindResearchLabOrNull(int type) const
 {
     for (xRoot* c = this->GetRootOfStructures()->GetHead(); c; c = c->GetSucc()) {
         if (c->GetClass() != this->researchEstablishmentClass) continue;
         ResearchEstablishment* lab = static_cast<ResearchEstablishment*>(c);
         if (lab->GetResearchArea() == type) return lab;
     }
-    x_error("StructureFactory::FindResearchLabByKnowledgeType(): no research lab for knowledge type!");
     return 0;
+}
+
+Structure* StructureFactory::FindResearchLabByKnowledgeType(int type) const
+{
+    Structure* lab = this->FindResearchLabOrNull(type);
+    if (!lab) x_error("StructureFactory::FindResearchLabByKnowledgeType(): no research lab for knowledge type!");
+    return lab;
 }
 
 //------------------------------------------------------------------------------
