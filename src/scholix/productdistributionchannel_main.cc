@@ -79,12 +79,7 @@ int ProductDistributionChannel::GetProductQuantity(const Product& v) const
 int ProductDistributionChannel::TakeProduct(const Product& v)
 {
     x_assert(GetProductQuantity(v) > 0);
-    Product& entry = this->products.list[this->products.Find(v.GetType())];
-    int available = entry.GetQuantity();
-    int result = X_MIN(available, v.GetQuantity());
-    x_assert(result >= 0);
-    entry.SetQuantity(available - result);
-    return result;
+    return this->TakeUpTo(v.GetType(), v.GetQuantity());
 }
 
 int ProductDistributionChannel::TakeUpTo(int type, int wanted)
