@@ -69,6 +69,7 @@
 #include "scholix/residence.h"
 #include "scholix/product.h"
 #include "scholix/ticker.h"
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -87,11 +88,7 @@ const int kMaxDays = 1000000;
 
 bool ParseDays(const char* text, int& days)
 {
-    char* end = nullptr;
-    long v = strtol(text, &end, 10);
-    if ((end == text) || (0 != *end) || (v < 1) || (v > kMaxDays)) return false;
-    days = (int)v;
-    return true;
+    return econsim::ParseInt(text, 1, kMaxDays, days);
 }
 
 // The ticker's messages posted since the last call, each after " | ".
@@ -157,13 +154,20 @@ bool econsim::IsPlainLevelName(const char* name)
     return (0 != *name) && !strchr(name, '/') && !strchr(name, '\\') && !strchr(name, ':') && !strstr(name, "..");
 }
 
+bool econsim::ParseInt(const std::string& s, long low, long high, int& v)
+{
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long x = strtol(s.c_str(), &end, 10);
+    if ((0 != errno) || (0 != *end) || (x < low) || (x > high)) return false;
+    v = (int)x;
+    return true;
+}
+
 bool econsim::ParseTaskSet(const char* text, int& n)
 {
-    char* end = nullptr;
-    long v = strtol(text, &end, 10);
-    if ((end == text) || (0 != *end) || (v < 0) || (v > 1000)) return false;
-    n = int(v);
-    return true;
+    return ParseInt(text, 0, 1000, n);
 }
 
 xKernelServer* econsim::NewKernel(xLogHandler* log, const std::string& levelsFolder, const char* level,

@@ -37,6 +37,8 @@ public:
 
 // A plain file name: no folder, no assign, nothing that climbs.
 bool IsPlainLevelName(const char* name);
+// A whole decimal number from low to high (nothing else in the text).
+bool ParseInt(const std::string& s, long low, long high, int& v);
 // A select task set number 0..1000 (0: drawn).
 bool ParseTaskSet(const char* text, int& n);
 

@@ -32,7 +32,6 @@
 #include "scholix/gamescore.h"
 #include "scholix/gamemaster.h"
 #include "scholix/statisticmanager.h"
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -66,17 +65,6 @@ struct Action {
 // footprint cannot overflow; the run refuses tiles outside the grid.
 const long kMaxTile = 1000000;
 
-bool ParseInt(const std::string& s, long low, long high, int& v)
-{
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long x = strtol(s.c_str(), &end, 10);
-    if ((0 != errno) || (0 != *end) || (x < low) || (x > high)) return false;
-    v = (int)x;
-    return true;
-}
-
 // Splits at blanks and tabs.
 std::vector<std::string> Words(const std::string& line)
 {
@@ -89,7 +77,7 @@ std::vector<std::string> Words(const std::string& line)
 // Fills the action from the line's words; false with the reason.
 bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
 {
-    if (!ParseInt(w[0], 1, INT_MAX, a.day)) {
+    if (!econsim::ParseInt(w[0], 1, INT_MAX, a.day)) {
         why = "DAY must be a whole number of 1 or more";
         return false;
     }
@@ -102,7 +90,7 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
         }
         a.templateName = w[2];
         a.orientation = w[3];
-        if (!ParseInt(w[4], -kMaxTile, kMaxTile, a.row) || !ParseInt(w[5], -kMaxTile, kMaxTile, a.column)) {
+        if (!econsim::ParseInt(w[4], -kMaxTile, kMaxTile, a.row) || !econsim::ParseInt(w[5], -kMaxTile, kMaxTile, a.column)) {
             why = "ROW and COL must be whole numbers";
             return false;
         }
@@ -113,13 +101,13 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
             return false;
         }
         a.templateName = w[2];
-        if (!ParseInt(w[3], -kMaxTile, kMaxTile, a.row) || !ParseInt(w[4], -kMaxTile, kMaxTile, a.column)) {
+        if (!econsim::ParseInt(w[3], -kMaxTile, kMaxTile, a.row) || !econsim::ParseInt(w[4], -kMaxTile, kMaxTile, a.column)) {
             why = "ROW and COL must be whole numbers";
             return false;
         }
     } else if ("wage" == kind) {
         a.kind = Wage;
-        if ((3 != w.size()) || !ParseInt(w[2], INT_MIN, INT_MAX, a.wage)) {
+        if ((3 != w.size()) || !econsim::ParseInt(w[2], INT_MIN, INT_MAX, a.wage)) {
             why = "a wage line is DAY wage N with a whole number N";
             return false;
         }
