@@ -90,7 +90,8 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
         }
         a.templateName = w[2];
         a.orientation = w[3];
-        if (!econsim::ParseInt(w[4], -kMaxTile, kMaxTile, a.row) || !econsim::ParseInt(w[5], -kMaxTile, kMaxTile, a.column)) {
+        if (!econsim::ParseInt(w[4], -kMaxTile, kMaxTile, a.row) ||
+            !econsim::ParseInt(w[5], -kMaxTile, kMaxTile, a.column)) {
             why = "ROW and COL must be whole numbers";
             return false;
         }
@@ -101,7 +102,8 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
             return false;
         }
         a.templateName = w[2];
-        if (!econsim::ParseInt(w[3], -kMaxTile, kMaxTile, a.row) || !econsim::ParseInt(w[4], -kMaxTile, kMaxTile, a.column)) {
+        if (!econsim::ParseInt(w[3], -kMaxTile, kMaxTile, a.row) ||
+            !econsim::ParseInt(w[4], -kMaxTile, kMaxTile, a.column)) {
             why = "ROW and COL must be whole numbers";
             return false;
         }
