@@ -23,6 +23,7 @@
 #include "util/xfixedarray.h"
 
 class ProductDistributionChannel;
+class FetchWalk;
 
 class Building : public Structure {
 public:
@@ -66,7 +67,10 @@ public:
     // each, no pre-check), 2 (one unit, recording what no channel offers),
     // 4 (everything, only when every input can be covered). True exactly
     // when a single unit was taken and more of it is still needed.
-    virtual bool FetchProducts(int mask, int flags);
+    bool FetchProducts(int mask, int flags);
+    // Writes down the building's turn of a unit fetch (flags 1) over the
+    // masked inputs: the daily pass walks every building's turns at once.
+    virtual void AddFetchSlots(FetchWalk& walk, int mask);
     // The quantity produced today; fatal on the plain class.
     virtual int ProduceProducts();
     // Working or Idle; sets `operating`.
@@ -186,6 +190,7 @@ public:
     bool IsAuraVisible() const { return this->auraVisible; }
 
 protected:
+    const xArray<xRef<ProductDistributionChannel>>& GetStreetChannels() const;
     // Consumes one batch of every incoming good (basic supply stays).
     void ConsumeBatch();
     // The info lines the building kinds share: the specialization's name;
@@ -197,7 +202,8 @@ protected:
 
 private:
     int FindIncoming(int type) const;
-    // What may still be fetched of input i today.
+    // How far input i may be filled today, and what of it is still open.
+    int FetchTarget(int i) const;
     int OpenNeed(int i) const;
     // Requests and fetches run only when this holds.
     bool Gate();

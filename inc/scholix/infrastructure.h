@@ -22,6 +22,7 @@
 #include "scholix/observerclient.h"
 #include "scholix/gridcoordinate.h"
 #include "scholix/gametimestamp.h"
+#include "scholix/fetchwalk.h"
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
 #include "mathlib/matrix.h"
@@ -330,6 +331,7 @@ private:
     // The lists the daily passes fill again and again.
     xArray<Building*> passList{0, 256};
     xArray<Building*> activeList{0, 256};
+    FetchWalk fetchWalk;
     // The producers, renaturation producers and consumers, idle and
     // working, between two state passes of a day.
     enum { NumGroupLists = 3 };

@@ -36,6 +36,9 @@ public:
     int TakeProduct(const Product& v);
     // Takes up to `wanted` units of a type; 0 when the channel offers none.
     int TakeUpTo(int type, int wanted);
+    // The entry of a type among the products, or null: the fetch walk
+    // takes its units there. It stays in place until the next AddProduct.
+    Product* FindProduct(int type);
     void ClearProducts();
 
     // Adds the other channel's requests and products to this one's; the

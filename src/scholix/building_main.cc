@@ -7,6 +7,7 @@
 #include "scholix/infrastructure.h"
 #include "scholix/structureregistry.h"
 #include "scholix/productdistributionchannel.h"
+#include "scholix/fetchwalk.h"
 #include "scholix/gamemaster.h"
 #include "scholix/gametime.h"
 #include "scholix/ground.h"
@@ -201,6 +202,11 @@ ProductDistributionChannel* Building::GetChannel(int type, int i) const
     return this->channel[type][i].Get();
 }
 
+const xArray<xRef<ProductDistributionChannel>>& Building::GetStreetChannels() const
+{
+    return this->channel[Ground::Street];
+}
+
 void Building::ConnectToTile(int z, int x)
 {
     Terrain* t = this->GetTerrain();
@@ -307,11 +313,15 @@ void Building::OnGridAreaChanged()
 //------------------------------------------------------------------------------
 //  Distribution
 
+int Building::FetchTarget(int i) const
+{
+    const int need = this->incoming[i].GetQuantity();
+    return IsBasicSupply(this->incoming[i].GetType()) ? need : 2 * need;
+}
+
 int Building::OpenNeed(int i) const
 {
-    int need = this->incoming[i].GetQuantity();
-    int target = IsBasicSupply(this->incoming[i].GetType()) ? need : 2 * need;
-    int numNeeded = target - this->stockIn[i].GetQuantity();
+    int numNeeded = this->FetchTarget(i) - this->stockIn[i].GetQuantity();
     x_assert(numNeeded >= 0);
     return numNeeded;
 }
@@ -409,8 +419,26 @@ bool Building::TakeProducts(int mask, int flags)
     return full ? false : result;
 }
 
+void Building::AddFetchSlots(FetchWalk& walk, int mask)
+{
+    if (!this->Gate()) return;
+    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    for (int i = 0; i < this->incoming.Size(); i++) {
+        if (0 == (mask & (1 << this->incoming[i].GetType()))) continue;
+        walk.AddNeed(this->stockIn[i], this->FetchTarget(i), streets);
+    }
+}
+
+// A unit fetch on its own is a walk of one turn.
 bool Building::FetchProducts(int mask, int flags)
 {
+    if (flags & 1) {
+        FetchWalk walk;
+        walk.Begin();
+        this->AddFetchSlots(walk, mask);
+        walk.End();
+        return (walk.Size() > 0) && walk.Turn(0);
+    }
     if (!this->CanFetchProducts(mask, flags)) return false;
     return this->TakeProducts(mask, flags);
 }

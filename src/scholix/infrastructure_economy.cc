@@ -19,6 +19,7 @@
 #include "scholix/firedepartment.h"
 #include "scholix/product.h"
 #include "scholix/productdistributionchannel.h"
+#include "scholix/fetchwalk.h"
 #include "scholix/gamemaster.h"
 #include "scholix/gamescore.h"
 #include "scholix/gametime.h"
@@ -332,8 +333,9 @@ void Infrastructure::OfferPass(int groups, int selector)
     for (int i = 0; i < list.Size(); i++) list[i]->OfferProducts();
 }
 
-// Scarce offers are shared one unit per building and walk, in group order.
-// A building answers true only after it took a unit, and no unit enters a
+// Scarce offers are shared one unit per building and walk, in group order
+// (see FetchWalk). The other fetches walk the buildings themselves: a
+// building answers true only after it took a unit, and no unit enters a
 // channel during the pass, so the walks end. A building that answers false
 // leaves the walks; the others keep their order at the front of the list.
 void Infrastructure::FetchPass(int groups, int products, int flags, int selector)
@@ -341,6 +343,17 @@ void Infrastructure::FetchPass(int groups, int products, int flags, int selector
     PassTimer timer(this->passTimes.fetch);
     xArray<Building*>& list = this->passList;
     this->CollectInto(list, groups, selector);
+    if (flags & 1) {
+        FetchWalk& walk = this->fetchWalk;
+        walk.Reset();
+        for (int i = 0; i < list.Size(); i++) {
+            walk.Begin();
+            list[i]->AddFetchSlots(walk, products);
+            walk.End();
+        }
+        walk.Run();
+        return;
+    }
     int n = list.Size();
     while (n > 0) {
         int kept = 0;

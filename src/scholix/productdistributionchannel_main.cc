@@ -94,6 +94,12 @@ int ProductDistributionChannel::TakeUpTo(int type, int wanted)
     return result;
 }
 
+Product* ProductDistributionChannel::FindProduct(int type)
+{
+    const int i = this->products.Find(type);
+    return (i < 0) ? nullptr : &this->products.list[i];
+}
+
 void ProductDistributionChannel::ClearProducts()
 {
     this->products.ClearQuantities();
