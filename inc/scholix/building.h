@@ -87,6 +87,11 @@ public:
     virtual int GetPriority() { return 0; }
     virtual void DailyUpdate();
     virtual void RecomputeInfluences();
+    // Between these two calls the base productivity of every building
+    // stays as it is (the day's requests and fetches move products only),
+    // and the gate of requests and fetches works it out once per building.
+    static void BeginTradePasses();
+    static void EndTradePasses();
     virtual xString GetStatusLine();
 
     // Bits (1 << type) of workers, power and water.
@@ -226,6 +231,11 @@ private:
     Product outgoing;
     Product stockOut;
     float productionAmount;
+    // The base productivity the gate worked out in the trade passes of
+    // `tradeSerial` (0: none).
+    float tradeBaseProductivity = 0.0f;
+    unsigned tradeSerial = 0;
+    static unsigned tradeSerialNow;
     bool productionRunning;
     bool needsStreetConnection;
     xClass* buildingClass;

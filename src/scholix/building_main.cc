@@ -326,9 +326,28 @@ int Building::OpenNeed(int i) const
     return numNeeded;
 }
 
+unsigned Building::tradeSerialNow = 0;
+
+void Building::BeginTradePasses()
+{
+    tradeSerialNow++;
+    if (0 == tradeSerialNow) tradeSerialNow = 1;
+}
+
+void Building::EndTradePasses()
+{
+    tradeSerialNow = 0;
+}
+
 bool Building::Gate()
 {
-    return !this->IsStockOutFull() && (this->GetBaseProductivity() > 0.0f);
+    if (this->IsStockOutFull()) return false;
+    if (0 == tradeSerialNow) return this->GetBaseProductivity() > 0.0f;
+    if (this->tradeSerial != tradeSerialNow) {
+        this->tradeBaseProductivity = this->GetBaseProductivity();
+        this->tradeSerial = tradeSerialNow;
+    }
+    return this->tradeBaseProductivity > 0.0f;
 }
 
 void Building::RequestProducts(int mask)

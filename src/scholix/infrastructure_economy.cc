@@ -572,6 +572,7 @@ void Infrastructure::OnNewDay(int)
 
     this->groupListsValid = false;
     this->groupListsInUse = true;
+    Building::BeginTradePasses();
     for (const Pass& p : kDailyPasses) {
         switch (p.kind) {
         case Reset:
@@ -590,10 +591,12 @@ void Infrastructure::OnNewDay(int)
             this->StatePass(p.groups, p.selector);
             break;
         case Production:
+            Building::EndTradePasses();
             this->ProductionPass();
             break;
         }
     }
+    Building::EndTradePasses();
     this->groupListsInUse = false;
 }
 
