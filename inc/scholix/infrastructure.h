@@ -320,7 +320,7 @@ private:
     // Empties the list and collects the groups' buildings into it.
     void CollectInto(xArray<Building*>& list, int groups, int selector) const;
     void CollectProviders(xArray<Building*>& list, int selector) const;
-    void CollectActiveBuildings(xArray<Building*>& list) const;
+    const xArray<Building*>& ActiveBuildings() const;
     void CollectFromStateLists(xArray<Building*>& list, int group, int selector) const;
     void AppendGroupLists(xArray<Building*>& list, int group, int selector) const;
     void CollectByClass(xArray<Building*>& list, xClass* cl, int selector) const;
@@ -330,7 +330,9 @@ private:
     PassTimes passTimes;
     // The lists the daily passes fill again and again.
     xArray<Building*> passList{0, 256};
-    xArray<Building*> activeList{0, 256};
+    mutable xArray<Building*> activeList{0, 256};
+    mutable unsigned long long activeRevision = ~0ull;
+    mutable StructureRegistry* activeRegistry = nullptr;
     FetchWalk fetchWalk;
     // The producers, renaturation producers and consumers, idle and
     // working, between two state passes of a day.

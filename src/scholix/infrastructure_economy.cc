@@ -154,19 +154,28 @@ bool Infrastructure::InGroup(Building* b, int group) const
 }
 
 // The idle buildings, then the working ones: the buildings the daily
-// passes walk.
-void Infrastructure::CollectActiveBuildings(xArray<Building*>& list) const
+// passes walk. A day asks for them several times; the list is kept until a
+// building changes its state or the registry changes.
+const xArray<Building*>& Infrastructure::ActiveBuildings() const
 {
-    list.Reset();
     StructureRegistry* registry = this->GetStructureRegistry();
+    if ((this->activeRevision == Structure::GetStateRevision()) && (this->activeRegistry == registry)) {
+        return this->activeList;
+    }
+    xArray<Building*>& list = this->activeList;
+    list.Reset();
     const int states[] = {Structure::Idle, Structure::Working};
     for (int state : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+        const int n = registry->CountBuildingsByState(state);
+        for (int i = 0; i < n; i++) {
             Building* b = registry->GetBuildingByState(state, i);
             x_assert(b != 0);
             list.Append(b);
         }
     }
+    this->activeRevision = Structure::GetStateRevision();
+    this->activeRegistry = registry;
+    return list;
 }
 
 void Infrastructure::CollectFromStateLists(xArray<Building*>& list, int group, int selector) const
@@ -435,8 +444,7 @@ void Infrastructure::PayWages()
     GameScore* score = GameScore::Instance();
     const int wage = gm->GetCurrentWage();
     int sum = 0;
-    xArray<Building*>& buildings = this->activeList;
-    this->CollectActiveBuildings(buildings);
+    const xArray<Building*>& buildings = this->ActiveBuildings();
     for (int i = 0; i < buildings.Size(); i++) {
         if (!buildings[i]->Operating()) continue;
         const int amount = wage * buildings[i]->CountWorkers();
@@ -471,8 +479,7 @@ void Infrastructure::PayRunningCosts()
     GameScore* score = GameScore::Instance();
     StatisticManager* statistics = this->refStatistic.Get();
     int total = 0;
-    xArray<Building*>& buildings = this->activeList;
-    this->CollectActiveBuildings(buildings);
+    const xArray<Building*>& buildings = this->ActiveBuildings();
     for (int i = 0; i < buildings.Size(); i++) total += ChargeMaintenance(buildings[i], score, statistics);
     // Streets and tracks in use, like the buildings: idle or working.
     xRoot* lanes[] = {this->GetStreets(), this->GetTracks()};
@@ -507,8 +514,7 @@ void Infrastructure::UpdateExportTransports()
 
 void Infrastructure::CountDemand()
 {
-    xArray<Building*>& buildings = this->activeList;
-    this->CollectActiveBuildings(buildings);
+    const xArray<Building*>& buildings = this->ActiveBuildings();
     for (int i = 0; i < buildings.Size(); i++) {
         Building* b = buildings[i];
         for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
@@ -525,8 +531,10 @@ void Infrastructure::CountDemand()
 // its place and miss its day. Both lists are copied before the walk.
 void Infrastructure::DailyUpdatePass()
 {
-    xArray<Building*>& buildings = this->activeList;
-    this->CollectActiveBuildings(buildings);
+    const xArray<Building*>& active = this->ActiveBuildings();
+    xArray<Building*>& buildings = this->passList;
+    buildings.Reset();
+    for (int i = 0; i < active.Size(); i++) buildings.Append(active[i]);
     for (int i = 0; i < buildings.Size(); i++) buildings[i]->DailyUpdate();
 }
 

@@ -263,7 +263,8 @@ void Population::CountBuildings()
     StructureRegistry* registry = StructureRegistry::Instance();
     const int states[] = {Structure::Idle, Structure::Working};
     for (int state : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+        const int n = registry->CountBuildingsByState(state);
+        for (int i = 0; i < n; i++) {
             Building* building = registry->GetBuildingByState(state, i);
             x_assert(building != 0);
             x_assert(building->CountWorkersNeeded() >= building->CountWorkers());
