@@ -26,6 +26,9 @@ class ProductDistributionChannel;
 class FetchWalk;
 
 class Building : public Structure {
+    // A recording turn of the walk keeps the unfetched inputs up to date.
+    friend class FetchWalk;
+
 public:
     // A die of n sides: a throw is rand() % n + 1; the event happens when
     // the throw equals n.
@@ -68,9 +71,12 @@ public:
     // 4 (everything, only when every input can be covered). True exactly
     // when a single unit was taken and more of it is still needed.
     bool FetchProducts(int mask, int flags);
-    // Writes down the building's turn of a unit fetch (flags 1) over the
-    // masked inputs: the daily pass walks every building's turns at once.
-    virtual void AddFetchSlots(FetchWalk& walk, int mask);
+    // Writes down the building's turn of a unit fetch (flags 1, or 2 when
+    // `recording`) over the masked inputs: the daily pass walks every
+    // building's turns at once.
+    virtual void AddFetchSlots(FetchWalk& walk, int mask, bool recording);
+    // Whether a fetch with these flags is a unit fetch the walk makes.
+    static bool WalkedFetch(int flags) { return (0 != (flags & 1)) || (2 == (flags & 6)); }
     // The quantity produced today; fatal on the plain class.
     virtual int ProduceProducts();
     // Working or Idle; sets `operating`.
@@ -208,7 +214,7 @@ protected:
 private:
     int FindIncoming(int type) const;
     // How far input i may be filled today, and what of it is still open.
-    int FetchTarget(int i) const;
+    static int FetchTarget(const Product& in);
     int OpenNeed(int i) const;
     // Requests and fetches run only when this holds.
     bool Gate();

@@ -17,17 +17,20 @@
 //  building's own turn would put them: a turn reads the stocks and entries
 //  themselves, not copies, so two records of one building stay in step.
 //
-//  A record has two kinds of slots: needs (an input filled up to a target)
-//  and market stock (filled while the market still wants more at its
-//  transport rate; only in a turn whose needs took nothing more to want).
-//  Entry pointers stay valid for the pass: nothing is put into a channel
-//  while its units are fetched.
+//  A record has three kinds of slots, looked at in this order: checks (a
+//  recording fetch takes nothing in a turn where an empty input has no
+//  channel offering a unit, and records those inputs as unfetched), needs
+//  (an input filled up to a target) and market stock (filled while the
+//  market still wants more at its transport rate; only in a turn whose
+//  needs took nothing more to want). Entry pointers stay valid for the
+//  pass: nothing is put into a channel while its units are fetched.
 //------------------------------------------------------------------------------
 #include "kernel/xref.h"
 #include "util/xarray.h"
 #include "scholix/product.h"
 
 class ProductDistributionChannel;
+class Building;
 
 class FetchWalk {
 public:
@@ -38,6 +41,12 @@ public:
 
     // Starts the record of a building's turn; its slots follow, then End.
     void Begin();
+    // Makes the turn a recording one: it first empties the building's
+    // unfetched inputs and checks the inputs added by AddCheck.
+    void RecordUnfetched(Building* b);
+    // A check of input `index`: while its stock is empty, one of the
+    // channels must offer a unit of it.
+    void AddCheck(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels);
     // A need: fills `stock` one unit a turn up to `target` from the
     // channels' entries of its type.
     void AddNeed(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels);
@@ -61,22 +70,29 @@ public:
 private:
     struct Slot {
         Product* stock;
-        // Needs: the target; market stock: the stock size.
+        // Checks: the input's index; needs: the target; market stock: the
+        // stock size.
         int target;
         float rate;
         int firstEntry;
         int numEntries;
     };
     struct Record {
-        int firstNeed;
+        Building* recorder;
+        int firstSlot;
+        int numChecks;
         int numNeeds;
         int numMarket;
     };
+    enum SlotKind { Check, Need, MarketStock };
 
     // The channel entries of a slot's type, in channel order; false when
     // no channel has one (the slot could never take a unit).
-    void AddSlot(Product& stock, int target, float rate, bool market,
-                 const xArray<xRef<ProductDistributionChannel>>& channels);
+    // Appends the slot's channel entries; false when there are none.
+    bool AddEntries(int type, const xArray<xRef<ProductDistributionChannel>>& channels);
+    void AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry);
+    // Whether one of the slot's entries offers a unit.
+    bool Offered(const Slot& s) const;
     // Takes a unit from the first of the slot's entries that has one.
     bool TakeUnit(const Slot& s);
 

@@ -38,7 +38,11 @@ public:
     int TakeUpTo(int type, int wanted);
     // The entry of a type among the products, or null: the fetch walk
     // takes its units there. It stays in place until the next AddProduct.
-    Product* FindProduct(int type);
+    Product* FindProduct(int type)
+    {
+        const int i = this->products.Find(type);
+        return (i < 0) ? nullptr : this->products.list.Begin() + i;
+    }
     void ClearProducts();
 
     // Adds the other channel's requests and products to this one's; the
@@ -57,7 +61,12 @@ private:
     enum { IndexedTypes = Product::InvalidType + 1 };
     struct Entries {
         Entries();
-        int Find(int type) const;
+        int Find(int type) const
+        {
+            if ((type >= 0) && (type < IndexedTypes)) return this->at[type];
+            return this->FindListed(type);
+        }
+        int FindListed(int type) const;
         void Add(const Product& v);
         int Quantity(const Product& v) const;
         void ClearQuantities();

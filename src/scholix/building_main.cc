@@ -313,15 +313,16 @@ void Building::OnGridAreaChanged()
 //------------------------------------------------------------------------------
 //  Distribution
 
-int Building::FetchTarget(int i) const
+// The basic supply lasts a day; goods are kept for two batches.
+int Building::FetchTarget(const Product& in)
 {
-    const int need = this->incoming[i].GetQuantity();
-    return IsBasicSupply(this->incoming[i].GetType()) ? need : 2 * need;
+    const int need = in.GetQuantity();
+    return IsBasicSupply(in.GetType()) ? need : 2 * need;
 }
 
 int Building::OpenNeed(int i) const
 {
-    int numNeeded = this->FetchTarget(i) - this->stockIn[i].GetQuantity();
+    int numNeeded = FetchTarget(this->incoming[i]) - this->stockIn[i].GetQuantity();
     x_assert(numNeeded >= 0);
     return numNeeded;
 }
@@ -438,23 +439,33 @@ bool Building::TakeProducts(int mask, int flags)
     return full ? false : result;
 }
 
-void Building::AddFetchSlots(FetchWalk& walk, int mask)
+// A closed gate takes nothing and records nothing.
+void Building::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
 {
     if (!this->Gate()) return;
     const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        if (0 == (mask & (1 << this->incoming[i].GetType()))) continue;
-        walk.AddNeed(this->stockIn[i], this->FetchTarget(i), streets);
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    Product* stock = this->stockIn.Begin();
+    if (recording) {
+        walk.RecordUnfetched(this);
+        for (int i = 0; i < n; i++) {
+            if (0 != (mask & (1 << in[i].GetType()))) walk.AddCheck(i, stock[i], streets);
+        }
+    }
+    for (int i = 0; i < n; i++) {
+        if (0 == (mask & (1 << in[i].GetType()))) continue;
+        walk.AddNeed(stock[i], FetchTarget(in[i]), streets);
     }
 }
 
 // A unit fetch on its own is a walk of one turn.
 bool Building::FetchProducts(int mask, int flags)
 {
-    if (flags & 1) {
+    if (WalkedFetch(flags)) {
         FetchWalk walk;
         walk.Begin();
-        this->AddFetchSlots(walk, mask);
+        this->AddFetchSlots(walk, mask, 0 == (flags & 1));
         walk.End();
         return (walk.Size() > 0) && walk.Turn(0);
     }

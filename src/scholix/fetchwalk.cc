@@ -4,7 +4,7 @@
 #include "scholix/fetchwalk.h"
 #include "scholix/productdistributionchannel.h"
 #include "scholix/statisticmanager.h"
-#include "scholix/structure.h"
+#include "scholix/building.h"
 #include "kindtext.h"
 
 FetchWalk::FetchWalk() : records(0, 256), slots(0, 256), entries(0, 256), order(0, 256), current(), open(false)
@@ -22,44 +22,76 @@ void FetchWalk::Reset()
 void FetchWalk::Begin()
 {
     x_assert(!this->open);
-    this->current.firstNeed = this->slots.Size();
+    this->current.recorder = nullptr;
+    this->current.firstSlot = this->slots.Size();
+    this->current.numChecks = 0;
     this->current.numNeeds = 0;
     this->current.numMarket = 0;
     this->open = true;
 }
 
-void FetchWalk::AddSlot(Product& stock, int target, float rate, bool market,
-                        const xArray<xRef<ProductDistributionChannel>>& channels)
+void FetchWalk::RecordUnfetched(Building* b)
 {
-    x_assert(this->open);
+    x_assert(this->open && b);
+    this->current.recorder = b;
+}
+
+bool FetchWalk::AddEntries(int type, const xArray<xRef<ProductDistributionChannel>>& channels)
+{
     const int first = this->entries.Size();
-    for (int c = 0; c < channels.Size(); c++) {
-        Product* e = channels[c]->FindProduct(stock.GetType());
+    const xRef<ProductDistributionChannel>* c = channels.Begin();
+    for (const xRef<ProductDistributionChannel>* const end = channels.End(); c != end; ++c) {
+        Product* e = c->Get()->FindProduct(type);
         if (e) this->entries.Append(e);
     }
-    // No channel carries the type: the slot could never take a unit.
-    if (first == this->entries.Size()) return;
+    return this->entries.Size() > first;
+}
+
+void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry)
+{
+    x_assert(this->open);
     Slot s;
     s.stock = &stock;
     s.target = target;
     s.rate = rate;
-    s.firstEntry = first;
-    s.numEntries = this->entries.Size() - first;
+    s.firstEntry = firstEntry;
+    s.numEntries = this->entries.Size() - firstEntry;
     this->slots.Append(s);
-    if (market) {
-        this->current.numMarket++;
-    } else {
-        // The needs come first: a turn looks at the market stock after them.
-        x_assert(0 == this->current.numMarket);
-        this->current.numNeeds++;
+    // A turn looks at the kinds in this order, so they are added so.
+    Record& r = this->current;
+    switch (kind) {
+    case Check:
+        x_assert(0 == r.numNeeds + r.numMarket);
+        r.numChecks++;
+        break;
+    case Need:
+        x_assert(0 == r.numMarket);
+        r.numNeeds++;
+        break;
+    case MarketStock:
+        r.numMarket++;
+        break;
     }
+}
+
+void FetchWalk::AddCheck(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels)
+{
+    x_assert(this->current.recorder);
+    // A stock that holds a unit keeps it: the stocks only grow during a
+    // pass, so the check always passes.
+    if (stock.GetQuantity() >= 1) return;
+    const int first = this->entries.Size();
+    this->AddEntries(stock.GetType(), channels);
+    this->AddSlot(stock, index, 0.0f, Check, first);
 }
 
 void FetchWalk::AddNeed(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels)
 {
     // A need already met stays met: the stocks only grow during a pass.
     if (stock.GetQuantity() >= target) return;
-    this->AddSlot(stock, target, 0.0f, false, channels);
+    const int first = this->entries.Size();
+    // No channel carries the type: the need could never take a unit.
+    if (this->AddEntries(stock.GetType(), channels)) this->AddSlot(stock, target, 0.0f, Need, first);
 }
 
 void FetchWalk::AddMarketStock(Product& entry, int size, float rate,
@@ -67,14 +99,23 @@ void FetchWalk::AddMarketStock(Product& entry, int size, float rate,
 {
     // The want only falls as the stock grows.
     if (Want(size, entry.GetQuantity(), rate) <= 0) return;
-    this->AddSlot(entry, size, rate, true, channels);
+    const int first = this->entries.Size();
+    if (this->AddEntries(entry.GetType(), channels)) this->AddSlot(entry, size, rate, MarketStock, first);
 }
 
+// A record without slots leaves the walk after its first turn. A
+// recording one empties the unfetched inputs there; no other turn reads
+// or writes them, so they are emptied now.
 void FetchWalk::End()
 {
     x_assert(this->open);
     this->open = false;
-    if (this->current.numNeeds + this->current.numMarket > 0) this->records.Append(this->current);
+    const Record& r = this->current;
+    if (r.numChecks + r.numNeeds + r.numMarket > 0) {
+        this->records.Append(r);
+    } else if (r.recorder) {
+        r.recorder->unfetched.Clear();
+    }
 }
 
 int FetchWalk::Want(int size, int quantity, float rate)
@@ -84,6 +125,16 @@ int FetchWalk::Want(int size, int quantity, float rate)
 
 // The rounds move thousands of units a day: the records are read through
 // plain pointers.
+inline bool FetchWalk::Offered(const Slot& s) const
+{
+    Product* const* e = this->entries.Begin() + s.firstEntry;
+    Product* const* const end = e + s.numEntries;
+    for (; e != end; ++e) {
+        if ((*e)->GetQuantity() > 0) return true;
+    }
+    return false;
+}
+
 inline bool FetchWalk::TakeUnit(const Slot& s)
 {
     Product* const* e = this->entries.Begin() + s.firstEntry;
@@ -102,7 +153,17 @@ bool FetchWalk::Turn(int k)
 {
     x_assert((k >= 0) && (k < this->records.Size()));
     const Record& r = this->records.Begin()[k];
-    const Slot* s = this->slots.Begin() + r.firstNeed;
+    const Slot* s = this->slots.Begin() + r.firstSlot;
+    if (r.recorder) {
+        r.recorder->unfetched.Clear();
+        bool offered = true;
+        for (const Slot* const end = s + r.numChecks; s != end; ++s) {
+            if ((s->stock->GetQuantity() >= 1) || this->Offered(*s)) continue;
+            offered = false;
+            r.recorder->unfetched.Append(s->target);
+        }
+        if (!offered) return false;
+    }
     const Slot* const needsEnd = s + r.numNeeds;
     bool more = false;
     for (; s != needsEnd; ++s) {

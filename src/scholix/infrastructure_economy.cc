@@ -352,12 +352,13 @@ void Infrastructure::FetchPass(int groups, int products, int flags, int selector
     PassTimer timer(this->passTimes.fetch);
     xArray<Building*>& list = this->passList;
     this->CollectInto(list, groups, selector);
-    if (flags & 1) {
+    if (Building::WalkedFetch(flags)) {
         FetchWalk& walk = this->fetchWalk;
         walk.Reset();
+        const bool recording = (0 == (flags & 1));
         for (int i = 0; i < list.Size(); i++) {
             walk.Begin();
-            list[i]->AddFetchSlots(walk, products);
+            list[i]->AddFetchSlots(walk, products, recording);
             walk.End();
         }
         walk.Run();

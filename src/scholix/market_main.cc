@@ -77,12 +77,12 @@ void Market::RequestProducts(int mask)
     }
 }
 
-// Its own stock is taken only in a turn that left none of its inputs
-// wanting more.
-void Market::AddFetchSlots(FetchWalk& walk, int mask)
+// Its own stock is taken only by the plain unit fetch, in a turn that left
+// none of its inputs wanting more.
+void Market::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
 {
-    Producer::AddFetchSlots(walk, mask);
-    if (this->transportRate <= 0.0f) return;
+    Producer::AddFetchSlots(walk, mask, recording);
+    if (recording || (this->transportRate <= 0.0f)) return;
     for (int i = 0; i < this->stock.Size(); i++) {
         Product& entry = this->stock[i];
         if (0 == (mask & (1 << entry.GetType()))) continue;

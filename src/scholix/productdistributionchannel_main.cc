@@ -19,9 +19,8 @@ ProductDistributionChannel::Entries::Entries() : list(0, 16)
     for (int& i : this->at) i = -1;
 }
 
-int ProductDistributionChannel::Entries::Find(int type) const
+int ProductDistributionChannel::Entries::FindListed(int type) const
 {
-    if ((type >= 0) && (type < IndexedTypes)) return this->at[type];
     for (int i = 0; i < this->list.Size(); i++) {
         if (this->list[i].GetType() == type) return i;
     }
@@ -92,12 +91,6 @@ int ProductDistributionChannel::TakeUpTo(int type, int wanted)
     const int result = X_MIN(available, wanted);
     if (result > 0) entry.SetQuantity(available - result);
     return result;
-}
-
-Product* ProductDistributionChannel::FindProduct(int type)
-{
-    const int i = this->products.Find(type);
-    return (i < 0) ? nullptr : &this->products.list[i];
 }
 
 void ProductDistributionChannel::ClearProducts()
