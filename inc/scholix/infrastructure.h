@@ -319,6 +319,7 @@ public:
 private:
     // Empties the list and collects the groups' buildings into it.
     void CollectInto(xArray<Building*>& list, int groups, int selector) const;
+    int PassLists(int groups, int selector, const xArray<Building*>* lists[]) const;
     void CollectProviders(xArray<Building*>& list, int selector) const;
     const xArray<Building*>& ActiveBuildings() const;
     void CollectFromStateLists(xArray<Building*>& list, int group, int selector) const;
@@ -329,7 +330,7 @@ private:
 
     PassTimes passTimes;
     // The lists the daily passes fill again and again.
-    xArray<Building*> passList{0, 256};
+    mutable xArray<Building*> passList{0, 256};
     mutable xArray<Building*> activeList{0, 256};
     mutable unsigned long long activeRevision = ~0ull;
     mutable StructureRegistry* activeRegistry = nullptr;

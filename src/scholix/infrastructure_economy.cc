@@ -324,22 +324,52 @@ void Infrastructure::CollectInto(xArray<Building*>& list, int groups, int select
     }
 }
 
+// The lists a pass walks one after the other, in group order: the kept
+// group members during the day's passes, else one collected list. Every
+// group is collected before the pass changes a building.
+int Infrastructure::PassLists(int groups, int selector, const xArray<Building*>* lists[NumGroups]) const
+{
+    const bool keep = this->groupListsInUse && (selector >= 0) && (selector < NumSelectors);
+    if (!keep) {
+        this->CollectInto(this->passList, groups, selector);
+        lists[0] = &this->passList;
+        return 1;
+    }
+    if (this->groupMembersRevision != Structure::GetStateRevision()) this->ForgetGroupMembers();
+    int n = 0;
+    for (int k = 0; k < NumGroups; k++) {
+        if (0 == (groups & kGroupOrder[k])) continue;
+        GroupMembers& members = this->groupMembers[k][selector];
+        if (!members.valid) {
+            members.list.Reset();
+            this->CollectGroup(members.list, kGroupOrder[k], selector);
+            members.valid = true;
+        }
+        lists[n++] = &members.list;
+    }
+    return n;
+}
+
 //------------------------------------------------------------------------------
 //  passes
 
-// The passes reuse one list: a day runs some thirty of them.
+// The passes walk the kept lists: a day runs some thirty of them.
 void Infrastructure::RequestPass(int groups, int products, int selector)
 {
-    xArray<Building*>& list = this->passList;
-    this->CollectInto(list, groups, selector);
-    for (int i = 0; i < list.Size(); i++) list[i]->RequestProducts(products);
+    const xArray<Building*>* lists[NumGroups];
+    const int n = this->PassLists(groups, selector, lists);
+    for (int k = 0; k < n; k++) {
+        for (int i = 0; i < lists[k]->Size(); i++) (*lists[k])[i]->RequestProducts(products);
+    }
 }
 
 void Infrastructure::OfferPass(int groups, int selector)
 {
-    xArray<Building*>& list = this->passList;
-    this->CollectInto(list, groups, selector);
-    for (int i = 0; i < list.Size(); i++) list[i]->OfferProducts();
+    const xArray<Building*>* lists[NumGroups];
+    const int n = this->PassLists(groups, selector, lists);
+    for (int k = 0; k < n; k++) {
+        for (int i = 0; i < lists[k]->Size(); i++) (*lists[k])[i]->OfferProducts();
+    }
 }
 
 // Scarce offers are shared one unit per building and walk, in group order
@@ -350,20 +380,25 @@ void Infrastructure::OfferPass(int groups, int selector)
 void Infrastructure::FetchPass(int groups, int products, int flags, int selector)
 {
     PassTimer timer(this->passTimes.fetch);
-    xArray<Building*>& list = this->passList;
-    this->CollectInto(list, groups, selector);
     if (Building::WalkedFetch(flags)) {
+        const xArray<Building*>* lists[NumGroups];
+        const int numLists = this->PassLists(groups, selector, lists);
         FetchWalk& walk = this->fetchWalk;
         walk.Reset();
         const bool recording = (0 == (flags & 1));
-        for (int i = 0; i < list.Size(); i++) {
-            walk.Begin();
-            list[i]->AddFetchSlots(walk, products, recording);
-            walk.End();
+        for (int k = 0; k < numLists; k++) {
+            for (int i = 0; i < lists[k]->Size(); i++) {
+                Building* b = (*lists[k])[i];
+                walk.Begin();
+                b->AddFetchSlots(walk, products, recording);
+                walk.End();
+            }
         }
         walk.Run();
         return;
     }
+    xArray<Building*>& list = this->passList;
+    this->CollectInto(list, groups, selector);
     int n = list.Size();
     while (n > 0) {
         int kept = 0;
@@ -376,14 +411,18 @@ void Infrastructure::FetchPass(int groups, int products, int flags, int selector
     }
 }
 
+// A state change makes the kept lists stale for the next pass; this one
+// walks them as they were when it began.
 void Infrastructure::StatePass(int groups, int selector)
 {
-    xArray<Building*>& list = this->passList;
-    this->CollectInto(list, groups, selector);
-    for (int i = 0; i < list.Size(); i++) {
-        Building* b = list[i];
-        const int s = b->ComputeWorkState();
-        if (s != b->GetState()) b->SetState(s);
+    const xArray<Building*>* lists[NumGroups];
+    const int n = this->PassLists(groups, selector, lists);
+    for (int k = 0; k < n; k++) {
+        for (int i = 0; i < lists[k]->Size(); i++) {
+            Building* b = (*lists[k])[i];
+            const int s = b->ComputeWorkState();
+            if (s != b->GetState()) b->SetState(s);
+        }
     }
     this->groupListsValid = false;
 }
