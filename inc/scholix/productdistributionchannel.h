@@ -25,6 +25,18 @@ public:
 
     // Adds the product's quantity to the request of its type.
     void AddRequest(const Product& v);
+    // The same for a plain request of a type (no price, no value): the
+    // request passes post thousands a day.
+    void AddRequest(int type, int quantity)
+    {
+        const int i = this->requests.Find(type);
+        if (i < 0) {
+            this->AddNewRequest(type, quantity);
+            return;
+        }
+        Product& entry = this->requests.list.Begin()[i];
+        entry.SetQuantity(entry.GetQuantity() + quantity);
+    }
     int GetRequestQuantity(const Product& v) const;
     void ClearRequests();
 
@@ -74,6 +86,8 @@ private:
         xArray<Product> list;
         int at[IndexedTypes];
     };
+
+    void AddNewRequest(int type, int quantity);
 
     Entries requests;
     Entries products;

@@ -355,15 +355,17 @@ void Building::RequestProducts(int mask)
 {
     if (!this->Gate()) return;
     const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        const int type = this->incoming[i].GetType();
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    const Product* stock = this->stockIn.Begin();
+    for (int i = 0; i < n; i++) {
+        const int type = in[i].GetType();
         if (0 == (mask & (1 << type))) continue;
-        int open = this->OpenNeed(i);
+        const int open = FetchTarget(in[i]) - stock[i].GetQuantity();
+        x_assert(open >= 0);
         if (open <= 0) continue;
-        Product request(type);
-        request.SetQuantity(open);
         // Every channel gets the full open need.
-        for (int c = 0; c < streets.Size(); c++) streets[c]->AddRequest(request);
+        for (int c = 0; c < streets.Size(); c++) streets[c]->AddRequest(type, open);
     }
 }
 

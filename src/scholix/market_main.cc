@@ -66,14 +66,13 @@ void Market::RequestProducts(int mask)
 {
     Producer::RequestProducts(mask);
     if (this->transportRate <= 0.0f) return;
-    const int numStreets = this->GetNumChannels(Ground::Street);
+    const xArray<xRef<ProductDistributionChannel>>& streets = this->GetStreetChannels();
     for (int i = 0; i < this->stock.Size(); i++) {
-        if (0 == (mask & (1 << this->stock[i].GetType()))) continue;
-        int want = this->Want(this->stock[i]);
+        const int type = this->stock[i].GetType();
+        if (0 == (mask & (1 << type))) continue;
+        const int want = this->Want(this->stock[i]);
         if (want <= 0) continue;
-        Product request(this->stock[i].GetType());
-        request.SetQuantity(want);
-        for (int c = 0; c < numStreets; c++) this->GetChannel(Ground::Street, c)->AddRequest(request);
+        for (int c = 0; c < streets.Size(); c++) streets[c]->AddRequest(type, want);
     }
 }
 

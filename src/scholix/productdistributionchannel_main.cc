@@ -55,6 +55,13 @@ void ProductDistributionChannel::AddRequest(const Product& v)
     this->requests.Add(v);
 }
 
+void ProductDistributionChannel::AddNewRequest(int type, int quantity)
+{
+    Product request(type);
+    request.SetQuantity(quantity);
+    this->requests.Add(request);
+}
+
 int ProductDistributionChannel::GetRequestQuantity(const Product& v) const
 {
     return this->requests.Quantity(v);
