@@ -123,7 +123,11 @@ public:
     void SetEconomyGroups(int v) { this->economyGroups = v; }
     const Product& GetOutgoingProduct() const { return this->outgoing; }
     bool HasOutgoingProduct() const { return Product::InvalidType != this->outgoing.GetType(); }
-    bool IsStockOutFull() const;
+    bool IsStockOutFull() const
+    {
+        if (!this->HasOutgoingProduct() || IsBasicSupply(this->outgoing.GetType())) return false;
+        return this->stockOut.GetQuantity() >= 2 * this->outgoing.GetQuantity();
+    }
     int CountWorkers() const
     {
         return (this->workersIndex < 0) ? 0 : this->stockIn[this->workersIndex].GetQuantity();

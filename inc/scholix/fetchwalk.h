@@ -46,10 +46,19 @@ public:
     void RecordUnfetched(Building* b);
     // A check of input `index`: while its stock is empty, one of the
     // channels must offer a unit of it.
-    void AddCheck(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels);
+    // A stock that holds a unit keeps it (the stocks only grow during a
+    // pass), so its check always passes and is left out.
+    void AddCheck(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels)
+    {
+        if (stock.GetQuantity() < 1) this->AddCheckSlot(index, stock, channels);
+    }
     // A need: fills `stock` one unit a turn up to `target` from the
     // channels' entries of its type.
-    void AddNeed(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels);
+    // A need already met stays met and is left out.
+    void AddNeed(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels)
+    {
+        if (stock.GetQuantity() < target) this->AddNeedSlot(stock, target, channels);
+    }
     // Market stock: takes one unit a turn while Want(size, quantity, rate)
     // is above 0.
     void AddMarketStock(Product& entry, int size, float rate, const xArray<xRef<ProductDistributionChannel>>& channels);
@@ -88,6 +97,8 @@ private:
 
     // The channel entries of a slot's type, in channel order; false when
     // no channel has one (the slot could never take a unit).
+    void AddCheckSlot(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels);
+    void AddNeedSlot(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels);
     // Appends the slot's channel entries; false when there are none.
     bool AddEntries(int type, const xArray<xRef<ProductDistributionChannel>>& channels);
     void AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry);

@@ -131,12 +131,6 @@ void Building::SetOutgoingProduct(const Product& v)
     this->stockOut.SetQuantity(0);
 }
 
-bool Building::IsStockOutFull() const
-{
-    if (!this->HasOutgoingProduct() || IsBasicSupply(this->outgoing.GetType())) return false;
-    return this->stockOut.GetQuantity() >= 2 * this->outgoing.GetQuantity();
-}
-
 int Building::CountPeakWorkersNeeded() const
 {
     int i = this->FindIncoming(0);

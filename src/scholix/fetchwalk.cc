@@ -74,21 +74,16 @@ void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, i
     }
 }
 
-void FetchWalk::AddCheck(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels)
+void FetchWalk::AddCheckSlot(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels)
 {
     x_assert(this->current.recorder);
-    // A stock that holds a unit keeps it: the stocks only grow during a
-    // pass, so the check always passes.
-    if (stock.GetQuantity() >= 1) return;
     const int first = this->entries.Size();
     this->AddEntries(stock.GetType(), channels);
     this->AddSlot(stock, index, 0.0f, Check, first);
 }
 
-void FetchWalk::AddNeed(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels)
+void FetchWalk::AddNeedSlot(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels)
 {
-    // A need already met stays met: the stocks only grow during a pass.
-    if (stock.GetQuantity() >= target) return;
     const int first = this->entries.Size();
     // No channel carries the type: the need could never take a unit.
     if (this->AddEntries(stock.GetType(), channels)) this->AddSlot(stock, target, 0.0f, Need, first);
