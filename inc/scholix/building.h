@@ -94,10 +94,11 @@ public:
     virtual void DailyUpdate();
     virtual void RecomputeInfluences();
     // Between these two calls the base productivity of every building
-    // stays as it is (the day's requests and fetches move products only),
-    // and the gate of requests and fetches works it out once per building.
-    static void BeginTradePasses();
-    static void EndTradePasses();
+    // stays as it is (the day's passes move, make and sell products; they
+    // change no ground, influence or bonus), and it is worked out once per
+    // building.
+    static void BeginDayPasses();
+    static void EndDayPasses();
     virtual xString GetStatusLine();
 
     // Bits (1 << type) of workers, power and water.
@@ -241,11 +242,11 @@ private:
     Product outgoing;
     Product stockOut;
     float productionAmount;
-    // The base productivity the gate worked out in the trade passes of
-    // `tradeSerial` (0: none).
-    float tradeBaseProductivity = 0.0f;
-    unsigned tradeSerial = 0;
-    static unsigned tradeSerialNow;
+    // The base productivity worked out in the day's passes of `daySerial`
+    // (0: none).
+    float dayBaseProductivity = 0.0f;
+    unsigned daySerial = 0;
+    static unsigned daySerialNow;
     bool productionRunning;
     bool needsStreetConnection;
     xClass* buildingClass;

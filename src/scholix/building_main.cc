@@ -263,9 +263,28 @@ float Building::GetSupplyFactor() const
     return factor;
 }
 
+unsigned Building::daySerialNow = 0;
+
+void Building::BeginDayPasses()
+{
+    daySerialNow++;
+    if (0 == daySerialNow) daySerialNow = 1;
+}
+
+void Building::EndDayPasses()
+{
+    daySerialNow = 0;
+}
+
 float Building::GetBaseProductivity()
 {
-    return this->GetGroundProductivity() + this->GetInfluenceProductivity() + this->GetProductivityBonus();
+    if ((0 != daySerialNow) && (this->daySerial == daySerialNow)) return this->dayBaseProductivity;
+    const float p = this->GetGroundProductivity() + this->GetInfluenceProductivity() + this->GetProductivityBonus();
+    if (0 != daySerialNow) {
+        this->dayBaseProductivity = p;
+        this->daySerial = daySerialNow;
+    }
+    return p;
 }
 
 float Building::GetProductivity()
@@ -321,28 +340,9 @@ int Building::OpenNeed(int i) const
     return numNeeded;
 }
 
-unsigned Building::tradeSerialNow = 0;
-
-void Building::BeginTradePasses()
-{
-    tradeSerialNow++;
-    if (0 == tradeSerialNow) tradeSerialNow = 1;
-}
-
-void Building::EndTradePasses()
-{
-    tradeSerialNow = 0;
-}
-
 bool Building::Gate()
 {
-    if (this->IsStockOutFull()) return false;
-    if (0 == tradeSerialNow) return this->GetBaseProductivity() > 0.0f;
-    if (this->tradeSerial != tradeSerialNow) {
-        this->tradeBaseProductivity = this->GetBaseProductivity();
-        this->tradeSerial = tradeSerialNow;
-    }
-    return this->tradeBaseProductivity > 0.0f;
+    return !this->IsStockOutFull() && (this->GetBaseProductivity() > 0.0f);
 }
 
 void Building::RequestProducts(int mask)

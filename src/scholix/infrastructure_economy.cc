@@ -620,7 +620,7 @@ void Infrastructure::OnNewDay(int)
 
     this->groupListsValid = false;
     this->groupListsInUse = true;
-    Building::BeginTradePasses();
+    Building::BeginDayPasses();
     for (const Pass& p : kDailyPasses) {
         switch (p.kind) {
         case Reset:
@@ -639,12 +639,11 @@ void Infrastructure::OnNewDay(int)
             this->StatePass(p.groups, p.selector);
             break;
         case Production:
-            Building::EndTradePasses();
             this->ProductionPass();
             break;
         }
     }
-    Building::EndTradePasses();
+    Building::EndDayPasses();
     this->groupListsInUse = false;
 }
 
