@@ -240,6 +240,9 @@ private:
     //--------------------------------------------------------------------------
     //  the economy tick: the daily pass, the yearly messages, the frame step
 public:
+    // The idle buildings, then the working ones, in the registry's order;
+    // kept until a building changes its state or the registry changes.
+    const xArray<Building*>& ActiveBuildings() const;
     // Product masks: bit t for product type t.
     enum {
         MaskWorkers = 0x1,
@@ -321,7 +324,7 @@ private:
     void CollectInto(xArray<Building*>& list, int groups, int selector) const;
     int PassLists(int groups, int selector, const xArray<Building*>* lists[]) const;
     void CollectProviders(xArray<Building*>& list, int selector) const;
-    const xArray<Building*>& ActiveBuildings() const;
+
     void CollectFromStateLists(xArray<Building*>& list, int group, int selector) const;
     void AppendGroupLists(xArray<Building*>& list, int group, int selector) const;
     void CollectByClass(xArray<Building*>& list, xClass* cl, int selector) const;
