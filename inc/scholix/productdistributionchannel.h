@@ -38,6 +38,9 @@ public:
         entry.SetQuantity(entry.GetQuantity() + quantity);
     }
     int GetRequestQuantity(const Product& v) const;
+    // The request and the offer of a type, read inline by the offer pass.
+    int GetRequestQuantity(int type) const { return this->requests.QuantityOf(type); }
+    int GetProductQuantity(int type) const { return this->products.QuantityOf(type); }
     void ClearRequests();
 
     // Adds the product's quantity to what the channel offers of its type.
@@ -81,6 +84,11 @@ private:
         int FindListed(int type) const;
         void Add(const Product& v);
         int Quantity(const Product& v) const;
+        int QuantityOf(int type) const
+        {
+            const int i = this->Find(type);
+            return (i < 0) ? 0 : this->list.Begin()[i].GetQuantity();
+        }
         void ClearQuantities();
 
         xArray<Product> list;

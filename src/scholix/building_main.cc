@@ -369,12 +369,13 @@ void Building::OfferProducts()
     int remaining = this->stockOut.GetQuantity();
     if (remaining <= 0) return;
     const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    const int type = this->stockOut.GetType();
     for (int c = 0; (c < streets.Size()) && (remaining > 0); c++) {
         ProductDistributionChannel* ch = streets[c].Get();
         // Measured against the whole request, not the part still open, so
         // two producers on one network may together put in more.
-        int requested = ch->GetRequestQuantity(this->stockOut);
-        if (ch->GetProductQuantity(this->stockOut) < requested) {
+        int requested = ch->GetRequestQuantity(type);
+        if (ch->GetProductQuantity(type) < requested) {
             Product p(this->stockOut);
             p.SetQuantity(X_MIN(remaining, requested));
             ch->AddProduct(p);

@@ -41,8 +41,7 @@ void ProductDistributionChannel::Entries::Add(const Product& v)
 
 int ProductDistributionChannel::Entries::Quantity(const Product& v) const
 {
-    int i = this->Find(v.GetType());
-    return (i < 0) ? 0 : this->list[i].GetQuantity();
+    return this->QuantityOf(v.GetType());
 }
 
 void ProductDistributionChannel::Entries::ClearQuantities()
