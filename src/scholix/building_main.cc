@@ -478,13 +478,16 @@ int Building::ProduceProducts()
 int Building::ComputeWorkState()
 {
     this->missing.Clear();
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        if (IsBasicSupply(this->incoming[i].GetType())) continue;
-        if (this->stockIn[i].GetQuantity() < this->incoming[i].GetQuantity()) this->missing.Append(i);
-    }
     bool ok = true;
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        if (IsBasicSupply(this->incoming[i].GetType()) && (this->incoming[i].GetQuantity() < 1)) ok = false;
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    const Product* stock = this->stockIn.Begin();
+    for (int i = 0; i < n; i++) {
+        if (IsBasicSupply(in[i].GetType())) {
+            if (in[i].GetQuantity() < 1) ok = false;
+        } else if (stock[i].GetQuantity() < in[i].GetQuantity()) {
+            this->missing.Append(i);
+        }
     }
     if (this->needsStreetConnection && !this->HasStreetConnection()) ok = false;
     if (this->IsStockOutFull()) ok = false;
