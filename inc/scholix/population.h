@@ -12,6 +12,7 @@
 
 class xClass;
 class Residence;
+class Building;
 
 class Population : public ObserverClient {
 public:
@@ -65,6 +66,9 @@ public:
 
 private:
     static Population* Singleton;
+
+    // Adds one idle or working building to the totals.
+    void CountBuilding(const Building* building);
 
     xClass* buildingClass;
     xClass* residenceClass;
