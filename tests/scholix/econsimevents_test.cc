@@ -1,6 +1,6 @@
 //------------------------------------------------------------------------------
-//  econsim --events, run as a program over the shipped level 0: each of its
-//  select task sets loads, switches on its own events and totals the
+//  econsim --events, run as a program over the shipped levels: each of
+//  their select task sets loads, switches on its own events and totals the
 //  knowledge; a set beyond the level's count and broken arguments fail.
 //------------------------------------------------------------------------------
 #include "support/xtestsupport.h"
@@ -72,6 +72,48 @@ TEST(EconsimEvents, EachSelectSetOfLevelZeroLoads)
     EventsRun beyond = EconsimEvents({"testlevel_0", "--forcetaskset", "4"});
     EXPECT_EQ(1, beyond.status);
     EXPECT_TRUE(Has(beyond.err, "the forced select task set 4 does not exist (level 0 has 3)")) << beyond.err;
+}
+
+// Levels 1 to 4: the level set, with the opening and the end of the
+// level, and each select set load together; the other sets' events and the
+// other levels' stay off. The Direkt praise waits for a task of level 0
+// and so is off in every other level.
+TEST(EconsimEvents, EachSelectSetOfTheLaterLevelsLoads)
+{
+    const struct {
+        const char* level;
+        const char* opening;
+        const char* end;
+        const char* sets[3];  // the first event of each select set
+    } cases[] = {
+        {"testlevel_1", "\"101 Willkommen am Mittelmeer\"", "\"109 Das Mittelmeer blueht\"",
+         {"\"110 Duerresommer\"", "\"112 Waldbrandgefahr\"", "\"114 Kraeutermarkt\""}},
+        {"testlevel_2", "\"201 Willkommen in der Tundra\"", "\"209 Die Tundra lebt\"",
+         {"\"210 Schneesturm\"", "\"212 Tauwetter\"", "\"214 Rentiere\""}},
+        {"testlevel_3", "\"301 Willkommen in den Tropen\"", "\"309 Die Tropen leben\"",
+         {"\"310 Hochwasser\"", "\"312 Streik auf der Plantage\"", "\"314 Fairer Handel\""}},
+        {"testlevel_4", "\"401 Willkommen in Europa\"", "\"409 Europa blueht\"",
+         {"\"410 Hochwasser an der Elbe\"", "\"412 Streik in der Spedition\"", "\"414 Schulprojekt\""}},
+    };
+    for (const auto& c : cases) {
+        for (int set = 1; set <= 3; set++) {
+            SCOPED_TRACE(std::string(c.level) + " set " + std::to_string(set));
+            EventsRun run = EconsimEvents({c.level, "--forcetaskset", std::to_string(set)});
+            ASSERT_EQ(0, run.status) << run.err;
+            const std::string states = run.out.substr(run.out.find("states (select task set"));
+            EXPECT_TRUE(Has(states, std::string(c.opening) + " Waiting"));
+            EXPECT_TRUE(Has(states, std::string(c.end) + " Waiting"));
+            for (int other = 1; other <= 3; other++) {
+                EXPECT_TRUE(Has(states, std::string(c.sets[other - 1]) + (other == set ? " Waiting" : " Inactive")))
+                    << other;
+            }
+            EXPECT_TRUE(Has(states, "\"1 Willkommen in der Savanne\" Inactive"));
+            EXPECT_TRUE(Has(states, "\"Lob der UN\" Inactive"));
+            // Four tasks of the level set and the select set's task.
+            EXPECT_TRUE(Has(states, "knowledge Renaturierung 30"));
+            EXPECT_TRUE(Has(states, "knowledge Landwirtschaft 10"));
+        }
+    }
 }
 
 TEST(EconsimEvents, RefusesBrokenArguments)
