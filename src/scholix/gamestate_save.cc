@@ -133,7 +133,12 @@ void GameState::SaveBuilding(xPersistServer* ps, Building* b)
     const int out = b->GetStockOut().GetQuantity();
     x_assert(out >= 0);
     if (out > 0) Line(ps, this, 'SBSO').S(name).I(out);
-    if (b->IsProductionRunning()) Line(ps, this, 'SPAM').S(name).F(b->GetProductionAmount());
+    // A finished batch keeps what ran beyond it, and a strike or a fire
+    // stops the cycle but keeps its amount: either is the start of the
+    // next unit and is saved as a running cycle is.
+    if (b->IsProductionRunning() || (b->GetProductionAmount() > 0.0f)) {
+        Line(ps, this, 'SPAM').S(name).F(b->GetProductionAmount());
+    }
     for (int i = 0; i < b->GetNumTasks(); i++) Line(ps, this, 'ADTK').S(name).S(b->GetTask(i));
     if (b->PowerOutActive()) Line(ps, this, 'SBPA').S(name).B(true).Date(b->GetPowerOutStart());
 

@@ -113,6 +113,11 @@ TEST_F(GameSaveTest, WriterConditions)
     B("windrad")->SetStateAt(Structure::Dumb, 77.0);
     B("haus")->SetStateAt(Structure::Build, 70.0);  // still 3 fire points
     static_cast<ReNaConsumer*>(B("rena"))->SetNumConsumedPoints(0);
+    // A batch just finished with a remainder; a cycle that has not begun.
+    B("farm")->SetProductionRunning(false);
+    B("farm")->SetProductionAmount(0.25f);
+    B("gaertnerei")->SetProductionRunning(false);
+    B("gaertnerei")->SetProductionAmount(0.0f);
     game->GetInfrastructure()->MakeBridge(xString("bridge_street"), xString("b"), xString("Street"), xString("north"),
                                           xString("idle"), 42.0, 1, 9, 1, 9);
     AddEvents({"a", "b", "c"});
@@ -137,6 +142,8 @@ TEST_F(GameSaveTest, WriterConditions)
         EXPECT_GT(IndexOf(l, "makebuilding \"wohnhaus_01\" \"haus\" \"north\" \"build\" 70.000000 "), 0);
         EXPECT_EQ(0, Count(l, "setbuildingfirepoints")) << "no fire on a building under construction";
         EXPECT_EQ(0, Count(l, "setrenaconsumerpoints"));
+        EXPECT_EQ(1, Count(l, "setbuildingproductionamount \"farm\" 0.250000"));
+        EXPECT_EQ(0, Count(l, "setbuildingproductionamount \"gaertnerei\""));
         // The bridge keeps its start time while idle.
         EXPECT_EQ(IndexOf(l, "makestreet \"strasse\" \"s9\"") + 1,
                   IndexOf(l, "makebridge \"bridge_street\" \"b\" \"Street\" \"north\" \"idle\" 42.000000 1 9 1 9"));
