@@ -1,10 +1,12 @@
 //------------------------------------------------------------------------------
-//  econsim --playthrough LEVEL DAYS SAVEDAY [--reload] [--levels DIR]:
+//  econsim --playthrough LEVEL DAYS SAVEDAY [--reload] [--scenario FILE]
+//  [--levels DIR]:
 //  plays a level with its events for DAYS days as a player who answers
 //  every task, and saves the game through the application server at the
 //  end of day SAVEDAY ("save:" is a temporary folder, removed at the end).
 //
-//  At the start of each day every building that holds a task (in the
+//  At the start of each day the player's actions of the scenario file for
+//  that day run (as in the scenario mode), then every building that holds a task (in the
 //  town's order) is clicked as the left mouse button would click it: its
 //  first task opens. The content server runs its scripted pages: a task's
 //  page is answered with a failed attempt (result code 3) the first time
@@ -29,7 +31,9 @@
 //  does is taken; the line "saved at day D" names it. Right after the
 //  save the generator is reseeded. With --reload the game is then loaded
 //  through the application server into a fresh game ("reloaded at day
-//  D"), the generator reseeded alike, and the run goes on. So the day
+//  D"), the generator reseeded alike, and the run goes on; the loaded
+//  game must write the very script that the saved one wrote (exit status
+//  3 otherwise, the first differing line on standard error). So the day
 //  lines after the save day of a run with and one without --reload, in
 //  two processes, are the same: tests compare them.
 //
@@ -39,7 +43,7 @@
 //
 //  Exit status: 0; 1 when the level does not load, no day qualifies for
 //  the save, the game is not saved or loaded, or it stands still; 2 on a
-//  usage error.
+//  usage error; 3 when the loaded game writes another script.
 //------------------------------------------------------------------------------
 #include "econsim.h"
 #include "scholix/archivemanager.h"
@@ -218,6 +222,25 @@ bool MaySave()
     return (lastWarning < 0.0) || (now - lastWarning >= kStorageWarningSpacing);
 }
 
+// The loaded game writes the script the saved one wrote (as text, so that
+// a difference can be named).
+bool SavesTheSame(Game* game, const std::string& before, const std::string& after)
+{
+    std::string a, b;
+    if (!game->Save(xString(after.c_str())) || (xOsReadResult::Ok != xOsReadFile(before.c_str(), a)) ||
+        (xOsReadResult::Ok != xOsReadFile(after.c_str(), b))) {
+        fprintf(stderr, "econsim: the game's script was not written\n");
+        return false;
+    }
+    if (a == b) return true;
+    size_t at = 0;
+    while ((at < a.size()) && (at < b.size()) && (a[at] == b[at])) at++;
+    const size_t from = a.rfind('\n', at) + 1;
+    fprintf(stderr, "econsim: the loaded game writes another script from:\n  saved:  %s\n  loaded: %s\n",
+            a.substr(from, a.find('\n', at) - from).c_str(), b.substr(from, b.find('\n', at) - from).c_str());
+    return false;
+}
+
 bool Number(const char* text, int lo, int& out)
 {
     return econsim::ParseInt(text, lo, 100000, out);
@@ -229,18 +252,22 @@ int RunPlaythroughMode(int argc, char** argv)
 {
     std::string levels = "home:levels/";
     bool reload = false;
+    const char* scenarioFile = nullptr;
     std::vector<const char*> args;
     for (int i = 2; i < argc; i++) {
         if (0 == strcmp(argv[i], "--reload")) reload = true;
         else if (0 == strcmp(argv[i], "--levels") && i + 1 < argc) levels = std::string(argv[++i]) + "/";
+        else if (0 == strcmp(argv[i], "--scenario") && i + 1 < argc) scenarioFile = argv[++i];
         else args.push_back(argv[i]);
     }
     int days = 0, saveDay = 0;
     if (args.size() != 3 || !econsim::IsPlainLevelName(args[0]) || !Number(args[1], 1, days) ||
         !Number(args[2], 1, saveDay) || saveDay > days) {
-        fprintf(stderr, "usage: econsim --playthrough LEVEL DAYS SAVEDAY [--reload] [--levels DIR]\n");
+        fprintf(stderr, "usage: econsim --playthrough LEVEL DAYS SAVEDAY [--reload] [--scenario FILE] [--levels DIR]\n");
         return 2;
     }
+    econsim::Scenario scenario;
+    if (scenarioFile && !scenario.Load(scenarioFile)) return 2;
     char tmpl[] = "/tmp/econsim-save.XXXXXX";
     if (!mkdtemp(tmpl)) {
         fprintf(stderr, "econsim: no temporary folder for the saved game\n");
@@ -262,6 +289,7 @@ int RunPlaythroughMode(int argc, char** argv)
     int status = 0;
     bool saved = false;
     for (int day = 1; day <= days && 0 == status; day++) {
+        if (scenarioFile) scenario.RunDay(day);
         std::string answers = AnswerTasks(sim.GetGame());
         sim.RunDay([&answers]() { ClosePageOfAction(answers); });
         std::string line = FlowLine(day, sim.GetGame()) + answers;
@@ -279,7 +307,8 @@ int RunPlaythroughMode(int argc, char** argv)
             break;
         }
         if (saved || day < saveDay || !MaySave()) continue;
-        if (!app->GameSave(kSaveName)) {
+        const std::string before = std::string(tmpl) + "/before.txt";
+        if (!sim.GetGame()->Save(xString(before.c_str())) || !app->GameSave(kSaveName)) {
             fprintf(stderr, "econsim: the game was not saved\n");
             status = 1;
             break;
@@ -295,6 +324,10 @@ int RunPlaythroughMode(int argc, char** argv)
             sim.Reattach();
             SettleClock(sim.GetGame());
             printf("reloaded at day %d\n", day);
+            if (!SavesTheSame(sim.GetGame(), before, std::string(tmpl) + "/after.txt")) {
+                status = 3;
+                break;
+            }
         }
         // The action player of a loaded game seeds from the clock.
         x_srand(kSeed);
