@@ -1,7 +1,8 @@
 //------------------------------------------------------------------------------
 //  The shipped levels, run by the headless simulator: each town holds when
-//  the player does nothing for a year, and each level's growth scenario of
-//  content/scenarios/ beats the passive run in its second year.
+//  the player does nothing for a year, each level's growth scenario of
+//  content/scenarios/ beats the passive run in its second year, and no
+//  level ends before the player has answered its tasks.
 //------------------------------------------------------------------------------
 #include "econsimrun.h"
 #include <gtest/gtest.h>
@@ -88,5 +89,20 @@ TEST(Levels, EveryGrowthScenarioBeatsThePassiveRun)
         EXPECT_GT(growth.back().people, passive.back().people);
         EXPECT_GT(growth.back().salesRevenue, passive.back().salesRevenue);
         EXPECT_GT(growth.back().money, 0);
+    }
+}
+
+// The end of a level waits for answered tasks: a player who answers none
+// sees no end-of-level box in two years, whichever select set is drawn.
+TEST(Levels, NoLevelEndsWithoutThePlayer)
+{
+    for (const char* level : kLevels) {
+        for (const char* set : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string(level) + " set " + set);
+            SimRun r = Econsim({"--forcetaskset", set, level, "672"});
+            EXPECT_EQ(0, r.status) << r.err;
+            EXPECT_EQ(672u, econsimtest::Lines(r.out).size());
+            EXPECT_EQ(std::string::npos, r.out.find("box: Gl\xc3\xbc" "ckwunsch, du hast dieses Level geschafft!"));
+        }
     }
 }
