@@ -6,9 +6,9 @@
 //  end of day SAVEDAY ("save:" is a temporary folder, removed at the end).
 //
 //  At the start of each day the player's actions of the scenario file for
-//  that day run (as in the scenario mode), then every building that holds a task (in the
-//  town's order) is clicked as the left mouse button would click it: its
-//  first task opens. The content server runs its scripted pages: a task's
+//  that day run (as in the scenario mode), then every building that holds
+//  a task (in the town's order) is clicked as the left mouse button would
+//  click it: its first task opens. The content server runs its scripted pages: a task's
 //  page is answered with a failed attempt (result code 3) the first time
 //  and solved (code 2) the next time. A task without a page opens the
 //  event window, whose "Solve Wrong" is pressed for the first such task
