@@ -20,6 +20,7 @@
 #include "scholix/product.h"
 #include "scholix/renaconsumer.h"
 #include "scholix/renaturation.h"
+#include "scholix/population.h"
 #include "scholix/residence.h"
 #include "scholix/statisticmanager.h"
 #include "scholix/techtreemanager.h"
@@ -89,6 +90,7 @@ bool GameState::IsWritable(xString& why)
         {this->FindStatisticManager() != nullptr, "statistic manager"},
         {FeedbackManager::HasInstance(), "feedback manager"},
         {Renaturation::HasInstance(), "renaturation"},
+        {Population::HasInstance(), "population"},
         {Preferences::HasInstance(), "options store"},
     };
     for (const auto& n : needs) {
@@ -202,6 +204,10 @@ bool GameState::SaveCmds(xPersistServer* ps)
     x_assert(gm->GetLastPayedWage() >= 0);
     Line(ps, this, 'STLW').I(gm->GetLastPayedWage());
     Line(ps, this, 'SMSP').S(gm->GetMiningSpot());
+    // What the residents do not tell: where the town is heading and when
+    // it next moves (a game without them moved up by a step after a load).
+    Population* population = Population::Instance();
+    Line(ps, this, 'STPO').I(population->GetTargetPeople()).I(population->GetDayCount());
 
     for (xRoot* o = infra->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
         this->SaveBuilding(ps, static_cast<Building*>(o));

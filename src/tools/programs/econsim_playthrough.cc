@@ -37,12 +37,6 @@
 //  lines after the save day of a run with and one without --reload, in
 //  two processes, are the same: tests compare them.
 //
-//  Not saved either, and not waited for: the population's target, which a
-//  loaded game starts again at 0 as a level does, so that the first
-//  population update after the load moves the town up by a full step; a
-//  town whose target stood below that (one that shrinks, at a low wage)
-//  runs on otherwise after the reload.
-//
 //  The clock steps by 1/16 s from 0 (the frame step of the other modes,
 //  0.1 s, is no binary fraction): every clock, day start and start time
 //  is then exact in the float that the saved game keeps.
