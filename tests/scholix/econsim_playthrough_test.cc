@@ -43,12 +43,16 @@ std::vector<std::string> DaysAfter(const std::vector<std::string>& lines, int da
     return after;
 }
 
+// The text of a field of the day line ("... | tasks a:x b:y | ..."), empty
+// for an empty field.
 std::string Field(const std::string& line, const std::string& name)
 {
-    const size_t start = line.find(" | " + name + " ");
+    const std::string key = " | " + name;
+    const size_t start = line.find(key);
     if (std::string::npos == start) return "";
-    const size_t from = start + 3 + name.size() + 1;
-    return line.substr(from, line.find(" | ", from) - from);
+    const size_t from = start + key.size();
+    const std::string field = line.substr(from, line.find(" | ", from) - from);
+    return field.empty() ? field : field.substr(1);
 }
 
 // Tasks are waiting on a building and one was solved after a failed
