@@ -23,8 +23,12 @@
 #include "util/xfixedarray.h"
 
 class ProductDistributionChannel;
+class FetchWalk;
 
 class Building : public Structure {
+    // A recording turn of the walk keeps the unfetched inputs up to date.
+    friend class FetchWalk;
+
 public:
     // A die of n sides: a throw is rand() % n + 1; the event happens when
     // the throw equals n.
@@ -66,7 +70,13 @@ public:
     // each, no pre-check), 2 (one unit, recording what no channel offers),
     // 4 (everything, only when every input can be covered). True exactly
     // when a single unit was taken and more of it is still needed.
-    virtual bool FetchProducts(int mask, int flags);
+    bool FetchProducts(int mask, int flags);
+    // Writes down the building's turn of a unit fetch (flags 1, or 2 when
+    // `recording`) over the masked inputs: the daily pass walks every
+    // building's turns at once.
+    virtual void AddFetchSlots(FetchWalk& walk, int mask, bool recording);
+    // Whether a fetch with these flags is a unit fetch the walk makes.
+    static bool WalkedFetch(int flags) { return (0 != (flags & 1)) || (2 == (flags & 6)); }
     // The quantity produced today; fatal on the plain class.
     virtual int ProduceProducts();
     // Working or Idle; sets `operating`.
@@ -83,6 +93,12 @@ public:
     virtual int GetPriority() { return 0; }
     virtual void DailyUpdate();
     virtual void RecomputeInfluences();
+    // Between these two calls the base productivity of every building
+    // stays as it is (the day's passes move, make and sell products; they
+    // change no ground, influence or bonus), and it is worked out once per
+    // building.
+    static void BeginDayPasses();
+    static void EndDayPasses();
     virtual xString GetStatusLine();
 
     // Bits (1 << type) of workers, power and water.
@@ -108,7 +124,11 @@ public:
     void SetEconomyGroups(int v) { this->economyGroups = v; }
     const Product& GetOutgoingProduct() const { return this->outgoing; }
     bool HasOutgoingProduct() const { return Product::InvalidType != this->outgoing.GetType(); }
-    bool IsStockOutFull() const;
+    bool IsStockOutFull() const
+    {
+        if (!this->HasOutgoingProduct() || IsBasicSupply(this->outgoing.GetType())) return false;
+        return this->stockOut.GetQuantity() >= 2 * this->outgoing.GetQuantity();
+    }
     int CountWorkers() const
     {
         return (this->workersIndex < 0) ? 0 : this->stockIn[this->workersIndex].GetQuantity();
@@ -186,6 +206,7 @@ public:
     bool IsAuraVisible() const { return this->auraVisible; }
 
 protected:
+    const xArray<xRef<ProductDistributionChannel>>& GetStreetChannels() const;
     // Consumes one batch of every incoming good (basic supply stays).
     void ConsumeBatch();
     // The info lines the building kinds share: the specialization's name;
@@ -197,7 +218,8 @@ protected:
 
 private:
     int FindIncoming(int type) const;
-    // What may still be fetched of input i today.
+    // How far input i may be filled today, and what of it is still open.
+    static int FetchTarget(const Product& in);
     int OpenNeed(int i) const;
     // Requests and fetches run only when this holds.
     bool Gate();
@@ -220,6 +242,11 @@ private:
     Product outgoing;
     Product stockOut;
     float productionAmount;
+    // The base productivity worked out in the day's passes of `daySerial`
+    // (0: none).
+    float dayBaseProductivity = 0.0f;
+    unsigned daySerial = 0;
+    static unsigned daySerialNow;
     bool productionRunning;
     bool needsStreetConnection;
     xClass* buildingClass;

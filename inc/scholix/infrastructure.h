@@ -22,6 +22,7 @@
 #include "scholix/observerclient.h"
 #include "scholix/gridcoordinate.h"
 #include "scholix/gametimestamp.h"
+#include "scholix/fetchwalk.h"
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
 #include "mathlib/matrix.h"
@@ -239,6 +240,9 @@ private:
     //--------------------------------------------------------------------------
     //  the economy tick: the daily pass, the yearly messages, the frame step
 public:
+    // The idle buildings, then the working ones, in the registry's order;
+    // kept until a building changes its state or the registry changes.
+    const xArray<Building*>& ActiveBuildings() const;
     // Product masks: bit t for product type t.
     enum {
         MaskWorkers = 0x1,
@@ -318,8 +322,9 @@ public:
 private:
     // Empties the list and collects the groups' buildings into it.
     void CollectInto(xArray<Building*>& list, int groups, int selector) const;
+    int PassLists(int groups, int selector, const xArray<Building*>* lists[]) const;
     void CollectProviders(xArray<Building*>& list, int selector) const;
-    void CollectActiveBuildings(xArray<Building*>& list) const;
+
     void CollectFromStateLists(xArray<Building*>& list, int group, int selector) const;
     void AppendGroupLists(xArray<Building*>& list, int group, int selector) const;
     void CollectByClass(xArray<Building*>& list, xClass* cl, int selector) const;
@@ -328,8 +333,11 @@ private:
 
     PassTimes passTimes;
     // The lists the daily passes fill again and again.
-    xArray<Building*> passList{0, 256};
-    xArray<Building*> activeList{0, 256};
+    mutable xArray<Building*> passList{0, 256};
+    mutable xArray<Building*> activeList{0, 256};
+    mutable unsigned long long activeRevision = ~0ull;
+    mutable StructureRegistry* activeRegistry = nullptr;
+    FetchWalk fetchWalk;
     // The producers, renaturation producers and consumers, idle and
     // working, between two state passes of a day.
     enum { NumGroupLists = 3 };

@@ -24,7 +24,7 @@ public:
     virtual xString GetProductivityInfoLine() override;
     virtual void RequestProducts(int mask) override;
     virtual void OfferProducts() override;
-    virtual bool FetchProducts(int mask, int flags) override;
+    virtual void AddFetchSlots(FetchWalk& walk, int mask, bool recording) override;
     virtual int ProduceProducts() override;
     virtual int ComputeWorkState() override;
     // No window asks for it yet; the market's status window may.

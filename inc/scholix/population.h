@@ -12,6 +12,7 @@
 
 class xClass;
 class Residence;
+class Building;
 
 class Population : public ObserverClient {
 public:
@@ -67,6 +68,9 @@ public:
 
 private:
     static Population* Singleton;
+
+    // Adds one idle or working building to the totals.
+    void CountBuilding(const Building* building);
 
     xClass* buildingClass;
     xClass* residenceClass;

@@ -25,7 +25,22 @@ public:
 
     // Adds the product's quantity to the request of its type.
     void AddRequest(const Product& v);
+    // The same for a plain request of a type (no price, no value): the
+    // request passes post thousands a day.
+    void AddRequest(int type, int quantity)
+    {
+        const int i = this->requests.Find(type);
+        if (i < 0) {
+            this->AddNewRequest(type, quantity);
+            return;
+        }
+        Product& entry = this->requests.list.Begin()[i];
+        entry.SetQuantity(entry.GetQuantity() + quantity);
+    }
     int GetRequestQuantity(const Product& v) const;
+    // The request and the offer of a type, read inline by the offer pass.
+    int GetRequestQuantity(int type) const { return this->requests.QuantityOf(type); }
+    int GetProductQuantity(int type) const { return this->products.QuantityOf(type); }
     void ClearRequests();
 
     // Adds the product's quantity to what the channel offers of its type.
@@ -36,6 +51,13 @@ public:
     int TakeProduct(const Product& v);
     // Takes up to `wanted` units of a type; 0 when the channel offers none.
     int TakeUpTo(int type, int wanted);
+    // The entry of a type among the products, or null: the fetch walk
+    // takes its units there. It stays in place until the next AddProduct.
+    Product* FindProduct(int type)
+    {
+        const int i = this->products.Find(type);
+        return (i < 0) ? nullptr : this->products.list.Begin() + i;
+    }
     void ClearProducts();
 
     // Adds the other channel's requests and products to this one's; the
@@ -54,14 +76,26 @@ private:
     enum { IndexedTypes = Product::InvalidType + 1 };
     struct Entries {
         Entries();
-        int Find(int type) const;
+        int Find(int type) const
+        {
+            if ((type >= 0) && (type < IndexedTypes)) return this->at[type];
+            return this->FindListed(type);
+        }
+        int FindListed(int type) const;
         void Add(const Product& v);
         int Quantity(const Product& v) const;
+        int QuantityOf(int type) const
+        {
+            const int i = this->Find(type);
+            return (i < 0) ? 0 : this->list.Begin()[i].GetQuantity();
+        }
         void ClearQuantities();
 
         xArray<Product> list;
         int at[IndexedTypes];
     };
+
+    void AddNewRequest(int type, int quantity);
 
     Entries requests;
     Entries products;

@@ -7,6 +7,7 @@
 #include "scholix/infrastructure.h"
 #include "scholix/structureregistry.h"
 #include "scholix/productdistributionchannel.h"
+#include "scholix/fetchwalk.h"
 #include "scholix/gamemaster.h"
 #include "scholix/gametime.h"
 #include "scholix/ground.h"
@@ -130,12 +131,6 @@ void Building::SetOutgoingProduct(const Product& v)
     this->stockOut.SetQuantity(0);
 }
 
-bool Building::IsStockOutFull() const
-{
-    if (!this->HasOutgoingProduct() || IsBasicSupply(this->outgoing.GetType())) return false;
-    return this->stockOut.GetQuantity() >= 2 * this->outgoing.GetQuantity();
-}
-
 int Building::CountPeakWorkersNeeded() const
 {
     int i = this->FindIncoming(0);
@@ -201,6 +196,11 @@ ProductDistributionChannel* Building::GetChannel(int type, int i) const
     return this->channel[type][i].Get();
 }
 
+const xArray<xRef<ProductDistributionChannel>>& Building::GetStreetChannels() const
+{
+    return this->channel[Ground::Street];
+}
+
 void Building::ConnectToTile(int z, int x)
 {
     Terrain* t = this->GetTerrain();
@@ -263,9 +263,28 @@ float Building::GetSupplyFactor() const
     return factor;
 }
 
+unsigned Building::daySerialNow = 0;
+
+void Building::BeginDayPasses()
+{
+    daySerialNow++;
+    if (0 == daySerialNow) daySerialNow = 1;
+}
+
+void Building::EndDayPasses()
+{
+    daySerialNow = 0;
+}
+
 float Building::GetBaseProductivity()
 {
-    return this->GetGroundProductivity() + this->GetInfluenceProductivity() + this->GetProductivityBonus();
+    if ((0 != daySerialNow) && (this->daySerial == daySerialNow)) return this->dayBaseProductivity;
+    const float p = this->GetGroundProductivity() + this->GetInfluenceProductivity() + this->GetProductivityBonus();
+    if (0 != daySerialNow) {
+        this->dayBaseProductivity = p;
+        this->daySerial = daySerialNow;
+    }
+    return p;
 }
 
 float Building::GetProductivity()
@@ -307,11 +326,16 @@ void Building::OnGridAreaChanged()
 //------------------------------------------------------------------------------
 //  Distribution
 
+// The basic supply lasts a day; goods are kept for two batches.
+int Building::FetchTarget(const Product& in)
+{
+    const int need = in.GetQuantity();
+    return IsBasicSupply(in.GetType()) ? need : 2 * need;
+}
+
 int Building::OpenNeed(int i) const
 {
-    int need = this->incoming[i].GetQuantity();
-    int target = IsBasicSupply(this->incoming[i].GetType()) ? need : 2 * need;
-    int numNeeded = target - this->stockIn[i].GetQuantity();
+    int numNeeded = FetchTarget(this->incoming[i]) - this->stockIn[i].GetQuantity();
     x_assert(numNeeded >= 0);
     return numNeeded;
 }
@@ -325,15 +349,17 @@ void Building::RequestProducts(int mask)
 {
     if (!this->Gate()) return;
     const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        const int type = this->incoming[i].GetType();
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    const Product* stock = this->stockIn.Begin();
+    for (int i = 0; i < n; i++) {
+        const int type = in[i].GetType();
         if (0 == (mask & (1 << type))) continue;
-        int open = this->OpenNeed(i);
+        const int open = FetchTarget(in[i]) - stock[i].GetQuantity();
+        x_assert(open >= 0);
         if (open <= 0) continue;
-        Product request(type);
-        request.SetQuantity(open);
         // Every channel gets the full open need.
-        for (int c = 0; c < streets.Size(); c++) streets[c]->AddRequest(request);
+        for (int c = 0; c < streets.Size(); c++) streets[c]->AddRequest(type, open);
     }
 }
 
@@ -343,12 +369,13 @@ void Building::OfferProducts()
     int remaining = this->stockOut.GetQuantity();
     if (remaining <= 0) return;
     const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    const int type = this->stockOut.GetType();
     for (int c = 0; (c < streets.Size()) && (remaining > 0); c++) {
         ProductDistributionChannel* ch = streets[c].Get();
         // Measured against the whole request, not the part still open, so
         // two producers on one network may together put in more.
-        int requested = ch->GetRequestQuantity(this->stockOut);
-        if (ch->GetProductQuantity(this->stockOut) < requested) {
+        int requested = ch->GetRequestQuantity(type);
+        if (ch->GetProductQuantity(type) < requested) {
             Product p(this->stockOut);
             p.SetQuantity(X_MIN(remaining, requested));
             ch->AddProduct(p);
@@ -409,8 +436,36 @@ bool Building::TakeProducts(int mask, int flags)
     return full ? false : result;
 }
 
+// A closed gate takes nothing and records nothing.
+void Building::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
+{
+    if (!this->Gate()) return;
+    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    Product* stock = this->stockIn.Begin();
+    if (recording) {
+        walk.RecordUnfetched(this);
+        for (int i = 0; i < n; i++) {
+            if (0 != (mask & (1 << in[i].GetType()))) walk.AddCheck(i, stock[i], streets);
+        }
+    }
+    for (int i = 0; i < n; i++) {
+        if (0 == (mask & (1 << in[i].GetType()))) continue;
+        walk.AddNeed(stock[i], FetchTarget(in[i]), streets);
+    }
+}
+
+// A unit fetch on its own is a walk of one turn.
 bool Building::FetchProducts(int mask, int flags)
 {
+    if (WalkedFetch(flags)) {
+        FetchWalk walk;
+        walk.Begin();
+        this->AddFetchSlots(walk, mask, 0 == (flags & 1));
+        walk.End();
+        return (walk.Size() > 0) && walk.Turn(0);
+    }
     if (!this->CanFetchProducts(mask, flags)) return false;
     return this->TakeProducts(mask, flags);
 }
@@ -423,13 +478,16 @@ int Building::ProduceProducts()
 int Building::ComputeWorkState()
 {
     this->missing.Clear();
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        if (IsBasicSupply(this->incoming[i].GetType())) continue;
-        if (this->stockIn[i].GetQuantity() < this->incoming[i].GetQuantity()) this->missing.Append(i);
-    }
     bool ok = true;
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        if (IsBasicSupply(this->incoming[i].GetType()) && (this->incoming[i].GetQuantity() < 1)) ok = false;
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    const Product* stock = this->stockIn.Begin();
+    for (int i = 0; i < n; i++) {
+        if (IsBasicSupply(in[i].GetType())) {
+            if (in[i].GetQuantity() < 1) ok = false;
+        } else if (stock[i].GetQuantity() < in[i].GetQuantity()) {
+            this->missing.Append(i);
+        }
     }
     if (this->needsStreetConnection && !this->HasStreetConnection()) ok = false;
     if (this->IsStockOutFull()) ok = false;

@@ -19,6 +19,7 @@
 #include "scholix/firedepartment.h"
 #include "scholix/product.h"
 #include "scholix/productdistributionchannel.h"
+#include "scholix/fetchwalk.h"
 #include "scholix/gamemaster.h"
 #include "scholix/gamescore.h"
 #include "scholix/gametime.h"
@@ -153,19 +154,28 @@ bool Infrastructure::InGroup(Building* b, int group) const
 }
 
 // The idle buildings, then the working ones: the buildings the daily
-// passes walk.
-void Infrastructure::CollectActiveBuildings(xArray<Building*>& list) const
+// passes walk. A day asks for them several times; the list is kept until a
+// building changes its state or the registry changes.
+const xArray<Building*>& Infrastructure::ActiveBuildings() const
 {
-    list.Reset();
     StructureRegistry* registry = this->GetStructureRegistry();
+    if ((this->activeRevision == Structure::GetStateRevision()) && (this->activeRegistry == registry)) {
+        return this->activeList;
+    }
+    xArray<Building*>& list = this->activeList;
+    list.Reset();
     const int states[] = {Structure::Idle, Structure::Working};
     for (int state : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
+        const int n = registry->CountBuildingsByState(state);
+        for (int i = 0; i < n; i++) {
             Building* b = registry->GetBuildingByState(state, i);
             x_assert(b != 0);
             list.Append(b);
         }
     }
+    this->activeRevision = Structure::GetStateRevision();
+    this->activeRegistry = registry;
+    return list;
 }
 
 void Infrastructure::CollectFromStateLists(xArray<Building*>& list, int group, int selector) const
@@ -314,31 +324,79 @@ void Infrastructure::CollectInto(xArray<Building*>& list, int groups, int select
     }
 }
 
+// The lists a pass walks one after the other, in group order: the kept
+// group members during the day's passes, else one collected list. Every
+// group is collected before the pass changes a building.
+int Infrastructure::PassLists(int groups, int selector, const xArray<Building*>* lists[NumGroups]) const
+{
+    const bool keep = this->groupListsInUse && (selector >= 0) && (selector < NumSelectors);
+    if (!keep) {
+        this->CollectInto(this->passList, groups, selector);
+        lists[0] = &this->passList;
+        return 1;
+    }
+    if (this->groupMembersRevision != Structure::GetStateRevision()) this->ForgetGroupMembers();
+    int n = 0;
+    for (int k = 0; k < NumGroups; k++) {
+        if (0 == (groups & kGroupOrder[k])) continue;
+        GroupMembers& members = this->groupMembers[k][selector];
+        if (!members.valid) {
+            members.list.Reset();
+            this->CollectGroup(members.list, kGroupOrder[k], selector);
+            members.valid = true;
+        }
+        lists[n++] = &members.list;
+    }
+    return n;
+}
+
 //------------------------------------------------------------------------------
 //  passes
 
-// The passes reuse one list: a day runs some thirty of them.
+// The passes walk the kept lists: a day runs some thirty of them.
 void Infrastructure::RequestPass(int groups, int products, int selector)
 {
-    xArray<Building*>& list = this->passList;
-    this->CollectInto(list, groups, selector);
-    for (int i = 0; i < list.Size(); i++) list[i]->RequestProducts(products);
+    const xArray<Building*>* lists[NumGroups];
+    const int n = this->PassLists(groups, selector, lists);
+    for (int k = 0; k < n; k++) {
+        for (int i = 0; i < lists[k]->Size(); i++) (*lists[k])[i]->RequestProducts(products);
+    }
 }
 
 void Infrastructure::OfferPass(int groups, int selector)
 {
-    xArray<Building*>& list = this->passList;
-    this->CollectInto(list, groups, selector);
-    for (int i = 0; i < list.Size(); i++) list[i]->OfferProducts();
+    const xArray<Building*>* lists[NumGroups];
+    const int n = this->PassLists(groups, selector, lists);
+    for (int k = 0; k < n; k++) {
+        for (int i = 0; i < lists[k]->Size(); i++) (*lists[k])[i]->OfferProducts();
+    }
 }
 
-// Scarce offers are shared one unit per building and walk, in group order.
-// A building answers true only after it took a unit, and no unit enters a
+// Scarce offers are shared one unit per building and walk, in group order
+// (see FetchWalk). The other fetches walk the buildings themselves: a
+// building answers true only after it took a unit, and no unit enters a
 // channel during the pass, so the walks end. A building that answers false
 // leaves the walks; the others keep their order at the front of the list.
 void Infrastructure::FetchPass(int groups, int products, int flags, int selector)
 {
     PassTimer timer(this->passTimes.fetch);
+    if (Building::WalkedFetch(flags)) {
+        const xArray<Building*>* lists[NumGroups];
+        const int numLists = this->PassLists(groups, selector, lists);
+        FetchWalk& walk = this->fetchWalk;
+        walk.Reset();
+        const bool recording = (0 == (flags & 1));
+        for (int k = 0; k < numLists; k++) {
+            for (int i = 0; i < lists[k]->Size(); i++) {
+                Building* b = (*lists[k])[i];
+                walk.Begin();
+                b->AddFetchSlots(walk, products, recording);
+                walk.End();
+            }
+        }
+        walk.Run();
+        return;
+    }
     xArray<Building*>& list = this->passList;
     this->CollectInto(list, groups, selector);
     int n = list.Size();
@@ -353,14 +411,18 @@ void Infrastructure::FetchPass(int groups, int products, int flags, int selector
     }
 }
 
+// A state change makes the kept lists stale for the next pass; this one
+// walks them as they were when it began.
 void Infrastructure::StatePass(int groups, int selector)
 {
-    xArray<Building*>& list = this->passList;
-    this->CollectInto(list, groups, selector);
-    for (int i = 0; i < list.Size(); i++) {
-        Building* b = list[i];
-        const int s = b->ComputeWorkState();
-        if (s != b->GetState()) b->SetState(s);
+    const xArray<Building*>* lists[NumGroups];
+    const int n = this->PassLists(groups, selector, lists);
+    for (int k = 0; k < n; k++) {
+        for (int i = 0; i < lists[k]->Size(); i++) {
+            Building* b = (*lists[k])[i];
+            const int s = b->ComputeWorkState();
+            if (s != b->GetState()) b->SetState(s);
+        }
     }
     this->groupListsValid = false;
 }
@@ -422,8 +484,7 @@ void Infrastructure::PayWages()
     GameScore* score = GameScore::Instance();
     const int wage = gm->GetCurrentWage();
     int sum = 0;
-    xArray<Building*>& buildings = this->activeList;
-    this->CollectActiveBuildings(buildings);
+    const xArray<Building*>& buildings = this->ActiveBuildings();
     for (int i = 0; i < buildings.Size(); i++) {
         if (!buildings[i]->Operating()) continue;
         const int amount = wage * buildings[i]->CountWorkers();
@@ -458,8 +519,7 @@ void Infrastructure::PayRunningCosts()
     GameScore* score = GameScore::Instance();
     StatisticManager* statistics = this->refStatistic.Get();
     int total = 0;
-    xArray<Building*>& buildings = this->activeList;
-    this->CollectActiveBuildings(buildings);
+    const xArray<Building*>& buildings = this->ActiveBuildings();
     for (int i = 0; i < buildings.Size(); i++) total += ChargeMaintenance(buildings[i], score, statistics);
     // Streets and tracks in use, like the buildings: idle or working.
     xRoot* lanes[] = {this->GetStreets(), this->GetTracks()};
@@ -494,8 +554,7 @@ void Infrastructure::UpdateExportTransports()
 
 void Infrastructure::CountDemand()
 {
-    xArray<Building*>& buildings = this->activeList;
-    this->CollectActiveBuildings(buildings);
+    const xArray<Building*>& buildings = this->ActiveBuildings();
     for (int i = 0; i < buildings.Size(); i++) {
         Building* b = buildings[i];
         for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
@@ -512,8 +571,10 @@ void Infrastructure::CountDemand()
 // its place and miss its day. Both lists are copied before the walk.
 void Infrastructure::DailyUpdatePass()
 {
-    xArray<Building*>& buildings = this->activeList;
-    this->CollectActiveBuildings(buildings);
+    const xArray<Building*>& active = this->ActiveBuildings();
+    xArray<Building*>& buildings = this->passList;
+    buildings.Reset();
+    for (int i = 0; i < active.Size(); i++) buildings.Append(active[i]);
     for (int i = 0; i < buildings.Size(); i++) buildings[i]->DailyUpdate();
 }
 
@@ -559,6 +620,7 @@ void Infrastructure::OnNewDay(int)
 
     this->groupListsValid = false;
     this->groupListsInUse = true;
+    Building::BeginDayPasses();
     for (const Pass& p : kDailyPasses) {
         switch (p.kind) {
         case Reset:
@@ -581,6 +643,7 @@ void Infrastructure::OnNewDay(int)
             break;
         }
     }
+    Building::EndDayPasses();
     this->groupListsInUse = false;
 }
 

@@ -4,6 +4,7 @@
 #include "scholix/market.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/feedbackmanager.h"
+#include "scholix/fetchwalk.h"
 #include "scholix/gamemaster.h"
 #include "scholix/gamescore.h"
 #include "scholix/gametime.h"
@@ -51,7 +52,7 @@ void Market::SetStockProduct(const char* key, int quantity)
 
 int Market::Want(const Product& entry) const
 {
-    return RoundHalfUp((float)(this->stockSize - entry.GetQuantity()) * this->transportRate);
+    return FetchWalk::Want(this->stockSize, entry.GetQuantity(), this->transportRate);
 }
 
 int Market::ComputeWorkState()
@@ -65,40 +66,27 @@ void Market::RequestProducts(int mask)
 {
     Producer::RequestProducts(mask);
     if (this->transportRate <= 0.0f) return;
-    const int numStreets = this->GetNumChannels(Ground::Street);
+    const xArray<xRef<ProductDistributionChannel>>& streets = this->GetStreetChannels();
     for (int i = 0; i < this->stock.Size(); i++) {
-        if (0 == (mask & (1 << this->stock[i].GetType()))) continue;
-        int want = this->Want(this->stock[i]);
+        const int type = this->stock[i].GetType();
+        if (0 == (mask & (1 << type))) continue;
+        const int want = this->Want(this->stock[i]);
         if (want <= 0) continue;
-        Product request(this->stock[i].GetType());
-        request.SetQuantity(want);
-        for (int c = 0; c < numStreets; c++) this->GetChannel(Ground::Street, c)->AddRequest(request);
+        for (int c = 0; c < streets.Size(); c++) streets[c]->AddRequest(type, want);
     }
 }
 
-bool Market::FetchProducts(int mask, int flags)
+// Its own stock is taken only by the plain unit fetch, in a turn that left
+// none of its inputs wanting more.
+void Market::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
 {
-    bool result = Producer::FetchProducts(mask, flags);
-    if (result || (0 == (flags & 1)) || (this->transportRate <= 0.0f)) return result;
-    const int numStreets = this->GetNumChannels(Ground::Street);
+    Producer::AddFetchSlots(walk, mask, recording);
+    if (recording || (this->transportRate <= 0.0f)) return;
     for (int i = 0; i < this->stock.Size(); i++) {
         Product& entry = this->stock[i];
         if (0 == (mask & (1 << entry.GetType()))) continue;
-        int want = this->Want(entry);
-        if (want <= 0) continue;
-        Product unit(entry.GetType());
-        unit.SetQuantity(1);
-        for (int c = 0; c < numStreets; c++) {
-            ProductDistributionChannel* ch = this->GetChannel(Ground::Street, c);
-            if (ch->GetProductQuantity(unit) < 1) continue;
-            ch->TakeProduct(unit);
-            entry.SetQuantity(entry.GetQuantity() + 1);
-            StatisticManager::Instance()->AddProducedProduct(unit);
-            if (want - 1 > 0) result = true;
-            break;
-        }
+        walk.AddMarketStock(entry, this->stockSize, this->transportRate, this->GetStreetChannels());
     }
-    return result;
 }
 
 void Market::OfferProducts()

@@ -4,6 +4,7 @@
 #include "scholix/population.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/residence.h"
+#include "scholix/infrastructure.h"
 #include "scholix/structure.h"
 #include "scholix/structureregistry.h"
 #include "scholix/structurespecialization.h"
@@ -255,23 +256,33 @@ int Population::DistributePeople()
     return this->numPeopleInTown;
 }
 
+void Population::CountBuilding(const Building* building)
+{
+    x_assert(building != 0);
+    x_assert(building->CountWorkersNeeded() >= building->CountWorkers());
+    this->numWorkplacesInTown += building->CountWorkersNeeded();
+    this->numWorkersInTown += building->CountWorkers();
+    if (building->IsA(this->residenceClass)) {
+        this->numLivingSpaceInTown += static_cast<const Residence*>(building)->GetLivingSpace();
+    }
+}
+
+// The infrastructure keeps the idle and working buildings in one list
+// from day to day; without one the registry's lists are walked.
 void Population::CountBuildings()
 {
     this->numLivingSpaceInTown = 0;
     this->numWorkplacesInTown = 0;
     this->numWorkersInTown = 0;
     StructureRegistry* registry = StructureRegistry::Instance();
-    const int states[] = {Structure::Idle, Structure::Working};
-    for (int state : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
-            Building* building = registry->GetBuildingByState(state, i);
-            x_assert(building != 0);
-            x_assert(building->CountWorkersNeeded() >= building->CountWorkers());
-            this->numWorkplacesInTown += building->CountWorkersNeeded();
-            this->numWorkersInTown += building->CountWorkers();
-            if (building->IsA(this->residenceClass)) {
-                this->numLivingSpaceInTown += static_cast<Residence*>(building)->GetLivingSpace();
-            }
+    if (Infrastructure::HasInstance() && (Infrastructure::Instance()->GetStructureRegistry() == registry)) {
+        const xArray<Building*>& active = Infrastructure::Instance()->ActiveBuildings();
+        for (int i = 0; i < active.Size(); i++) this->CountBuilding(active[i]);
+    } else {
+        const int states[] = {Structure::Idle, Structure::Working};
+        for (int state : states) {
+            const int n = registry->CountBuildingsByState(state);
+            for (int i = 0; i < n; i++) this->CountBuilding(registry->GetBuildingByState(state, i));
         }
     }
     this->countsValid = true;

@@ -19,9 +19,8 @@ ProductDistributionChannel::Entries::Entries() : list(0, 16)
     for (int& i : this->at) i = -1;
 }
 
-int ProductDistributionChannel::Entries::Find(int type) const
+int ProductDistributionChannel::Entries::FindListed(int type) const
 {
-    if ((type >= 0) && (type < IndexedTypes)) return this->at[type];
     for (int i = 0; i < this->list.Size(); i++) {
         if (this->list[i].GetType() == type) return i;
     }
@@ -42,8 +41,7 @@ void ProductDistributionChannel::Entries::Add(const Product& v)
 
 int ProductDistributionChannel::Entries::Quantity(const Product& v) const
 {
-    int i = this->Find(v.GetType());
-    return (i < 0) ? 0 : this->list[i].GetQuantity();
+    return this->QuantityOf(v.GetType());
 }
 
 void ProductDistributionChannel::Entries::ClearQuantities()
@@ -54,6 +52,13 @@ void ProductDistributionChannel::Entries::ClearQuantities()
 void ProductDistributionChannel::AddRequest(const Product& v)
 {
     this->requests.Add(v);
+}
+
+void ProductDistributionChannel::AddNewRequest(int type, int quantity)
+{
+    Product request(type);
+    request.SetQuantity(quantity);
+    this->requests.Add(request);
 }
 
 int ProductDistributionChannel::GetRequestQuantity(const Product& v) const

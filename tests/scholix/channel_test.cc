@@ -3,6 +3,8 @@
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
 #include "scholix/productdistributionchannel.h"
+#include "scholix/fetchwalk.h"
+#include "scholix/statisticmanager.h"
 
 namespace {
 Product Of(int type, int quantity)
@@ -75,4 +77,61 @@ TEST_F(ChannelTest, MergeSumsPerTypeAndLeavesTheOther)
     EXPECT_EQ(2, b->GetNumRequestEntries());
     EXPECT_EQ(8, b->GetProductQuantity(Of(11, 0)));
     X_EXPECT_FATAL(a->Merge(nullptr), "v != 0");
+}
+
+// The walk's rounds: one unit per record and turn from the first entry
+// that has one; a record leaves after a turn that left it wanting nothing
+// more, and a market takes its own stock only after its needs, leaving
+// after a turn whose want ended even when the want would rise again.
+TEST_F(ChannelTest, TheFetchWalkSharesUnitsInRoundsAndEndsRecordsByTheirLastTurn)
+{
+    ProductDistributionChannel* c1 = New("channel1");
+    ProductDistributionChannel* c2 = New("channel2");
+    ProductDistributionChannel* c3 = New("channel3");
+    c1->AddProduct(Of(0, 5));
+    c2->AddProduct(Of(0, 1));
+    c3->AddProduct(Of(0, 1));
+    c3->AddProduct(Of(5, 9));
+    xArray<xRef<ProductDistributionChannel>> first(0, 4), both(0, 4), market(0, 4);
+    first.Append(xRef<ProductDistributionChannel>(c1));
+    both.Append(xRef<ProductDistributionChannel>(c1));
+    both.Append(xRef<ProductDistributionChannel>(c2));
+    market.Append(xRef<ProductDistributionChannel>(c3));
+    Product a = Of(0, 0), b = Of(0, 0), m = Of(0, 0), goods = Of(5, 0), met = Of(0, 2);
+    // A market's units count as produced.
+    auto* statistics = static_cast<StatisticManager*>(ks->New("statisticmanager", "/game/game/statistic"));
+
+    FetchWalk walk;
+    walk.Begin();
+    walk.AddNeed(a, 4, first);
+    walk.End();
+    walk.Begin();
+    walk.AddNeed(b, 3, both);
+    walk.End();
+    walk.Begin();
+    walk.AddNeed(m, 1, market);
+    walk.AddMarketStock(goods, 4, 0.5f, market);
+    walk.End();
+    // Met needs and types no channel carries leave no record.
+    walk.Begin();
+    walk.AddNeed(met, 2, first);
+    walk.AddNeed(goods, 9, first);
+    walk.End();
+    EXPECT_EQ(3, walk.Size());
+    walk.Run();
+
+    // a and b share channel1 in turns; b falls back to channel2 once
+    // channel1 is empty, a leaves with one unit still open.
+    EXPECT_EQ(3, a.GetQuantity());
+    EXPECT_EQ(3, b.GetQuantity());
+    EXPECT_EQ(0, c1->GetProductQuantity(Of(0, 0)));
+    EXPECT_EQ(0, c2->GetProductQuantity(Of(0, 0)));
+    // Wants 2, 2, 1: the third unit ends the want of its turn, although
+    // 3 units of 4 at rate 0.5 still want one more.
+    EXPECT_EQ(1, m.GetQuantity());
+    EXPECT_EQ(3, goods.GetQuantity());
+    EXPECT_EQ(1, FetchWalk::Want(4, 3, 0.5f));
+    EXPECT_EQ(6, c3->GetProductQuantity(Of(5, 0)));
+    EXPECT_EQ(3, statistics->GetCurrentSnapshot().GetProducedProduct(5).GetQuantity());
+    EXPECT_EQ(2, met.GetQuantity());
 }

@@ -5,7 +5,8 @@
 //  per town the microseconds per building-day (the processor time of every
 //  frame of the run, the loading not counted) and the shares of the run's
 //  wall time spent in the fetch passes, the influence recomputation and
-//  the production pass.
+//  the production pass, and a digest of the town's economy at the end of
+//  the run (a change that only makes the day faster leaves it as it was).
 //
 //  A town is made of neighbourhoods of 20 buildings on their own streets,
 //  laid out like the first level's town: residences, wind turbines, water
@@ -23,6 +24,12 @@
 #include "scholix/structure.h"
 #include "scholix/structureregistry.h"
 #include "scholix/population.h"
+#include "scholix/building.h"
+#include "kernel/xkernelserver.h"
+#include "scholix/market.h"
+#include "scholix/residence.h"
+#include "scholix/gamescore.h"
+#include "scholix/statisticmanager.h"
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -67,6 +74,7 @@ struct Figures {
     double productionShare = 0.0;
     int working = 0;
     int people = 0;
+    unsigned digest = 0;
 };
 
 // A building of a neighbourhood: its template, its tiles from the
@@ -190,6 +198,51 @@ double ThreadSeconds()
     return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
 }
 
+// A fingerprint of the town's economy at the end of the run: every
+// building's state, stocks (with their peaks), production and market stock
+// in the order of the building list, the money and the year's statistics
+// text. A faster day must leave it as it was.
+unsigned Digest(Infrastructure* infra)
+{
+    unsigned h = 2166136261u;
+    auto mix = [&h](long long v) {
+        for (int k = 0; k < 8; k++) {
+            h ^= (unsigned)(v & 0xff);
+            h *= 16777619u;
+            v >>= 8;
+        }
+    };
+    auto mixProduct = [&mix](const Product& p) {
+        mix(p.GetType());
+        mix(p.GetQuantity());
+        mix(p.GetPeakQuantity());
+    };
+    xClass* marketClass = xKernelServer::Instance()->FindClass("market");
+    xClass* residenceClass = xKernelServer::Instance()->FindClass("residence");
+    for (xRoot* c = infra->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+        Building* b = static_cast<Building*>(c);
+        mix(b->GetState());
+        mix(b->Operating());
+        for (int i = 0; i < b->GetNumIncomingProducts(); i++) mixProduct(b->GetStockIn(i));
+        mixProduct(b->GetStockOut());
+        float amount = b->GetProductionAmount();
+        unsigned bits;
+        memcpy(&bits, &amount, sizeof(bits));
+        mix(bits);
+        mix(b->CountMissingProducts());
+        mix(b->CountUnfetchedProducts());
+        if (b->IsA(marketClass)) {
+            Market* m = static_cast<Market*>(b);
+            for (int t = Market::FirstStockType; t <= Market::LastStockType; t++) mixProduct(m->GetStockProduct(t));
+        }
+        if (b->IsA(residenceClass)) mix(static_cast<Residence*>(b)->GetResidentCount());
+    }
+    mix(GameScore::Instance()->GetMoney());
+    const xString text = StatisticManager::Instance()->GetCurrentSnapshot().ToString();
+    for (const char* s = text.Get(); *s; s++) mix(*s);
+    return h;
+}
+
 // Runs the town; false when it does not load.
 bool RunTown(const std::string& folder, int buildings, Figures& f)
 {
@@ -216,6 +269,7 @@ bool RunTown(const std::string& folder, int buildings, Figures& f)
     f.productionShare = 100.0 * times.production / seconds;
     f.working = registry->CountBuildingsByState(Structure::Working);
     f.people = Population::Instance()->GetNumPeopleInTown();
+    f.digest = Digest(infra);
     sim.Close();
     return true;
 }
@@ -240,9 +294,9 @@ int econsim::RunBench()
         if (!ok) break;
         const Figures& f = figures[i];
         printf("town of %d buildings | %d days | %.3f microseconds per building-day | fetch %.1f%% | influence "
-               "%.1f%% | production %.1f%% | working %d | people %d\n",
+               "%.1f%% | production %.1f%% | working %d | people %d | digest %08x\n",
                f.buildings, kDays, f.microsPerBuildingDay, f.fetchShare, f.influenceShare, f.productionShare,
-               f.working, f.people);
+               f.working, f.people, f.digest);
         fflush(stdout);
     }
     nftw(folder.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
