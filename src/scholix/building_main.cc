@@ -264,11 +264,15 @@ float Building::GetSupplyFactor() const
 }
 
 unsigned Building::daySerialNow = 0;
+// The serial of the last day's passes: it goes on counting while no passes
+// run, so that a value kept on one day is never taken for the next day's.
+static unsigned dayPassesSerial = 0;
 
 void Building::BeginDayPasses()
 {
-    daySerialNow++;
-    if (0 == daySerialNow) daySerialNow = 1;
+    dayPassesSerial++;
+    if (0 == dayPassesSerial) dayPassesSerial = 1;
+    daySerialNow = dayPassesSerial;
 }
 
 void Building::EndDayPasses()

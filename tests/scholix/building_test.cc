@@ -252,6 +252,24 @@ TEST_F(BuildingTest, ProductivityAddsItsPartsAndNeverFallsBelowZero)
     X_EXPECT_FATAL(school->GetProductionRate(), "Producing\\(\\)");
 }
 
+// The base productivity is kept through one day's passes only: the next
+// day sees what changed in between.
+TEST_F(BuildingTest, TheBaseProductivityIsKeptForOneDayOnly)
+{
+    Building* b = Make("producer", "bakery");
+    b->SetOutgoingProduct(Of(Bread, 1));
+    for (int day = 0; day < 3; day++) {
+        SCOPED_TRACE(day);
+        b->SetGroundProductivity(1.0f + day);
+        Building::BeginDayPasses();
+        EXPECT_FLOAT_EQ(1.0f + day, b->GetBaseProductivity());
+        b->SetGroundProductivity(9.0f);
+        EXPECT_FLOAT_EQ(1.0f + day, b->GetBaseProductivity()) << "kept during the passes";
+        Building::EndDayPasses();
+        EXPECT_FLOAT_EQ(9.0f, b->GetBaseProductivity());
+    }
+}
+
 TEST_F(BuildingTest, InfluencesCountTheBuildingItselfAndFadeWithDistance)
 {
     // Registry order: dumb, idle, working; a building being built counts
