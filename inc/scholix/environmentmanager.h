@@ -7,8 +7,12 @@
 //  world's z axis (within about 50 degrees). Game objects hand the wind to
 //  their shaders while they render, so the manager must be open then.
 //
-//  The drift draws from the engine's random generator. Nothing is saved;
-//  every open starts the wind from (0, 0, 1).
+//  The drift draws from a generator of its own, started alike by every
+//  open: drawing from the engine's generator made the game's chance draws
+//  (fires, strikes) depend on how many frames were drawn, and a loaded
+//  game, whose first frame draws nothing, drew other strikes and fires
+//  than the game it was saved from. Nothing is saved; every open starts
+//  the wind from (0, 0, 1).
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
@@ -59,6 +63,9 @@ private:
     float windDrift;
     bool isOpen;
     bool firstUpdate;
+    // The state of the wind's own generator (the engine's formula).
+    unsigned windRandom;
+    int WindRand();
 };
 
 #endif

@@ -160,6 +160,17 @@ public:
     bool IsToolTipPending() const { return this->toolTipPending; }
     // The building the mouse picks for a click, or null.
     Building* PickBuilding();
+    // The building a click on that structure picks: an idle or working
+    // building of a known kind, else null (also for null).
+    Building* PickBuilding(Structure* s);
+    // False while a content page is open or a placement tool is active:
+    // clicks on the town then do nothing.
+    bool TakesClicks();
+    // What a left click on a picked building (or on nothing) does while
+    // the game takes clicks: the page of its first task, or its status
+    // window, or the fire department's auras. Headless tools click
+    // through here as the mouse would.
+    void LeftClick(Building* b);
 
     // Task pages.
     void OpenTaskPage(Building* building, bool eventWindow);

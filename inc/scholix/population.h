@@ -37,6 +37,8 @@ public:
     int GetNumWorkersInTown() const { return this->numWorkersInTown; }
     int GetWorkersLastYear() const { return this->workersLastYear; }
     int GetDayCount() const { return this->dayCount; }
+    // Days since the last update (a saved game restores them).
+    void SetDayCount(int v) { this->dayCount = v; }
     bool IsFullEmploymentReported() const { return this->fullEmploymentReported; }
 
     // Every update day: the target from the wage and the workplaces, then

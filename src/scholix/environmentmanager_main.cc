@@ -12,7 +12,7 @@ EnvironmentManager* EnvironmentManager::Singleton = 0;
 
 EnvironmentManager::EnvironmentManager()
     : refGameTime("/game/game/time"), windDirection(0.0f, 0.0f, 1.0f), windAngle(0.0f), lastUpdateTime(0.0),
-      lastDirectionChange(0.0), windDrift(1.0f), isOpen(false), firstUpdate(true)
+      lastDirectionChange(0.0), windDrift(1.0f), isOpen(false), firstUpdate(true), windRandom(1)
 {
     x_assert(0 == Singleton);
     Singleton = this;
@@ -37,6 +37,7 @@ void EnvironmentManager::Open()
     this->windDirection.Set(0.0f, 0.0f, 1.0f);
     this->windAngle = 0.0f;
     this->firstUpdate = true;
+    this->windRandom = 1;
     this->isOpen = true;
 }
 
@@ -71,15 +72,21 @@ void EnvironmentManager::Trigger()
         this->lastDirectionChange = t;
     } else if (t > this->lastDirectionChange + DirectionChangeInterval) {
         this->lastDirectionChange = t;
-        int r = x_rand() % 4;
+        int r = this->WindRand() % 4;
         if (0 == r) this->windDrift = 1.0f;
         else if (1 == r) this->windDrift = -1.0f;
     }
 
-    int n = x_rand() % 1000;
+    int n = this->WindRand() % 1000;
     this->windAngle = (float)(this->windAngle + n * (dt * 0.034906585) * 0.001 * this->windDrift);
     this->windDirection.Set(0.0f, 0.0f, 1.0f);
     this->windDirection.RotateAroundAxis(vector3(0.0f, 1.0f, 0.0f), this->windAngle);
+}
+
+int EnvironmentManager::WindRand()
+{
+    this->windRandom = this->windRandom * 214013u + 2531011u;
+    return (int)((this->windRandom >> 16) & X_RAND_MAX);
 }
 
 double EnvironmentManager::LightTime(int month, int day)

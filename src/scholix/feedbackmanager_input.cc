@@ -38,7 +38,11 @@ void FeedbackManager::HideFireDepartmentAuras()
 Building* FeedbackManager::PickBuilding()
 {
     if (!xGuiServer::HasInstance()) return 0;
-    Structure* s = this->StructureAtMouse(xGuiServer::Instance()->GetMousePos());
+    return this->PickBuilding(this->StructureAtMouse(xGuiServer::Instance()->GetMousePos()));
+}
+
+Building* FeedbackManager::PickBuilding(Structure* s)
+{
     if (!s) return 0;
     const int state = s->GetState();
     if ((Structure::Idle != state) && (Structure::Working != state)) return 0;
@@ -76,7 +80,7 @@ void FeedbackManager::Trigger()
 {
     this->gameCalls.trigger++;
     xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : 0;
-    if ((gui && gui->IsMouseOverGui()) || this->IsPageOpen() || this->AnyToolActive()) return;
+    if ((gui && gui->IsMouseOverGui()) || !this->TakesClicks()) return;
     if (!xInputServer::HasInstance()) return;
     xInputServer* input = xInputServer::Instance();
 
@@ -86,13 +90,24 @@ void FeedbackManager::Trigger()
         this->HideFireDepartmentAuras();
     }
     if (!input->GetButton("MouseButton0Down")) return;
-    Building* b = this->PickBuilding();
+    this->LeftClick(this->PickBuilding());
+}
+
+bool FeedbackManager::TakesClicks()
+{
+    return !this->IsPageOpen() && !this->AnyToolActive();
+}
+
+void FeedbackManager::LeftClick(Building* b)
+{
+    if (!this->TakesClicks()) return;
     this->HideFireDepartmentAuras();
     if (!b) return;
     if (b->GetNumTasks() > 0) {
         this->OpenTaskPage(b, false);
         return;
     }
+    xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : 0;
     const char* windowClass = this->StatusWindowClass(b);
     if (windowClass && gui) {
         xGuiWidget* w = gui->NewWindow(windowClass, false);

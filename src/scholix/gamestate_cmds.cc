@@ -14,6 +14,7 @@
 #include "scholix/gametime.h"
 #include "scholix/infrastructure.h"
 #include "scholix/renaturation.h"
+#include "scholix/population.h"
 #include "scholix/structurefactory.h"
 #include "scholix/techtreemanager.h"
 #include "scholix/archivemanager.h"
@@ -211,6 +212,22 @@ static void n_setminingspot(void* o, xCmd* cmd)
     gm->SetMiningSpot(xString(s));
 }
 
+// The population's target and the days since its last update: neither
+// follows from the residents, and without them the first update after a
+// load grew the town by a full step whatever the wage.
+static void n_setpopulation(void*, xCmd* cmd)
+{
+    const int target = cmd->In()->GetI();
+    const int days = cmd->In()->GetI();
+    Population* population = Need(cmd, Population::HasInstance() ? Population::Instance() : nullptr, "population");
+    if (!population || !x_cmdrange(cmd, target, 0, INT32_MAX, "population target") ||
+        !x_cmdrange(cmd, days, 0, population->GetUpdateDays() - 1, "days since the population update")) {
+        return;
+    }
+    population->SetTargetPeople(target);
+    population->SetDayCount(days);
+}
+
 //------------------------------------------------------------------------------
 //  structures and their state
 
@@ -401,6 +418,7 @@ void GameState_initcmds(xClass* cl)
     cl->AddCmd("v_setbuildingpoweroutactive_sbfiii", 'SBPA', n_infrastructure);
     cl->AddCmd("v_setbuildingproductionamount_sf", 'SPAM', n_infrastructure);
     cl->AddCmd("v_setminingspot_s", 'SMSP', n_setminingspot);
+    cl->AddCmd("v_setpopulation_ii", 'STPO', n_setpopulation);
     cl->AddCmd("v_setcheated_b", 'STCH', n_setcheated);
     cl->AddCmd("v_setmarketstock_ssi", 'SMAI', n_infrastructure);
     cl->AddCmd("v_setrenaconsumerpoints_si", 'SRNP', n_infrastructure);

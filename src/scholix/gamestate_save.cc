@@ -20,6 +20,7 @@
 #include "scholix/product.h"
 #include "scholix/renaconsumer.h"
 #include "scholix/renaturation.h"
+#include "scholix/population.h"
 #include "scholix/residence.h"
 #include "scholix/statisticmanager.h"
 #include "scholix/techtreemanager.h"
@@ -89,6 +90,7 @@ bool GameState::IsWritable(xString& why)
         {this->FindStatisticManager() != nullptr, "statistic manager"},
         {FeedbackManager::HasInstance(), "feedback manager"},
         {Renaturation::HasInstance(), "renaturation"},
+        {Population::HasInstance(), "population"},
         {Preferences::HasInstance(), "options store"},
     };
     for (const auto& n : needs) {
@@ -133,7 +135,12 @@ void GameState::SaveBuilding(xPersistServer* ps, Building* b)
     const int out = b->GetStockOut().GetQuantity();
     x_assert(out >= 0);
     if (out > 0) Line(ps, this, 'SBSO').S(name).I(out);
-    if (b->IsProductionRunning()) Line(ps, this, 'SPAM').S(name).F(b->GetProductionAmount());
+    // A finished batch keeps what ran beyond it, and a strike or a fire
+    // stops the cycle but keeps its amount: either is the start of the
+    // next unit and is saved as a running cycle is.
+    if (b->IsProductionRunning() || (b->GetProductionAmount() > 0.0f)) {
+        Line(ps, this, 'SPAM').S(name).F(b->GetProductionAmount());
+    }
     for (int i = 0; i < b->GetNumTasks(); i++) Line(ps, this, 'ADTK').S(name).S(b->GetTask(i));
     if (b->PowerOutActive()) Line(ps, this, 'SBPA').S(name).B(true).Date(b->GetPowerOutStart());
 
@@ -197,6 +204,10 @@ bool GameState::SaveCmds(xPersistServer* ps)
     x_assert(gm->GetLastPayedWage() >= 0);
     Line(ps, this, 'STLW').I(gm->GetLastPayedWage());
     Line(ps, this, 'SMSP').S(gm->GetMiningSpot());
+    // What the residents do not tell: where the town is heading and when
+    // it next moves (a game without them moved up by a step after a load).
+    Population* population = Population::Instance();
+    Line(ps, this, 'STPO').I(population->GetTargetPeople()).I(population->GetDayCount());
 
     for (xRoot* o = infra->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
         this->SaveBuilding(ps, static_cast<Building*>(o));

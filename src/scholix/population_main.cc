@@ -297,5 +297,11 @@ void Population::RecountAfterLoad()
         x_assert(building != 0);
         this->numPeopleInTown += static_cast<Residence*>(building)->GetResidentCount();
     }
+    // A saved game with a target (restored by its population line) had
+    // its people distributed: they count as moved in, for the next
+    // distribution and the workplace ratio of the next update (uncounted,
+    // the first distribution emptied the town's count). A level, or a game
+    // saved before its first update, has distributed no one yet.
+    if (this->targetPeople > 0) this->numPeopleInResidences = this->numPeopleInTown;
     this->CountBuildings();
 }

@@ -1,36 +1,141 @@
 //------------------------------------------------------------------------------
-//  econsim --playthrough: every level saved through the application server
-//  at a day, loaded into a fresh game and run on prints the same days as
-//  the run that went on without the reload.
+//  econsim --playthrough: every level played with its tasks answered,
+//  saved through the application server on a day with open and solved
+//  tasks, loaded into a fresh game in another process and run on, prints
+//  the same days as the run that went on without the reload; and the
+//  answers carry the level to its end.
 //------------------------------------------------------------------------------
 #include "scholix/econsimrun.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace econsimtest;
 
-TEST(EconsimPlaythrough, ReloadedGameRunsOnAsTheSavedOne)
+namespace {
+
+const char* const kDays = "1000";
+
+// The day a line is about ("day 12 | ..."), or 0 for another line.
+int DayOf(const std::string& line)
 {
-    for (const char* level : {"testlevel_0", "testlevel_1", "testlevel_2", "testlevel_3", "testlevel_4"}) {
-        SCOPED_TRACE(level);
-        SimRun r = Econsim({"--playthrough", level, "200", "60", "--reload"});
-        EXPECT_EQ(0, r.status) << r.err;
-        const std::vector<std::string> lines = Lines(r.out);
-        ASSERT_EQ(200u + 1u + 140u + 1u, lines.size());
-        EXPECT_EQ("reload at day 60", lines[200]);
-        EXPECT_EQ(lines[60], lines[201]) << "the first day after the reload";
-        EXPECT_EQ("identical after the reload", lines.back());
-        // The flow is in the line.
-        EXPECT_NE(std::string::npos, lines[0].find(" | events ")) << lines[0];
-        EXPECT_NE(std::string::npos, lines[0].find(" | archived ")) << lines[0];
+    if (line.compare(0, 4, "day ") != 0) return 0;
+    return atoi(line.c_str() + 4);
+}
+
+// The day named by the line starting with the prefix, or 0.
+int DayAfter(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    for (const std::string& l : lines) {
+        if (l.compare(0, prefix.size(), prefix) == 0) return atoi(l.c_str() + prefix.size());
+    }
+    return 0;
+}
+
+// The day lines after that day (the end line included).
+std::vector<std::string> DaysAfter(const std::vector<std::string>& lines, int day)
+{
+    std::vector<std::string> after;
+    for (const std::string& l : lines) {
+        if (DayOf(l) > day) after.push_back(l);
+    }
+    return after;
+}
+
+// The text of a field of the day line ("... | tasks a:x b:y | ..."), empty
+// for an empty field.
+std::string Field(const std::string& line, const std::string& name)
+{
+    const std::string key = " | " + name;
+    const size_t start = line.find(key);
+    if (std::string::npos == start) return "";
+    const size_t from = start + key.size();
+    const std::string field = line.substr(from, line.find(" | ", from) - from);
+    return field.empty() ? field : field.substr(1);
+}
+
+// Tasks are waiting on a building and one was solved after a failed
+// attempt (its event fired positive with one attempt).
+bool OpenAndSolvedTasks(const std::string& line)
+{
+    return !Field(line, "tasks").empty() && (std::string::npos != Field(line, "events").find(",Positive,1)"));
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& l : lines) {
+        if (std::string::npos != l.find(text)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class EconsimPlaythrough : public testing::TestWithParam<const char*> {};
+
+TEST_P(EconsimPlaythrough, ReloadInAnotherProcessRunsOnAsTheSavedGame)
+{
+    const std::string level = GetParam();
+    // A first run finds a day with open tasks where one is solved already.
+    const SimRun probe = Econsim({"--playthrough", level, kDays, kDays});
+    ASSERT_EQ(0, probe.status) << probe.err;
+    const std::vector<std::string> probeLines = Lines(probe.out);
+    int saveDay = 0;
+    for (const std::string& l : probeLines) {
+        if (DayOf(l) && OpenAndSolvedTasks(l)) {
+            saveDay = DayOf(l);
+            break;
+        }
+    }
+    ASSERT_GT(saveDay, 0) << "no day with open and solved tasks:\n" << probe.out;
+
+    // The answers: a failed attempt, then solved; a task without a page
+    // through the event window; the level ends.
+    EXPECT_TRUE(Contains(probeLines, " failed")) << probe.out;
+    EXPECT_TRUE(Contains(probeLines, " solved")) << probe.out;
+    EXPECT_TRUE(Contains(probeLines, " window ")) << probe.out;
+    ASSERT_FALSE(probeLines.empty());
+    EXPECT_EQ("day " + std::to_string(DayOf(probeLines.back())) + " | end of level", probeLines.back());
+
+    const SimRun straight = Econsim({"--playthrough", level, kDays, std::to_string(saveDay)});
+    const SimRun reloaded = Econsim({"--playthrough", level, kDays, std::to_string(saveDay), "--reload"});
+    ASSERT_EQ(0, straight.status) << straight.err;
+    ASSERT_EQ(0, reloaded.status) << reloaded.err;
+    const std::vector<std::string> a = Lines(straight.out);
+    const std::vector<std::string> b = Lines(reloaded.out);
+    // The day of the save may move on to one whose state the saved game
+    // keeps whole; it is the same in both runs.
+    const int saved = DayAfter(a, "saved at day ");
+    EXPECT_GE(saved, saveDay);
+    EXPECT_EQ(saved, DayAfter(b, "saved at day "));
+    EXPECT_EQ(saved, DayAfter(b, "reloaded at day "));
+    EXPECT_EQ(0, DayAfter(a, "reloaded at day "));
+    for (const std::string& l : a) {
+        if (DayOf(l) == saved) {
+            EXPECT_TRUE(OpenAndSolvedTasks(l)) << "saved on: " << l;
+        }
+    }
+    const std::vector<std::string> afterA = DaysAfter(a, saved);
+    const std::vector<std::string> afterB = DaysAfter(b, saved);
+    ASSERT_GT(afterA.size(), 10u);
+    ASSERT_EQ(afterA.size(), afterB.size());
+    for (size_t i = 0; i < afterA.size(); i++) {
+        ASSERT_EQ(afterA[i], afterB[i]) << "the first day that differs after the reload";
     }
 }
 
-TEST(EconsimPlaythrough, UsageErrors)
+INSTANTIATE_TEST_SUITE_P(Levels, EconsimPlaythrough,
+                         testing::Values("testlevel_0", "testlevel_1", "testlevel_2", "testlevel_3", "testlevel_4"));
+
+TEST(EconsimPlaythroughUsage, Errors)
 {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"--playthrough", "testlevel_0", "10"},
                                                {"--playthrough", "testlevel_0", "10", "11"},
+                                               {"--playthrough", "testlevel_0", "x", "1"},
                                                {"--playthrough", "../x", "10", "5"}}) {
-        EXPECT_EQ(2, Econsim(args).status);
+        EXPECT_EQ(2, Econsim(args).status) << args[1] << " " << args[2];
     }
+    EXPECT_EQ(2, Econsim({"--playthrough", "nolevel", "10", "5"}).status);
 }

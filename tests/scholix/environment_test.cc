@@ -52,13 +52,16 @@ TEST_F(EnvironmentTest, TheDriftTurnsBackBeyondFiftyDegrees)
     EXPECT_EQ(1.0f, env->GetWindDrift());
 }
 
-TEST_F(EnvironmentTest, ASeededGeneratorRepeatsTheWind)
+TEST_F(EnvironmentTest, EveryOpenRepeatsTheWindAndTheGameGeneratorIsLeftAlone)
 {
     x_srand(1234);
+    const int next = x_rand();
+    x_srand(1234);
     std::vector<float> first = Frames(0.0, 0.5, 400);
+    EXPECT_EQ(next, x_rand()) << "the wind drew from the game's generator";
     env->Close();
     env->Open();
-    x_srand(1234);
+    x_srand(99);
     std::vector<float> second = Frames(0.0, 0.5, 400);
     EXPECT_EQ(first, second);
     // Two degrees per second at most.

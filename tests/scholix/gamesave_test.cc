@@ -9,6 +9,7 @@
 #include "scholix/infrastructure.h"
 #include "scholix/building.h"
 #include "scholix/renaconsumer.h"
+#include "scholix/population.h"
 #include "scholix/archivemanager.h"
 #include "scholix/eventmanager.h"
 #include "scholix/statisticmanager.h"
@@ -113,6 +114,13 @@ TEST_F(GameSaveTest, WriterConditions)
     B("windrad")->SetStateAt(Structure::Dumb, 77.0);
     B("haus")->SetStateAt(Structure::Build, 70.0);  // still 3 fire points
     static_cast<ReNaConsumer*>(B("rena"))->SetNumConsumedPoints(0);
+    Population::Instance()->SetTargetPeople(9);
+    Population::Instance()->SetDayCount(2);
+    // A batch just finished with a remainder; a cycle that has not begun.
+    B("farm")->SetProductionRunning(false);
+    B("farm")->SetProductionAmount(0.25f);
+    B("gaertnerei")->SetProductionRunning(false);
+    B("gaertnerei")->SetProductionAmount(0.0f);
     game->GetInfrastructure()->MakeBridge(xString("bridge_street"), xString("b"), xString("Street"), xString("north"),
                                           xString("idle"), 42.0, 1, 9, 1, 9);
     AddEvents({"a", "b", "c"});
@@ -137,6 +145,9 @@ TEST_F(GameSaveTest, WriterConditions)
         EXPECT_GT(IndexOf(l, "makebuilding \"wohnhaus_01\" \"haus\" \"north\" \"build\" 70.000000 "), 0);
         EXPECT_EQ(0, Count(l, "setbuildingfirepoints")) << "no fire on a building under construction";
         EXPECT_EQ(0, Count(l, "setrenaconsumerpoints"));
+        EXPECT_EQ(1, Count(l, "setbuildingproductionamount \"farm\" 0.250000"));
+        EXPECT_EQ(IndexOf(l, "setminingspot") + 1, IndexOf(l, "setpopulation 9 2"));
+        EXPECT_EQ(0, Count(l, "setbuildingproductionamount \"gaertnerei\""));
         // The bridge keeps its start time while idle.
         EXPECT_EQ(IndexOf(l, "makestreet \"strasse\" \"s9\"") + 1,
                   IndexOf(l, "makebridge \"bridge_street\" \"b\" \"Street\" \"north\" \"idle\" 42.000000 1 9 1 9"));
@@ -163,6 +174,8 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameScript)
     B("gaertnerei")->AddTask("b");
     GameScore::Instance()->SetYearOfScoreFreeze(2);
     StatisticManager::Instance()->StoreSnapshot();
+    Population::Instance()->SetTargetPeople(17);
+    Population::Instance()->SetDayCount(4);
     const std::string first = SaveText("first.txt");
 
     // Into a fresh game whose event table has the same events.
@@ -173,6 +186,9 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameScript)
     AddEvents({"a", "b", "c"});
     ASSERT_TRUE(game->Load(xString("tmp:first.txt")));
     EXPECT_EQ(first, SaveText("second.txt"));
+    // The town heads where it headed: the next update sees the same target.
+    EXPECT_EQ(17, Population::Instance()->GetTargetPeople());
+    EXPECT_EQ(4, Population::Instance()->GetDayCount());
 }
 
 // A placement in progress is cancelled before the save, so the piece that
@@ -223,6 +239,8 @@ TEST_F(GameSaveTest, BrokenFlowLinesAreRefused)
         {"setgamemasterstate {}", "game master state"},
         {"restoreproductssold {Arbeiter(1),Strom}", "bad first-sale text"},
         {"restoreproductssold {}", "first sales"},
+        {"setpopulation -1 0", "population target"},
+        {"setpopulation 5 7", "days since the population update"},
     };
     const std::string before = SaveText("before.txt");
     for (const auto& c : cases) {

@@ -82,12 +82,31 @@ TEST_F(TickTest, TheTargetMovesTowardsTheWantedPeopleByOneStep)
     for (const Case& c : cases) {
         population->EmptyResidences();
         home->SetResidentCount(c.people);
+        population->SetTargetPeople(0);
         population->RecountAfterLoad();
         population->SetTargetPeople(c.previousTarget);
         gm->SetCurrentWage(c.wage);
         population->UpdateTargetPopulation();
         EXPECT_EQ(c.target, population->GetTargetPeople()) << c.people << " people, wage " << c.wage;
     }
+}
+
+// A saved game restores the target before the recount: its people were
+// distributed, so they stay counted and the workplace share is the real one.
+TEST_F(TickTest, ARestoredTargetKeepsTheTownCounted)
+{
+    Residence* home = WithSpace(Make("wohnhaus_01", "a", "working", 0, 0, 1, 1), 100);
+    home->SetResidentCount(20);
+    population->SetTargetPeople(20);
+    population->RecountAfterLoad();
+    population->Trigger();
+    EXPECT_EQ(20, population->GetNumPeopleInTown());
+    EXPECT_EQ(20, home->GetResidentCount());
+    // No workplaces for 20 people: the share is 0, so at the standard wage
+    // the town wants half its size and shrinks by a step.
+    gm->SetCurrentWage(gm->GetStandardWage());
+    population->UpdateTargetPopulation();
+    EXPECT_EQ(18, population->GetTargetPeople());
 }
 
 TEST_F(TickTest, PeopleMoveIntoTheBestResidencesInTurnAndOutOfTheWorst)
