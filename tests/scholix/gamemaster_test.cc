@@ -359,7 +359,8 @@ TEST(ShippedTables, WorkbooksMatchTheirSources)
         const char* table;
         bool strict;
     } tables[] = {{"globals", true},       {"level", true},          {"locale", true}, {"prices", false},
-                  {"communication", true}, {"productvisuals", true}, {"sound", true}};
+                  {"communication", true}, {"productvisuals", true}, {"sound", true},
+                  {"eventsdata", true},    {"eventslocale", true},   {"tasksets", true}};
     for (const auto& t : tables) {
         const char* table = t.table;
         std::string out = dir.File(std::string(table) + ".xml");
