@@ -175,6 +175,8 @@ public:
     void SetStrikeActive(bool on, const GameTimeStamp& date);
     void SetPowerOutActive(bool on, const GameTimeStamp& date);
     bool Burning() const { return this->burning; }
+    // How many buildings burn (0 lets the day skip looking for fires).
+    static int CountBurning() { return numBurning; }
     bool StrikeActive() const { return this->strikeActive; }
     bool PowerOutActive() const { return this->powerOutActive; }
     const GameTimeStamp& GetFireStart() const { return this->fireStart; }
@@ -247,6 +249,7 @@ private:
     float dayBaseProductivity = 0.0f;
     unsigned daySerial = 0;
     static unsigned daySerialNow;
+    static int numBurning;
     bool productionRunning;
     bool needsStreetConnection;
     xClass* buildingClass;

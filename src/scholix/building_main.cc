@@ -63,6 +63,7 @@ Building::Building()
 
 Building::~Building()
 {
+    if (this->burning) numBurning--;
 }
 
 //------------------------------------------------------------------------------
@@ -264,6 +265,7 @@ float Building::GetSupplyFactor() const
 }
 
 unsigned Building::daySerialNow = 0;
+int Building::numBurning = 0;
 
 void Building::BeginDayPasses()
 {
@@ -600,6 +602,7 @@ void Building::SetFirePoints(int v)
     if (0 == v && this->burning) {
         this->fireSound.Stop();
         this->burning = false;
+        numBurning--;
     }
 }
 
@@ -608,6 +611,7 @@ void Building::SetFirePoints(int v, bool b, const GameTimeStamp& date)
     x_assert(v >= 0);
     this->firePoints = v;
     if (this->IsHomeBuilding()) return;
+    if (b != this->burning) numBurning += b ? 1 : -1;
     this->burning = b;
     this->fireStart = date;
     this->Play(this->fireSound, b);
