@@ -36,12 +36,12 @@ void FetchWalk::RecordUnfetched(Building* b)
     this->current.recorder = b;
 }
 
-bool FetchWalk::AddEntries(int type, const xArray<xRef<ProductDistributionChannel>>& channels)
+bool FetchWalk::AddEntries(int type, ChannelSpan channels)
 {
     const int first = this->entries.Size();
-    const xRef<ProductDistributionChannel>* c = channels.Begin();
-    for (const xRef<ProductDistributionChannel>* const end = channels.End(); c != end; ++c) {
-        Product* e = c->Get()->FindProduct(type);
+    ProductDistributionChannel* const* c = channels.begin;
+    for (ProductDistributionChannel* const* const end = c + channels.size; c != end; ++c) {
+        Product* e = (*c)->FindProduct(type);
         if (e) this->entries.Append(e);
     }
     return this->entries.Size() > first;
@@ -74,7 +74,7 @@ void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, i
     }
 }
 
-void FetchWalk::AddCheckSlot(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels)
+void FetchWalk::AddCheckSlot(int index, Product& stock, ChannelSpan channels)
 {
     x_assert(this->current.recorder);
     const int first = this->entries.Size();
@@ -82,7 +82,7 @@ void FetchWalk::AddCheckSlot(int index, Product& stock, const xArray<xRef<Produc
     this->AddSlot(stock, index, 0.0f, Check, first);
 }
 
-void FetchWalk::AddNeedSlot(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels)
+void FetchWalk::AddNeedSlot(Product& stock, int target, ChannelSpan channels)
 {
     const int first = this->entries.Size();
     // No channel carries the type: the need could never take a unit.
@@ -90,7 +90,7 @@ void FetchWalk::AddNeedSlot(Product& stock, int target, const xArray<xRef<Produc
 }
 
 void FetchWalk::AddMarketStock(Product& entry, int size, float rate,
-                               const xArray<xRef<ProductDistributionChannel>>& channels)
+                               ChannelSpan channels)
 {
     // The want only falls as the stock grows.
     if (Want(size, entry.GetQuantity(), rate) <= 0) return;
