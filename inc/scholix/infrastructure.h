@@ -337,6 +337,14 @@ private:
     mutable xArray<Building*> activeList{0, 256};
     mutable unsigned long long activeRevision = ~0ull;
     mutable StructureRegistry* activeRegistry = nullptr;
+    // The maintenance of the streets and tracks in use: walking thousands
+    // of lanes a day costs more than the rest of the running costs, and
+    // the sum changes only with a state, a lane or a lane's costs (each
+    // moves the state revision).
+    int LaneMaintenance();
+    int laneMaintenance = 0;
+    unsigned long long laneRevision = ~0ull;
+    xRoot* laneNodes[2] = {nullptr, nullptr};
     FetchWalk fetchWalk;
     // The producers, renaturation producers and consumers, idle and
     // working, between two state passes of a day.
