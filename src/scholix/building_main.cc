@@ -507,7 +507,8 @@ int Building::ComputeWorkState()
             this->missing.Append(i);
         }
     }
-    if (this->needsStreetConnection && !this->HasStreetConnection()) ok = false;
+    // The kept street channels, as the day's other passes read them.
+    if (this->needsStreetConnection && (0 == this->StreetSpan().size)) ok = false;
     if (this->IsStockOutFull()) ok = false;
     if (this->GetBaseProductivity() <= 0.0f) ok = false;
     if (!this->missing.IsEmpty() || !this->unfetched.IsEmpty()) ok = false;
