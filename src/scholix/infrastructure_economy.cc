@@ -575,30 +575,35 @@ void Infrastructure::UpdateExportTransports()
     }
 }
 
+void Infrastructure::AddDemand(Building* b)
+{
+    for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
+        const Product& p = b->GetIncomingProduct(k);
+        if (kNoProduct == p.GetType()) continue;
+        x_assert((p.GetType() >= 0) && (p.GetType() < Product::NumProducts));
+        this->dailyDemand[p.GetType()] += p.GetQuantity();
+    }
+}
+
 void Infrastructure::CountDemand()
 {
     const xArray<Building*>& buildings = this->ActiveBuildings();
-    for (int i = 0; i < buildings.Size(); i++) {
-        Building* b = buildings[i];
-        for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
-            const Product& p = b->GetIncomingProduct(k);
-            if (kNoProduct == p.GetType()) continue;
-            x_assert((p.GetType() >= 0) && (p.GetType() < Product::NumProducts));
-            this->dailyDemand[p.GetType()] += p.GetQuantity();
-        }
-    }
+    for (int i = 0; i < buildings.Size(); i++) this->AddDemand(buildings[i]);
 }
 
 // A building that burns down leaves the idle or working list during its
 // update; walking the live list would let the next building slide into
 // its place and miss its day. Both lists are copied before the walk.
-void Infrastructure::DailyUpdatePass()
+void Infrastructure::DailyUpdatePass(bool countDemand)
 {
     const xArray<Building*>& active = this->ActiveBuildings();
     xArray<Building*>& buildings = this->passList;
     buildings.Reset();
     for (int i = 0; i < active.Size(); i++) buildings.Append(active[i]);
-    for (int i = 0; i < buildings.Size(); i++) buildings[i]->DailyUpdate();
+    for (int i = 0; i < buildings.Size(); i++) {
+        if (countDemand) this->AddDemand(buildings[i]);
+        buildings[i]->DailyUpdate();
+    }
 }
 
 void Infrastructure::ProductionPass()
@@ -637,9 +642,8 @@ void Infrastructure::OnNewDay(int)
         this->dailyDemand[t] = 0;
         this->dailyProduction[t] = 0;
     }
-    this->CountDemand();
-
-    this->DailyUpdatePass();
+    // The demand is counted in the same walk as the updates.
+    this->DailyUpdatePass(true);
 
     this->groupListsValid = false;
     this->groupListsInUse = true;
