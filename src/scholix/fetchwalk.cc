@@ -50,13 +50,15 @@ bool FetchWalk::AddEntries(int type, ChannelSpan channels)
 void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry)
 {
     x_assert(this->open);
-    Slot s;
+    // Filled in place: a slot built aside field by field and copied in
+    // whole is read back before its stores have landed, which stalls the
+    // walk's set-up.
+    Slot& s = this->slots.Append(Slot{});
     s.stock = &stock;
     s.target = target;
     s.rate = rate;
     s.firstEntry = firstEntry;
     s.numEntries = this->entries.Size() - firstEntry;
-    this->slots.Append(s);
     // A turn looks at the kinds in this order, so they are added so.
     Record& r = this->current;
     switch (kind) {
@@ -107,7 +109,13 @@ void FetchWalk::End()
     this->open = false;
     const Record& r = this->current;
     if (r.numChecks + r.numNeeds + r.numMarket > 0) {
-        this->records.Append(r);
+        // Field by field, for the same reason as a slot.
+        Record& kept = this->records.Append(Record{});
+        kept.recorder = r.recorder;
+        kept.firstSlot = r.firstSlot;
+        kept.numChecks = r.numChecks;
+        kept.numNeeds = r.numNeeds;
+        kept.numMarket = r.numMarket;
     } else if (r.recorder) {
         r.recorder->unfetched.Clear();
     }
