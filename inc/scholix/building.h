@@ -21,6 +21,8 @@
 #include "scholix/product.h"
 #include "scholix/gametimestamp.h"
 #include "util/xfixedarray.h"
+#include "scholix/fetchwalk.h"
+#include <vector>
 
 class ProductDistributionChannel;
 class FetchWalk;
@@ -175,6 +177,8 @@ public:
     void SetStrikeActive(bool on, const GameTimeStamp& date);
     void SetPowerOutActive(bool on, const GameTimeStamp& date);
     bool Burning() const { return this->burning; }
+    // How many buildings burn (0 lets the day skip looking for fires).
+    static int CountBurning() { return numBurning; }
     bool StrikeActive() const { return this->strikeActive; }
     bool PowerOutActive() const { return this->powerOutActive; }
     const GameTimeStamp& GetFireStart() const { return this->fireStart; }
@@ -207,6 +211,15 @@ public:
 
 protected:
     const xArray<xRef<ProductDistributionChannel>>& GetStreetChannels() const;
+    // The same as plain pointers: the day's passes read them some ten
+    // times a building, so they are copied into the building at its first
+    // pass of the day (and at every call outside the passes).
+    ChannelSpan StreetSpan()
+    {
+        if ((0 == daySerialNow) || (this->streetSerial != daySerialNow)) this->KeepStreets();
+        return ChannelSpan{(this->numStreets <= InlineStreets) ? this->streetsInline : this->streetsMore.data(),
+                           this->numStreets};
+    }
     // Consumes one batch of every incoming good (basic supply stays).
     void ConsumeBatch();
     // The info lines the building kinds share: the specialization's name;
@@ -247,6 +260,15 @@ private:
     float dayBaseProductivity = 0.0f;
     unsigned daySerial = 0;
     static unsigned daySerialNow;
+    // The street channels of StreetSpan, kept in the day's passes of
+    // `streetSerial` (0: none); more than InlineStreets go to streetsMore.
+    void KeepStreets();
+    enum { InlineStreets = 2 };
+    ProductDistributionChannel* streetsInline[InlineStreets] = {nullptr, nullptr};
+    int numStreets = 0;
+    unsigned streetSerial = 0;
+    std::vector<ProductDistributionChannel*> streetsMore;
+    static int numBurning;
     bool productionRunning;
     bool needsStreetConnection;
     xClass* buildingClass;

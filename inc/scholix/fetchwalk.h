@@ -25,12 +25,17 @@
 //  needs took nothing more to want). Entry pointers stay valid for the
 //  pass: nothing is put into a channel while its units are fetched.
 //------------------------------------------------------------------------------
-#include "kernel/xref.h"
 #include "util/xarray.h"
 #include "scholix/product.h"
 
 class ProductDistributionChannel;
 class Building;
+
+// A building's street channels in its order, as plain pointers.
+struct ChannelSpan {
+    ProductDistributionChannel* const* begin;
+    int size;
+};
 
 class FetchWalk {
 public:
@@ -48,20 +53,20 @@ public:
     // channels must offer a unit of it.
     // A stock that holds a unit keeps it (the stocks only grow during a
     // pass), so its check always passes and is left out.
-    void AddCheck(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels)
+    void AddCheck(int index, Product& stock, ChannelSpan channels)
     {
         if (stock.GetQuantity() < 1) this->AddCheckSlot(index, stock, channels);
     }
     // A need: fills `stock` one unit a turn up to `target` from the
     // channels' entries of its type.
     // A need already met stays met and is left out.
-    void AddNeed(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels)
+    void AddNeed(Product& stock, int target, ChannelSpan channels)
     {
         if (stock.GetQuantity() < target) this->AddNeedSlot(stock, target, channels);
     }
     // Market stock: takes one unit a turn while Want(size, quantity, rate)
     // is above 0.
-    void AddMarketStock(Product& entry, int size, float rate, const xArray<xRef<ProductDistributionChannel>>& channels);
+    void AddMarketStock(Product& entry, int size, float rate, ChannelSpan channels);
     // Keeps the record only when it has a slot: a building with nothing
     // to take leaves the walk after its first turn without changing a thing.
     void End();
@@ -97,10 +102,10 @@ private:
 
     // The channel entries of a slot's type, in channel order; false when
     // no channel has one (the slot could never take a unit).
-    void AddCheckSlot(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels);
-    void AddNeedSlot(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels);
+    void AddCheckSlot(int index, Product& stock, ChannelSpan channels);
+    void AddNeedSlot(Product& stock, int target, ChannelSpan channels);
     // Appends the slot's channel entries; false when there are none.
-    bool AddEntries(int type, const xArray<xRef<ProductDistributionChannel>>& channels);
+    bool AddEntries(int type, ChannelSpan channels);
     void AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry);
     // Whether one of the slot's entries offers a unit.
     bool Offered(const Slot& s) const;

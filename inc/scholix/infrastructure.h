@@ -291,7 +291,10 @@ public:
     void PayRunningCosts();
     void UpdateExportTransports();
     void CountDemand();
-    void DailyUpdatePass();
+    // With `countDemand` each building's needs are added to the day's
+    // demand at its update, as CountDemand would before the pass: an
+    // update changes no building's needs and no other building.
+    void DailyUpdatePass(bool countDemand = false);
     void ProductionPass();
     void ReportYearlyEconomy();
     int GetLastYearRevenue() const { return this->lastYearRevenue; }
@@ -337,6 +340,16 @@ private:
     mutable xArray<Building*> activeList{0, 256};
     mutable unsigned long long activeRevision = ~0ull;
     mutable StructureRegistry* activeRegistry = nullptr;
+    // The maintenance of the streets and tracks in use: walking thousands
+    // of lanes a day costs more than the rest of the running costs, and
+    // the sum changes only with a state, a lane or a lane's costs (each
+    // moves the state revision).
+    int LaneMaintenance();
+    // Adds the building's needs to the day's demand.
+    void AddDemand(Building* b);
+    int laneMaintenance = 0;
+    unsigned long long laneRevision = ~0ull;
+    xRoot* laneNodes[2] = {nullptr, nullptr};
     FetchWalk fetchWalk;
     // The producers, renaturation producers and consumers, idle and
     // working, between two state passes of a day.

@@ -63,6 +63,7 @@ Building::Building()
 
 Building::~Building()
 {
+    if (this->burning) numBurning--;
 }
 
 //------------------------------------------------------------------------------
@@ -180,6 +181,7 @@ void Building::AddChannel(int type, ProductDistributionChannel* v)
     x_assert(v != 0);
     x_assert(!this->HasChannel(type, v));
     this->channel[type].Append(xRef<ProductDistributionChannel>(v));
+    this->streetSerial = 0;
 }
 
 bool Building::HasChannel(int type, ProductDistributionChannel* v) const
@@ -199,6 +201,20 @@ ProductDistributionChannel* Building::GetChannel(int type, int i) const
 const xArray<xRef<ProductDistributionChannel>>& Building::GetStreetChannels() const
 {
     return this->channel[Ground::Street];
+}
+
+void Building::KeepStreets()
+{
+    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    const int n = streets.Size();
+    ProductDistributionChannel** to = this->streetsInline;
+    if (n > InlineStreets) {
+        this->streetsMore.resize(n);
+        to = this->streetsMore.data();
+    }
+    for (int c = 0; c < n; c++) to[c] = streets[c].Get();
+    this->numStreets = n;
+    this->streetSerial = daySerialNow;
 }
 
 void Building::ConnectToTile(int z, int x)
@@ -221,6 +237,7 @@ void Building::ConnectToChannels()
     this->GetTerrain();
     this->channel[Ground::Street].Clear();
     this->channel[Ground::Track].Clear();
+    this->streetSerial = 0;
     const int z0 = this->GetFirstCell().GetZ(), z1 = this->GetLastCell().GetZ();
     const int x0 = this->GetFirstCell().GetX(), x1 = this->GetLastCell().GetX();
     // The sides only: corner tiles do not touch the building.
@@ -267,6 +284,7 @@ unsigned Building::daySerialNow = 0;
 // The serial of the last day's passes: it goes on counting while no passes
 // run, so that a value kept on one day is never taken for the next day's.
 static unsigned dayPassesSerial = 0;
+int Building::numBurning = 0;
 
 void Building::BeginDayPasses()
 {
@@ -352,7 +370,7 @@ bool Building::Gate()
 void Building::RequestProducts(int mask)
 {
     if (!this->Gate()) return;
-    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    const ChannelSpan streets = this->StreetSpan();
     const int n = this->incoming.Size();
     const Product* in = this->incoming.Begin();
     const Product* stock = this->stockIn.Begin();
@@ -363,7 +381,7 @@ void Building::RequestProducts(int mask)
         x_assert(open >= 0);
         if (open <= 0) continue;
         // Every channel gets the full open need.
-        for (int c = 0; c < streets.Size(); c++) streets[c]->AddRequest(type, open);
+        for (int c = 0; c < streets.size; c++) streets.begin[c]->AddRequest(type, open);
     }
 }
 
@@ -372,10 +390,10 @@ void Building::OfferProducts()
     x_assert(Producing());
     int remaining = this->stockOut.GetQuantity();
     if (remaining <= 0) return;
-    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    const ChannelSpan streets = this->StreetSpan();
     const int type = this->stockOut.GetType();
-    for (int c = 0; (c < streets.Size()) && (remaining > 0); c++) {
-        ProductDistributionChannel* ch = streets[c].Get();
+    for (int c = 0; (c < streets.size) && (remaining > 0); c++) {
+        ProductDistributionChannel* ch = streets.begin[c];
         // Measured against the whole request, not the part still open, so
         // two producers on one network may together put in more.
         int requested = ch->GetRequestQuantity(type);
@@ -444,7 +462,7 @@ bool Building::TakeProducts(int mask, int flags)
 void Building::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
 {
     if (!this->Gate()) return;
-    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    const ChannelSpan streets = this->StreetSpan();
     const int n = this->incoming.Size();
     const Product* in = this->incoming.Begin();
     Product* stock = this->stockIn.Begin();
@@ -493,7 +511,8 @@ int Building::ComputeWorkState()
             this->missing.Append(i);
         }
     }
-    if (this->needsStreetConnection && !this->HasStreetConnection()) ok = false;
+    // The kept street channels, as the day's other passes read them.
+    if (this->needsStreetConnection && (0 == this->StreetSpan().size)) ok = false;
     if (this->IsStockOutFull()) ok = false;
     if (this->GetBaseProductivity() <= 0.0f) ok = false;
     if (!this->missing.IsEmpty() || !this->unfetched.IsEmpty()) ok = false;
@@ -604,6 +623,7 @@ void Building::SetFirePoints(int v)
     if (0 == v && this->burning) {
         this->fireSound.Stop();
         this->burning = false;
+        numBurning--;
     }
 }
 
@@ -612,6 +632,7 @@ void Building::SetFirePoints(int v, bool b, const GameTimeStamp& date)
     x_assert(v >= 0);
     this->firePoints = v;
     if (this->IsHomeBuilding()) return;
+    if (b != this->burning) numBurning += b ? 1 : -1;
     this->burning = b;
     this->fireStart = date;
     this->Play(this->fireSound, b);

@@ -36,12 +36,12 @@ void FetchWalk::RecordUnfetched(Building* b)
     this->current.recorder = b;
 }
 
-bool FetchWalk::AddEntries(int type, const xArray<xRef<ProductDistributionChannel>>& channels)
+bool FetchWalk::AddEntries(int type, ChannelSpan channels)
 {
     const int first = this->entries.Size();
-    const xRef<ProductDistributionChannel>* c = channels.Begin();
-    for (const xRef<ProductDistributionChannel>* const end = channels.End(); c != end; ++c) {
-        Product* e = c->Get()->FindProduct(type);
+    ProductDistributionChannel* const* c = channels.begin;
+    for (ProductDistributionChannel* const* const end = c + channels.size; c != end; ++c) {
+        Product* e = (*c)->FindProduct(type);
         if (e) this->entries.Append(e);
     }
     return this->entries.Size() > first;
@@ -50,13 +50,15 @@ bool FetchWalk::AddEntries(int type, const xArray<xRef<ProductDistributionChanne
 void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry)
 {
     x_assert(this->open);
-    Slot s;
+    // Filled in place: a slot built aside field by field and copied in
+    // whole is read back before its stores have landed, which stalls the
+    // walk's set-up.
+    Slot& s = this->slots.Append(Slot{});
     s.stock = &stock;
     s.target = target;
     s.rate = rate;
     s.firstEntry = firstEntry;
     s.numEntries = this->entries.Size() - firstEntry;
-    this->slots.Append(s);
     // A turn looks at the kinds in this order, so they are added so.
     Record& r = this->current;
     switch (kind) {
@@ -74,7 +76,7 @@ void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, i
     }
 }
 
-void FetchWalk::AddCheckSlot(int index, Product& stock, const xArray<xRef<ProductDistributionChannel>>& channels)
+void FetchWalk::AddCheckSlot(int index, Product& stock, ChannelSpan channels)
 {
     x_assert(this->current.recorder);
     const int first = this->entries.Size();
@@ -82,7 +84,7 @@ void FetchWalk::AddCheckSlot(int index, Product& stock, const xArray<xRef<Produc
     this->AddSlot(stock, index, 0.0f, Check, first);
 }
 
-void FetchWalk::AddNeedSlot(Product& stock, int target, const xArray<xRef<ProductDistributionChannel>>& channels)
+void FetchWalk::AddNeedSlot(Product& stock, int target, ChannelSpan channels)
 {
     const int first = this->entries.Size();
     // No channel carries the type: the need could never take a unit.
@@ -90,7 +92,7 @@ void FetchWalk::AddNeedSlot(Product& stock, int target, const xArray<xRef<Produc
 }
 
 void FetchWalk::AddMarketStock(Product& entry, int size, float rate,
-                               const xArray<xRef<ProductDistributionChannel>>& channels)
+                               ChannelSpan channels)
 {
     // The want only falls as the stock grows.
     if (Want(size, entry.GetQuantity(), rate) <= 0) return;
@@ -107,7 +109,13 @@ void FetchWalk::End()
     this->open = false;
     const Record& r = this->current;
     if (r.numChecks + r.numNeeds + r.numMarket > 0) {
-        this->records.Append(r);
+        // Field by field, for the same reason as a slot.
+        Record& kept = this->records.Append(Record{});
+        kept.recorder = r.recorder;
+        kept.firstSlot = r.firstSlot;
+        kept.numChecks = r.numChecks;
+        kept.numNeeds = r.numNeeds;
+        kept.numMarket = r.numMarket;
     } else if (r.recorder) {
         r.recorder->unfetched.Clear();
     }

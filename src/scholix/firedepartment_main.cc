@@ -106,6 +106,11 @@ FireDepartment::Sweep::Sweep() : burning(0, 16), departments(0, 16), previous(Cu
     this->serial = ++sweeps;
     StructureRegistry* registry = StructureRegistry::Instance();
     const int states[] = {Idle, Working};
+    // Most days nothing burns anywhere.
+    if (0 == Building::CountBurning()) {
+        CurrentSweep = this;
+        return;
+    }
     for (int state : states) {
         for (int i = 0; i < registry->CountBuildingsByState(state); i++) {
             Building* building = registry->GetBuildingByState(state, i);

@@ -513,6 +513,31 @@ static int ChargeMaintenance(Structure* s, GameScore* score, StatisticManager* s
     return costs;
 }
 
+// Streets and tracks in use, like the buildings: idle or working.
+int Infrastructure::LaneMaintenance()
+{
+    xRoot* lanes[] = {this->GetStreets(), this->GetTracks()};
+    if ((this->laneRevision == Structure::GetStateRevision()) && (this->laneNodes[0] == lanes[0]) &&
+        (this->laneNodes[1] == lanes[1])) {
+        return this->laneMaintenance;
+    }
+    int sum = 0;
+    for (xRoot* node : lanes) {
+        for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) {
+            Structure* s = static_cast<Structure*>(c);
+            if ((Structure::Idle != s->GetState()) && (Structure::Working != s->GetState())) continue;
+            const int costs = s->GetMaintenanceCosts();
+            x_assert(costs >= 0);
+            sum += costs;
+        }
+    }
+    this->laneMaintenance = sum;
+    this->laneRevision = Structure::GetStateRevision();
+    this->laneNodes[0] = lanes[0];
+    this->laneNodes[1] = lanes[1];
+    return sum;
+}
+
 // Bridges cost nothing to keep.
 void Infrastructure::PayRunningCosts()
 {
@@ -521,16 +546,14 @@ void Infrastructure::PayRunningCosts()
     int total = 0;
     const xArray<Building*>& buildings = this->ActiveBuildings();
     for (int i = 0; i < buildings.Size(); i++) total += ChargeMaintenance(buildings[i], score, statistics);
-    // Streets and tracks in use, like the buildings: idle or working.
-    xRoot* lanes[] = {this->GetStreets(), this->GetTracks()};
-    for (xRoot* node : lanes) {
-        for (xRoot* c = node->GetHead(); c; c = c->GetSucc()) {
-            Structure* s = static_cast<Structure*>(c);
-            if ((Structure::Idle == s->GetState()) || (Structure::Working == s->GetState())) {
-                total += ChargeMaintenance(s, score, statistics);
-            }
-        }
+    // The lanes' costs are charged as one sum: money and statistics are
+    // whole numbers, so the sum leaves both as the lanes one by one would.
+    const int lanes = this->LaneMaintenance();
+    if (lanes > 0) {
+        score->SubtractMoney(lanes);
+        statistics->AddMaintenanceCosts(lanes);
     }
+    total += lanes;
     if (total > 0) {
         xString text(Localize("operating costs paid"));
         text.Append(": ");
@@ -552,30 +575,35 @@ void Infrastructure::UpdateExportTransports()
     }
 }
 
+void Infrastructure::AddDemand(Building* b)
+{
+    for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
+        const Product& p = b->GetIncomingProduct(k);
+        if (kNoProduct == p.GetType()) continue;
+        x_assert((p.GetType() >= 0) && (p.GetType() < Product::NumProducts));
+        this->dailyDemand[p.GetType()] += p.GetQuantity();
+    }
+}
+
 void Infrastructure::CountDemand()
 {
     const xArray<Building*>& buildings = this->ActiveBuildings();
-    for (int i = 0; i < buildings.Size(); i++) {
-        Building* b = buildings[i];
-        for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
-            const Product& p = b->GetIncomingProduct(k);
-            if (kNoProduct == p.GetType()) continue;
-            x_assert((p.GetType() >= 0) && (p.GetType() < Product::NumProducts));
-            this->dailyDemand[p.GetType()] += p.GetQuantity();
-        }
-    }
+    for (int i = 0; i < buildings.Size(); i++) this->AddDemand(buildings[i]);
 }
 
 // A building that burns down leaves the idle or working list during its
 // update; walking the live list would let the next building slide into
 // its place and miss its day. Both lists are copied before the walk.
-void Infrastructure::DailyUpdatePass()
+void Infrastructure::DailyUpdatePass(bool countDemand)
 {
     const xArray<Building*>& active = this->ActiveBuildings();
     xArray<Building*>& buildings = this->passList;
     buildings.Reset();
     for (int i = 0; i < active.Size(); i++) buildings.Append(active[i]);
-    for (int i = 0; i < buildings.Size(); i++) buildings[i]->DailyUpdate();
+    for (int i = 0; i < buildings.Size(); i++) {
+        if (countDemand) this->AddDemand(buildings[i]);
+        buildings[i]->DailyUpdate();
+    }
 }
 
 void Infrastructure::ProductionPass()
@@ -614,9 +642,8 @@ void Infrastructure::OnNewDay(int)
         this->dailyDemand[t] = 0;
         this->dailyProduction[t] = 0;
     }
-    this->CountDemand();
-
-    this->DailyUpdatePass();
+    // The demand is counted in the same walk as the updates.
+    this->DailyUpdatePass(true);
 
     this->groupListsValid = false;
     this->groupListsInUse = true;

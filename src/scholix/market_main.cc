@@ -66,13 +66,13 @@ void Market::RequestProducts(int mask)
 {
     Producer::RequestProducts(mask);
     if (this->transportRate <= 0.0f) return;
-    const xArray<xRef<ProductDistributionChannel>>& streets = this->GetStreetChannels();
+    const ChannelSpan streets = this->StreetSpan();
     for (int i = 0; i < this->stock.Size(); i++) {
         const int type = this->stock[i].GetType();
         if (0 == (mask & (1 << type))) continue;
         const int want = this->Want(this->stock[i]);
         if (want <= 0) continue;
-        for (int c = 0; c < streets.Size(); c++) streets[c]->AddRequest(type, want);
+        for (int c = 0; c < streets.size; c++) streets.begin[c]->AddRequest(type, want);
     }
 }
 
@@ -82,10 +82,11 @@ void Market::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
 {
     Producer::AddFetchSlots(walk, mask, recording);
     if (recording || (this->transportRate <= 0.0f)) return;
+    const ChannelSpan streets = this->StreetSpan();
     for (int i = 0; i < this->stock.Size(); i++) {
         Product& entry = this->stock[i];
         if (0 == (mask & (1 << entry.GetType()))) continue;
-        walk.AddMarketStock(entry, this->stockSize, this->transportRate, this->GetStreetChannels());
+        walk.AddMarketStock(entry, this->stockSize, this->transportRate, streets);
     }
 }
 

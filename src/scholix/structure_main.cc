@@ -51,6 +51,8 @@ unsigned long long Structure::stateRevision = 0;
 Structure::~Structure()
 {
     numInState[this->state]--;
+    // Kept lists and sums of the structures in a state lose one.
+    StatesChanged();
     if (this->levelRendererElement.IsLinked() && LevelRenderer::HasInstance()) {
         LevelRenderer::Instance()->RemoveStructure(this);
     }
@@ -530,6 +532,8 @@ void Structure::SetMaintenanceCosts(int v)
 {
     x_assert(v >= 0);
     this->maintenanceCosts = v;
+    // The kept sum of the lanes' costs is worked out again.
+    StatesChanged();
 }
 
 int Structure::GetMaintenanceCosts() const

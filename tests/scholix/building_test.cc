@@ -803,3 +803,38 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
     EXPECT_EQ(3, kinds[2]);
     EXPECT_EQ(15, kinds[3]);
 }
+
+// The day's passes read a building's street channels from a copy kept in
+// the building: a channel added in the passes, a fourth beyond the kept
+// places and a list cleared by a new connection all count at once.
+TEST_F(BuildingTest, RequestsReachTheStreetChannelsAsTheyAreNow)
+{
+    Building* b = Make("consumer", "school");
+    // An input of 2 a day asks for a fill up to 4.
+    b->AddIncomingProduct(Of(Bread, 2));
+    std::vector<ProductDistributionChannel*> channels;
+    for (const char* name : {"a", "b", "c", "d"}) channels.push_back(Channel(name));
+    auto requests = [&]() {
+        std::vector<int> r;
+        for (ProductDistributionChannel* ch : channels) r.push_back(ch->GetRequestQuantity(Product(Bread)));
+        for (ProductDistributionChannel* ch : channels) ch->ClearRequests();
+        return r;
+    };
+    Building::BeginDayPasses();
+    b->AddChannel(Ground::Street, channels[0]);
+    b->RequestProducts(AllProducts);
+    EXPECT_EQ((std::vector<int>{4, 0, 0, 0}), requests());
+    for (int i = 1; i < 4; i++) b->AddChannel(Ground::Street, channels[i]);
+    b->RequestProducts(AllProducts);
+    EXPECT_EQ((std::vector<int>{4, 4, 4, 4}), requests());
+    b->SetState(Structure::Idle);
+    b->ConnectToChannels();
+    b->RequestProducts(AllProducts);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), requests());
+    Building::EndDayPasses();
+    b->AddChannel(Ground::Street, channels[2]);
+    b->RequestProducts(AllProducts);
+    EXPECT_EQ((std::vector<int>{0, 0, 4, 0}), requests());
+    b->Release();
+    for (ProductDistributionChannel* ch : channels) ch->Release();
+}

@@ -92,11 +92,10 @@ TEST_F(ChannelTest, TheFetchWalkSharesUnitsInRoundsAndEndsRecordsByTheirLastTurn
     c2->AddProduct(Of(0, 1));
     c3->AddProduct(Of(0, 1));
     c3->AddProduct(Of(5, 9));
-    xArray<xRef<ProductDistributionChannel>> first(0, 4), both(0, 4), market(0, 4);
-    first.Append(xRef<ProductDistributionChannel>(c1));
-    both.Append(xRef<ProductDistributionChannel>(c1));
-    both.Append(xRef<ProductDistributionChannel>(c2));
-    market.Append(xRef<ProductDistributionChannel>(c3));
+    ProductDistributionChannel* const firstList[] = {c1};
+    ProductDistributionChannel* const bothList[] = {c1, c2};
+    ProductDistributionChannel* const marketList[] = {c3};
+    const ChannelSpan first{firstList, 1}, both{bothList, 2}, market{marketList, 1};
     Product a = Of(0, 0), b = Of(0, 0), m = Of(0, 0), goods = Of(5, 0), met = Of(0, 2);
     // A market's units count as produced.
     auto* statistics = static_cast<StatisticManager*>(ks->New("statisticmanager", "/game/game/statistic"));

@@ -175,6 +175,33 @@ TEST_F(PaymentTest, WagesAndRunningCostsFallDueByTheDayCount)
     EXPECT_EQ(10, gm->GetLastPayedWage());
 }
 
+// The lanes' costs are kept as one sum between payments: a lane's new
+// costs, a lane finished, one torn down and one removed count at the next.
+TEST_F(PaymentTest, RunningCostsFollowEveryChangeOfTheLanes)
+{
+    Prepare();
+    xRoot* streetPiece = infra->GetStreets()->Find("piece");
+    Structure* track = static_cast<Structure*>(infra->GetTracks()->Find("piece"));
+    ASSERT_TRUE(streetPiece && track);
+    Structure* building = static_cast<Structure*>(streetPiece);
+    auto costs = [&]() {
+        const int before = score->GetMoney();
+        infra->PayRunningCosts();
+        return before - score->GetMoney();
+    };
+    EXPECT_EQ(104, costs());
+    track->SetMaintenanceCosts(5);
+    EXPECT_EQ(106, costs());
+    building->SetState(Structure::Idle);
+    EXPECT_EQ(109, costs());
+    track->SetState(Structure::TearDown);
+    EXPECT_EQ(104, costs());
+    building->Release();
+    EXPECT_EQ(101, costs());
+    EXPECT_EQ(104 + 106 + 109 + 104 + 101,
+              statistics->GetCurrentSnapshot().GetAttribute(StatisticSnapshot::MaintenanceCosts));
+}
+
 TEST_F(PaymentTest, NoWorkersNoWageMessageButTheWageIsRecorded)
 {
     SetDayCount(7);

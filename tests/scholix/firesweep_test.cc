@@ -63,3 +63,38 @@ TEST_F(KindsTest, TheFireSweepEndsAsEachDepartmentInTurn)
         }
     }
 }
+
+// The sweep skips its search for fires while the count of burning buildings
+// is 0, so the count follows every fire: one that starts twice counts once,
+// one put out or burnt with its building no longer counts. The sweep still
+// finds a fire after others went out.
+TEST_F(KindsTest, TheBurningCountFollowsEveryFire)
+{
+    const int before = Building::CountBurning();
+    Building* a = Make("consumer", "a");
+    Building* b = Make("consumer", "b");
+    a->SetFootprint(1, 1);
+    a->SetState(Structure::Idle);
+    registry->RegisterBuilding(a);
+    a->SetFirePoints(2500, true, GameTimeStamp());
+    a->SetFirePoints(2500, true, GameTimeStamp());
+    b->SetFirePoints(100, true, GameTimeStamp());
+    EXPECT_EQ(before + 2, Building::CountBurning());
+    b->SetFirePoints(0);
+    b->SetFirePoints(0);
+    EXPECT_EQ(before + 1, Building::CountBurning());
+    b->SetFirePoints(100, true, GameTimeStamp());
+    b->Release();
+    EXPECT_EQ(before + 1, Building::CountBurning());
+
+    FireDepartment* fd = static_cast<FireDepartment*>(Make("firedepartment", "fd"));
+    fd->SetState(Structure::Working);
+    registry->RegisterBuilding(fd);
+    {
+        FireDepartment::Sweep fires;
+        fd->ProduceProducts();
+    }
+    EXPECT_EQ(1500, a->GetFirePoints());
+    a->SetFirePoints(0);
+    EXPECT_EQ(before, Building::CountBurning());
+}
