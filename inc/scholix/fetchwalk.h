@@ -100,8 +100,9 @@ private:
     };
     enum SlotKind { Check, Need, MarketStock };
 
-    // The channel entries of a slot's type, in channel order; false when
-    // no channel has one (the slot could never take a unit).
+    // A stock the recording fetch checks (index: its input), and a need
+    // the walk fills up to its target; a need no channel carries is left
+    // out, since it could never take a unit.
     void AddCheckSlot(int index, Product& stock, ChannelSpan channels);
     void AddNeedSlot(Product& stock, int target, ChannelSpan channels);
     // Appends the slot's channel entries; false when there are none.

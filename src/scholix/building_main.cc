@@ -357,9 +357,10 @@ int Building::FetchTarget(const Product& in)
 
 int Building::OpenNeed(int i) const
 {
-    int numNeeded = FetchTarget(this->incoming[i]) - this->stockIn[i].GetQuantity();
-    x_assert(numNeeded >= 0);
-    return numNeeded;
+    // A stock above the target (a level or saved game may set one, an
+    // upgrade may lower the need) needs nothing.
+    const int numNeeded = FetchTarget(this->incoming[i]) - this->stockIn[i].GetQuantity();
+    return numNeeded > 0 ? numNeeded : 0;
 }
 
 bool Building::Gate()
@@ -377,8 +378,8 @@ void Building::RequestProducts(int mask)
     for (int i = 0; i < n; i++) {
         const int type = in[i].GetType();
         if (0 == (mask & (1 << type))) continue;
+        // A stock above the target asks for nothing.
         const int open = FetchTarget(in[i]) - stock[i].GetQuantity();
-        x_assert(open >= 0);
         if (open <= 0) continue;
         // Every channel gets the full open need.
         for (int c = 0; c < streets.size; c++) streets.begin[c]->AddRequest(type, open);
@@ -410,7 +411,6 @@ void Building::OfferProducts()
 bool Building::CanFetchProducts(int mask, int flags)
 {
     if (!this->Gate()) return false;
-    if (flags & 1) return true;
     if (flags & 2) this->unfetched.Clear();
     const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
     bool available = true;

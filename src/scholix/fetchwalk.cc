@@ -171,7 +171,6 @@ bool FetchWalk::Turn(int k)
     bool more = false;
     for (; s != needsEnd; ++s) {
         const int open = s->target - s->stock->GetQuantity();
-        x_assert(open >= 0);
         if ((open > 0) && this->TakeUnit(*s)) {
             Structure::EconomyChanged();
             if (open - 1 > 0) more = true;

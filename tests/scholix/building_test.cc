@@ -92,6 +92,26 @@ TEST_F(BuildingTest, EveryStreetChannelGetsTheWholeOpenNeed)
     EXPECT_EQ(0, track->GetNumRequestEntries());
 }
 
+// A level line may fill a stock beyond what the building would fetch
+// itself: it then asks for and takes nothing of that good.
+TEST_F(BuildingTest, AStockAboveItsTargetAsksForAndTakesNothing)
+{
+    Building* b = Make("producer", "bakery");
+    b->SetState(Structure::Working);
+    b->AddIncomingProduct(Of(Grain, 2));
+    b->SetOutgoingProduct(Of(Bread, 2));
+    b->SetStockInQuantity(Grain, 1000);
+    ProductDistributionChannel* ch = Channel("a");
+    b->AddChannel(Ground::Street, ch);
+    ch->AddProduct(Of(Grain, 10));
+
+    b->RequestProducts(AllProducts);
+    EXPECT_EQ(0, ch->GetRequestQuantity(Product(Grain)));
+    for (int flags : {1, 2, 4}) b->FetchProducts(AllProducts, flags);
+    EXPECT_EQ(1000, b->GetStockIn(0).GetQuantity());
+    EXPECT_EQ(10, ch->GetProductQuantity(Product(Grain)));
+}
+
 TEST_F(BuildingTest, OffersAreMeasuredAgainstTheWholeRequest)
 {
     ProductDistributionChannel* a = Channel("a");
