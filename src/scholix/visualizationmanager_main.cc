@@ -143,10 +143,7 @@ bool VisualizationManager::CreateVisualization(int productType)
     }
     if (0 == candidates.Size()) return false;
 
-    // The constants of the game's generator, on a state of our own.
-    this->pickState = this->pickState * 214013u + 2531011u;
-    const int pick = (int)((this->pickState >> 16) & X_RAND_MAX);
-    const ProductVisualizationDescription& chosen = descs[candidates[pick % candidates.Size()]];
+    const ProductVisualizationDescription& chosen = descs[candidates[x_rand(this->pickState) % candidates.Size()]];
     switch (chosen.GetDriveWayType()) {
     case ProductVisualizationDescription::Street:
     case ProductVisualizationDescription::Air:
