@@ -46,6 +46,9 @@ float x_saturate(float val);
 #define X_RAND_MAX 0x7fff
 int x_rand();
 void x_srand(uint seed);
+// The same generator on a state of the caller's own (for draws that must
+// not move the game's sequence).
+int x_rand(uint32_t& state);
 
 // Broken invariants end the program. The checks stay on in every build.
 #define x_assert(exp) \

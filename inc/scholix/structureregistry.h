@@ -8,8 +8,9 @@
 //  priority and by class. Streets, tracks and bridges are not registered.
 //
 //  Lists keep their order: registration appends (priority inserts before
-//  the first smaller priority), a state change appends to the new state's
-//  list, a removal closes the gap. A building is filed under its own class
+//  the first smaller priority), a state list keeps the order of
+//  registration whatever the order of state changes (as a loaded game
+//  rebuilds it), a removal closes the gap. A building is filed under its own class
 //  only, not under the classes it derives from; a class once seen stays.
 //  The registry is not saved: a loaded game registers its buildings again.
 //  Every failure is a broken invariant and ends the program.
@@ -18,6 +19,7 @@
 #include "kernel/xref.h"
 #include "util/xarray.h"
 #include "util/xfixedarray.h"
+#include <unordered_map>
 
 class Building;
 
@@ -51,6 +53,7 @@ private:
     static Building* Live(const List& list, int i);
     int ClassIndex(const xClass* clazz) const;
     void Remove(List& list, Building* v, const char* message);
+    void InsertByState(Building* v);
 
     xFixedArray<List> bySpecialization;
     xFixedArray<List> byState;
@@ -60,6 +63,9 @@ private:
     // The daily passes ask for one class many times in a row; classes are
     // never dropped, so the last one found stays where it was.
     mutable int lastClassIndex = -1;
+    // The order of registration, which the state lists keep.
+    std::unordered_map<const Building*, unsigned> serials;
+    unsigned nextSerial = 0;
 };
 
 #endif

@@ -21,7 +21,8 @@
 //
 //  This version keeps the targets, the lists of live visualizations per
 //  product type (each as the description it was made from) and the live
-//  track and water counts, and counts the game's calls. The visualizations
+//  track and water counts, and counts the game's calls. The random picks
+//  come from a generator of the manager's own, not the game's. The visualizations
 //  do not move, end their trips or draw yet: that comes with the world
 //  view.
 //------------------------------------------------------------------------------
@@ -80,6 +81,10 @@ private:
     int numTrainViz;
     int numWaterViz;
     Calls calls;
+    // The visualizations are not saved, so a loaded game makes others
+    // than the saved one had; they draw from a generator of their own so
+    // that the game's (strikes, fires, events) runs on the same.
+    uint32_t pickState = 1;
 };
 
 #endif

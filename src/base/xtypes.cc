@@ -222,10 +222,15 @@ float x_saturate(float val)
 // that a seed gives the same sequence on every platform.
 static uint32_t x_randState = 1;
 
+int x_rand(uint32_t& state)
+{
+    state = state * 214013u + 2531011u;
+    return (int)((state >> 16) & X_RAND_MAX);
+}
+
 int x_rand()
 {
-    x_randState = x_randState * 214013u + 2531011u;
-    return (int)((x_randState >> 16) & X_RAND_MAX);
+    return x_rand(x_randState);
 }
 
 void x_srand(uint seed)

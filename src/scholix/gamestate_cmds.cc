@@ -214,13 +214,15 @@ static void n_setminingspot(void* o, xCmd* cmd)
 
 // The population's target and the days since its last update: neither
 // follows from the residents, and without them the first update after a
-// load grew the town by a full step whatever the wage.
+// load grew the town by a full step whatever the wage. A town that shrinks
+// to a handful of people steps its target below 0 (then no one moves in);
+// any target is kept as it was saved.
 static void n_setpopulation(void*, xCmd* cmd)
 {
     const int target = cmd->In()->GetI();
     const int days = cmd->In()->GetI();
     Population* population = Need(cmd, Population::HasInstance() ? Population::Instance() : nullptr, "population");
-    if (!population || !x_cmdrange(cmd, target, 0, INT32_MAX, "population target") ||
+    if (!population ||
         !x_cmdrange(cmd, days, 0, population->GetUpdateDays() - 1, "days since the population update")) {
         return;
     }

@@ -119,6 +119,8 @@ static int ProductArg(xCmd* cmd, const char* key)
 }
 
 // A game date of the last four arguments (system time, year, month, day).
+// A stamp taken from the running clock carries day 1..28, one made from a
+// day count 0..27: a strike started on the 28th is saved with day 28.
 static bool DateArg(xCmd* cmd, GameTimeStamp& date)
 {
     double t = cmd->In()->GetF();
@@ -126,7 +128,7 @@ static bool DateArg(xCmd* cmd, GameTimeStamp& date)
     int month = cmd->In()->GetI();
     int day = cmd->In()->GetI();
     if (!x_cmdrange(cmd, t, 0.0, DBL_MAX, "start time") || !x_cmdrange(cmd, year, 0, kMaxYear, "year") ||
-        !x_cmdrange(cmd, month, 0, 12, "month") || !x_cmdrange(cmd, day, 0, 27, "day")) {
+        !x_cmdrange(cmd, month, 0, 12, "month") || !x_cmdrange(cmd, day, 0, GameTimeStamp::DaysPerMonth, "day")) {
         return false;
     }
     date = GameTimeStamp(t, year, month, day);

@@ -77,9 +77,9 @@ void StructureRegistry::RegisterBuilding(Building* v)
     if (IndexOf(specList, v) >= 0) x_error(kAlreadyRegistered);
     specList.Append(xRef<Building>(v));
 
-    List& state = this->byState[v->GetState()];
-    if (IndexOf(state, v) >= 0) x_error(kAlreadyRegistered);
-    state.Append(xRef<Building>(v));
+    if (IndexOf(this->byState[v->GetState()], v) >= 0) x_error(kAlreadyRegistered);
+    this->serials[v] = this->nextSerial++;
+    this->InsertByState(v);
 
     if (IndexOf(this->byPriority, v) >= 0) x_error(kAlreadyRegistered);
     const int priority = v->GetPriority();
@@ -125,6 +125,7 @@ void StructureRegistry::UnregisterBuilding(Building* v)
     if (classIndex < 0) x_error("StructureRegistry::RemoveBuildingFromClassArray(): Don't found building!\n");
     this->Remove(this->buildingsByClass[classIndex], v,
                  "StructureRegistry::RemoveBuildingFromClassArray(): Don't found building!\n");
+    this->serials.erase(v);
     x_assert(!this->BuildingRegistered(v));
 }
 
@@ -135,7 +136,20 @@ void StructureRegistry::ChangeBuildingState(int previous, Building* v)
     Structure::StatesChanged();
     this->Remove(this->byState[previous], v,
                  "StructureRegistry::RemoveBuildingFromStateArrays(): Don't found building!\n");
-    this->byState[v->GetState()].Append(xRef<Building>(v));
+    this->InsertByState(v);
+}
+
+// A loaded game registers its buildings in the town's order and knows
+// nothing of the order in which they changed state before the save; the
+// daily update, strikes and the workers follow these lists, so each one
+// keeps the order of registration, which is the town's order in both.
+void StructureRegistry::InsertByState(Building* v)
+{
+    List& list = this->byState[v->GetState()];
+    const unsigned serial = this->serials.at(v);
+    int at = list.Size();
+    while ((at > 0) && (this->serials.at(list[at - 1].get_unsafe()) > serial)) at--;
+    list.Insert(at, xRef<Building>(v));
 }
 
 int StructureRegistry::CountBuildingsByState(int v) const

@@ -143,7 +143,7 @@ bool VisualizationManager::CreateVisualization(int productType)
     }
     if (0 == candidates.Size()) return false;
 
-    const ProductVisualizationDescription& chosen = descs[candidates[x_rand() % candidates.Size()]];
+    const ProductVisualizationDescription& chosen = descs[candidates[x_rand(this->pickState) % candidates.Size()]];
     switch (chosen.GetDriveWayType()) {
     case ProductVisualizationDescription::Street:
     case ProductVisualizationDescription::Air:

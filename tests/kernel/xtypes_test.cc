@@ -276,6 +276,19 @@ TEST(Random, SeededSequence)
     }
 }
 
+// A generator on the caller's state gives the same sequence and leaves
+// the game's one where it was.
+TEST(Random, OwnStateLeavesTheSequenceAlone)
+{
+    x_srand(1);
+    uint32_t own = 1;
+    EXPECT_EQ(41, x_rand(own));
+    EXPECT_EQ(18467, x_rand(own));
+    EXPECT_EQ(41, x_rand());
+    EXPECT_EQ(6334, x_rand(own));
+    EXPECT_EQ(18467, x_rand());
+}
+
 TEST(CodePage, RoundTrip)
 {
     const char cp[] = "Gr\xFC\xDF" "e \x80 \xC4\xD6\xDC \x84x\x93";

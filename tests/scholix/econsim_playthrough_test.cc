@@ -8,6 +8,7 @@
 #include "scholix/econsimrun.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,51 @@ TEST_P(EconsimPlaythrough, ReloadInAnotherProcessRunsOnAsTheSavedGame)
 
 INSTANTIATE_TEST_SUITE_P(Levels, EconsimPlaythrough,
                          testing::Values("testlevel_0", "testlevel_1", "testlevel_2", "testlevel_3", "testlevel_4"));
+
+// With wages far below the standard buildings strike: which one the die
+// picks follows the order of the daily update and the game's generator,
+// which a loaded game must hold as the saved one did. The cases: strikes
+// picked after the save with the generator drawn on by the monthly
+// visualizations before it; a strike that started on the 28th of a month
+// saved; a town shrunk to nobody, whose population target is below 0,
+// saved; idle and working buildings whose state changes came in another
+// order than the town's.
+TEST(EconsimPlaythroughStrikes, ReloadInAnotherProcessStrikesTheSameBuildings)
+{
+    struct {
+        const char* level;
+        const char* days;
+        const char* saveDay;
+        const char* scenario;
+    } cases[] = {{"testlevel_1", "200", "89", "lowwage.txt"},
+                 {"testlevel_0", "100", "60", "lowwage.txt"},
+                 {"testlevel_2", "140", "130", "nowage.txt"},
+                 {"testlevel_0", "120", "89", "nowage.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " saved on day " + c.saveDay);
+        const std::string scenario = std::string(X_TEST_DATA_DIR "/scenario/") + c.scenario;
+        const SimRun straight = Econsim({"--playthrough", c.level, c.days, c.saveDay, "--scenario", scenario});
+        const SimRun reloaded =
+            Econsim({"--playthrough", c.level, c.days, c.saveDay, "--reload", "--scenario", scenario});
+        ASSERT_EQ(0, straight.status) << straight.err;
+        ASSERT_EQ(0, reloaded.status) << reloaded.err;
+        const std::vector<std::string> a = Lines(straight.out);
+        const std::vector<std::string> b = Lines(reloaded.out);
+        const int saved = DayAfter(a, "saved at day ");
+        ASSERT_GT(saved, 0) << straight.out;
+        EXPECT_EQ(saved, DayAfter(b, "reloaded at day "));
+        const std::vector<std::string> afterA = DaysAfter(a, saved);
+        const std::vector<std::string> afterB = DaysAfter(b, saved);
+        std::set<std::string> strikes;
+        for (const std::string& l : a) strikes.insert(Field(l, "strikes"));
+        strikes.erase("");
+        EXPECT_FALSE(strikes.empty()) << straight.out;
+        ASSERT_EQ(afterA.size(), afterB.size());
+        for (size_t i = 0; i < afterA.size(); i++) {
+            ASSERT_EQ(afterA[i], afterB[i]) << "the first day that differs after the reload";
+        }
+    }
+}
 
 TEST(EconsimPlaythroughUsage, Errors)
 {

@@ -239,7 +239,7 @@ TEST_F(GameSaveTest, BrokenFlowLinesAreRefused)
         {"setgamemasterstate {}", "game master state"},
         {"restoreproductssold {Arbeiter(1),Strom}", "bad first-sale text"},
         {"restoreproductssold {}", "first sales"},
-        {"setpopulation -1 0", "population target"},
+        {"setpopulation 5 -1", "days since the population update"},
         {"setpopulation 5 7", "days since the population update"},
     };
     const std::string before = SaveText("before.txt");

@@ -479,6 +479,8 @@ TEST_F(InfrastructureTest, CommandsBuildAndRefuseBadLines)
                     "makebridge bridge_street b Street south idle 0 0 2 4 2; " + I +
                     "setbuildingstockout m 2; " + I + "setmarketstock m Brot 5; " + I +
                     "setbuildingfirepoints m 3 false 10 1 2 3; " + I + "lookathomebuilding"));
+    // A strike started on the 28th keeps the running clock's day.
+    ASSERT_TRUE(Tcl(I + "setbuildingstrikeactive m true 10 1 2 28; " + I + "setbuildingstrikeactive m false 0 0 0 0"));
     EXPECT_TRUE(infra->FindBuilding(xString("m")));
     EXPECT_TRUE(Tile(6, 7).GetStructure());
     auto* bridge = static_cast<Bridge*>(infra->GetBridges()->Find("b"));
@@ -514,7 +516,7 @@ TEST_F(InfrastructureTest, CommandsBuildAndRefuseBadLines)
         {"addtask m {}", "task"},
         {"setbuildingfirepoints m -1 true 0 0 1 1", "fire points"},
         {"setbuildingstrikeactive m true 0 0 13 1", "month"},
-        {"setbuildingpoweroutactive m true 0 0 1 28", "day"},
+        {"setbuildingpoweroutactive m true 0 0 1 29", "day"},
         {"setbuildingproductionamount m -0.5", "production amount"},
         {"setmarketstock nirgendwo Brot 1", "no market 'nirgendwo'"},
         {"setmarketstock m Arbeiter 1", "keeps no 'Arbeiter'"},

@@ -79,24 +79,32 @@ TEST_F(RegistryTest, BuildingsAreFiledUnderTheirOwnClassOnly)
                    "i >= 0 && i < this->buildingsByClass\\[classIndex\\].Size\\(\\)");
 }
 
-TEST_F(RegistryTest, StateChangesMoveBuildingsToTheEndOfTheirNewList)
+// A loaded game files its buildings by registration alone, so the state
+// lists must not depend on the order of state changes.
+TEST_F(RegistryTest, StateListsKeepTheOrderOfRegistration)
 {
     Building* a = Registered("consumer", "a");
     Registered("consumer", "b");
     Registered("consumer", "c");
     Building* w = Registered("consumer", "w", Structure::Working);
-    Registered("consumer", "x", Structure::Working);
+    Building* x = Registered("consumer", "x", Structure::Working);
 
     registry->UnregisterBuilding(a);
     EXPECT_EQ((std::vector<std::string>{"b", "c"}), Names(Structure::Idle));
 
+    x->SetState(Structure::Idle);
     w->SetState(Structure::Idle);
+    EXPECT_EQ((std::vector<std::string>{"b", "c", "w", "x"}), Names(Structure::Idle));
     w->SetState(Structure::Working);
-    EXPECT_EQ((std::vector<std::string>{"x", "w"}), Names(Structure::Working));
+    x->SetState(Structure::Working);
+    EXPECT_EQ((std::vector<std::string>{"w", "x"}), Names(Structure::Working));
     EXPECT_EQ((std::vector<std::string>{"b", "c"}), Names(Structure::Idle));
     // Entering the same state changes nothing.
     w->SetState(Structure::Working);
-    EXPECT_EQ((std::vector<std::string>{"x", "w"}), Names(Structure::Working));
+    EXPECT_EQ((std::vector<std::string>{"w", "x"}), Names(Structure::Working));
+    // A building registered later goes behind the others.
+    Registered("consumer", "y");
+    EXPECT_EQ((std::vector<std::string>{"b", "c", "y"}), Names(Structure::Idle));
 
     // An unregistered building changes state without the registry.
     a->SetState(Structure::Working);

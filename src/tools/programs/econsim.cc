@@ -282,7 +282,8 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
 
 void econsim::Sim::Close()
 {
-    if (this->game) this->game->Close();
+    // A saved game that failed its load left no game open.
+    if (this->game && this->game->IsOpen()) this->game->Close();
     this->game = nullptr;
     delete this->ks;
     this->ks = nullptr;

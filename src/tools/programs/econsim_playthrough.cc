@@ -18,10 +18,10 @@
 //  frame, so that the game does not stay paused.
 //
 //  Each day prints one line: the date, the money, the renaturation
-//  percentage (an event precondition), the event state text,
-//  every building's tasks, both lists of the message archive, the
-//  first-sale text, then what was answered that day and the boxes the
-//  game showed. The run ends early with "day D | end of level" once an
+//  percentage (an event precondition), the event state text, every
+//  building's tasks, the striking buildings, both lists of the message
+//  archive, the first-sale text, then what was answered that day and the
+//  boxes the game showed. The run ends early with "day D | end of level" once an
 //  end-level event froze the score, or "day D | game over".
 //
 //  The save: only at a day end where the firing counter of the events has
@@ -109,6 +109,11 @@ std::string FlowLine(int day, Game* game)
     for (xRoot* o = game->GetInfrastructure()->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
         Building* b = static_cast<Building*>(o);
         for (int i = 0; i < b->GetNumTasks(); i++) line += " " + TaskName(b, b->GetTask(i));
+    }
+    line += " | strikes";
+    for (xRoot* o = game->GetInfrastructure()->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
+        Building* b = static_cast<Building*>(o);
+        if (b->StrikeActive()) line += std::string(" ") + b->GetName();
     }
     line += " | archived " + List(ArchiveManager::Instance()->GetArchivedEvents());
     line += " | incoming " + List(ArchiveManager::Instance()->GetIncomingEvents());
