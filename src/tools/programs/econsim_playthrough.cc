@@ -182,8 +182,9 @@ std::string AnswerTasks(Game* game)
             const xString task = b->GetTask(0);
             clicked.insert(task.Get());
             if (!fm->TakesClicks() || !fm->PickBuilding(b)) break;
-            Event* e = em->FindEvent(task);
-            const bool firstTry = (0 == e->GetAttempts());
+            // A task of no event (a script may add one) is a first try.
+            const Event* e = em->FindEvent(task);
+            const bool firstTry = !e || (0 == e->GetAttempts());
             fm->LeftClick(b);
             answers += " | " + TaskName(b, task);
             if (koval->IsPageOpen()) {
