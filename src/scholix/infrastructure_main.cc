@@ -627,6 +627,10 @@ void Infrastructure::SetBuildingProductionAmount(const xString& buildingName, fl
     Building* building = this->BuildingNamed(buildingName);
     x_assert(amount >= 0.0f);
     building->SetProductionAmount(amount);
+    // The line stands for a cycle under way (one just begun has nothing
+    // produced yet), so the building writes it again when saved; the next
+    // production step sets the flag for itself in any case.
+    building->SetProductionRunning(true);
 }
 
 Market* Infrastructure::FindMarket(const xString& name) const

@@ -176,7 +176,11 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameScript)
     StatisticManager::Instance()->StoreSnapshot();
     Population::Instance()->SetTargetPeople(17);
     Population::Instance()->SetDayCount(4);
+    // A cycle that has just begun has nothing produced yet.
+    B("gaertnerei")->SetProductionRunning(true);
+    B("gaertnerei")->SetProductionAmount(0.0f);
     const std::string first = SaveText("first.txt");
+    EXPECT_NE(std::string::npos, first.find("setbuildingproductionamount \"gaertnerei\" 0.000000"));
 
     // Into a fresh game whose event table has the same events.
     game->Close();
