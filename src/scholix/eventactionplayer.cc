@@ -287,7 +287,11 @@ void EventActionPlayer::Trigger()
     bool pageOpen = xKovalServer::HasInstance() && xKovalServer::Instance()->IsPageOpen();
     bool pdaOpen = xGuiServer::HasInstance() && xKernelServer::Instance()->FindClass("xscholixpdawindow") &&
                    xGuiServer::Instance()->FindWindowByClass("xscholixpdawindow", 0);
-    if (pageOpen || pdaOpen) this->StopNarration();
+    // Away from the game (the menu, the analysis, the end of the level) the
+    // narrator window would close itself every frame and be shown again:
+    // the narration waits as it does for a page.
+    bool away = ScholixServer::HasInstance() && (ScholixServer::GameState != ScholixServer::Instance()->GetState());
+    if (pageOpen || pdaOpen || away) this->StopNarration();
     else this->UpdateNarration();
 }
 

@@ -137,6 +137,26 @@ TEST_F(NarrationTest, ResumingWaitsMoreThanThreeSecondsAfterTheInterruption)
     EXPECT_EQ("Hallo", Shown());
 }
 
+// Away from the game the narration waits, and comes back on the return as
+// after any interruption.
+TEST_F(NarrationTest, AwayFromTheGameTheNarrationWaits)
+{
+    Clock(0.0);
+    Play("text=Hallo");
+    FrameAt(2.0);
+    ASSERT_EQ("Hallo", Shown());
+    server->SetState(ScholixServer::EndGame);
+    for (double t : {3.0, 6.5, 9.0}) {
+        FrameAt(t);
+        EXPECT_EQ("-", Shown()) << t;
+    }
+    EXPECT_TRUE(Player().IsPlaying());
+    server->SetState(ScholixServer::GameState);
+    FrameAt(11.0);  // the wait began at 3.0
+    EXPECT_EQ("Hallo", Shown());
+    EXPECT_DOUBLE_EQ(11.0, Narrator()->GetShownTime());
+}
+
 TEST_F(NarrationTest, TwoNarrationsInOnePassTheSecondStartsAfterTheFirstFinished)
 {
     em->AddEvent(NewEvent("one", Event::Direkt, "", "text=eins"));
