@@ -25,7 +25,6 @@
 #include <vector>
 
 class ProductDistributionChannel;
-class FetchWalk;
 
 class Building : public Structure {
     // A recording turn of the walk keeps the unfetched inputs up to date.
@@ -210,7 +209,6 @@ public:
     bool IsAuraVisible() const { return this->auraVisible; }
 
 protected:
-    const xArray<xRef<ProductDistributionChannel>>& GetStreetChannels() const;
     // The same as plain pointers: the day's passes read them some ten
     // times a building, so they are copied into the building at its first
     // pass of the day (and at every call outside the passes).

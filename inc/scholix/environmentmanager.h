@@ -64,7 +64,7 @@ private:
     bool isOpen;
     bool firstUpdate;
     // The state of the wind's own generator (the engine's formula).
-    unsigned windRandom;
+    uint32_t windRandom;
     int WindRand();
 };
 

@@ -291,10 +291,10 @@ public:
     void PayRunningCosts();
     void UpdateExportTransports();
     void CountDemand();
-    // With `countDemand` each building's needs are added to the day's
-    // demand at its update, as CountDemand would before the pass: an
-    // update changes no building's needs and no other building.
-    void DailyUpdatePass(bool countDemand = false);
+    // Each building's needs are added to the day's demand at its update,
+    // as CountDemand would before the pass: an update changes no
+    // building's needs and no other building.
+    void DailyUpdatePass();
     void ProductionPass();
     void ReportYearlyEconomy();
     int GetLastYearRevenue() const { return this->lastYearRevenue; }

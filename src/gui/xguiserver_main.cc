@@ -256,7 +256,9 @@ void xGuiServer::Trigger()
     // no mouse to follow.
     if (xInputServer* input = static_cast<xInputServer*>(this->refInputServer.TryResolve())) {
         for (xInputEvent* e = input->FirstEvent(); e; e = input->NextEvent(e)) {
-            if ((0x20000 == e->deviceId) && ((4 == e->type) || (6 == e->type) || (7 == e->type))) {
+            const bool mouse = (xInputEvent::MouseMove == e->type) || (xInputEvent::ButtonDown == e->type) ||
+                               (xInputEvent::ButtonUp == e->type);
+            if ((xInputEvent::Mouse == e->deviceId) && mouse) {
                 this->curMousePos.Set(e->relX, e->relY);
             }
         }

@@ -198,11 +198,6 @@ ProductDistributionChannel* Building::GetChannel(int type, int i) const
     return this->channel[type][i].Get();
 }
 
-const xArray<xRef<ProductDistributionChannel>>& Building::GetStreetChannels() const
-{
-    return this->channel[Ground::Street];
-}
-
 void Building::KeepStreets()
 {
     const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
@@ -374,13 +369,11 @@ void Building::RequestProducts(int mask)
     const ChannelSpan streets = this->StreetSpan();
     const int n = this->incoming.Size();
     const Product* in = this->incoming.Begin();
-    const Product* stock = this->stockIn.Begin();
     for (int i = 0; i < n; i++) {
         const int type = in[i].GetType();
         if (0 == (mask & (1 << type))) continue;
-        // A stock above the target asks for nothing.
-        const int open = FetchTarget(in[i]) - stock[i].GetQuantity();
-        if (open <= 0) continue;
+        const int open = this->OpenNeed(i);
+        if (0 == open) continue;
         // Every channel gets the full open need.
         for (int c = 0; c < streets.size; c++) streets.begin[c]->AddRequest(type, open);
     }

@@ -85,8 +85,7 @@ void EnvironmentManager::Trigger()
 
 int EnvironmentManager::WindRand()
 {
-    this->windRandom = this->windRandom * 214013u + 2531011u;
-    return (int)((this->windRandom >> 16) & X_RAND_MAX);
+    return x_rand(this->windRandom);
 }
 
 double EnvironmentManager::LightTime(int month, int day)

@@ -594,14 +594,14 @@ void Infrastructure::CountDemand()
 // A building that burns down leaves the idle or working list during its
 // update; walking the live list would let the next building slide into
 // its place and miss its day. Both lists are copied before the walk.
-void Infrastructure::DailyUpdatePass(bool countDemand)
+void Infrastructure::DailyUpdatePass()
 {
     const xArray<Building*>& active = this->ActiveBuildings();
     xArray<Building*>& buildings = this->passList;
     buildings.Reset();
     for (int i = 0; i < active.Size(); i++) buildings.Append(active[i]);
     for (int i = 0; i < buildings.Size(); i++) {
-        if (countDemand) this->AddDemand(buildings[i]);
+        this->AddDemand(buildings[i]);
         buildings[i]->DailyUpdate();
     }
 }
@@ -643,7 +643,7 @@ void Infrastructure::OnNewDay(int)
         this->dailyProduction[t] = 0;
     }
     // The demand is counted in the same walk as the updates.
-    this->DailyUpdatePass(true);
+    this->DailyUpdatePass();
 
     this->groupListsValid = false;
     this->groupListsInUse = true;

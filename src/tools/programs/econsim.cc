@@ -54,7 +54,6 @@
 #include "scholix/scholixpackage.h"
 #include "scholix/game.h"
 #include "video/xvideoserver.h"
-#include "gui/xguiserver.h"
 #include "gui/xguimessagebox.h"
 #include "scholix/feedbackmanager.h"
 #include "scholix/eventmanager.h"
@@ -152,6 +151,13 @@ void econsim::StderrLog::Error(const char* fmt, va_list args)
 bool econsim::IsPlainLevelName(const char* name)
 {
     return (0 != *name) && !strchr(name, '/') && !strchr(name, '\\') && !strchr(name, ':') && !strstr(name, "..");
+}
+
+std::string econsim::LevelsFolder(const char* dir)
+{
+    std::string folder(dir);
+    if (folder.empty() || ('/' != folder.back())) folder += "/";
+    return folder;
 }
 
 bool econsim::ParseInt(const std::string& s, long low, long high, int& v)
@@ -276,7 +282,6 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
         this->Close();
         return 1;
     }
-    this->game = Game::Instance();
     return 0;
 }
 
@@ -357,11 +362,6 @@ void econsim::Sim::RunDay(const std::function<void()>& afterFrame)
     }
 }
 
-// econsim_events.cc
-int RunEventsMode(int argc, char** argv);
-// econsim_playthrough.cc
-int RunPlaythroughMode(int argc, char** argv);
-
 int main(int argc, char** argv)
 {
     if ((argc >= 2) && (0 == strcmp(argv[1], "--events"))) return RunEventsMode(argc, argv);
@@ -376,12 +376,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; i++) {
         const bool hasValue = (i + 1 < argc);
         if (0 == strcmp(argv[i], "--levels") && hasValue) {
-            levelsFolder = argv[++i];
-            if (levelsFolder.empty()) {
+            if (!argv[++i][0]) {
                 fprintf(stderr, "econsim: --levels needs a folder\n");
                 return 2;
             }
-            if ('/' != levelsFolder.back()) levelsFolder += "/";
+            levelsFolder = econsim::LevelsFolder(argv[i]);
         } else if (0 == strcmp(argv[i], "--scenario") && hasValue) {
             scenarioFile = argv[++i];
         } else if (0 == strcmp(argv[i], "--yearly")) {

@@ -37,6 +37,8 @@ public:
 
 // A plain file name: no folder, no assign, nothing that climbs.
 bool IsPlainLevelName(const char* name);
+// The folder of --levels as the level's path begins: with a closing '/'.
+std::string LevelsFolder(const char* dir);
 // A whole decimal number from low to high (nothing else in the text).
 bool ParseInt(const std::string& s, long low, long high, int& v);
 // A select task set number 0..1000 (0: drawn).
@@ -162,5 +164,10 @@ private:
 };
 
 }
+
+// econsim --events and econsim --playthrough, with the whole command line;
+// exit status.
+int RunEventsMode(int argc, char** argv);
+int RunPlaythroughMode(int argc, char** argv);
 
 #endif

@@ -26,6 +26,7 @@
 #include "scholix/population.h"
 #include "scholix/building.h"
 #include "kernel/xkernelserver.h"
+#include "platform/os/xosfile.h"
 #include "scholix/market.h"
 #include "scholix/residence.h"
 #include "scholix/gamescore.h"
@@ -39,7 +40,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <ftw.h>
 #include <time.h>
 
 namespace {
@@ -184,11 +184,6 @@ bool WriteTown(const std::string& folder, int buildings)
     return !terrain.fail() && !level.fail();
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
-
 // The processor time of this thread: on a busy machine the wall clock also
 // counts the time other programs had the core.
 double ThreadSeconds()
@@ -299,7 +294,7 @@ int econsim::RunBench()
                f.working, f.people, f.digest);
         fflush(stdout);
     }
-    nftw(folder.c_str(), RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+    xOsRemoveTree(folder.c_str());
     if (!ok) {
         fprintf(stderr, "econsim: the bench towns could not be written or loaded (see the log above)\n");
         return 1;

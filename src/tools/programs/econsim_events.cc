@@ -19,26 +19,11 @@
 //------------------------------------------------------------------------------
 #include "econsim.h"
 #include "kernel/xkernelserver.h"
-#include "kernel/xfileserver2.h"
-#include "base/xloghandler.h"
-#include "script/xscriptpackage.h"
-#include "variable/xvariablepackage.h"
-#include "misc/xmiscpackage.h"
-#include "locale/xlocalepackage.h"
 #include "locale/xlocaleserver.h"
-#include "file/xfilepackage.h"
-#include "gui/xguipackage.h"
-#include "gameutil/gameutilpackage.h"
-#include "koval/xkovalpackage.h"
-#include "scholix/scholixpackage.h"
-#include "scholix/scholixserver.h"
-#include "scholix/headless.h"
 #include "scholix/game.h"
 #include "scholix/eventmanager.h"
 #include "scholix/knowledge.h"
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -92,8 +77,7 @@ int RunEventsMode(int argc, char** argv)
     int forced = -1;
     for (int i = 2; i < argc; i++) {
         if ((0 == strcmp(argv[i], "--levels")) && (i + 1 < argc) && argv[i + 1][0]) {
-            levelsFolder = argv[++i];
-            if ('/' != levelsFolder.back()) levelsFolder += "/";
+            levelsFolder = econsim::LevelsFolder(argv[++i]);
         } else if ((0 == strcmp(argv[i], "--forcetaskset")) && (i + 1 < argc)) {
             if (!econsim::ParseTaskSet(argv[++i], forced)) {
                 fprintf(stderr, "econsim: --forcetaskset takes a number from 0, not '%s'\n", argv[i]);

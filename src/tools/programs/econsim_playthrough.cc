@@ -262,7 +262,7 @@ int RunPlaythroughMode(int argc, char** argv)
     std::vector<const char*> args;
     for (int i = 2; i < argc; i++) {
         if (0 == strcmp(argv[i], "--reload")) reload = true;
-        else if (0 == strcmp(argv[i], "--levels") && i + 1 < argc) levels = std::string(argv[++i]) + "/";
+        else if (0 == strcmp(argv[i], "--levels") && i + 1 < argc) levels = econsim::LevelsFolder(argv[++i]);
         else if (0 == strcmp(argv[i], "--scenario") && i + 1 < argc) scenarioFile = argv[++i];
         else args.push_back(argv[i]);
     }
