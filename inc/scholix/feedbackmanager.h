@@ -44,7 +44,6 @@ class Event;
 class GameScore;
 class Infrastructure;
 class EventManager;
-class GameTime;
 class xKovalServer;
 class BuildingBuilder;
 class DragBuilder;
@@ -204,7 +203,7 @@ public:
     int GetPoolSize(int type) const;
     // Records of this frame's list of a timed-visual type (after a Render:
     // the last frame's).
-    int GetNumVisualEvents(int type) const { return this->visualEvents[type][this->lastList].Size(); }
+    int GetNumVisualEvents(int type) const { return this->visualEvents[type][this->LastList()].Size(); }
     double GetLastStorageWarning() const { return this->lastStorageWarning; }
 
 private:
@@ -261,9 +260,7 @@ private:
     xAutoRef<GameScore> refGameScore;
     xAutoRef<Infrastructure> refInfrastructure;
     xAutoRef<EventManager> refEventManager;
-    xAutoRef<GameTime> refGameTime;
     xAutoRef<xKovalServer> refKovalServer;
-    xAutoRef<xRoot> refScholixServer;
     xAutoRef<StructureRegistry> refRegistry;
     xRef<Terrain> terrain;
 
@@ -299,7 +296,8 @@ private:
     // Per timed-visual type: this frame's and last frame's records.
     xArray<VisualEvent> visualEvents[NumVisualTypes][2];
     int curList;
-    int lastList;
+    // The other of the two lists: last frame's.
+    int LastList() const { return 1 - this->curList; }
     GfxObject strikeVisuals[NumStrikeVisuals];
     GfxObject salesVisuals[NumSalesVisuals];
     GfxObject taskVisuals[NumTaskVisuals];

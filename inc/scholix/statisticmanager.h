@@ -68,8 +68,10 @@ public:
     int GetNumSnapshots() const { return this->snapshots.Size(); }
     const StatisticSnapshot& GetSnapshot(int i) const;
     const StatisticSnapshot& GetLastSnapshot() const;
-    // Saved games: appends a snapshot from its text form.
+    // Saved games: appends a snapshot from its text form, or one already
+    // read from it.
     void AddSnapshot(const xString& text);
+    void AddSnapshot(const StatisticSnapshot& snapshot) { this->snapshots.Append(snapshot); }
 
 private:
     enum {

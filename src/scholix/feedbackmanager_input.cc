@@ -13,6 +13,7 @@
 #include "scholix/building.h"
 #include "scholix/buildingbuilder.h"
 #include "scholix/dragbuilder.h"
+#include "scholix/infrastructure.h"
 #include "scholix/structurespecialization.h"
 #include "scholix/terrain.h"
 #include "scholix/wreckingball.h"
@@ -21,11 +22,7 @@
 
 bool FeedbackManager::AnyToolActive()
 {
-    return (this->refBuildingBuilder.IsValid() && this->refBuildingBuilder->BuildActive()) ||
-           (this->refTrackBuilder.IsValid() && this->refTrackBuilder->BuildActive()) ||
-           (this->refRoadBuilder.IsValid() && this->refRoadBuilder->BuildActive()) ||
-           (this->refBridgeBuilder.IsValid() && this->refBridgeBuilder->BuildActive()) ||
-           (this->refWreckingBall.IsValid() && this->refWreckingBall->BuildActive());
+    return this->refInfrastructure.IsValid() && this->refInfrastructure->IsAnyBuildActive();
 }
 
 void FeedbackManager::HideFireDepartmentAuras()

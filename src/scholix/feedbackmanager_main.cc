@@ -67,10 +67,10 @@ FeedbackManager::FeedbackManager()
       refWreckingBall("/game/game/infrastructure/builders/wreckingball"),
       refBridgeBuilder("/game/game/infrastructure/builders/bridge"), refGameScore("/game/game/score"),
       refInfrastructure("/game/game/infrastructure"), refEventManager("/game/game/event"),
-      refGameTime("/game/game/time"), refKovalServer("/sys/servers/koval"), refScholixServer("/game"),
+      refKovalServer("/sys/servers/koval"),
       refRegistry("/game/game/infrastructure/registry"), isOpen(false), toolTipPending(false), toolTipStart(0.0),
       cheatsActive(false), fireDepartmentAurasShown(false), firstSales(Product::NumProducts), hintShown(false),
-      curList(0), lastList(1), pausedByWarning(false), lossWarningLevel(0), lastStorageWarning(-1.0),
+      curList(0), pausedByWarning(false), lossWarningLevel(0), lastStorageWarning(-1.0),
       pickViewSet(false), pickNearPlane(0.5f)
 {
     x_assert(0 == Singleton);

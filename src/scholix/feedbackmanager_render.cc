@@ -118,7 +118,7 @@ void FeedbackManager::UpdateBuildingVisuals(int state, bool& storageWarning)
 void FeedbackManager::AddVisualEvent(int type, Building* b, const vector3& position)
 {
     x_assert((type >= 0) && (type < NumVisualTypes));
-    xArray<VisualEvent>& last = this->visualEvents[type][this->lastList];
+    xArray<VisualEvent>& last = this->visualEvents[type][this->LastList()];
     xArray<VisualEvent>& cur = this->visualEvents[type][this->curList];
     for (int i = 0; i < last.Size(); i++) {
         if (last[i].building == b) {
@@ -165,10 +165,9 @@ void FeedbackManager::RenderVisualEvents()
             visual.SetTime(t);
             visual.Render();
         }
-        this->visualEvents[type][this->lastList].Clear();
+        this->visualEvents[type][this->LastList()].Clear();
     }
-    this->curList = 1 - this->curList;
-    this->lastList = 1 - this->lastList;
+    this->curList = this->LastList();
 }
 
 void FeedbackManager::RenderFireVisuals(int state)

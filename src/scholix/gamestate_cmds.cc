@@ -327,7 +327,7 @@ static void n_addstatistic(void* o, xCmd* cmd)
     const char* text = cmd->In()->GetS();
     StatisticSnapshot snapshot;
     StatisticManager* stats = StatisticArg(o, cmd, text, snapshot);
-    if (stats) stats->AddSnapshot(xString(text));
+    if (stats) stats->AddSnapshot(snapshot);
 }
 
 static void n_setcurrentstatistic(void* o, xCmd* cmd)
