@@ -137,6 +137,9 @@ public:
     static const char* TypeToString(int type);
     static Result StringToResult(const xString& text);
     static const char* ResultToString(int result);
+    // The leading decimal integer after leading blanks (a task's number at
+    // the start of its name, a figure of a statement), 0 when there is none.
+    static int LeadingInt(const xString& s);
 
     // Append what a table cell holds. Returns true.
     bool ParsePreconditions(const xString& cell);

@@ -13,6 +13,8 @@
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
+#include "kernel/xenv.h"
+#include "kernel/xtimeserver.h"
 #include "mathlib/vector.h"
 #include "util/xstring.h"
 #include "koval/xkovalserver.h"
@@ -144,6 +146,15 @@ public:
     Infrastructure* GetInfrastructure() const;
 
 private:
+    // The frame's profilers and counters, kept for the game's life: finding
+    // their variables each frame costs as much as a quiet frame.
+    xProfiler profGameTrigger{"profGameTrigger"}, profPopulation{"profPopulation"},
+        profInfrastructure{"profInfrastructure"}, profEventManager{"profEventManager"},
+        profFeedbackManager{"profFeedbackManager"}, profTicker{"profTicker"},
+        profStatisticManager{"profStatisticManager"};
+    xWatched renderedObjects{"ScholixRenderedObjects", xArg::Int};
+    xWatched clippedObjects{"ScholixClippedObjects", xArg::Int};
+
     // Creates the manager `name` of class `cls` below the game (the
     // working object) into `ref`, asserting it empty before and set after.
     template <class T> void CreateManager(xRef<T>& ref, const char* cls, const char* name, const char* field);

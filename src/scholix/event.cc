@@ -54,16 +54,6 @@ const char* KeyAt(const char* const* keys, int num, int index)
     return ((index >= 1) && (index < num)) ? keys[index] : 0;
 }
 
-// The leading decimal integer after leading blanks, 0 when there is none.
-// Figures beyond the int range are clamped rather than wrapped.
-int LeadingInt(const xString& s)
-{
-    long v = strtol(s.Get(), 0, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return int(v);
-}
-
 bool TakesNoData(int type)
 {
     return (Event::Action::LevelOverlay == type) || (Event::Action::EndGame == type) ||
@@ -90,6 +80,15 @@ int Signed(const xString& statement, int value)
 }
 
 } // namespace
+
+// Figures beyond the int range are clamped rather than wrapped.
+int Event::LeadingInt(const xString& s)
+{
+    long v = strtol(s.Get(), 0, 10);
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return int(v);
+}
 
 static_assert(sizeof(TypeKeys) / sizeof(TypeKeys[0]) == Event::Direkt + 1, "one key per event type");
 static_assert(sizeof(PreconditionKeys) / sizeof(PreconditionKeys[0]) == Event::Precondition::Communication + 1,
@@ -243,7 +242,7 @@ bool Event::ParsePreconditions(const xString& cell)
         p.type = Precondition::StringToType(keyword);
         if (pieces.Size() >= 2) {
             p.argument = pieces[1];
-            p.value = LeadingInt(pieces[1]);
+            p.value = Event::LeadingInt(pieces[1]);
             if (statement.FindChar('>') >= 0) p.comparison = Precondition::Greater;
             else if (statement.FindChar('<') >= 0) p.comparison = Precondition::Less;
         }
@@ -279,7 +278,7 @@ bool Event::ParseActions(const xString& cell, xArray<Action>& list)
             if (TakesNumber(a.type)) {
                 xArray<xString> parts;
                 data.Tokenize("+-", parts);
-                a.value = Signed(statement, parts.IsEmpty() ? 0 : LeadingInt(parts[0]));
+                a.value = Signed(statement, parts.IsEmpty() ? 0 : Event::LeadingInt(parts[0]));
             } else if (TakesTokenAndNumber(a.type)) {
                 xArray<xString> parts;
                 data.Tokenize("+-", parts);
@@ -293,7 +292,7 @@ bool Event::ParseActions(const xString& cell, xArray<Action>& list)
                     x_error("Event::ParseActions(): statement '%s' needs a number after its token!",
                             statements[i].Get());
                 }
-                a.value = Signed(statement, LeadingInt(parts[1]));
+                a.value = Signed(statement, Event::LeadingInt(parts[1]));
             } else {
                 a.SetArgument(data);
             }

@@ -54,17 +54,6 @@ xString LocaleText(const xString& id)
 
 // The integer value of the first word of a name (atoi, clamped), 0 when
 // the name has no word.
-int FirstWordNumber(const xString& name)
-{
-    xArray<xString> words;
-    name.Tokenize(" \r\n\t", words);
-    if (words.IsEmpty()) return 0;
-    long v = strtol(words[0].Get(), 0, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return int(v);
-}
-
 bool IsEventReference(int preconditionType)
 {
     return (Event::Precondition::EventRight == preconditionType) ||
@@ -239,7 +228,7 @@ void EventManager::ReadEventRow(const xXmlTable* table, int row, Event& e)
     if (Event::Direkt == e.GetType()) {
         e.SetState(Event::Waiting);
     } else {
-        int number = FirstWordNumber(e.GetName());
+        int number = Event::LeadingInt(e.GetName());
         if (number < 1) {
             x_error("EventManager::ParseEventTable(): Invalid task name: '%s' (missing task number)!",
                     e.GetName().Get());

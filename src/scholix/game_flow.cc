@@ -38,7 +38,6 @@
 #include "kernel/xscriptserver.h"
 #include "kernel/xtimeserver.h"
 #include "kernel/xenv.h"
-#include <memory>
 #include "kernel/xcmd.h"
 #include "kernel/xfileserver2.h"
 #include <cstring>
@@ -327,26 +326,6 @@ void Game::Trigger()
 {
     Check(this->refInfrastructure.isvalid(), "refInfrastructure.isvalid()");
     Check(this->refGameTime.isvalid(), "refGameTime.isvalid()");
-    // Finding the profilers' variables each frame costs as much as a quiet
-    // frame: they are kept for the life of this game.
-    struct Profilers {
-        xRef<Game> game;
-        xProfiler gameTrigger{"profGameTrigger"}, population{"profPopulation"},
-            infrastructure{"profInfrastructure"}, eventManager{"profEventManager"},
-            feedbackManager{"profFeedbackManager"}, ticker{"profTicker"}, statisticManager{"profStatisticManager"};
-    };
-    static std::unique_ptr<Profilers> profilers;
-    if (!profilers || (profilers->game.get_unsafe() != this)) {
-        profilers.reset(new Profilers);
-        profilers->game = this;
-    }
-    xProfiler& profGameTrigger = profilers->gameTrigger;
-    xProfiler& profPopulation = profilers->population;
-    xProfiler& profInfrastructure = profilers->infrastructure;
-    xProfiler& profEventManager = profilers->eventManager;
-    xProfiler& profFeedbackManager = profilers->feedbackManager;
-    xProfiler& profTicker = profilers->ticker;
-    xProfiler& profStatisticManager = profilers->statisticManager;
     profGameTrigger.Start();
 
     // New days, months and years are announced from inside.
@@ -397,10 +376,9 @@ void Game::Render()
     this->refInfrastructure->Render();
     this->refFeedbackManager->Render();
     if (GraphicsSet() > 1) this->refVisualizationManager->Render();
-    xWatched renderedObjects("ScholixRenderedObjects", xArg::Int);
-    xWatched clippedObjects("ScholixClippedObjects", xArg::Int);
-    renderedObjects->SetI(GfxObject::GetNumRendered());
-    clippedObjects->SetI(numClipped);
+    // A counter a script deleted is no longer published.
+    if (this->renderedObjects.IsValid()) this->renderedObjects->SetI(GfxObject::GetNumRendered());
+    if (this->clippedObjects.IsValid()) this->clippedObjects->SetI(numClipped);
 }
 
 void Game::RenderPauseText()
