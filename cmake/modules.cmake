@@ -1,9 +1,15 @@
-# x_module(<name> [DEPS dep...] [LIBS lib...])
+# x_module(<name> [FOLDERS] [DEPS dep...] [LIBS lib...])
 # One static library per module: its sources are src/<name>/*.cc, its
-# headers inc/<name>/. Every module sees the whole inc/ tree.
+# headers inc/<name>/. Every module sees the whole inc/ tree. FOLDERS: the
+# module's sources also stand in subfolders of src/<name>/ (one a concern),
+# which its private headers are named from.
 function(x_module name)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDES" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cc)
+  cmake_parse_arguments(M "FOLDERS" "" "DEPS;LIBS;INCLUDES" ${ARGN})
+  if(M_FOLDERS)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cc)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cc)
+  endif()
   string(REPLACE "/" "_" target ${name})
   if(NOT srcs)
     # A module of headers only.
@@ -15,6 +21,9 @@ function(x_module name)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/inc ${M_INCLUDES})
   target_link_libraries(${target} PUBLIC ${M_DEPS} ${M_LIBS})
+  if(M_FOLDERS)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/${name})
+  endif()
 endfunction()
 
 # x_test(<module> [DEPS dep...])

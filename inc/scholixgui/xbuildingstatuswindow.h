@@ -22,7 +22,7 @@
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
 #include "kernel/xref.h"
-#include "scholix/buildingview.h"
+#include "scholix/flow/buildingview.h"
 
 class xBuildingStatusWindow : public xGuiClientWindow, public BuildingView {
 public:

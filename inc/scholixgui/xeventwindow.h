@@ -14,8 +14,8 @@
 //  the buttons will do.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
-#include "scholix/event.h"
-#include "scholix/eventview.h"
+#include "scholix/flow/event.h"
+#include "scholix/flow/eventview.h"
 #include "kernel/xref.h"
 
 class Building;

@@ -13,7 +13,7 @@
 //  version keeps the texts, the speech and the shown time.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
-#include "scholix/narratorview.h"
+#include "scholix/flow/narratorview.h"
 #include "util/xstring.h"
 
 class xNarratorWindow : public xGuiClientWindow, public NarratorView {

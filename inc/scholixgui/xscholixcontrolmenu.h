@@ -16,7 +16,7 @@
 //  the PDA hand-over come with the game windows.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
-#include "scholix/controlmenuview.h"
+#include "scholix/flow/controlmenuview.h"
 
 class xScholixControlMenu : public xGuiClientWindow, public ControlMenuView {
 public:

@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 #include "gameutil/gfxobject.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/environmentmanager.h"
+#include "scholix/economy/environmentmanager.h"
 #include <cmath>
 
 int GfxObject::numRendered = 0;

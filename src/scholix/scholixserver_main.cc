@@ -2,7 +2,7 @@
 //  ScholixServer: starting levels and saved games.
 //------------------------------------------------------------------------------
 #include "scholix/scholixserver.h"
-#include "scholix/game.h"
+#include "scholix/flow/game.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/cameracontroller.h"
 #include "gui/xguiserver.h"

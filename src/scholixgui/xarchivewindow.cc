@@ -4,7 +4,7 @@
 #include "scholixgui/xarchivewindow.h"
 #include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/archivemanager.h"
+#include "scholix/flow/archivemanager.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xArchiveWindow, "xguiclientwindow");
 

@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholixgui/xbuildingstatuswindow.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/building.h"
+#include "scholix/buildings/building.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xBuildingStatusWindow, "xguiclientwindow");
 X_IMPLEMENT_CLASS_NOCMDS(xProviderStatusWindow, "xbuildingstatuswindow");

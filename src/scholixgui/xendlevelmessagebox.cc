@@ -5,7 +5,7 @@
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
-#include "scholix/game.h"
+#include "scholix/flow/game.h"
 #include "scholix/scholixserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xEndLevelMessageBox, "xguimessagebox");

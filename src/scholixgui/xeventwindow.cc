@@ -2,8 +2,8 @@
 //  xEventWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xeventwindow.h"
-#include "scholix/eventmanager.h"
-#include "scholix/building.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/buildings/building.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xEventWindow, "xguiclientwindow");

@@ -2,7 +2,7 @@
 //  xNarratorWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xnarratorwindow.h"
-#include "scholix/gametime.h"
+#include "scholix/economy/gametime.h"
 #include "scholix/scholixserver.h"
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"

@@ -4,9 +4,9 @@
 #include "scholixgui/xscholixcontrolmenu.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
-#include "scholix/feedbackmanager.h"
-#include "scholix/gamemaster.h"
-#include "scholix/ticker.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/ticker.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixControlMenu, "xguiclientwindow");
 

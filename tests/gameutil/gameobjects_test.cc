@@ -10,7 +10,7 @@
 #include "gameutil/audioobject.h"
 #include "gameutil/gfxobject.h"
 #include "scholix/scholixpackage.h"
-#include "scholix/environmentmanager.h"
+#include "scholix/economy/environmentmanager.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <string>

@@ -5,9 +5,9 @@
 //  next level starts as if nothing had happened.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
-#include "scholix/gamemaster.h"
-#include "scholix/gamescore.h"
-#include "scholix/infrastructure.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/world/infrastructure.h"
 #include "support/xtestsupport.h"
 #include <filesystem>
 #include <fstream>

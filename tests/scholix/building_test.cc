@@ -4,13 +4,13 @@
 //  with strikes and fires on the seeded generator, the status line and the
 //  info lines; the building commands, saving and the shipped templates.
 //------------------------------------------------------------------------------
-#include "scholix/eventmanager.h"
+#include "scholix/flow/eventmanager.h"
 #include "scholix/buildingfixture.h"
-#include "scholix/exporter.h"
-#include "scholix/producer.h"
-#include "scholix/renaconsumer.h"
-#include "scholix/provider.h"
-#include "scholix/structurespecialization.h"
+#include "scholix/buildings/exporter.h"
+#include "scholix/buildings/producer.h"
+#include "scholix/buildings/renaconsumer.h"
+#include "scholix/buildings/provider.h"
+#include "scholix/buildings/structurespecialization.h"
 #include "gui/xguitextview.h"
 #include "support/xtestsupport.h"
 #include <algorithm>

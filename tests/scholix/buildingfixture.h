@@ -6,11 +6,11 @@
 //  registry below the infrastructure node; hand-made street channels.
 //------------------------------------------------------------------------------
 #include "scholix/worldfixture.h"
-#include "scholix/building.h"
-#include "scholix/gamemaster.h"
-#include "scholix/productdistributionchannel.h"
-#include "scholix/structureregistry.h"
-#include "scholix/ticker.h"
+#include "scholix/buildings/building.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/structureregistry.h"
+#include "scholix/economy/ticker.h"
 
 class BuildingTest : public WorldTest {
 protected:

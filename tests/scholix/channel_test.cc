@@ -2,9 +2,9 @@
 //  Product distribution channels.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/productdistributionchannel.h"
-#include "scholix/fetchwalk.h"
-#include "scholix/statisticmanager.h"
+#include "scholix/network/productdistributionchannel.h"
+#include "scholix/network/fetchwalk.h"
+#include "scholix/economy/statisticmanager.h"
 
 namespace {
 Product Of(int type, int quantity)

@@ -3,7 +3,7 @@
 //  loop, numbered names, rebuilding a loaded grid and refreshing shapes.
 //------------------------------------------------------------------------------
 #include "scholix/toolsfixture.h"
-#include "scholix/product.h"
+#include "scholix/economy/product.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 

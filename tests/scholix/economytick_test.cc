@@ -6,9 +6,9 @@
 //  burns down, and the frame step's profilers.
 //------------------------------------------------------------------------------
 #include "scholix/tickfixture.h"
-#include "scholix/street.h"
-#include "scholix/market.h"
-#include "scholix/exporter.h"
+#include "scholix/network/street.h"
+#include "scholix/buildings/market.h"
+#include "scholix/buildings/exporter.h"
 #include "kernel/xenv.h"
 #include <gtest/gtest.h>
 

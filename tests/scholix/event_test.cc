@@ -2,7 +2,7 @@
 //  The event record: defaults, bounds, key texts and the grammar of the
 //  precondition and action cells of the event table.
 //------------------------------------------------------------------------------
-#include "scholix/event.h"
+#include "scholix/flow/event.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 //  fire, strike and blackout, and composing narrator messages.
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
-#include "scholix/statisticmanager.h"
-#include "scholix/statisticsnapshot.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/economy/statisticsnapshot.h"
 #include <vector>
 
 class ActionPlayerTest : public EventRunTest {

@@ -8,11 +8,11 @@
 //  templates are the shipped ones.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
-#include "scholix/eventmanager.h"
-#include "scholix/gamemaster.h"
-#include "scholix/gametime.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gametime.h"
 #include "scholix/scholixserver.h"
-#include "scholix/structurefactory.h"
+#include "scholix/buildings/structurefactory.h"
 #include "kernel/xfileserver2.h"
 #include <sys/stat.h>
 #include <map>

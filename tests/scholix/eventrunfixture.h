@@ -8,7 +8,7 @@
 //  by the player's Open from the clock the test set.
 //------------------------------------------------------------------------------
 #include "scholix/tickfixture.h"
-#include "scholix/eventmanager.h"
+#include "scholix/flow/eventmanager.h"
 #include "koval/xkovalserver.h"
 #include <string>
 

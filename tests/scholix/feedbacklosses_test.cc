@@ -2,9 +2,9 @@
 //  The feedback manager's loss warnings and the end of the game.
 //------------------------------------------------------------------------------
 #include "scholix/feedbackfixture.h"
-#include "scholix/gamemaster.h"
-#include "scholix/statisticmanager.h"
-#include "scholix/statisticsnapshot.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/economy/statisticsnapshot.h"
 
 class FeedbackLossTest : public FeedbackTest {
 protected:

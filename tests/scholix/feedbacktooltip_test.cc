@@ -3,16 +3,16 @@
 //  situation, and when the tooltip shows.
 //------------------------------------------------------------------------------
 #include "scholix/feedbackfixture.h"
-#include "scholix/bridgebuilder.h"
-#include "scholix/dragbuilder.h"
-#include "scholix/ground.h"
-#include "scholix/residence.h"
-#include "scholix/wreckingball.h"
-#include "scholix/gamescore.h"
-#include "scholix/renaconsumer.h"
-#include "scholix/street.h"
-#include "scholix/waterprovider.h"
-#include "scholix/bridge.h"
+#include "scholix/tools/bridgebuilder.h"
+#include "scholix/tools/dragbuilder.h"
+#include "scholix/world/ground.h"
+#include "scholix/buildings/residence.h"
+#include "scholix/tools/wreckingball.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/buildings/renaconsumer.h"
+#include "scholix/network/street.h"
+#include "scholix/buildings/waterprovider.h"
+#include "scholix/network/bridge.h"
 
 namespace {
 const vector4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);

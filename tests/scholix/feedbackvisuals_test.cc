@@ -4,9 +4,9 @@
 //  and the commands that give the visuals their resources.
 //------------------------------------------------------------------------------
 #include "scholix/feedbackfixture.h"
-#include "scholix/exporter.h"
-#include "scholix/gametimestamp.h"
-#include "scholix/structureregistry.h"
+#include "scholix/buildings/exporter.h"
+#include "scholix/economy/gametimestamp.h"
+#include "scholix/buildings/structureregistry.h"
 
 class FeedbackVisualsTest : public FeedbackTest {
 protected:

@@ -3,7 +3,7 @@
 //  fire points and fires as each department walking every building.
 //------------------------------------------------------------------------------
 #include "scholix/kindsfixture.h"
-#include "scholix/firedepartment.h"
+#include "scholix/buildings/firedepartment.h"
 #include <vector>
 
 // Two working departments 400 apart. A fire that the first puts out is no

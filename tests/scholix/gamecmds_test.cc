@@ -4,14 +4,14 @@
 //  infrastructure; each refused while the game can't carry it out.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
-#include "scholix/gametime.h"
-#include "scholix/infrastructure.h"
-#include "scholix/buildingbuilder.h"
-#include "scholix/roadbuilder2.h"
-#include "scholix/trackbuilder2.h"
-#include "scholix/wreckingball.h"
-#include "scholix/bridgebuilder.h"
-#include "scholix/building.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/world/infrastructure.h"
+#include "scholix/tools/buildingbuilder.h"
+#include "scholix/tools/roadbuilder2.h"
+#include "scholix/tools/trackbuilder2.h"
+#include "scholix/tools/wreckingball.h"
+#include "scholix/tools/bridgebuilder.h"
+#include "scholix/buildings/building.h"
 #include <gtest/gtest.h>
 
 class GameCommandsTest : public GameTest {

@@ -9,11 +9,11 @@
 //  The data files' checksums are not checked.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/game.h"
+#include "scholix/flow/game.h"
 #include "scholix/scholixserver.h"
 #include "scholix/headless.h"
-#include "scholix/gamemaster.h"
-#include "scholix/crctable.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/crctable.h"
 #include "gameutil/audioplayer.h"
 #include "script/xtclserver.h"
 #include "support/xtclrun.h"

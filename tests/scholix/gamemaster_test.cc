@@ -3,10 +3,10 @@
 //  calendar, the data-file check and the cheated mark; the shipped tables.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/gamemaster.h"
-#include "scholix/gametime.h"
-#include "scholix/population.h"
-#include "scholix/crctable.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/economy/population.h"
+#include "scholix/economy/crctable.h"
 #include "kernel/xcrc.h"
 #include "kernel/xkernelserver.h"
 #include <cstdio>

@@ -4,11 +4,11 @@
 //  text; the shipped tables.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/gamemaster.h"
-#include "scholix/gametime.h"
-#include "scholix/product.h"
-#include "scholix/ticker.h"
-#include "scholix/crctable.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/economy/product.h"
+#include "scholix/economy/ticker.h"
+#include "scholix/economy/crctable.h"
 #include "gameutil/audioplayer.h"
 #include "gui/xguitextview.h"
 #include "koval/xkovalserver.h"

@@ -3,8 +3,8 @@
 //  records what it hears.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/observer.h"
-#include "scholix/gametime.h"
+#include "scholix/flow/observer.h"
+#include "scholix/economy/gametime.h"
 #include "kernel/xkernelserver.h"
 
 class RecordingClient : public ObserverClient {

@@ -5,11 +5,11 @@
 //  statistics, the feedback and event managers and the renaturation, open.
 //------------------------------------------------------------------------------
 #include "scholix/buildingfixture.h"
-#include "scholix/eventmanager.h"
-#include "scholix/feedbackmanager.h"
-#include "scholix/gamescore.h"
-#include "scholix/renaturation.h"
-#include "scholix/statisticmanager.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/renaturation.h"
+#include "scholix/economy/statisticmanager.h"
 
 class KindsTest : public BuildingTest {
 protected:

@@ -3,11 +3,11 @@
 //  choice of look and turn from its neighbours.
 //------------------------------------------------------------------------------
 #include "scholix/worldfixture.h"
-#include "scholix/lane.h"
-#include "scholix/street.h"
-#include "scholix/bridge.h"
-#include "scholix/structurefactory.h"
-#include "scholix/ground.h"
+#include "scholix/network/lane.h"
+#include "scholix/network/street.h"
+#include "scholix/network/bridge.h"
+#include "scholix/buildings/structurefactory.h"
+#include "scholix/world/ground.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 //  people moving in and out, the update day and the employment messages.
 //------------------------------------------------------------------------------
 #include "scholix/tickfixture.h"
-#include "scholix/structurespecialization.h"
+#include "scholix/buildings/structurespecialization.h"
 #include <gtest/gtest.h>
 #include <functional>
 

@@ -3,8 +3,8 @@
 //  with their neighbours, work state, texts and commands.
 //------------------------------------------------------------------------------
 #include "scholix/kindsfixture.h"
-#include "scholix/renaconsumer.h"
-#include "scholix/terrain.h"
+#include "scholix/buildings/renaconsumer.h"
+#include "scholix/world/terrain.h"
 #include "support/xtestsupport.h"
 
 TEST_F(KindsTest, ThePercentageIsTheLevelsShareRoundedAndClamped)

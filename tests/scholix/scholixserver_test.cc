@@ -4,7 +4,7 @@
 //  message and leaves no game open.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
-#include "scholix/infrastructure.h"
+#include "scholix/world/infrastructure.h"
 #include "gameutil/cameracontroller.h"
 #include "gameutil/preferences.h"
 #include <gtest/gtest.h>

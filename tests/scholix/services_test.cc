@@ -4,12 +4,12 @@
 //  neighbourhood of water, fire fighting, research areas.
 //------------------------------------------------------------------------------
 #include "scholix/kindsfixture.h"
-#include "scholix/firedepartment.h"
-#include "scholix/knowledge.h"
-#include "scholix/market.h"
-#include "scholix/researchestablishment.h"
-#include "scholix/residence.h"
-#include "scholix/waterprovider.h"
+#include "scholix/buildings/firedepartment.h"
+#include "scholix/economy/knowledge.h"
+#include "scholix/buildings/market.h"
+#include "scholix/buildings/researchestablishment.h"
+#include "scholix/buildings/residence.h"
+#include "scholix/buildings/waterprovider.h"
 #include "support/xtestsupport.h"
 #include <functional>
 

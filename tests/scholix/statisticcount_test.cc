@@ -5,7 +5,7 @@
 //  screen's display snapshot that stores and clears nothing.
 //------------------------------------------------------------------------------
 #include "scholix/kindsfixture.h"
-#include "scholix/structurespecialization.h"
+#include "scholix/buildings/structurespecialization.h"
 #include <string>
 
 namespace {

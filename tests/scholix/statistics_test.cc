@@ -3,7 +3,7 @@
 //  form saved games store.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/statisticsnapshot.h"
+#include "scholix/economy/statisticsnapshot.h"
 #include <cstring>
 
 namespace {

@@ -5,7 +5,7 @@
 //  and the level renderer's entry.
 //------------------------------------------------------------------------------
 #include "scholix/worldfixture.h"
-#include "scholix/structurespecialization.h"
+#include "scholix/buildings/structurespecialization.h"
 #include "support/xtestsupport.h"
 #include "kernel/xenv.h"
 

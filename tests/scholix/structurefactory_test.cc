@@ -2,12 +2,12 @@
 //  The structure factory over the shipped templates and over a small
 //  templates folder (tests/data/templates): loading, lookups, creating.
 //------------------------------------------------------------------------------
-#include "scholix/street.h"
+#include "scholix/network/street.h"
 #include "scholix/buildingfixture.h"
-#include "scholix/structurefactory.h"
-#include "scholix/structurespecialization.h"
-#include "scholix/researchestablishment.h"
-#include "scholix/knowledge.h"
+#include "scholix/buildings/structurefactory.h"
+#include "scholix/buildings/structurespecialization.h"
+#include "scholix/buildings/researchestablishment.h"
+#include "scholix/economy/knowledge.h"
 #include "kernel/xfileserver2.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 //  the fatal cases. A building joins its channels when it is built.
 //------------------------------------------------------------------------------
 #include "scholix/buildingfixture.h"
-#include "scholix/consumer.h"
-#include "scholix/structurespecialization.h"
+#include "scholix/buildings/consumer.h"
+#include "scholix/buildings/structurespecialization.h"
 #include "kernel/xenv.h"
 #include "kernel/xkernelserver.h"
 #include "support/xtestsupport.h"

@@ -4,9 +4,9 @@
 //  level overlay and cloud opacity.
 //------------------------------------------------------------------------------
 #include "scholix/worldfixture.h"
-#include "scholix/gamemaster.h"
-#include "scholix/crctable.h"
-#include "scholix/productdistributionchannel.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/crctable.h"
+#include "scholix/network/productdistributionchannel.h"
 #include <cmath>
 #include <cstdint>
 #include <unistd.h>

@@ -3,11 +3,11 @@
 //  "Message" sound, messages posted before there is a view; the game score.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/ticker.h"
-#include "scholix/gametime.h"
-#include "scholix/gamescore.h"
-#include "scholix/gamemaster.h"
-#include "scholix/crctable.h"
+#include "scholix/economy/ticker.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/crctable.h"
 #include "gameutil/audioplayer.h"
 #include "gui/xguitextview.h"
 #include <cstring>

@@ -4,13 +4,13 @@
 //  of the wrong kind, auras, and the pending downgrade after a load.
 //------------------------------------------------------------------------------
 #include "scholix/toolsfixture.h"
-#include "scholix/bridge.h"
-#include "scholix/bridgebuilder.h"
-#include "scholix/building.h"
-#include "scholix/buildingbuilder.h"
-#include "scholix/residence.h"
-#include "scholix/upgradebuilder.h"
-#include "scholix/wreckingball.h"
+#include "scholix/network/bridge.h"
+#include "scholix/tools/bridgebuilder.h"
+#include "scholix/buildings/building.h"
+#include "scholix/tools/buildingbuilder.h"
+#include "scholix/buildings/residence.h"
+#include "scholix/tools/upgradebuilder.h"
+#include "scholix/tools/wreckingball.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 

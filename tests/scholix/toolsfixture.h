@@ -8,15 +8,15 @@
 //  at their places below the infrastructure.
 //------------------------------------------------------------------------------
 #include "scholix/worldfixture.h"
-#include "scholix/game.h"
-#include "scholix/ground.h"
-#include "scholix/productdistributionchannel.h"
-#include "scholix/roadbuilder2.h"
-#include "scholix/trackbuilder2.h"
-#include "scholix/structurefactory.h"
-#include "scholix/structureregistry.h"
-#include "scholix/street.h"
-#include "scholix/track.h"
+#include "scholix/flow/game.h"
+#include "scholix/world/ground.h"
+#include "scholix/network/productdistributionchannel.h"
+#include "scholix/tools/roadbuilder2.h"
+#include "scholix/tools/trackbuilder2.h"
+#include "scholix/buildings/structurefactory.h"
+#include "scholix/buildings/structureregistry.h"
+#include "scholix/network/street.h"
+#include "scholix/network/track.h"
 #include <string>
 
 class ToolsTest : public WorldTest {

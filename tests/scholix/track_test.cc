@@ -3,9 +3,9 @@
 //  and the level crossing that joins and leaves the street network.
 //------------------------------------------------------------------------------
 #include "scholix/toolsfixture.h"
-#include "scholix/infrastructure.h"
-#include "scholix/gamemaster.h"
-#include "scholix/crctable.h"
+#include "scholix/world/infrastructure.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/crctable.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 //  feedback on sales and the damped selling price.
 //------------------------------------------------------------------------------
 #include "scholix/kindsfixture.h"
-#include "scholix/exporter.h"
-#include "scholix/farm.h"
-#include "scholix/market.h"
+#include "scholix/buildings/exporter.h"
+#include "scholix/buildings/farm.h"
+#include "scholix/buildings/market.h"
 #include "support/xtestsupport.h"
 
 TEST_F(KindsTest, AFarmWorksWithTheShareOfAgrarianGround)

@@ -4,8 +4,8 @@
 //  animation, renaturation areas grown into their successors.
 //------------------------------------------------------------------------------
 #include "scholix/tickfixture.h"
-#include "scholix/structurefactory.h"
-#include "scholix/structurespecialization.h"
+#include "scholix/buildings/structurefactory.h"
+#include "scholix/buildings/structurespecialization.h"
 #include <gtest/gtest.h>
 
 // Ten small residences (100 places) along two streets, two wind turbines

@@ -3,15 +3,15 @@
 //  footprints, ground records, specializations and knowledge areas.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/product.h"
-#include "scholix/gametimestamp.h"
-#include "scholix/gridcoordinate.h"
-#include "scholix/footprint.h"
-#include "scholix/ground.h"
-#include "scholix/structure.h"
-#include "scholix/productdistributionchannel.h"
-#include "scholix/structurespecialization.h"
-#include "scholix/knowledge.h"
+#include "scholix/economy/product.h"
+#include "scholix/economy/gametimestamp.h"
+#include "scholix/world/gridcoordinate.h"
+#include "scholix/buildings/footprint.h"
+#include "scholix/world/ground.h"
+#include "scholix/buildings/structure.h"
+#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/structurespecialization.h"
+#include "scholix/economy/knowledge.h"
 #include <cstring>
 
 TEST(Product, KeysAreCaseSensitiveAndThirteenIsNoType)

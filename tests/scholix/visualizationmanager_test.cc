@@ -3,13 +3,13 @@
 //  counted calls, and the monthly targets per product type.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/visualizationmanager.h"
-#include "scholix/statisticmanager.h"
-#include "scholix/renaturation.h"
-#include "scholix/gametime.h"
-#include "scholix/product.h"
-#include "scholix/gamemaster.h"
-#include "scholix/crctable.h"
+#include "scholix/flow/visualizationmanager.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/economy/renaturation.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/economy/product.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/crctable.h"
 
 class VisualizationManagerTest : public EconomyTest {
 protected:

@@ -3,14 +3,14 @@
 //  fire-department auras, what stops a click, and the tooltip's timing.
 //------------------------------------------------------------------------------
 #include "scholix/feedbackfixture.h"
-#include "scholix/structurespecialization.h"
+#include "scholix/buildings/structurespecialization.h"
 #include "gui/xguiwindow.h"
 #include "scholixgui/scholixguipackage.h"
 #include "scholixgui/xbuildingstatuswindow.h"
 #include "gui/xguimessagebox.h"
-#include "scholix/gamemaster.h"
-#include "scholix/statisticmanager.h"
-#include "scholix/statisticsnapshot.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/economy/statisticsnapshot.h"
 #include "koval/xkovalserver.h"
 
 class FeedbackClicksTest : public FeedbackTest {

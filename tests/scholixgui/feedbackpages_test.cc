@@ -4,12 +4,12 @@
 //------------------------------------------------------------------------------
 #include "scholixgui/xeventwindow.h"
 #include "scholix/feedbackfixture.h"
-#include "scholix/event.h"
-#include "scholix/eventmanager.h"
+#include "scholix/flow/event.h"
+#include "scholix/flow/eventmanager.h"
 #include "koval/xkovalserver.h"
 #include "gui/xguiclientwindow.h"
-#include "scholix/eventview.h"
-#include "scholix/gamemaster.h"
+#include "scholix/flow/eventview.h"
+#include "scholix/economy/gamemaster.h"
 #include "scholixgui/scholixguipackage.h"
 #include "scholixgui/xscholixcontrolmenu.h"
 #include <vector>

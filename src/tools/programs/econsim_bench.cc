@@ -20,17 +20,17 @@
 //  The figures depend on the machine; the bench reports, it does not fail.
 //------------------------------------------------------------------------------
 #include "econsim.h"
-#include "scholix/infrastructure.h"
-#include "scholix/structure.h"
-#include "scholix/structureregistry.h"
-#include "scholix/population.h"
-#include "scholix/building.h"
+#include "scholix/world/infrastructure.h"
+#include "scholix/buildings/structure.h"
+#include "scholix/buildings/structureregistry.h"
+#include "scholix/economy/population.h"
+#include "scholix/buildings/building.h"
 #include "kernel/xkernelserver.h"
 #include "platform/os/xosfile.h"
-#include "scholix/market.h"
-#include "scholix/residence.h"
-#include "scholix/gamescore.h"
-#include "scholix/statisticmanager.h"
+#include "scholix/buildings/market.h"
+#include "scholix/buildings/residence.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/statisticmanager.h"
 #include <chrono>
 #include <cmath>
 #include <cstdio>

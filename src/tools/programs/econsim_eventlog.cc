@@ -14,9 +14,9 @@
 //  changed.
 //------------------------------------------------------------------------------
 #include "econsim.h"
-#include "scholix/eventmanager.h"
-#include "scholix/gametime.h"
-#include "scholix/narratorview.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/flow/narratorview.h"
 #include "gui/xguiwidget.h"
 #include <cstdio>
 

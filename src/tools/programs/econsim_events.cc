@@ -20,9 +20,9 @@
 #include "econsim.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
-#include "scholix/game.h"
-#include "scholix/eventmanager.h"
-#include "scholix/knowledge.h"
+#include "scholix/flow/game.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/economy/knowledge.h"
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -21,17 +21,17 @@
 //  a whole before the level opens.
 //------------------------------------------------------------------------------
 #include "econsim.h"
-#include "scholix/infrastructure.h"
-#include "scholix/building.h"
-#include "scholix/buildingbuilder.h"
-#include "scholix/roadbuilder2.h"
-#include "scholix/lane.h"
-#include "scholix/terrain.h"
-#include "scholix/ground.h"
-#include "scholix/structureregistry.h"
-#include "scholix/gamescore.h"
-#include "scholix/gamemaster.h"
-#include "scholix/statisticmanager.h"
+#include "scholix/world/infrastructure.h"
+#include "scholix/buildings/building.h"
+#include "scholix/tools/buildingbuilder.h"
+#include "scholix/tools/roadbuilder2.h"
+#include "scholix/network/lane.h"
+#include "scholix/world/terrain.h"
+#include "scholix/world/ground.h"
+#include "scholix/buildings/structureregistry.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/statisticmanager.h"
 #include <climits>
 #include <cstdio>
 #include <cstdlib>

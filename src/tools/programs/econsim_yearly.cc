@@ -13,10 +13,10 @@
 //  so far.
 //------------------------------------------------------------------------------
 #include "econsim.h"
-#include "scholix/statisticmanager.h"
-#include "scholix/statisticsnapshot.h"
-#include "scholix/population.h"
-#include "scholix/gamescore.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/economy/statisticsnapshot.h"
+#include "scholix/economy/population.h"
+#include "scholix/economy/gamescore.h"
 #include <cstdio>
 #include <string>
 

@@ -1,0 +1,151 @@
+#ifndef SCHOLIX_EVENTMANAGER_H
+#define SCHOLIX_EVENTMANAGER_H
+//------------------------------------------------------------------------------
+//  EventManager (class "eventmanager", one instance, "/game/game/event"):
+//  the events of the game, in table order. The score counts the won ones;
+//  others look events up by name, the first match winning.
+//
+//  Open reads the event table ("data:tables/eventsdata.xml" with its texts
+//  in "data:tables/eventslocale.xml", else "data:tables/events.xml"). Once
+//  a level or saved game is loaded, LoadTaskSets switches on the events of
+//  the level's task set and of one of its select task sets (the one forced
+//  on the command line, else one drawn at random), checks that the active
+//  events refer only to active events and known communications, and totals
+//  the knowledge points the level can award.
+//
+//  The tables are shipped data: every fault in them ends the program with
+//  a message naming the event or row, when the tables are read, so that a
+//  broken table never starts a level that fails half-way through.
+//------------------------------------------------------------------------------
+#include "scholix/flow/observerclient.h"
+#include "scholix/flow/event.h"
+#include "scholix/flow/eventactionplayer.h"
+#include "util/xfixedarray.h"
+
+class Building;
+class xClass;
+class xXmlTable;
+
+class EventManager : public ObserverClient {
+public:
+    enum {
+        NumKnowledgeAreas = 5,
+    };
+    // Seconds since the epoch; seeds the draw of a select task set.
+    typedef unsigned (*SeedClock)();
+
+    EventManager();
+    virtual ~EventManager();
+    static EventManager* Instance();
+    static bool HasInstance() { return 0 != Singleton; }
+
+    // Reads the event table. Returns true.
+    bool Open();
+    // Destroys every event.
+    void Close();
+    bool IsOpen() const { return this->isOpen; }
+
+    // Once per game: the level's task set, a select task set, the
+    // integrity check and the knowledge totals. Returns true.
+    bool LoadTaskSets();
+    bool LoadLevelTaskSet();
+    bool LoadSelectTaskSet();
+    bool CheckEventIntegrity();
+    bool ComputeKnowledgeTotals();
+    // Set once the task sets are applied, or once a saved game restored
+    // the states, so they are not applied a second time.
+    bool AreTaskSetsLoaded() const { return this->taskSetsLoaded; }
+    void SetTaskSetsLoaded(bool b) { this->taskSetsLoaded = b; }
+
+    // The knowledge points the active events can award in an area 0..4.
+    int GetTotalKnowledge(int area) const;
+
+    // The clock whose seconds seed the draw of a select task set; null
+    // restores the real clock. Tests set their own.
+    static void SetSeedClock(SeedClock clock);
+    // The class whose buildings the "contermination" precondition counts.
+    static xClass* GetConterminationClass() { return conterminationClass; }
+
+    // Appends an event as the table reader builds it.
+    // The pending list points into the table, so the table grows only
+    // while nothing is pending, and emptying it empties the pending list.
+    void AddEvent(const Event& e)
+    {
+        x_assert(0 == this->pendingEvents.Size());
+        this->events.Append(e);
+    }
+    void ClearEvents()
+    {
+        this->pendingEvents.Clear();
+        this->events.Clear();
+    }
+    int GetNumEvents() const { return this->events.Size(); }
+    Event& GetEvent(int i);
+    // The first event of exactly that name, or null.
+    Event* FindEvent(const xString& name);
+    // The first event that is not Direkt with that number, or null.
+    Event* FindEventByNumber(int number);
+
+    // How often the game called Trigger since construction.
+    struct GameCalls {
+        int trigger = 0;
+    };
+    const GameCalls& GetGameCalls() const { return this->gameCalls; }
+
+    // Run time
+    // Every "EventFireIntervall" new months the waiting events are tested in
+    // table order; the month counter is not saved.
+    virtual void OnNewMonth(int month) override;
+    // Per frame, also while paused: fires the pending events that are due,
+    // then runs the action player.
+    void Trigger();
+    // A waiting event may start now.
+    bool CheckPrecondition(Event& e);
+    // The building that takes a task event's task, or null.
+    Building* FindTaskBuilding(const Event& e) const;
+    // A narration plays, or a pending event may still start one.
+    bool IsNarrationBusy() const;
+    void StartEvent(Event& e);
+    void FireEvent(Event& e);
+    void ProcessPendingEvents();
+    // Kind 0 pre-actions, 1 positive, 2 negative actions.
+    void PlayActions(const xArray<Event::Action>& list, int kind);
+    int GetNumPendingEvents() const { return this->pendingEvents.Size(); }
+    Event* GetPendingEvent(int i) const { return this->pendingEvents[i]; }
+    int GetMonthCounter() const { return this->monthCounter; }
+    EventActionPlayer& GetPlayer() { return this->player; }
+    // The saved game's text of every event that is not inactive.
+    xString StateToString() const;
+    // Restores the states from a saved game's text. A text that names an
+    // unknown event or keyword, lacks or garbles a field, or names an event
+    // twice changes nothing: false, with the reason.
+    bool StringToState(const xString& text, xString& reason);
+
+private:
+    EventActionPlayer player;
+    // Pointers into `events`, in start order (the firing order).
+    xArray<Event*> pendingEvents{16, 16};
+    int monthCounter = 0;
+
+private:
+    GameCalls gameCalls;
+    static EventManager* Singleton;
+    static xClass* conterminationClass;
+    static SeedClock seedClock;
+
+    // eventmanager_tables.cc
+    void ParseEventTable(const char* filename);
+    void ReadEventRow(const xXmlTable* table, int row, Event& e);
+    void CheckNameAndNumber(const Event& e, int row, const char* filename);
+    void CheckVoiceOverFiles(const Event& e, const xArray<Event::Action>& actions);
+    void LoadTaskSet(const char* caller, int setNumber);
+    // The index of the select task set to load, or -1 for none.
+    int ChooseSelectTaskSet();
+
+    xArray<Event> events;
+    xFixedArray<int> knowledgeTotals;
+    bool isOpen;
+    bool taskSetsLoaded;
+};
+
+#endif

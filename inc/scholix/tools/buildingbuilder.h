@@ -1,0 +1,65 @@
+#ifndef SCHOLIX_BUILDINGBUILDER_H
+#define SCHOLIX_BUILDINGBUILDER_H
+//------------------------------------------------------------------------------
+//  BuildingBuilder (class "buildingbuilder"): the tool that places one
+//  building at a time below the infrastructure's buildings node. The level
+//  and saved-game commands create their buildings through it, and it shows
+//  and hides the influence auras of the buildings.
+//------------------------------------------------------------------------------
+#include "scholix/tools/structurebuilder.h"
+#include "util/xstring.h"
+
+class Building;
+class xClass;
+
+class BuildingBuilder : public StructureBuilder {
+public:
+    BuildingBuilder();
+    virtual ~BuildingBuilder();
+
+    // True while a building is being placed.
+    virtual bool BuildActive() override;
+    // The building being placed, or null.
+    virtual Building* GetBuilding();
+    int GetPlacementError() const { return this->placementError; }
+    // The tool's placement state as its interactive cycle sets it: the
+    // preview building (the tool is active while one is set; null ends
+    // it) and why the current place is refused (0 none, 1 no build area,
+    // 2 not enough money, 3 a ground dependency missing, 4 blocked, 5 and
+    // 6 a building that may stand only once).
+    void SetBuilding(Building* b);
+    void SetPlacementError(int code);
+    // The last number given to a "building<n>" name.
+    int GetBuildingCounter() const { return this->buildingCounter; }
+
+    // A registered building of that template below the root node, named
+    // as wanted, or "building<n>" with the next free number when the name
+    // is taken; null when the factory has no building template of that
+    // name.
+    Building* CreateBuilding(const xString& templateName, const xString& name);
+    // Starts the tool: a registered preview building of that template
+    // below the root node with a "building<n>" name, turned to a random
+    // side (a non-square one keeps the axis of the building placed last).
+    virtual void StartBuild(const xString& templateName) override;
+    // Unregisters and releases the preview and hides the auras.
+    virtual void CancelBuild() override;
+    // Clears the aura flag of every building below the root node.
+    void HideAuras();
+    // Sets the aura flag of every building below the root node whose class
+    // is, or derives from, a or b.
+    void ShowAuras(xClass* a, xClass* b);
+
+private:
+    Building* CreatePreviewBuilding(const xString& templateName);
+
+    xRef<Building> building;
+    xClass* buildingClass;
+    xClass* fireDepartmentClass;
+    int buildingCounter;
+    int buildAreaX;
+    int buildAreaZ;
+    int placementError;
+    xString orientation;
+};
+
+#endif

@@ -1,0 +1,43 @@
+#ifndef SCHOLIX_WRECKINGBALL_H
+#define SCHOLIX_WRECKINGBALL_H
+//------------------------------------------------------------------------------
+//  WreckingBall (class "wreckingball"): the demolition tool. While started
+//  it tears down the structures the player sweeps it over; street and
+//  track pieces leave their networks at once.
+//------------------------------------------------------------------------------
+#include "scholix/tools/structurebuilder.h"
+#include "gameutil/gfxobject.h"
+
+class xClass;
+
+class WreckingBall : public StructureBuilder {
+public:
+    WreckingBall();
+    virtual ~WreckingBall();
+
+    // True while the tool is started.
+    virtual bool BuildActive() override;
+
+    // Starts the tool with the ball's visual (an existing scene node).
+    virtual void StartBuild(const xString& resourcePath) override;
+    virtual void CancelBuild() override;
+    const GfxObject& GetBall() const { return this->ball; }
+
+    // The placement state as the interactive cycle sets it.
+    void SetWreckingActive(bool b) { this->wreckingActive = b; }
+    // The world point the ball hangs over.
+    void SetCursorPosition(const vector3& p) { this->cursorPosition = p; }
+    const vector3& GetCursorPosition() const { return this->cursorPosition; }
+    // The structure on the tile under the cursor position, or null (also
+    // without a terrain).
+    Structure* GetStructureUnderCursor();
+
+private:
+    xClass* buildingClass;
+    xClass* renaConsumerClass;
+    vector3 cursorPosition;
+    GfxObject ball;
+    bool wreckingActive;
+};
+
+#endif

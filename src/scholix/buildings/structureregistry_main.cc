@@ -1,0 +1,202 @@
+//------------------------------------------------------------------------------
+//  StructureRegistry
+//------------------------------------------------------------------------------
+#include "scholix/buildings/structureregistry.h"
+#include "scholix/buildings/building.h"
+#include "scholix/buildings/structurespecialization.h"
+#include "kernel/xkernelserver.h"
+
+X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(StructureRegistry, "xroot");
+
+StructureRegistry* StructureRegistry::Singleton = 0;
+
+static const char* const kAlreadyRegistered = "Building already registered!\n";
+
+StructureRegistry::StructureRegistry()
+    : bySpecialization(StructureSpecialization::NumSpecializations), byState(Structure::Working + 1),
+      byPriority(0, 16), classes(0, 16), buildingsByClass(0, 16)
+{
+    x_assert(0 == Singleton);
+    Singleton = this;
+}
+
+StructureRegistry::~StructureRegistry()
+{
+    x_assert(Singleton != 0);
+    Singleton = 0;
+}
+
+StructureRegistry* StructureRegistry::Instance()
+{
+    x_assert(Singleton);
+    return Singleton;
+}
+
+int StructureRegistry::IndexOf(const List& list, const Building* v)
+{
+    for (int i = 0; i < list.Size(); i++) {
+        if (list[i].get_unsafe() == v) return i;
+    }
+    return -1;
+}
+
+Building* StructureRegistry::Live(const List& list, int i)
+{
+    Building* building = list[i].get_unsafe();
+    x_assert(building);
+    return building;
+}
+
+int StructureRegistry::ClassIndex(const xClass* clazz) const
+{
+    const int last = this->lastClassIndex;
+    if ((last >= 0) && (last < this->classes.Size()) && (this->classes[last] == clazz)) return last;
+    for (int i = 0; i < this->classes.Size(); i++) {
+        if (this->classes[i] == clazz) {
+            this->lastClassIndex = i;
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool StructureRegistry::BuildingRegistered(Building* v) const
+{
+    return IndexOf(this->bySpecialization[v->GetSpecialization()], v) >= 0;
+}
+
+void StructureRegistry::RegisterBuilding(Building* v)
+{
+    x_assert(v != 0);
+    x_assert(!BuildingRegistered(v));
+    Structure::EconomyChanged();
+    Structure::LayoutChanged();
+    Structure::StatesChanged();
+
+    List& specList = this->bySpecialization[v->GetSpecialization()];
+    if (IndexOf(specList, v) >= 0) x_error(kAlreadyRegistered);
+    specList.Append(xRef<Building>(v));
+
+    if (IndexOf(this->byState[v->GetState()], v) >= 0) x_error(kAlreadyRegistered);
+    this->serials[v] = this->nextSerial++;
+    this->InsertByState(v);
+
+    if (IndexOf(this->byPriority, v) >= 0) x_error(kAlreadyRegistered);
+    const int priority = v->GetPriority();
+    int at = 0;
+    while ((at < this->byPriority.Size()) && (Live(this->byPriority, at)->GetPriority() >= priority)) at++;
+    this->byPriority.Insert(at, xRef<Building>(v));
+
+    int classIndex = this->ClassIndex(v->GetClass());
+    if (classIndex < 0) {
+        this->classes.Append(v->GetClass());
+        classIndex = this->classes.Size() - 1;
+        x_assert(classIndex == this->buildingsByClass.Size());
+        this->buildingsByClass.Append(List(0, 16));
+    }
+    x_assert(classIndex >= 0 && classIndex < this->buildingsByClass.Size());
+    List& byClass = this->buildingsByClass[classIndex];
+    if (IndexOf(byClass, v) >= 0) x_error(kAlreadyRegistered);
+    byClass.Append(xRef<Building>(v));
+
+    x_assert(BuildingRegistered(v));
+}
+
+void StructureRegistry::Remove(List& list, Building* v, const char* message)
+{
+    int i = IndexOf(list, v);
+    if (i < 0) x_error("%s", message);
+    list.Erase(i);
+}
+
+void StructureRegistry::UnregisterBuilding(Building* v)
+{
+    x_assert(v != 0);
+    x_assert(BuildingRegistered(v));
+    Structure::EconomyChanged();
+    Structure::LayoutChanged();
+    Structure::StatesChanged();
+    this->Remove(this->bySpecialization[v->GetSpecialization()], v,
+                 "StructureRegistry::RemoveBuildingFromSpecArray(): Can't find building!");
+    this->Remove(this->byState[v->GetState()], v,
+                 "StructureRegistry::RemoveBuildingFromStateArrays(): Don't found building!\n");
+    this->Remove(this->byPriority, v, "StructureRegistry::RemoveBuildingFromPriorityArray(): Don't found building!\n");
+    int classIndex = this->ClassIndex(v->GetClass());
+    if (classIndex < 0) x_error("StructureRegistry::RemoveBuildingFromClassArray(): Don't found building!\n");
+    this->Remove(this->buildingsByClass[classIndex], v,
+                 "StructureRegistry::RemoveBuildingFromClassArray(): Don't found building!\n");
+    this->serials.erase(v);
+    x_assert(!this->BuildingRegistered(v));
+}
+
+void StructureRegistry::ChangeBuildingState(int previous, Building* v)
+{
+    x_assert(v != 0);
+    x_assert(BuildingRegistered(v));
+    Structure::StatesChanged();
+    this->Remove(this->byState[previous], v,
+                 "StructureRegistry::RemoveBuildingFromStateArrays(): Don't found building!\n");
+    this->InsertByState(v);
+}
+
+// A loaded game registers its buildings in the town's order and knows
+// nothing of the order in which they changed state before the save; the
+// daily update, strikes and the workers follow these lists, so each one
+// keeps the order of registration, which is the town's order in both.
+void StructureRegistry::InsertByState(Building* v)
+{
+    List& list = this->byState[v->GetState()];
+    const unsigned serial = this->serials.at(v);
+    int at = list.Size();
+    while ((at > 0) && (this->serials.at(list[at - 1].get_unsafe()) > serial)) at--;
+    list.Insert(at, xRef<Building>(v));
+}
+
+int StructureRegistry::CountBuildingsByState(int v) const
+{
+    return this->byState[v].Size();
+}
+
+Building* StructureRegistry::GetBuildingByState(int v, int i) const
+{
+    x_assert(i >= 0 && i < CountBuildingsByState(v));
+    return Live(this->byState[v], i);
+}
+
+int StructureRegistry::CountBuildingsBySpecialization(int v) const
+{
+    return this->bySpecialization[v].Size();
+}
+
+Building* StructureRegistry::GetBuildingBySpecialization(int v, int i) const
+{
+    x_assert(i >= 0 && i < CountBuildingsBySpecialization(v));
+    return Live(this->bySpecialization[v], i);
+}
+
+int StructureRegistry::CountBuildingsByClass(xClass* clazz) const
+{
+    x_assert(clazz);
+    int classIndex = this->ClassIndex(clazz);
+    return (classIndex < 0) ? 0 : this->buildingsByClass[classIndex].Size();
+}
+
+Building* StructureRegistry::GetBuildingByClass(xClass* clazz, int i) const
+{
+    x_assert(clazz);
+    int classIndex = this->ClassIndex(clazz);
+    if (classIndex < 0) return 0;
+    x_assert(i >= 0 && i < this->buildingsByClass[classIndex].Size());
+    return Live(this->buildingsByClass[classIndex], i);
+}
+
+int StructureRegistry::CountBuildingsByPriority() const
+{
+    return this->byPriority.Size();
+}
+
+Building* StructureRegistry::GetBuildingByPriority(int i) const
+{
+    x_assert(i >= 0 && i < CountBuildingsByPriority());
+    return Live(this->byPriority, i);
+}

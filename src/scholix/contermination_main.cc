@@ -1,7 +1,0 @@
-//------------------------------------------------------------------------------
-//  Contermination
-//------------------------------------------------------------------------------
-#include "scholix/contermination.h"
-#include "kernel/xkernelserver.h"
-
-X_IMPLEMENT_CLASS_NOCMDS(Contermination, "building");

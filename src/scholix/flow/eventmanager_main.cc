@@ -1,0 +1,135 @@
+//------------------------------------------------------------------------------
+//  EventManager: construction, opening and closing, lookups and the
+//  knowledge totals.
+//------------------------------------------------------------------------------
+#include "scholix/flow/eventmanager.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "locale/xlocaleserver.h"
+#include <ctime>
+
+X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(EventManager, "xroot");
+
+EventManager* EventManager::Singleton = 0;
+xClass* EventManager::conterminationClass = 0;
+
+namespace {
+const char* const kEventsData = "data:tables/eventsdata.xml";
+const char* const kEventsLocale = "data:tables/eventslocale.xml";
+const char* const kEvents = "data:tables/events.xml";
+
+unsigned RealSeedClock()
+{
+    return unsigned(time(0));
+}
+}
+
+EventManager::SeedClock EventManager::seedClock = RealSeedClock;
+
+EventManager::EventManager()
+    : events(16, 16), knowledgeTotals(NumKnowledgeAreas), isOpen(false), taskSetsLoaded(false)
+{
+    x_assert(0 == Singleton);
+    Singleton = this;
+    this->knowledgeTotals.Fill(0);
+    if (0 == conterminationClass) {
+        conterminationClass = xKernelServer::Instance()->FindClass("contermination");
+        x_assert(conterminationClass);
+    }
+}
+
+EventManager::~EventManager()
+{
+    if (this->isOpen) this->Close();
+    x_assert(Singleton);
+    Singleton = 0;
+}
+
+EventManager* EventManager::Instance()
+{
+    x_assert(Singleton);
+    return Singleton;
+}
+
+void EventManager::SetSeedClock(SeedClock clock)
+{
+    seedClock = clock ? clock : RealSeedClock;
+}
+
+bool EventManager::Open()
+{
+    x_assert(!this->isOpen);
+    x_assert(this->events.IsEmpty());
+    xFileServer2* fs = xFileServer2::Instance();
+    // The split tables only count as a pair: without its texts the data
+    // table would show placeholders everywhere.
+    if (fs->FileExists(kEventsData) && fs->FileExists(kEventsLocale)) {
+        xLocaleServer::Instance()->AddLocaleTable(kEventsLocale);
+        this->ParseEventTable(kEventsData);
+    } else {
+        this->ParseEventTable(kEvents);
+    }
+    this->player.Open();
+    this->isOpen = true;
+    return true;
+}
+
+void EventManager::Close()
+{
+    x_assert(this->isOpen);
+    this->player.Close();
+    this->pendingEvents.Clear();
+    this->events.Clear();
+    this->knowledgeTotals.Fill(0);
+    this->taskSetsLoaded = false;
+    this->isOpen = false;
+}
+
+Event& EventManager::GetEvent(int i)
+{
+    x_assert(i >= 0 && i < this->events.Size());
+    return this->events[i];
+}
+
+Event* EventManager::FindEvent(const xString& name)
+{
+    for (int i = 0; i < this->events.Size(); i++) {
+        if (this->events[i].GetName() == name) return &this->events[i];
+    }
+    return 0;
+}
+
+Event* EventManager::FindEventByNumber(int number)
+{
+    for (int i = 0; i < this->events.Size(); i++) {
+        Event& e = this->events[i];
+        if ((Event::Direkt != e.GetType()) && (e.GetNumber() == number)) return &e;
+    }
+    return 0;
+}
+
+int EventManager::GetTotalKnowledge(int area) const
+{
+    x_assert((area >= 0) && (area < NumKnowledgeAreas));
+    return this->knowledgeTotals[area];
+}
+
+bool EventManager::ComputeKnowledgeTotals()
+{
+    this->knowledgeTotals.Fill(0);
+    for (int i = 0; i < this->events.Size(); i++) {
+        const Event& e = this->events[i];
+        if (Event::Inactive == e.GetState()) continue;
+        const xArray<Event::Action>& actions = e.GetPositiveActions();
+        for (int a = 0; a < actions.Size(); a++) {
+            const Event::Action& action = actions[a];
+            if (Event::Action::Knowledge != action.type) continue;
+            if ((action.token < Event::Action::FirstKnowledgeToken) ||
+                (action.token > Event::Action::LastKnowledgeToken)) {
+                x_error("Undefined event-type! '%s'!", action.argument.Get());
+            }
+            this->knowledgeTotals[action.token - Event::Action::FirstKnowledgeToken] += action.value;
+        }
+    }
+    return true;
+}

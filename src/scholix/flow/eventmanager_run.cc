@@ -1,0 +1,452 @@
+//------------------------------------------------------------------------------
+//  EventManager at run time: the firing interval, preconditions, starting
+//  and firing events, the loop re-arm, and the state text of saved games.
+//------------------------------------------------------------------------------
+#include "scholix/flow/eventmanager.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/renaturation.h"
+#include "scholix/world/infrastructure.h"
+#include "scholix/buildings/structure.h"
+#include "scholix/buildings/building.h"
+#include "scholix/buildings/structurefactory.h"
+#include "scholix/buildings/structureregistry.h"
+#include "scholix/buildings/structurespecialization.h"
+#include "scholix/economy/techtreemanager.h"
+#include "gameutil/audioplayer.h"
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+double Now()
+{
+    return GameTime::Instance()->GetSystemTime();
+}
+
+// Actions that show something to the player: while a narration plays or
+// may be about to, no other event holding one starts.
+bool IsMessageAction(int type)
+{
+    return (Event::Action::Ticker == type) || (Event::Action::Picture == type) || (Event::Action::Text == type) ||
+           (Event::Action::Audio == type);
+}
+
+bool HoldsMessageAction(const xArray<Event::Action>& list)
+{
+    for (int i = 0; i < list.Size(); i++) {
+        if (IsMessageAction(list[i].type)) return true;
+    }
+    return false;
+}
+
+bool HoldsMessageAction(const Event& e)
+{
+    return HoldsMessageAction(e.GetPreActions()) || HoldsMessageAction(e.GetPositiveActions()) ||
+           HoldsMessageAction(e.GetNegativeActions());
+}
+
+bool Compare(int d, const Event::Precondition& p)
+{
+    switch (p.comparison) {
+    case Event::Precondition::Greater: return d > p.value;
+    case Event::Precondition::Less: return d < p.value;
+    default: return d == p.value;
+    }
+}
+
+bool SomeBuildingInState(StructureRegistry* registry, int spec)
+{
+    for (int i = 0; i < registry->CountBuildingsBySpecialization(spec); i++) {
+        int state = registry->GetBuildingBySpecialization(spec, i)->GetState();
+        if ((Structure::Idle == state) || (Structure::Working == state)) return true;
+    }
+    return false;
+}
+
+bool EventFired(EventManager* manager, const xString& name, bool positive, bool negative)
+{
+    Event* other = manager->FindEvent(name);
+    x_assert(other);
+    if (Event::Fired != other->GetState()) return false;
+    return (positive && (Event::Positive == other->GetResult())) ||
+           (negative && (Event::Negative == other->GetResult()));
+}
+
+}  // namespace
+
+//------------------------------------------------------------------------------
+//  results
+
+void Event::SetPositiveResult()
+{
+    this->SetResult(Positive);
+    EventManager::Instance()->PlayActions(this->positiveActions, EventActionPlayer::PositiveActions);
+}
+
+void Event::SetNegativeResult()
+{
+    this->SetResult(Negative);
+    EventManager::Instance()->PlayActions(this->negativeActions, EventActionPlayer::NegativeActions);
+}
+
+void EventManager::PlayActions(const xArray<Event::Action>& list, int kind)
+{
+    x_assert((kind >= EventActionPlayer::PreActions) && (kind <= EventActionPlayer::NegativeActions));
+    this->player.Play(list, kind);
+}
+
+//------------------------------------------------------------------------------
+//  the firing interval
+
+void EventManager::OnNewMonth(int /*month*/)
+{
+    if (++this->monthCounter < GameMaster::Instance()->GetEventFireIntervall()) return;
+    this->monthCounter = 0;
+    // An event started here counts for the tests of those after it.
+    for (int i = 0; i < this->events.Size(); i++) {
+        Event& e = this->events[i];
+        if ((Event::Waiting == e.GetState()) && this->CheckPrecondition(e)) this->StartEvent(e);
+    }
+}
+
+bool EventManager::CheckPrecondition(Event& e)
+{
+    x_assert(Event::Inactive != e.GetState());
+    if (GameTime::Instance()->GetTimeStamp() < e.GetDate()) return false;
+    if (e.IsTaskEvent() && (Event::TaskableDirect != e.GetType()) && !this->FindTaskBuilding(e)) return false;
+    if (HoldsMessageAction(e) && this->IsNarrationBusy()) return false;
+
+    // Every precondition is tested; communications come last.
+    bool othersHold = true;
+    bool communicationsHold = true;
+    StructureRegistry* registry = StructureRegistry::Instance();
+    const xArray<Event::Precondition>& list = e.GetPreconditions();
+    for (int i = 0; i < list.Size(); i++) {
+        const Event::Precondition& p = list[i];
+        bool holds = false;
+        switch (p.type) {
+        case Event::Precondition::Building: {
+            Structure* t =
+                StructureFactory::Instance()->FindTemplateBySpecialization(StructureSpecialization::FromString(p.argument));
+            x_assert(t);
+            holds = TechTreeManager::Instance()->IsStructureEnabled(xString(t->GetName()));
+            break;
+        }
+        case Event::Precondition::BuildingExists:
+            holds = SomeBuildingInState(registry, StructureSpecialization::FromString(p.argument));
+            break;
+        case Event::Precondition::EventRight: holds = EventFired(this, p.argument, true, false); break;
+        case Event::Precondition::EventWrong: holds = EventFired(this, p.argument, false, true); break;
+        case Event::Precondition::EventAny: holds = EventFired(this, p.argument, true, true); break;
+        case Event::Precondition::BuildingIdle: holds = registry->CountBuildingsByState(Structure::Idle) > 0; break;
+        case Event::Precondition::NoBuilding:
+            holds = 0 == registry->CountBuildingsBySpecialization(StructureSpecialization::FromString(p.argument));
+            break;
+        case Event::Precondition::Money: holds = Compare(GameScore::Instance()->GetMoney(), p); break;
+        case Event::Precondition::Wage: holds = Compare(GameMaster::Instance()->GetCurrentWage(), p); break;
+        case Event::Precondition::Rena: holds = Compare(Renaturation::Instance()->GetPercentage(), p); break;
+        case Event::Precondition::Contermination: {
+            holds = Compare(registry->CountBuildingsByClass(GetConterminationClass()), p);
+            break;
+        }
+        case Event::Precondition::Communication:
+            holds = GameMaster::Instance()->IsCommunicationAvailable(p.argument);
+            if (!holds) communicationsHold = false;
+            continue;
+        default: x_assert(!"valid precondition type");
+        }
+        if (!holds) othersHold = false;
+    }
+    if (!othersHold) return false;
+    if (communicationsHold) return true;
+    // The event starts at a later interval, once the communications it
+    // waits for have arrived.
+    for (int i = 0; i < list.Size(); i++) {
+        const Event::Precondition& p = list[i];
+        if ((Event::Precondition::Communication == p.type) && !GameMaster::Instance()->IsCommunicationAvailable(p.argument)) {
+            GameMaster::Instance()->ActivateCommunication(p.argument);
+        }
+    }
+    return false;
+}
+
+Building* EventManager::FindTaskBuilding(const Event& e) const
+{
+    x_assert(e.IsTaskEvent() && (Event::Inactive != e.GetState()));
+    Structure* t = 0;
+    switch (e.GetType()) {
+    case Event::Renaturierung:
+        t = StructureFactory::Instance()->FindTemplateBySpecialization(StructureSpecialization::FromString(xString("Gaertnerei")));
+        break;
+    case Event::Landwirtschaft:
+    case Event::Mikroflorantis:
+    case Event::Genetik:
+    case Event::HumanFlorantis:
+        // Event types 2..5 are the knowledge areas 1..4.
+        t = StructureFactory::Instance()->FindResearchLabByKnowledgeType(e.GetType() - Event::Renaturierung);
+        break;
+    default: return 0;
+    }
+    x_assert(t);
+    return Infrastructure::Instance()->FindNextBuildingBySpecialization(t->GetSpecialization(), 0);
+}
+
+bool EventManager::IsNarrationBusy() const
+{
+    if (this->player.IsPlaying()) return true;
+    for (int i = 0; i < this->pendingEvents.Size(); i++) {
+        if (HoldsMessageAction(*this->pendingEvents[i])) return true;
+    }
+    return false;
+}
+
+//------------------------------------------------------------------------------
+//  starting and firing
+
+void EventManager::StartEvent(Event& e)
+{
+    x_assert(Event::Waiting == e.GetState());
+    this->PlayActions(e.GetPreActions(), EventActionPlayer::PreActions);
+    e.SetState(Event::Pending);
+    e.SetFireTime(Now() + e.GetDelay());
+    this->pendingEvents.Append(&e);
+}
+
+void EventManager::ProcessPendingEvents()
+{
+    double now = Now();
+    int i = 0;
+    while (i < this->pendingEvents.Size()) {
+        Event* e = this->pendingEvents[i];
+        x_assert(Event::Pending == e->GetState());
+        if (e->GetFireTime() > now) {
+            i++;
+            continue;
+        }
+        // The later entries move up; the walk goes on at the same place.
+        this->pendingEvents.Erase(i);
+        this->FireEvent(*e);
+        if (e->GetMaxLoopCount() > 0) {
+            // A task that found no building on its last round has no
+            // firing left to count; the count never goes below 0.
+            if (e->GetLoopCount() > 0) e->SetLoopCount(e->GetLoopCount() - 1);
+            if (e->GetLoopCount() > 0) {
+                e->SetDate(GameTime::Instance()->GetTimeStamp().AddDays(e->GetLoopDelay()));
+                e->SetState(Event::Waiting);
+            }
+        }
+    }
+}
+
+void EventManager::FireEvent(Event& e)
+{
+    x_assert((e.GetType() > Event::InvalidType) && (e.GetType() <= Event::Direkt));
+    if ((Event::Direkt == e.GetType()) || (Event::TaskableDirect == e.GetType())) {
+        e.SetState(Event::Fired);
+        e.SetPositiveResult();
+        return;
+    }
+    Building* b = this->FindTaskBuilding(e);
+    // A building still holding this task from an earlier round cannot take
+    // it again: it counts as no building, and the event waits.
+    if (b && b->HasTask(e.GetName().Get())) b = 0;
+    if (!b) {
+        e.SetState(Event::Waiting);
+        return;
+    }
+    AudioPlayer::Instance()->StartSound("BuildingTask");
+    b->AddTask(e.GetName().Get());
+    e.SetState(Event::Fired);
+}
+
+void EventManager::Trigger()
+{
+    this->gameCalls.trigger++;
+    this->ProcessPendingEvents();
+    this->player.Trigger();
+}
+
+//------------------------------------------------------------------------------
+//  state text
+
+namespace {
+
+// The loop part of waiting and pending entries.
+void AppendLoop(xString& s, const Event& e)
+{
+    if (e.GetMaxLoopCount() <= 0) return;
+    xString part;
+    part.Format(",%d,%d,%d,%d", e.GetLoopCount(), e.GetDate().GetYear(), e.GetDate().GetMonth(), e.GetDate().GetDay());
+    s.Append(part);
+}
+
+bool ParseInt(const xString& field, int& v)
+{
+    const char* text = field.Get();
+    char* end = 0;
+    errno = 0;
+    long l = strtol(text, &end, 10);
+    if ((end == text) || (0 != *end) || (ERANGE == errno) || (l < INT_MIN) || (l > INT_MAX)) return false;
+    v = int(l);
+    return true;
+}
+
+bool ParseDouble(const xString& field, double& v)
+{
+    const char* text = field.Get();
+    char* end = 0;
+    v = strtod(text, &end);
+    return (end != text) && (0 == *end) && std::isfinite(v);
+}
+
+// One entry of a state text, checked before anything changes.
+struct Entry {
+    Event* event = 0;
+    Event::State state = Event::Inactive;
+    double fireTime = 0.0;
+    Event::Result result = Event::InvalidResult;
+    int attempts = 0;
+    bool hasLoop = false;
+    int loopCount = 0;
+    GameTimeStamp date;
+};
+
+bool ParseLoop(const xArray<xString>& f, int first, Entry& entry, xString& reason)
+{
+    const Event& e = *entry.event;
+    if (e.GetMaxLoopCount() <= 0) return true;
+    int v[4];
+    for (int i = 0; i < 4; i++) {
+        if ((first + i >= f.Size()) || !ParseInt(f[first + i], v[i])) {
+            reason.Format("event '%s': missing or non-numeric loop count or date", e.GetName().Get());
+            return false;
+        }
+    }
+    if ((v[0] < 0) || (v[0] > e.GetMaxLoopCount())) {
+        reason.Format("event '%s': loop count %d outside 0..%d", e.GetName().Get(), v[0], e.GetMaxLoopCount());
+        return false;
+    }
+    entry.hasLoop = true;
+    entry.loopCount = v[0];
+    entry.date = GameTimeStamp(0.0, v[1], v[2], v[3]);
+    return true;
+}
+
+}  // namespace
+
+xString EventManager::StateToString() const
+{
+    xString s;
+    xString entry;
+    for (int i = 0; i < this->events.Size(); i++) {
+        const Event& e = this->events[i];
+        switch (e.GetState()) {
+        case Event::Waiting:
+            s.Append("waiting(");
+            s.Append(e.GetName());
+            AppendLoop(s, e);
+            s.Append(")_");
+            break;
+        case Event::Pending:
+            entry.Format("pending(%s,%.6f", e.GetName().Get(), e.GetFireTime());
+            s.Append(entry);
+            AppendLoop(s, e);
+            s.Append(")_");
+            break;
+        case Event::Fired:
+            entry.Format("fired(%s,%s,%d)_", e.GetName().Get(), Event::ResultToString(e.GetResult()), e.GetAttempts());
+            s.Append(entry);
+            break;
+        default: break;
+        }
+    }
+    return s;
+}
+
+bool EventManager::StringToState(const xString& text, xString& reason)
+{
+    std::vector<Entry> entries;
+    xArray<xString> parts;
+    text.Tokenize("_", parts);
+    for (int i = 0; i < parts.Size(); i++) {
+        xArray<xString> f;
+        parts[i].Tokenize("(,)", f);
+        if (f.Size() < 2) {
+            reason.Format("entry '%s' names no event", parts[i].Get());
+            return false;
+        }
+        Entry entry;
+        entry.event = this->FindEvent(f[1]);
+        if (!entry.event) {
+            reason.Format("unknown event '%s'", f[1].Get());
+            return false;
+        }
+        for (const Entry& other : entries) {
+            if (other.event == entry.event) {
+                reason.Format("event '%s' named twice", f[1].Get());
+                return false;
+            }
+        }
+        if (f[0] == "waiting") {
+            entry.state = Event::Waiting;
+            if (!ParseLoop(f, 2, entry, reason)) return false;
+        } else if (f[0] == "fired") {
+            entry.state = Event::Fired;
+            if (f.Size() < 4) {
+                reason.Format("event '%s': missing result or attempts", f[1].Get());
+                return false;
+            }
+            if (f[2] == "InvalidResult") entry.result = Event::InvalidResult;
+            else if (f[2] == "Positive") entry.result = Event::Positive;
+            else if (f[2] == "Negative") entry.result = Event::Negative;
+            else {
+                reason.Format("event '%s': unknown result '%s'", f[1].Get(), f[2].Get());
+                return false;
+            }
+            if (!ParseInt(f[3], entry.attempts) || (entry.attempts < 0)) {
+                reason.Format("event '%s': bad attempts '%s'", f[1].Get(), f[3].Get());
+                return false;
+            }
+        } else if (f[0] == "pending") {
+            entry.state = Event::Pending;
+            if ((f.Size() < 3) || !ParseDouble(f[2], entry.fireTime)) {
+                reason.Format("event '%s': missing or non-numeric fire time", f[1].Get());
+                return false;
+            }
+            if (!ParseLoop(f, 3, entry, reason)) return false;
+        } else {
+            reason.Format("unknown entry '%s'", f[0].Get());
+            return false;
+        }
+        entries.push_back(entry);
+    }
+
+    // The text is sound: from here on nothing fails.
+    this->pendingEvents.Clear();
+    for (int i = 0; i < this->events.Size(); i++) this->events[i].SetState(Event::Inactive);
+    for (const Entry& entry : entries) {
+        Event& e = *entry.event;
+        e.SetState(entry.state);
+        if (entry.hasLoop) {
+            e.SetLoopCount(entry.loopCount);
+            e.SetDate(entry.date);
+        }
+        if (Event::Fired == entry.state) {
+            e.SetResult(entry.result);
+            e.SetAttempts(entry.attempts);
+        } else if (Event::Pending == entry.state) {
+            e.SetFireTime(entry.fireTime);
+            // The order of the text is the firing order.
+            this->pendingEvents.Append(&e);
+        }
+    }
+    this->ComputeKnowledgeTotals();
+    // The saved states stand for the task sets: they are not applied again.
+    this->SetTaskSetsLoaded(true);
+    return true;
+}

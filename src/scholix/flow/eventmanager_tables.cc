@@ -1,0 +1,389 @@
+//------------------------------------------------------------------------------
+//  EventManager: reading the event table, checking it, and applying the
+//  task sets of a level.
+//
+//  Faults that would otherwise surface only when an event starts, fires or
+//  plays (a product where a knowledge area belongs, an unknown building
+//  kind, a communication nobody defined, a name the saved game cannot
+//  carry) are looked for here, once, right after the rows are read: a
+//  pupil should never lose a game half-way because of the data.
+//------------------------------------------------------------------------------
+#include "scholix/flow/eventmanager.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/buildings/structure.h"
+#include "scholix/buildings/structurefactory.h"
+#include "scholix/buildings/structurespecialization.h"
+#include "scholix/scholixserver.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "locale/xlocaleserver.h"
+#include "xml/xxmlspreadsheet.h"
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace {
+const char* const kTaskSets = "data:tables/tasksets.xml";
+// The empty cell of a spreadsheet.
+const char* const kNoText = "<invalid>";
+// The levels a game has; enablelevel names one of them.
+const int kNumLevels = 5;
+// Voice-over files used to be named in a buffer of this size; a longer
+// name never named the file the table meant.
+const int kMaxVoiceOverPath = 511;
+
+// Ends the program: a fault of the event table, in the named event.
+[[noreturn]] void TableFault(const Event& e, const char* fmt, ...) X_PRINTF(2, 3);
+void TableFault(const Event& e, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    xString reason;
+    reason.FormatV(fmt, args);
+    va_end(args);
+    x_error("EventManager::ParseEventTable(): in event '%s': %s!\n", e.GetName().Get(), reason.Get());
+}
+
+// A locale identifier's text; an empty cell stays empty, so that no action
+// is set from it.
+xString LocaleText(const xString& id)
+{
+    if (id == kNoText) return id;
+    return xString(xLocaleServer::Instance()->GetLocaleText(id.Get()));
+}
+
+// The integer value of the first word of a name (atoi, clamped), 0 when
+// the name has no word.
+bool IsEventReference(int preconditionType)
+{
+    return (Event::Precondition::EventRight == preconditionType) ||
+           (Event::Precondition::EventWrong == preconditionType) || (Event::Precondition::EventAny == preconditionType);
+}
+
+// The building kind a precondition or action names, checked to exist.
+void CheckSpecialization(const Event& e, const char* keyword, const xString& key)
+{
+    if (StructureSpecialization::Find(key) < 0) TableFault(e, "%s names the unknown building kind '%s'", keyword, key.Get());
+}
+
+void CheckActions(const Event& e, const xArray<Event::Action>& actions)
+{
+    typedef Event::Action A;
+    for (int i = 0; i < actions.Size(); i++) {
+        const A& a = actions[i];
+        switch (a.type) {
+        case A::Knowledge:
+            if ((a.token < A::FirstKnowledgeToken) || (a.token > A::LastKnowledgeToken)) {
+                TableFault(e, "knowledge takes a knowledge area, not '%s'", a.argument.Get());
+            }
+            break;
+        case A::Production:
+        case A::Demand:
+        case A::Price:
+            if ((a.token < A::FirstProductToken) || (a.token > A::LastProductToken)) {
+                TableFault(e, "production, demand and price take a product, not '%s'", a.argument.Get());
+            }
+            break;
+        case A::GuiBlink: {
+            xArray<xString> parts;
+            if (2 != a.argument.Tokenize("/", parts)) {
+                TableFault(e, "guiblink takes 'window class/widget name', not '%s'", a.argument.Get());
+            }
+            break;
+        }
+        case A::EnableLevel:
+            if ((a.value < 0) || (a.value >= kNumLevels)) {
+                TableFault(e, "enablelevel takes a level 0..%d, not %d", kNumLevels - 1, a.value);
+            }
+            break;
+        case A::Fire: CheckSpecialization(e, "fire", a.argument); break;
+        case A::Strike: CheckSpecialization(e, "strike", a.argument); break;
+        case A::Blackout: CheckSpecialization(e, "blackout", a.argument); break;
+        case A::Deliver:
+            if (!GameMaster::Instance()->HasCommunication(a.argument)) {
+                TableFault(e, "deliver names the communication '%s', which communication.xml does not define",
+                           a.argument.Get());
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+void CheckPreconditions(const Event& e, StructureFactory* factory)
+{
+    typedef Event::Precondition P;
+    const xArray<P>& pre = e.GetPreconditions();
+    for (int i = 0; i < pre.Size(); i++) {
+        const P& p = pre[i];
+        switch (p.type) {
+        case P::Building: {
+            CheckSpecialization(e, "building", p.argument);
+            int spec = StructureSpecialization::Find(p.argument);
+            if (!factory->FindTemplateBySpecialization(spec)) {
+                TableFault(e, "building names '%s', which has no template", p.argument.Get());
+            }
+            break;
+        }
+        case P::BuildingExists: CheckSpecialization(e, "buildingexists", p.argument); break;
+        case P::NoBuilding: CheckSpecialization(e, "nobuilding", p.argument); break;
+        default: break;
+        }
+    }
+}
+
+// The building that takes a task of the event's type must be buildable.
+void CheckTaskBuilding(const Event& e, StructureFactory* factory)
+{
+    if (Event::Renaturierung == e.GetType()) {
+        if (!factory->FindTemplateBySpecialization(StructureSpecialization::FromString(xString("Gaertnerei")))) {
+            TableFault(e, "its task needs a Gaertnerei, which has no template");
+        }
+    } else if ((e.GetType() >= Event::Landwirtschaft) && (e.GetType() <= Event::HumanFlorantis)) {
+        // Task types 2..5 go to the research labs of knowledge areas 1..4.
+        int area = e.GetType() - Event::Landwirtschaft + 1;
+        if (!factory->FindResearchLabOrNull(area)) {
+            TableFault(e, "its task needs the research lab of knowledge area %d, which has no template", area);
+        }
+    }
+}
+}
+
+//------------------------------------------------------------------------------
+void EventManager::ParseEventTable(const char* filename)
+{
+    x_assert(filename);
+    xXmlSpreadSheet spreadSheet;
+    if (!spreadSheet.Open(filename)) {
+        x_error("EventManager::ParseEventTable(): File `%s' could not be found.\n", filename);
+    }
+    x_assert(spreadSheet.NumTables() > 0);
+    const xXmlTable* table = spreadSheet.GetTable(0);
+
+    for (int row = 1; row < table->NumRows(); row++) {
+        Event e;
+        this->ReadEventRow(table, row, e);
+        this->CheckNameAndNumber(e, row, filename);
+        this->events.Append(e);
+    }
+
+    StructureFactory* factory = StructureFactory::Instance();
+    for (int i = 0; i < this->events.Size(); i++) {
+        const Event& e = this->events[i];
+        const xArray<Event::Precondition>& pre = e.GetPreconditions();
+        for (int p = 0; p < pre.Size(); p++) {
+            if (IsEventReference(pre[p].type) && !this->FindEvent(pre[p].argument)) {
+                x_error("EventManager::ParseEventTabel(): in event '%s': unknown precondition event '%s'\n",
+                        e.GetName().Get(), pre[p].argument.Get());
+            }
+        }
+        this->CheckVoiceOverFiles(e, e.GetPreActions());
+        this->CheckVoiceOverFiles(e, e.GetPositiveActions());
+        this->CheckVoiceOverFiles(e, e.GetNegativeActions());
+        CheckPreconditions(e, factory);
+        CheckActions(e, e.GetPreActions());
+        CheckActions(e, e.GetPositiveActions());
+        CheckActions(e, e.GetNegativeActions());
+        CheckTaskBuilding(e, factory);
+    }
+    spreadSheet.Close();
+}
+
+// The columns are read in this order on purpose: the column actions
+// (picture, ticker, text, audio) override what the effect columns set.
+void EventManager::ReadEventRow(const xXmlTable* table, int row, Event& e)
+{
+    typedef Event::Action A;
+    e.SetDate(GameTimeStamp(0.0, table->Cell(row, "Year").GetInt(), 0, 0));
+    e.SetDelay(table->Cell(row, "Delay").GetFloat());
+    int loopCount = table->Cell(row, "Loopcount").GetInt();
+    x_assert(loopCount >= 0);
+    e.SetMaxLoopCount(loopCount);
+    e.SetLoopCount(loopCount);
+    int loopDelay = table->Cell(row, "Loopdelay").GetInt();
+    x_assert(loopDelay >= 0);
+    e.SetLoopDelay(loopDelay);
+    e.SetType(Event::StringToType(table->Cell(row, "Event Type").GetText()));
+    e.SetKovalPage(table->Cell(row, "KOVAL").GetInt());
+    e.ParsePreconditions(table->Cell(row, "Preconditions").GetText());
+    e.ParsePreActions(table->Cell(row, "Preactions").GetText());
+    e.ParsePositiveActions(table->Cell(row, "Positive Effects").GetText());
+    e.ParseNegativeActions(table->Cell(row, "Negative Effects").GetText());
+    e.SetRetries(table->Cell(row, "Retries").GetInt());
+    e.SetPreAction(A::Picture, table->Cell(row, "Vorher Wer").GetText());
+    e.SetPreAction(A::Ticker, LocaleText(table->Cell(row, "Vorher Ticker").GetText()));
+    e.SetPreAction(A::Text, LocaleText(table->Cell(row, "Vorher Sprache").GetText()));
+    e.SetPreAction(A::Audio, table->Cell(row, "Vorher Voiceover").GetText());
+    e.SetPositiveAction(A::Picture, table->Cell(row, "Danach Positiv Wer").GetText());
+    e.SetPositiveAction(A::Ticker, LocaleText(table->Cell(row, "Danach Positiv Ticker").GetText()));
+    e.SetPositiveAction(A::Text, LocaleText(table->Cell(row, "Danach Positiv Sprache").GetText()));
+    e.SetPositiveAction(A::Audio, table->Cell(row, "Danach Positiv Voiceover").GetText());
+    e.SetNegativeAction(A::Picture, table->Cell(row, "Danach Negativ Wer").GetText());
+    e.SetNegativeAction(A::Ticker, LocaleText(table->Cell(row, "Danach Negativ Ticker").GetText()));
+    e.SetNegativeAction(A::Text, LocaleText(table->Cell(row, "Danach Negativ Sprache").GetText()));
+    e.SetNegativeAction(A::Audio, table->Cell(row, "Danach Negativ Voiceover").GetText());
+    // The state string of saved games separates with ',' and '_'.
+    e.SetName(table->Cell(row, "Event Name").GetText().ReplaceAll(",", ";").ReplaceAll("_", ";"));
+
+    if (Event::Direkt == e.GetType()) {
+        e.SetState(Event::Waiting);
+    } else {
+        int number = Event::LeadingInt(e.GetName());
+        if (number < 1) {
+            x_error("EventManager::ParseEventTable(): Invalid task name: '%s' (missing task number)!",
+                    e.GetName().Get());
+        }
+        e.SetNumber(number);
+    }
+}
+
+// Saved games find events by name and task sets by number: a name they
+// cannot carry, or one a second event shares, would leave an event out of
+// reach.
+void EventManager::CheckNameAndNumber(const Event& e, int row, const char* filename)
+{
+    const char* name = e.GetName().Get();
+    if (e.GetName().IsEmpty() || (e.GetName() == kNoText)) {
+        x_error("EventManager::ParseEventTable(): `%s' row %d: the event has no name!\n", filename, row);
+    }
+    if ((e.GetName().FindChar('(') >= 0) || (e.GetName().FindChar(')') >= 0)) {
+        x_error("EventManager::ParseEventTable(): `%s' row %d: the name of event '%s' holds '(' or ')', which saved "
+                "games cannot carry!\n",
+                filename, row, name);
+    }
+    if (this->FindEvent(e.GetName())) {
+        x_error("EventManager::ParseEventTable(): `%s' row %d: the name '%s' is taken by an earlier event!\n",
+                filename, row, name);
+    }
+    if (e.IsTaskEvent()) {
+        const Event* other = this->FindEventByNumber(e.GetNumber());
+        if (other) {
+            x_error("EventManager::ParseEventTable(): `%s' row %d: event '%s' has the task number %d of event '%s'!\n",
+                    filename, row, name, e.GetNumber(), other->GetName().Get());
+        }
+    }
+}
+
+void EventManager::CheckVoiceOverFiles(const Event& e, const xArray<Event::Action>& actions)
+{
+    xFileServer2* fs = xFileServer2::Instance();
+    for (int i = 0; i < actions.Size(); i++) {
+        if (Event::Action::Audio != actions[i].type) continue;
+        xString file("sound:");
+        file += actions[i].argument;
+        file += ".wav";
+        if (file.Length() > kMaxVoiceOverPath) {
+            TableFault(e, "the voice-over file name '%s' is longer than %d characters", file.Get(), kMaxVoiceOverPath);
+        }
+        if (!fs->FileExists(file.Get())) {
+            x_error("Invalid voice over file '%s' in event '%s'!", file.Get(), e.GetName().Get());
+        }
+    }
+}
+
+//------------------------------------------------------------------------------
+//  task sets
+
+bool EventManager::LoadTaskSets()
+{
+    if (this->taskSetsLoaded) return true;
+    this->LoadLevelTaskSet();
+    this->LoadSelectTaskSet();
+    this->CheckEventIntegrity();
+    this->ComputeKnowledgeTotals();
+    this->taskSetsLoaded = true;
+    return true;
+}
+
+void EventManager::LoadTaskSet(const char* caller, int setNumber)
+{
+    xString title;
+    title.Format("Set %d", setNumber);
+    xXmlSpreadSheet spreadSheet;
+    if (!spreadSheet.Open(kTaskSets)) {
+        x_error("EventManager::%s(): File `%s' could not be found.\n", caller, kTaskSets);
+    }
+    x_assert(spreadSheet.NumTables() > 0);
+    const xXmlTable* table = spreadSheet.GetTable(0);
+    for (int row = 1; row < table->NumRows(); row++) {
+        int number = table->Cell(row, title.Get()).GetInt();
+        if (0 == number) continue;
+        Event* e = this->FindEventByNumber(number);
+        if (!e) {
+            x_error("EventManager::%s(): File '%s', set '%s':\nevent with number '%d' not defined in main event table!",
+                    caller, kTaskSets, title.Get(), number);
+        }
+        e->SetState(Event::Waiting);
+    }
+    spreadSheet.Close();
+}
+
+bool EventManager::LoadLevelTaskSet()
+{
+    this->LoadTaskSet("LoadLevelTaskSet", GameMaster::Instance()->GetLevelTaskset());
+    return true;
+}
+
+int EventManager::ChooseSelectTaskSet()
+{
+    GameMaster* gm = GameMaster::Instance();
+    const int forced = ScholixServer::HasInstance() ? ScholixServer::Instance()->GetForcedSelectTaskSet() : -1;
+    const int count = gm->GetNumSelectTaskSets();
+    if (forced < 1) {
+        // Nothing to draw from: the level plays its level task set alone.
+        if (0 == count) {
+            x_printf("EventManager::LoadSelectTaskSet(): level #%d has no select task set; none is loaded\n",
+                     gm->GetCurrentLevel());
+            return -1;
+        }
+        x_srand(seedClock());
+        return x_rand() % count;
+    }
+    if (forced > count) {
+        x_error("EventManager: select taskset #'%i' does not exist for current level #'%i', level only has '%i' "
+                "select tasksets.\n",
+                forced, gm->GetCurrentLevel(), count);
+    }
+    return forced - 1;
+}
+
+bool EventManager::LoadSelectTaskSet()
+{
+    int index = this->ChooseSelectTaskSet();
+    if (index >= 0) this->LoadTaskSet("LoadSelectTaskSet", GameMaster::Instance()->GetSelectTaskSet(index));
+    return true;
+}
+
+bool EventManager::CheckEventIntegrity()
+{
+    GameMaster* gm = GameMaster::Instance();
+    for (int i = 0; i < this->events.Size(); i++) {
+        Event& e = this->events[i];
+        if (Event::Inactive == e.GetState()) continue;
+        const xArray<Event::Precondition>& pre = e.GetPreconditions();
+        for (int p = 0; p < pre.Size(); p++) {
+            const Event::Precondition& c = pre[p];
+            if (IsEventReference(c.type)) {
+                const Event* other = this->FindEvent(c.argument);
+                x_assert(other);
+                if (Event::Inactive != other->GetState()) continue;
+                // A Direkt event belongs to every level; one that waits for
+                // an event this level did not draw simply stays off.
+                if (!e.IsTaskEvent()) {
+                    e.SetState(Event::Inactive);
+                } else {
+                    x_error("EventManager::CheckEventIntegrity(): event '%s' depends on event '%s' which is not defined "
+                            "in current loaded sets!\n",
+                            e.GetName().Get(), c.argument.Get());
+                }
+            } else if (Event::Precondition::Communication == c.type) {
+                if (!gm->HasCommunication(c.argument)) {
+                    x_error("EventManager::CheckEventIntegrity(): event '%s' requires communication '%s' which does not "
+                            "exists in communication.xml!",
+                            e.GetName().Get(), c.argument.Get());
+                }
+            }
+        }
+    }
+    return true;
+}

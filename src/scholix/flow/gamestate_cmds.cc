@@ -1,0 +1,430 @@
+//------------------------------------------------------------------------------
+//  GameState script commands: the lines of level files and saved games.
+//
+//  A level file is outside input: every handler checks its arguments and
+//  the open game first and refuses the line, changing nothing, where the
+//  managers' own operations would assert. The commands that make or change
+//  structures are the infrastructure's commands of the same prototype and
+//  code, run on the infrastructure with the same arguments.
+//------------------------------------------------------------------------------
+#include "scholix/flow/gamestate.h"
+#include "scholix/flow/game.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/world/infrastructure.h"
+#include "scholix/economy/renaturation.h"
+#include "scholix/economy/population.h"
+#include "scholix/buildings/structurefactory.h"
+#include "scholix/economy/techtreemanager.h"
+#include "scholix/flow/archivemanager.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/economy/statisticsnapshot.h"
+#include "scholix/buildings/building.h"
+#include "gameutil/preferences.h"
+#include "world/infrastructurecmd.h"
+#include "kernel/xcmd.h"
+#include "kernel/xcmdcheck.h"
+#include "kernel/xkernelserver.h"
+#include <cfloat>
+#include <deque>
+
+static const int kMaxYear = 1000000;
+
+static GameState* Self(void* o)
+{
+    return static_cast<GameState*>(static_cast<xRoot*>(o));
+}
+
+// The manager, else the line is refused naming it.
+template <class T> static T* Need(xCmd* cmd, T* manager, const char* what)
+{
+    if (!manager) cmd->Fail("no game is open: there is no %s", what);
+    return manager;
+}
+
+static void ToInfrastructure(void* o, xCmd* cmd)
+{
+    x_infrastructurecmd(Self(o)->FindInfrastructure(), cmd);
+}
+
+// The level file name, the structures and their state.
+static void n_infrastructure(void* o, xCmd* cmd)
+{
+    ToInfrastructure(o, cmd);
+}
+
+//------------------------------------------------------------------------------
+//  terrain
+
+// A level or saved game loads confined to the game-state object, while the
+// terrain it opens is a file of its own that builds and commands the
+// terrain below the infrastructure. The infrastructure runs only a file of
+// class "terrain" below "levels:", shipped with the level; the confinement
+// stands again after it. A terrain file that deleted the object being
+// loaded is broken data of the game's own: fatal, so that no line after
+// it runs unconfined.
+class LiftConfinement {
+public:
+    LiftConfinement()
+    {
+        xKernelServer* ks = xKernelServer::Instance();
+        while (ks->IsConfined()) {
+            this->roots.emplace_back(ks->GetConfinementRoot());
+            ks->PopConfinement();
+        }
+    }
+    ~LiftConfinement()
+    {
+        xKernelServer* ks = xKernelServer::Instance();
+        for (auto it = this->roots.rbegin(); it != this->roots.rend(); ++it) {
+            if (!it->isvalid()) x_error("GameState: the level's terrain file deleted the object being loaded!\n");
+            ks->PushConfinement(it->get_unsafe());
+        }
+    }
+
+private:
+    std::deque<xRef<xRoot>> roots;
+};
+
+static void n_open(void* o, xCmd* cmd)
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    if (ks->IsConfined() && !ks->GetConfinementRoot()) {
+        cmd->Fail("the object being loaded is gone");
+        return;
+    }
+    LiftConfinement lift;
+    ToInfrastructure(o, cmd);
+}
+
+//------------------------------------------------------------------------------
+//  game master, score, clock
+
+static void n_setcheated(void* o, xCmd* cmd)
+{
+    bool b = cmd->In()->GetB();
+    GameMaster* gm = Need(cmd, Self(o)->FindGameMaster(), "game master");
+    if (!gm) return;
+    // Modified data files keep the game marked whatever the line says.
+    gm->SetCheated(b);
+}
+
+static void n_lookat(void* o, xCmd* cmd)
+{
+    float x = cmd->In()->GetF();
+    float y = cmd->In()->GetF();
+    float z = cmd->In()->GetF();
+    Game* game = Need(cmd, Self(o)->FindGame(), "game");
+    if (!game || !x_cmdrange(cmd, x, -FLT_MAX, FLT_MAX, "x") || !x_cmdrange(cmd, y, -FLT_MAX, FLT_MAX, "y") ||
+        !x_cmdrange(cmd, z, -FLT_MAX, FLT_MAX, "z")) {
+        return;
+    }
+    game->SetLookAt(x, y, z);
+}
+
+static void n_settime(void* o, xCmd* cmd)
+{
+    double clock = cmd->In()->GetF();
+    double dayStart = cmd->In()->GetF();
+    int year = cmd->In()->GetI();
+    int month = cmd->In()->GetI();
+    int day = cmd->In()->GetI();
+    GameTime* gt = Need(cmd, Self(o)->FindTime(), "game time");
+    if (!gt || !x_cmdrange(cmd, clock, 0.0, FLT_MAX, "clock") ||
+        !x_cmdrange(cmd, dayStart, 0.0, clock, "day start") || !x_cmdrange(cmd, year, 0, kMaxYear, "year") ||
+        !x_cmdrange(cmd, month, 1, 12, "month") || !x_cmdrange(cmd, day, 1, 28, "day")) {
+        return;
+    }
+    // The clock first: setting it also moves the day start to it.
+    gt->SetSystemTime(clock);
+    gt->SetDayStartTime(dayStart);
+    gt->SetYear(year);
+    gt->SetMonth(month);
+    gt->SetDay(day);
+}
+
+// Any text, "" too: the player may have named no one.
+static void n_setplayername(void*, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdtext(cmd, name, "player name")) return;
+    if (!Preferences::HasInstance()) {
+        cmd->Fail("there is no options store for the player name");
+        return;
+    }
+    Preferences::Instance()->SetString("PlayerName", name);
+}
+
+static void n_setmoney(void* o, xCmd* cmd)
+{
+    int v = cmd->In()->GetI();
+    GameScore* score = Need(cmd, Self(o)->FindScore(), "score");
+    if (score) score->SetMoney(v);
+}
+
+static void n_setyearofscorefreeze(void* o, xCmd* cmd)
+{
+    int v = cmd->In()->GetI();
+    GameScore* score = Need(cmd, Self(o)->FindScore(), "score");
+    if (score) score->SetYearOfScoreFreeze(v);
+}
+
+static void n_setlevel(void* o, xCmd* cmd)
+{
+    int v = cmd->In()->GetI();
+    GameMaster* gm = Need(cmd, Self(o)->FindGameMaster(), "game master");
+    if (!gm) return;
+    if (gm->GetNumLevels() <= 0) {
+        cmd->Fail("the game master has no level table");
+        return;
+    }
+    if (!x_cmdrange(cmd, v, 0, gm->GetNumLevels() - 1, "level")) return;
+    gm->SetCurrentLevel(v);
+}
+
+// A wage of the game master (current or last paid).
+static void SetWage(void* o, xCmd* cmd, void (GameMaster::*set)(int))
+{
+    int v = cmd->In()->GetI();
+    GameMaster* gm = Need(cmd, Self(o)->FindGameMaster(), "game master");
+    if (!gm || !x_cmdrange(cmd, v, 0, INT32_MAX, "wage")) return;
+    (gm->*set)(v);
+}
+
+static void n_setwage(void* o, xCmd* cmd)
+{
+    SetWage(o, cmd, &GameMaster::SetCurrentWage);
+}
+
+static void n_setlastwage(void* o, xCmd* cmd)
+{
+    SetWage(o, cmd, &GameMaster::SetLastPayedWage);
+}
+
+static void n_setminingspot(void* o, xCmd* cmd)
+{
+    const char* s = cmd->In()->GetS();
+    GameMaster* gm = Need(cmd, Self(o)->FindGameMaster(), "game master");
+    if (!gm || !x_cmdtext(cmd, s, "mining spot")) return;
+    gm->SetMiningSpot(xString(s));
+}
+
+// The population's target and the days since its last update: neither
+// follows from the residents, and without them the first update after a
+// load grew the town by a full step whatever the wage. A town that shrinks
+// to a handful of people steps its target below 0 (then no one moves in);
+// any target is kept as it was saved.
+static void n_setpopulation(void*, xCmd* cmd)
+{
+    const int target = cmd->In()->GetI();
+    const int days = cmd->In()->GetI();
+    Population* population = Need(cmd, Population::HasInstance() ? Population::Instance() : nullptr, "population");
+    if (!population ||
+        !x_cmdrange(cmd, days, 0, population->GetUpdateDays() - 1, "days since the population update")) {
+        return;
+    }
+    population->SetTargetPeople(target);
+    population->SetDayCount(days);
+}
+
+//------------------------------------------------------------------------------
+//  structures and their state
+
+static void n_notifystructurebuilt(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    TechTreeManager* tech = Need(cmd, Self(o)->FindTechTreeManager(), "tech tree");
+    if (!tech || !x_cmdnonempty(cmd, name, "template")) return;
+    if (!StructureFactory::HasInstance() || !StructureFactory::Instance()->FindTemplateOrNull(xString(name))) {
+        cmd->Fail("there is no structure template '%s'", name);
+        return;
+    }
+    tech->AddBuiltStructure(xString(name));
+}
+
+//------------------------------------------------------------------------------
+//  renaturation
+
+static Renaturation* NeedRenaturation(xCmd* cmd)
+{
+    return Need(cmd, Renaturation::HasInstance() ? Renaturation::Instance() : nullptr, "renaturation");
+}
+
+static void n_setrenapoolpoints(void*, xCmd* cmd)
+{
+    int v = cmd->In()->GetI();
+    Renaturation* rena = NeedRenaturation(cmd);
+    if (!rena || !x_cmdrange(cmd, v, 0, INT32_MAX, "pool points")) return;
+    rena->SetNumPointsInPool(v);
+}
+
+static void n_setrenamaxpointsinlevel(void*, xCmd* cmd)
+{
+    int v = cmd->In()->GetI();
+    Renaturation* rena = NeedRenaturation(cmd);
+    if (!rena || !x_cmdrange(cmd, v, 1, INT32_MAX, "maximum points")) return;
+    rena->SetMaxPoints(v);
+}
+
+//------------------------------------------------------------------------------
+//  the flow of the game: news, tasks, events, statistics, first sales
+
+// The event manager of the open game with an event of that name in its
+// table, else the line is refused.
+static EventManager* EventOfTable(void* o, xCmd* cmd, const char* name)
+{
+    EventManager* em = Need(cmd, Self(o)->FindEventManager(), "event manager");
+    if (!em || !x_cmdnonempty(cmd, name, "event")) return nullptr;
+    if (!em->FindEvent(xString(name))) {
+        cmd->Fail("there is no event '%s' in the event table", name);
+        return nullptr;
+    }
+    return em;
+}
+
+// A news name for the archive: an event of the table.
+static ArchiveManager* NewsArg(void* o, xCmd* cmd, const char* name)
+{
+    if (!EventOfTable(o, cmd, name)) return nullptr;
+    return Need(cmd, Self(o)->FindArchiveManager(), "message archive");
+}
+
+static void n_addnewstoarchive(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    ArchiveManager* archive = NewsArg(o, cmd, name);
+    if (!archive) return;
+    // Through the incoming list, as a message read by the player, so a
+    // run of these lines rebuilds the archive in its order.
+    archive->AddIncoming(xString(name));
+    archive->MoveEventToArchive(xString(name));
+}
+
+static void n_addnewstoincoming(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    ArchiveManager* archive = NewsArg(o, cmd, name);
+    if (archive) archive->AddIncoming(xString(name));
+}
+
+static StatisticManager* StatisticArg(void* o, xCmd* cmd, const char* text, StatisticSnapshot& snapshot)
+{
+    StatisticManager* stats = Need(cmd, Self(o)->FindStatisticManager(), "statistic manager");
+    if (!stats || !x_cmdnonempty(cmd, text, "statistic")) return nullptr;
+    xString reason;
+    if (!snapshot.Parse(xString(text), reason)) {
+        cmd->Fail("bad statistic text: %s", reason.Get());
+        return nullptr;
+    }
+    return stats;
+}
+
+static void n_addstatistic(void* o, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    StatisticSnapshot snapshot;
+    StatisticManager* stats = StatisticArg(o, cmd, text, snapshot);
+    if (stats) stats->AddSnapshot(snapshot);
+}
+
+static void n_setcurrentstatistic(void* o, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    StatisticSnapshot snapshot;
+    StatisticManager* stats = StatisticArg(o, cmd, text, snapshot);
+    if (stats) stats->GetCurrentSnapshot() = snapshot;
+}
+
+static void n_restoreproductssold(void*, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    FeedbackManager* fm = Need(cmd, FeedbackManager::HasInstance() ? FeedbackManager::Instance() : nullptr,
+                               "feedback manager");
+    if (!fm || !x_cmdnonempty(cmd, text, "first sales")) return;
+    if (!fm->FirstSalesFromString(xString(text))) cmd->Fail("bad first-sale text '%s'", text);
+}
+
+// The task must be an event of the table; the infrastructure checks the
+// building and that it does not hold the task yet.
+static void n_addtask(void* o, xCmd* cmd)
+{
+    cmd->In()->GetS();
+    const char* task = cmd->In()->GetS();
+    if (!EventOfTable(o, cmd, task)) return;
+    ToInfrastructure(o, cmd);
+}
+
+static void n_setgamemasterstate(void* o, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    GameMaster* gm = Need(cmd, Self(o)->FindGameMaster(), "game master");
+    if (!gm || !x_cmdnonempty(cmd, text, "game master state")) return;
+    xString reason;
+    if (!gm->ParseState(xString(text), reason)) cmd->Fail("bad game master state: %s", reason.Get());
+}
+
+static void n_seteventmanagerstate(void* o, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    EventManager* em = Need(cmd, Self(o)->FindEventManager(), "event manager");
+    if (!em || !x_cmdtext(cmd, text, "event state")) return;
+    // The states are restored once: a second line would replace states
+    // that the game has since built on.
+    if (Self(o)->EventStateRestored()) {
+        cmd->Fail("the event states are set already");
+        return;
+    }
+    xString reason;
+    if (!em->StringToState(xString(text), reason)) {
+        cmd->Fail("bad event state: %s", reason.Get());
+        return;
+    }
+    Self(o)->SetEventStateRestored();
+}
+
+void GameState_initcmds(xClass* cl)
+{
+    cl->BeginCmds();
+    cl->AddCmd("v_addnewstoarchive_s", 'ANTA', n_addnewstoarchive);
+    cl->AddCmd("v_addnewstoincoming_s", 'ANTI', n_addnewstoincoming);
+    cl->AddCmd("v_addstatistic_s", 'ADST', n_addstatistic);
+    cl->AddCmd("v_setcurrentstatistic_s", 'STST', n_setcurrentstatistic);
+    cl->AddCmd("v_restoreproductssold_s", 'RPAS', n_restoreproductssold);
+    cl->AddCmd("v_addtask_ss", 'ADTK', n_addtask);
+    cl->AddCmd("v_lookat_fff", 'LKAT', n_lookat);
+    cl->AddCmd("v_makebuilding_ssssfiiii", 'MKBD', n_infrastructure);
+    cl->AddCmd("v_makestreet_ssii", 'MKST', n_infrastructure);
+    cl->AddCmd("v_maketrack_ssii", 'MKTR', n_infrastructure);
+    cl->AddCmd("v_makebridge_sssssfiiii", 'MKBR', n_infrastructure);
+    cl->AddCmd("v_notifystructurebuilt_s", 'NSBT', n_notifystructurebuilt);
+    cl->AddCmd("v_open_v", 'OPEN', n_open);
+    cl->AddCmd("v_setbuildingstockin_ssi", 'SBSI', n_infrastructure);
+    cl->AddCmd("v_setbuildingstockout_si", 'SBSO', n_infrastructure);
+    cl->AddCmd("v_setlevelfilename_s", 'SLFN', n_infrastructure);
+    cl->AddCmd("v_setplayername_s", 'STPN', n_setplayername);
+    cl->AddCmd("v_setmoney_i", 'STMN', n_setmoney);
+    cl->AddCmd("v_setyearofscorefreeze_i", 'STFS', n_setyearofscorefreeze);
+    cl->AddCmd("v_setlevel_i", 'STLV', n_setlevel);
+    cl->AddCmd("v_setresidentcount_sii", 'STRC', n_infrastructure);
+    cl->AddCmd("v_settime_ffiii", 'STTI', n_settime);
+    cl->AddCmd("v_setwage_i", 'STWG', n_setwage);
+    cl->AddCmd("v_setlastwage_i", 'STLW', n_setlastwage);
+    cl->AddCmd("v_setbuildingworkersneeded_si", 'SBWN', n_infrastructure);
+    cl->AddCmd("v_setgamemasterstate_s", 'SGMS', n_setgamemasterstate);
+    cl->AddCmd("v_seteventmanagerstate_s", 'SEVS', n_seteventmanagerstate);
+    cl->AddCmd("v_setbuildingfirepoints_sibfiii", 'SBFP', n_infrastructure);
+    cl->AddCmd("v_setbuildingstrikeactive_sbfiii", 'SBSA', n_infrastructure);
+    cl->AddCmd("v_setbuildingpoweroutactive_sbfiii", 'SBPA', n_infrastructure);
+    cl->AddCmd("v_setbuildingproductionamount_sf", 'SPAM', n_infrastructure);
+    cl->AddCmd("v_setminingspot_s", 'SMSP', n_setminingspot);
+    cl->AddCmd("v_setpopulation_ii", 'STPO', n_setpopulation);
+    cl->AddCmd("v_setcheated_b", 'STCH', n_setcheated);
+    cl->AddCmd("v_setmarketstock_ssi", 'SMAI', n_infrastructure);
+    cl->AddCmd("v_setrenaconsumerpoints_si", 'SRNP', n_infrastructure);
+    cl->AddCmd("v_setrenapoolpoints_i", 'SRPP', n_setrenapoolpoints);
+    cl->AddCmd("v_setrenamaxpointsinlevel_i", 'SRMP', n_setrenamaxpointsinlevel);
+    cl->EndCmds();
+}

@@ -1,0 +1,197 @@
+//------------------------------------------------------------------------------
+//  VisualizationManager
+//------------------------------------------------------------------------------
+#include "scholix/flow/visualizationmanager.h"
+#include "scholix/economy/product.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/economy/statisticsnapshot.h"
+#include "scholix/economy/renaturation.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/economy/gamemaster.h"
+#include "kernel/xkernelserver.h"
+#include <cmath>
+
+X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(VisualizationManager, "observerclient");
+
+VisualizationManager* VisualizationManager::Singleton = 0;
+
+
+VisualizationManager::VisualizationManager()
+    : isOpen(false), prodVisuals(Product::NumProducts), targets(Product::NumProducts), numTrainViz(0),
+      numWaterViz(0)
+{
+    x_assert(0 == Singleton);
+    Singleton = this;
+    for (int i = 0; i < Product::NumProducts; i++) {
+        this->targets[i] = 0;
+    }
+}
+
+VisualizationManager::~VisualizationManager()
+{
+    if (this->isOpen) this->Close();
+    x_assert(Singleton);
+    Singleton = 0;
+}
+
+VisualizationManager* VisualizationManager::Instance()
+{
+    x_assert(Singleton);
+    return Singleton;
+}
+
+void VisualizationManager::Open()
+{
+    x_assert(!this->isOpen);
+    this->isOpen = true;
+    this->calls.open++;
+}
+
+void VisualizationManager::Close()
+{
+    x_assert(this->isOpen);
+    for (int i = 0; i < Product::NumProducts; i++) {
+        this->prodVisuals[i].Clear();
+    }
+    this->numTrainViz = 0;
+    this->numWaterViz = 0;
+    this->isOpen = false;
+    this->calls.close++;
+}
+
+void VisualizationManager::Trigger()
+{
+    this->calls.trigger++;
+}
+
+void VisualizationManager::Render()
+{
+    this->calls.render++;
+}
+
+void VisualizationManager::Refresh()
+{
+    this->calls.refresh++;
+    this->OnNewMonth(GameTime::Instance()->GetMonth());
+}
+
+void VisualizationManager::OnNewMonth(int month)
+{
+    this->calls.newMonth++;
+    // The running figures of the period, over the months gone so far; in
+    // January the year just closed, if there is one.
+    const StatisticSnapshot* stats = 0;
+    float divisor = (float)month;
+    if (StatisticManager::HasInstance()) {
+        StatisticManager* sm = StatisticManager::Instance();
+        if (1 != month) {
+            stats = &sm->GetCurrentSnapshot();
+        } else if (sm->GetNumSnapshots() > 0) {
+            stats = &sm->GetSnapshot(sm->GetNumSnapshots() - 1);
+            divisor = 12.0f;
+        }
+    }
+    for (int i = 0; i < Product::NumProducts; i++) {
+        int target = 0;
+        // Renaturation animals follow the renaturation percentage, not a
+        // produced quantity.
+        if (Product::ReNa == i) {
+            const int p = Renaturation::HasInstance() ? Renaturation::Instance()->GetPercentage() : 0;
+            target = (int)std::floor(p * 0.75f + 0.5f);
+        } else if (stats && stats->HasProductBeenProduced(i)) {
+            float h = (float)stats->GetProducedProduct(i).GetQuantity() / divisor * 0.5f * 12.0f;
+            if (h < 0.0f) h = 0.0f;
+            target = (int)std::floor(std::sqrt(h) + 0.5f);
+        }
+        this->targets[i] = target;
+        xArray<ProductVisualizationDescription>& list = this->prodVisuals[i];
+        while (list.Size() < target) {
+            if (!this->CreateVisualization(i)) break;
+        }
+        // The newest go first.
+        while (list.Size() > target) {
+            this->RemoveVisualization(i, list.Size() - 1);
+        }
+    }
+}
+
+bool VisualizationManager::CreateVisualization(int productType)
+{
+    x_assert((productType >= 0) && (productType < Product::NumProducts));
+    if (!GameMaster::HasInstance() || !GameMaster::Instance()->ProductVisualizationsLoaded()) return false;
+    GameMaster* gm = GameMaster::Instance();
+    const xArray<ProductVisualizationDescription>& descs = gm->GetProductVisualizationDescription(productType);
+    const int percent = Renaturation::HasInstance() ? Renaturation::Instance()->GetPercentage() : 0;
+    StatisticSnapshot* current = StatisticManager::HasInstance()
+                                     ? &StatisticManager::Instance()->GetCurrentSnapshot()
+                                     : 0;
+
+    xArray<int> candidates(0, 8);
+    for (int k = 0; k < descs.Size(); k++) {
+        const ProductVisualizationDescription& d = descs[k];
+        const int way = d.GetDriveWayType();
+        if ((ProductVisualizationDescription::Track == way) && (this->numTrainViz >= MaxTrainViz)) continue;
+        if ((ProductVisualizationDescription::Water == way) && (this->numWaterViz >= MaxWaterViz)) continue;
+        if (!d.GetNeededProduct().IsEmpty()) {
+            // An unknown key in the table names nothing that is produced.
+            const int needed = Product::StringToType(d.GetNeededProduct().Get());
+            if ((Product::InvalidType == needed) || !current || !current->HasProductBeenProduced(needed)) continue;
+        }
+        if ((-1 != d.GetLevel()) && (d.GetLevel() != gm->GetCurrentLevel())) continue;
+        if (percent < d.GetRenaPercent()) continue;
+        candidates.Append(k);
+    }
+    if (0 == candidates.Size()) return false;
+
+    const ProductVisualizationDescription& chosen = descs[candidates[x_rand(this->pickState) % candidates.Size()]];
+    switch (chosen.GetDriveWayType()) {
+    case ProductVisualizationDescription::Street:
+    case ProductVisualizationDescription::Air:
+    case ProductVisualizationDescription::Nature:
+        break;
+    case ProductVisualizationDescription::Track:
+        this->numTrainViz++;
+        break;
+    case ProductVisualizationDescription::Water:
+        this->numWaterViz++;
+        break;
+    default:
+        x_error("'%i' is no valid driveway type, can't create right visual.\n", chosen.GetDriveWayType());
+    }
+    this->prodVisuals[productType].Append(chosen);
+    return true;
+}
+
+void VisualizationManager::RemoveVisualization(int productType, int index)
+{
+    x_assert((productType >= 0) && (productType < Product::NumProducts));
+    xArray<ProductVisualizationDescription>& list = this->prodVisuals[productType];
+    x_assert2((index >= 0) && (index < list.Size()), "i >= 0 && i < this->prodVisuals[prodType].Size()");
+    const int way = list[index].GetDriveWayType();
+    list.Erase(index);
+    if (ProductVisualizationDescription::Track == way) {
+        x_assert(this->numTrainViz > 0);
+        this->numTrainViz--;
+    } else if (ProductVisualizationDescription::Water == way) {
+        x_assert(this->numWaterViz > 0);
+        this->numWaterViz--;
+    }
+}
+
+const ProductVisualizationDescription& VisualizationManager::GetVisualization(int productType, int index) const
+{
+    x_assert((productType >= 0) && (productType < Product::NumProducts));
+    return this->prodVisuals[productType][index];
+}
+
+int VisualizationManager::GetTarget(int productType) const
+{
+    x_assert((productType >= 0) && (productType < Product::NumProducts));
+    return this->targets[productType];
+}
+
+int VisualizationManager::GetNumVisualizations(int productType) const
+{
+    x_assert((productType >= 0) && (productType < Product::NumProducts));
+    return this->prodVisuals[productType].Size();
+}

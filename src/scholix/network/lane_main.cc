@@ -1,0 +1,75 @@
+//------------------------------------------------------------------------------
+//  Lane
+//------------------------------------------------------------------------------
+#include "scholix/network/lane.h"
+#include "kernel/xkernelserver.h"
+
+X_IMPLEMENT_CLASS(Lane, "structure");
+
+static const float kPi = 3.1415927f;
+static const float kHalfPi = 1.5707964f;
+
+Lane::Lane() : renderVisual(&looks[Straight]) {}
+
+GfxObject& Lane::GetLook(int look)
+{
+    x_assert(look >= 0 && look < NumLooks);
+    return this->looks[look];
+}
+
+int Lane::GetRenderLook() const
+{
+    return (int)(this->renderVisual - this->looks);
+}
+
+GfxObject& Lane::GetCurrentVisual()
+{
+    x_assert(0 != this->renderVisual);
+    return *this->renderVisual;
+}
+
+void Lane::SetRenderVisual(GfxObject* v)
+{
+    x_assert(v);
+    x_assert(this->renderVisual);
+    if (v == this->renderVisual) return;
+    v->SetPosition(this->renderVisual->GetPosition());
+    v->SetRotation(this->renderVisual->GetRotation());
+    this->renderVisual = v;
+}
+
+void Lane::UpdateShape()
+{
+    // Only streets and tracks know their neighbours.
+    x_assertfail("false", __FILE__, __LINE__);
+}
+
+void Lane::Render()
+{
+    this->RenderLook(this->GetCurrentVisual());
+}
+
+void Lane::ApplyNeighbours(bool n, bool s, bool e, bool w)
+{
+    const int count = (int)n + (int)s + (int)e + (int)w;
+    int look = Straight;
+    float yaw = 0.0f;
+    if (4 == count) {
+        look = Cross;
+    } else if (3 == count) {
+        look = HCross;
+        if (!w) yaw = kHalfPi;
+        else if (!e) yaw = -kHalfPi;
+        else if (!s) yaw = kPi;
+    } else if (2 == count && (n || s) && (e || w)) {
+        look = Curved;
+        if (n && e) yaw = kPi;
+        else if (n && w) yaw = -kHalfPi;
+        else if (s && e) yaw = kHalfPi;
+    } else if (n || s) {
+        // One neighbour or a straight run along the columns.
+        yaw = kHalfPi;
+    }
+    this->SetRenderVisual(&this->looks[look]);
+    this->SetRotationY(yaw);
+}

@@ -1,0 +1,30 @@
+//------------------------------------------------------------------------------
+//  TrackBuilder2
+//------------------------------------------------------------------------------
+#include "scholix/tools/trackbuilder2.h"
+#include "kernel/xkernelserver.h"
+#include "scholix/network/track.h"
+#include "scholix/buildings/structurefactory.h"
+
+X_IMPLEMENT_CLASS_NOCMDS(TrackBuilder2, "dragbuilder");
+
+Lane* TrackBuilder2::CreatePiece(const xString& templateName, const xString& name)
+{
+    const xString free = this->FreeName(name.Get(), "track", this->pieceCounter);
+    Track* t = this->GetStructureFactory()->CreateTrack(templateName, free, this->GetRootNode(), true);
+    if (0 == t) return 0;
+    t->SetTerrain(this->GetTerrain());
+    return t;
+}
+
+Lane* TrackBuilder2::CreatePreviewPiece(const xString& templateName, xRoot* parent, bool init)
+{
+    x_assert(parent);
+    // The name is fresh below the root node even when the piece lives
+    // below another parent.
+    const xString name = this->NextFreeName("track", this->pieceCounter);
+    Lane* piece = this->GetStructureFactory()->CreateTrack(templateName, name, parent, init);
+    x_assert(piece != 0);
+    piece->SetTerrain(this->GetTerrain());
+    return piece;
+}
