@@ -78,8 +78,8 @@ public:
     void RemoveShaderOverride(const char* name);
     int GetNumShaderOverrides() const { return this->overrides.Size(); }
 
-    // Binds and sets the shader values of the frame; the environment
-    // manager must exist and be open. Counts the object as rendered.
+    // Binds and sets the shader values of the frame, with the wind last
+    // handed over by SetWind. Counts the object as rendered.
     void Render();
     float GetShaderTime() const { return this->shaderTime; }
     const vector4& GetShaderWind() const { return this->shaderWind; }
@@ -89,6 +89,13 @@ public:
     // Objects rendered since the count was last reset (each frame).
     static int GetNumRendered() { return numRendered; }
     static void ResetNumRendered() { numRendered = 0; }
+
+    // The world's wind direction that objects sway with. The environment
+    // sets it when it opens and before the objects render each frame, and
+    // puts back the still air along +z when it closes; the graphics
+    // objects do not know the environment themselves.
+    static void SetWind(const vector3& direction) { windDirection = direction; }
+    static const vector3& GetWind() { return windDirection; }
 
     // The wind direction in degrees for the wind w seen through the 3x3
     // block of the object matrix.
@@ -103,6 +110,7 @@ private:
     int FindOverride(const char* name) const;
 
     static int numRendered;
+    static vector3 windDirection;
 
     xString resourcePath;
     xRef<xRoot> refNode;

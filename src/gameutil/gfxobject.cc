@@ -3,10 +3,10 @@
 //------------------------------------------------------------------------------
 #include "gameutil/gfxobject.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/economy/environmentmanager.h"
 #include <cmath>
 
 int GfxObject::numRendered = 0;
+vector3 GfxObject::windDirection(0.0f, 0.0f, 1.0f);
 
 // Where the scene server lives once the scene graph exists; its absence
 // marks a headless run.
@@ -209,11 +209,9 @@ float GfxObject::WindAngle(const matrix44& m, const vector3& w)
 
 void GfxObject::Render()
 {
-    EnvironmentManager* env = EnvironmentManager::Instance();
-    x_assert(env->IsOpen());
     this->BindResource();
     this->shaderTime = (float)this->time;
     this->shaderWind.Set(1.0f, 0.0f, 0.0f, 1.0f);
-    this->shaderWindDirection = WindAngle(this->transform.GetMatrix(), env->GetWindDirection());
+    this->shaderWindDirection = WindAngle(this->transform.GetMatrix(), windDirection);
     numRendered++;
 }

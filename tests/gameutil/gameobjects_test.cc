@@ -9,8 +9,6 @@
 #include "gameutil/audioplayer.h"
 #include "gameutil/audioobject.h"
 #include "gameutil/gfxobject.h"
-#include "scholix/scholixpackage.h"
-#include "scholix/economy/environmentmanager.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <string>
@@ -22,10 +20,7 @@ protected:
         KernelTest::SetUp();
         ks->SetLogHandler(&log);
         ks->AddPackage(x_addgameutilpackage);
-        ks->AddPackage(x_addscholixpackage);
         ASSERT_TRUE(xFileServer2::Instance()->SetAssign("data", (std::string(X_HOME_DIR) + "/data/").c_str()));
-        env = static_cast<EnvironmentManager*>(ks->New("environmentmanager", "/game/game/environment"));
-        env->Open();
     }
     void TearDown() override
     {
@@ -33,7 +28,6 @@ protected:
         KernelTest::TearDown();
     }
     xtest::CaptureLog log;
-    EnvironmentManager* env = nullptr;
 };
 
 TEST_F(GameObjectTest, ResourcesStayUnboundWithoutASceneServer)

@@ -7,7 +7,7 @@
 //  line must say why, and nothing outside the test's folder may change.
 //------------------------------------------------------------------------------
 #include "script/tclfixture.h"
-#include "programs/xscriptpackages.h"
+#include "app/packages.h"
 #include "kernel/xclass.h"
 #include "kernel/xenv.h"
 #include "kernel/xfileserver2.h"
@@ -92,7 +92,7 @@ protected:
         startBefore = Snapshot(startDir, false);
 
         TclTest::SetUp();
-        x_addscriptprogrampackages(ks);
+        x_addpackages(ks);
         // The servers a game has, so that their commands are reached.
         ks->ReplaceFileServer("xxpkfileserver");
         ASSERT_TRUE(ks->NewTyped("xvariableserver", "/sys/servers/variable"));

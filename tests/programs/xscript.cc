@@ -18,12 +18,12 @@
 //  writes the log to standard output. Exit status: 0 when the script ran
 //  to its end, 1 when it stopped with a Tcl error, 2 on a usage error.
 //------------------------------------------------------------------------------
-#include "xscriptpackages.h"
+#include "app/packages.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "script/xtclserver.h"
 #include "locale/xlocaleserver.h"
-#include "scholix/headless.h"
+#include "app/headless.h"
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     }
 
     xKernelServer* ks = new xKernelServer;
-    x_addscriptprogrampackages(ks);
+    x_addpackages(ks);
 
     xTclServer* tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
     x_assert(tcl);

@@ -11,11 +11,7 @@
 #include "kernel/xtimeserver.h"
 #include "kernel/xcmd.h"
 #include "locale/xlocaleserver.h"
-#include "locale/xlocalepackage.h"
-#include "gui/xguipackage.h"
-#include "gameutil/gameutilpackage.h"
-#include "koval/xkovalpackage.h"
-#include "scholix/scholixpackage.h"
+#include "app/packages.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <string>
@@ -27,11 +23,7 @@ protected:
     {
         KernelTest::SetUp();
         ks->SetLogHandler(&log);
-        ks->AddPackage(x_addlocalepackage);
-        ks->AddPackage(x_addguipackage);
-        ks->AddPackage(x_addgameutilpackage);
-        ks->AddPackage(x_addkovalpackage);
-        ks->AddPackage(x_addscholixpackage);
+        x_addpackages(ks);
         xFileServer2* fs = xFileServer2::Instance();
         ASSERT_TRUE(fs->SetAssign("home", (std::string(X_HOME_DIR) + "/").c_str()));
         ASSERT_TRUE(fs->SetAssign("data", "home:data/"));

@@ -87,10 +87,32 @@ TEST_F(EnvironmentTest, UseBeforeOpeningIsABrokenInvariant)
     env->Close();
     X_EXPECT_FATAL(env->Trigger(), "this->IsOpen\\(\\)");
     X_EXPECT_FATAL(env->Render(), "this->IsOpen\\(\\)");
+}
+
+TEST_F(EnvironmentTest, TheObjectsSwayWithTheWindOfTheLastRenderedFrame)
+{
+    // Turn the wind well away from +z.
+    gt->SetSystemTime(0.0);
+    env->Trigger();
+    env->SetWindAngle(0.8f);
+    gt->SetSystemTime(1.0);
+    env->Trigger();
+    const vector3 wind = env->GetWindDirection();
+    ASSERT_GT(std::fabs(wind.x), 0.5f);
+
+    // Not handed over before the environment renders its frame.
     GfxObject g;
-    X_EXPECT_FATAL(g.Render(), "IsOpen\\(\\)");
-    env->Release();
-    X_EXPECT_FATAL(g.Render(), "0 != Singleton");
+    g.Render();
+    EXPECT_EQ(GfxObject::WindAngle(matrix44(), vector3(0.0f, 0.0f, 1.0f)), g.GetShaderWindDirection());
+    env->Render();
+    g.Render();
+    EXPECT_EQ(GfxObject::WindAngle(matrix44(), wind), g.GetShaderWindDirection());
+
+    // A closed environment leaves still air along +z behind.
+    env->Close();
+    g.Render();
+    EXPECT_EQ(GfxObject::WindAngle(matrix44(), vector3(0.0f, 0.0f, 1.0f)), g.GetShaderWindDirection());
+    env->Open();
 }
 
 TEST_F(EnvironmentTest, TheTechTreeKeepsBuiltSpecializationsSortedOnce)

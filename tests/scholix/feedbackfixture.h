@@ -15,7 +15,6 @@
 #include "scholix/buildings/structurefactory.h"
 #include "scholix/world/terrain.h"
 #include "scholix/economy/ticker.h"
-#include "input/xinputpackage.h"
 #include "input/xinputserver.h"
 #include "gui/xguiserver.h"
 #include <string>
@@ -25,7 +24,6 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        ks->AddPackage(x_addinputpackage);
         input = static_cast<xInputServer*>(ks->New("xinputserver", "/sys/servers/input"));
         OpenWithLevel("feedbacktown");
         fb = FeedbackManager::Instance();

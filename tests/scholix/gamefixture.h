@@ -11,7 +11,7 @@
 #include "scholix/economyfixture.h"
 #include "scholix/flow/game.h"
 #include "scholix/scholixserver.h"
-#include "scholix/headless.h"
+#include "app/headless.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/crctable.h"
 #include "gameutil/audioplayer.h"

@@ -5,7 +5,6 @@
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
 #include "gui/xguiserver.h"
-#include "scholixgui/scholixguipackage.h"
 #include "scholixgui/xendlevelmessagebox.h"
 
 class EndLevelTest : public GameTest {
@@ -13,7 +12,6 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        ks->AddPackage(x_addscholixguipackage);
         gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
         ASSERT_TRUE(gui->Open());
         ks->New("xguiwindow", "/res/gui/root");

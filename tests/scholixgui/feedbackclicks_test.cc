@@ -5,7 +5,6 @@
 #include "scholix/feedbackfixture.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "gui/xguiwindow.h"
-#include "scholixgui/scholixguipackage.h"
 #include "scholixgui/xbuildingstatuswindow.h"
 #include "gui/xguimessagebox.h"
 #include "scholix/economy/gamemaster.h"
@@ -18,7 +17,6 @@ protected:
     void SetUp() override
     {
         FeedbackTest::SetUp();
-        ks->AddPackage(x_addscholixguipackage);
         OpenGui();
     }
 };

@@ -10,7 +10,6 @@
 #include "gui/xguiclientwindow.h"
 #include "scholix/flow/eventview.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholixgui/scholixguipackage.h"
 #include "scholixgui/xscholixcontrolmenu.h"
 #include <vector>
 
@@ -107,7 +106,6 @@ protected:
     void SetUp() override
     {
         FeedbackPagesTest::SetUp();
-        ks->AddPackage(x_addscholixguipackage);
         OpenGui();
         menu = static_cast<xScholixControlMenu*>(gui->NewWindow("xscholixcontrolmenu", true));
         // A bar along the bottom, away from the mouse.

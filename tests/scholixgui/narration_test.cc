@@ -6,10 +6,8 @@
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
 #include "scholix/scholixserver.h"
-#include "scholixgui/scholixguipackage.h"
 #include "scholixgui/xnarratorwindow.h"
 #include "scholixgui/xeventwindow.h"
-#include "video/xvideopackage.h"
 #include "video/xvideoserver.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwindow.h"
@@ -21,8 +19,6 @@ protected:
     void SetUp() override
     {
         EventRunTest::SetUp();
-        ks->AddPackage(x_addscholixguipackage);
-        ks->AddPackage(x_addvideopackage);
         gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
         ASSERT_TRUE(gui->Open());
         ks->New("xguiwindow", "/res/gui/root");

@@ -10,4 +10,8 @@ int64_t xOsQueryCounter();
 // Ticks per second.
 int64_t xOsCounterFrequency();
 
+// The processor time the calling thread has used, in seconds: unlike the
+// counter it does not grow while other programs have the core.
+double xOsThreadSeconds();
+
 #endif

@@ -30,4 +30,8 @@ std::string xOsHomeDir();
 // Makes a folder and all its parents (mode 0755). True when it exists after.
 bool xOsMakeDirs(const std::string& path);
 
+// Makes a new folder, readable by the user alone, below the temp folder,
+// its name the prefix and a unique ending. False when none can be made.
+bool xOsMakeTempDir(const char* prefix, std::string& path);
+
 #endif

@@ -12,3 +12,10 @@ int64_t xOsCounterFrequency()
 {
     return 1000000000LL;
 }
+
+double xOsThreadSeconds()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}

@@ -90,3 +90,13 @@ bool xOsGetFolder(xOsFolder folder, std::string& path, bool create)
     if (create) return xOsMakeDirs(path);
     return true;
 }
+
+bool xOsMakeTempDir(const char* prefix, std::string& path)
+{
+    std::string temp;
+    if (!xOsGetFolder(xOsFolder::Temp, temp)) return false;
+    std::string pattern = temp + "/" + prefix + "XXXXXX";
+    if (!mkdtemp(&pattern[0])) return false;
+    path = pattern;
+    return true;
+}

@@ -38,12 +38,14 @@ void EnvironmentManager::Open()
     this->windAngle = 0.0f;
     this->firstUpdate = true;
     this->windRandom = 1;
+    GfxObject::SetWind(this->windDirection);
     this->isOpen = true;
 }
 
 void EnvironmentManager::Close()
 {
     x_assert(this->isOpen);
+    GfxObject::SetWind(vector3(0.0f, 0.0f, 1.0f));
     this->isOpen = false;
 }
 
@@ -98,5 +100,7 @@ void EnvironmentManager::Render()
     x_assert(this->IsOpen());
     GameTime* gt = this->refGameTime.Get();
     this->light.SetTime(LightTime(gt->GetMonth(), gt->GetDay()));
+    // The game renders the environment before anything else.
+    GfxObject::SetWind(this->windDirection);
     this->light.Render();
 }

@@ -64,6 +64,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xtimeserver.h"
 #include "platform/os/xosfile.h"
+#include "platform/os/xosfolders.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -274,19 +275,19 @@ int RunPlaythroughMode(int argc, char** argv)
     }
     econsim::Scenario scenario;
     if (scenarioFile && !scenario.Load(scenarioFile)) return 2;
-    char tmpl[] = "/tmp/econsim-save.XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    std::string tmpl;
+    if (!xOsMakeTempDir("econsim-save.", tmpl)) {
         fprintf(stderr, "econsim: no temporary folder for the saved game\n");
         return 1;
     }
     econsim::Sim sim;
     const int opened = sim.Open(levels, args[0]);
     if (0 != opened) {
-        xOsRemoveTree(tmpl);
+        xOsRemoveTree(tmpl.c_str());
         return opened;
     }
     xKernelServer* ks = sim.GetKernel();
-    ks->GetFileServer()->SetAssign("save", (std::string(tmpl) + "/").c_str());
+    ks->GetFileServer()->SetAssign("save", (tmpl + "/").c_str());
     ks->GetTimeServer()->LockDeltaT(kFrameStep);
     ks->GetTimeServer()->SetTime(0.0);
     xKovalServer::Instance()->SetPageMode(xKovalServer::ScriptedPages);
@@ -313,7 +314,7 @@ int RunPlaythroughMode(int argc, char** argv)
             break;
         }
         if (saved || day < saveDay || !MaySave()) continue;
-        const std::string before = std::string(tmpl) + "/before.txt";
+        const std::string before = tmpl + "/before.txt";
         if (!sim.GetGame()->Save(xString(before.c_str())) || !app->GameSave(kSaveName)) {
             fprintf(stderr, "econsim: the game was not saved\n");
             status = 1;
@@ -330,7 +331,7 @@ int RunPlaythroughMode(int argc, char** argv)
             sim.Reattach();
             SettleClock(sim.GetGame());
             printf("reloaded at day %d\n", day);
-            if (!SavesTheSame(sim.GetGame(), before, std::string(tmpl) + "/after.txt")) {
+            if (!SavesTheSame(sim.GetGame(), before, tmpl + "/after.txt")) {
                 status = 3;
                 break;
             }
@@ -344,6 +345,6 @@ int RunPlaythroughMode(int argc, char** argv)
     }
     fflush(stdout);
     sim.Close();
-    xOsRemoveTree(tmpl);
+    xOsRemoveTree(tmpl.c_str());
     return status;
 }

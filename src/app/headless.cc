@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  The headless start-up.
 //------------------------------------------------------------------------------
-#include "scholix/headless.h"
+#include "app/headless.h"
 #include "scholix/scholixserver.h"
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"

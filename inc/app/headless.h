@@ -1,5 +1,5 @@
-#ifndef SCHOLIX_HEADLESS_H
-#define SCHOLIX_HEADLESS_H
+#ifndef APP_HEADLESS_H
+#define APP_HEADLESS_H
 //------------------------------------------------------------------------------
 //  The start-up of the tools and tests that run games without window,
 //  display or sound device (econsim, xscript, the game's tests): after the

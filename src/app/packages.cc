@@ -1,12 +1,7 @@
-#ifndef X_SCRIPTPACKAGES_H
-#define X_SCRIPTPACKAGES_H
 //------------------------------------------------------------------------------
-//  The class packages that the script program registers: the engine's
-//  (with the graphics, resource, input and shadow classes), the GUI
-//  toolkit's, the world view helpers', the content bridge's, the
-//  economy's, the video server's and the game windows'. The hostile-line
-//  test registers the same list.
+//  The list of class packages.
 //------------------------------------------------------------------------------
+#include "app/packages.h"
 #include "kernel/xkernelserver.h"
 #include "script/xscriptpackage.h"
 #include "variable/xvariablepackage.h"
@@ -24,8 +19,10 @@
 #include "video/xvideopackage.h"
 #include "scholixgui/scholixguipackage.h"
 
-inline void x_addscriptprogrampackages(xKernelServer* ks)
+void x_addpackages(xKernelServer* ks)
 {
+    x_assert(ks);
+    // Lower modules first: a class names its super class when it is added.
     ks->AddPackage(x_addscriptpackage);
     ks->AddPackage(x_addvariablepackage);
     ks->AddPackage(x_addmiscpackage);
@@ -42,5 +39,3 @@ inline void x_addscriptprogrampackages(xKernelServer* ks)
     ks->AddPackage(x_addvideopackage);
     ks->AddPackage(x_addscholixguipackage);
 }
-
-#endif

@@ -39,25 +39,16 @@
 #include "kernel/xtimeserver.h"
 #include "base/xloghandler.h"
 #include "base/xcodepage.h"
-#include "script/xscriptpackage.h"
-#include "variable/xvariablepackage.h"
-#include "misc/xmiscpackage.h"
-#include "locale/xlocalepackage.h"
 #include "locale/xlocaleserver.h"
-#include "file/xfilepackage.h"
-#include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
-#include "scholixgui/scholixguipackage.h"
-#include "gameutil/gameutilpackage.h"
 #include "gameutil/audioplayer.h"
-#include "koval/xkovalpackage.h"
-#include "scholix/scholixpackage.h"
 #include "scholix/flow/game.h"
 #include "video/xvideoserver.h"
 #include "gui/xguimessagebox.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/flow/eventmanager.h"
-#include "scholix/headless.h"
+#include "app/headless.h"
+#include "app/packages.h"
 #include "scholix/scholixserver.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/gamemaster.h"
@@ -181,15 +172,7 @@ xKernelServer* econsim::NewKernel(xLogHandler* log, const std::string& levelsFol
 {
     xKernelServer* ks = new xKernelServer;
     ks->SetLogHandler(log);
-    ks->AddPackage(x_addscriptpackage);
-    ks->AddPackage(x_addvariablepackage);
-    ks->AddPackage(x_addmiscpackage);
-    ks->AddPackage(x_addlocalepackage);
-    ks->AddPackage(x_addfilepackage);
-    ks->AddPackage(x_addguipackage);
-    ks->AddPackage(x_addgameutilpackage);
-    ks->AddPackage(x_addkovalpackage);
-    ks->AddPackage(x_addscholixpackage);
+    x_addpackages(ks);
 
     // The archive file server, as in the game: saved games are archives.
     ks->ReplaceFileServer("xxpkfileserver");
@@ -273,8 +256,6 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
     x_assert(ks->New("xguiwindow", "/res/gui/root"));
     gui->SetRootWindow("root");
 
-    // Narration opens its windows through the GUI server.
-    if (!ks->FindClass("xnarratorwindow")) ks->AddPackage(x_addscholixguipackage);
     const bool loaded = app->LevelLoad(level);
     this->game = loaded ? Game::Instance() : nullptr;
     if (!loaded) {

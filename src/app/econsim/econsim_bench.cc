@@ -26,7 +26,9 @@
 #include "scholix/economy/population.h"
 #include "scholix/buildings/building.h"
 #include "kernel/xkernelserver.h"
+#include "platform/os/xosclock.h"
 #include "platform/os/xosfile.h"
+#include "platform/os/xosfolders.h"
 #include "scholix/buildings/market.h"
 #include "scholix/buildings/residence.h"
 #include "scholix/economy/gamescore.h"
@@ -38,9 +40,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <time.h>
 
 namespace {
 
@@ -184,15 +183,6 @@ bool WriteTown(const std::string& folder, int buildings)
     return !terrain.fail() && !level.fail();
 }
 
-// The processor time of this thread: on a busy machine the wall clock also
-// counts the time other programs had the core.
-double ThreadSeconds()
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
-}
-
 // A fingerprint of the town's economy at the end of the run: every
 // building's state, stocks (with their peaks), production and market stock
 // in the order of the building list, the money and the year's statistics
@@ -252,11 +242,13 @@ bool RunTown(const std::string& folder, int buildings, Figures& f)
         return false;
     }
     infra->ResetPassTimes();
-    const double cpuStart = ThreadSeconds();
+    // The processor time of this thread: on a busy machine the wall clock
+    // also counts the time other programs had the core.
+    const double cpuStart = xOsThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int day = 0; day < kDays; day++) sim.RunDay();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpuSeconds = ThreadSeconds() - cpuStart;
+    const double cpuSeconds = xOsThreadSeconds() - cpuStart;
     const Infrastructure::PassTimes& times = infra->GetPassTimes();
     f.microsPerBuildingDay = cpuSeconds * 1e6 / ((double)buildings * kDays);
     f.fetchShare = 100.0 * times.fetch / seconds;
@@ -273,17 +265,15 @@ bool RunTown(const std::string& folder, int buildings, Figures& f)
 
 int econsim::RunBench()
 {
-    const char* tmp = getenv("TMPDIR");
-    std::string pattern = std::string((tmp && *tmp) ? tmp : "/tmp") + "/econsim-bench-XXXXXX";
-    if (!mkdtemp(&pattern[0])) {
-        fprintf(stderr, "econsim: cannot make a folder for the bench towns below '%s'\n", pattern.c_str());
+    std::string folder;
+    if (!xOsMakeTempDir("econsim-bench-", folder)) {
+        fprintf(stderr, "econsim: cannot make a folder for the bench towns in the temp folder\n");
         return 1;
     }
-    const std::string folder = pattern;
     const std::string terrains = folder + "/terrains";
     const int sizes[] = {100, 500, 2000};
     Figures figures[3];
-    bool ok = (0 == mkdir(terrains.c_str(), 0700));
+    bool ok = xOsMakeDir(terrains.c_str());
     for (int i = 0; ok && (i < 3); i++) {
         ok = WriteTown(folder, sizes[i]) && RunTown(folder, sizes[i], figures[i]);
         if (!ok) break;
