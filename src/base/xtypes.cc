@@ -80,17 +80,6 @@ void x_assertfailmsg(const char* exp, const char* msg, const char* file, int lin
             msg, exp, file, line);
 }
 
-void x_sleep(double sec)
-{
-    long long ms = (long long)(sec * 1000.0);
-    if (ms <= 0) return;
-    struct timespec ts;
-    ts.tv_sec = (time_t)(ms / 1000);
-    ts.tv_nsec = (long)((ms % 1000) * 1000000);
-    while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
-    }
-}
-
 char* x_strncpy(char* dest, const char* src, size_t n)
 {
     // A size of 0 leaves no room even for the terminator.

@@ -1,7 +1,7 @@
 #ifndef XOS_CLOCK_H
 #define XOS_CLOCK_H
 //------------------------------------------------------------------------------
-//  A monotonic high-resolution counter with a fixed frequency.
+//  A monotonic high-resolution counter with a fixed frequency, and waiting.
 //------------------------------------------------------------------------------
 #include <cstdint>
 
@@ -9,5 +9,10 @@
 int64_t xOsQueryCounter();
 // Ticks per second.
 int64_t xOsCounterFrequency();
+
+// Waits `sec` seconds in whole milliseconds (a remainder below one is
+// dropped); returns at once for less than a millisecond. A signal that
+// arrives meanwhile does not cut the wait short.
+void xOsSleep(double sec);
 
 #endif

@@ -1,4 +1,5 @@
 #include "platform/os/xosclock.h"
+#include <cerrno>
 #include <time.h>
 
 int64_t xOsQueryCounter()
@@ -11,4 +12,15 @@ int64_t xOsQueryCounter()
 int64_t xOsCounterFrequency()
 {
     return 1000000000LL;
+}
+
+void xOsSleep(double sec)
+{
+    long long ms = (long long)(sec * 1000.0);
+    if (ms <= 0) return;
+    struct timespec ts;
+    ts.tv_sec = (time_t)(ms / 1000);
+    ts.tv_nsec = (long)((ms % 1000) * 1000000);
+    while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
+    }
 }
