@@ -15,7 +15,9 @@ this script stands in)
    belongs to the module with the longest name that prefixes it
    ("gfx2/gl/x.h" is gfx2/gl's when that module exists, else gfx2's).
    A module owns src/<name>/ and inc/<name>/ with their subfolders, except
-   the folders of modules nested in it and the sources of programs.
+   the folders of modules nested in it and the sources of programs. An
+   include found beside the file or in a FOLDERS module's own source tree
+   is the module's own; one that names no module is left to the compiler.
    Cycles among the declared dependencies are reported unless they are
    listed in ALLOWED_CYCLES below.
 
