@@ -2,7 +2,7 @@
 #define X_TYPES_H
 //------------------------------------------------------------------------------
 //  Basic types and the free kernel functions: fatal errors, log output,
-//  assertions, sleeping, bounded string helpers, wildcard matching,
+//  assertions, bounded string helpers, wildcard matching,
 //  four-character codes and the engine's random generator.
 //------------------------------------------------------------------------------
 #include <cstdarg>
@@ -32,7 +32,6 @@ void x_message(const char* fmt, ...) X_PRINTF(1, 2);
 X_NORETURN void x_error(const char* fmt, ...) X_PRINTF(1, 2);
 X_NORETURN void x_assertfail(const char* exp, const char* file, int line);
 X_NORETURN void x_assertfailmsg(const char* exp, const char* msg, const char* file, int line);
-void x_sleep(double sec);
 char* x_strncpy(char* dest, const char* src, size_t n);
 char* x_strcat(char* dest, const char* src, size_t dest_size);
 char* x_strdup(const char* from);

@@ -4,6 +4,7 @@
 #include "file/xsharedmemory.h"
 #include "kernel/xlefileio.h"
 #include "kernel/xkernelserver.h"
+#include "platform/os/xosclock.h"
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -127,7 +128,7 @@ bool xSharedMemory::Lock()
         if (0 == __atomic_load_n(this->mapHeader, __ATOMIC_ACQUIRE)) {
             return true;
         }
-        x_sleep(0.001);
+        xOsSleep(0.001);
     }
     return false;
 }

@@ -3,13 +3,13 @@
 //------------------------------------------------------------------------------
 #include "gameutil/cameracontroller.h"
 #include "kernel/xkernelserver.h"
+#include "mathlib/xmath.h"
 #include <cmath>
 
 const float CameraController::MinDistance = 80.0f;
 const float CameraController::MaxDistance = 200.0f;
 
 namespace {
-const float kPi = 3.14159265358979f;
 const int kEdgeMargin = 5;
 const float kDragFactor = 3.0f;
 const float kMouseZoomFactor = 2000.0f;
@@ -21,8 +21,8 @@ const float kOrbitDegreesPerSecond = 60.0f;
 const float kWidenBelow = 0.6f;
 const float kWidenAbove = 0.3f;
 
-float Radians(float degrees) { return degrees * kPi / 180.0f; }
-float Degrees(float radians) { return radians * 180.0f / kPi; }
+float Radians(float degrees) { return degrees * (float)X_PI / 180.0f; }
+float Degrees(float radians) { return radians * 180.0f / (float)X_PI; }
 }
 
 CameraController::CameraController(xKernelServer* kernelServer)

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "gameutil/gfxobject.h"
 #include "kernel/xkernelserver.h"
+#include "mathlib/xmath.h"
 #include <cmath>
 
 int GfxObject::numRendered = 0;
@@ -201,10 +202,10 @@ float GfxObject::WindAngle(const matrix44& m, const vector3& w)
     z = X_MAX(-1.0f, X_MIN(1.0f, z));
     float rho;
     if (x >= 0.0f && z >= 0.0f) rho = std::asin(x);
-    else if (x < 0.0f && z >= 0.0f) rho = std::asin(z) + 4.71238911151886f;
-    else if (x < 0.0f) rho = std::asin(-x) + 3.1415927f;
-    else rho = std::asin(-z) + 1.5707964f;
-    return rho * 180.0f * 0.31830987f;
+    else if (x < 0.0f && z >= 0.0f) rho = std::asin(z) + (float)(3 * X_PI / 2);
+    else if (x < 0.0f) rho = std::asin(-x) + (float)X_PI;
+    else rho = std::asin(-z) + (float)(X_PI / 2);
+    return rho * 180.0f * (float)(1 / X_PI);
 }
 
 void GfxObject::Render()

@@ -5,7 +5,6 @@
 #include "kernel/xfileserver2.h"
 #include "platform/os/xosfile.h"
 #include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 // Server statistics are kept when a server exists; a file may outlive the
@@ -65,10 +64,7 @@ bool xFile::Open(const char* fileName, const char* accessMode)
     int h = xOsFileOpen(path.Get(), read || !write, write);
     if (h < 0) return false;
     this->fd = h;
-    // The check belongs with the other descriptor calls of the platform
-    // layer; it sits here until that layer offers it.
-    struct stat st;
-    this->buffered = (0 == fstat(h, &st)) && S_ISREG(st.st_mode);
+    this->buffered = xOsFileIsRegular(h);
     this->filePos = 0;
     this->bufLen = 0;
     this->bufPos = 0;

@@ -8,10 +8,10 @@
 #include "kernel/xtimeserver.h"
 #include "kernel/xremoteserver.h"
 #include "kernel/xcmdproto.h"
+#include "platform/os/xosmemory.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <malloc.h>
 
 xKernelServer* xKernelServer::ks = nullptr;
 
@@ -537,8 +537,7 @@ void xKernelServer::Trigger()
     // The C library's figures: bytes in use (heap and mapped blocks) and
     // the highest of them seen by a trigger. It does not count
     // allocations, so the count keeps its value.
-    struct mallinfo2 mi = mallinfo2();
-    long long inUse = (long long)mi.uordblks + (long long)mi.hblkhd;
+    long long inUse = xOsHeapBytesInUse();
     this->memHighWater = std::max(this->memHighWater, inUse);
     PublishInt(this->varMemHighWaterSize.get_unsafe(), this->memHighWater);
     PublishInt(this->varMemTotalSize.get_unsafe(), inUse);

@@ -115,7 +115,7 @@ void xTimeServer::Trigger()
         this->lockTime += this->lockDeltaT;
     }
     if (this->waitDeltaT > 0.0) {
-        x_sleep(this->waitDeltaT);
+        xOsSleep(this->waitDeltaT);
     }
     if (this->frameTimeEnabled) {
         this->frameTime = this->GetTime();

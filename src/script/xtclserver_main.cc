@@ -10,9 +10,8 @@
 #include "kernel/xcmd.h"
 #include "kernel/xcmdproto.h"
 #include "base/xcodepage.h"
+#include "platform/os/xosmemory.h"
 #include <tcl.h>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -309,24 +308,11 @@ struct ConfinedRun {
     const Tcl_ObjType* bignumType;
     // The C library's own figures walk every free block (milliseconds on
     // a large heap); the kernel's resident size is one read.
-    int statmFd;
+    int residentReader;
     long long residentAtStart;
     long long maxGrowth;
     unsigned count;
 };
-
-// Resident bytes of the process, or -1 when unknown.
-static long long Resident(int statmFd)
-{
-    if (statmFd < 0) return -1;
-    char buf[128];
-    ssize_t n = pread(statmFd, buf, sizeof(buf) - 1, 0);
-    if (n <= 0) return -1;
-    buf[n] = 0;
-    long long size = 0, resident = 0;
-    if (2 != sscanf(buf, "%lld %lld", &size, &resident)) return -1;
-    return resident * (long long)sysconf(_SC_PAGESIZE);
-}
 
 static int LimitError(Tcl_Interp* interp, const char* why)
 {
@@ -381,7 +367,7 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
         if (costly) return LimitError(interp, "expression with '**' or '<<'");
     }
     if ((0 == (++run->count % kMemoryCheckInterval)) && (run->residentAtStart >= 0) &&
-        (Resident(run->statmFd) - run->residentAtStart > run->maxGrowth)) {
+        (xOsResidentBytes(run->residentReader) - run->residentAtStart > run->maxGrowth)) {
         return LimitError(interp, "memory limit of the load exceeded");
     }
     return TCL_OK;
@@ -395,7 +381,8 @@ int xTclServer::CheckLoadLimits(Tcl_Interp* interp)
     x_assert(interp);
     if (Tcl_LimitTypeEnabled(interp, TCL_LIMIT_TIME) && TCL_OK != Tcl_LimitCheck(interp)) return TCL_ERROR;
     ConfinedRun* run = static_cast<ConfinedRun*>(Tcl_GetAssocData(interp, kLoadRunKey, nullptr));
-    if (run && (run->residentAtStart >= 0) && (Resident(run->statmFd) - run->residentAtStart > run->maxGrowth)) {
+    if (run && (run->residentAtStart >= 0) &&
+        (xOsResidentBytes(run->residentReader) - run->residentAtStart > run->maxGrowth)) {
         return LimitError(interp, "memory limit of the load exceeded");
     }
     return TCL_OK;
@@ -425,8 +412,8 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
     ConfinedRun run;
     run.listType = Tcl_GetObjType("list");
     run.bignumType = Tcl_GetObjType("bignum");
-    run.statmFd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    run.residentAtStart = Resident(run.statmFd);
+    run.residentReader = xOsResidentOpen();
+    run.residentAtStart = xOsResidentBytes(run.residentReader);
     run.maxGrowth = (long long)this->loadMaxMegabytes << 20;
     run.count = 0;
     Tcl_CreateObjTrace(in, 0, 0, ConfinedTrace, &run, nullptr);
@@ -452,7 +439,7 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
     int line = Tcl_GetErrorLine(in);
     Tcl_DeleteInterp(in);
     Tcl_Release(in);
-    if (run.statmFd >= 0) close(run.statmFd);
+    xOsResidentClose(run.residentReader);
     if (TCL_ERROR == code) {
         // A user file's error fails its load; it never ends the program.
         x_printf("*** Tcl error '%s' in file %s line %d.\n", result.Get(), fileName, line);

@@ -1,6 +1,7 @@
 #include "kernelfixture.h"
 #include "kernel/xenv.h"
 #include "kernel/xtimeserver.h"
+#include "platform/os/xosclock.h"
 #include <cmath>
 
 TEST_F(KernelTest, EnvTypeFixedByFirstSet)
@@ -56,7 +57,7 @@ TEST_F(KernelTest, TimePauseDoesNotCount)
     t->StopTime();
     double stopped = t->GetTime();
     EXPECT_NEAR(5.0, stopped, 0.01);
-    x_sleep(0.05);
+    xOsSleep(0.05);
     EXPECT_DOUBLE_EQ(stopped, t->GetTime());
     testing::internal::CaptureStdout();
     t->StopTime();
@@ -72,7 +73,7 @@ TEST_F(KernelTest, TimePauseDoesNotCount)
     // set while stopped: answers exactly that until started
     t->StopTime();
     t->SetTime(10.0);
-    x_sleep(0.02);
+    xOsSleep(0.02);
     EXPECT_DOUBLE_EQ(10.0, t->GetTime());
     t->StartTime();
 }
@@ -112,7 +113,7 @@ TEST_F(KernelTest, TimeWaitStepAndFrameTime)
 
     t->EnableFrameTime();
     double f1 = t->GetFrameTime();
-    x_sleep(0.01);
+    xOsSleep(0.01);
     EXPECT_DOUBLE_EQ(f1, t->GetFrameTime());
     t->Trigger();
     EXPECT_GT(t->GetFrameTime(), f1);
@@ -129,7 +130,7 @@ TEST_F(KernelTest, ProfilerPublishesFloat)
     X_EXPECT_FATAL(prof.Stop(), "this->isStarted");
     prof.Start();
     X_EXPECT_FATAL(prof.Start(), "!this->isStarted");
-    x_sleep(0.01);
+    xOsSleep(0.01);
     prof.Stop();
     xEnv* env = static_cast<xEnv*>(ks->Lookup("/sys/var/profTest"));
     ASSERT_TRUE(env);

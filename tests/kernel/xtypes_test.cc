@@ -1,6 +1,7 @@
 #include "base/xtypes.h"
 #include "kernel/xdefaultloghandler.h"
 #include "base/xcodepage.h"
+#include "platform/os/xosclock.h"
 #include "support/xtestsupport.h"
 #include <string>
 #include <vector>
@@ -302,7 +303,7 @@ TEST(CodePage, RoundTrip)
 
 TEST(Sleep, Waits)
 {
-    x_sleep(0.0);
-    x_sleep(-1.0);
-    x_sleep(0.001);
+    xOsSleep(0.0);
+    xOsSleep(-1.0);
+    xOsSleep(0.001);
 }

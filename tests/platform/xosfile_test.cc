@@ -47,6 +47,27 @@ TEST(OsFile, FileTimeConversion)
     EXPECT_EQ(116444736000000000ULL + 10000000ULL + 5ULL, xOsUnixToFileTime(1, 500));
 }
 
+// Only regular files are buffered by the file objects above this layer.
+TEST(OsFile, RegularFilesOnly)
+{
+    xtest::TempDir tmp;
+    xtest::WriteFile(tmp.File("plain"), "x");
+    int fd = xOsFileOpen(tmp.File("plain").c_str(), true, false);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(xOsFileIsRegular(fd));
+    xOsFileClose(fd);
+    fd = xOsFileOpen("/dev/null", true, false);
+    ASSERT_GE(fd, 0);
+    EXPECT_FALSE(xOsFileIsRegular(fd));
+    xOsFileClose(fd);
+    int ends[2];
+    ASSERT_EQ(0, pipe(ends));
+    EXPECT_FALSE(xOsFileIsRegular(ends[0]));
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_FALSE(xOsFileIsRegular(-1));
+}
+
 TEST(OsFile, CopyKeepsTheTargetWhenTheSourceIsMissing)
 {
     xtest::TempDir tmp;

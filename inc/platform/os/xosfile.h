@@ -34,6 +34,9 @@ int xOsFileWrite(int fd, const void* buffer, int numBytes);
 bool xOsFileSeek(int fd, int64_t offset, int origin);
 int64_t xOsFileTell(int fd);
 int64_t xOsFileSize(int fd);
+// True when the open file is a regular file (not a device, pipe or
+// socket); false also when it cannot be examined.
+bool xOsFileIsRegular(int fd);
 // Last write of the open file as a Windows file time (100 ns ticks since
 // 1601-01-01 UTC); 0 when it cannot be read.
 uint64_t xOsFileLastWriteTime(int fd);

@@ -1,4 +1,5 @@
 #include "platform/os/xosclock.h"
+#include <cerrno>
 #include <time.h>
 
 int64_t xOsQueryCounter()
@@ -18,4 +19,15 @@ double xOsThreadSeconds()
     struct timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+void xOsSleep(double sec)
+{
+    long long ms = (long long)(sec * 1000.0);
+    if (ms <= 0) return;
+    struct timespec ts;
+    ts.tv_sec = (time_t)(ms / 1000);
+    ts.tv_nsec = (long)((ms % 1000) * 1000000);
+    while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
+    }
 }

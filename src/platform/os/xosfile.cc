@@ -94,6 +94,12 @@ int64_t xOsFileSize(int fd)
     return (int64_t)st.st_size;
 }
 
+bool xOsFileIsRegular(int fd)
+{
+    struct stat st;
+    return (0 == fstat(fd, &st)) && S_ISREG(st.st_mode);
+}
+
 uint64_t xOsUnixToFileTime(int64_t seconds, long nanoseconds)
 {
     // 1601-01-01 lies 11644473600 seconds before 1970-01-01.

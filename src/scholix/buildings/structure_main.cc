@@ -11,6 +11,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xenv.h"
 #include "locale/xlocaleserver.h"
+#include "mathlib/xmath.h"
 #include <cmath>
 
 X_IMPLEMENT_CLASS(Structure, "xroot");
@@ -347,7 +348,7 @@ void Structure::RotateClockwise()
 
 void Structure::UpdateRotation()
 {
-    static const float yaws[] = {3.1415927f, 0.0f, 1.5707964f, -1.5707964f};
+    static const float yaws[] = {(float)X_PI, 0.0f, (float)(X_PI / 2), -(float)(X_PI / 2)};
     this->rotation.y = yaws[this->orientation];
     this->GetCurrentVisual().SetRotation(this->rotation);
     this->UpdateLevelRenderer();

@@ -11,6 +11,7 @@
 #include "scholix/economy/gametime.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/ticker.h"
+#include "mathlib/xmath.h"
 
 namespace {
 const double kStorageWarningAfter = 5.0;
@@ -19,7 +20,6 @@ const double kMissingStreetAfter = 0.5;
 const double kSalesVisualFor = 3.0;
 const double kStorageWarningSpacing = 40.0;
 const float kAuraLift = 0.25f;
-const float kHalfPi = 1.5707964f;
 }
 
 // Calls f for every registered building of the state.
@@ -187,7 +187,7 @@ void FeedbackManager::RenderFireVisual(Building* b)
         bool crosswise = (f.height == fp.GetWidth()) && (f.width == fp.GetHeight());
         if (!direct && !crosswise) continue;
         GfxObject& visual = this->fireVisuals[i];
-        visual.SetRotation(vector3(0.0f, direct ? 0.0f : kHalfPi, 0.0f));
+        visual.SetRotation(vector3(0.0f, direct ? 0.0f : (float)(X_PI / 2), 0.0f));
         visual.SetTime(GameClock());
         visual.SetPosition(this->VisualPosition(b));
         visual.Render();

@@ -3,11 +3,9 @@
 //------------------------------------------------------------------------------
 #include "scholix/network/lane.h"
 #include "kernel/xkernelserver.h"
+#include "mathlib/xmath.h"
 
 X_IMPLEMENT_CLASS(Lane, "structure");
-
-static const float kPi = 3.1415927f;
-static const float kHalfPi = 1.5707964f;
 
 Lane::Lane() : renderVisual(&looks[Straight]) {}
 
@@ -58,17 +56,17 @@ void Lane::ApplyNeighbours(bool n, bool s, bool e, bool w)
         look = Cross;
     } else if (3 == count) {
         look = HCross;
-        if (!w) yaw = kHalfPi;
-        else if (!e) yaw = -kHalfPi;
-        else if (!s) yaw = kPi;
+        if (!w) yaw = (float)(X_PI / 2);
+        else if (!e) yaw = -(float)(X_PI / 2);
+        else if (!s) yaw = (float)X_PI;
     } else if (2 == count && (n || s) && (e || w)) {
         look = Curved;
-        if (n && e) yaw = kPi;
-        else if (n && w) yaw = -kHalfPi;
-        else if (s && e) yaw = kHalfPi;
+        if (n && e) yaw = (float)X_PI;
+        else if (n && w) yaw = -(float)(X_PI / 2);
+        else if (s && e) yaw = (float)(X_PI / 2);
     } else if (n || s) {
         // One neighbour or a straight run along the columns.
-        yaw = kHalfPi;
+        yaw = (float)(X_PI / 2);
     }
     this->SetRenderVisual(&this->looks[look]);
     this->SetRotationY(yaw);

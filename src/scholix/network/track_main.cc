@@ -7,12 +7,11 @@
 #include "scholix/world/infrastructure.h"
 #include "scholix/tools/trackbuilder2.h"
 #include "scholix/world/terrain.h"
+#include "mathlib/xmath.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(Track, "lane");
 
 namespace {
-const float kHalfPi = 1.5707964f;
-
 // What lies on one neighbour tile, as a track sees it.
 struct Side {
     bool track = false;
@@ -58,7 +57,7 @@ void Track::UpdateShape()
     if ((2 == tracks) && (streets >= 2) && ((n.track && s.track) || (e.track && w.track))) {
         crossing = true;
         this->SetRenderVisual(&this->GetLook(LCross));
-        this->SetRotationY(n.track ? kHalfPi : 0.0f);
+        this->SetRotationY(n.track ? (float)(X_PI / 2) : 0.0f);
     } else if (tracks > 0) {
         this->ApplyNeighbours(n.track, s.track, e.track, w.track);
     }

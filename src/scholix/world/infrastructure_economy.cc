@@ -27,7 +27,7 @@
 #include "scholix/economy/ticker.h"
 #include "locale/xlocaleserver.h"
 #include "kernel/xkernelserver.h"
-#include <time.h>
+#include "platform/os/xosclock.h"
 
 namespace {
 // The specializations of the power and water providers.
@@ -110,9 +110,7 @@ void AppendInt(xString& text, int v)
 
 static double MonotonicSeconds()
 {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+    return (double)xOsQueryCounter() / (double)xOsCounterFrequency();
 }
 
 Infrastructure::PassTimer::PassTimer(double& sum) : sum(sum), start(MonotonicSeconds()) {}

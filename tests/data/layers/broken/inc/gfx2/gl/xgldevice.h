@@ -1,0 +1,4 @@
+#ifndef X_GLDEVICE_H
+#define X_GLDEVICE_H
+void x_gldraw();
+#endif

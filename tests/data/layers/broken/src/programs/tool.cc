@@ -1,0 +1,4 @@
+#include "base/xbase.h"
+#include "util/xutil.h"
+
+int main() { return x_util() + x_base(); }

@@ -1,0 +1,3 @@
+#include "util/xutil.h"
+
+int x_util() { return x_base(); }

@@ -1,0 +1,4 @@
+#ifndef X_WORLD_H
+#define X_WORLD_H
+long x_world();
+#endif

@@ -1,0 +1,3 @@
+#include "world/xworld.h"
+
+long x_app() { return x_world(); }

@@ -1,0 +1,4 @@
+#include "game.h"
+#include "platform/os/xosclock.h"
+
+int main() { return (int)(xOsClock() + x_now()); }

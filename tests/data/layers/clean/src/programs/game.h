@@ -1,0 +1,4 @@
+#ifndef GAME_H
+#define GAME_H
+#include "base/xbase.h"
+#endif
