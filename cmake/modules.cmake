@@ -1,10 +1,12 @@
-# x_module(<name> [FOLDERS] [DEPS dep...] [LIBS lib...])
+# x_module(<name> [FOLDERS] [DEPS dep...] [LIBS lib...] [PRIVATE_LIBS lib...])
 # One static library per module: its sources are src/<name>/*.cc, its
 # headers inc/<name>/. Every module sees the whole inc/ tree. FOLDERS: the
 # module's sources also stand in subfolders of src/<name>/ (one a concern),
-# which its private headers are named from.
+# which its private headers are named from. LIBS are passed on to every
+# module above; PRIVATE_LIBS are linked but their headers stay the
+# module's own, so the modules above see only our wrapper headers.
 function(x_module name)
-  cmake_parse_arguments(M "FOLDERS" "" "DEPS;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(M "FOLDERS" "" "DEPS;LIBS;PRIVATE_LIBS;INCLUDES" ${ARGN})
   if(M_FOLDERS)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cc)
   else()
@@ -12,6 +14,9 @@ function(x_module name)
   endif()
   string(REPLACE "/" "_" target ${name})
   if(NOT srcs)
+    if(M_PRIVATE_LIBS)
+      message(FATAL_ERROR "x_module(${name}): a module of headers only has no private libraries")
+    endif()
     # A module of headers only.
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/inc ${M_INCLUDES})
@@ -21,6 +26,9 @@ function(x_module name)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/inc ${M_INCLUDES})
   target_link_libraries(${target} PUBLIC ${M_DEPS} ${M_LIBS})
+  if(M_PRIVATE_LIBS)
+    target_link_libraries(${target} PRIVATE ${M_PRIVATE_LIBS})
+  endif()
   if(M_FOLDERS)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/${name})
   endif()

@@ -55,6 +55,9 @@ ALLOWED_PLATFORM = [
     # The HTTP layer is the engine's one network client; it wraps libcurl
     # completely, so libcurl is its platform.
     ("src/util/xhttpsession.cc", ["curl/*"]),
+    # The glyph atlas finds font faces and renders glyphs into memory: fonts
+    # are its platform, and it hands the device only finished pixels.
+    ("src/gfx2/xglyphatlas.cc", ["ft2build.h", "freetype/*", "fontconfig/*"]),
 ]
 
 # Header patterns (as written between < and >) that belong to the system
@@ -92,10 +95,7 @@ POSIX_CALLS = [
 # Dependency cycles that are declared on purpose, as sets of targets; the
 # comments in src/CMakeLists.txt say why.
 ALLOWED_CYCLES = [
-    # The graphics server and the resources call each other (meshes ask
-    # the server about shader emulation; the server makes instance streams
-    # through the resource server).
-    {"gfx2", "resource"},
+    # None: every module builds on the ones below it alone.
 ]
 
 SOURCE_SUFFIXES = (".cc", ".cpp", ".cxx", ".c", ".h", ".hh", ".hpp", ".inl")

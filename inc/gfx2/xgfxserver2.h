@@ -17,7 +17,8 @@
 //  others are derived when one of those changes (see SetTransform). Each
 //  type has a stack of four saved matrices.
 //
-//  While it exists the server is the quadtree's shape drawer.
+//  While it exists the server is the quadtree's shape drawer and the
+//  device that resources call (xResourceDevice).
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
@@ -36,10 +37,11 @@
 #include "resource/xshader2.h"
 #include "resource/xfont2.h"
 #include "resource/xinstancestream.h"
+#include "resource/xresourcedevice.h"
 
 class xResourceServer;
 
-class xGfxServer2 : public xRoot, public xShapeDrawer {
+class xGfxServer2 : public xRoot, public xShapeDrawer, public xResourceDevice {
 public:
     enum TransformType {
         Model = 0,
@@ -128,6 +130,10 @@ public:
     virtual xFont2* NewFont(const char* rsrcName, const xFontDesc& fontDesc);
     virtual xTexture2* NewRenderTarget(const char* rsrcName, int width, int height, int format, int usageFlags);
     virtual xInstanceStream* NewInstanceStream(const char* rsrcName);
+    // Unbind what unloads (see xResourceDevice).
+    void ForgetMesh(xMesh2* mesh) override;
+    void ForgetMeshArray(xMeshArray* meshArray) override;
+    void ForgetInstanceStream(xInstanceStream* stream) override;
     // Whether the display-mode operations are answered: only a device back
     // end has a display mode.
     virtual bool HasDisplayModes() const { return false; }

@@ -16,10 +16,15 @@
 //  The pool walks (unload, reload, device loss) visit the members that were
 //  in the pool when the walk began: members may create and release siblings
 //  while they unload or load.
+//
+//  The device that resources call (SetDevice) is set by the graphics server
+//  for its lifetime; it is kept apart from the server object, since either
+//  may be made first.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
 #include "resource/xresource.h"
+#include "resource/xresourcedevice.h"
 
 class xResourceServer : public xRoot {
 public:
@@ -27,6 +32,10 @@ public:
     virtual ~xResourceServer();
     static xResourceServer* Instance();
     static bool HasInstance() { return nullptr != Singleton; }
+    // The graphics device the resources call; null while there is no
+    // graphics server.
+    static xResourceDevice* GetDevice() { return device; }
+    static void SetDevice(xResourceDevice* d) { device = d; }
 
     // The resource of that full name in the pool of the type, or null.
     // Adds no reference.
@@ -60,6 +69,7 @@ private:
     static int PoolIndex(int type);
 
     static xResourceServer* Singleton;
+    static xResourceDevice* device;
     int uniqueNameCounter;
     xRef<xRoot> pools[NumPools];
     xClass* resourceClass;

@@ -38,6 +38,7 @@ xGfxServer2::xGfxServer2()
     Singleton = this;
     for (int i = 0; i < NumTransformTypes; i++) this->transformTopOfStack[i] = 0;
     xShapeDrawer::SetCurrent(this);
+    xResourceServer::SetDevice(this);
 }
 
 xGfxServer2::~xGfxServer2()
@@ -45,6 +46,7 @@ xGfxServer2::~xGfxServer2()
     x_assert(0 != Singleton);
     Singleton = 0;
     if (xShapeDrawer::Current() == this) xShapeDrawer::SetCurrent(0);
+    if (xResourceServer::GetDevice() == this) xResourceServer::SetDevice(0);
     xTexture2* target = this->refRenderTarget.get_unsafe();
     if (target) {
         this->refRenderTarget.Invalidate();
@@ -81,6 +83,30 @@ xInstanceStream* xGfxServer2::NewInstanceStream(const char* rsrcName)
 {
     return static_cast<xInstanceStream*>(
         this->refResourceServer->NewResource("xinstancestream", rsrcName, xResource::Other));
+}
+
+void xGfxServer2::ForgetMesh(xMesh2* mesh)
+{
+    if (this->GetMesh() == mesh) {
+        this->SetMesh(0);
+    } else if (xMeshArray* array = this->GetMeshArray()) {
+        for (int i = 0; i < xMeshArray::MaxStreams; i++) {
+            if (array->GetMeshAt(i) == mesh) {
+                this->SetMeshArray(0);
+                break;
+            }
+        }
+    }
+}
+
+void xGfxServer2::ForgetMeshArray(xMeshArray* meshArray)
+{
+    if (this->GetMeshArray() == meshArray) this->SetMeshArray(0);
+}
+
+void xGfxServer2::ForgetInstanceStream(xInstanceStream* stream)
+{
+    if (this->GetInstanceStream() == stream) this->SetInstanceStream(0);
 }
 
 void xGfxServer2::SetDisplayMode(const xDisplayMode2&)

@@ -2,7 +2,7 @@
 //  xInstanceStream: layout, locking and the data array.
 //------------------------------------------------------------------------------
 #include "resource/xinstancestream.h"
-#include "gfx2/xgfxserver2.h"
+#include "resource/xresourceserver.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xInstanceStream, "xresource");
@@ -50,9 +50,7 @@ void xInstanceStream::UnloadResource()
     x_assert(!this->IsUnloaded());
     x_assert(!this->IsLocked());
     x_assert(0 == this->readPtr);
-    if (xGfxServer2::HasInstance() && xGfxServer2::Instance()->GetInstanceStream() == this) {
-        xGfxServer2::Instance()->SetInstanceStream(0);
-    }
+    if (xResourceDevice* device = xResourceServer::GetDevice()) device->ForgetInstanceStream(this);
     this->streamArray.Clear();
     this->streamStride = 0;
     this->SetState(Unloaded);

@@ -3,9 +3,8 @@
 //------------------------------------------------------------------------------
 #include "resource/xmesh2.h"
 #include "resource/xmeshloader.h"
-#include "resource/xmesharray.h"
 #include "resource/xresourceloader.h"
-#include "gfx2/xgfxserver2.h"
+#include "resource/xresourceserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 
@@ -135,8 +134,8 @@ bool xMesh2::LoadResource()
         } else {
             x_error("xMesh2::LoadResource: filetype not supported!\n");
         }
-        if (!(this->usage & NeedsVertexShader) && xGfxServer2::HasInstance() &&
-            xGfxServer2::Instance()->AreVertexShadersEmulated()) {
+        xResourceDevice* device = xResourceServer::GetDevice();
+        if (!(this->usage & NeedsVertexShader) && device && device->AreVertexShadersEmulated()) {
             meshLoader->SetValidVertexComponents(EmulatedShaderComponents);
         }
         bool ok = this->LoadFile(meshLoader);
@@ -241,19 +240,7 @@ void xMesh2::UpdateGroupBoundingBoxes()
 void xMesh2::UnloadResource()
 {
     x_assert2(Unloaded != this->GetState(), "Unloaded != this->GetState()");
-    if (xGfxServer2::HasInstance()) {
-        xGfxServer2* gfx = xGfxServer2::Instance();
-        if (gfx->GetMesh() == this) {
-            gfx->SetMesh(0);
-        } else if (xMeshArray* array = gfx->GetMeshArray()) {
-            for (int i = 0; i < xMeshArray::MaxStreams; i++) {
-                if (array->GetMeshAt(i) == this) {
-                    gfx->SetMeshArray(0);
-                    break;
-                }
-            }
-        }
-    }
+    if (xResourceDevice* device = xResourceServer::GetDevice()) device->ForgetMesh(this);
     // The group records go with the data; the counts and the components
     // stay for an empty mesh that is created again.
     delete[] this->groups;

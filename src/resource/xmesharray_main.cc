@@ -2,7 +2,7 @@
 //  xMeshArray: the streams and their meshes.
 //------------------------------------------------------------------------------
 #include "resource/xmesharray.h"
-#include "gfx2/xgfxserver2.h"
+#include "resource/xresourceserver.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xMeshArray, "xresource");
@@ -71,7 +71,8 @@ bool xMeshArray::LoadResource()
             mesh = 0;
         }
         if (!mesh) {
-            mesh = xGfxServer2::HasInstance() ? xGfxServer2::Instance()->NewMesh(this->filenames[i].Get()) : 0;
+            xResourceDevice* device = xResourceServer::GetDevice();
+            mesh = device ? device->NewMesh(this->filenames[i].Get()) : 0;
             if (!mesh) {
                 result = false;
                 break;
@@ -90,9 +91,7 @@ bool xMeshArray::LoadResource()
 
 void xMeshArray::UnloadResource()
 {
-    if (xGfxServer2::HasInstance() && xGfxServer2::Instance()->GetMeshArray() == this) {
-        xGfxServer2::Instance()->SetMeshArray(0);
-    }
+    if (xResourceDevice* device = xResourceServer::GetDevice()) device->ForgetMeshArray(this);
     for (int i = 0; i < MaxStreams; i++) this->ReleaseStream(i);
     this->SetState(Unloaded);
 }

@@ -4,7 +4,7 @@
 #include "resource/xresourcebundle.h"
 #include "resource/xmesh2.h"
 #include "resource/xtexture2.h"
-#include "gfx2/xgfxserver2.h"
+#include "resource/xresourceserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xlefileio.h"
 #include "kernel/xkernelserver.h"
@@ -120,7 +120,9 @@ bool xResourceBundle::LoadMeshEntry(const char* resId, xFile* dataFile, int data
     x_assert2(resId && dataFile, "resId && dataFile");
     x_assert2(dataOffset > 0, "dataOffset > 0");
     x_assert2(dataSize > 0, "dataSize > 0");
-    xMesh2* mesh = xGfxServer2::Instance()->NewMesh(resId);
+    xResourceDevice* device = xResourceServer::GetDevice();
+    x_assert(device);
+    xMesh2* mesh = device->NewMesh(resId);
     x_assert2(mesh, "mesh");
     if (mesh->IsUnloaded()) mesh->SetUsage(flags);
     return this->KeepResource(mesh, resId, dataFile, dataOffset, dataSize,
@@ -132,7 +134,9 @@ bool xResourceBundle::LoadTextureEntry(const char* resId, xFile* dataFile, int d
     x_assert2(resId && dataFile, "resId && dataFile");
     x_assert2(dataOffset > 0, "dataOffset > 0");
     x_assert2(dataSize > 0, "dataSize > 0");
-    xTexture2* tex = xGfxServer2::Instance()->NewTexture(resId);
+    xResourceDevice* device = xResourceServer::GetDevice();
+    x_assert(device);
+    xTexture2* tex = device->NewTexture(resId);
     x_assert2(tex, "tex");
     return this->KeepResource(tex, resId, dataFile, dataOffset, dataSize,
                               "xResourceBundler: failed to load texture data '%s'!\n");

@@ -9,6 +9,7 @@
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(xResourceServer, "xroot");
 
 xResourceServer* xResourceServer::Singleton = 0;
+xResourceDevice* xResourceServer::device = 0;
 
 // Pool paths by type bit, lowest bit first.
 static const char* const PoolPaths[] = {

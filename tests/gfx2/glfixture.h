@@ -7,7 +7,7 @@
 //------------------------------------------------------------------------------
 #include "support/xtestkernel.h"
 #include "kernel/kernelfixture.h"
-#include "gfx2/xd3d9server.h"
+#include "gfx2/gl/xd3d9server.h"
 #include "input/xinputserver.h"
 #include "resource/xresourceserver.h"
 #include <string>

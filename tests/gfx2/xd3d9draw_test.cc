@@ -4,8 +4,8 @@
 //  excluding each other, instanced draws.
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
-#include "gfx2/xd3d9mesh.h"
-#include "gfx2/xd3d9shader.h"
+#include "gfx2/gl/xd3d9mesh.h"
+#include "gfx2/gl/xd3d9shader.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include <epoxy/gl.h>

@@ -3,7 +3,7 @@
 //  The meshes below tests/data/mesh were made by xmeshtool.
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
-#include "gfx2/xd3d9mesh.h"
+#include "gfx2/gl/xd3d9mesh.h"
 #include "resource/xmeshloader.h"
 #include "resource/xresourceloader.h"
 #include "kernel/xkernelserver.h"

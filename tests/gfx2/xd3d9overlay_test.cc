@@ -5,7 +5,7 @@
 //  screenshots, and one frame that puts all of it together.
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
-#include "gfx2/xd3d9shader.h"
+#include "gfx2/gl/xd3d9shader.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"

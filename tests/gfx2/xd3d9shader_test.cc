@@ -5,8 +5,8 @@
 //  state save and restore, and the server's shape and shared shaders.
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
-#include "gfx2/xd3d9shader.h"
-#include "gfx2/xd3d9texture.h"
+#include "gfx2/gl/xd3d9shader.h"
+#include "gfx2/gl/xd3d9texture.h"
 #include "file/xxpkfileserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"

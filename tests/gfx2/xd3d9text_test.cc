@@ -4,7 +4,7 @@
 //  current font over unloads, display toggles and device loss.
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
-#include "gfx2/xd3d9font.h"
+#include "gfx2/gl/xd3d9font.h"
 #include "support/xtestsupport.h"
 #include <epoxy/gl.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 //  there).
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
-#include "gfx2/xd3d9texture.h"
+#include "gfx2/gl/xd3d9texture.h"
 #include "gfx2/xddsimage.h"
 #include "file/xxpkfileserver.h"
 #include "kernel/xkernelserver.h"

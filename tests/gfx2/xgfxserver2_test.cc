@@ -295,6 +295,23 @@ TEST_F(GfxServerTest, TheServerDrawsTheQuadtreesShapes)
     EXPECT_EQ(nullptr, xShapeDrawer::Current());
 }
 
+TEST_F(GfxServerTest, TheServerIsTheResourcesDeviceWhileItExists)
+{
+    EXPECT_EQ(static_cast<xResourceDevice*>(gfx), xResourceServer::GetDevice());
+    xMeshArray* array = gfx->NewMeshArray(nullptr);
+    ASSERT_TRUE(array);
+    array->SetFilenameAt(0, "quad.xvx2");
+    gfx->Release();
+    gfx = nullptr;
+    EXPECT_EQ(nullptr, xResourceServer::GetDevice());
+    // Without a graphics server no mesh is made for a stream: the array
+    // stays unloaded.
+    EXPECT_FALSE(array->Load());
+    EXPECT_TRUE(array->IsUnloaded());
+    EXPECT_EQ(nullptr, array->GetMeshAt(0));
+    array->Release();
+}
+
 TEST_F(GfxServerTest, TheRenderTargetIsHeldWithOneCount)
 {
     xTexture2* a = gfx->NewTexture("rt_a");

@@ -14,7 +14,7 @@
 //  buffers); --noshadows switches them off.
 //------------------------------------------------------------------------------
 #include "driver/xscenedriver.h"
-#include "gfx2/xd3d9server.h"
+#include "gfx2/gl/xd3d9server.h"
 #include "gfx2/xgfxpackage.h"
 #include "resource/xresourcepackage.h"
 #include "resource/xresourceserver.h"

@@ -5,7 +5,7 @@
 //------------------------------------------------------------------------------
 #include "renderpath/rpfixture.h"
 #include "driver/xscenedriver.h"
-#include "gfx2/xd3d9mesh.h"
+#include "gfx2/gl/xd3d9mesh.h"
 #include "gfx2/xdynamicmesh.h"
 #include "gui/xguiserver.h"
 #include "gui/xguipackage.h"

@@ -7,7 +7,7 @@
 //------------------------------------------------------------------------------
 #include "shadow/shadowfixture.h"
 #include "shadow/cubescene.h"
-#include "gfx2/xd3d9shader.h"
+#include "gfx2/gl/xd3d9shader.h"
 #include "shadow/xshadowcaster.h"
 #include "shadow/xshadowpackage.h"
 #include "shadow/xshadowserver.h"

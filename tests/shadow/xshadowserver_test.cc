@@ -5,7 +5,7 @@
 //  casters' factory and the bracket assertions.
 //------------------------------------------------------------------------------
 #include "shadow/shadowfixture.h"
-#include "gfx2/xd3d9shader.h"
+#include "gfx2/gl/xd3d9shader.h"
 #include "gfx2/xdynamicshadermesh.h"
 #include "shadow/xshadowpackage.h"
 #include "shadow/xshadowserver.h"

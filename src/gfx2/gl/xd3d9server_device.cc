@@ -2,9 +2,9 @@
 //  xD3D9Server: buffer formats, opening and closing the device, device loss
 //  and reset, frame brackets, clearing and statistics.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9server.h"
-#include "gfx2/xd3d9texture.h"
-#include "gfx2/xd3d9shader.h"
+#include "gfx2/gl/xd3d9server.h"
+#include "gfx2/gl/xd3d9texture.h"
+#include "gfx2/gl/xd3d9shader.h"
 #include "resource/xresourceserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
@@ -102,7 +102,7 @@ bool xD3D9Server::DeviceOpen()
     }
     this->deviceOpen = true;
     x_assert(!this->effectPool);
-    this->effectPool = new xD3D9EffectPool;
+    this->effectPool = new xEffectParameterPool;
     this->CreateLineAndShapes();
     this->needsReset = false;
     this->lostFrames = 0;

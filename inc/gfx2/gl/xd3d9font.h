@@ -1,60 +1,19 @@
 #ifndef X_D3D9FONT_H
 #define X_D3D9FONT_H
 //------------------------------------------------------------------------------
-//  xD3D9Font (class "xd3d9font"): the device font. Loading looks the face up
-//  with fontconfig (type face, weight, italic; "Arial" finds Liberation
-//  Sans) or takes it from the description's font file, read through the
-//  file server and used by this font only. FreeType renders the glyphs of
-//  all 256 Windows-1252 bytes at the cell height (ascent plus descent)
-//  max(minFontHeight, truncate(fontScale x height)): grey glyphs when
-//  antialiased, one-bit glyphs otherwise. They go into one atlas, which
+//  xD3D9Font (class "xd3d9font"): the device font. Its glyphs are rendered
+//  into an atlas (xGlyphAtlas: face lookup, glyphs and layout), which
 //  reaches the device when the font is first drawn (and again after a
 //  device loss). Measuring needs no device.
-//
-//  Layout measures and places texts the way the server's text operations
-//  ask: lines break at line feeds (unless single line), tabs expand to
-//  eight average character widths when asked, control characters take no
-//  room, and the block is aligned in its rectangle.
 //
 //  xD3D9TextSprite: the built-in OpenGL program that draws glyph quads at
 //  exact pixel positions of the bound target, batched between Begin and
 //  End; End restores every OpenGL state that Begin or the draws changed.
 //------------------------------------------------------------------------------
+#include "gfx2/xglyphatlas.h"
 #include "resource/xfont2.h"
-#include "util/xstring.h"
 #include <cstdint>
 #include <vector>
-
-// Layout and drawing flags of the device: the server's text flags plus two
-// of its own.
-enum xD3D9TextFormat {
-    xTextBottom = 0x1,
-    xTextTop = 0x2,
-    xTextCenter = 0x4,
-    xTextLeft = 0x8,
-    xTextRight = 0x10,
-    xTextVCenter = 0x20,
-    xTextNoClip = 0x40,
-    xTextExpandTabs = 0x80,
-    xTextWordBreak = 0x100,
-    // Line feeds do not break; they take no room.
-    xTextSingleLine = 0x10000,
-};
-
-// A rectangle in pixels, right and bottom exclusive.
-struct xPixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
-// One glyph to draw: a target rectangle in pixels and where it sits in the
-// atlas.
-struct xGlyphQuad {
-    int x, y, w, h;
-    int u, v;
-};
 
 class xD3D9Font : public xFont2 {
 public:
@@ -68,40 +27,24 @@ public:
     int GetByteSize() override { return 0; }
 
     // The cell height in pixels (0 while unloaded).
-    int GetHeight() const { return this->height; }
-    int GetAscent() const { return this->ascent; }
+    int GetHeight() const { return this->atlas.GetHeight(); }
+    int GetAscent() const { return this->atlas.GetAscent(); }
     // The face in use: the font file's name or the path fontconfig gave.
-    const char* GetFaceFile() const { return this->faceFile.Get(); }
-    // Lays out len bytes of text in the rectangle; the quads of the glyphs
-    // that show are appended to quads (when given). Returns the size of the
-    // text block (widest line, lines x height).
+    const char* GetFaceFile() const { return this->atlas.GetFaceFile(); }
+    // Lays out len bytes of text in the rectangle (see xGlyphAtlas).
     void Layout(const char* text, int len, const xPixelRect& rect, int format, std::vector<xGlyphQuad>* quads,
-                int& width, int& blockHeight) const;
+                int& width, int& blockHeight) const
+    {
+        this->atlas.Layout(text, len, rect, format, quads, width, blockHeight);
+    }
     // The atlas texture of the current device, uploaded on first use; 0
     // when the font is not loaded.
     uint32_t GetAtlasTexture();
 
 private:
-    struct Glyph {
-        int advance = 0;
-        int left = 0;
-        int top = 0;
-        int w = 0;
-        int h = 0;
-        int u = 0;
-        int v = 0;
-    };
     void ReleaseAtlas();
-    int Advance(unsigned char c) const;
 
-    int height;
-    int ascent;
-    int tabWidth;
-    xString faceFile;
-    Glyph glyphs[256];
-    int atlasWidth;
-    int atlasHeight;
-    std::vector<uint8_t> atlasPixels;
+    xGlyphAtlas atlas;
     uint32_t atlasTexture;
 };
 

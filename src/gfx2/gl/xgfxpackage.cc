@@ -1,10 +1,10 @@
 #include "gfx2/xgfxpackage.h"
 #include "kernel/xkernelserver.h"
-#include "gfx2/xd3d9server.h"
-#include "gfx2/xd3d9texture.h"
-#include "gfx2/xd3d9mesh.h"
-#include "gfx2/xd3d9shader.h"
-#include "gfx2/xd3d9font.h"
+#include "gfx2/gl/xd3d9server.h"
+#include "gfx2/gl/xd3d9texture.h"
+#include "gfx2/gl/xd3d9mesh.h"
+#include "gfx2/gl/xd3d9shader.h"
+#include "gfx2/gl/xd3d9font.h"
 
 void x_addgfxpackage(xKernelServer* ks)
 {

@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 //  xD3D9Texture: textures, render targets and locks on OpenGL.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9texture.h"
-#include "gfx2/xd3d9server.h"
+#include "gfx2/gl/xd3d9texture.h"
+#include "gfx2/gl/xd3d9server.h"
 #include "gfx2/xddsimage.h"
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"

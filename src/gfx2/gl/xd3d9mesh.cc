@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 //  xD3D9Mesh and xD3D9MeshArray: buffers and vertex layouts on OpenGL.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9mesh.h"
-#include "gfx2/xd3d9server.h"
+#include "gfx2/gl/xd3d9mesh.h"
+#include "gfx2/gl/xd3d9server.h"
 #include "kernel/xkernelserver.h"
 #include <epoxy/gl.h>
 

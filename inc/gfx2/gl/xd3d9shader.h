@@ -11,7 +11,7 @@
 //  the server's effect pool, so a value set through one effect reaches every
 //  effect that declares the parameter shared.
 //
-//  xD3D9EffectPool: the shared parameter values of one device.
+//  xEffectParameterPool: the shared parameter values of one device.
 //------------------------------------------------------------------------------
 #include "resource/xshader2.h"
 #include "gfx2/xeffectfile.h"
@@ -33,7 +33,7 @@ struct xEffectValue {
     void Touch();
 };
 
-class xD3D9EffectPool {
+class xEffectParameterPool {
 public:
     // The shared value of that name, created with the declaration's
     // defaults when it is new; null (and a message) when an earlier

@@ -2,21 +2,11 @@
 //  xD3D9Server: construction, destruction, display mode, feature set and the
 //  window handler's callbacks.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9server.h"
-#include "gfx2/xd3d9texture.h"
+#include "gfx2/gl/xd3d9server.h"
+#include "gfx2/gl/xd3d9texture.h"
 #include "kernel/xkernelserver.h"
-#include "platform/os/xosmessagebox.h"
-#include <cstdio>
 
 X_IMPLEMENT_CLASS_NOCMDS(xD3D9Server, "xgfxserver2");
-
-void x_gfxtrace(const char* file, int line, int code, const char* text)
-{
-    char msg[1024];
-    snprintf(msg, sizeof(msg), "%s(%d): error %d: %s\n", file ? file : "?", line, code, text ? text : "");
-    x_printf("%s", msg);
-    if (xOsHasRealDisplay()) xOsMessageBox("Graphics error", msg, true);
-}
 
 //------------------------------------------------------------------------------
 xD3D9WindowHandler::xD3D9WindowHandler(xD3D9Server* server) : d3d9Server(server)

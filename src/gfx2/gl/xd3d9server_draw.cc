@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 //  xD3D9Server: binding geometry and the draws with their counters.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9server.h"
-#include "gfx2/xd3d9mesh.h"
+#include "gfx2/gl/xd3d9server.h"
+#include "gfx2/gl/xd3d9mesh.h"
 #include "resource/xinstancestream.h"
 #include "resource/xshader2.h"
 #include <epoxy/gl.h>

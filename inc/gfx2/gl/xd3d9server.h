@@ -17,15 +17,16 @@
 //  times (it is retried at every frame).
 //------------------------------------------------------------------------------
 #include "gfx2/xgfxserver2.h"
+#include "gfx2/xgfxtrace.h"
 #include "gfx2/xwindowhandler.h"
 #include "kernel/xenv.h"
 #include "platform/display/xosgl.h"
-#include "gfx2/xd3d9font.h"
+#include "gfx2/gl/xd3d9font.h"
 #include <memory>
 #include <vector>
 
 class xD3D9Server;
-class xD3D9EffectPool;
+class xEffectParameterPool;
 
 // The image of the custom mouse cursor as it was last handed to the window.
 struct xCursorImage {
@@ -56,12 +57,6 @@ struct xBufferFormats {
     xOsColorFormat backBuffer = xOsColorNone;
     xOsDepthFormat depth = xOsDepthNone;
 };
-
-// Reports a failed device call that processing goes past: logs the source
-// position, the code and the text, and shows a message box where there is
-// a real display (never headless).
-void x_gfxtrace(const char* file, int line, int code, const char* text);
-#define X_GFXTRACE(code, text) x_gfxtrace(__FILE__, __LINE__, (code), (text))
 
 class xD3D9Server : public xGfxServer2 {
 public:
@@ -147,7 +142,7 @@ public:
     bool ApplyCursorVisibility();
     const xCursorImage& GetCursorImage() const { return this->cursorImage; }
     // The shared parameter values of the open device; null without one.
-    xD3D9EffectPool* GetEffectPool() const { return this->effectPool; }
+    xEffectParameterPool* GetEffectPool() const { return this->effectPool; }
     // The shaders "shape" and "shared" (null when they did not load).
     xShader2* GetShapeShader() const { return this->refShapeShader.get_unsafe(); }
     xShader2* GetSharedShader() const { return this->refSharedShader.get_unsafe(); }
@@ -242,7 +237,7 @@ private:
     int featureSet;
     xBufferFormats bufferFormats;
     bool clipControl;
-    xD3D9EffectPool* effectPool;
+    xEffectParameterPool* effectPool;
     xRef<xShader2> refShapeShader;
     xRef<xShader2> refSharedShader;
     double lastFrameTime;

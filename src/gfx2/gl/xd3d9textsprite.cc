@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 //  xD3D9TextSprite: the built-in program that draws glyph quads.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9font.h"
-#include "gfx2/xd3d9server.h"
+#include "gfx2/gl/xd3d9font.h"
+#include "gfx2/gl/xd3d9server.h"
 #include "platform/display/xosglprogram.h"
 #include <epoxy/gl.h>
 #include <cstddef>

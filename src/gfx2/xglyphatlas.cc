@@ -1,13 +1,12 @@
 //------------------------------------------------------------------------------
-//  xD3D9Font: face lookup, glyph rendering into the atlas, and layout.
+//  xGlyphAtlas: face lookup, glyph rendering into the atlas, and layout.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9font.h"
-#include "gfx2/xd3d9server.h"
+#include "gfx2/xglyphatlas.h"
+#include "gfx2/xgfxtrace.h"
 #include "base/xcodepage.h"
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
-#include <epoxy/gl.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,8 +15,6 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
-
-X_IMPLEMENT_CLASS_NOCMDS(xD3D9Font, "xfont2");
 
 namespace {
 
@@ -132,24 +129,14 @@ bool IsControl(uint32_t cp)
 
 } // namespace
 
-xD3D9Font::xD3D9Font() : height(0), ascent(0), tabWidth(0), atlasWidth(0), atlasHeight(0), atlasTexture(0)
+xGlyphAtlas::xGlyphAtlas() : height(0), ascent(0), tabWidth(0), atlasWidth(0), atlasHeight(0)
 {
 }
 
-xD3D9Font::~xD3D9Font()
+bool xGlyphAtlas::Build(const xFontDesc& desc, float fontScale, int minFontHeight)
 {
-    if (this->IsLoaded()) this->Unload();
-}
-
-bool xD3D9Font::LoadResource()
-{
-    x_assert2(Unloaded == this->GetState(), "Unloaded == this->GetState()");
-    x_assert2(this->atlasPixels.empty(), "0 == this->d3dFont");
-    const xFontDesc& desc = this->GetFontDesc();
-    xGfxServer2* gfx = xGfxServer2::HasInstance() ? xGfxServer2::Instance() : 0;
-    float scale = gfx ? gfx->GetFontScale() : 1.0f;
-    int minHeight = gfx ? gfx->GetMinFontHeight() : 12;
-    int cellHeight = std::max(minHeight, (int)(scale * (float)desc.GetHeight()));
+    x_assert(this->pixels.empty());
+    int cellHeight = std::max(minFontHeight, (int)(fontScale * (float)desc.GetHeight()));
     // Taller than the atlas can hold is no font either.
     if (cellHeight <= 0 || cellHeight > MaxAtlasSize / 8) {
         X_GFXTRACE(0, "D3DXCreateFont() failed!");
@@ -282,98 +269,32 @@ bool xD3D9Font::LoadResource()
     }
     this->atlasWidth = width;
     this->atlasHeight = totalHeight;
-    this->atlasPixels.assign((size_t)width * totalHeight, 0);
+    this->pixels.assign((size_t)width * totalHeight, 0);
     for (int c = 0; c < 256; c++) {
         const Glyph& g = this->glyphs[c];
         for (int y = 0; y < g.h; y++) {
-            memcpy(&this->atlasPixels[(size_t)(g.v + y) * width + g.u], &bitmaps[c][(size_t)y * g.w], (size_t)g.w);
+            memcpy(&this->pixels[(size_t)(g.v + y) * width + g.u], &bitmaps[c][(size_t)y * g.w], (size_t)g.w);
         }
     }
     this->faceFile = source;
-    this->SetState(Valid);
     return true;
 }
 
-void xD3D9Font::ReleaseAtlas()
+void xGlyphAtlas::Clear()
 {
-    if (this->atlasTexture) {
-        GLuint t = this->atlasTexture;
-        glDeleteTextures(1, &t);
-        this->atlasTexture = 0;
-    }
-}
-
-void xD3D9Font::UnloadResource()
-{
-    x_assert2(Unloaded != this->GetState(), "Unloaded != this->GetState()");
-    if (xGfxServer2::HasInstance() && xGfxServer2::Instance()->GetFont() == this) {
-        xGfxServer2::Instance()->SetFont(0);
-    }
-    this->ReleaseAtlas();
-    this->atlasPixels.clear();
-    this->atlasPixels.shrink_to_fit();
+    this->pixels.clear();
+    this->pixels.shrink_to_fit();
     for (Glyph& g : this->glyphs) g = Glyph();
     this->height = this->ascent = this->tabWidth = 0;
     this->faceFile.Clear();
-    this->SetState(Unloaded);
 }
 
-// The glyphs stay in memory; the atlas texture goes with the device and is
-// made again at the next draw, so no texture name outlives its context.
-void xD3D9Font::OnLost()
-{
-    if (this->atlasPixels.empty()) return;
-    x_assert2(Lost != this->GetState(), "Lost != this->GetState()");
-    this->ReleaseAtlas();
-    this->SetState(Lost);
-}
-
-void xD3D9Font::OnRestored()
-{
-    if (this->atlasPixels.empty()) return;
-    x_assert2(Lost == this->GetState(), "Lost == this->GetState()");
-    this->SetState(Valid);
-}
-
-uint32_t xD3D9Font::GetAtlasTexture()
-{
-    if (this->atlasTexture || this->atlasPixels.empty()) return this->atlasTexture;
-    GLint prevTexture = 0, prevAlign = 0, prevRowLength = 0, prevUnpackBuffer = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &prevTexture);
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &prevAlign);
-    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &prevRowLength);
-    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &prevUnpackBuffer);
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, this->atlasWidth, this->atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 this->atlasPixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, prevAlign);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, prevRowLength);
-    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, (GLuint)prevUnpackBuffer);
-    glBindTexture(GL_TEXTURE_2D, (GLuint)prevTexture);
-    int err = glGetError();
-    if (err) {
-        X_GFXTRACE(err, "D3DXCreateFont() failed!");
-        glDeleteTextures(1, &t);
-        return 0;
-    }
-    this->atlasTexture = t;
-    return t;
-}
-
-int xD3D9Font::Advance(unsigned char c) const
+int xGlyphAtlas::Advance(unsigned char c) const
 {
     return this->glyphs[c].advance;
 }
 
-void xD3D9Font::Layout(const char* text, int len, const xPixelRect& rect, int format, std::vector<xGlyphQuad>* quads,
+void xGlyphAtlas::Layout(const char* text, int len, const xPixelRect& rect, int format, std::vector<xGlyphQuad>* quads,
                        int& width, int& blockHeight) const
 {
     width = blockHeight = 0;

@@ -4,7 +4,7 @@
 //  the next frame; so every present keeps a copy (a framebuffer blit on the
 //  device, no read-back) and a screenshot saves that copy as a 24-bit BMP.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9server.h"
+#include "gfx2/gl/xd3d9server.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"

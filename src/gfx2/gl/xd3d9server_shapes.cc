@@ -7,7 +7,7 @@
 //  that the model matrix scales and places it. Triangles wind
 //  counter-clockwise seen from outside, the engine's front faces.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9server.h"
+#include "gfx2/gl/xd3d9server.h"
 #include "resource/xshader2.h"
 #include <epoxy/gl.h>
 #include <cmath>

@@ -2,8 +2,8 @@
 //  xD3D9Server: shaders, the server's own shaders "shape" and "shared", and
 //  the parameters the server writes into the shared shader.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9server.h"
-#include "gfx2/xd3d9shader.h"
+#include "gfx2/gl/xd3d9server.h"
+#include "gfx2/gl/xd3d9shader.h"
 #include "resource/xresourceserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"

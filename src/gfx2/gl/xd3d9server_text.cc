@@ -2,8 +2,8 @@
 //  xD3D9Server: fonts, queued text with its shadow, immediate text and text
 //  extents.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9server.h"
-#include "gfx2/xd3d9font.h"
+#include "gfx2/gl/xd3d9server.h"
+#include "gfx2/gl/xd3d9font.h"
 #include "resource/xresourceserver.h"
 #include <cstring>
 #include <string>

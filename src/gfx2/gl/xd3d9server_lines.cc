@@ -5,7 +5,7 @@
 //  2D strips are in pixels of the bound target with (0, 0) the centre of
 //  the top left pixel. Every GL state a strip changes is put back.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9server.h"
+#include "gfx2/gl/xd3d9server.h"
 #include "platform/display/xosglprogram.h"
 #include <epoxy/gl.h>
 #include <string>

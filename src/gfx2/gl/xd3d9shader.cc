@@ -1,9 +1,9 @@
 //------------------------------------------------------------------------------
 //  xD3D9Shader: effects on GLSL programs.
 //------------------------------------------------------------------------------
-#include "gfx2/xd3d9shader.h"
-#include "gfx2/xd3d9server.h"
-#include "gfx2/xd3d9texture.h"
+#include "gfx2/gl/xd3d9shader.h"
+#include "gfx2/gl/xd3d9server.h"
+#include "gfx2/gl/xd3d9texture.h"
 #include "resource/xinstancestream.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
@@ -44,7 +44,7 @@ static void InitValue(xEffectValue& v, const xEffectParamDesc& p)
     v.Touch();
 }
 
-xEffectValue* xD3D9EffectPool::Declare(const xEffectParamDesc& p, std::string& error)
+xEffectValue* xEffectParameterPool::Declare(const xEffectParamDesc& p, std::string& error)
 {
     auto it = this->values.find(p.name);
     if (it != this->values.end()) {
