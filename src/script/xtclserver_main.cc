@@ -11,6 +11,7 @@
 #include "kernel/xcmdproto.h"
 #include "base/xcodepage.h"
 #include <tcl.h>
+#include <clocale>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
@@ -87,6 +88,11 @@ xTclServer::xTclServer()
     static bool tclInitialized = false;
     if (!tclInitialized) {
         Tcl_FindExecutable(nullptr);
+        // Tcl takes its system encoding from the user's locale and leaves
+        // that locale set in the C library on the way. The engine's byte
+        // strings are Windows-1252, and character classes and case-blind
+        // comparisons must not depend on LANG: back to "C".
+        setlocale(LC_ALL, "C");
         tclInitialized = true;
     }
     this->interp = this->NewInterp();
