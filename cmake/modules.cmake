@@ -34,17 +34,48 @@ function(x_module name)
   endif()
 endfunction()
 
+# Test code is built for a short build, not for speed: it is most of the
+# compile time and runs little of its own, while the product libraries it
+# calls keep the build type's optimisation. These options come after the
+# build type's flags, so their -O level is the one that counts; a test
+# program whose own code runs long can add -Og after its x_test line.
+set(X_TEST_COMPILE_OPTIONS -O0)
+
+# x_test_library(<target> SOURCES src... [DEPS dep...])
+# A static library of test fixtures that several test programs link. Its
+# sources (relative to tests/) are left out of their module's test program,
+# which links the library like every other one.
+function(x_test_library target)
+  cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+  set(srcs)
+  foreach(src ${L_SOURCES})
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/${src})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY X_TEST_LIBRARY_SOURCES ${srcs})
+  add_library(${target} STATIC ${srcs})
+  target_link_libraries(${target} PUBLIC ${L_DEPS} xtestsupport)
+  target_compile_options(${target} PRIVATE ${X_TEST_COMPILE_OPTIONS})
+  target_compile_definitions(${target} PRIVATE
+      X_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+      X_HOME_DIR="${X_HOME_DIR}")
+endfunction()
+
 # x_test(<module> [DEPS dep...])
-# All tests/<module>/*.cc form one GoogleTest program; every test is one
-# CTest entry.
+# All tests/<module>/*.cc (but the sources of test libraries) form one
+# GoogleTest program; every test is one CTest entry.
 function(x_test name)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cc)
+  get_property(shared GLOBAL PROPERTY X_TEST_LIBRARY_SOURCES)
+  if(shared)
+    list(REMOVE_ITEM srcs ${shared})
+  endif()
   string(REPLACE "/" "_" target test_${name})
   if(NOT srcs)
     return()
   endif()
   add_executable(${target} ${srcs})
+  target_compile_options(${target} PRIVATE ${X_TEST_COMPILE_OPTIONS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${T_DEPS} xtestsupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE

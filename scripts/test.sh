@@ -6,4 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root/build"
-ctest --output-on-failure --timeout 300 -j "$jobs"
+# In a temp folder of their own that must be empty again afterwards.
+"$root/scripts/in-fresh-tmp.sh" ctest --output-on-failure --timeout 300 -j "$jobs"

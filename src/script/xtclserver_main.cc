@@ -12,6 +12,7 @@
 #include "base/xcodepage.h"
 #include "platform/os/xosmemory.h"
 #include <tcl.h>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -86,6 +87,11 @@ xTclServer::xTclServer()
     static bool tclInitialized = false;
     if (!tclInitialized) {
         Tcl_FindExecutable(nullptr);
+        // Tcl takes its system encoding from the user's locale and leaves
+        // that locale set in the C library on the way. The engine's byte
+        // strings are Windows-1252, and character classes and case-blind
+        // comparisons must not depend on LANG: back to "C".
+        setlocale(LC_ALL, "C");
         tclInitialized = true;
     }
     this->interp = this->NewInterp();

@@ -7,6 +7,7 @@
 #include "kernel/xtimeserver.h"
 #include "kernel/xenv.h"
 #include "platform/os/xosmessagebox.h"
+#include "support/xtestprocess.h"
 #include <cstdlib>
 
 namespace {
@@ -240,17 +241,20 @@ TEST_F(GlTest, DialogBoxModeKeepsItsFlag)
 
 namespace {
 
-xtest::RunOutcome RunXScript(const std::string& script)
+xtest::RunResult RunXScript(const std::string& script)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    return xtest::RunProgram(X_HOME_DIR "/bin/linux/xscript", script);
+    xtest::RunOptions options;
+    options.tempHome = true;
+    options.mergeOutput = true;
+    options.env = {"SDL_VIDEODRIVER=offscreen"};
+    return xtest::Run({X_HOME_DIR "/bin/linux/xscript", script}, options);
 }
 
 } // namespace
 
 TEST(GlScript, AScriptOpensAndClosesTheDisplay)
 {
-    xtest::RunOutcome o = RunXScript(X_TEST_DATA_DIR "/gfx2/display.tcl");
+    xtest::RunResult o = RunXScript(X_TEST_DATA_DIR "/gfx2/display.tcl");
     EXPECT_EQ(0, o.status) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("mode Test windowed 0 0 800 600 true\n")) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("open true\nfeatureset dx9flt\n")) << o.out;
@@ -259,7 +263,7 @@ TEST(GlScript, AScriptOpensAndClosesTheDisplay)
 
 TEST(GlScript, APlainServerRefusesDisplayModesWithoutEndingTheProgram)
 {
-    xtest::RunOutcome o = RunXScript(X_TEST_DATA_DIR "/gfx2/plainmode.tcl");
+    xtest::RunResult o = RunXScript(X_TEST_DATA_DIR "/gfx2/plainmode.tcl");
     EXPECT_EQ(1, o.status) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("getdisplaymode: this graphics server has no display device")) << o.out;
     EXPECT_EQ(std::string::npos, o.out.find("not reached")) << o.out;

@@ -69,7 +69,7 @@ protected:
 TEST_F(LogFileTest, LogFileIsCreatedTruncatedAndGetsEveryMessage)
 {
     // an old log from an earlier run
-    ASSERT_EQ(0, system(("mkdir -p '" + home.Path() + "/data/QuennickLabs/Xelvar2'").c_str()));
+    ASSERT_TRUE(xtest::MakeDirs(home.Path() + "/data/QuennickLabs/Xelvar2"));
     xtest::WriteFile(LogPath("Test App"), "old content of an earlier run\n");
 
     xWin32LogHandler& handler = Install("Test App");
@@ -113,7 +113,7 @@ TEST_F(LogFileTest, LogFileIsCreatedTruncatedAndGetsEveryMessage)
 TEST_F(LogFileTest, WithoutALogFileMessagesReachTheRing)
 {
     // a file where the folder should be: no log file can be made
-    ASSERT_EQ(0, system(("mkdir -p '" + home.Path() + "/data/QuennickLabs'").c_str()));
+    ASSERT_TRUE(xtest::MakeDirs(home.Path() + "/data/QuennickLabs"));
     xtest::WriteFile(home.Path() + "/data/QuennickLabs/Xelvar2", "in the way");
     xWin32LogHandler& handler = Install("App");
     EXPECT_STREQ("", handler.GetLogFilePath());

@@ -132,7 +132,9 @@ TEST(OsProcess, OnlyHttpUrlsAreLaunchable)
                              "http://a b", "http://a\tb", "http://a\x7f", " http://a"};
     for (const char* u : refused) EXPECT_FALSE(xOsIsLaunchableUrl(u)) << (u ? u : "(null)");
     // refused URLs never reach the spawn function
-    static int calls = 0;
+    // (static for the capture-less function; counted afresh in every run)
+    static int calls;
+    calls = 0;
     xOsSpawnFunc prev = xOsSetSpawnFunc([](const std::vector<std::string>&, const char*) {
         calls++;
         return true;

@@ -3,31 +3,20 @@
 //  their select task sets loads, switches on its own events and totals the
 //  knowledge; a set beyond the level's count and broken arguments fail.
 //------------------------------------------------------------------------------
-#include "support/xtestsupport.h"
+#include "scholix/econsimrun.h"
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct EventsRun {
-    int status;  // exit status, or -1 when the program did not exit
-    std::string out;
-    std::string err;
-};
+using EventsRun = econsimtest::SimRun;
 
 EventsRun EconsimEvents(const std::vector<std::string>& args)
 {
-    xtest::TempDir dir;
-    std::string cmd = "HOME='" + dir.Path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= '" X_HOME_DIR
-                      "/bin/linux/econsim' --events";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " >'" + dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
-    int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, xtest::ReadFile(dir.File("out.txt")),
-            xtest::ReadFile(dir.File("err.txt"))};
+    std::vector<std::string> all = {"--events"};
+    all.insert(all.end(), args.begin(), args.end());
+    return econsimtest::Econsim(all);
 }
 
 bool Has(const std::string& text, const std::string& part)

@@ -4,32 +4,24 @@
 //  Runs the headless simulator as a program for the tests: its exit
 //  status, standard output and standard error.
 //------------------------------------------------------------------------------
+#include "support/xtestprocess.h"
 #include "support/xtestsupport.h"
-#include <sys/wait.h>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace econsimtest {
 
-struct SimRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using SimRun = xtest::RunResult;
 
-// Runs econsim with the arguments (each quoted for the shell) in a
-// temporary home.
+// Runs econsim with the arguments in a temporary home.
 inline SimRun Econsim(const std::vector<std::string>& args)
 {
-    xtest::TempDir dir;
-    std::string cmd = "HOME='" + dir.Path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= '" X_HOME_DIR "/bin/linux/econsim'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " >'" + dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
-    int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, xtest::ReadFile(dir.File("out.txt")),
-            xtest::ReadFile(dir.File("err.txt"))};
+    std::vector<std::string> argv = {X_HOME_DIR "/bin/linux/econsim"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    xtest::RunOptions options;
+    options.tempHome = true;
+    return xtest::Run(argv, options);
 }
 
 inline std::vector<std::string> Lines(const std::string& text)

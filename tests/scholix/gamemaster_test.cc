@@ -9,6 +9,7 @@
 #include "scholix/economy/crctable.h"
 #include "kernel/xcrc.h"
 #include "kernel/xkernelserver.h"
+#include "support/xtestprocess.h"
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -350,7 +351,7 @@ TEST_F(ShippedDataTest, TablesLoadThroughTheReaders)
 // sources, so an edit of one without the other shows here.
 TEST(ShippedTables, WorkbooksMatchTheirSources)
 {
-    if (0 != system("command -v python3 >/dev/null 2>&1")) GTEST_SKIP() << "python3 is not installed";
+    if (!xtest::HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
     xtest::TempDir dir;
     std::string home(X_HOME_DIR);
     // The price table repeats the title "JA" by design, so its warnings are
@@ -364,9 +365,11 @@ TEST(ShippedTables, WorkbooksMatchTheirSources)
     for (const auto& t : tables) {
         const char* table = t.table;
         std::string out = dir.File(std::string(table) + ".xml");
-        std::string cmd = "python3 '" + home + "/content/csv2xml' " + (t.strict ? "-s " : "") + "-o '" + out +
-                          "' '" + home + "/content/tables/" + table + ".csv'" + (t.strict ? "" : " 2>/dev/null");
-        ASSERT_EQ(0, system(cmd.c_str())) << cmd;
+        std::vector<std::string> argv = {"python3", home + "/content/csv2xml"};
+        if (t.strict) argv.push_back("-s");
+        argv.insert(argv.end(), {"-o", out, home + "/content/tables/" + table + ".csv"});
+        const xtest::RunResult run = xtest::Run(argv);
+        ASSERT_EQ(0, run.status) << xtest::Join(argv) << "\n" << (t.strict ? run.err : "");
         EXPECT_EQ(xtest::ReadFile(home + "/data/tables/" + table + ".xml"), xtest::ReadFile(out)) << table;
     }
 }

@@ -7,6 +7,7 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/crctable.h"
 #include "scholix/network/productdistributionchannel.h"
+#include "support/xtestprocess.h"
 #include <cmath>
 #include <cstdint>
 #include <unistd.h>
@@ -348,25 +349,29 @@ TEST_F(TerrainTest, TheGroundModelIsFiledPieceByPieceOnlyWithASceneServer)
 
 TEST(TerrainGenerator, ReproducesTheTestTerrainAndRejectsBrokenMaps)
 {
-    if (0 != system("command -v python3 >/dev/null 2>&1")) GTEST_SKIP() << "python3 is not installed";
+    if (!xtest::HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
     xtest::TempDir dir;
-    const std::string tool = "python3 '" + std::string(X_HOME_DIR) + "/content/terraingen' ";
+    const std::vector<std::string> tool = {"python3", std::string(X_HOME_DIR) + "/content/terraingen"};
     const std::string data(X_TEST_DATA_DIR "/terrain/");
     std::string out = dir.File("test10.x");
-    std::string cmd = tool + "--tile-height 2 --tile-width 2 --visual home:export/terrains/test10.n2 -o '" + out +
-                      "' '" + data + "test10.map'";
-    ASSERT_EQ(0, system(cmd.c_str())) << cmd;
+    std::vector<std::string> argv = tool;
+    argv.insert(argv.end(), {"--tile-height", "2", "--tile-width", "2", "--visual", "home:export/terrains/test10.n2",
+                             "-o", out, data + "test10.map"});
+    xtest::RunResult run = xtest::Run(argv);
+    ASSERT_EQ(0, run.status) << xtest::Join(argv) << "\n" << run.err;
     EXPECT_EQ(xtest::ReadFile(data + "test10.x"), xtest::ReadFile(out));
 
     const struct {
         const char* map;
-        const char* args;
-    } broken[] = {{"gsg\ngxg\n", ""}, {"gsg\ngg\n", ""}, {"# nothing\n\n", ""}, {"gg\n", "--tile-width 0 "}};
+        std::vector<std::string> args;
+    } broken[] = {{"gsg\ngxg\n", {}}, {"gsg\ngg\n", {}}, {"# nothing\n\n", {}}, {"gg\n", {"--tile-width", "0"}}};
     for (const auto& b : broken) {
         xtest::WriteFile(dir.File("bad.map"), b.map);
         std::string bad = dir.File("bad.x");
-        cmd = tool + b.args + "--visual v -o '" + bad + "' '" + dir.File("bad.map") + "' 2>/dev/null";
-        EXPECT_NE(0, system(cmd.c_str())) << b.map;
+        argv = tool;
+        argv.insert(argv.end(), b.args.begin(), b.args.end());
+        argv.insert(argv.end(), {"--visual", "v", "-o", bad, dir.File("bad.map")});
+        EXPECT_NE(0, xtest::Run(argv).status) << b.map;
         EXPECT_NE(0, access(bad.c_str(), F_OK)) << b.map;
     }
 }

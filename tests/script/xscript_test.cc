@@ -1,18 +1,23 @@
 //------------------------------------------------------------------------------
 //  The xscript program, end to end.
 //------------------------------------------------------------------------------
-#include "support/xtestsupport.h"
+#include "support/xtestprocess.h"
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-using Outcome = xtest::RunOutcome;
+using Outcome = xtest::RunResult;
 
-// The user's folders of the run live in a temporary home.
+// The user's folders of the run live in a temporary home; both outputs
+// are read as one.
 Outcome RunXScript(const std::string& arg)
 {
-    return xtest::RunProgram(X_HOME_DIR "/bin/linux/xscript", arg);
+    xtest::RunOptions options;
+    options.tempHome = true;
+    options.mergeOutput = true;
+    return xtest::Run({X_HOME_DIR "/bin/linux/xscript", arg}, options);
 }
 
 } // namespace

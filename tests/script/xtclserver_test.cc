@@ -6,8 +6,12 @@
 #include "kernel/xenv.h"
 #include "kernel/xcmd.h"
 #include <tcl.h>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 #include <set>
+#include <unistd.h>
 
 //------------------------------------------------------------------------------
 //  A class whose commands exercise the conversions the kernel's classes
@@ -356,4 +360,29 @@ TEST_F(TclTest, ErrorsFailOrEndTheProgram)
     xString result;
     EXPECT_TRUE(tcl->GetFailOnError());
     X_EXPECT_FATAL(tcl->Run("nosuchcmd", result), "\\*\\*\\* Tcl error 'unknown command 'nosuchcmd''");
+}
+
+// Tcl starts in the user's locale; the server sets the C library's back
+// to "C", so that character classes and case-blind comparisons do not
+// follow LANG.
+TEST(TclServerLocale, TheCLibraryLocaleStaysCWhateverTheEnvironmentSays)
+{
+    locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", (locale_t)0);
+    if (!utf8) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
+    freelocale(utf8);
+    xtest::ScopedEnv lang("LANG", "C.UTF-8");
+    xtest::ScopedEnv all("LC_ALL", "C.UTF-8");
+    // Tcl reads the environment once in a process, with the first server:
+    // the check runs in a program of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            xKernelServer* ks = new xKernelServer;
+            X_ADD_MODULE(ks, xTclServer, "xtclserver");
+            ks->NewTyped("xtclserver", "/sys/servers/script");
+            fprintf(stderr, "locale <%s>\n", setlocale(LC_ALL, nullptr));
+            fflush(stderr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "locale <C>");
 }

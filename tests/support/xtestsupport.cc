@@ -1,11 +1,11 @@
 #include "support/xtestsupport.h"
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 #include <ftw.h>
-#include <sys/wait.h>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -62,6 +62,21 @@ TempUserHome::~TempUserHome()
     }
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name(name)
+{
+    const char* v = getenv(name);
+    this->had = v != nullptr;
+    if (v) this->saved = v;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (this->had) setenv(this->name.c_str(), this->saved.c_str(), 1);
+    else unsetenv(this->name.c_str());
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);
@@ -70,23 +85,17 @@ std::string ReadFile(const std::string& path)
     return ss.str();
 }
 
-RunOutcome RunProgram(const std::string& program, const std::string& arg)
-{
-    TempDir dir;
-    const std::string outFile = dir.File("out.txt");
-    const std::string cmd = "HOME='" + dir.Path() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_DOCUMENTS_DIR= '" + program +
-                            "' '" + arg + "' >'" + outFile + "' 2>&1";
-    int rc = std::system(cmd.c_str());
-    RunOutcome o;
-    o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    o.out = ReadFile(outFile);
-    return o;
-}
-
 void WriteFile(const std::string& path, const std::string& content)
 {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << content;
+}
+
+bool MakeDirs(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return std::filesystem::is_directory(path, ec);
 }
 
 FileSizeLimit::FileSizeLimit(unsigned long bytes) : oldCur(0), changed(false)

@@ -37,6 +37,20 @@ private:
     bool had[6];
 };
 
+// Sets an environment variable (or removes it, for a null value) for the
+// lifetime of the object; the old value comes back with the destructor.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+private:
+    std::string name;
+    std::string saved;
+    bool had;
+};
+
 // While the object lives, files of this process cannot grow past the given
 // size: a write beyond it fails (as on a full disk) instead of raising a
 // signal. The old limit comes back with the destructor.
@@ -52,21 +66,36 @@ private:
 };
 
 std::string ReadFile(const std::string& path);
-
-// Runs a program with one argument in a temporary home; its exit status
-// (-1 when it did not exit) and what it printed on both outputs.
-struct RunOutcome {
-    int status;
-    std::string out;
-};
-RunOutcome RunProgram(const std::string& program, const std::string& arg);
 void WriteFile(const std::string& path, const std::string& content);
+// Makes the folder and the folders above it that are missing; whether it
+// is there now.
+bool MakeDirs(const std::string& path);
+
+// The temp folder of a death test's child: a fresh folder that TMPDIR
+// names while the object lives and that goes away with it. The child dies
+// without running destructors, and a death test of the "threadsafe" style
+// runs the test again from its start in a new program, fixtures' temp
+// folders included; whatever the child makes there, this process removes.
+class DeathTestTemp {
+public:
+    DeathTestTemp() : env("TMPDIR", dir.Path().c_str()) {}
+private:
+    TempDir dir;
+    ScopedEnv env;
+};
 
 } // namespace xtest
 
 // Expects that the statement ends the program through the fatal path and
-// that the fatal text matches the regular expression.
-#define X_EXPECT_FATAL(stmt, regex) \
-    EXPECT_DEATH({ xtest::StdoutToStderr(); stmt; }, regex)
+// that the fatal text matches the regular expression. Like EXPECT_DEATH it
+// takes a message with <<; the child's temp folder lives until the
+// statement's end.
+#define X_EXPECT_FATAL(stmt, regex)                       \
+    switch (0)                                            \
+    case 0:                                               \
+    default:                                              \
+        if (xtest::DeathTestTemp xDeathTestTemp_; false) { \
+        } else                                            \
+            EXPECT_DEATH({ xtest::StdoutToStderr(); stmt; }, regex)
 
 #endif

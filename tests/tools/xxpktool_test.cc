@@ -3,10 +3,9 @@
 //------------------------------------------------------------------------------
 #include "tools/xxpktool.h"
 #include "kernel/xkernelserver.h"
+#include "support/xtestprocess.h"
 #include "support/xtestsupport.h"
-#include <cstdlib>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(XpkToolTest, BuildsAndListsAnArchive)
@@ -51,27 +50,17 @@ TEST(XpkToolTest, BuildsAndListsAnArchive)
 
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = xtest::RunResult;
 
-// Runs bin/linux/xpk in the folder with the arguments (already quoted).
-Outcome RunXpk(const xtest::TempDir& dir, const std::string& args)
+// Runs bin/linux/xpk in the folder, which is also its home.
+Outcome RunXpk(const xtest::TempDir& dir, const std::vector<std::string>& args)
 {
-    const std::string outFile = dir.File("out.txt");
-    const std::string errFile = dir.File("err.txt");
-    const std::string cmd = "cd '" + dir.Path() + "' && HOME='" + dir.Path() + "' '" X_HOME_DIR "/bin/linux/xpk' " +
-                            args + " >'" + outFile + "' 2>'" + errFile + "'";
-    int rc = std::system(cmd.c_str());
-    Outcome o;
-    o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    o.out = xtest::ReadFile(outFile);
-    o.err = xtest::ReadFile(errFile);
-    unlink(outFile.c_str());
-    unlink(errFile.c_str());
-    return o;
+    std::vector<std::string> argv = {X_HOME_DIR "/bin/linux/xpk"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    xtest::RunOptions options;
+    options.workDir = dir.Path();
+    options.env = {"HOME=" + dir.Path()};
+    return xtest::Run(argv, options);
 }
 
 } // namespace
@@ -85,32 +74,34 @@ TEST(XpkProgram, BuildsListsAndReportsThroughItsExitStatus)
     xtest::WriteFile(dir.File("Levels/b.txt"), "");
 
     // Relative paths are taken from the working directory.
-    Outcome o = RunXpk(dir, "build Levels levels.xpk");
+    Outcome o = RunXpk(dir, {"build", "Levels", "levels.xpk"});
     EXPECT_EQ(0, o.status) << o.err;
     EXPECT_EQ("wrote '" + dir.File("levels.xpk") + "'\n", o.out);
-    o = RunXpk(dir, "list levels.xpk");
+    o = RunXpk(dir, {"list", "levels.xpk"});
     EXPECT_EQ(0, o.status) << o.err;
     EXPECT_EQ("d levels/\nf levels/b.txt 0\nd levels/sub/\nf levels/sub/a.tcl 3\n", o.out);
     EXPECT_EQ("", o.err);
 
     // Failures: status 1, the reason on standard error, an old archive kept.
     std::string before = xtest::ReadFile(dir.File("levels.xpk"));
-    o = RunXpk(dir, "build nosuch levels.xpk");
+    o = RunXpk(dir, {"build", "nosuch", "levels.xpk"});
     EXPECT_EQ(1, o.status);
     EXPECT_EQ("", o.out);
     EXPECT_NE(std::string::npos, o.err.find("could not open dir")) << o.err;
     EXPECT_EQ(before, xtest::ReadFile(dir.File("levels.xpk")));
-    o = RunXpk(dir, "list Levels/b.txt");
+    o = RunXpk(dir, {"list", "Levels/b.txt"});
     EXPECT_EQ(1, o.status);
     EXPECT_NE(std::string::npos, o.err.find("could not read")) << o.err;
 
     // Usage: asked for, or after a wrong command line.
-    o = RunXpk(dir, "--help");
+    o = RunXpk(dir, {"--help"});
     EXPECT_EQ(0, o.status);
     EXPECT_EQ(xXpkTool::Usage(), o.out);
-    for (const char* args : {"", "pack Levels x.xpk", "build Levels", "build Levels x.xpk -nonam", "list a b"}) {
+    const std::vector<std::vector<std::string>> wrongLines = {
+        {}, {"pack", "Levels", "x.xpk"}, {"build", "Levels"}, {"build", "Levels", "x.xpk", "-nonam"}, {"list", "a", "b"}};
+    for (const auto& args : wrongLines) {
         o = RunXpk(dir, args);
-        EXPECT_EQ(2, o.status) << args;
-        EXPECT_EQ(xXpkTool::Usage(), o.err) << args;
+        EXPECT_EQ(2, o.status) << xtest::Join(args);
+        EXPECT_EQ(xXpkTool::Usage(), o.err) << xtest::Join(args);
     }
 }

@@ -3,15 +3,14 @@
 #include "util/xhttpformdatawrapper.h"
 #include "util/xhttpresponsecracker.h"
 #include "base/xloghandler.h"
+#include "support/xtestprocess.h"
 #include "support/xtestsupport.h"
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
@@ -25,7 +24,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -618,85 +616,37 @@ TEST_F(HttpTest, ServerBasePathAndObjectNames)
 // https against "openssl s_server" with a certificate made for the test.
 namespace {
 
-bool Spawn(const std::vector<std::string>& args, pid_t& pid, posix_spawn_file_actions_t* actions)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    return 0 == posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ);
-}
-
 int RunQuietly(const std::vector<std::string>& args)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    bool ok = Spawn(args, pid, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    if (!ok) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return xtest::Run(args).status;
 }
 
 // A TLS server for one connection that answers with a fixed reply.
 class TlsServer {
 public:
     TlsServer(const std::string& cert, const std::string& key, const std::string& reply)
+        : port(FreePort()), server({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(this->port),
+                                    "-cert", cert, "-key", key, "-naccept", "1"})
     {
-        this->port = FreePort();
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        bool ok = Spawn({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(this->port), "-cert", cert,
-                         "-key", key, "-naccept", "1"},
-                        this->pid, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        this->toServer = in[1];
-        this->fromServer = out[0];
-        if (!ok) {
-            this->pid = -1;
-            return;
-        }
+        if (!this->server.Started()) return;
         // It is ready when it says so.
         std::string seen;
         char c;
         while (seen.find("ACCEPT\n") == std::string::npos) {
-            pollfd p = {this->fromServer, POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0 || read(this->fromServer, &c, 1) != 1) return;
+            pollfd p = {this->server.Out(), POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0 || read(this->server.Out(), &c, 1) != 1) return;
             seen += c;
         }
         // Sent as soon as a client has shaken hands; the server keeps the
         // connection open until the client closes it.
-        this->ready = write(this->toServer, reply.data(), reply.size()) == ssize_t(reply.size());
-    }
-    ~TlsServer()
-    {
-        if (this->pid > 0) {
-            kill(this->pid, SIGTERM);
-            waitpid(this->pid, nullptr, 0);
-        }
-        if (this->toServer >= 0) close(this->toServer);
-        if (this->fromServer >= 0) close(this->fromServer);
+        this->ready = write(this->server.In(), reply.data(), reply.size()) == ssize_t(reply.size());
     }
     bool Ready() const { return this->ready; }
     int Port() const { return this->port; }
 
 private:
-    pid_t pid = -1;
     int port = 0;
-    int toServer = -1;
-    int fromServer = -1;
+    xtest::ChildProcess server;
     bool ready = false;
 };
 

@@ -1,10 +1,10 @@
 // The authoring tool content/csv2xml (Python 3) against both readers.
 #include "xml/xxmlspreadsheet.h"
 #include "xml/xmltable.h"
+#include "support/xtestprocess.h"
 #include "support/xtestsupport.h"
-#include <cstdlib>
-#include <sys/wait.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,18 +15,18 @@ std::string DataFile(const char* name)
 
 bool HavePython()
 {
-    return 0 == system("command -v python3 >/dev/null 2>&1");
+    return xtest::HaveProgram("python3");
 }
 
 // Runs the tool with the arguments; returns its exit status and its
 // standard error in `err`.
-int RunTool(const xtest::TempDir& dir, const std::string& args, std::string& err)
+int RunTool(const std::vector<std::string>& args, std::string& err)
 {
-    std::string errFile = dir.File("stderr.txt");
-    std::string cmd = "python3 '" + std::string(X_HOME_DIR) + "/content/csv2xml' " + args + " 2>'" + errFile + "'";
-    int rc = system(cmd.c_str());
-    err = xtest::ReadFile(errFile);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::vector<std::string> argv = {"python3", std::string(X_HOME_DIR) + "/content/csv2xml"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    xtest::RunResult r = xtest::Run(argv);
+    err = r.err;
+    return r.status;
 }
 
 } // namespace
@@ -37,8 +37,7 @@ TEST(Csv2Xml, WorkbookReadsBack)
     xtest::TempDir dir;
     std::string out = dir.File("tables.xml");
     std::string err;
-    ASSERT_EQ(0, RunTool(dir, "-o '" + out + "' '" + DataFile("prices.csv") + "' 'Stufen=" + DataFile("level.csv") + "'",
-                         err));
+    ASSERT_EQ(0, RunTool({"-o", out, DataFile("prices.csv"), "Stufen=" + DataFile("level.csv")}, err));
     // The L with stroke is no character of the code page: the tool says
     // so. The euro sign, quotation marks and dash are.
     EXPECT_NE(std::string::npos, err.find(": U+0141 outside Windows-1252")) << err;
@@ -90,13 +89,13 @@ TEST(Csv2Xml, StrictRefusesRowsTheReaderWouldLose)
     xtest::TempDir dir;
     std::string out = dir.File("gap.xml");
     std::string err;
-    EXPECT_EQ(1, RunTool(dir, "-s -o '" + out + "' '" + DataFile("gap.csv") + "'", err));
+    EXPECT_EQ(1, RunTool({"-s", "-o", out, DataFile("gap.csv")}, err));
     EXPECT_NE(std::string::npos, err.find("the first cell is empty: the table ends here")) << err;
     EXPECT_TRUE(xtest::ReadFile(out).empty());
 
     // Without -s the workbook is written, and the reader stops where the
     // tool said it would.
-    ASSERT_EQ(0, RunTool(dir, "-o '" + out + "' '" + DataFile("gap.csv") + "'", err));
+    ASSERT_EQ(0, RunTool({"-o", out, DataFile("gap.csv")}, err));
     std::string text = xtest::ReadFile(out);
     xXmlSpreadSheet sheet;
     ASSERT_TRUE(sheet.OpenFromMemory(text.data(), (int)text.size()));
