@@ -1,5 +1,6 @@
 #include "gfx2/xcamera2.h"
 #include "base/xtypes.h"
+#include "mathlib/xmath.h"
 
 xCamera2::xCamera2()
     : type(Perspective),
@@ -17,7 +18,7 @@ xCamera2::xCamera2(float angleOfViewDegrees, float aspect, float nearP, float fa
     : type(Perspective),
       width(0.0f),
       height(0.0f),
-      angleOfView((float)(angleOfViewDegrees * 3.14159265358979323846 / 180.0)),
+      angleOfView((float)(angleOfViewDegrees * X_PI / 180.0)),
       aspectRatio(aspect),
       nearPlane(nearP),
       farPlane(farP),

@@ -10,13 +10,14 @@
 #include "gfx2/gl/xd3d9server.h"
 #include "resource/xshader2.h"
 #include <epoxy/gl.h>
+#include "mathlib/xmath.h"
 #include <cmath>
 #include <functional>
 #include <vector>
 
 namespace {
 
-const float Pi = 3.14159265358979323846f;
+const float Pi = (float)X_PI;
 
 // Positions and normals, six floats a vertex, and the triangles' indices.
 struct ShapeGeometry {
