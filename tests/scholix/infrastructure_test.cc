@@ -405,7 +405,7 @@ TEST_F(InfrastructureTest, TheCameraGetsItsBoundsAndLooksAtBuildings)
     infra->Close();
     EXPECT_EQ(nullptr, infra->GetCamera());
     xtest::TempDir big;
-    xtest::WriteFile(big.File("big.x"), "# $parser:xtclserver$ $class:terrain$\n.setup 30 40 2.0 2.0\n# Eof\n");
+    xtest::WriteFile(big.File("big.x"), "# $parser:xtclserver$ $class:terrain$\n.setup 30 40 10.0 10.0\n# Eof\n");
     ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", (big.Path() + "/").c_str()));
     infra->Open();
     infra->SetLevelFileName(xString("levels:big.x"));
