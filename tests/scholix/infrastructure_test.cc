@@ -281,7 +281,7 @@ TEST_F(InfrastructureTest, FinishingABuildingRecomputesTheInfluences)
     auto* home = static_cast<Residence*>(infra->FindBuilding(xString("haus")));
     infra->UpdateAllInfluences();
     const int before = home->GetLivingQuality();
-    // The renaturation area (influence 4 within 5 units) counts once built.
+    // The renaturation area (influence 4 within 25 units) counts once built.
     infra->FindBuilding(xString("rena"))->SetState(Structure::Idle);
     EXPECT_EQ(before + 4, home->GetLivingQuality());
 }
