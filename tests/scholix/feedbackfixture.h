@@ -91,7 +91,7 @@ protected:
         view.SetAxis(0, vector3(1, 0, 0));
         view.SetAxis(1, vector3(0, 0, -1));
         view.SetAxis(2, vector3(0, 1, 0));
-        view.SetTranslation(vector3(p.x, 20.0f, p.z));
+        view.SetTranslation(vector3(p.x, 100.0f, p.z));
         fb->SetPickView(0.5f, invProj, view);
         input->SetMousePos(vector2(0.5f, 0.5f));
     }

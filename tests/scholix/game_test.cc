@@ -201,7 +201,7 @@ TEST_F(GameFlowTest, LevelNamesKnowledgeBuildingsAndPauseText)
     OpenWithLevel("smalltown");
     CameraController* camera = app->GetCamera();
     game->SetCamera(camera);
-    EXPECT_FLOAT_EQ(-8.0f, game->GetCameraLookAt().x) << "the level's look-at point";
+    EXPECT_FLOAT_EQ(-40.0f, game->GetCameraLookAt().x) << "the level's look-at point";
     camera->SetLookAt(vector3(100.0f, 0.0f, 100.0f));
     const vector3 at = game->GetCameraLookAt();
     for (int area : {-1, 5}) {

@@ -361,7 +361,8 @@ TEST(ShippedTables, WorkbooksMatchTheirSources)
         bool strict;
     } tables[] = {{"globals", true},       {"level", true},          {"locale", true}, {"prices", false},
                   {"communication", true}, {"productvisuals", true}, {"sound", true},
-                  {"eventsdata", true},    {"eventslocale", true},   {"tasksets", true}};
+                  {"eventsdata", true},    {"eventslocale", true},   {"tasksets", true},
+                  {"buildings", true}};
     for (const auto& t : tables) {
         const char* table = t.table;
         std::string out = dir.File(std::string(table) + ".xml");

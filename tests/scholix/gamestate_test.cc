@@ -91,8 +91,8 @@ TEST_F(GameStateTest, LevelFileRebuildsTheGame)
     EXPECT_EQ(5, Renaturation::Instance()->GetNumPointsInLevel());
     EXPECT_TRUE(TechTreeManager::Instance()->IsBuilt(
         StructureFactory::Instance()->FindTemplate(xString("gaertnerei"))->GetSpecialization()));
-    EXPECT_FLOAT_EQ(-8.0f, game->GetLookAt().x);
-    EXPECT_FLOAT_EQ(-2.0f, game->GetLookAt().z);
+    EXPECT_FLOAT_EQ(-40.0f, game->GetLookAt().x);
+    EXPECT_FLOAT_EQ(-10.0f, game->GetLookAt().z);
 }
 
 // Replaying the clock sets it first, which moves the day start with it,

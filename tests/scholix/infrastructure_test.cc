@@ -281,7 +281,7 @@ TEST_F(InfrastructureTest, FinishingABuildingRecomputesTheInfluences)
     auto* home = static_cast<Residence*>(infra->FindBuilding(xString("haus")));
     infra->UpdateAllInfluences();
     const int before = home->GetLivingQuality();
-    // The renaturation area (influence 4 within 5 units) counts once built.
+    // The renaturation area (influence 4 within 25 units) counts once built.
     infra->FindBuilding(xString("rena"))->SetState(Structure::Idle);
     EXPECT_EQ(before + 4, home->GetLivingQuality());
 }
@@ -405,7 +405,7 @@ TEST_F(InfrastructureTest, TheCameraGetsItsBoundsAndLooksAtBuildings)
     infra->Close();
     EXPECT_EQ(nullptr, infra->GetCamera());
     xtest::TempDir big;
-    xtest::WriteFile(big.File("big.x"), "# $parser:xtclserver$ $class:terrain$\n.setup 30 40 2.0 2.0\n# Eof\n");
+    xtest::WriteFile(big.File("big.x"), "# $parser:xtclserver$ $class:terrain$\n.setup 30 40 10.0 10.0\n# Eof\n");
     ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", (big.Path() + "/").c_str()));
     infra->Open();
     infra->SetLevelFileName(xString("levels:big.x"));

@@ -27,7 +27,7 @@ TEST_F(ScholixServerTest, LevelLoadReplacesTheGameAndHandsItTheCamera)
         EXPECT_EQ(app->GetCamera(), Infrastructure::Instance()->GetCamera());
     }
     // The level's look-at point reaches the camera.
-    EXPECT_FLOAT_EQ(-8.0f, app->GetCamera()->GetLookAt().x);
+    EXPECT_FLOAT_EQ(-40.0f, app->GetCamera()->GetLookAt().x);
 }
 
 TEST_F(ScholixServerTest, MissingLevelIsAMessage)

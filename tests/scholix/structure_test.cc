@@ -617,9 +617,9 @@ TEST_F(StructureTest, TheLevelRendererDrawsWhatTheViewHolds)
     s->SetPosition(vector3(5.0f, 0.0f, 5.0f));
     // Squeezes the whole tree into the clip volume; shifted, it is outside.
     matrix44 all;
-    all.m[0][0] = 0.05f;
+    all.m[0][0] = 0.01f;
     all.m[1][1] = 0.01f;
-    all.m[2][2] = 0.05f;
+    all.m[2][2] = 0.01f;
     matrix44 none = all;
     none.m[3][0] = 5.0f;
 

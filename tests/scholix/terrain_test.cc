@@ -22,7 +22,8 @@ TEST_F(TerrainTest, LoadsFromItsScriptThroughTheKernel)
     ASSERT_TRUE(terrain->Initialized());
     EXPECT_EQ(10, terrain->GetWidth());
     EXPECT_EQ(10, terrain->GetHeight());
-    EXPECT_EQ(2.0f, terrain->GetTileWidth());
+    EXPECT_EQ(10.0f, terrain->GetTileWidth());
+    EXPECT_EQ(10.0f, terrain->GetTileHeight());
     EXPECT_STREQ("home:export/terrains/test10.n2", terrain->GetVisual().GetResourceName().Get());
     EXPECT_TRUE(terrain->GetVisual().GetLoadResource());
 
@@ -34,9 +35,9 @@ TEST_F(TerrainTest, LoadsFromItsScriptThroughTheKernel)
         Ground& g = terrain->TileAt(GridCoordinate(c.z, c.x));
         EXPECT_EQ(c.type, g.GetGroundType()) << c.z << "," << c.x;
         EXPECT_TRUE(g.IsUsable());
-        // Tile centres: x * 2 + 1 - 10 along x, the same along z.
-        EXPECT_FLOAT_EQ(c.x * 2.0f - 9.0f, g.GetPositionX());
-        EXPECT_FLOAT_EQ(c.z * 2.0f - 9.0f, g.GetPositionZ());
+        // Tile centres: x * 10 + 5 - 50 along x, the same along z.
+        EXPECT_FLOAT_EQ(c.x * 10.0f - 45.0f, g.GetPositionX());
+        EXPECT_FLOAT_EQ(c.z * 10.0f - 45.0f, g.GetPositionZ());
     }
     EXPECT_TRUE(ks->Lookup("/game/game/infrastructure/terrain") == terrain);
 }
@@ -103,21 +104,21 @@ TEST_F(TerrainTest, BadLinesAreRefusedAndChangeNothing)
 TEST_F(TerrainTest, PositionsGiveTilesClampedAtTheEdges)
 {
     LoadTerrain();
-    // The grid runs from -10 to 10 along both axes.
+    // The grid runs from -50 to 50 along both axes.
     struct {
         float x, z;
         int row, col;
     } cases[] = {
         {0.0f, 0.0f, 5, 5},
-        {-10.0f, -10.0f, 0, 0},
-        {-9.999f, 9.999f, 9, 0},
+        {-50.0f, -50.0f, 0, 0},
+        {-49.999f, 49.999f, 9, 0},
         // The far edge belongs to the last row and column.
-        {10.0f, 10.0f, 9, 9},
+        {50.0f, 50.0f, 9, 9},
         // A hair below the far edge must not round past the grid.
-        {std::nextafter(10.0f, 0.0f), std::nextafter(10.0f, 0.0f), 9, 9},
-        {-100.0f, 250.0f, 9, 0},
+        {std::nextafter(50.0f, 0.0f), std::nextafter(50.0f, 0.0f), 9, 9},
+        {-500.0f, 1250.0f, 9, 0},
         {1e30f, -1e30f, 0, 9},
-        {-0.5f, 1.99f, 5, 4},
+        {-2.5f, 9.95f, 5, 4},
     };
     for (const auto& c : cases) {
         GridCoordinate t = terrain->PositionToTile(vector3(c.x, 7.0f, c.z));
@@ -136,14 +137,14 @@ TEST_F(TerrainTest, FootprintsSnapOntoWholeTilesInsideTheGrid)
     } cases[] = {
         // Over tile (0, 0): a 2 x 2 sits on the corner between (0, 0) and
         // (1, 1), a 3 x 3 on the centre of (1, 1).
-        {2, 2, vector3(-9.0f, 0.0f, -9.0f), vector3(-8.0f, 0.0f, -8.0f)},
-        {3, 3, vector3(-9.0f, 0.0f, -9.0f), vector3(-7.0f, 0.0f, -7.0f)},
-        {1, 1, vector3(-9.0f, 0.0f, -9.0f), vector3(-9.0f, 0.0f, -9.0f)},
+        {2, 2, vector3(-45.0f, 0.0f, -45.0f), vector3(-40.0f, 0.0f, -40.0f)},
+        {3, 3, vector3(-45.0f, 0.0f, -45.0f), vector3(-35.0f, 0.0f, -35.0f)},
+        {1, 1, vector3(-45.0f, 0.0f, -45.0f), vector3(-45.0f, 0.0f, -45.0f)},
         // At the far corner the footprint is pulled back inside.
-        {2, 2, vector3(9.0f, 0.0f, 9.0f), vector3(8.0f, 0.0f, 8.0f)},
-        {3, 3, vector3(9.0f, 0.0f, 9.0f), vector3(7.0f, 0.0f, 7.0f)},
+        {2, 2, vector3(45.0f, 0.0f, 45.0f), vector3(40.0f, 0.0f, 40.0f)},
+        {3, 3, vector3(45.0f, 0.0f, 45.0f), vector3(35.0f, 0.0f, 35.0f)},
         // Rows and columns apart: 2 rows by 3 columns.
-        {2, 3, vector3(0.5f, 0.0f, 0.5f), vector3(1.0f, 0.0f, 2.0f)},
+        {2, 3, vector3(2.5f, 0.0f, 2.5f), vector3(5.0f, 0.0f, 10.0f)},
     };
     for (const auto& c : cases) {
         vector3 p = terrain->SnapFootprintPosition(c.mouse, Footprint(c.h, c.w));
@@ -169,21 +170,21 @@ TEST_F(TerrainTest, MouseRaysMeetTheGround)
     matrix44 invProj;
     invProj.PerspFovRh(1.0471976f, 1.0f, 0.5f, 500.0f);
     ASSERT_TRUE(invProj.Invert());
-    // Looking straight down from 20 units above (3, 4).
-    matrix44 down = CameraWorld(vector3(3.0f, 20.0f, 4.0f), vector3(1, 0, 0), vector3(0, 0, -1), vector3(0, 1, 0));
+    // Looking straight down from 100 units above (15, 20).
+    matrix44 down = CameraWorld(vector3(15.0f, 100.0f, 20.0f), vector3(1, 0, 0), vector3(0, 0, -1), vector3(0, 1, 0));
     vector3 centre = Terrain::ScreenToGround(vector2(0.5f, 0.5f), 0.5f, invProj, down);
-    EXPECT_TRUE(centre.IsEqual(vector3(3.0f, 0.0f, 4.0f), 1e-4f)) << centre.x << "," << centre.y << "," << centre.z;
+    EXPECT_TRUE(centre.IsEqual(vector3(15.0f, 0.0f, 20.0f), 1e-3f)) << centre.x << "," << centre.y << "," << centre.z;
     // Right of the centre lies at larger x; further down the window at
     // larger z (the camera's up is -z).
     vector3 right = Terrain::ScreenToGround(vector2(0.75f, 0.5f), 0.5f, invProj, down);
-    EXPECT_GT(right.x, 3.5f);
-    EXPECT_NEAR(4.0f, right.z, 1e-4f);
+    EXPECT_GT(right.x, 17.5f);
+    EXPECT_NEAR(20.0f, right.z, 1e-3f);
     vector3 lower = Terrain::ScreenToGround(vector2(0.5f, 0.75f), 0.5f, invProj, down);
-    EXPECT_GT(lower.z, 4.5f);
-    EXPECT_NEAR(0.0f, lower.y, 1e-4f);
+    EXPECT_GT(lower.z, 22.5f);
+    EXPECT_NEAR(0.0f, lower.y, 1e-3f);
 
     // Looking level along -z: the ray never meets the ground.
-    matrix44 level = CameraWorld(vector3(3.0f, 5.0f, 4.0f), vector3(1, 0, 0), vector3(0, 1, 0), vector3(0, 0, 1));
+    matrix44 level = CameraWorld(vector3(15.0f, 25.0f, 20.0f), vector3(1, 0, 0), vector3(0, 1, 0), vector3(0, 0, 1));
     EXPECT_EQ(vector3(0.0f, 0.0f, 0.0f), Terrain::ScreenToGround(vector2(0.5f, 0.5f), 0.5f, invProj, level));
 
     LoadTerrain();
@@ -336,9 +337,9 @@ TEST_F(TerrainTest, TheGroundModelIsFiledPieceByPieceOnlyWithASceneServer)
     EXPECT_EQ(3, FiledElements(renderer));
 
     matrix44 all;
-    all.m[0][0] = 0.05f;
+    all.m[0][0] = 0.01f;
     all.m[1][1] = 0.01f;
-    all.m[2][2] = 0.05f;
+    all.m[2][2] = 0.01f;
     GfxObject::ResetNumRendered();
     renderer->Render(all);
     EXPECT_EQ(3, GfxObject::GetNumRendered());
@@ -355,8 +356,7 @@ TEST(TerrainGenerator, ReproducesTheTestTerrainAndRejectsBrokenMaps)
     const std::string data(X_TEST_DATA_DIR "/terrain/");
     std::string out = dir.File("test10.x");
     std::vector<std::string> argv = tool;
-    argv.insert(argv.end(), {"--tile-height", "2", "--tile-width", "2", "--visual", "home:export/terrains/test10.n2",
-                             "-o", out, data + "test10.map"});
+    argv.insert(argv.end(), {"--visual", "home:export/terrains/test10.n2", "-o", out, data + "test10.map"});
     xtest::RunResult run = xtest::Run(argv);
     ASSERT_EQ(0, run.status) << xtest::Join(argv) << "\n" << run.err;
     EXPECT_EQ(xtest::ReadFile(data + "test10.x"), xtest::ReadFile(out));

@@ -4,7 +4,7 @@
 //  The economy's kernel with what placed structures need: the Tcl server,
 //  the game clock, the tech tree, the audio player (shipped sound table),
 //  an open environment manager, and on request the 10 x 10 test terrain
-//  (tiles of 2 x 2 world units) with an open level renderer. A listener
+//  (tiles of 10 x 10 world units) with an open level renderer. A listener
 //  records the sounds' starts and stops.
 //------------------------------------------------------------------------------
 #include "support/xtclrun.h"

@@ -161,7 +161,7 @@ bool WriteTown(const std::string& folder, int buildings)
 
     std::ofstream terrain(folder + "/terrains/bench.x");
     terrain << "# ---\n# $parser:xtclserver$ $class:terrain$\n# ---\n";
-    terrain << ".setup " << height << " " << width << " 2.000000 2.000000\n";
+    terrain << ".setup " << height << " " << width << " 10.000000 10.000000\n";
     for (int z = 0; z < height; z++) {
         for (int x = 0; x < width; x++) {
             const char g = kBlockGround[z % kBlockRows][x % kBlockColumns];
