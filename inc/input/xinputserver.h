@@ -6,13 +6,11 @@
 //  list during the frame; consumers walk the same list in the same frame;
 //  the application flushes it at the end of every frame.
 //
-//  This version keeps the event list, the time of the last trigger and the
-//  window mouse position, and lets the console take its keys first. Named
-//  button states are set for one frame: a mouse button's down event sets
-//  "MouseButton<n>Down", and tests and headless tools set any state
-//  directly; flushing the frame's events clears them. The mapping scripts
-//  that join other device channels to states come later, so ResetMappings
-//  has only those states to clear.
+//  Devices are described below "/sys/share/input/devs" (a keyboard
+//  "keyb0" and a window mouse "mouse0" by default). Start-up scripts map
+//  device channels to named input states or script commands between
+//  BeginMap and EndMap; every Trigger recomputes the states from the
+//  frame's events. Game code reads them with GetButton and GetSlider.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
@@ -20,7 +18,11 @@
 #include "util/xarray.h"
 #include "util/xstring.h"
 #include "mathlib/vector.h"
+#include "util/xhashlist.h"
 #include "input/xinputevent.h"
+#include "input/xinputstate.h"
+
+class xScriptServer;
 
 class xInputServer : public xRoot {
 public:
@@ -29,10 +31,11 @@ public:
     static xInputServer* Instance();
     static bool HasInstance() { return nullptr != Singleton; }
 
-    // The per-frame step: stores the time, lets the console (when
-    // "/sys/servers/console" exists) mark the events it handles as
-    // consumed, and keeps the last window mouse position of the frame's
-    // events. The events stay in the list.
+    // The per-frame step: stores the time, logs the events when logging,
+    // lets the console (when "/sys/servers/console" is one) mark the events
+    // it handles as consumed, updates the mappings and the states, runs the
+    // fired script commands and keeps the last window mouse position of
+    // the frame's events. The events stay in the list.
     virtual void Trigger(double time);
 
     // A new zeroed event, not linked; the producer fills it and links it.
@@ -45,18 +48,59 @@ public:
     // Iteration in arrival order; null after the last event.
     xInputEvent* FirstEvent();
     xInputEvent* NextEvent(xInputEvent* e);
-    // Unlinks and frees every event (once at the end of each frame).
+    // Unlinks and frees every event (once at the end of each frame). The
+    // states stay until the next Trigger recomputes them.
     void FlushEvents();
 
-    // Marks every button mapping as released.
+    // Fills device id, type and code of a template from "<device>:<channel>"
+    // (at most 127 characters are looked at). False when there is no ':'
+    // (logged) or the device or channel is not described (silent).
+    bool ParseEvent(const char* text, xInputEvent* tmpl);
+    static bool EventMatches(const xInputEvent* tmpl, const xInputEvent* e);
+    xInputEvent* FirstMatchingEvent(const xInputEvent* tmpl);
+    xInputEvent* NextMatchingEvent(const xInputEvent* tmpl, xInputEvent* e);
+    // The number after `key` in a channel description "a=1 b=2"; 0 when the
+    // key is missing or nothing follows it.
+    static int ReadChannelValue(const char* value, const char* key);
+
+    // The engine key names; the code of name i is i + FirstKeyCode.
+    enum { FirstKeyCode = 4, NumKeyNames = 106 };
+    static const char* GetKeyName(int code);
+
+    // Mapping definitions. C++ callers must pair BeginMap and EndMap.
+    void BeginMap();
+    bool Map(const char* eventText, const char* stateText);
+    void EndMap();
+    bool InBeginMap() const { return this->in_begin_map; }
+
+    // Every held mapping gets a pending release; slider values become 0.
     void ResetMappings();
-    // Whether the named button state is set in this frame; false for a
-    // name that was never set.
+    void UpdateMappings();
+    void AccumulateStates();
+    void RunScriptCommands();
+    // The named state's values; false and 0 for a name no state bears.
     bool GetButton(const char* stateName);
-    // Sets or clears a named button state for the current frame.
-    void SetButton(const char* stateName, bool on);
-    // Clears every named button state (the end of a frame).
-    void ClearButtons();
+    float GetSlider(const char* stateName);
+    xInputState* FindState(const char* name);
+    xInputMapping* FindMapping(const char* key);
+    xHashList& GetMappings() { return this->mappingList; }
+    xHashList& GetStates() { return this->stateList; }
+
+    void StartLogging();
+    void StopLogging();
+    bool IsLogging() const { return this->logging; }
+    // The log line of one event, as Trigger prints it while logging.
+    static xString FormatEvent(const xInputEvent* e);
+
+    void SetLongPressedTime(float t) { this->longPressedTime = t; }
+    double GetLongPressedTime() const { return this->longPressedTime; }
+    void SetDoubleClickTime(float t) { this->doubleClickTime = t; }
+    double GetDoubleClickTime() const { return this->doubleClickTime; }
+    void SetMouseFactor(float f);
+    float GetMouseFactor() const { return this->mouseFactor; }
+    void SetMouseInvert(bool b);
+    bool GetMouseInvert() const { return this->mouseInvert; }
+
     // Sets the window mouse position as a mouse move would (0..1).
     void SetMousePos(const vector2& pos) { this->mousePos = pos; }
     // The relative window mouse position of the last mouse move that a
@@ -64,14 +108,33 @@ public:
     const vector2& GetMousePos() const { return this->mousePos; }
     double GetTime() const { return this->curTime; }
 
+    enum { MaxScriptCommands = 16 };
+
 private:
+    friend class xInputMapping;
     static xInputServer* Singleton;
+    void AddDevice(const char* name, const char* instName, const char* prodName);
+    void AddChannel(xRoot* dev, const char* name, const char* value);
+    xInputState* AcquireState(const char* name);
+    void ReleaseState(xInputState* s);
 
     double curTime;
+    xAutoRef<xScriptServer> refScript;
     xAutoRef<xRoot> refConsole;
+    xRef<xRoot> refStates;
+    xRef<xRoot> refInput;
     xList eventList;
+    bool logging;
+    bool in_begin_map;
+    xHashList mappingList;
+    xHashList stateList;
+    int act_script;
+    xString scriptQueue[MaxScriptCommands];
+    double longPressedTime;
+    double doubleClickTime;
+    float mouseFactor;
+    bool mouseInvert;
     vector2 mousePos;
-    xArray<xString> buttons;
 };
 
 #endif

@@ -1,7 +1,11 @@
 //------------------------------------------------------------------------------
-//  xInputServer: the event list.
+//  xInputServer: the event list, parsing event texts and matching events.
 //------------------------------------------------------------------------------
 #include "input/xinputserver.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xenv.h"
+#include <cstdio>
+#include <cstring>
 
 xInputEvent* xInputServer::NewEvent()
 {
@@ -44,6 +48,92 @@ void xInputServer::FlushEvents()
 {
     xNode* n;
     while ((n = this->eventList.RemHead())) delete xInputEvent::FromNode(n);
-    // Named button states last one frame.
-    this->ClearButtons();
+}
+
+int xInputServer::ReadChannelValue(const char* value, const char* key)
+{
+    x_assert(value && key);
+    char buf[128];
+    snprintf(buf, sizeof(buf), "%s", value);
+    const char* seps = " \t=";
+    char* save = nullptr;
+    for (char* tok = strtok_r(buf, seps, &save); tok; tok = strtok_r(nullptr, seps, &save)) {
+        if (0 != strcmp(tok, key)) continue;
+        const char* num = strtok_r(nullptr, seps, &save);
+        if (!num) return 0;
+        // Only the leading digits count.
+        int v = 0;
+        for (; *num >= '0' && *num <= '9'; num++) v = v * 10 + (*num - '0');
+        return v;
+    }
+    return 0;
+}
+
+bool xInputServer::ParseEvent(const char* text, xInputEvent* tmpl)
+{
+    x_assert(text && tmpl);
+    char buf[128];
+    snprintf(buf, sizeof(buf), "%s", text);
+    char* colon = strchr(buf, ':');
+    if (!colon) {
+        x_printf("':' expected in input event '%s'\n", text);
+        return false;
+    }
+    *colon = 0;
+    xKernelServer* ks = xKernelServer::Instance();
+    xRoot* devs = this->refInput.isvalid() ? this->refInput->Find("devs") : nullptr;
+    if (!devs) return false;
+    xRoot* dev = devs->Find(buf);
+    if (!dev) return false;
+    ks->PushCwd(dev);
+    xRoot* channels = dev->Find("channels");
+    xRoot* channel = channels ? channels->Find(colon + 1) : nullptr;
+    ks->PopCwd();
+    if (!channel || !channel->IsA("xenv")) return false;
+    xEnv* env = static_cast<xEnv*>(channel);
+    if (xArg::String != env->GetType()) return false;
+    const char* value = env->GetS();
+    tmpl->deviceId = ReadChannelValue(value, "devid");
+    tmpl->type = ReadChannelValue(value, "type");
+    switch (tmpl->type) {
+    case xInputEvent::KeyDown:
+    case xInputEvent::KeyUp: tmpl->code = ReadChannelValue(value, "key"); break;
+    case xInputEvent::AxisMove: tmpl->code = ReadChannelValue(value, "axis"); break;
+    case xInputEvent::ButtonDown:
+    case xInputEvent::ButtonUp: tmpl->code = ReadChannelValue(value, "btn"); break;
+    default: tmpl->code = 0; break;
+    }
+    return true;
+}
+
+bool xInputServer::EventMatches(const xInputEvent* tmpl, const xInputEvent* e)
+{
+    x_assert(tmpl && e);
+    if (tmpl->deviceId != e->deviceId) return false;
+    switch (tmpl->type) {
+    case xInputEvent::KeyDown:
+    case xInputEvent::KeyUp:
+        return (xInputEvent::KeyDown == e->type || xInputEvent::KeyUp == e->type) && tmpl->code == e->code;
+    case xInputEvent::Char: return xInputEvent::Char == e->type && tmpl->code == e->code;
+    case xInputEvent::MouseMove: return xInputEvent::MouseMove == e->type;
+    case xInputEvent::AxisMove: return xInputEvent::AxisMove == e->type && tmpl->code == e->code;
+    case xInputEvent::ButtonDown:
+    case xInputEvent::ButtonUp:
+        return (xInputEvent::ButtonDown == e->type || xInputEvent::ButtonUp == e->type) && tmpl->code == e->code;
+    default: return false;
+    }
+}
+
+xInputEvent* xInputServer::FirstMatchingEvent(const xInputEvent* tmpl)
+{
+    xInputEvent* e = this->FirstEvent();
+    while (e && !EventMatches(tmpl, e)) e = this->NextEvent(e);
+    return e;
+}
+
+xInputEvent* xInputServer::NextMatchingEvent(const xInputEvent* tmpl, xInputEvent* e)
+{
+    e = this->NextEvent(e);
+    while (e && !EventMatches(tmpl, e)) e = this->NextEvent(e);
+    return e;
 }

@@ -1,10 +1,17 @@
 //------------------------------------------------------------------------------
-//  The input server's event list and per-frame step.
+//  The input server: events, device descriptions, mappings and states.
 //------------------------------------------------------------------------------
 #include "kernel/kernelfixture.h"
 #include "input/xinputserver.h"
 #include "input/xinputpackage.h"
 #include "input/xinputconsumer.h"
+#include "kernel/xenv.h"
+#include "kernel/xscriptserver.h"
+#include "support/xtestkernel.h"
+#include <string>
+#include <vector>
+
+using xtest::Call;
 
 // Takes every event of the frame.
 class TakeAllConsumer : public xInputConsumer {
@@ -18,6 +25,19 @@ public:
     int calls = 0;
 };
 X_IMPLEMENT_CLASS_NOCMDS(TakeAllConsumer, "xroot");
+
+// Keeps the commands it is asked to run.
+class RecordingScript : public xScriptServer {
+public:
+    bool Run(const char* str, xString& result) override
+    {
+        this->commands.push_back(str);
+        result.Clear();
+        return true;
+    }
+    std::vector<std::string> commands;
+};
+X_IMPLEMENT_CLASS_NOCMDS(RecordingScript, "xscriptserver");
 
 class InputTest : public KernelTest {
 protected:
@@ -42,6 +62,32 @@ protected:
         input->LinkEvent(e);
         return e;
     }
+    xInputEvent* Key(int type, int code)
+    {
+        xInputEvent* e = Link(type, xInputEvent::Keyboard);
+        e->code = code;
+        return e;
+    }
+    void MapAll(std::initializer_list<std::pair<const char*, const char*>> maps)
+    {
+        input->BeginMap();
+        for (const auto& m : maps) ASSERT_TRUE(input->Map(m.first, m.second)) << m.first;
+        input->EndMap();
+    }
+    // One frame at time t: the events given, the trigger, the flush.
+    void Frame(double t, std::initializer_list<std::pair<int, int>> keys = {})
+    {
+        for (const auto& k : keys) Key(k.first, k.second);
+        input->Trigger(t);
+        input->FlushEvents();
+    }
+    static int Count(const xHashList& l)
+    {
+        int n = 0;
+        for (xHashNode* h = l.GetHead(); h; h = h->GetSucc()) n++;
+        return n;
+    }
+    xEnv* Env(const char* path) { return static_cast<xEnv*>(ks->Lookup(path)); }
     xInputServer* input = nullptr;
 };
 
@@ -100,8 +146,6 @@ TEST_F(InputTest, TriggerKeepsTheLastWindowMouseMoveAndTheEvents)
     Link(1, 0x10000);
     input->Trigger(3.0);
     EXPECT_FLOAT_EQ(0.5f, input->GetMousePos().x);
-    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
-    input->ResetMappings();
 }
 
 TEST_F(InputTest, TheConsoleTakesTheFrameFirstWhenThereIsOne)
@@ -127,35 +171,404 @@ TEST_F(InputTest, TheConsoleTakesTheFrameFirstWhenThereIsOne)
     EXPECT_EQ(4.0, input->GetTime());
 }
 
-TEST_F(InputTest, NamedButtonStatesLastOneFrame)
+TEST_F(InputTest, TheDefaultDevicesDescribeEveryKeyAndTheThreeMouseButtons)
 {
-    // Unknown names are false; a state set by a tool is true until the
-    // frame's events are flushed.
-    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
-    EXPECT_FALSE(input->GetButton("NoSuchState"));
-    input->SetButton("MouseButton1Down", true);
-    EXPECT_TRUE(input->GetButton("MouseButton1Down"));
-    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
-    input->SetButton("MouseButton1Down", false);
-    EXPECT_FALSE(input->GetButton("MouseButton1Down"));
+    EXPECT_STREQ("Keyboard 0", Env("/sys/share/input/devs/keyb0/inst_name")->GetS());
+    EXPECT_STREQ("Default Keyboard", Env("/sys/share/input/devs/keyb0/prod_name")->GetS());
+    EXPECT_STREQ("Mouse 0", Env("/sys/share/input/devs/mouse0/inst_name")->GetS());
+    EXPECT_STREQ("Default Mouse", Env("/sys/share/input/devs/mouse0/prod_name")->GetS());
+    EXPECT_TRUE(ks->Lookup("/sys/share/input/states"));
+    struct {
+        const char* path;
+        const char* value;
+    } cases[] = {
+        {"keyb0/channels/bs", "devid=65536 type=1 key=4"},
+        {"keyb0/channels/return", "devid=65536 type=1 key=6"},
+        {"keyb0/channels/esc", "devid=65536 type=1 key=12"},
+        {"keyb0/channels/space", "devid=65536 type=1 key=13"},
+        {"keyb0/channels/left", "devid=65536 type=1 key=18"},
+        {"keyb0/channels/down", "devid=65536 type=1 key=21"},
+        {"keyb0/channels/0", "devid=65536 type=1 key=38"},
+        {"keyb0/channels/a", "devid=65536 type=1 key=39"},
+        {"keyb0/channels/num9", "devid=65536 type=1 key=77"},
+        {"keyb0/channels/f1", "devid=65536 type=1 key=84"},
+        {"keyb0/channels/scroll", "devid=65536 type=1 key=109"},
+        {"mouse0/channels/btn0", "devid=131072 type=6 btn=0"},
+        {"mouse0/channels/btn2", "devid=131072 type=6 btn=2"},
+    };
+    for (const auto& c : cases) {
+        xEnv* env = Env((std::string("/sys/share/input/devs/") + c.path).c_str());
+        ASSERT_TRUE(env) << c.path;
+        EXPECT_STREQ(c.value, env->GetS()) << c.path;
+    }
+    int keys = 0;
+    for (xRoot* o = ks->Lookup("/sys/share/input/devs/keyb0/channels")->GetHead(); o; o = o->GetSucc()) keys++;
+    EXPECT_EQ(106, keys);
+    EXPECT_FALSE(ks->Lookup("/sys/share/input/devs/mouse0/channels/btn3"));
+    EXPECT_STREQ("bs", xInputServer::GetKeyName(4));
+    EXPECT_STREQ("scroll", xInputServer::GetKeyName(109));
+    EXPECT_EQ(nullptr, xInputServer::GetKeyName(3));
+    EXPECT_EQ(nullptr, xInputServer::GetKeyName(110));
+}
 
-    // A mouse button's down event sets its state in the frame's trigger;
-    // one the console consumed does not, nor does a key.
-    xInputEvent* left = Link(xInputEvent::ButtonDown, xInputEvent::Mouse, 0.25f, 0.5f);
-    left->code = 0;
-    xInputEvent* right = Link(xInputEvent::ButtonDown, xInputEvent::Mouse);
-    right->code = 1;
-    right->flags |= xInputEvent::Consumed;
-    Link(xInputEvent::KeyDown, xInputEvent::Keyboard)->code = 1;
-    input->Trigger(1.0);
-    EXPECT_TRUE(input->GetButton("MouseButton0Down"));
-    EXPECT_FALSE(input->GetButton("MouseButton1Down"));
+TEST_F(InputTest, EventTextsParseFromTheDeviceDescriptions)
+{
+    xtest::CaptureLog log;
+    ks->SetLogHandler(&log);
+    // A joystick axis described by hand, and a channel whose value lacks
+    // the key its type asks for.
+    ks->New("xroot", "/sys/share/input/devs/joy0/channels");
+    static_cast<xEnv*>(ks->New("xenv", "/sys/share/input/devs/joy0/channels/x"))->SetS("devid=262144 type=5 axis=3");
+    static_cast<xEnv*>(ks->New("xenv", "/sys/share/input/devs/joy0/channels/nokey"))->SetS("devid=262144 type=1");
+    struct {
+        const char* text;
+        bool ok;
+        int device, type, code;
+    } cases[] = {
+        {"keyb0:esc", true, 0x10000, 1, 12},
+        {"mouse0:btn1", true, 0x20000, 6, 1},
+        {"joy0:x", true, 0x40000, 5, 3},
+        {"joy0:nokey", true, 0x40000, 1, 0},
+        {"keyb0:ESC", false, 0, 0, 0},
+        {"keyb1:esc", false, 0, 0, 0},
+        {"keyb0:", false, 0, 0, 0},
+        {"keyb0esc", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        xInputEvent e;
+        EXPECT_EQ(c.ok, input->ParseEvent(c.text, &e)) << c.text;
+        EXPECT_EQ(c.device, e.deviceId) << c.text;
+        EXPECT_EQ(c.type, e.type) << c.text;
+        EXPECT_EQ(c.code, e.code) << c.text;
+    }
+    // Only the missing colon is worth a message.
+    EXPECT_EQ("':' expected in input event 'keyb0esc'\n", log.text);
+    ks->SetLogHandler(nullptr);
+
+    struct {
+        const char* value;
+        const char* key;
+        int expected;
+    } values[] = {
+        {"devid=65536 type=1 key=12", "key", 12},
+        {"devid=65536 type=1", "key", 0},
+        {"devid=65536 type=1 key", "key", 0},
+        {"devid=65536 type=1 Key=3", "key", 0},
+        {"devid=65536  type = 7x", "type", 7},
+        {"key=abc", "key", 0},
+    };
+    for (const auto& v : values) EXPECT_EQ(v.expected, xInputServer::ReadChannelValue(v.value, v.key)) << v.value;
+}
+
+TEST_F(InputTest, TemplatesMatchEventsByDeviceTypeAndCode)
+{
+    struct {
+        int tmplType, tmplCode, device, type, code;
+        bool matches;
+    } cases[] = {
+        {1, 12, 0x10000, 1, 12, true},    // a key template matches the press
+        {1, 12, 0x10000, 2, 12, true},    // and the release
+        {2, 12, 0x10000, 1, 12, true},
+        {1, 12, 0x10000, 1, 13, false},   // not another key
+        {1, 12, 0x20000, 1, 12, false},   // nor another device
+        {1, 12, 0x10000, 3, 12, false},   // nor the typed character
+        {3, 65, 0x10000, 3, 65, true},
+        {3, 65, 0x10000, 1, 65, false},
+        {4, 0, 0x10000, 4, 99, true},     // a mouse move matches whatever its code
+        {4, 0, 0x10000, 5, 0, false},
+        {5, 2, 0x10000, 5, 2, true},
+        {5, 2, 0x10000, 5, 1, false},
+        {6, 1, 0x10000, 7, 1, true},
+        {7, 1, 0x10000, 6, 1, true},
+        {6, 1, 0x10000, 6, 0, false},
+        {0, 0, 0x10000, 0, 0, false},     // a template of no type matches nothing
+        {8, 0, 0x10000, 8, 0, false},
+    };
+    for (const auto& c : cases) {
+        xInputEvent t, e;
+        t.deviceId = 0x10000;
+        t.type = c.tmplType;
+        t.code = c.tmplCode;
+        e.deviceId = c.device;
+        e.type = c.type;
+        e.code = c.code;
+        EXPECT_EQ(c.matches, xInputServer::EventMatches(&t, &e))
+            << c.tmplType << "/" << c.tmplCode << " against " << c.type << "/" << c.code;
+    }
+    xInputEvent t;
+    t.deviceId = 0x10000;
+    t.type = 1;
+    t.code = 12;
+    Key(1, 13);
+    xInputEvent* a = Key(1, 12);
+    Key(3, 12);
+    xInputEvent* b = Key(2, 12);
+    EXPECT_EQ(a, input->FirstMatchingEvent(&t));
+    EXPECT_EQ(b, input->NextMatchingEvent(&t, a));
+    EXPECT_EQ(nullptr, input->NextMatchingEvent(&t, b));
     input->FlushEvents();
-    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
+    input->FlushEvents();
+    EXPECT_EQ(nullptr, input->FirstMatchingEvent(&t));
+}
 
-    input->SetMousePos(vector2(0.3f, 0.7f));
-    EXPECT_EQ(vector2(0.3f, 0.7f), input->GetMousePos());
-    input->SetButton("MouseButton0Down", true);
+// The "esc" key through one mapping per modifier, frame by frame.
+TEST_F(InputTest, ButtonFlagsFollowThePressFrameByFrame)
+{
+    const int esc = 12;
+    MapAll({{"keyb0:esc.down", "Down"},
+            {"keyb0:esc.pressed", "Pressed"},
+            {"keyb0:esc.up", "Up"},
+            {"keyb0:esc.longdown", "LongDown"},
+            {"keyb0:esc.long", "Long"},
+            {"keyb0:esc.double", "Double"}});
+    const char* names[] = {"Down", "Pressed", "Up", "LongDown", "Long", "Double"};
+    struct Step {
+        double t;
+        std::vector<int> events;  // 1 press, 2 release
+        const char* fired;        // one letter per state in `names`: D P U L G B
+    };
+    auto run = [&](const char* what, const std::vector<Step>& steps) {
+        for (const auto& s : steps) {
+            for (int type : s.events) Key(type, esc);
+            input->Trigger(s.t);
+            input->FlushEvents();
+            std::string got;
+            const char letters[] = "DPULGB";
+            for (int i = 0; i < 6; i++) {
+                if (input->GetButton(names[i])) got += letters[i];
+            }
+            EXPECT_EQ(s.fired, got) << what << " at " << s.t;
+        }
+    };
+    // The very first press at t < 0.5 counts as a double click.
+    run("first press", {{0.25, {1}, "DPB"}, {0.5, {2}, "U"}, {0.75, {}, ""}});
+    run("hold and release", {{10.0, {1}, "DP"}, {10.1, {}, "P"}, {10.2, {}, "P"}, {10.3, {2}, "U"}, {10.4, {}, ""}});
+    run("click in one frame", {{20.0, {1, 2}, "DU"}, {20.1, {}, ""}});
+    run("long hold", {{30.0, {1}, "DP"},
+                      {30.5, {}, "P"},
+                      {31.0, {}, "P"},     // exactly 1.0 s is not more
+                      {31.25, {}, "PLG"},  // longdown once, at the first frame past 1.0 s
+                      {31.5, {}, "PG"},
+                      {31.5, {1}, "PG"},   // a second press while held changes nothing
+                      {31.75, {2}, "U"},
+                      {32.0, {}, ""},
+                      {32.1, {1}, "DP"},
+                      {33.0, {2}, "U"}});  // a new hold starts from its own press
+    run("double click", {{40.0, {1, 2}, "DU"}, {40.3, {1, 2}, "DUB"}, {41.0, {1, 2}, "DU"}, {41.6, {1, 2}, "DU"}});
+
+    // Times are copied at creation: a mapping made later double-clicks
+    // within its own window.
+    input->SetDoubleClickTime(0.7f);
+    input->SetLongPressedTime(2.0f);
+    EXPECT_DOUBLE_EQ((double)0.7f, input->GetDoubleClickTime());
+    EXPECT_EQ(2.0, input->GetLongPressedTime());
+    MapAll({{"keyb0:esc.double", "Double"}, {"keyb0:esc.double", "LateDouble"}});
+    Frame(50.0, {{1, esc}, {2, esc}});
+    Frame(50.6, {{1, esc}, {2, esc}});
+    EXPECT_FALSE(input->GetButton("Double"));
+    EXPECT_TRUE(input->GetButton("LateDouble"));
+}
+
+TEST_F(InputTest, StatesAddUpTheirMappingsAndAxesKeepTheirValue)
+{
+    ks->New("xroot", "/sys/share/input/devs/joy0/channels");
+    static_cast<xEnv*>(ks->New("xenv", "/sys/share/input/devs/joy0/channels/x"))->SetS("devid=262144 type=5 axis=0");
+    MapAll({{"keyb0:a.down", "Fire"}, {"keyb0:b.down", "Fire"}, {"joy0:x", "Axis"}, {"joy0:x", "Fire"}});
+    // Two firing mappings and an axis leave the slider at 1, not 2.
+    Link(xInputEvent::AxisMove, 0x40000)->axisValue = 0.25f;
+    Frame(1.0, {{1, 39}, {1, 40}});
+    EXPECT_TRUE(input->GetButton("Fire"));
+    EXPECT_EQ(1.0f, input->GetSlider("Fire"));
+    EXPECT_EQ(0.25f, input->GetSlider("Axis"));
+    EXPECT_FALSE(input->GetButton("Axis"));
+    // Without events the axis keeps its value; the button is gone.
+    Frame(2.0);
+    EXPECT_FALSE(input->GetButton("Fire"));
+    EXPECT_EQ(0.25f, input->GetSlider("Fire"));
+    EXPECT_EQ(0.25f, input->GetSlider("Axis"));
+    // A lost focus releases held buttons and zeroes the axes.
+    MapAll({{"keyb0:a.pressed", "Held"}, {"joy0:x", "Axis"}});
+    Frame(3.0, {{1, 39}});
+    EXPECT_TRUE(input->GetButton("Held"));
     input->ResetMappings();
-    EXPECT_FALSE(input->GetButton("MouseButton0Down"));
+    Frame(4.0);
+    EXPECT_FALSE(input->GetButton("Held"));
+    EXPECT_EQ(0.0f, input->GetSlider("Axis"));
+    EXPECT_FALSE(input->GetButton("NoSuchState"));
+    EXPECT_EQ(0.0f, input->GetSlider("NoSuchState"));
+}
+
+TEST_F(InputTest, DefinitionsKeepWhatTheyMapAgainAndDropTheRest)
+{
+    input->BeginMap();
+    EXPECT_TRUE(input->Map("keyb0:a.pressed", "A"));
+    EXPECT_TRUE(input->Map("keyb0:a.pressed", "A"));
+    EXPECT_TRUE(input->Map("keyb0:b.down", "B"));
+    EXPECT_TRUE(input->Map("keyb0:c.down", "script:puts c"));
+    input->EndMap();
+    EXPECT_EQ(3, Count(input->GetMappings()));
+    EXPECT_EQ(1, input->FindState("A")->refCount);
+    EXPECT_TRUE(ks->Lookup("/sys/share/input/states/B"));
+
+    // A mapping mapped again keeps its flags: "a" stays held across the
+    // redefinition.
+    Frame(1.0, {{1, 39}});
+    EXPECT_TRUE(input->GetButton("A"));
+    MapAll({{"keyb0:a.pressed", "A"}});
+    EXPECT_EQ(1, Count(input->GetMappings()));
+    EXPECT_TRUE(input->FindMapping("keyb0:a.pressed_A"));
+    EXPECT_FALSE(input->FindState("B"));
+    // The state's object stays in the tree.
+    EXPECT_TRUE(ks->Lookup("/sys/share/input/states/B"));
+    Frame(2.0);
+    EXPECT_TRUE(input->GetButton("A"));
+    EXPECT_FALSE(input->GetButton("B"));
+}
+
+TEST_F(InputTest, EventTextsLosePrefixesAndAreCutTo31Characters)
+{
+    xtest::CaptureLog log;
+    ks->SetLogHandler(&log);
+    // 21 + '&' + 9 = 31 characters; what follows is cut before splitting,
+    // so ".pressedX" is no modifier word here, but the key keeps it.
+    const std::string forty = std::string(21, 'p') + "&keyb0:esc" + ".pressedX";
+    ASSERT_EQ(40u, forty.size());
+    input->BeginMap();
+    EXPECT_TRUE(input->Map("&keyb0:space.down", "Space"));
+    EXPECT_TRUE(input->Map(forty.c_str(), "Esc"));
+    EXPECT_TRUE(input->Map("keyb0:return.Down", "Return"));
+    EXPECT_FALSE(input->Map("keyb0:nokey.down", "Never"));
+    EXPECT_FALSE(input->Map("keyb0", "Never"));
+    input->EndMap();
+    EXPECT_FALSE(input->FindState("Never"));
+    EXPECT_TRUE(input->FindMapping((forty + "_Esc").c_str()));
+    EXPECT_EQ(0, input->FindMapping((forty + "_Esc").c_str())->modMask);
+    EXPECT_EQ(0x02, input->FindMapping("&keyb0:space.down_Space")->modMask);
+    EXPECT_EQ("xInputServer::Map(keyb0:return.Down,Return): invalid modifier 'Down'!\n"
+              "':' expected in input event 'keyb0'\n",
+              log.text);
+    ks->SetLogHandler(nullptr);
+    // A mapping without a modifier never fires its button.
+    Frame(1.0, {{1, 13}, {1, 12}, {1, 6}});
+    EXPECT_TRUE(input->GetButton("Space"));
+    EXPECT_FALSE(input->GetButton("Esc"));
+    EXPECT_FALSE(input->GetButton("Return"));
+}
+
+TEST_F(InputTest, OverlongMappingTextsAreRefusedWhole)
+{
+    xtest::CaptureLog log;
+    ks->SetLogHandler(&log);
+    const std::string event = "keyb0:esc.down";
+    input->BeginMap();
+    // Together 510 characters: the longest key that fits.
+    const std::string fits(510 - event.size(), 's');
+    EXPECT_TRUE(input->Map(event.c_str(), fits.c_str()));
+    EXPECT_FALSE(input->Map(event.c_str(), (fits + "s").c_str()));
+    EXPECT_FALSE(input->Map(event.c_str(), ("script:" + std::string(5000, 'x')).c_str()));
+    EXPECT_FALSE(input->Map((std::string(600, '&') + event).c_str(), "S"));
+    input->EndMap();
+    EXPECT_EQ(1, Count(input->GetMappings()));
+    EXPECT_EQ(1, Count(input->GetStates()));
+    EXPECT_TRUE(log.Has("too long"));
+    ks->SetLogHandler(nullptr);
+}
+
+TEST_F(InputTest, ScriptBindingsRunAfterTheStatesAtMostSixteenAFrame)
+{
+    X_ADD_MODULE(ks, RecordingScript, "recordingscript");
+    auto* script = static_cast<RecordingScript*>(ks->New("recordingscript", "/sys/servers/script"));
+    input->BeginMap();
+    for (int i = 0; i < 17; i++) {
+        std::string cmd = "cmd " + std::to_string(i);
+        ASSERT_TRUE(input->Map("keyb0:a.down", ("script:" + cmd).c_str()));
+    }
+    input->EndMap();
+    // A key the console took does not fire; the next press does.
+    Key(1, 39)->flags |= xInputEvent::Consumed;
+    Frame(0.5);
+    EXPECT_TRUE(script->commands.empty());
+    Frame(1.0, {{2, 39}, {1, 39}});
+    ASSERT_EQ(16u, script->commands.size());
+    EXPECT_EQ("cmd 0", script->commands.front());
+    EXPECT_EQ("cmd 15", script->commands.back());
+    Frame(1.1);
+    EXPECT_EQ(16u, script->commands.size());
+    script->Release();
+}
+
+TEST_F(InputTest, TheEventLogNamesDevicesByTheirFirstClassBit)
+{
+    struct {
+        int type, device, code;
+        const char* line;
+    } cases[] = {
+        {1, 0x10000, 12, "dev=keyb0 type=key_down key=12\n"},
+        {2, 0x10001, 13, "dev=keyb1 type=key_up key=13\n"},
+        {3, 0x10000, 65, "dev=keyb0 type=char key=65\n"},
+        {4, 0x20000, 0, "dev=mouse0 type=mouse_move abs=[512,384] rel=[0.500000,0.250000]\n"},
+        {5, 0x40002, 3, "dev=joy2 type=axis_move axis=3 val=0.750000\n"},
+        {6, 0x80000, 1, "dev=joymouse0 type=button_down btn=1 xy=[512,384]\n"},
+        {7, 0x100000, 2, "dev=padmouse0 type=button_up btn=2 xy=[512,384]\n"},
+        {5, 0x200000, 0, "dev=unknown0 type=axis_move axis=0 val=0.750000\n"},
+        {6, 0x30000, 0, "dev=keyb0 type=button_down btn=0 xy=[512,384]\n"},
+        {9, 0x10000, 0, "unknown event!\n"},
+    };
+    xtest::CaptureLog log;
+    ks->SetLogHandler(&log);
+    std::string expected;
+    for (const auto& c : cases) {
+        xInputEvent* e = Link(c.type, c.device, 0.5f, 0.25f);
+        e->code = c.code;
+        e->absX = 512;
+        e->absY = 384;
+        e->axisValue = 0.75f;
+        expected += c.line;
+    }
+    input->Trigger(1.0);
+    EXPECT_EQ("", log.text);
+    Call(input, "startlogging").Run();
+    EXPECT_TRUE(Call(input, "islogging").Run().Out()->GetB());
+    input->Trigger(2.0);
+    EXPECT_EQ(expected, log.text);
+    log.text.clear();
+    Call(input, "startlogging").Run();
+    Call(input, "stoplogging").Run();
+    Call(input, "stoplogging").Run();
+    EXPECT_EQ("already logging\nnot logging!\n", log.text);
+    input->FlushEvents();
+    ks->SetLogHandler(nullptr);
+}
+
+TEST_F(InputTest, ScriptCommandsSetTheTimesAndFailOnMisplacedDefinitions)
+{
+    xtest::CaptureLog log;
+    ks->SetLogHandler(&log);
+    Call(input, "setmousefactor").F(2.5f).Run();
+    EXPECT_EQ(2.5f, Call(input, "getmousefactor").Run().Out()->GetF());
+    Call(input, "setmouseinvert").B(true).Run();
+    EXPECT_TRUE(Call(input, "getmouseinvert").Run().Out()->GetB());
+    EXPECT_EQ("xInputServer::SetMouseFactor(2.500000)\nxInputServer::SetInvertMouse(true)\n", log.text);
+    ks->SetLogHandler(nullptr);
+    EXPECT_EQ(1.0f, Call(input, "getlongpressedtime").Run().Out()->GetF());
+    EXPECT_EQ(0.5f, Call(input, "getdoubleclicktime").Run().Out()->GetF());
+    Call(input, "setlongpressedtime").F(2.0f).Run();
+    Call(input, "setdoubleclicktime").F(0.25f).Run();
+    EXPECT_EQ(2.0f, Call(input, "getlongpressedtime").Run().Out()->GetF());
+    EXPECT_EQ(0.25f, Call(input, "getdoubleclicktime").Run().Out()->GetF());
+
+    EXPECT_NE("", Call(input, "map").S("keyb0:a.down").S("A").Refuse());
+    EXPECT_NE("", Call(input, "endmap").Refuse());
+    Call(input, "beginmap").Run();
+    EXPECT_NE("", Call(input, "beginmap").Refuse());
+    EXPECT_NE("", Call(input, "map").S("").S("A").Refuse());
+    EXPECT_NE("", Call(input, "map").S("keyb0:a.down").S("").Refuse());
+    EXPECT_TRUE(Call(input, "map").S("keyb0:a.down").S("A").Run().Out()->GetB());
+    EXPECT_FALSE(Call(input, "map").S("keyb0:nokey").S("A").Run().Out()->GetB());
+    Call(input, "endmap").Run();
+    EXPECT_EQ(2.0, input->FindMapping("keyb0:a.down_A")->longTime);
+    Frame(1.0, {{1, 39}});
+    EXPECT_TRUE(Call(input, "getbutton").S("A").Run().Out()->GetB());
+    EXPECT_EQ(1.0f, Call(input, "getslider").S("A").Run().Out()->GetF());
+    EXPECT_NE("", Call(input, "getbutton").S("").Refuse());
 }

@@ -16,6 +16,7 @@
 #include "scholix/world/terrain.h"
 #include "scholix/economy/ticker.h"
 #include "input/xinputserver.h"
+#include "input/xinputclick.h"
 #include "gui/xguiserver.h"
 #include <string>
 
@@ -25,6 +26,7 @@ protected:
     {
         GameTest::SetUp();
         input = static_cast<xInputServer*>(ks->New("xinputserver", "/sys/servers/input"));
+        xtest::MapMouseButtonsDown(input);
         OpenWithLevel("feedbacktown");
         fb = FeedbackManager::Instance();
         gameTime = GameTime::Instance();
@@ -58,9 +60,18 @@ protected:
     {
         const GridCoordinate& c = b->GetFirstCell();
         Aim(c.GetZ(), c.GetX());
-        input->SetButton(button ? "MouseButton1Down" : "MouseButton0Down", true);
+        ClickFrame(button);
+    }
+
+    // One frame with a click of the mouse button; the frame after it
+    // starts with the states cleared again.
+    void ClickFrame(int button)
+    {
+        xtest::PostClick(input, button);
+        input->Trigger(input->GetTime());
         fb->Trigger();
         input->FlushEvents();
+        input->Trigger(input->GetTime());
     }
 
     void SetClock(double t) { gameTime->SetSystemTime(t); }

@@ -78,9 +78,7 @@ TEST_F(FeedbackClicksTest, TheFireDepartmentShowsEveryFireDepartmentsAuraUntilTh
     fb->Trigger();
     EXPECT_TRUE(fire->IsAuraVisible());
     Aim(9, 0);
-    input->SetButton("MouseButton0Down", true);
-    fb->Trigger();
-    input->FlushEvents();
+    ClickFrame(0);
     EXPECT_FALSE(fb->GetFireDepartmentAurasShown());
     EXPECT_FALSE(fire->IsAuraVisible());
     // So does a right click.

@@ -1,0 +1,42 @@
+# The game's input mappings: which device channel feeds which named input
+# state. The program reads the states through the input server; a mapping
+# definition replaces every mapping that it does not name again.
+#
+# Event texts: <device>:<channel>[.<modifier>], the modifier one of
+# pressed, down, up, long, longdown, double. State texts: a state name, or
+# "script:" and a command run in every frame in which the mapping fires.
+
+set input /sys/servers/input
+$input.beginmap
+
+# Left mouse button. A click that goes down and up within one frame never
+# shows as held, so "pressed" is also fed by the frame of the press.
+$input.map "mouse0:btn0.down"    "MouseButton0Down"
+$input.map "mouse0:btn0.up"      "MouseButton0Up"
+$input.map "mouse0:btn0.pressed" "MouseButton0Pressed"
+$input.map "mouse0:btn0.down"    "MouseButton0Pressed"
+$input.map "mouse0:btn1.down"    "MouseButton1Down"
+
+# Placement tools and lists. "ScrollUp" moves a list toward its end.
+$input.map "keyb0:r.down"     "KeyboardRotateBuilding"
+$input.map "keyb0:next.down"  "ScrollUp"
+$input.map "keyb0:prior.down" "ScrollDown"
+
+# Camera.
+$input.map "keyb0:home.down"     "ResetCamera"
+$input.map "mouse0:btn2.pressed" "MouseTranslate"
+$input.map "keyb0:plus.pressed"  "KeyboardZoomIn"
+$input.map "keyb0:minus.pressed" "KeyboardZoomOut"
+$input.map "keyb0:left.pressed"  "KeyboardOrbitLeft"
+$input.map "keyb0:right.pressed" "KeyboardOrbitRight"
+
+# The application.
+$input.map "keyb0:f5.down" "quicksave"
+$input.map "keyb0:f9.down" "quickload"
+
+# The developer console. A game without one must not fail here: an error
+# in a binding ends the program while scripts fail on errors.
+$input.map "keyb0:f12.down" {script:if {[exists /sys/servers/console]} {/sys/servers/console.toggle}}
+
+$input.endmap
+unset input
