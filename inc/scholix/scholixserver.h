@@ -69,7 +69,9 @@ public:
     // Replaces the game object by a fresh one and loads the level or saved
     // game at `path` into it, paused while it loads, by the named parser
     // (saved games are binary object scripts, levels text). False (logged)
-    // when the file is missing or does not load; no game is open then.
+    // when the file is missing or does not load; the running game then
+    // stays as it was (it is kept as a snapshot while the new one loads and
+    // put back from it), and so does the application state.
     bool LoadGame(const char* path, const char* parser = "xbinscriptserver");
 
     // Saves the running game as "save:<name>" (an archive; name is a file
@@ -80,8 +82,10 @@ public:
     // name that leaves "save:", and when anything can't be written.
     bool GameSave(const char* name);
     // Loads a saved game: "save:<name>", or with fullPath the archive at
-    // name. False (logged) when it can't be mounted or doesn't load; no
-    // game is open then.
+    // name. False (logged) when it can't be mounted or doesn't load; the
+    // running game, its windows, its sound and the application state are
+    // then as before. Only a loaded game stops the sound and closes the
+    // in-game windows of the one it replaced.
     bool GameLoad(const char* name, bool fullPath = false);
 
     // The game view's camera, which every started game gets.
@@ -97,6 +101,10 @@ private:
     // The options store when this server made it (owned).
     Preferences* prefs;
     xRef<Game> refGame;
+
+    // Creates the game object and loads `path` into it (LoadGame without
+    // the running game's snapshot).
+    bool StartGame(const char* path, const char* parser);
 };
 
 #endif

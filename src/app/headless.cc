@@ -26,6 +26,13 @@ ScholixServer* x_headlessstartup(xKernelServer* ks)
     if (ks->FindClass("xvariableserver")) NewIfMissing(ks, "xvariableserver", "/sys/servers/variable");
     NewIfMissing(ks, "xkovalserver", "/sys/servers/koval");
     x_headlessvideo(ks);
+    // Saved games are archives: every tool that runs games saves and loads
+    // them through the archive file server. The assigns live in the object
+    // tree and stay as they were.
+    if (!ks->GetFileServer()->IsA("xxpkfileserver")) {
+        if (!ks->FindClass("xxpkfileserver")) x_error("x_headlessstartup(): there is no archive file server\n");
+        ks->ReplaceFileServer("xxpkfileserver");
+    }
     // The event table's voice-overs are checked below "sound:".
     xFileServer2* fs = ks->GetFileServer();
     if (fs->IsUnresolved(fs->GetAssign("sound").Get())) fs->SetAssign("sound", "home:data/sounds/");

@@ -8,6 +8,8 @@
 #include "platform/os/xosfile.h"
 #include "platform/os/xosprocess.h"
 #include <cstring>
+#include <string>
+#include <vector>
 
 bool xSaveGameArchive::IsValidName(const char* name)
 {
@@ -58,6 +60,49 @@ static xString CutFileExtension(const char* path)
     return result;
 }
 
+// The process id that starts `text` when digits up to `stop` follow; 0
+// otherwise.
+static int LeadingPid(const char* text, char stop)
+{
+    int pid = 0;
+    const char* p = text;
+    for (; *p >= '0' && *p <= '9' && pid < 100000000; p++) pid = pid * 10 + (*p - '0');
+    return (p != text && *p == stop) ? pid : 0;
+}
+
+// A save that was killed leaves its parts' folder "<base>.<pid>-<n>.saving"
+// and the archive's temporary file "<name>.tmp-<pid>-..." behind; the next
+// save of the same name removes them. Those of a process that still runs
+// (another program saving the same name right now) stay.
+static void RemoveLeftovers(const char* dir, const char* name, const char* base)
+{
+    std::vector<xOsDirEntry> entries;
+    if (!xOsListDir(dir, entries)) return;
+    const std::string folderPrefix = std::string(base) + ".";
+    const std::string filePrefix = std::string(name) + xOsReplaceTempInfix;
+    const std::string suffix = ".saving";
+    for (const xOsDirEntry& e : entries) {
+        int pid = 0;
+        if (e.isDir) {
+            if (e.name.size() <= folderPrefix.size() + suffix.size()) continue;
+            if (e.name.compare(0, folderPrefix.size(), folderPrefix) != 0) continue;
+            if (e.name.compare(e.name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+            const std::string middle = e.name.substr(folderPrefix.size(), e.name.size() - folderPrefix.size() - suffix.size());
+            pid = LeadingPid(middle.c_str(), '-');
+            if (!pid || middle.find_first_not_of("0123456789-") != std::string::npos) continue;
+        } else {
+            if (e.name.compare(0, filePrefix.size(), filePrefix) != 0) continue;
+            pid = LeadingPid(e.name.c_str() + filePrefix.size(), '-');
+            if (!pid) continue;
+        }
+        if (pid != xOsProcessId() && xOsProcessRunning(pid)) continue;
+        const std::string path = std::string(dir) + "/" + e.name;
+        if (e.isDir ? xOsRemoveTree(path.c_str()) : xOsRemoveFile(path.c_str())) {
+            x_printf("xSaveGameArchive::Save(): removed '%s', left by an interrupted save\n", path.c_str());
+        }
+    }
+}
+
 bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* writer)
 {
     x_assert(saveDir);
@@ -92,9 +137,10 @@ bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* w
         x_printf("xSaveGameArchive::Save(): could not create folder '%s'\n", dir.Get());
         return false;
     }
+    xString base = FolderName(name);
+    RemoveLeftovers(dir.Get(), name, base.Get());
     // A folder of our own for the parts; nothing that stands there already
     // is touched.
-    xString base = FolderName(name);
     xString tempName;
     xString folder;
     bool made = false;

@@ -6,11 +6,17 @@
 #include "gameutil/audioplayer.h"
 #include "gameutil/cameracontroller.h"
 #include "gui/xguiserver.h"
+#include "gui/xguiwindow.h"
 #include "file/xsavegamearchive.h"
 #include "file/xxpkfileserver.h"
 #include "gameutil/preferences.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xpersistserver.h"
+#include "platform/os/xosfile.h"
+#include "platform/os/xosfolders.h"
 #include "util/xstring.h"
+#include <string>
+#include <vector>
 
 X_IMPLEMENT_SINGLETON_CLASS(ScholixServer, "xroot");
 
@@ -79,15 +85,57 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
         x_printf("LoadGame(): '%s' not loaded: there is no such file\n", path);
         return false;
     }
-    xRoot* old = this->Find("game");
-    if (old) old->Release();
-    this->refGame.Invalidate();
     // The one game object lives here; a script may have made it elsewhere.
-    if (Game::HasInstance()) {
+    xRoot* old = this->Find("game");
+    if (Game::HasInstance() && Game::Instance() != old) {
         x_printf("LoadGame(): '%s' not loaded: a game object exists at '%s'\n", path,
                  Game::Instance()->GetFullName().Get());
         return false;
     }
+    // The managers are one of a kind, so the new game can only load once
+    // the running one is gone. Its snapshot (the same script a saved game
+    // holds) puts it back when the new file is refused halfway through.
+    Game* running = Game::HasInstance() ? Game::Instance() : nullptr;
+    std::string snapshotDir;
+    xString snapshot;
+    xString snapshotParser;
+    bool wasPaused = false;
+    if (running && running->IsOpen() && running->GetGameState()) {
+        snapshotParser = ks->GetPersistServer()->GetSaverClass();
+        if (!xOsMakeTempDir("scholix-running-", snapshotDir)) {
+            x_printf("LoadGame(): '%s' not loaded: the running game can't be kept while it loads\n", path);
+            return false;
+        }
+        snapshot = (snapshotDir + "/game").c_str();
+        wasPaused = running->IsPaused();
+        if (snapshotParser.IsEmpty() || !running->Save(snapshot)) {
+            x_printf("LoadGame(): '%s' not loaded: the running game can't be kept while it loads\n", path);
+            xOsRemoveTree(snapshotDir.c_str());
+            return false;
+        }
+    }
+    const int oldState = this->currentState;
+    const int oldRequested = this->requestedState;
+    bool ok = this->StartGame(path, parser);
+    if (!ok && !snapshotDir.empty()) {
+        if (this->StartGame(snapshot.Get(), snapshotParser.Get())) {
+            this->refGame->SetPaused(wasPaused);
+            this->requestedState = oldRequested;
+            this->currentState = oldState;
+        } else {
+            x_printf("LoadGame(): the running game could not be put back after '%s' failed\n", path);
+        }
+    }
+    if (!snapshotDir.empty()) xOsRemoveTree(snapshotDir.c_str());
+    return ok;
+}
+
+bool ScholixServer::StartGame(const char* path, const char* parser)
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    xRoot* old = this->Find("game");
+    if (old) old->Release();
+    this->refGame.Invalidate();
     ks->PushCwd(this);
     this->refGame = static_cast<Game*>(ks->New("game", "game"));
     ks->PopCwd();
@@ -148,19 +196,30 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
         x_printf("GameLoad(): '%s' not loaded: saved games need the archive file server\n", name);
         return false;
     }
-    this->SetState(Loading);
+    // Nothing of the running game is touched before the save has loaded.
+    xString folder;
+    if (!xSaveGameArchive::Mount("save:", name, fullPath, folder)) return false;
+    folder.Append("/game");
+    // The in-game windows open now belong to the game being replaced;
+    // windows the new game opens while it loads stay.
+    std::vector<xRef<xRoot>> oldWindows;
+    xGuiWindow* root = xGuiServer::HasInstance() ? xGuiServer::Instance()->GetRootWindowPointer() : nullptr;
+    if (root) {
+        for (const char* cls : {"xscholixcontrolmenu", "xguiingamemenu"}) {
+            xClass* windowClass = xKernelServer::Instance()->FindClass(cls);
+            if (!windowClass) continue;
+            for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) {
+                if (c->IsA(windowClass)) oldWindows.emplace_back(c);
+            }
+        }
+    }
+    if (!this->LoadGame(folder.Get(), "xbinscriptserver")) return false;
     if (AudioPlayer::HasInstance()) {
         AudioPlayer::Instance()->StopAll();
         AudioPlayer::Instance()->Trigger();
     }
-    // The windows of the game being replaced go with it.
-    if (xGuiServer::HasInstance()) {
-        for (const char* cls : {"xscholixcontrolmenu", "xguiingamemenu"}) {
-            if (xKernelServer::Instance()->FindClass(cls)) xGuiServer::Instance()->ReleaseWindowsOfClass(cls);
-        }
+    for (xRef<xRoot>& w : oldWindows) {
+        if (w.isvalid()) w->Release();
     }
-    xString folder;
-    if (!xSaveGameArchive::Mount("save:", name, fullPath, folder)) return false;
-    folder.Append("/game");
-    return this->LoadGame(folder.Get(), "xbinscriptserver");
+    return true;
 }

@@ -3,6 +3,7 @@
 //  save, and names that are refused.
 //------------------------------------------------------------------------------
 #include "filefixture.h"
+#include "support/xtestsupport.h"
 #include "file/xsavegamearchive.h"
 #include "kernel/xenv.h"
 #include "kernel/xfile.h"
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <set>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -253,4 +255,48 @@ TEST_F(SaveGameTest, MissingOrBrokenSavesDoNotLoad)
     WriteHomeFile("Saved Games/broken.scholixflorantis", "XPK0 but not really");
     EXPECT_FALSE(xSaveGameArchive::Mount("save:", "broken.scholixflorantis", false, folder));
     EXPECT_TRUE(log.Has("xSaveGameArchive::Mount(): could not mount the saved game"));
+}
+
+// A save killed while it was written leaves its parts' folder and the
+// archive's temporary file behind; the next save of that name removes
+// them. Those of other names, of a process that still runs, and files
+// that only look alike stay.
+TEST_F(SaveGameTest, KilledSaveLeavesNoTemporariesAfterTheNextSave)
+{
+    TestWriter w;
+    w.obj = MakeState("first", 1);
+    ASSERT_TRUE(Save("a.scholixflorantis", w));
+    // 99999999 is above any process id the system hands out.
+    const std::string dead = "99999999", live = "1";
+    const std::vector<std::string> leftovers = {
+        "a." + dead + "-0.saving", "a." + dead + "-3.saving",
+        "a.scholixflorantis.tmp-" + dead + "-0-1f2e3d",
+    };
+    const std::vector<std::string> kept = {
+        "a." + live + "-0.saving", "a.scholixflorantis.tmp-" + live + "-0-1f",
+        "b." + dead + "-0.saving", "b.scholixflorantis.tmp-" + dead + "-0-1f",
+        "a.x-0.saving", "a.scholixflorantis.tmp-x",
+    };
+    auto make = [&](const std::string& n) {
+        if (n.size() > 7 && n.compare(n.size() - 7, 7, ".saving") == 0) {
+            ASSERT_EQ(0, mkdir((saveDir + "/" + n).c_str(), 0700));
+            xtest::WriteFile(saveDir + "/" + n + "/game", "part");
+        } else {
+            xtest::WriteFile(saveDir + "/" + n, "half an archive");
+        }
+    };
+    for (const std::string& n : leftovers) make(n);
+    for (const std::string& n : kept) make(n);
+
+    DropState();
+    w.obj = MakeState("second", 2);
+    ASSERT_TRUE(Save("a.scholixflorantis", w));
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert("a.scholixflorantis");
+    EXPECT_EQ(expected, SaveDirEntries());
+    DropState();
+    xEnv* loaded = Load("a.scholixflorantis");
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ("second", loaded->GetS());
+    DropState();
 }

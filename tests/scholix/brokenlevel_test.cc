@@ -1,8 +1,7 @@
 //------------------------------------------------------------------------------
 //  Broken level files started through the application server: each gives
-//  one line naming the file and what failed, leaves the game closed
-//  without running "OnGameClose" (the game never started) and false; the
-//  next level starts as if nothing had happened.
+//  one line naming the file and what failed and false, and the running
+//  game stays as it was; the next level starts as if nothing had happened.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
 #include "scholix/economy/gamemaster.h"
@@ -81,15 +80,13 @@ TEST_F(BrokenLevelTest, EachFailsWithItsMessageAndTheNextLevelStarts)
         if (!c.content.empty()) xtest::WriteFile(temp.File(c.name), c.content);
         log.text.clear();
         EXPECT_FALSE(app->LevelLoad(c.name));
-        game = Game::Instance();
-        EXPECT_FALSE(game->IsOpen());
-        EXPECT_EQ(nullptr, ks->Lookup("/game/game/state"));
-        EXPECT_EQ(nullptr, game->GetHead()) << "no manager is left";
         EXPECT_TRUE(log.Has(std::string("'levels:") + c.name + "' failed")) << log.text;
         EXPECT_TRUE(log.Has(c.message)) << log.text;
-        std::string closed;
-        ASSERT_TRUE(Tcl("set closed", &closed));
-        EXPECT_EQ("1", closed) << "only the first, loaded game was closed";
+        // The running level is back as it was.
+        game = Game::Instance();
+        EXPECT_TRUE(game->IsOpen());
+        EXPECT_EQ(12345, GameScore::Instance()->GetMoney());
+        EXPECT_EQ(ScholixServer::GameState, app->GetState());
     }
     // The application server starts the next level as if nothing happened.
     ASSERT_TRUE(app->LevelLoad("smalltown"));

@@ -19,6 +19,8 @@
 #include "file/xfilepackage.h"
 #include "script/xbinscriptserver.h"
 #include "file/xsavegamearchive.h"
+#include "gui/xguiserver.h"
+#include "gameutil/audioplayer.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 #include <sstream>
@@ -256,9 +258,9 @@ TEST_F(GameSaveTest, BrokenFlowLinesAreRefused)
     EXPECT_EQ(before, SaveText("after.txt"));
 }
 
-// A saved game with a broken line fails its load naming the file, leaves
-// no game open, and the next load works.
-TEST_F(GameSaveTest, BrokenSaveLeavesNoGame)
+// A saved game with a broken line fails its load naming the file, keeps
+// the running game as it was, and the next load works.
+TEST_F(GameSaveTest, BrokenSaveKeepsTheRunningGame)
 {
     OpenWithLevel("smalltown");
     const std::string good = SaveText("good.txt");
@@ -285,7 +287,8 @@ TEST_F(GameSaveTest, BrokenSaveLeavesNoGame)
         EXPECT_FALSE(app->LoadGame("tmp:broken.txt", "xtclserver"));
         EXPECT_TRUE(log.Has("'tmp:broken.txt' failed")) << log.text;
         game = Game::Instance();
-        EXPECT_FALSE(game->IsOpen());
+        EXPECT_TRUE(game->IsOpen());
+        EXPECT_EQ(good, SaveText("again.txt"));
     }
     ASSERT_TRUE(app->LoadGame("tmp:good.txt", "xtclserver"));
     game = Game::Instance();
@@ -389,8 +392,8 @@ TEST_F(GameArchiveTest, FailedWriteKeepsThePreviousSave)
     EXPECT_EQ(111, GameScore::Instance()->GetMoney());
 }
 
-// A truncated archive and a file of another class fail their load, leave
-// no game and name the file.
+// A truncated archive and a file of another class fail their load, keep
+// the running game and name the file.
 TEST_F(GameArchiveTest, BrokenArchivesFailTheirLoad)
 {
     ASSERT_TRUE(app->LevelLoad("smalltown"));
@@ -417,13 +420,60 @@ TEST_F(GameArchiveTest, BrokenArchivesFailTheirLoad)
     EXPECT_FALSE(app->GameLoad("fremd.scholixflorantis"));
     EXPECT_TRUE(log.Has("fremd/game")) << log.text;
     game = Game::Instance();
-    EXPECT_FALSE(game->IsOpen());
-    EXPECT_FALSE(app->GameSave("drei.scholixflorantis"));
-    EXPECT_TRUE(log.Has("GameSave(): 'drei.scholixflorantis' not saved: no game is loaded"));
+    EXPECT_TRUE(game->IsOpen());
     // The program runs on: the good save loads.
     ASSERT_TRUE(app->GameLoad("gut.scholixflorantis"));
     game = Game::Instance();
     EXPECT_TRUE(game->IsOpen());
+}
+
+// A broken save loaded over a running game: the game, its in-game
+// windows, its sound and the application state stay exactly as they were.
+// Only a save that loads closes the replaced game's windows.
+TEST_F(GameArchiveTest, BrokenSaveKeepsGameWindowsAndSound)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    ASSERT_TRUE(app->GameSave("gut.scholixflorantis"));
+    const std::string whole = xtest::ReadFile(dir.File("save/gut.scholixflorantis"));
+    xtest::WriteFile(dir.File("save/kurz.scholixflorantis"), whole.substr(0, whole.size() / 2));
+    struct Other : xSaveGameArchive::PartWriter {
+        xRoot* obj;
+        bool WriteParts(const char* folder) override { return xSaveGameArchive::WriteObjectPart(obj, folder, "game"); }
+    } writer;
+    writer.obj = ks->New("xroot", "/other");
+    ASSERT_TRUE(xSaveGameArchive::Save("save:", "fremd.scholixflorantis", &writer));
+    writer.obj->Release();
+
+    GameScore::Instance()->SetMoney(4321);
+    game->SetPaused(true);
+    const std::string before = SaveText("before.txt");
+    xGuiServer* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+    ASSERT_TRUE(gui->Open());
+    ks->New("xguiwindow", "/res/gui/root");
+    gui->SetRootWindow("root");
+    ASSERT_TRUE(ks->New("xscholixcontrolmenu", "/res/gui/root/menu"));
+    ASSERT_GT(audio->GetNumSounds(), 0);
+    audio->StartSound(audio->GetSound(0).name.Get());
+
+    for (const char* name : {"fremd.scholixflorantis", "kurz.scholixflorantis", "nosuch.scholixflorantis"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(app->GameLoad(name));
+        game = Game::Instance();
+        EXPECT_TRUE(game->IsOpen());
+        EXPECT_TRUE(game->IsPaused());
+        EXPECT_EQ(4321, GameScore::Instance()->GetMoney());
+        EXPECT_EQ(before, SaveText("after.txt"));
+        EXPECT_EQ(ScholixServer::GameState, app->GetState());
+        EXPECT_TRUE(ks->Lookup("/res/gui/root/menu"));
+        EXPECT_FALSE(audio->IsStopRequested());
+        EXPECT_TRUE(audio->IsStartRequested(0));
+    }
+    ASSERT_TRUE(app->GameLoad("gut.scholixflorantis"));
+    EXPECT_FALSE(ks->Lookup("/res/gui/root/menu"));
+    EXPECT_FALSE(audio->IsStartRequested(0));
+    ks->Lookup("/res/gui/root")->Release();
+    gui->Release();
 }
 
 // The hand-made saved game replays and is written back line for line.

@@ -41,10 +41,11 @@ TEST_F(ScholixServerTest, MissingLevelIsAMessage)
     EXPECT_EQ(running, Game::Instance());
     EXPECT_TRUE(running->IsOpen());
     // A saved game is read by the binary reader only: a text level named
-    // as one is refused by its header.
+    // as one is refused by its header, and the running game stays.
     EXPECT_FALSE(app->LoadGame("levels:smalltown"));
     EXPECT_TRUE(log.Has("expected 'xbinscriptserver' and 'gamestate'"));
-    EXPECT_FALSE(Game::Instance()->IsOpen());
+    EXPECT_TRUE(Game::Instance()->IsOpen());
+    EXPECT_EQ(ScholixServer::GameState, app->GetState());
     EXPECT_TRUE(app->LevelLoad("smalltown"));
     game = Game::Instance();
 }

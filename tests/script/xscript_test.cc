@@ -4,6 +4,7 @@
 #include "support/xtestprocess.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -61,4 +62,22 @@ TEST(XScript, StartsALevelThroughTheApplicationServer)
     EXPECT_EQ(0, o.status) << o.out;
     EXPECT_NE(std::string::npos, o.out.find("paused 1.0\nloaded levels:terrains/")) << o.out;
     EXPECT_EQ(std::string::npos, o.out.find("OnGameOpen")) << o.out;
+}
+
+// The headless start-up installs the archive file server: a script saves a
+// game and loads it again over another level.
+TEST(XScript, SavesAndLoadsAGame)
+{
+    Outcome o = RunXScript(X_TEST_DATA_DIR "/script/gamesave.tcl");
+    ASSERT_EQ(0, o.status) << o.out;
+    const std::string out = "\n" + o.out;
+    auto value = [&](const char* key) {
+        size_t at = out.find(std::string("\n") + key + " ");
+        if (at == std::string::npos) return std::string();
+        at += strlen(key) + 2;
+        return out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_NE("", value("saved")) << o.out;
+    EXPECT_NE(value("saved"), value("other")) << o.out;
+    EXPECT_EQ(value("saved"), value("loaded")) << o.out;
 }

@@ -13,6 +13,8 @@ bool xOsGetModulePath(std::string& path);
 
 // The id of the running process.
 int xOsProcessId();
+// Whether a process of that id runs now (also one of another user).
+bool xOsProcessRunning(int pid);
 
 // True for a URL that may be handed to the desktop's opener: it starts with
 // "http://" or "https://" (the scheme in any case), has something after

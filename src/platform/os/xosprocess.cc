@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -26,6 +27,12 @@ bool xOsGetModulePath(std::string& path)
 int xOsProcessId()
 {
     return (int)getpid();
+}
+
+bool xOsProcessRunning(int pid)
+{
+    if (pid <= 0) return false;
+    return 0 == kill((pid_t)pid, 0) || EPERM == errno;
 }
 
 static bool HasPrefixNoCase(const char* s, const char* prefix)
