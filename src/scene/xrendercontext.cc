@@ -96,7 +96,6 @@ void xRenderContext::ReleaseLocalVars(const xSceneNode* owner)
         if (owner && rec->owner.GetRoot() == owner) {
             rec->owner.Invalidate();
             rec->object.reset();
-            rec->var = xVariable();
         }
     }
 }
