@@ -23,6 +23,20 @@ inline float x_acos(float x)
 }
 
 // Linear blend a + (b - a) * t.
+// Degrees to radians and back, for every script command that takes or
+// answers angles in degrees. The two float factors are multiplied one after
+// the other (not folded into one constant) so that saved angles read back
+// to the same float values as before.
+inline float x_deg2rad(float deg)
+{
+    return deg * 3.1415927f * 0.0055555557f;
+}
+
+inline float x_rad2deg(float rad)
+{
+    return rad * 180.0f * 0.31830987f;
+}
+
 inline float x_lerp(float a, float b, float t)
 {
     return a + (b - a) * t;

@@ -16,6 +16,8 @@
 #include "gfx2/xgfxpackage.h"
 #include "input/xinputpackage.h"
 #include "shadow/xshadowpackage.h"
+#include "scene/xscenepackage.h"
+#include "anim2/xanim2package.h"
 #include "video/xvideopackage.h"
 #include "scholixgui/scholixguipackage.h"
 
@@ -32,6 +34,8 @@ void x_addpackages(xKernelServer* ks)
     ks->AddPackage(x_addgfxpackage);
     ks->AddPackage(x_addinputpackage);
     ks->AddPackage(x_addshadowpackage);
+    ks->AddPackage(x_addscenepackage);
+    ks->AddPackage(x_addanim2package);
     ks->AddPackage(x_addguipackage);
     ks->AddPackage(x_addgameutilpackage);
     ks->AddPackage(x_addkovalpackage);
