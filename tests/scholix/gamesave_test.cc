@@ -470,6 +470,8 @@ TEST_F(GameArchiveTest, BrokenSaveKeepsGameWindowsAndSound)
         EXPECT_TRUE(audio->IsStartRequested(0));
     }
     ASSERT_TRUE(app->GameLoad("gut.scholixflorantis"));
+    // The good load released the game the fixture knew.
+    game = Game::Instance();
     EXPECT_FALSE(ks->Lookup("/res/gui/root/menu"));
     EXPECT_FALSE(audio->IsStartRequested(0));
     ks->Lookup("/res/gui/root")->Release();
