@@ -235,8 +235,12 @@ TEST_F(SceneTest, SeventyThousandLeavesInOneFrame)
 {
     xTransformNode* a = Node("/usr/a");
     for (int i = 0; i < 70000; i++) {
-        a->AddTail(new xTransformNode);
-        static_cast<xTransformNode*>(a->GetTail())->SetPosition(vector3((float)i, 0, 0));
+        // Named apart: the children's name index would put 70,000 empty
+        // names in one chain.
+        auto* leaf = new xTransformNode;
+        leaf->SetName(("leaf" + std::to_string(i)).c_str());
+        leaf->SetPosition(vector3((float)i, 0, 0));
+        a->AddTail(leaf);
     }
     xRenderContext rc;
     rc.SetRootNode(a);
