@@ -58,6 +58,9 @@ ALLOWED_PLATFORM = [
     # The glyph atlas finds font faces and renders glyphs into memory: fonts
     # are its platform, and it hands the device only finished pixels.
     ("src/gfx2/xglyphatlas.cc", ["ft2build.h", "freetype/*", "fontconfig/*"]),
+    # The Ogg Vorbis reader decodes through libvorbisfile and wraps it
+    # completely; its header shows no type of the library.
+    ("src/audio3/dsutil_ogg.cc", ["vorbis/*", "ogg/*"]),
 ]
 
 # Header patterns (as written between < and >) that belong to the system
