@@ -35,4 +35,12 @@ TEST(SceneScript, ATransformNodeSavesInBaseToDerivedOrderAndLoadsBack)
                                  "new xtransformnode child\n";
     EXPECT_NE(std::string::npos, text.str().find(expected)) << text.str();
     EXPECT_NE(std::string::npos, text.str().find(".setchannel \"time\"\n\t.setlooptype \"loop\"\n")) << text.str();
+
+    // The rotation is saved in the mode set last, and only in that one.
+    const std::string quat = xtest::ReadFile(tmp.File("b.n2"));
+    EXPECT_NE(std::string::npos, quat.find(".setquat 0.000000 0.500000 0.000000 0.750000\n")) << quat;
+    EXPECT_EQ(std::string::npos, quat.find(".seteuler")) << quat;
+    const std::string euler = xtest::ReadFile(tmp.File("c.n2"));
+    EXPECT_NE(std::string::npos, euler.find(".seteuler 0.000000 90.000000 0.000000\n")) << euler;
+    EXPECT_EQ(std::string::npos, euler.find(".setquat")) << euler;
 }

@@ -20,3 +20,15 @@ puts "position [$a.getposition]"
 puts "priority [$a.getrenderpri]"
 puts "box [$a.getlocalbox]"
 puts "animator [$a.getanimatorat 0] [$a/anim.getlooptype]"
+# The rotation saves in the mode set last: a quaternion after euler angles,
+# euler angles after a quaternion.
+new xtransformnode /usr/b
+sel /usr/b
+.seteuler 0 45 0
+.setquat 0 0.5 0 0.75
+.saveas temp:b.n2
+new xtransformnode /usr/c
+sel /usr/c
+.setquat 0 0.5 0 0.75
+.seteuler 0 90 0
+.saveas temp:c.n2
