@@ -19,6 +19,7 @@
 #include "scene/xscenepackage.h"
 #include "anim2/xanim2package.h"
 #include "video/xvideopackage.h"
+#include "audio3/xaudio3package.h"
 #include "scholixgui/scholixguipackage.h"
 
 void x_addpackages(xKernelServer* ks)
@@ -32,6 +33,7 @@ void x_addpackages(xKernelServer* ks)
     ks->AddPackage(x_addfilepackage);
     ks->AddPackage(x_addresourcepackage);
     ks->AddPackage(x_addgfxpackage);
+    ks->AddPackage(x_addaudio3package);
     ks->AddPackage(x_addinputpackage);
     ks->AddPackage(x_addshadowpackage);
     ks->AddPackage(x_addscenepackage);
