@@ -22,6 +22,18 @@ $input.map "keyb0:r.down"     "KeyboardRotateBuilding"
 $input.map "keyb0:next.down"  "ScrollUp"
 $input.map "keyb0:prior.down" "ScrollDown"
 
+# The relative mouse, where the input back end has one; without it these
+# mappings return false and the rest still applies. The wheel away from
+# the user zooms in; toward the user it moves a list toward its end.
+$input.map "relmouse0:-x"         "MouseLeft"
+$input.map "relmouse0:+x"         "MouseRight"
+$input.map "relmouse0:-y"         "MouseUp"
+$input.map "relmouse0:+y"         "MouseDown"
+$input.map "relmouse0:+zbtn.down" "MouseZoomIn"
+$input.map "relmouse0:-zbtn.down" "MouseZoomOut"
+$input.map "relmouse0:-zbtn.down" "ScrollUp"
+$input.map "relmouse0:+zbtn.down" "ScrollDown"
+
 # Camera.
 $input.map "keyb0:home.down"     "ResetCamera"
 $input.map "mouse0:btn2.pressed" "MouseTranslate"

@@ -5,6 +5,7 @@
 #include "input/xinputserver.h"
 #include "input/xinputpackage.h"
 #include "input/xinputconsumer.h"
+#include "input/xdi8server.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
 #include "kernel/xenv.h"
@@ -183,4 +184,5 @@ void xInputServer::SetMouseInvert(bool b)
 void x_addinputpackage(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, xInputServer, "xinputserver");
+    X_ADD_MODULE(ks, xDI8Server, "xdi8server");
 }
