@@ -7,6 +7,7 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/world/infrastructure.h"
+#include "kernel/xpersistserver.h"
 #include "support/xtestsupport.h"
 #include <filesystem>
 #include <fstream>
@@ -121,4 +122,64 @@ TEST_F(BrokenLevelTest, SnapshotWithoutStreetsEndsAfterTheLastBuilding)
     EXPECT_EQ(std::string::npos, text.find(".makestreet")) << text;
     EXPECT_EQ(std::string::npos, text.find(".maketrack")) << text;
     EXPECT_EQ(std::string::npos, text.find(".make", text.find('\n', at))) << text;
+}
+
+// Every number a level or saved-game line sets is checked against the
+// range the game computes with: the same lines, each at its limit (loads)
+// and just beyond it, NaN or infinity (refused naming the line), run
+// through the level loader and the saved-game loader.
+TEST_F(BrokenLevelTest, OutOfRangeLinesFailBothLoaders)
+{
+    const struct {
+        std::string line;  // "@" stands for the farm's name
+        const char* error; // null: the line is within range and loads
+    } cases[] = {
+        {".settime 1000000000.0 0.0 0 1 1", nullptr},
+        {".settime 1e30 0.0 0 1 1", "clock"},
+        {".settime inf 0.0 0 1 1", "clock"},
+        {".settime nan 0.0 0 1 1", "Broken input args"},
+        {".setwage 1000000", nullptr},
+        {".setwage 1000001", "wage"},
+        {".setlastwage 2147483647", "wage"},
+        {".setmoney 2147483647", nullptr},
+        {".setyearofscorefreeze -1", "year of the score freeze"},
+        {".setpopulation -1073741823 0", nullptr},
+        {".setpopulation 1073741824 0", "target population"},
+        {".setgamemasterstate \"price(Strom,1000000)_prod(Strom,-1000000)_\"", nullptr},
+        {".setgamemasterstate \"price(Strom,1000001)_\"", "bad entry 'price(Strom,1000001)'"},
+        {".setgamemasterstate \"demand(Strom,-2147483648)_\"", "bad entry"},
+        {".setrenapoolpoints 2147483647", nullptr},
+        {".makebuilding gaertnerei farm2 up working 0.0 8 8 9 9", "unknown orientation 'up'"},
+        {".makebuilding gaertnerei farm2 north working 1e30 8 8 9 9", "state start time"},
+        {".setbuildingstockin @ Arbeiter 1073741823", "workers, not 1073741823"},
+        {".setbuildingproductionamount @ inf", "production amount"},
+        {".setbuildingproductionamount @ nan", "Broken input args"},
+        {".setbuildingstrikeactive @ 1 1e30 0 1 1", "start time"},
+    };
+    // A saved game of a level with the farm, to append the lines to.
+    ASSERT_TRUE(ks->GetPersistServer()->SetSaverClass("xtclserver"));
+    xtest::WriteFile(temp.File("farmlevel"), std::string(kHeader) + kTerrain + kFarm);
+    ASSERT_TRUE(app->LevelLoad("farmlevel"));
+    ASSERT_TRUE(Game::Instance()->Save(xString("levels:good.txt")));
+    const std::string save = ReadFile(temp.File("good.txt").c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string line = c.line;
+        if (line.find('@') != std::string::npos) line.replace(line.find('@'), 1, "farm");
+        xtest::WriteFile(temp.File("ranged"), std::string(kHeader) + kTerrain + kFarm + line + "\n");
+        xtest::WriteFile(temp.File("ranged.txt"), save + line + "\n");
+        for (bool level : {true, false}) {
+            SCOPED_TRACE(level ? "level" : "saved game");
+            log.text.clear();
+            const bool loaded = level ? app->LevelLoad("ranged") : app->LoadGame("levels:ranged.txt", "xtclserver");
+            EXPECT_EQ(nullptr == c.error, loaded) << log.text;
+            if (c.error) {
+                EXPECT_TRUE(log.Has(level ? "'levels:ranged' failed" : "'levels:ranged.txt' failed")) << log.text;
+                EXPECT_TRUE(log.Has(c.error)) << log.text;
+            }
+            game = Game::Instance();
+            EXPECT_TRUE(game->IsOpen());
+            EXPECT_EQ(ScholixServer::GameState, app->GetState());
+        }
+    }
 }

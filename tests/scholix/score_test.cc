@@ -3,6 +3,7 @@
 //  events and stored snapshots.
 //------------------------------------------------------------------------------
 #include "scholix/kindsfixture.h"
+#include "scholix/economy/statisticsnapshot.h"
 #include "support/xtestsupport.h"
 
 namespace {
@@ -115,4 +116,22 @@ TEST_F(KindsTest, EventsAreFoundByTheirExactNameFirstMatchFirst)
     EXPECT_EQ(Event::Landwirtschaft, e->GetType());
     EXPECT_EQ(nullptr, events->FindEvent(xString("2 boden")));
     EXPECT_EQ(nullptr, events->FindEvent(xString("2")));
+}
+
+// Money and the figures of a snapshot stop at the ends of the int range,
+// whatever a saved game set them to: a fortune does not turn into a debt.
+TEST(SaturateTest, MoneyAndSnapshotSumsStopAtTheEnds)
+{
+    EXPECT_EQ(INT32_MAX, x_satadd(INT32_MAX, 1));
+    EXPECT_EQ(INT32_MIN, x_satsub(INT32_MIN, 1));
+    EXPECT_EQ(INT32_MAX, x_satmul(1000000, 1073741823));
+    EXPECT_EQ(INT32_MIN, x_satmul(-1000000, 1073741823));
+    EXPECT_EQ(-6, x_satmul(-2, 3));
+    StatisticSnapshot s;
+    s.AddToAttribute(StatisticSnapshot::SalesRevenue, INT32_MAX);
+    s.AddToAttribute(StatisticSnapshot::SalesRevenue, INT32_MAX);
+    EXPECT_EQ(INT32_MAX, s.GetAttribute(StatisticSnapshot::SalesRevenue));
+    s.AddToAttribute(StatisticSnapshot::Wages, INT32_MAX);
+    s.AddToAttribute(StatisticSnapshot::MaintenanceCosts, INT32_MAX);
+    EXPECT_EQ(-INT32_MAX, s.GetOperatingResult());
 }

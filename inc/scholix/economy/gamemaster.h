@@ -21,6 +21,7 @@
 //      unreadByCat(name)_...  and last unreadGlobal(name)_...
 //  so communication names never hold "_", "(", "," or ")".
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "kernel/xroot.h"
 #include "util/xarray.h"
 #include "util/xfixedarray.h"
@@ -33,6 +34,12 @@
 
 class GameMaster : public xRoot {
 public:
+    // The largest wage and the largest change of production, demand,
+    // price, knowledge or residence quality a saved game may set: their
+    // sums and products with stocks and prices stay within what the
+    // economy computes with.
+    static const int MaxWage = 1000000;
+    static const int MaxStateValue = 1000000;
     enum {
         // One flag per exporter transport type.
         NumExportTransports = 4,
@@ -161,10 +168,10 @@ public:
 
     // event adjustments and knowledge
     void AddResidenceQuality(int v) { this->residenceQuality += v; }
-    void AddProductionChange(int type, int v) { this->productionChange[type] += v; }
-    void AddDemandChange(int type, int v) { this->demandChange[type] += v; }
-    void AddPriceChange(int type, int v) { this->priceChange[type] += v; }
-    void AddKnowledge(int area, int v) { this->knowledge[area] += v; }
+    void AddProductionChange(int type, int v) { this->productionChange[type] = x_satadd(this->productionChange[type], v); }
+    void AddDemandChange(int type, int v) { this->demandChange[type] = x_satadd(this->demandChange[type], v); }
+    void AddPriceChange(int type, int v) { this->priceChange[type] = x_satadd(this->priceChange[type], v); }
+    void AddKnowledge(int area, int v) { this->knowledge[area] = x_satadd(this->knowledge[area], v); }
     int GetResidenceQuality() const { return this->residenceQuality; }
     int GetKnowledge(int area) const { return this->knowledge[area]; }
     int GetProductionChange(int type) const { return this->productionChange[type]; }

@@ -11,6 +11,7 @@
 //  The saved game restores money and freeze through the game state's
 //  commands; the score is recomputed when it is shown.
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
 #include "util/xfixedarray.h"
@@ -27,8 +28,8 @@ public:
     static GameScore* Instance();
     static bool HasInstance() { return 0 != Singleton; }
 
-    void AddMoney(int amount) { this->money += amount; }
-    void SubtractMoney(int amount) { this->money -= amount; }
+    void AddMoney(int amount) { this->money = x_satadd(this->money, amount); }
+    void SubtractMoney(int amount) { this->money = x_satsub(this->money, amount); }
     void SetMoney(int amount) { this->money = amount; }
     int GetMoney() const { return this->money; }
 

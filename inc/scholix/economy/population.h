@@ -7,6 +7,7 @@
 //  client; the global settings set its update interval in days and the
 //  largest relative change per update.
 //------------------------------------------------------------------------------
+#include <cstdint>
 #include "scholix/flow/observerclient.h"
 #include "util/xkeyarray.h"
 
@@ -16,6 +17,9 @@ class Building;
 
 class Population : public ObserverClient {
 public:
+    // The most people a target may ask for: the difference of two
+    // targets still fits an int.
+    static const int MaxTargetPeople = INT32_MAX / 2;
     Population();
     virtual ~Population();
     static Population* Instance();

@@ -17,6 +17,7 @@
 //  count. Reading accepts the sections in any order; a damaged text is
 //  fatal.
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "util/xfixedarray.h"
 #include "util/xkeyarray.h"
 #include "util/xstring.h"
@@ -66,7 +67,7 @@ public:
     void SetDate(const GameTimeStamp& d) { this->date = d; }
     const GameTimeStamp& GetDate() const { return this->date; }
     void SetAttribute(int index, int v) { this->attributes[index] = v; }
-    void AddToAttribute(int index, int v) { this->attributes[index] += v; }
+    void AddToAttribute(int index, int v) { this->attributes[index] = x_satadd(this->attributes[index], v); }
     int GetAttribute(int index) const { return this->attributes[index]; }
 
     // Add quantity and value to the entry of the product's type, or insert

@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  Building
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "scholix/buildings/building.h"
 #include "scholix/flow/controlmenuview.h"
 #include "scholix/flow/eventmanager.h"
@@ -258,7 +259,9 @@ void Building::SetProductivityBonus(int v)
 float Building::GetProductivityBonus()
 {
     int bonus = this->productivityBonus;
-    if (this->HasOutgoingProduct()) bonus += GameMaster::Instance()->GetProductionChange(this->outgoing.GetType());
+    if (this->HasOutgoingProduct()) {
+        bonus = x_satadd(bonus, GameMaster::Instance()->GetProductionChange(this->outgoing.GetType()));
+    }
     return bonus * 0.01f;
 }
 

@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  Market
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "scholix/buildings/market.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/flow/feedbackmanager.h"
@@ -130,7 +131,7 @@ int Market::ProduceProducts()
         if (!master->HasPriceFor(type)) continue;
         int sold = entry.IsMarketable() ? entry.GetQuantity() : entry.GetQuantity() - this->stockSize / 2;
         if (sold <= 0) continue;
-        int revenue = master->GetSellingPrice(type) * sold;
+        int revenue = x_satmul(master->GetSellingPrice(type), sold);
         if (revenue <= 0) continue;
         GameScore::Instance()->AddMoney(revenue);
         this->SetLastSaleTime(GameTime::Instance()->GetSystemTime());

@@ -3,6 +3,7 @@
 //  display calendar, the cheated mark, prices and wages, export flags,
 //  communications, product visualisations and the state text.
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/statisticmanager.h"
 #include "scholix/economy/gametime.h"
@@ -442,7 +443,7 @@ int GameMaster::GetDemand(int type, int year) const
     // 0, where a product formed in single precision would give 1.
     const float hundredth = 0.01f;
     int rise = (int)floor((double)percent * (double)hundredth * (double)q + 0.5);
-    return q + rise + this->demandChange[type];
+    return x_satadd(x_satadd(q, rise), this->demandChange[type]);
 }
 
 int GameMaster::GetCurrentPrice(int type) const
@@ -463,7 +464,7 @@ int GameMaster::GetSellingPrice(int type) const
 {
     x_assert(this->PricesLoaded());
     x_assert(HasPriceFor(type));
-    int p = this->GetCurrentPrice(type) + this->priceChange[type];
+    int p = x_satadd(this->GetCurrentPrice(type), this->priceChange[type]);
     int d = this->GetCurrentDemand(type);
     if (d <= 0) d = 1;
     if (!StatisticManager::HasInstance() || (0 == StatisticManager::Instance()->GetNumSnapshots())) return p;
@@ -841,15 +842,16 @@ xString GameMaster::StateToString() const
     return s;
 }
 
-// A decimal number in int range at the start of the text (what follows
-// it is ignored, as the game has always read these texts).
+// A decimal number within the range of state values at the start of the
+// text (what follows it is ignored, as the game has always read these
+// texts).
 static bool StateInt(const xString& text)
 {
     const char* s = text.Get();
     char* end = nullptr;
     errno = 0;
     long v = strtol(s, &end, 10);
-    return end != s && errno == 0 && v >= INT32_MIN && v <= INT32_MAX;
+    return end != s && errno == 0 && v >= -GameMaster::MaxStateValue && v <= GameMaster::MaxStateValue;
 }
 
 bool GameMaster::CheckState(const xString& text, xString& reason) const

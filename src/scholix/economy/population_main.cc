@@ -165,7 +165,10 @@ void Population::UpdateTargetPopulation()
         r = float(this->numWorkplacesInTown) / float(this->numPeopleInResidences);
     }
     const float factor = (float(gameMaster->GetCurrentWage()) / float(standardWage) + r) * 0.5f;
-    int wanted = int(std::floor(double(people) * double(factor) + 0.5));
+    // A wage far above the standard one asks for more people than an int
+    // holds: the wish stops at the most a target can be.
+    const double wish = std::floor(double(people) * double(factor) + 0.5);
+    int wanted = (wish >= double(MaxTargetPeople)) ? MaxTargetPeople : int(wish);
     if (wanted < 1) wanted = 1;
 
     // Small towns may move by twice the share, and by at least two people.

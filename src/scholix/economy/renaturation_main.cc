@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  Renaturation
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "scholix/economy/renaturation.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/renaconsumer.h"
@@ -57,7 +58,7 @@ int Renaturation::Init()
     for (int i = 0; i < num; i++) {
         ReNaConsumer* consumer = static_cast<ReNaConsumer*>(registry->GetBuildingByClass(this->renaConsumerClass, i));
         x_assert(consumer);
-        this->numPointsInLevel += consumer->GetNumConsumedPoints();
+        this->numPointsInLevel = x_satadd(this->numPointsInLevel, consumer->GetNumConsumedPoints());
     }
     this->isInit = true;
     return num;
@@ -66,14 +67,14 @@ int Renaturation::Init()
 void Renaturation::AddPoints(int num)
 {
     x_assert(num > 0);
-    this->numPointsInPool += num;
+    this->numPointsInPool = x_satadd(this->numPointsInPool, num);
 }
 
 void Renaturation::TakePoints(int num)
 {
     x_assert(num > 0 && num <= this->numPointsInPool);
     this->numPointsInPool -= num;
-    this->numPointsInLevel += num;
+    this->numPointsInLevel = x_satadd(this->numPointsInLevel, num);
 }
 
 void Renaturation::RemoveLevelPoints(int num)

@@ -81,13 +81,13 @@ const Product& StatisticSnapshot::GetSoldProduct(int productType) const
 int StatisticSnapshot::GetProfit() const
 {
     const xFixedArray<int>& a = this->attributes;
-    return a[SalesRevenue] - a[Wages] - a[MaintenanceCosts] - a[LaneCosts] - a[ConstructionCosts];
+    return x_satclamp((int64_t)a[SalesRevenue] - a[Wages] - a[MaintenanceCosts] - a[LaneCosts] - a[ConstructionCosts]);
 }
 
 int StatisticSnapshot::GetOperatingResult() const
 {
     const xFixedArray<int>& a = this->attributes;
-    return a[SalesRevenue] - a[MaintenanceCosts] - a[Wages];
+    return x_satclamp((int64_t)a[SalesRevenue] - a[MaintenanceCosts] - a[Wages]);
 }
 
 //------------------------------------------------------------------------------

@@ -32,6 +32,10 @@
 #include <deque>
 
 static const int kMaxYear = 1000000;
+// The latest clock a line may set, in seconds: a billion seconds are over
+// thirty years of play, and a double clock still moves by a millisecond
+// frame there (at 1e30 a frame's step is lost and the game stands still).
+static const double kMaxClock = 1e9;
 
 static GameState* Self(void* o)
 {
@@ -133,7 +137,7 @@ static void n_settime(void* o, xCmd* cmd)
     int month = cmd->In()->GetI();
     int day = cmd->In()->GetI();
     GameTime* gt = Need(cmd, Self(o)->FindTime(), "game time");
-    if (!gt || !x_cmdrange(cmd, clock, 0.0, FLT_MAX, "clock") ||
+    if (!gt || !x_cmdrange(cmd, clock, 0.0, kMaxClock, "clock") ||
         !x_cmdrange(cmd, dayStart, 0.0, clock, "day start") || !x_cmdrange(cmd, year, 0, kMaxYear, "year") ||
         !x_cmdrange(cmd, month, 1, 12, "month") || !x_cmdrange(cmd, day, 1, 28, "day")) {
         return;
@@ -169,7 +173,7 @@ static void n_setyearofscorefreeze(void* o, xCmd* cmd)
 {
     int v = cmd->In()->GetI();
     GameScore* score = Need(cmd, Self(o)->FindScore(), "score");
-    if (score) score->SetYearOfScoreFreeze(v);
+    if (score && x_cmdrange(cmd, v, 0, kMaxYear, "year of the score freeze")) score->SetYearOfScoreFreeze(v);
 }
 
 static void n_setlevel(void* o, xCmd* cmd)
@@ -190,7 +194,7 @@ static void SetWage(void* o, xCmd* cmd, void (GameMaster::*set)(int))
 {
     int v = cmd->In()->GetI();
     GameMaster* gm = Need(cmd, Self(o)->FindGameMaster(), "game master");
-    if (!gm || !x_cmdrange(cmd, v, 0, INT32_MAX, "wage")) return;
+    if (!gm || !x_cmdrange(cmd, v, 0, GameMaster::MaxWage, "wage")) return;
     (gm->*set)(v);
 }
 
@@ -223,6 +227,7 @@ static void n_setpopulation(void*, xCmd* cmd)
     const int days = cmd->In()->GetI();
     Population* population = Need(cmd, Population::HasInstance() ? Population::Instance() : nullptr, "population");
     if (!population ||
+        !x_cmdrange(cmd, target, -Population::MaxTargetPeople, Population::MaxTargetPeople, "target population") ||
         !x_cmdrange(cmd, days, 0, population->GetUpdateDays() - 1, "days since the population update")) {
         return;
     }

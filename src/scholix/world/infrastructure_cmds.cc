@@ -25,6 +25,8 @@
 // Goods are stocked up to twice a need, and that must fit.
 static const int kMaxQuantity = INT32_MAX / 2;
 static const int kMaxYear = 1000000;
+// The latest game clock a line may name (as the game state's clock line).
+static const double kMaxClock = 1e9;
 
 static Infrastructure* Self(void* o)
 {
@@ -74,7 +76,19 @@ static bool StateArg(xCmd* cmd, const char* state, double time)
         cmd->Fail("unknown state '%s'", state);
         return false;
     }
-    return x_cmdrange(cmd, time, 0.0, DBL_MAX, "state start time");
+    return x_cmdrange(cmd, time, 0.0, kMaxClock, "state start time");
+}
+
+// One of the four directions a structure faces.
+static bool OrientationArg(xCmd* cmd, const char* orientation)
+{
+    if (!x_cmdtext(cmd, orientation, "orientation")) return false;
+    static const char* const names[] = {"north", "east", "south", "west"};
+    for (const char* n : names) {
+        if (0 == strcmp(n, orientation)) return true;
+    }
+    cmd->Fail("unknown orientation '%s' (north, east, south or west)", orientation);
+    return false;
 }
 
 // A plain object name that no structure of the node has yet.
@@ -127,7 +141,7 @@ static bool DateArg(xCmd* cmd, GameTimeStamp& date)
     int year = cmd->In()->GetI();
     int month = cmd->In()->GetI();
     int day = cmd->In()->GetI();
-    if (!x_cmdrange(cmd, t, 0.0, DBL_MAX, "start time") || !x_cmdrange(cmd, year, 0, kMaxYear, "year") ||
+    if (!x_cmdrange(cmd, t, 0.0, kMaxClock, "start time") || !x_cmdrange(cmd, year, 0, kMaxYear, "year") ||
         !x_cmdrange(cmd, month, 0, 12, "month") || !x_cmdrange(cmd, day, 0, GameTimeStamp::DaysPerMonth, "day")) {
         return false;
     }
@@ -182,7 +196,7 @@ static void n_makebuilding(void* o, xCmd* cmd)
     int x1 = cmd->In()->GetI();
     Infrastructure* self = Self(o);
     if (!WithTerrain(cmd, self) || !TemplateOf(cmd, self, type, "building")) return;
-    if (!NewName(cmd, self->GetBuildings(), name, "building name") || !x_cmdtext(cmd, orientation, "orientation")) {
+    if (!NewName(cmd, self->GetBuildings(), name, "building name") || !OrientationArg(cmd, orientation)) {
         return;
     }
     if (!StateArg(cmd, state, time) || !FreeArea(cmd, self, z0, x0, z1, x1)) return;
@@ -255,7 +269,7 @@ static void n_makebridge(void* o, xCmd* cmd)
     Structure* t = nullptr;
     if (!WithTerrain(cmd, self) || !TemplateOf(cmd, self, type, "bridge", &t)) return;
     if (!NewName(cmd, self->GetBridges(), name, "bridge name") || !x_cmdtext(cmd, bridgeType, "bridge type") ||
-        !x_cmdtext(cmd, orientation, "orientation")) {
+        !OrientationArg(cmd, orientation)) {
         return;
     }
     if ((0 != strcmp(bridgeType, "Street")) && (0 != strcmp(bridgeType, "Track"))) {
@@ -264,10 +278,8 @@ static void n_makebridge(void* o, xCmd* cmd)
     }
     if (!StateArg(cmd, state, time) || !FreeArea(cmd, self, z0, x0, z1, x1)) return;
     // The bridge runs along the rows when it faces south, else along the
-    // columns (any other orientation name reads as south).
-    const bool alongRows = (0 == strcmp(orientation, "south")) ||
-                           ((0 != strcmp(orientation, "north")) && (0 != strcmp(orientation, "east")) &&
-                            (0 != strcmp(orientation, "west")));
+    // columns.
+    const bool alongRows = (0 == strcmp(orientation, "south"));
     const int length = alongRows ? (z1 - z0 + 1) : (x1 - x0 + 1);
     if (!PiecesSpan(self, static_cast<Bridge*>(t), length)) {
         cmd->Fail("the pieces of bridge template '%s' can't span %d tiles", type, length);
@@ -290,6 +302,11 @@ static void n_setbuildingworkersneeded(void* o, xCmd* cmd)
         cmd->Fail("building '%s' employs no workers", name);
         return;
     }
+    // The population counts a building's workers against its need.
+    if (v < b->CountWorkers()) {
+        cmd->Fail("building '%s' employs %d workers, more than %d", name, b->CountWorkers(), v);
+        return;
+    }
     Self(o)->SetBuildingWorkersNeeded(xString(name), v);
 }
 
@@ -304,6 +321,11 @@ static void n_setbuildingstockin(void* o, xCmd* cmd)
     if (type < 0 || !x_cmdrange(cmd, quantity, 0, kMaxQuantity, "quantity")) return;
     if (!b->HasIncomingProduct(type)) {
         cmd->Fail("building '%s' takes no '%s'", name, key);
+        return;
+    }
+    // Workers above the need are people the population cannot count.
+    if (0 == type && quantity > b->CountWorkersNeeded()) {
+        cmd->Fail("building '%s' needs %d workers, not %d", name, b->CountWorkersNeeded(), quantity);
         return;
     }
     Self(o)->SetBuildingStockIn(xString(name), xString(key), quantity);

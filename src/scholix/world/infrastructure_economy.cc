@@ -4,6 +4,7 @@
 //  of phases over fixed groups of buildings; once per year the economy's
 //  messages; every frame the tools and the structures' timers.
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "scholix/world/infrastructure.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/tools/structurebuilder.h"
@@ -485,9 +486,9 @@ void Infrastructure::PayWages()
     const xArray<Building*>& buildings = this->ActiveBuildings();
     for (int i = 0; i < buildings.Size(); i++) {
         if (!buildings[i]->Operating()) continue;
-        const int amount = wage * buildings[i]->CountWorkers();
+        const int amount = x_satmul(wage, buildings[i]->CountWorkers());
         score->SubtractMoney(amount);
-        sum += amount;
+        sum = x_satadd(sum, amount);
     }
     gm->SetLastPayedWage(wage);
     this->refStatistic->AddWages(sum);

@@ -1,0 +1,34 @@
+#ifndef SCHOLIX_SATURATE_H
+#define SCHOLIX_SATURATE_H
+//------------------------------------------------------------------------------
+//  Integer sums and products of the economy that stop at the ends of the
+//  int range. Money, wages, stocks and points may come from a saved game
+//  at any value its lines accept; a sum past the range must stay at the
+//  end a player would expect, not wrap to the other sign.
+//------------------------------------------------------------------------------
+#include <cstdint>
+
+inline int x_satclamp(int64_t v)
+{
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return (int)v;
+}
+
+inline int x_satadd(int a, int b)
+{
+    return x_satclamp((int64_t)a + (int64_t)b);
+}
+
+inline int x_satsub(int a, int b)
+{
+    return x_satclamp((int64_t)a - (int64_t)b);
+}
+
+// Both factors are ints, so their product fits in 64 bits.
+inline int x_satmul(int a, int b)
+{
+    return x_satclamp((int64_t)a * (int64_t)b);
+}
+
+#endif
