@@ -16,9 +16,13 @@
 //  from the frame's window mouse events and runs the windows' per-frame
 //  work.
 //
-//  This version keeps that state; routing clicks and keys into the
-//  windows, drawing them, skins and fonts come with the GUI toolkit. The
-//  tooltip is kept as this frame's text and colour.
+//  Trigger routes the frame's mouse and key events of the window mouse and
+//  the keyboard into the root window (and the drag box), consumed or not.
+//
+//  Without a graphics server the GUI is headless: Open makes no fonts,
+//  and nothing is drawn, while windows, events, window logic and input
+//  routing work as with one. The tooltip is kept as this frame's text and
+//  colour.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
@@ -28,6 +32,7 @@
 #include "util/xarray.h"
 
 struct xGuiEvent;
+class xInputEvent;
 
 class xGuiServer : public xRoot {
 public:
@@ -48,11 +53,31 @@ public:
     void Close();
     bool IsOpen() const { return this->isOpen; }
 
+    // Creates a font resource of the graphics server under `fontName`
+    // (nothing headless); widgets find it by name.
+    void AddSystemFont(const char* fontName, const char* typeFace, int height, bool bold, bool italic,
+                       bool underline);
+    void AddCustomFont(const char* fontName, const char* fontFile, const char* typeFace, int height, bool bold,
+                       bool italic, bool underline);
+
+    // Runs a script command string with `who` as working object; false,
+    // doing nothing, for an empty string. The script's result is dropped.
+    bool RunCommand(xGuiWidget* who, const char* command);
+    // Moves the rectangle, keeping its size, into 0..1 on both axes.
+    static void MoveRectIntoScreen(xGuiRect& rect);
+    // One pixel of the reference display in screen units.
+    vector2 GetPixelSize() const;
+    // The drag box gets mouse input after the root window and is drawn over
+    // everything; null clears it.
+    void SetDragBox(xGuiWidget* dragBox);
+    xGuiWidget* GetDragBox() const { return this->refDragBox.get_unsafe(); }
+    xGuiWindow* GetSystemRootWindow() const { return this->refSystemRootWindow.get_unsafe(); }
+
     void SetRootPath(const char* path);
     const char* GetRootPath() const;
     // The window child of the GUI root of that name becomes the root window
     // (shown when it was hidden); null clears it. A name that names no such
-    // child is fatal; script callers check with FindRootWindow first.
+    // child is logged and the root window stays.
     void SetRootWindow(const char* name);
     xGuiWindow* FindRootWindow(const char* name);
     // The current root window's name, or null.
@@ -107,11 +132,17 @@ private:
     static xGuiServer* Singleton;
 
     xRoot* WindowParent();
+    void RunProc(const char* name);
+    void Route(const xInputEvent& e);
     xClass* WindowClassOf(const char* className);
 
     xAutoRef<xRoot> refGui;
     xAutoRef<xRoot> refInputServer;
+    xAutoRef<xRoot> refScriptServer;
     xRef<xGuiWindow> refRootWindow;
+    xRef<xRoot> refSkins;
+    xRef<xGuiWidget> refDragBox;
+    xRef<xGuiWindow> refSystemRootWindow;
     int uniqueId;
     bool isOpen;
     vector2 curMousePos;

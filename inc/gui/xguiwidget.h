@@ -11,10 +11,17 @@
 //  A widget is shown by calling OnShow and then setting the shown flag
 //  (Show), so inside OnShow it still reads as hidden; hiding likewise.
 //
-//  This version keeps the rectangle, the shown, enabled, focus and
-//  background flags, blinking, the four brush names and the sizes layouts
-//  read, and runs the per-frame work; drawing, input routing, tooltips and
-//  the command strings come with the GUI toolkit.
+//  Input reaches the enabled children in child order; a widget posts its
+//  GUI event before it passes the input on, except the left press, which
+//  the children are offered first (front-most first), so ButtonDown events
+//  arrive innermost first. Script command strings run on show, hide, every
+//  frame, a left press inside and the widget's action, with the widget as
+//  working object.
+//
+//  A script command or listener run from a child walk may release children
+//  (a button whose command deletes its own window): the walks hold
+//  references on the current child and the next one, and a next child
+//  released during the call ends the walk.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "mathlib/vector2.h"
@@ -37,26 +44,52 @@ public:
     xGuiWidget();
     virtual ~xGuiWidget();
 
-    virtual void SetRect(const xGuiRect& r) { this->rect = r; }
-    const xGuiRect& GetRect() const { return this->rect; }
-    // The rectangle plus the origins of every ancestor up to the first that
-    // is not a widget.
-    xGuiRect GetScreenSpaceRect() const;
-    // Whether a screen position lies in the shown widget, borders
-    // included.
-    virtual bool Inside(const vector2& pos) const;
-
-    // OnShow of every child whose shown flag is set.
+    // Hidden: false; else the children's Render, first to last.
+    virtual bool Render();
+    virtual bool OnMouseMoved(const vector2& pos);
+    // A left press: offered to the enabled children front-most first (the
+    // first that takes it stops the offer); inside the widget it posts
+    // ButtonDown, runs the button-down command and calls OnDoubleClick when
+    // the previous press lies 0 < dt < 0.2 s of GUI time back. Returns
+    // whether a child took it.
+    virtual bool OnButtonDown(const vector2& pos);
+    virtual bool OnButtonUp(const vector2& pos);
+    virtual bool OnRButtonDown(const vector2& pos);
+    virtual bool OnRButtonUp(const vector2& pos);
+    virtual void OnDoubleClick(const vector2& pos);
+    virtual void OnChar(uchar character);
+    virtual bool OnKeyDown(int keyCode);
+    virtual bool OnKeyUp(int keyCode);
+    // Runs the show command, posts Show, then OnShow of every child whose
+    // shown flag is set.
     virtual void OnShow();
-    // OnHide of every child whose shown flag is set.
+    // Runs the hide command, then OnHide of every child whose shown flag is
+    // set.
     virtual void OnHide();
-    // Once per frame while shown: ends a blinking that ran its time, then
-    // the children's OnFrame.
+    // Once per frame while shown: the tooltip's hover time, ends a blinking
+    // that ran its time, the frame command, then the children's OnFrame.
     virtual void OnFrame();
+    // Runs the command, posts Action.
+    virtual void OnAction();
+    virtual void OnEnable();
+    virtual void OnDisable();
+    virtual void SetRect(const xGuiRect& r) { this->rect = r; }
     // A GUI event of any widget; listeners override it.
     virtual void OnEvent(const xGuiEvent& event);
     virtual void OnObtainFocus();
     virtual void OnLoseFocus();
+    // Whether a screen position lies in the shown widget, less the border
+    // on each side, bounds included.
+    virtual bool Inside(const vector2& pos) const;
+    // A rectangle of this widget's space moved by the origins of this
+    // widget and of every ancestor that is a widget.
+    virtual xGuiRect LocalToScreenRect(const xGuiRect& r) const;
+    // The rectangle plus the origins of every ancestor up to the first that
+    // is not a widget.
+    virtual xGuiRect GetScreenSpaceRect() const;
+    const xGuiRect& GetRect() const { return this->rect; }
+    void SetBorder(const vector2& b) { this->border = b; }
+    const vector2& GetBorder() const { return this->border; }
 
     void Show()
     {
@@ -69,14 +102,40 @@ public:
         this->shown = false;
     }
     bool IsShown() const { return this->shown; }
-    void Enable() { this->enabled = true; }
-    void Disable() { this->enabled = false; }
+    void Enable()
+    {
+        this->enabled = true;
+        this->OnEnable();
+    }
+    void Disable()
+    {
+        this->enabled = false;
+        this->OnDisable();
+    }
     bool IsEnabled() const { return this->enabled; }
     bool HasFocus() const { return this->hasFocus; }
     // A background window stays behind its siblings, takes no focus and
     // does not count for the GUI server's mouse-over test.
     void SetBackground(bool b) { this->background = b; }
     bool IsBackground() const { return this->background; }
+
+    void SetSticky(bool b) { this->sticky = b; }
+    bool IsSticky() const { return this->sticky; }
+
+    void SetCommand(const char* cmd);
+    const char* GetCommand() const { return this->command.Get(); }
+    void SetShowCommand(const char* cmd);
+    const char* GetShowCommand() const { return this->showCommand.Get(); }
+    void SetHideCommand(const char* cmd);
+    const char* GetHideCommand() const { return this->hideCommand.Get(); }
+    void SetFrameCommand(const char* cmd);
+    const char* GetFrameCommand() const { return this->frameCommand.Get(); }
+    void SetButtonDownCommand(const char* cmd);
+    const char* GetButtonDownCommand() const { return this->buttonDownCommand.Get(); }
+    // Shown by the GUI server once the mouse rested inside for its tooltip
+    // delay (time-server time); empty means none.
+    void SetTooltip(const char* text);
+    const char* GetTooltip() const { return this->tooltip.Get(); }
 
     // Lets the widget blink for `seconds` of GUI time (0: until switched
     // off).
@@ -103,8 +162,18 @@ public:
     xGuiWidget* GetOwnerWindow();
 
 protected:
+    // Calls f on every child widget, first to last (or last to first),
+    // until f returns true; returns whether one did. See the class comment
+    // for why references are held.
+    template <class F> bool WalkChildren(bool backwards, F f);
+    // Posts a GUI event about this widget when there is a GUI server.
+    void Post(int type);
+    // Runs a command string with this widget as working object.
+    void RunCmd(const xString& cmd);
+
     // The children that are widgets, in child order.
     static xGuiWidget* FirstWidget(xRoot* first);
+    static xGuiWidget* LastWidget(xRoot* last);
     static bool IsWidget(const xRoot* o);
     static bool IsWindow(const xRoot* o);
 
@@ -112,6 +181,17 @@ protected:
     bool shown;
 
 private:
+    xString command;
+    xString showCommand;
+    xString hideCommand;
+    xString frameCommand;
+    xString buttonDownCommand;
+    xString tooltip;
+    double lastButtonDownTime;
+    double toolTipHoverStart;
+    bool sticky;
+    bool toolTipHover;
+    vector2 border;
     xGuiRect rect;
     bool enabled;
     bool hasFocus;
@@ -126,5 +206,29 @@ private:
     xString highlightBrush;
     xString disabledBrush;
 };
+
+template <class F> bool xGuiWidget::WalkChildren(bool backwards, F f)
+{
+    xGuiWidget* c = backwards ? LastWidget(this->GetTail()) : FirstWidget(this->GetHead());
+    if (c) c->AddRef();
+    while (c) {
+        xGuiWidget* next = backwards ? LastWidget(c->GetPred()) : FirstWidget(c->GetSucc());
+        int nextRefs = 0;
+        if (next) {
+            next->AddRef();
+            nextRefs = next->GetRefCount();
+        }
+        const bool stop = f(c);
+        c->Release();
+        if (next && (stop || (next->GetRefCount() < nextRefs))) {
+            // Released during the call: it is no longer part of the walk.
+            next->Release();
+            return stop;
+        }
+        if (stop) return true;
+        c = next;
+    }
+    return false;
+}
 
 #endif

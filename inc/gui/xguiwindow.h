@@ -7,6 +7,13 @@
 //  (time-server time); once it ran, OnFrame marks the window dismissed,
 //  and the GUI server's next Trigger hides and releases it. A modal
 //  top-most window swallows presses outside it.
+//
+//  Keys, releases and right presses go to the top-most child window; a
+//  press on a window behind brings it to the front first. An Escape key
+//  nobody handled runs the escape command of the deepest window that has
+//  one. A window draws with the skin's active colour while focused (or as
+//  the root window), else the inactive one (white without a skin), and
+//  fades in after it is shown and out after Close.
 //------------------------------------------------------------------------------
 #include "gui/xguiwidget.h"
 #include "mathlib/vector.h"
@@ -16,6 +23,17 @@ public:
     xGuiWindow();
     virtual ~xGuiWindow();
 
+    // The input server's key code of the Escape key.
+    enum { EscapeKey = 12 };
+
+    virtual bool Render();
+    virtual bool OnButtonDown(const vector2& pos);
+    virtual bool OnButtonUp(const vector2& pos);
+    virtual bool OnRButtonDown(const vector2& pos);
+    virtual bool OnRButtonUp(const vector2& pos);
+    virtual void OnChar(uchar character);
+    virtual bool OnKeyDown(int keyCode);
+    virtual bool OnKeyUp(int keyCode);
     virtual void OnShow();
     virtual void OnFrame();
     // Moves a child window to the end of the child list (in front) and
@@ -35,6 +53,13 @@ public:
     void SetEscapeCommand(const char* cmd);
     const char* GetEscapeCommand() const { return this->escapeCommand.Get(); }
     bool IsFadeInPending() const { return this->fadeInPending; }
+    void SetFadeTimes(double in, double out)
+    {
+        this->fadeInTime = in;
+        this->fadeOutTime = out;
+    }
+    // The colour of the last Render, fade included.
+    const vector4& GetWindowColor() const { return this->windowColor; }
 
 protected:
     // Marks the window closing as of `when`: a close time of 0 lets the
@@ -54,7 +79,9 @@ private:
     bool dismissed;
     bool closing;
     bool fadeInPending;
+    double openTime;
     double closeTime;
+    vector4 windowColor;
 };
 
 #endif

@@ -46,7 +46,7 @@ ScholixServer* x_headlessstartup(xKernelServer* ks)
     // procedures that exist; scripts that run later may define their own.
     xScriptServer* ss = static_cast<xScriptServer*>(script);
     xString result;
-    if (!ss->Run("proc OnGameOpen {} {}; proc OnGameClose {} {}", result)) {
+    if (!ss->Run("proc OnGameOpen {} {}; proc OnGameClose {} {}; proc OnGuiServerOpen {} {}; proc OnGuiServerClose {} {}", result)) {
         x_error("x_headlessstartup(): the game's callbacks can't be defined: %s\n", result.Get());
     }
     return app;

@@ -40,6 +40,54 @@ static void n_getrootwindow(void* o, xCmd* cmd)
     cmd->Out()->SetS(name ? name : "");
 }
 
+static void n_addsystemfont(void* o, xCmd* cmd)
+{
+    const char* fontName = cmd->In()->GetS();
+    const char* typeFace = cmd->In()->GetS();
+    int height = cmd->In()->GetI();
+    bool bold = cmd->In()->GetB();
+    bool italic = cmd->In()->GetB();
+    bool underline = cmd->In()->GetB();
+    if (!x_cmdnonempty(cmd, fontName, "font name") || !x_cmdnonempty(cmd, typeFace, "type face")) return;
+    if (!x_cmdrange(cmd, height, 1, 512, "font height")) return;
+    Self(o)->AddSystemFont(fontName, typeFace, height, bold, italic, underline);
+}
+
+static void n_addcustomfont(void* o, xCmd* cmd)
+{
+    const char* fontName = cmd->In()->GetS();
+    const char* fontFile = cmd->In()->GetS();
+    const char* typeFace = cmd->In()->GetS();
+    int height = cmd->In()->GetI();
+    bool bold = cmd->In()->GetB();
+    bool italic = cmd->In()->GetB();
+    bool underline = cmd->In()->GetB();
+    if (!x_cmdnonempty(cmd, fontName, "font name") || !x_cmdnonempty(cmd, fontFile, "font file") ||
+        !x_cmdnonempty(cmd, typeFace, "type face")) {
+        return;
+    }
+    if (!x_cmdrange(cmd, height, 1, 512, "font height")) return;
+    Self(o)->AddCustomFont(fontName, fontFile, typeFace, height, bold, italic, underline);
+}
+
+static void n_setdragbox(void* o, xCmd* cmd)
+{
+    xRoot* obj = static_cast<xRoot*>(cmd->In()->GetO());
+    if (obj) {
+        xClass* cl = xKernelServer::Instance()->FindClass("xguidragbox");
+        if (!cl || !obj->IsA(cl)) {
+            cmd->Fail("'%s' is no drag box", obj->GetName());
+            return;
+        }
+    }
+    Self(o)->SetDragBox(static_cast<xGuiWidget*>(obj));
+}
+
+static void n_getdragbox(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetO(Self(o)->GetDragBox());
+}
+
 static void n_ismouseovergui(void* o, xCmd* cmd)
 {
     cmd->Out()->SetB(Self(o)->IsMouseOverGui());
@@ -71,7 +119,11 @@ void xGuiServer_initcmds(xClass* cl)
     cl->AddCmd("s_getrootpath_v", 'GRTP', n_getrootpath);
     cl->AddCmd("v_setrootwindow_s", 'SRTW', n_setrootwindow);
     cl->AddCmd("s_getrootwindow_v", 'GRTW', n_getrootwindow);
+    cl->AddCmd("v_addsystemfont_ssibbb", 'ADSF', n_addsystemfont);
+    cl->AddCmd("v_addcustomfont_sssibbb", 'ADCF', n_addcustomfont);
     cl->AddCmd("b_ismouseovergui_v", 'IMOG', n_ismouseovergui);
     cl->AddCmd("o_newwindow_sb", 'NEWW', n_newwindow);
+    cl->AddCmd("v_setdragbox_o", 'SDGB', n_setdragbox);
+    cl->AddCmd("o_getdragbox_v", 'GDGB', n_getdragbox);
     cl->EndCmds();
 }

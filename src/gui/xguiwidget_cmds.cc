@@ -13,8 +13,14 @@ static xGuiWidget* Self(void* o)
     return static_cast<xGuiWidget*>(static_cast<xRoot*>(o));
 }
 
-static void n_show(void* o, xCmd*)
+static void n_show(void* o, xCmd* cmd)
 {
+    // Showing runs OnShow, which composite widgets expect to run once per
+    // hidden spell (they build their parts there).
+    if (Self(o)->IsShown()) {
+        cmd->Fail("the widget is already shown");
+        return;
+    }
     Self(o)->Show();
 }
 
@@ -41,6 +47,74 @@ static void n_disable(void* o, xCmd*)
 static void n_isenabled(void* o, xCmd* cmd)
 {
     cmd->Out()->SetB(Self(o)->IsEnabled());
+}
+
+typedef void (xGuiWidget::*TextSetter)(const char*);
+
+static void SetText(void* o, xCmd* cmd, TextSetter set, const char* what)
+{
+    const char* text = cmd->In()->GetS();
+    if (x_cmdtext(cmd, text, what)) (Self(o)->*set)(text);
+}
+
+static void n_setcommand(void* o, xCmd* cmd)
+{
+    SetText(o, cmd, &xGuiWidget::SetCommand, "command");
+}
+
+static void n_getcommand(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetCommand());
+}
+
+static void n_setshowcommand(void* o, xCmd* cmd)
+{
+    SetText(o, cmd, &xGuiWidget::SetShowCommand, "show command");
+}
+
+static void n_getshowcommand(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetShowCommand());
+}
+
+static void n_sethidecommand(void* o, xCmd* cmd)
+{
+    SetText(o, cmd, &xGuiWidget::SetHideCommand, "hide command");
+}
+
+static void n_gethidecommand(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetHideCommand());
+}
+
+static void n_setframecommand(void* o, xCmd* cmd)
+{
+    SetText(o, cmd, &xGuiWidget::SetFrameCommand, "frame command");
+}
+
+static void n_getframecommand(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetFrameCommand());
+}
+
+static void n_setbuttondowncommand(void* o, xCmd* cmd)
+{
+    SetText(o, cmd, &xGuiWidget::SetButtonDownCommand, "button-down command");
+}
+
+static void n_getbuttondowncommand(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetButtonDownCommand());
+}
+
+static void n_settooltip(void* o, xCmd* cmd)
+{
+    SetText(o, cmd, &xGuiWidget::SetTooltip, "tooltip");
+}
+
+static void n_gettooltip(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetS(Self(o)->GetTooltip());
 }
 
 static void n_setrect(void* o, xCmd* cmd)
@@ -140,8 +214,20 @@ void xGuiWidget_initcmds(xClass* cl)
     cl->AddCmd("v_enable_v", 'ENAB', n_enable);
     cl->AddCmd("v_disable_v", 'DISB', n_disable);
     cl->AddCmd("b_isenabled_v", 'ISEB', n_isenabled);
+    cl->AddCmd("v_setcommand_s", 'STCM', n_setcommand);
+    cl->AddCmd("s_getcommand_v", 'GTCM', n_getcommand);
+    cl->AddCmd("v_setshowcommand_s", 'SSHC', n_setshowcommand);
+    cl->AddCmd("s_getshowcommand_v", 'GSHC', n_getshowcommand);
+    cl->AddCmd("v_sethidecommand_s", 'SHDC', n_sethidecommand);
+    cl->AddCmd("s_gethidecommand_v", 'GHDC', n_gethidecommand);
+    cl->AddCmd("v_setframecommand_s", 'SFRC', n_setframecommand);
+    cl->AddCmd("s_getframecommand_v", 'GFRC', n_getframecommand);
+    cl->AddCmd("v_setbuttondowncommand_s", 'SBDC', n_setbuttondowncommand);
+    cl->AddCmd("s_getbuttondowncommand_v", 'GBDC', n_getbuttondowncommand);
     cl->AddCmd("v_setrect_ffff", 'STPS', n_setrect);
     cl->AddCmd("ffff_getrect_v", 'GTPS', n_getrect);
+    cl->AddCmd("v_settooltip_s", 'STTP', n_settooltip);
+    cl->AddCmd("s_gettooltip_v", 'GTTP', n_gettooltip);
     cl->AddCmd("v_setblinking_bf", 'SBLK', n_setblinking);
     cl->AddCmd("b_getblinking_v", 'GBLK', n_getblinking);
     cl->AddCmd("v_setdefaultbrush_s", 'SDFB', n_setdefaultbrush);

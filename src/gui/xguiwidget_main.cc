@@ -5,11 +5,17 @@
 #include "gui/xguievent.h"
 #include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xtimeserver.h"
 
 X_IMPLEMENT_CLASS(xGuiWidget, "xroot");
 
 xGuiWidget::xGuiWidget()
     : shown(true),
+      lastButtonDownTime(0.0),
+      toolTipHoverStart(0.0),
+      sticky(false),
+      toolTipHover(false),
+      border(0.0f, 0.0f),
       rect(0.0f, 0.0f, 1.0f, 1.0f),
       enabled(true),
       hasFocus(false),
@@ -44,6 +50,37 @@ xGuiWidget* xGuiWidget::FirstWidget(xRoot* first)
     return nullptr;
 }
 
+xGuiWidget* xGuiWidget::LastWidget(xRoot* last)
+{
+    for (xRoot* c = last; c; c = c->GetPred()) {
+        if (IsWidget(c)) return static_cast<xGuiWidget*>(c);
+    }
+    return nullptr;
+}
+
+void xGuiWidget::Post(int type)
+{
+    if (xGuiServer::HasInstance()) xGuiServer::Instance()->PutEvent(xGuiEvent(this, (xGuiEvent::Type)type));
+}
+
+void xGuiWidget::RunCmd(const xString& cmd)
+{
+    if (!cmd.IsEmpty() && xGuiServer::HasInstance()) xGuiServer::Instance()->RunCommand(this, cmd.Get());
+}
+
+xGuiRect xGuiWidget::LocalToScreenRect(const xGuiRect& local) const
+{
+    xGuiRect r = local;
+    for (const xRoot* p = this; p && IsWidget(p); p = p->GetParent()) {
+        const xGuiRect& pr = static_cast<const xGuiWidget*>(p)->GetRect();
+        r.left += pr.left;
+        r.right += pr.left;
+        r.top += pr.top;
+        r.bottom += pr.top;
+    }
+    return r;
+}
+
 xGuiRect xGuiWidget::GetScreenSpaceRect() const
 {
     xGuiRect r = this->rect;
@@ -61,36 +98,178 @@ bool xGuiWidget::Inside(const vector2& pos) const
 {
     if (!this->shown) return false;
     xGuiRect r = this->GetScreenSpaceRect();
-    return (r.left <= pos.x) && (pos.x <= r.right) && (r.top <= pos.y) && (pos.y <= r.bottom);
+    return (r.left + this->border.x <= pos.x) && (pos.x <= r.right - this->border.x) &&
+           (r.top + this->border.y <= pos.y) && (pos.y <= r.bottom - this->border.y);
+}
+
+bool xGuiWidget::Render()
+{
+    if (!this->shown) return false;
+    this->WalkChildren(false, [](xGuiWidget* c) {
+        c->Render();
+        return false;
+    });
+    return true;
+}
+
+bool xGuiWidget::OnMouseMoved(const vector2& pos)
+{
+    if (!this->shown) return false;
+    this->WalkChildren(false, [&](xGuiWidget* c) {
+        if (c->IsEnabled()) c->OnMouseMoved(pos);
+        return false;
+    });
+    return true;
+}
+
+bool xGuiWidget::OnButtonDown(const vector2& pos)
+{
+    if (!this->shown) return false;
+    const bool taken = this->WalkChildren(true, [&](xGuiWidget* c) { return c->IsEnabled() && c->OnButtonDown(pos); });
+    if (!this->Inside(pos)) return taken;
+    this->Post(xGuiEvent::ButtonDown);
+    this->RunCmd(this->buttonDownCommand);
+    const double t = xGuiServer::HasInstance() ? xGuiServer::Instance()->GetTime() : 0.0;
+    const double dt = t - this->lastButtonDownTime;
+    if ((dt > 0.0) && (dt < 0.2)) this->OnDoubleClick(pos);
+    this->lastButtonDownTime = t;
+    return taken;
+}
+
+bool xGuiWidget::OnButtonUp(const vector2& pos)
+{
+    if (!this->shown) return false;
+    this->Post(xGuiEvent::ButtonUp);
+    this->WalkChildren(false, [&](xGuiWidget* c) {
+        if (c->IsEnabled()) c->OnButtonUp(pos);
+        return false;
+    });
+    return false;
+}
+
+bool xGuiWidget::OnRButtonDown(const vector2& pos)
+{
+    if (!this->shown) return false;
+    this->Post(xGuiEvent::RButtonDown);
+    bool any = false;
+    this->WalkChildren(false, [&](xGuiWidget* c) {
+        if (c->IsEnabled() && c->OnRButtonDown(pos)) any = true;
+        return false;
+    });
+    return any;
+}
+
+bool xGuiWidget::OnRButtonUp(const vector2& pos)
+{
+    if (!this->shown) return false;
+    this->Post(xGuiEvent::RButtonUp);
+    this->WalkChildren(false, [&](xGuiWidget* c) {
+        if (c->IsEnabled()) c->OnRButtonUp(pos);
+        return false;
+    });
+    return false;
+}
+
+void xGuiWidget::OnDoubleClick(const vector2&)
+{
+    if (this->shown) this->Post(xGuiEvent::DoubleClick);
+}
+
+void xGuiWidget::OnChar(uchar character)
+{
+    if (!this->shown) return;
+    this->Post(xGuiEvent::Char);
+    this->WalkChildren(false, [&](xGuiWidget* c) {
+        if (c->IsEnabled()) c->OnChar(character);
+        return false;
+    });
+}
+
+bool xGuiWidget::OnKeyDown(int keyCode)
+{
+    if (!this->shown) return false;
+    this->Post(xGuiEvent::KeyDown);
+    bool any = false;
+    this->WalkChildren(false, [&](xGuiWidget* c) {
+        if (c->IsEnabled() && c->OnKeyDown(keyCode)) any = true;
+        return false;
+    });
+    return any;
+}
+
+bool xGuiWidget::OnKeyUp(int keyCode)
+{
+    if (!this->shown) return false;
+    this->Post(xGuiEvent::KeyUp);
+    this->WalkChildren(false, [&](xGuiWidget* c) {
+        if (c->IsEnabled()) c->OnKeyUp(keyCode);
+        return false;
+    });
+    return false;
 }
 
 void xGuiWidget::OnShow()
 {
-    if (xGuiServer::HasInstance()) xGuiServer::Instance()->PutEvent(xGuiEvent(this, xGuiEvent::Show));
-    for (xGuiWidget* c = FirstWidget(this->GetHead()); c; c = FirstWidget(c->GetSucc())) {
+    this->RunCmd(this->showCommand);
+    this->Post(xGuiEvent::Show);
+    this->WalkChildren(false, [](xGuiWidget* c) {
         if (c->IsShown()) c->OnShow();
-    }
+        return false;
+    });
 }
 
 void xGuiWidget::OnHide()
 {
-    for (xGuiWidget* c = FirstWidget(this->GetHead()); c; c = FirstWidget(c->GetSucc())) {
+    this->RunCmd(this->hideCommand);
+    this->WalkChildren(false, [](xGuiWidget* c) {
         if (c->IsShown()) c->OnHide();
-    }
+        return false;
+    });
 }
 
 void xGuiWidget::OnFrame()
 {
     if (!this->shown) return;
-    if (this->blinking && (this->blinkDuration > 0.0) && xGuiServer::HasInstance() &&
-        (xGuiServer::Instance()->GetTime() >= this->blinkStarted + this->blinkDuration)) {
-        this->SetBlinking(false, 0.0);
+    if (xGuiServer::HasInstance()) {
+        xGuiServer* gui = xGuiServer::Instance();
+        if (!this->tooltip.IsEmpty() && this->Inside(gui->GetMousePos())) {
+            // Hover is measured on the time server's clock, not the GUI's.
+            const double t = xKernelServer::Instance()->GetTimeServer()->GetTime();
+            if (!this->toolTipHover) {
+                this->toolTipHoverStart = t;
+                this->toolTipHover = true;
+            } else if (t > this->toolTipHoverStart + gui->GetToolTipDelay()) {
+                gui->ShowToolTip(this->tooltip.Get(), vector4(0.0f, 0.0f, 0.0f, 1.0f));
+            }
+        } else {
+            this->toolTipHover = false;
+        }
+        if (this->blinking && (this->blinkDuration > 0.0) &&
+            (gui->GetTime() >= this->blinkStarted + this->blinkDuration)) {
+            this->SetBlinking(false, 0.0);
+        }
     }
-    // A child's frame may release a sibling after it (a window dismissing
-    // others): the walk takes each next widget only after the call.
-    for (xGuiWidget* c = FirstWidget(this->GetHead()); c; c = FirstWidget(c->GetSucc())) {
+    this->RunCmd(this->frameCommand);
+    this->WalkChildren(false, [](xGuiWidget* c) {
         c->OnFrame();
-    }
+        return false;
+    });
+}
+
+void xGuiWidget::OnAction()
+{
+    this->RunCmd(this->command);
+    this->Post(xGuiEvent::Action);
+}
+
+void xGuiWidget::OnEnable()
+{
+    this->Post(xGuiEvent::Enable);
+}
+
+void xGuiWidget::OnDisable()
+{
+    this->Post(xGuiEvent::Disable);
 }
 
 void xGuiWidget::OnEvent(const xGuiEvent&)
@@ -100,13 +279,55 @@ void xGuiWidget::OnEvent(const xGuiEvent&)
 void xGuiWidget::OnObtainFocus()
 {
     this->hasFocus = true;
-    for (xGuiWidget* c = FirstWidget(this->GetHead()); c; c = FirstWidget(c->GetSucc())) c->OnObtainFocus();
+    this->WalkChildren(false, [](xGuiWidget* c) {
+        c->OnObtainFocus();
+        return false;
+    });
 }
 
 void xGuiWidget::OnLoseFocus()
 {
     this->hasFocus = false;
-    for (xGuiWidget* c = FirstWidget(this->GetHead()); c; c = FirstWidget(c->GetSucc())) c->OnLoseFocus();
+    this->WalkChildren(false, [](xGuiWidget* c) {
+        c->OnLoseFocus();
+        return false;
+    });
+}
+
+void xGuiWidget::SetCommand(const char* cmd)
+{
+    x_assert(cmd);
+    this->command = cmd;
+}
+
+void xGuiWidget::SetShowCommand(const char* cmd)
+{
+    x_assert(cmd);
+    this->showCommand = cmd;
+}
+
+void xGuiWidget::SetHideCommand(const char* cmd)
+{
+    x_assert(cmd);
+    this->hideCommand = cmd;
+}
+
+void xGuiWidget::SetFrameCommand(const char* cmd)
+{
+    x_assert(cmd);
+    this->frameCommand = cmd;
+}
+
+void xGuiWidget::SetButtonDownCommand(const char* cmd)
+{
+    x_assert(cmd);
+    this->buttonDownCommand = cmd;
+}
+
+void xGuiWidget::SetTooltip(const char* text)
+{
+    x_assert(text);
+    this->tooltip = text;
 }
 
 void xGuiWidget::SetBlinking(bool on, double seconds)

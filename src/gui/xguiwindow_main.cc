@@ -2,6 +2,7 @@
 //  xGuiWindow
 //------------------------------------------------------------------------------
 #include "gui/xguiwindow.h"
+#include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
 
@@ -14,7 +15,7 @@ static double TimeNow()
 
 xGuiWindow::xGuiWindow()
     : fadeInTime(0.0), fadeOutTime(0.0), modal(false), dismissed(false), closing(false), fadeInPending(false),
-      closeTime(0.0)
+      openTime(0.0), closeTime(0.0), windowColor(1.0f, 1.0f, 1.0f, 1.0f)
 {
     this->shown = false;
 }
@@ -34,8 +35,10 @@ void xGuiWindow::OnFrame()
     if (!this->IsShown()) return;
     xGuiWindow* top = this->GetTopMostWindow();
     if (top && !top->HasFocus()) top->OnObtainFocus();
+    const double t = TimeNow();
+    // The clock went back: the fade-in counts as done.
+    if (t < this->openTime) this->openTime = t - this->fadeInTime;
     if (this->closing) {
-        double t = TimeNow();
         // The clock went back: the fade-out starts again from now.
         if (t < this->closeTime) this->closeTime = t;
         if (t > this->closeTime + this->fadeOutTime) this->dismissed = true;
@@ -76,4 +79,121 @@ void xGuiWindow::SetEscapeCommand(const char* cmd)
 {
     x_assert(cmd);
     this->escapeCommand = cmd;
+}
+
+bool xGuiWindow::OnButtonDown(const vector2& pos)
+{
+    if (!this->IsShown() || !this->Inside(pos)) return false;
+    xGuiWindow* top = this->GetTopMostWindow();
+    if (!top) return xGuiWidget::OnButtonDown(pos);
+    if (top->Inside(pos)) {
+        top->OnButtonDown(pos);
+        return true;
+    }
+    if (top->IsModal()) return true;
+    for (xRoot* c = this->GetTail(); c; c = c->GetPred()) {
+        if ((c == top) || !IsWindow(c)) continue;
+        xGuiWindow* w = static_cast<xGuiWindow*>(c);
+        if (w->IsShown() && w->Inside(pos)) {
+            this->SetFocusWindow(w);
+            w->OnButtonDown(pos);
+            break;
+        }
+    }
+    return true;
+}
+
+bool xGuiWindow::OnButtonUp(const vector2& pos)
+{
+    if (!this->IsShown()) return false;
+    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnButtonUp(pos);
+    else xGuiWidget::OnButtonUp(pos);
+    return true;
+}
+
+bool xGuiWindow::OnRButtonDown(const vector2& pos)
+{
+    if (!this->IsShown() || !this->Inside(pos)) return false;
+    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnRButtonDown(pos);
+    else xGuiWidget::OnRButtonDown(pos);
+    return true;
+}
+
+bool xGuiWindow::OnRButtonUp(const vector2& pos)
+{
+    if (!this->IsShown()) return false;
+    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnRButtonUp(pos);
+    else xGuiWidget::OnRButtonUp(pos);
+    return true;
+}
+
+void xGuiWindow::OnChar(uchar character)
+{
+    if (!this->IsShown()) return;
+    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnChar(character);
+    else xGuiWidget::OnChar(character);
+}
+
+bool xGuiWindow::OnKeyDown(int keyCode)
+{
+    if (!this->IsShown()) return false;
+    xGuiWindow* top = this->GetTopMostWindow();
+    const bool handled = top ? top->OnKeyDown(keyCode) : xGuiWidget::OnKeyDown(keyCode);
+    if (!handled && (EscapeKey == keyCode) && !this->escapeCommand.IsEmpty() && xGuiServer::HasInstance()) {
+        xGuiServer::Instance()->RunCommand(this, this->escapeCommand.Get());
+        return true;
+    }
+    return handled;
+}
+
+bool xGuiWindow::OnKeyUp(int keyCode)
+{
+    if (!this->IsShown()) return false;
+    if (xGuiWindow* top = this->GetTopMostWindow()) return top->OnKeyUp(keyCode);
+    return xGuiWidget::OnKeyUp(keyCode);
+}
+
+static double Clamp01(double v)
+{
+    return (v < 0.0) ? 0.0 : ((v > 1.0) ? 1.0 : v);
+}
+
+bool xGuiWindow::Render()
+{
+    if (!this->IsShown()) return false;
+    xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
+    // Skins bring the active and inactive colours; without one both are
+    // white.
+    const vector4 active(1.0f, 1.0f, 1.0f, 1.0f);
+    const vector4 inactive(1.0f, 1.0f, 1.0f, 1.0f);
+    const bool isRoot = gui && (gui->GetRootWindowPointer() == this);
+    this->windowColor = (this->HasFocus() || isRoot) ? active : inactive;
+
+    // The fade threshold is single-precision 0.01 compared as a double.
+    const double minFade = (double)0.01f;
+    if (this->fadeInPending && (this->fadeInTime > 0.0)) {
+        this->windowColor.w = 0.0f;
+    } else {
+        const double t = TimeNow();
+        if (this->closing) {
+            if ((this->fadeOutTime > minFade) && (t > this->closeTime)) {
+                this->windowColor.w *= (float)(1.0 - Clamp01((t - this->closeTime) / this->fadeOutTime));
+            }
+        } else if ((this->fadeInTime > minFade) && (this->openTime + this->fadeInTime > t)) {
+            this->windowColor.w *= (float)Clamp01((t - this->openTime) / this->fadeInTime);
+        }
+    }
+
+    vector4 saved(1.0f, 1.0f, 1.0f, 1.0f);
+    if (gui) {
+        saved = gui->GetGlobalColor();
+        gui->SetGlobalColor(this->windowColor);
+    }
+    if (this->fadeInPending) {
+        this->openTime = TimeNow();
+        this->fadeInPending = false;
+    }
+    xGuiWidget::Render();
+    if (gui) gui->SetGlobalColor(saved);
+    return true;
 }

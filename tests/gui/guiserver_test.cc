@@ -33,6 +33,11 @@ TEST_F(GuiServerTest, OpenMakesTheGuiRootAndLeavesNoRootWindow)
     EXPECT_EQ(std::string("/gui"), xtest::Call(gui, "getrootpath").Run().Out()->GetS());
     ASSERT_TRUE(gui->Open());
     ASSERT_TRUE(ks->Lookup("/gui"));
+    // The system root window exists, hidden, and is not the root window.
+    xRoot* sys = ks->Lookup("/gui/SystemRootWindow");
+    ASSERT_TRUE(sys && sys->IsA("xguiwindow"));
+    EXPECT_FALSE(static_cast<xGuiWindow*>(sys)->IsShown());
+    EXPECT_TRUE(ks->Lookup("/sys/share/rsrc/skins"));
     EXPECT_EQ(nullptr, gui->GetRootWindow());
     EXPECT_FALSE(gui->IsMouseOverGui());
     EXPECT_EQ((double)0.2f, gui->GetToolTipDelay());
@@ -59,6 +64,39 @@ TEST_F(GuiServerTest, RootWindowIsAWindowBelowTheGuiRoot)
     EXPECT_EQ(std::string("main"), xtest::Call(gui, "getrootwindow").Run().Out()->GetS());
     xtest::Call(gui, "setrootwindow").S("").Run();
     EXPECT_EQ(std::string(""), xtest::Call(gui, "getrootwindow").Run().Out()->GetS());
-    X_EXPECT_FATAL(gui->SetRootWindow("missing"), "xGuiServer: window 'missing' not found!");
+    // From C++ an unknown name is logged and the root window stays.
+    gui->SetRootWindow("main");
+    gui->SetRootWindow("missing");
+    EXPECT_EQ(window, gui->GetRootWindowPointer());
+    gui->Close();
+}
+
+TEST_F(GuiServerTest, ScreenHelpersAndDragBoxCommands)
+{
+    struct Case {
+        xGuiRect in, out;
+    } cases[] = {
+        {{-0.1f, 0.2f, 0.3f, 0.4f}, {0.0f, 0.2f, 0.4f, 0.4f}},
+        {{0.8f, 0.9f, 1.2f, 1.1f}, {0.6f, 0.8f, 1.0f, 1.0f}},
+        {{0.1f, -0.5f, 0.2f, 0.1f}, {0.1f, 0.0f, 0.2f, 0.6f}},
+    };
+    for (const Case& c : cases) {
+        xGuiRect r = c.in;
+        xGuiServer::MoveRectIntoScreen(r);
+        EXPECT_FLOAT_EQ(c.out.left, r.left);
+        EXPECT_FLOAT_EQ(c.out.top, r.top);
+        EXPECT_FLOAT_EQ(c.out.right, r.right);
+        EXPECT_FLOAT_EQ(c.out.bottom, r.bottom);
+    }
+    EXPECT_FLOAT_EQ(1.0f / 1024.0f, gui->GetPixelSize().x);
+    EXPECT_FLOAT_EQ(1.0f / 768.0f, gui->GetPixelSize().y);
+
+    ASSERT_TRUE(gui->Open());
+    xRoot* plain = ks->New("xguiwidget", "/res/gui/plain");
+    EXPECT_NE(std::string::npos, xtest::Call(gui, "setdragbox").O(plain).Refuse().find("drag box"));
+    EXPECT_EQ(nullptr, gui->GetDragBox());
+    // Headless, fonts are accepted and make nothing; bad arguments fail.
+    xtest::Call(gui, "addsystemfont").S("F").S("Arial").I(12).B(false).B(false).B(false).Run();
+    xtest::Call(gui, "addsystemfont").S("").S("Arial").I(12).B(false).B(false).B(false).Refuse();
     gui->Close();
 }

@@ -358,3 +358,174 @@ TEST_F(GuiWindowsTest, MessageBoxButtonsCloseItAndTellTheListeners)
     EXPECT_EQ(0, none->oks + none->cancels);
     EXPECT_FALSE(none->IsClosing());
 }
+
+namespace {
+xGuiWindow* Win(xKernelServer* ks, const char* path, xGuiRect r)
+{
+    xGuiWindow* w = static_cast<xGuiWindow*>(ks->New("xguiwindow", path));
+    w->SetRect(r);
+    return w;
+}
+} // namespace
+
+TEST_F(GuiWindowsTest, PressesBringWindowsToTheFrontAndPostInnermostFirst)
+{
+    RecordingListener* ear = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/ear"));
+    gui->RegisterEventListener(ear);
+    xGuiWindow* back = Win(ks, "/res/gui/root/back", {0.0f, 0.0f, 0.5f, 0.5f});
+    xGuiWindow* front = Win(ks, "/res/gui/root/front", {0.4f, 0.4f, 0.9f, 0.9f});
+    back->Show();
+    front->Show();
+    root->SetFocusWindow(front);
+    xGuiWidget* inner = static_cast<xGuiWidget*>(ks->New("xguiwidget", "/res/gui/root/back/inner"));
+    inner->SetRect({0.1f, 0.1f, 0.2f, 0.2f});
+    ear->events.clear();
+
+    // A press on the window behind brings it in front with the focus and
+    // reaches it in the same call: the inner widget posts first.
+    EXPECT_TRUE(root->OnButtonDown(vector2(0.15f, 0.15f)));
+    EXPECT_EQ(back, root->GetTail());
+    EXPECT_TRUE(back->HasFocus());
+    EXPECT_FALSE(front->HasFocus());
+    std::vector<std::pair<xGuiWidget*, int>> want = {{inner, xGuiEvent::ButtonDown}, {back, xGuiEvent::ButtonDown}};
+    EXPECT_EQ(want, ear->events);
+
+    // A modal top-most window swallows presses outside it, keys still reach it.
+    front->SetModal(true);
+    root->SetFocusWindow(front);
+    ear->events.clear();
+    EXPECT_TRUE(root->OnButtonDown(vector2(0.1f, 0.1f)));
+    EXPECT_EQ(front, root->GetTail());
+    EXPECT_TRUE(ear->events.empty());
+    root->OnKeyDown(30);
+    std::vector<std::pair<xGuiWidget*, int>> keys = {{front, xGuiEvent::KeyDown}};
+    EXPECT_EQ(keys, ear->events);
+    gui->UnregisterEventListener(ear);
+    ear->Release();
+}
+
+TEST_F(GuiWindowsTest, DoubleClicksNeedLessThanATwoTenthsGap)
+{
+    RecordingListener* ear = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/ear"));
+    gui->RegisterEventListener(ear);
+    struct Case {
+        const char* path;
+        double gap;
+        bool doubled;
+    } cases[] = {{"/res/gui/root/a", 0.1, true}, {"/res/gui/root/b", 0.2, false}, {"/res/gui/root/c", 0.0, false}};
+    // From GUI time 0, so that the gaps are exact doubles.
+    const double t = 0.0;
+    for (const Case& c : cases) {
+        xGuiWindow* w = Win(ks, c.path, {0.0f, 0.0f, 0.5f, 0.5f});
+        w->Show();
+        gui->SetTime(t);
+        w->OnButtonDown(vector2(0.1f, 0.1f));
+        gui->SetTime(t + c.gap);
+        ear->events.clear();
+        w->OnButtonDown(vector2(0.1f, 0.1f));
+        bool doubled = false;
+        for (auto& e : ear->events) doubled |= (e.second == xGuiEvent::DoubleClick);
+        EXPECT_EQ(c.doubled, doubled) << c.gap;
+        w->Hide();
+    }
+    gui->UnregisterEventListener(ear);
+    ear->Release();
+}
+
+TEST_F(GuiWindowsTest, FadesFollowTheTimeServer)
+{
+    xGuiWindow* w = Win(ks, "/res/gui/root/w", {0.0f, 0.0f, 0.5f, 0.5f});
+    w->SetFadeTimes(0.2, 0.2);
+    w->Show();
+    w->Render();
+    EXPECT_EQ(0.0f, w->GetWindowColor().w); // invisible in the first frame
+    time->SetTime(100.1);
+    w->Render();
+    EXPECT_NEAR(0.5f, w->GetWindowColor().w, 1e-4);
+    time->SetTime(100.2);
+    w->Render();
+    EXPECT_EQ(1.0f, w->GetWindowColor().w);
+    // The global colour is back after the window drew.
+    EXPECT_EQ(1.0f, gui->GetGlobalColor().w);
+
+    w->Close();
+    time->SetTime(100.3);
+    w->Close(); // a second Close does not restart the fade-out
+    w->Render();
+    EXPECT_NEAR(0.5f, w->GetWindowColor().w, 1e-4);
+    // The clock going back restarts the fade-out from now.
+    time->SetTime(50.0);
+    w->OnFrame();
+    EXPECT_FALSE(w->IsDismissed());
+    time->SetTime(50.25);
+    w->OnFrame();
+    EXPECT_TRUE(w->IsDismissed());
+
+    xGuiWindow* plain = Win(ks, "/res/gui/root/plain", {0.0f, 0.0f, 0.5f, 0.5f});
+    plain->Show();
+    plain->Render();
+    EXPECT_EQ(1.0f, plain->GetWindowColor().w); // fade 0: visible at once
+}
+
+TEST_F(GuiWindowsTest, TriggerRoutesEveryEventAndEscapeFindsTheDeepestCommand)
+{
+    xInputServer* input = static_cast<xInputServer*>(ks->New("xinputserver", "/sys/servers/input"));
+    xGuiWindow* w = Win(ks, "/res/gui/root/w", {0.0f, 0.0f, 0.5f, 0.5f});
+    w->Show();
+    root->SetFocusWindow(w);
+    RecordingListener* ear = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/ear"));
+    gui->RegisterEventListener(ear);
+    auto add = [&](int device, int type, int code, float x, float y) {
+        xInputEvent* e = input->NewEvent();
+        e->deviceId = device;
+        e->type = type;
+        e->code = code;
+        e->relX = x;
+        e->relY = y;
+        e->flags = xInputEvent::Consumed; // consumed events are routed too
+        input->LinkEvent(e);
+    };
+    add(xInputEvent::Mouse, xInputEvent::MouseMove, 0, 0.2f, 0.3f);
+    add(xInputEvent::Mouse, xInputEvent::ButtonDown, 0, 0.2f, 0.3f);
+    add(xInputEvent::Mouse, xInputEvent::ButtonUp, 1, 0.2f, 0.3f);
+    add(xInputEvent::Keyboard, xInputEvent::Char, 0x141, 0, 0);
+    gui->Trigger();
+    EXPECT_FLOAT_EQ(0.3f, gui->GetMousePos().y);
+    std::vector<int> types;
+    for (auto& e : ear->events) {
+        if (e.first == w) types.push_back(e.second);
+    }
+    EXPECT_EQ((std::vector<int>{xGuiEvent::ButtonDown, xGuiEvent::RButtonUp, xGuiEvent::Char}), types);
+
+    // No escape command anywhere: Escape stays unhandled.
+    EXPECT_FALSE(root->OnKeyDown(xGuiWindow::EscapeKey));
+    root->SetEscapeCommand("outer");
+    w->SetEscapeCommand("inner");
+    // The innermost window with a command takes it (no script server here,
+    // so only the result tells).
+    EXPECT_TRUE(root->OnKeyDown(xGuiWindow::EscapeKey));
+    gui->UnregisterEventListener(ear);
+    ear->Release();
+}
+
+TEST_F(GuiWindowsTest, WidgetCommandStringsAndShowingTwiceFails)
+{
+    xRoot* w = ks->New("xguiwidget", "/res/gui/root/plain");
+    xtest::Call(w, "setcommand").S("puts a").Run();
+    EXPECT_EQ(std::string("puts a"), xtest::Call(w, "getcommand").Run().Out()->GetS());
+    xtest::Call(w, "setframecommand").S("f").Run();
+    EXPECT_EQ(std::string("f"), xtest::Call(w, "getframecommand").Run().Out()->GetS());
+    xtest::Call(w, "settooltip").S("tip").Run();
+    EXPECT_EQ(std::string("tip"), xtest::Call(w, "gettooltip").Run().Out()->GetS());
+    xtest::Call(w, "setrect").F(0.1f).F(0.5f).F(0.2f).F(0.6f).Run();
+    const xGuiRect& r = static_cast<xGuiWidget*>(w)->GetRect();
+    EXPECT_EQ(0.1f, r.left);
+    EXPECT_EQ(0.2f, r.top);
+    EXPECT_EQ(0.5f, r.right);
+    EXPECT_EQ(0.6f, r.bottom);
+    // A widget is shown after construction: a second show would build
+    // composite widgets' parts twice.
+    EXPECT_NE(std::string::npos, xtest::Call(w, "show").Refuse().find("already shown"));
+    xtest::Call(w, "hide").Run();
+    xtest::Call(w, "show").Run();
+}
