@@ -152,4 +152,99 @@ private:
     std::unique_ptr<Decoder> decoder;
 };
 
+//------------------------------------------------------------------------------
+//  Sounds on the device. CSoundManager owns the device and makes sounds;
+//  a static CSound holds one buffer of a wave file's converted bytes that
+//  several sources (its "buffers") share, so copies of one sound overlap
+//  without more memory.
+//------------------------------------------------------------------------------
+// Outcomes of the device operations.
+enum class xDsResult {
+    Ok,
+    False,           // done, nothing to do (a buffer that was not lost)
+    NotInitialized,  // no device, or no buffers yet
+    InvalidArg,
+    OutOfMemory,
+    Fail,
+    Unexpected,
+};
+inline bool xDsFailed(xDsResult r) { return r != xDsResult::Ok && r != xDsResult::False; }
+
+// Creation flags of a sound.
+enum : uint32_t {
+    X_DSFLAG_CTRLVOLUME = 1,
+    // Positional: the data is mixed down to mono at load, as the device
+    // places only mono sources.
+    X_DSFLAG_CTRL3D = 2,
+};
+
+// The smallest buffer of a static sound: shorter sounds are padded with
+// silence.
+enum { X_DS_MIN_BUFFER_SIZE = 150 };
+
+class CSound;
+class xOsAudio;
+struct xOsSource3D;
+
+class CSoundManager {
+public:
+    CSoundManager();
+    ~CSoundManager();
+    // Opens the default output at the mixing rate (closing one held).
+    xDsResult Initialize(int mixingRate);
+    bool IsInitialized() const { return this->device != nullptr; }
+    // NotInitialized without a device.
+    xDsResult SetListener(const float position[3], const float velocity[3],
+                          const float forward[3], const float up[3]);
+    // A static sound from a wave file with numBuffers sources. NotInitialized
+    // without a device, InvalidArg without a name or out pointer, for 0
+    // buffers or a file the reader refuses (its reason is logged); a device
+    // that refuses the buffer is fatal ("CreateSoundBuffer").
+    xDsResult Create(CSound** outSound, const char* fileName, uint32_t flags, int numBuffers);
+
+private:
+    xOsAudio* device;
+};
+
+class CSound {
+public:
+    // Takes the buffer and sources, all made on the device.
+    CSound(xOsAudio* device, uint32_t buffer, const std::vector<uint32_t>& sources,
+           int bufferSize, uint32_t flags);
+    virtual ~CSound();
+
+    // The first source that is not playing; when all play, x_rand() modulo
+    // their count (that one restarts). -1 without sources.
+    virtual int GetFreeBuffer();
+    // The source at index; 0 without sources or out of range.
+    virtual uint32_t GetBuffer(int index);
+    // Plays a free source as a plain sound (at the listener, no rolloff)
+    // with the volume in millibels (used with volume control only).
+    virtual xDsResult Play(int volume, bool looping, int* outIndex);
+    // Plays a free source as a positional sound.
+    virtual xDsResult Play3D(const xOsSource3D& params, int volume, bool looping, int* outIndex);
+    virtual xDsResult Stop(int index);
+    virtual xDsResult StopAll();
+    // Stop, and back to the start.
+    virtual xDsResult ResetBuffer(int index);
+    virtual xDsResult Reset();
+    virtual bool IsPlaying(int index);
+    virtual bool IsAnyPlaying();
+    // Device buffers are never lost here: always False with restored false.
+    xDsResult RestoreBuffer(int index, bool* restored);
+
+    int GetBufferSize() const { return this->bufferSize; }
+    int GetNumBuffers() const { return (int)this->sources.size(); }
+    uint32_t GetFlags() const { return this->flags; }
+
+protected:
+    xDsResult Start(int* outIndex, int volume, bool looping, const xOsSource3D* params);
+
+    xOsAudio* device;
+    uint32_t buffer;
+    std::vector<uint32_t> sources;
+    int bufferSize;
+    uint32_t flags;
+};
+
 #endif

@@ -1,0 +1,99 @@
+#ifndef TEST_FAKEAUDIO_H
+#define TEST_FAKEAUDIO_H
+//------------------------------------------------------------------------------
+//  A device layer that records what the engine asks of it. Sources play
+//  until stopped or until a test sets them finished; buffers keep their
+//  bytes. Installed for the life of the object.
+//------------------------------------------------------------------------------
+#include "platform/audio/xosaudio.h"
+#include <map>
+#include <string>
+#include <vector>
+
+class FakeAudio : public xOsAudio {
+public:
+    struct Buffer {
+        int channels = 0, bits = 0, rate = 0;
+        std::vector<uint8_t> data;
+    };
+    struct Source {
+        uint32_t buffer = 0;
+        bool playing = false, looping = false, plain = false, positional = false;
+        float gain = 1.0f;
+        int starts = 0;   // Play calls
+        int rewinds = 0;
+        xOsSource3D params;
+    };
+
+    FakeAudio() { this->previous = xOsSetAudio(this); }
+    ~FakeAudio() override { xOsSetAudio(this->previous); }
+
+    bool Open(int frequency) override {
+        this->frequency = frequency;
+        this->open = this->openSucceeds;
+        return this->open;
+    }
+    void Close() override { this->open = false; this->buffers.clear(); this->sources.clear(); }
+    bool IsOpen() const override { return this->open; }
+
+    xOsSoundBuffer CreateBuffer(int channels, int bits, int rate, const void* data, int size) override {
+        if (!this->open || this->failBuffers) return 0;
+        Buffer& b = this->buffers[++this->next];
+        b.channels = channels; b.bits = bits; b.rate = rate;
+        b.data.assign((const uint8_t*)data, (const uint8_t*)data + size);
+        return this->next;
+    }
+    void DeleteBuffer(xOsSoundBuffer buffer) override { this->buffers.erase(buffer); }
+    xOsSoundSource CreateSource() override {
+        if (!this->open || (this->sourceLimit >= 0 && (int)this->sources.size() >= this->sourceLimit)) return 0;
+        this->sources[++this->next];
+        return this->next;
+    }
+    void DeleteSource(xOsSoundSource source) override { this->sources.erase(source); }
+    void SetBuffer(xOsSoundSource s, xOsSoundBuffer b) override { if (Has(s)) this->sources[s].buffer = b; }
+    void Play(xOsSoundSource s) override {
+        if (!Has(s)) return;
+        this->sources[s].playing = true;
+        this->sources[s].starts++;
+        this->log.push_back(s);
+    }
+    void Stop(xOsSoundSource s) override { if (Has(s)) this->sources[s].playing = false; }
+    void Rewind(xOsSoundSource s) override {
+        if (!Has(s)) return;
+        this->sources[s].playing = false;
+        this->sources[s].rewinds++;
+    }
+    bool IsPlaying(xOsSoundSource s) override { return Has(s) && this->sources[s].playing; }
+    void SetLooping(xOsSoundSource s, bool l) override { if (Has(s)) this->sources[s].looping = l; }
+    void SetGain(xOsSoundSource s, float g) override { if (Has(s)) this->sources[s].gain = g; }
+    void SetPlain(xOsSoundSource s) override {
+        if (Has(s)) { this->sources[s].plain = true; this->sources[s].positional = false; }
+    }
+    void SetPositional(xOsSoundSource s, const xOsSource3D& p) override {
+        if (!Has(s)) return;
+        this->sources[s].plain = false;
+        this->sources[s].positional = true;
+        this->sources[s].params = p;
+    }
+    void SetListener(const float p[3], const float[3], const float[3], const float[3]) override {
+        for (int i = 0; i < 3; i++) this->listener[i] = p[i];
+    }
+
+    bool Has(xOsSoundSource s) const { return this->sources.count(s) != 0; }
+
+    bool openSucceeds = true;
+    bool failBuffers = false;
+    int sourceLimit = -1;
+    bool open = false;
+    int frequency = 0;
+    uint32_t next = 0;
+    float listener[3] = {0, 0, 0};
+    std::map<uint32_t, Buffer> buffers;
+    std::map<uint32_t, Source> sources;
+    std::vector<uint32_t> log;   // sources in the order they were started
+
+private:
+    xOsAudio* previous;
+};
+
+#endif
