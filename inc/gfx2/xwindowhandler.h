@@ -22,6 +22,8 @@
 #include "gfx2/xdisplaymode2.h"
 #include "platform/display/xoswindow.h"
 
+class xRawInputSink;
+
 class xInputServer;
 class xInputEvent;
 
@@ -80,6 +82,7 @@ public:
 
 protected:
     void HandleEvent(const xOsWindowEvent& ev);
+    xRawInputSink* RawSink();
     // Links a new event of the input server, when there is one.
     xInputEvent* PostEvent(int type, int deviceId, int code);
     void PostMouseEvent(int type, int button, int wx, int wy);

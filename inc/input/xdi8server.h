@@ -16,6 +16,7 @@
 //------------------------------------------------------------------------------
 #include "input/xinputserver.h"
 #include "input/xinputdevice.h"
+#include "input/xrawinputsink.h"
 
 class xDI8Device {
 public:
@@ -60,12 +61,15 @@ struct xDI8DeviceInfo {
     int handle;
 };
 
-class xDI8Server : public xInputServer {
+class xDI8Server : public xInputServer, public xRawInputSink {
 public:
     // The platform's enumeration: fills up to `max` infos and returns the
     // number of devices. Tests put their own in.
     typedef int (*EnumFunc)(xDI8DeviceInfo* infos, int max);
     static void SetEnumFunc(EnumFunc f);
+    // The enumeration of the machine: keyboard, mouse and the joysticks
+    // the platform opens.
+    static void UsePlatformDevices();
 
     xDI8Server();
     ~xDI8Server() override;
@@ -77,6 +81,15 @@ public:
     void PutItem(int kind, int handle, int offset, int data);
     void SetFocus(bool focused);
     bool HasFocus() const { return this->focused; }
+
+    // The window's raw input as items of the table above.
+    void OnRawMouseMotion(int dx, int dy) override;
+    void OnRawMouseWheel(int notches) override;
+    void OnRawMouseButton(int button, bool down) override;
+    void OnRawJoyAxis(int joystick, int axis, int value) override;
+    void OnRawJoyButton(int joystick, int button, bool down) override;
+    void OnRawJoyHat(int joystick, int hat, int value) override;
+    void OnRawFocus(bool focused) override { this->SetFocus(focused); }
 
     // Hands one item to a device by the offset table of its kind.
     static void Decode(xInputDevice* dev, int kind, int offset, int data);

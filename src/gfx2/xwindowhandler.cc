@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "gfx2/xwindowhandler.h"
 #include "input/xinputserver.h"
+#include "input/xrawinputsink.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
@@ -208,8 +209,15 @@ void xSdlWindowHandler::ReleaseCapture()
     }
 }
 
+xRawInputSink* xSdlWindowHandler::RawSink()
+{
+    if (!this->refInputServer.IsValid()) return nullptr;
+    return dynamic_cast<xRawInputSink*>(this->refInputServer.Get());
+}
+
 void xSdlWindowHandler::HandleEvent(const xOsWindowEvent& ev)
 {
+    xRawInputSink* raw = this->RawSink();
     switch (ev.type) {
     case xOsWindowEvent::KeyDown:
         if (ReturnKey == ev.key && ev.alt) {
@@ -239,22 +247,27 @@ void xSdlWindowHandler::HandleEvent(const xOsWindowEvent& ev)
         break;
     }
     case xOsWindowEvent::MouseMove:
+        if (raw && (ev.dx || ev.dy)) raw->OnRawMouseMotion(ev.dx, ev.dy);
         this->PostMouseEvent(xInputEvent::MouseMove, 0, ev.x, ev.y);
         break;
     case xOsWindowEvent::ButtonDown:
-        if (ev.button < 0) return;
+        if (raw && ev.button >= 0) raw->OnRawMouseButton(ev.button, true);
+        // The side buttons reach only the devices; windows know three.
+        if (ev.button < 0 || ev.button > 2) return;
         if (!this->buttonsDown) this->window.CaptureMouse(true);
         this->buttonsDown |= (1 << ev.button);
         this->PostMouseEvent(xInputEvent::ButtonDown, ev.button, ev.x, ev.y);
         break;
     case xOsWindowEvent::ButtonUp:
-        if (ev.button < 0) return;
+        if (raw && ev.button >= 0) raw->OnRawMouseButton(ev.button, false);
+        if (ev.button < 0 || ev.button > 2) return;
         this->buttonsDown &= ~(1 << ev.button);
         if (!this->buttonsDown) this->window.CaptureMouse(false);
         this->PostMouseEvent(xInputEvent::ButtonUp, ev.button, ev.x, ev.y);
         break;
     case xOsWindowEvent::FocusGained:
     case xOsWindowEvent::FocusLost:
+        if (raw) raw->OnRawFocus(xOsWindowEvent::FocusGained == ev.type);
         this->ResetInputMappings();
         this->ReleaseCapture();
         break;
@@ -273,6 +286,19 @@ void xSdlWindowHandler::HandleEvent(const xOsWindowEvent& ev)
         break;
     case xOsWindowEvent::CloseRequest:
         if (this->OnCloseRequest()) this->quitRequested = true;
+        break;
+    case xOsWindowEvent::Wheel:
+        if (raw) raw->OnRawMouseWheel(ev.wheel);
+        break;
+    case xOsWindowEvent::JoyAxis:
+        if (raw) raw->OnRawJoyAxis(ev.joystick, ev.index, ev.value);
+        break;
+    case xOsWindowEvent::JoyButtonDown:
+    case xOsWindowEvent::JoyButtonUp:
+        if (raw) raw->OnRawJoyButton(ev.joystick, ev.index, xOsWindowEvent::JoyButtonDown == ev.type);
+        break;
+    case xOsWindowEvent::JoyHat:
+        if (raw) raw->OnRawJoyHat(ev.joystick, ev.index, ev.value);
         break;
     default:
         break;

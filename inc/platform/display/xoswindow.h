@@ -30,6 +30,13 @@ struct xOsWindowEvent {
         Exposed,
         Entered,
         CloseRequest,
+        // Raw device input, as the input back end reads it beside the
+        // window's own mouse and keys.
+        Wheel,
+        JoyAxis,
+        JoyButtonDown,
+        JoyButtonUp,
+        JoyHat,
     };
     Type type = None;
     // KeyDown, KeyUp: engine key code (0 for keys without one), whether an
@@ -40,8 +47,21 @@ struct xOsWindowEvent {
     // MouseMove, ButtonDown, ButtonUp: window position in window units.
     int x = 0;
     int y = 0;
-    // ButtonDown, ButtonUp: 0 left, 1 right, 2 middle, -1 any other.
+    // MouseMove: the motion since the last one (accelerated pixels).
+    int dx = 0;
+    int dy = 0;
+    // ButtonDown, ButtonUp: 0 left, 1 right, 2 middle, 3 and 4 the side
+    // buttons, -1 any other.
     int button = -1;
+    // Wheel: notches, positive away from the user.
+    int wheel = 0;
+    // JoyAxis, JoyButtonDown, JoyButtonUp, JoyHat: the joystick's instance
+    // id (xOsJoystickInfo) and the axis, button or hat index.
+    int joystick = -1;
+    int index = 0;
+    // JoyAxis: the value in -32768..32767 after dead zone and saturation;
+    // JoyHat: hundredths of degrees clockwise from north, -1 centred.
+    int value = 0;
     // Text: UTF-8, zero-terminated.
     char text[32] = {0};
 };
@@ -137,6 +157,10 @@ void xOsMinimizeWindowById(int64_t id);
 void xOsInjectKey(uint32_t windowId, int keySymbol, bool down, bool alt);
 void xOsInjectText(uint32_t windowId, const char* utf8);
 void xOsInjectMouseMove(uint32_t windowId, int x, int y);
+// A motion with its delta (dx, dy) to the position x, y.
+void xOsInjectMouseMotion(uint32_t windowId, int x, int y, int dx, int dy);
+// notches: positive away from the user.
+void xOsInjectWheel(uint32_t windowId, int notches);
 void xOsInjectButton(uint32_t windowId, int button, bool down, int x, int y);
 void xOsInjectClose(uint32_t windowId);
 void xOsInjectWindowEvent(uint32_t windowId, xOsWindowEvent::Type type);

@@ -2,6 +2,7 @@
 //  The application window on SDL2.
 //------------------------------------------------------------------------------
 #include "platform/display/xoswindow.h"
+#include "platform/input/xosjoystick.h"
 #include <cstdio>
 #include <SDL2/SDL.h>
 #include <cstring>
@@ -250,6 +251,7 @@ static uint32_t EventWindowId(const SDL_Event& e)
     case SDL_MOUSEMOTION: return e.motion.windowID;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
     default: return 0;
     }
 }
@@ -260,6 +262,23 @@ static int ButtonIndex(int sdlButton)
     case SDL_BUTTON_LEFT: return 0;
     case SDL_BUTTON_RIGHT: return 1;
     case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    case SDL_BUTTON_X2: return 4;
+    default: return -1;
+    }
+}
+
+static int HatDegrees(int hat)
+{
+    switch (hat) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
     default: return -1;
     }
 }
@@ -296,6 +315,31 @@ bool xOsWindow::PollEvent(xOsWindowEvent& ev)
             ev.type = xOsWindowEvent::MouseMove;
             ev.x = e.motion.x;
             ev.y = e.motion.y;
+            ev.dx = e.motion.xrel;
+            ev.dy = e.motion.yrel;
+            return true;
+        case SDL_MOUSEWHEEL:
+            if (0 == e.wheel.y) break;
+            ev.type = xOsWindowEvent::Wheel;
+            ev.wheel = (SDL_MOUSEWHEEL_FLIPPED == e.wheel.direction) ? -e.wheel.y : e.wheel.y;
+            return true;
+        case SDL_JOYAXISMOTION:
+            ev.type = xOsWindowEvent::JoyAxis;
+            ev.joystick = e.jaxis.which;
+            ev.index = e.jaxis.axis;
+            ev.value = xOsShapeJoystickAxis(e.jaxis.value);
+            return true;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            ev.type = (e.type == SDL_JOYBUTTONDOWN) ? xOsWindowEvent::JoyButtonDown : xOsWindowEvent::JoyButtonUp;
+            ev.joystick = e.jbutton.which;
+            ev.index = e.jbutton.button;
+            return true;
+        case SDL_JOYHATMOTION:
+            ev.type = xOsWindowEvent::JoyHat;
+            ev.joystick = e.jhat.which;
+            ev.index = e.jhat.hat;
+            ev.value = HatDegrees(e.jhat.value);
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -423,6 +467,30 @@ void xOsInjectMouseMove(uint32_t windowId, int x, int y)
     e.motion.windowID = windowId;
     e.motion.x = x;
     e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void xOsInjectMouseMotion(uint32_t windowId, int x, int y, int dx, int dy)
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof(e));
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = windowId;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    SDL_PushEvent(&e);
+}
+
+void xOsInjectWheel(uint32_t windowId, int notches)
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof(e));
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = windowId;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     SDL_PushEvent(&e);
 }
 
