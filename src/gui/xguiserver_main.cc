@@ -504,9 +504,10 @@ void xGuiServer::Render()
     if (!this->refRootWindow.isvalid()) return;
     this->frameQuads = 0;
     this->frameFlushes = 0;
-    // Headless: the windows draw nothing and the tooltip still lives for
-    // the frames in which a widget asks for it.
-    if (!xGfxServer2::HasInstance()) {
+    // Headless (or with no display open, so no device): the windows draw
+    // nothing and the tooltip still lives for the frames in which a widget
+    // asks for it.
+    if (!xGfxServer2::HasInstance() || !xGfxServer2::Instance()->IsDisplayOpen()) {
         if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
         this->toolTipSet = false;
         return;
