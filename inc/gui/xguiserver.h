@@ -29,10 +29,13 @@
 #include "mathlib/vector.h"
 #include "mathlib/vector2.h"
 #include "gui/xguiwindow.h"
+#include "gfx2/xdynamicmesh.h"
 #include "util/xarray.h"
 
 struct xGuiEvent;
 class xInputEvent;
+class xShader2;
+class xTexture2;
 
 class xGuiServer : public xRoot {
 public:
@@ -119,6 +122,22 @@ public:
     // window.
     bool IsMouseOverGui() const;
 
+    // Drawing, for widgets while Render runs. Quads of one texture and
+    // nearly one colour (0.001 apart at most) go out in one draw call;
+    // another texture, a visibly different colour, a full buffer or text
+    // flushes the pending quads first. The colour is modulated by the
+    // global colour. Headless, nothing is drawn.
+    void DrawTexture(const xGuiRect& rect, const xGuiRect& uv, const vector4& color, xTexture2* texture);
+    // Text at once in the current font; its alpha is modulated by the
+    // global colour's alpha only.
+    void DrawText(const char* text, const vector4& color, const xGuiRect& rect, int flags);
+    // Quads queued and batches drawn by the last Render (text not counted).
+    int GetFrameQuads() const { return this->frameQuads; }
+    int GetFrameFlushes() const { return this->frameFlushes; }
+    // Screen position (0..1, y down) to a view-space point just beyond the
+    // near plane, in front of the scene.
+    static vector3 ScreenToView(const vector2& p);
+
     // GUI event listeners, in registration order; a widget is registered
     // once. An unregistered or dead listener's entry stays cleared until
     // the next Trigger.
@@ -135,6 +154,9 @@ private:
     void RunProc(const char* name);
     void Route(const xInputEvent& e);
     xClass* WindowClassOf(const char* className);
+    bool Drawing() const { return nullptr != this->vertexPointer; }
+    void LoadShader();
+    void Flush();
 
     xAutoRef<xRoot> refGui;
     xAutoRef<xRoot> refInputServer;
@@ -156,6 +178,18 @@ private:
     vector4 toolTipColor;
     xArray<xRef<xGuiWidget>> eventListeners;
     vector2 displaySize;
+
+    xDynamicMesh dynMesh;
+    xRef<xShader2> refShader;
+    xTexture2* curTexture;
+    vector4 curColor;
+    int maxVertices;
+    // Set only between a pass's mesh Begin and End: drawing outside Render
+    // (or headless) is dropped.
+    float* vertexPointer;
+    int numVertices;
+    int frameQuads;
+    int frameFlushes;
 };
 
 #endif

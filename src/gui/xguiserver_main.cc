@@ -3,6 +3,7 @@
 //  events, tooltip and frame entries.
 //------------------------------------------------------------------------------
 #include "gui/xguiserver.h"
+#include <cmath>
 #include "gui/xguievent.h"
 #include "gui/xguiwindow.h"
 #include "input/xinputserver.h"
@@ -10,6 +11,10 @@
 #include "kernel/xscriptserver.h"
 #include "gfx2/xgfxserver2.h"
 #include "resource/xfont2.h"
+#include "resource/xmesh2.h"
+#include "resource/xshader2.h"
+#include "resource/xshaderstate.h"
+#include "resource/xtexture2.h"
 
 X_IMPLEMENT_SINGLETON_CLASS(xGuiServer, "xroot");
 
@@ -31,7 +36,14 @@ xGuiServer::xGuiServer()
       toolTipShown(false),
       toolTipColor(0.0f, 0.0f, 0.0f, 1.0f),
       eventListeners(0, 16),
-      displaySize(1024.0f, 768.0f)
+      displaySize(1024.0f, 768.0f),
+      curTexture(nullptr),
+      curColor(0.0f, 0.0f, 0.0f, 0.0f),
+      maxVertices(0),
+      vertexPointer(nullptr),
+      numVertices(0),
+      frameQuads(0),
+      frameFlushes(0)
 {
     x_assert(0 == Singleton);
     Singleton = this;
@@ -72,6 +84,15 @@ bool xGuiServer::Open()
     x_assert(sys && sys->IsA(this->WindowClassOf("xguiwindow")));
     this->refSystemRootWindow = static_cast<xGuiWindow*>(sys);
     this->SetRootWindow("SystemRootWindow");
+    // Headless: nothing to draw with. Before the display opens there is no
+    // device yet; Render makes both on its first frame.
+    if (xGfxServer2::HasInstance() && xGfxServer2::Instance()->IsDisplayOpen()) {
+        if (!this->dynMesh.IsValid()) {
+            this->dynMesh.Initialize(xGfxServer2::TriangleList, xMesh2::Coord | xMesh2::Normal | xMesh2::Uv0, 0,
+                                     false, true);
+        }
+        this->LoadShader();
+    }
     this->isOpen = true;
     this->RunProc("OnGuiServerOpen");
 
@@ -90,6 +111,16 @@ void xGuiServer::Close()
     this->refRootWindow.Invalidate();
     if (xGuiWindow* sys = this->refSystemRootWindow.get_unsafe()) sys->Release();
     x_assert(!this->refSystemRootWindow.isvalid());
+    if (xGfxServer2::HasInstance()) {
+        xGfxServer2* gfx = xGfxServer2::Instance();
+        gfx->SetMesh(nullptr);
+        gfx->SetShader(nullptr);
+        gfx->SetFont(nullptr);
+    }
+    if (xShader2* shader = this->refShader.get_unsafe()) {
+        this->refShader.Invalidate();
+        shader->Release();
+    }
     if (xRoot* skins = this->refSkins.get_unsafe()) skins->Release();
     x_assert(!this->refSkins.isvalid());
     this->refDragBox.Invalidate();
@@ -441,11 +472,165 @@ void xGuiServer::Route(const xInputEvent& e)
     }
 }
 
+void xGuiServer::LoadShader()
+{
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    if (!this->refShader.isvalid()) {
+        xShader2* shader = gfx->NewShader(nullptr);
+        x_assert(shader);
+        shader->SetFilename("shaders:gui.fx");
+        this->refShader = shader;
+    }
+    xShader2* shader = this->refShader.get_unsafe();
+    if (!shader->IsLoaded()) shader->Load();
+    const bool guiShaderLoaded = shader->IsLoaded();
+    x_assert(guiShaderLoaded);
+}
+
+vector3 xGuiServer::ScreenToView(const vector2& p)
+{
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    matrix44 invProj = gfx->GetTransform(xGfxServer2::Projection);
+    invProj.Invert();
+    const vector4 v = vector4(2.0f * p.x - 1.0f, 2.0f * p.y - 1.0f, 1.0f, 1.0f) * invProj;
+    // Not divided by w: the point only needs the direction, and the scale
+    // below puts it just beyond the near plane.
+    const float d = gfx->GetCamera().GetNearPlane() * 1.1f;
+    return vector3(v.x * d, v.y * d, v.z * d);
+}
+
 void xGuiServer::Render()
 {
     if (!this->refRootWindow.isvalid()) return;
-    // Windows draw nothing yet. The tooltip lives for the frames in which
-    // a widget asks for it.
-    if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
-    this->toolTipSet = false;
+    this->frameQuads = 0;
+    this->frameFlushes = 0;
+    // Headless (or with no display open, so no device): the windows draw
+    // nothing and the tooltip still lives for the frames in which a widget
+    // asks for it.
+    if (!xGfxServer2::HasInstance() || !xGfxServer2::Instance()->IsDisplayOpen()) {
+        if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
+        this->toolTipSet = false;
+        return;
+    }
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    if (!this->dynMesh.IsValid()) {
+        this->dynMesh.Initialize(xGfxServer2::TriangleList, xMesh2::Coord | xMesh2::Normal | xMesh2::Uv0, 0, false,
+                                 true);
+    }
+    this->LoadShader();
+
+    // The unit quad (-0.5..0.5, y up) onto the whole screen.
+    const vector3 p0 = ScreenToView(vector2(0.0f, 0.0f));
+    const vector3 p1 = ScreenToView(vector2(1.0f, 1.0f));
+    matrix44 model;
+    model.m[0][0] = p1.x - p0.x;
+    model.m[1][1] = p1.y - p0.y;
+    model.m[2][2] = p1.z - p0.z;
+    model.m[3][0] = (p0.x + p1.x) * 0.5f;
+    model.m[3][1] = (p0.y + p1.y) * 0.5f;
+    model.m[3][2] = (p0.z + p1.z) * 0.5f;
+    gfx->PushTransform(xGfxServer2::View, matrix44());
+    gfx->PushTransform(xGfxServer2::Model, model);
+
+    xShader2* shader = this->refShader.Get();
+    gfx->SetShader(shader);
+    const int numPasses = shader->Begin(true);
+    for (int pass = 0; pass < numPasses; pass++) {
+        shader->BeginPass(pass);
+        this->curTexture = nullptr;
+        this->curColor.Set(0.0f, 0.0f, 0.0f, 0.0f);
+        this->numVertices = 0;
+        this->dynMesh.Begin(this->vertexPointer, this->maxVertices);
+
+        // The root window may be released by a widget's command while it
+        // draws.
+        if (xGuiWindow* root = this->refRootWindow.get_unsafe()) root->Render();
+        if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
+        this->toolTipSet = false;
+        if (xGuiWidget* dragBox = this->refDragBox.get_unsafe()) dragBox->Render();
+
+        if (this->numVertices > 0) this->frameFlushes++;
+        this->dynMesh.End(this->numVertices);
+        this->vertexPointer = nullptr;
+        this->numVertices = 0;
+        shader->EndPass();
+    }
+    shader->End();
+    gfx->PopTransform(xGfxServer2::Model);
+    gfx->PopTransform(xGfxServer2::View);
+}
+
+void xGuiServer::Flush()
+{
+    if (this->numVertices > 0) {
+        this->dynMesh.Swap(this->numVertices, this->vertexPointer);
+        this->numVertices = 0;
+        this->frameFlushes++;
+    }
+}
+
+void xGuiServer::DrawTexture(const xGuiRect& rect, const xGuiRect& uv, const vector4& color, xTexture2* texture)
+{
+    x_assert(texture);
+    if (!this->Drawing()) return;
+    const vector4 c(this->globalColor.x * color.x, this->globalColor.y * color.y, this->globalColor.z * color.z,
+                    this->globalColor.w * color.w);
+    bool flush = (this->curTexture && (this->curTexture != texture)) ||
+                 (this->numVertices + 6 >= this->maxVertices);
+    const bool textureChanged = (texture != this->curTexture);
+    if (textureChanged) {
+        this->curTexture = texture;
+        flush = true;
+    }
+    // A tolerance so that colours a rounding apart share a batch.
+    const float tol = 0.001f;
+    const bool colorChanged = (std::fabs(c.x - this->curColor.x) > tol) || (std::fabs(c.y - this->curColor.y) > tol) ||
+                              (std::fabs(c.z - this->curColor.z) > tol) || (std::fabs(c.w - this->curColor.w) > tol);
+    if (colorChanged) {
+        this->curColor = c;
+        flush = true;
+    }
+    if (flush) this->Flush();
+    xShader2* shader = this->refShader.get_unsafe();
+    if (textureChanged && shader->IsParameterUsed(xShaderState::DiffMap0)) {
+        shader->SetTexture(xShaderState::DiffMap0, texture);
+    }
+    if (colorChanged && shader->IsParameterUsed(xShaderState::MatDiffuse)) {
+        shader->SetVector4(xShaderState::MatDiffuse, c);
+    }
+    if (textureChanged || colorChanged) shader->CommitChanges();
+
+    // The resource's v counts from the bottom of the texture.
+    const float x0 = rect.left - 0.5f, x1 = rect.right - 0.5f;
+    const float y0 = 0.5f - rect.top, y1 = 0.5f - rect.bottom;
+    const float u0 = uv.left, u1 = uv.right;
+    const float vTop = 1.0f - uv.bottom, vBottom = 1.0f - uv.top;
+    const float corners[4][4] = {
+        {x0, y0, u0, vTop}, {x1, y0, u1, vTop}, {x1, y1, u1, vBottom}, {x0, y1, u0, vBottom}};
+    static const int order[6] = {0, 1, 2, 0, 2, 3};
+    float* v = this->vertexPointer + this->numVertices * 8;
+    for (int i = 0; i < 6; i++) {
+        const float* k = corners[order[i]];
+        *v++ = k[0];
+        *v++ = k[1];
+        *v++ = 0.0f;
+        *v++ = 0.0f;
+        *v++ = 0.0f;
+        *v++ = 1.0f;
+        *v++ = k[2];
+        *v++ = k[3];
+    }
+    this->numVertices += 6;
+    this->frameQuads++;
+}
+
+void xGuiServer::DrawText(const char* text, const vector4& color, const xGuiRect& rect, int flags)
+{
+    x_assert(text);
+    if (!this->Drawing()) return;
+    // Text draws at once, so the quads queued before it go first.
+    this->Flush();
+    const vector4 c(color.x, color.y, color.z, color.w * this->globalColor.w);
+    const float r[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    xGfxServer2::Instance()->DrawTextImmediate(text, c, r, flags);
 }

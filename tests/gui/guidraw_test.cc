@@ -1,0 +1,195 @@
+//------------------------------------------------------------------------------
+//  The GUI server's drawing on the offscreen device: quads of a test widget
+//  batched into draw calls, the screen transform and text, checked with
+//  counters and a few read-back pixels.
+//------------------------------------------------------------------------------
+#include "gfx2/glfixture.h"
+#include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiwindow.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xkernelserver.h"
+#include "resource/xtexture2.h"
+#include <vector>
+
+struct GuiDrawQuad {
+    xGuiRect rect;
+    vector4 color;
+    int texture;
+};
+
+// Queues its quads every time it is drawn.
+class GuiDrawQuadWidget : public xGuiWidget {
+public:
+    bool Render() override
+    {
+        if (!this->IsShown()) return false;
+        for (const GuiDrawQuad& q : quads) {
+            xGuiServer::Instance()->DrawTexture(q.rect, xGuiRect(0.0f, 0.0f, 1.0f, 1.0f), q.color, textures[q.texture]);
+        }
+        if (!text.empty()) {
+            xGuiServer::Instance()->DrawText(text.c_str(), vector4(1, 1, 1, 1), xGuiRect(0, 0, 1, 1), 0);
+        }
+        return true;
+    }
+    static std::vector<GuiDrawQuad> quads;
+    static std::vector<xTexture2*> textures;
+    static std::string text;
+};
+std::vector<GuiDrawQuad> GuiDrawQuadWidget::quads;
+std::vector<xTexture2*> GuiDrawQuadWidget::textures;
+std::string GuiDrawQuadWidget::text;
+
+X_IMPLEMENT_CLASS_NOCMDS(GuiDrawQuadWidget, "xguiwidget");
+
+static void AddQuadWidget(xKernelServer* ks)
+{
+    X_ADD_MODULE(ks, GuiDrawQuadWidget, "testquadwidget");
+}
+
+namespace {
+
+class GuiDrawTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        ks->AddPackage(x_addguipackage);
+        AddQuadWidget(ks);
+        ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
+        Open();
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        gui->SetRootPath("/gui");
+        ASSERT_TRUE(gui->Open());
+        ks->New("xguiwindow", "/gui/root");
+        gui->SetRootWindow("root");
+        xGuiWidget* w = static_cast<xGuiWidget*>(ks->New("testquadwidget", "/gui/root/quads"));
+        w->Show();
+        GuiDrawQuadWidget::textures = {MakeTexture("white", 0xffffffffu), MakeTexture("green", 0xff00ff00u)};
+        GuiDrawQuadWidget::quads.clear();
+        GuiDrawQuadWidget::text.clear();
+    }
+    void TearDown() override
+    {
+        GuiDrawQuadWidget::quads.clear();
+        for (xTexture2* t : GuiDrawQuadWidget::textures) t->Release();
+        GuiDrawQuadWidget::textures.clear();
+        if (gui) gui->Release();
+        GlTest::TearDown();
+    }
+    xTexture2* MakeTexture(const char* name, uint32_t argb)
+    {
+        xTexture2* tex = gfx->NewTexture(name);
+        tex->SetType(xTexture2::TEXTURE_2D);
+        tex->SetWidth(4);
+        tex->SetHeight(4);
+        tex->SetFormat(xTexture2::A8R8G8B8);
+        tex->SetUsage(xTexture2::CreateEmpty | xTexture2::Dynamic);
+        EXPECT_TRUE(tex->Load());
+        xTexture2::LockInfo info;
+        EXPECT_TRUE(tex->Lock(xTexture2::WriteOnly, 0, info));
+        for (int y = 0; y < 4; y++) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<char*>(info.surfPointer) + y * info.surfPitch);
+            for (int x = 0; x < 4; x++) row[x] = argb;
+        }
+        tex->Unlock(0);
+        return tex;
+    }
+    // One frame of the GUI on a black back buffer; the draw calls it made.
+    int Frame()
+    {
+        EXPECT_TRUE(gfx->BeginScene());
+        gfx->Clear(xGfxServer2::AllBuffers, 0, 0, 0, 1, 1, 0);
+        const int calls = gfx->GetFrameDrawCalls();
+        gui->Render();
+        const int made = gfx->GetFrameDrawCalls() - calls;
+        gfx->EndScene();
+        return made;
+    }
+    xGuiServer* gui = nullptr;
+};
+
+TEST_F(GuiDrawTest, QuadsBatchUntilTextureOrVisibleColourChanges)
+{
+    const xGuiRect r(0.1f, 0.1f, 0.2f, 0.2f);
+    struct Case {
+        const char* what;
+        std::vector<GuiDrawQuad> quads;
+        int flushes;
+    } cases[] = {
+        {"nothing queued", {}, 0},
+        {"colours 0.0005 apart share a batch",
+         {{r, vector4(1, 1, 1, 1), 0}, {r, vector4(0.9995f, 1, 1, 1), 0}}, 1},
+        {"another texture starts a batch",
+         {{r, vector4(1, 1, 1, 1), 0}, {r, vector4(0.9995f, 1, 1, 1), 0}, {r, vector4(1, 1, 1, 1), 1}}, 2},
+        {"a colour 0.01 apart starts a batch", {{r, vector4(1, 1, 1, 1), 0}, {r, vector4(1, 1, 1, 0.99f), 0}}, 2},
+        {"back to the first texture", {{r, vector4(1, 1, 1, 1), 0}, {r, vector4(1, 1, 1, 1), 1},
+                                       {r, vector4(1, 1, 1, 1), 0}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuiDrawQuadWidget::quads = c.quads;
+        EXPECT_EQ(c.flushes, Frame());
+        EXPECT_EQ((int)c.quads.size(), gui->GetFrameQuads());
+        EXPECT_EQ(c.flushes, gui->GetFrameFlushes());
+    }
+}
+
+TEST_F(GuiDrawTest, FullBufferFlushes)
+{
+    // More quads than the dynamic mesh holds: every full buffer is drawn.
+    const int perBuffer = (xDynamicMesh::NumVertices - 1) / 6;
+    GuiDrawQuadWidget::quads.assign(perBuffer + 10, GuiDrawQuad{xGuiRect(0.4f, 0.4f, 0.41f, 0.41f), vector4(1, 1, 1, 1), 0});
+    EXPECT_EQ(2, Frame());
+    EXPECT_EQ(perBuffer + 10, gui->GetFrameQuads());
+}
+
+TEST_F(GuiDrawTest, UnitQuadCoversTheCornerPixelsAndColourModulates)
+{
+    GuiDrawQuadWidget::quads = {{xGuiRect(0, 0, 1, 1), vector4(1, 0.5f, 1, 1), 0}};
+    gui->SetGlobalColor(vector4(1, 1, 0, 1));
+    Frame();
+    // The window replaces the global colour while it draws (white without
+    // a skin), so only the quad's colour is left.
+    for (auto xy : std::vector<std::pair<int, int>>{{0, 0}, {799, 0}, {0, 599}, {799, 599}}) {
+        std::vector<int> p = RgbAt(xy.first, xy.second);
+        EXPECT_EQ(255, p[0]) << xy.first << "," << xy.second;
+        EXPECT_NEAR(128, p[1], 2);
+        EXPECT_EQ(255, p[2]);
+    }
+}
+
+TEST_F(GuiDrawTest, QuadLandsWhereTheScreenRectangleSays)
+{
+    // Left half green texture at the top, white quarter at the bottom right.
+    GuiDrawQuadWidget::quads = {{xGuiRect(0, 0, 0.5f, 0.5f), vector4(1, 1, 1, 1), 1},
+                         {xGuiRect(0.75f, 0.75f, 1, 1), vector4(1, 1, 1, 0.5f), 0}};
+    EXPECT_EQ(2, Frame());
+    EXPECT_EQ((std::vector<int>{0, 255, 0}), RgbAt(100, 100));
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), RgbAt(500, 100));
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), RgbAt(100, 500));
+    std::vector<int> half = RgbAt(700, 550);
+    for (int c : half) EXPECT_NEAR(128, c, 2);
+}
+
+TEST_F(GuiDrawTest, TextFlushesPendingQuads)
+{
+    GuiDrawQuadWidget::quads = {{xGuiRect(0, 0, 0.1f, 0.1f), vector4(1, 1, 1, 1), 0}};
+    GuiDrawQuadWidget::text = "Hallo";
+    Frame();
+    // The quad went out before the text: a flush of its own.
+    EXPECT_EQ(1, gui->GetFrameFlushes());
+    EXPECT_EQ((std::vector<int>{255, 255, 255}), RgbAt(10, 10));
+}
+
+TEST_F(GuiDrawTest, NothingDrawnWithoutARootWindowOrOutsideRender)
+{
+    GuiDrawQuadWidget::quads = {{xGuiRect(0, 0, 1, 1), vector4(1, 1, 1, 1), 0}};
+    // Outside Render a widget's drawing is dropped, not written anywhere.
+    gui->DrawTexture(xGuiRect(0, 0, 1, 1), xGuiRect(0, 0, 1, 1), vector4(1, 1, 1, 1), GuiDrawQuadWidget::textures[0]);
+    gui->SetRootWindow(nullptr);
+    EXPECT_EQ(0, Frame());
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), RgbAt(400, 300));
+}
+
+} // namespace
