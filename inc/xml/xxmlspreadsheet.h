@@ -48,6 +48,9 @@ public:
     bool OpenFromMemory(const char* data, int size);
     void Close();
     bool IsOpen() const { return this->isOpen; }
+    // Why the last Open failed ("" while none has failed), so that a
+    // caller can tell the player what is wrong with a file that exists.
+    const xString& GetError() const { return this->error; }
 
     int NumTables() const { return this->tables.Size(); }
     xXmlTable* GetTable(int index) const;
@@ -60,6 +63,7 @@ private:
     void Fail(const char* name, const char* reason);
 
     xString filename;
+    xString error;
     bool isOpen;
     xFixedArray<xXmlTable*> tables;
 };

@@ -78,6 +78,7 @@ void xXmlSpreadSheet::Fail(const char* name, const char* reason)
 {
     x_printf("xXmlSpreadSheet failed to open file '%s'!", name);
     x_printf(" (%s)\n", reason);
+    this->error = reason;
 }
 
 bool xXmlSpreadSheet::Open(const char* name)
@@ -91,6 +92,7 @@ bool xXmlSpreadSheet::Open()
 {
     x_assert(!this->filename.IsEmpty());
     x_assert(!this->isOpen);
+    this->error = "";
 
     xString mangled = xFileServer2::Instance()->ManglePath(this->filename.Get());
     std::string data;
@@ -110,6 +112,7 @@ bool xXmlSpreadSheet::Open()
 bool xXmlSpreadSheet::OpenFromMemory(const char* data, int size)
 {
     x_assert(!this->isOpen);
+    this->error = "";
     x_assert(data || (0 == size));
     x_assert(size >= 0);
     const char* name = this->filename.IsEmpty() ? "<memory>" : this->filename.Get();

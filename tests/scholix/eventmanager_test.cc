@@ -266,6 +266,31 @@ TEST_F(EventTablesTest, SplitTablesOnlyAsAPairElseEventsXml)
     X_EXPECT_FATAL(em->Open(), "EventManager::ParseEventTable\\(\\): File `data:tables/events.xml' could not be found.");
 }
 
+// A table that is there but broken still stops the game, with what is
+// wrong with it rather than a claim that it is missing.
+TEST_F(EventTablesTest, ABrokenTableThatExistsIsReportedAsBroken)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"<Workbook><Worksheet>", "File `data:tables/events.xml' is no readable workbook: .+\\."},
+        {"not xml at all", "File `data:tables/events.xml' is no readable workbook: .+\\."},
+        {"<Book/>", "File `data:tables/events.xml' is no readable workbook: the document element is not a Workbook\\."},
+        {"<Workbook/>", "EventManager::ParseEventTable\\(\\): File `data:tables/events.xml' holds no worksheet\\."},
+    };
+    for (const auto& c : cases) {
+        xtest::WriteFile(dir.File("tables/events.xml"), c.text);
+        X_EXPECT_FATAL(em->Open(), c.message);
+    }
+
+    WriteEvents({Task("1 a")});
+    em->Open();
+    xtest::WriteFile(dir.File("tables/tasksets.xml"), "<Workbook><Worksheet>");
+    X_EXPECT_FATAL(em->LoadTaskSets(),
+                   "EventManager::LoadLevelTaskSet\\(\\): File `data:tables/tasksets.xml' is no readable workbook: .+\\.");
+}
+
 TEST_F(EventTablesTest, BrokenRowsAreFatal)
 {
     const struct {

@@ -147,6 +147,24 @@ void CheckTaskBuilding(const Event& e, StructureFactory* factory)
         }
     }
 }
+
+// The first worksheet of a shipped table. The game cannot run without its
+// tables, so a broken one stops it, with a message that says whether the
+// file is missing or what is wrong with the file that is there.
+const xXmlTable* OpenShippedTable(xXmlSpreadSheet& spreadSheet, const char* caller, const char* filename)
+{
+    if (!spreadSheet.Open(filename)) {
+        if (!xFileServer2::Instance()->FileExists(filename)) {
+            x_error("EventManager::%s(): File `%s' could not be found.\n", caller, filename);
+        }
+        x_error("EventManager::%s(): File `%s' is no readable workbook: %s.\n", caller, filename,
+                spreadSheet.GetError().Get());
+    }
+    if (spreadSheet.NumTables() <= 0) {
+        x_error("EventManager::%s(): File `%s' holds no worksheet.\n", caller, filename);
+    }
+    return spreadSheet.GetTable(0);
+}
 }
 
 //------------------------------------------------------------------------------
@@ -154,11 +172,7 @@ void EventManager::ParseEventTable(const char* filename)
 {
     x_assert(filename);
     xXmlSpreadSheet spreadSheet;
-    if (!spreadSheet.Open(filename)) {
-        x_error("EventManager::ParseEventTable(): File `%s' could not be found.\n", filename);
-    }
-    x_assert(spreadSheet.NumTables() > 0);
-    const xXmlTable* table = spreadSheet.GetTable(0);
+    const xXmlTable* table = OpenShippedTable(spreadSheet, "ParseEventTable", filename);
 
     for (int row = 1; row < table->NumRows(); row++) {
         Event e;
@@ -300,11 +314,7 @@ void EventManager::LoadTaskSet(const char* caller, int setNumber)
     xString title;
     title.Format("Set %d", setNumber);
     xXmlSpreadSheet spreadSheet;
-    if (!spreadSheet.Open(kTaskSets)) {
-        x_error("EventManager::%s(): File `%s' could not be found.\n", caller, kTaskSets);
-    }
-    x_assert(spreadSheet.NumTables() > 0);
-    const xXmlTable* table = spreadSheet.GetTable(0);
+    const xXmlTable* table = OpenShippedTable(spreadSheet, caller, kTaskSets);
     for (int row = 1; row < table->NumRows(); row++) {
         int number = table->Cell(row, title.Get()).GetInt();
         if (0 == number) continue;
