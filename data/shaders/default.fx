@@ -1,8 +1,11 @@
 // The default material: the diffuse texture times the material colour,
-// lit by the frame's first light (ambient plus diffuse).
+// lit by the frame's first light (ambient plus diffuse), plus MatAmbient
+// (a tint that instances set through their overrides). The texture
+// coordinates go through layer 0's texture transform as (u, v, 1).
 include "shared.fxh";
 
 float4 MatDiffuse = 1 1 1 1;
+float4 MatAmbient = 0 0 0 0;
 texture2d DiffMap0;
 int CullMode = 2;
 
@@ -15,7 +18,7 @@ out float diffuse;
 void main() {
     vec3 toLight = ModelLightPos.xyz - position;
     diffuse = length(toLight) > 0.0 ? max(dot(normalize(normal), normalize(toLight)), 0.0) : 0.0;
-    uv = uv0;
+    uv = (vec4(uv0, 1.0, 0.0) * TextureTransform0).xy;
     gl_Position = vec4(position, 1.0) * ModelViewProjection;
 }
 }@
@@ -26,7 +29,7 @@ in float diffuse;
 void main() {
     vec4 base = texture(DiffMap0, uv) * MatDiffuse;
     vec3 light = LightAmbient.rgb + LightDiffuse.rgb * diffuse;
-    xColor = vec4(base.rgb * light, base.a);
+    xColor = vec4(base.rgb * light + MatAmbient.rgb, base.a);
 }
 }@
 

@@ -63,6 +63,11 @@ public:
     virtual bool RenderLight(xSceneServer* sceneServer, xRenderContext* renderContext, const matrix44& lightMatrix);
     virtual bool ApplyShadow(xSceneServer* sceneServer);
     virtual bool RenderShadow(xSceneServer* sceneServer, xRenderContext* renderContext);
+    // A shadow caster's volume for the current light, drawn by the scene
+    // server between the shadow server's BeginLight and EndLight; false
+    // (nothing drawn) here.
+    virtual bool RenderShadowVolume(xSceneServer* sceneServer, xRenderContext* renderContext,
+                                    const matrix44& modelMatrix);
     virtual void BuildInstanceDeclaration(xInstanceStream::Declaration& decl);
 
     // The animator side: its type, and its work on a node.

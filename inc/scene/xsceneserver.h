@@ -47,7 +47,8 @@ public:
     virtual void Attach(xRenderContext* renderContext);
     virtual void EndScene();
     virtual void RenderScene();
-    virtual void PresentScene();
+    // Whether a frame was presented.
+    virtual bool PresentScene();
     virtual void SetModelTransform(const matrix44& m);
     virtual const matrix44& GetModelTransform() const;
     virtual bool BeginGroup(xSceneNode* sceneNode, xRenderContext* renderContext);
@@ -55,6 +56,16 @@ public:
 
     // Loads the resources of every group's node that has none, in order.
     void ValidateNodeResources();
+    // Files the groups: those drawn with a sequence shader of the render
+    // path (their material's shader for the pass code) into that shader's
+    // bucket, lights and shadow casters into their lists.
+    void SplitNodes(uint32_t fourcc);
+    // Sorts each bucket: render priority, then node (a node's groups stay
+    // together), then the nearer group first.
+    void SortNodes();
+    const std::vector<int>& GetBucket(int index) const;
+    const std::vector<int>& GetLights() const { return this->lightArray; }
+    const std::vector<int>& GetShadows() const { return this->shadowArray; }
 
     void SetRenderPathFilename(const char* name) { this->renderPath.SetFilename(name); }
     const char* GetRenderPathFilename() const { return this->renderPath.GetFilename(); }
@@ -82,6 +93,10 @@ protected:
     std::vector<int> shaderBuckets[NumBuckets];
     uint32_t frameId;
     uint32_t nextFrameId;
+
+private:
+    struct SortKey;
+    std::vector<SortKey> sortKeys;
 };
 
 #endif

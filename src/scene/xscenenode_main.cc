@@ -129,6 +129,11 @@ bool xSceneNode::RenderShadow(xSceneServer*, xRenderContext*)
     return false;
 }
 
+bool xSceneNode::RenderShadowVolume(xSceneServer*, xRenderContext*, const matrix44&)
+{
+    return false;
+}
+
 void xSceneNode::BuildInstanceDeclaration(xInstanceStream::Declaration& decl)
 {
     for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) {

@@ -4,14 +4,24 @@
 #include "scene/xsceneserver.h"
 #include "scene/xscenenode.h"
 #include "scene/xrendercontext.h"
+#include "scene/xmaterialnode.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "gfx2/xgfxserver2.h"
+#include <algorithm>
 #include <cstring>
 
 X_IMPLEMENT_SINGLETON_CLASS(xSceneServer, "xroot");
 
 xSceneServer* xSceneServer::Singleton = nullptr;
+
+// A bucket entry with what it sorts by, gathered once per sort.
+struct xSceneServer::SortKey {
+    int renderPri;
+    const xSceneNode* node;
+    float dist2;
+    int group;
+};
 
 xSceneServer::xSceneServer()
     : isOpen(false), inBeginScene(false), stackDepth(0), frameId(xRenderContext::NeverEvaluated), nextFrameId(0)
@@ -107,7 +117,10 @@ void xSceneServer::EndScene()
 
 void xSceneServer::RenderScene() {}
 
-void xSceneServer::PresentScene() {}
+bool xSceneServer::PresentScene()
+{
+    return false;
+}
 
 void xSceneServer::SetModelTransform(const matrix44& m)
 {
@@ -155,5 +168,62 @@ void xSceneServer::ValidateNodeResources()
 {
     for (const Group& g : this->groupArray) {
         if (!g.sceneNode->AreResourcesValid()) g.sceneNode->LoadResources();
+    }
+}
+
+const std::vector<int>& xSceneServer::GetBucket(int index) const
+{
+    x_assert(index >= 0 && index < NumBuckets);
+    return this->shaderBuckets[index];
+}
+
+void xSceneServer::SplitNodes(uint32_t fourcc)
+{
+    for (int i = 0; i < (int)this->groupArray.size(); i++) {
+        xSceneNode* node = this->groupArray[i].sceneNode;
+        x_assert2(node, "group.sceneNode");
+        if (node->HasGeometry()) {
+            if (!node->AreResourcesValid()) node->LoadResources();
+            // Nodes with geometry are materials; a node of another kind that
+            // claims geometry has no shader and is not drawn.
+            auto* material = dynamic_cast<xMaterialNode*>(node);
+            xMaterialNode::ShaderEntry* entry = material ? material->FindShaderEntry(fourcc) : nullptr;
+            xShader2* shader = entry ? entry->refShader.get_unsafe() : nullptr;
+            if (shader) {
+                int b = shader->GetShaderIndex();
+                if (b >= 0) {
+                    x_assert(b < NumBuckets);
+                    this->shaderBuckets[b].push_back(i);
+                }
+            }
+        }
+        if (node->HasLight()) this->lightArray.push_back(i);
+        if (node->HasShadow()) this->shadowArray.push_back(i);
+    }
+}
+
+void xSceneServer::SortNodes()
+{
+    const matrix44& invView = xGfxServer2::Instance()->GetTransform(xGfxServer2::InvView);
+    const vector3 viewer(invView.m[3][0], invView.m[3][1], invView.m[3][2]);
+    for (std::vector<int>& bucket : this->shaderBuckets) {
+        if (bucket.size() < 2) continue;
+        this->sortKeys.clear();
+        for (int g : bucket) {
+            const Group& group = this->groupArray[g];
+            const matrix44& m = group.modelTransform;
+            vector3 d(m.m[3][0] - viewer.x, m.m[3][1] - viewer.y, m.m[3][2] - viewer.z);
+            this->sortKeys.push_back({group.sceneNode->GetRenderPri(), group.sceneNode, d.x * d.x + d.y * d.y + d.z * d.z, g});
+        }
+        // Distances within 0.001 of each other may come in either order.
+        // The comparison is exact nonetheless: a dead band is no ordering
+        // the sort may rely on (it is not transitive), and the exact order
+        // is one of the orders the dead band allows.
+        std::sort(this->sortKeys.begin(), this->sortKeys.end(), [](const SortKey& a, const SortKey& b) {
+            if (a.renderPri != b.renderPri) return a.renderPri < b.renderPri;
+            if (a.node != b.node) return std::less<const xSceneNode*>()(a.node, b.node);
+            return a.dist2 < b.dist2;
+        });
+        for (size_t k = 0; k < bucket.size(); k++) bucket[k] = this->sortKeys[k].group;
     }
 }

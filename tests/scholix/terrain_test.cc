@@ -344,8 +344,9 @@ TEST_F(TerrainTest, TheGroundModelIsFiledPieceByPieceOnlyWithASceneServer)
     renderer->Render(all);
     EXPECT_EQ(3, GfxObject::GetNumRendered());
 
-    // A cloud layer whose first child may be a shape node needs that class.
-    X_EXPECT_FATAL(terrain->Render(), "shapeNodeClass");
+    // The cloud layer's first child is no shape node: no cloud is drawn,
+    // and rendering goes on.
+    terrain->Render();
 }
 
 TEST(TerrainGenerator, ReproducesTheTestTerrainAndRejectsBrokenMaps)

@@ -1,0 +1,142 @@
+//------------------------------------------------------------------------------
+//  xMRTSceneServer: the frame drawn through the render path.
+//------------------------------------------------------------------------------
+#include "scene/xmrtsceneserver.h"
+#include "scene/xscenenode.h"
+#include "scene/xrendercontext.h"
+#include "kernel/xkernelserver.h"
+#include "gfx2/xgfxserver2.h"
+
+X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(xMRTSceneServer, "xsceneserver");
+
+xMRTSceneServer::xMRTSceneServer()
+    : refShadowServer("/sys/servers/shadow"),
+      sceneInstanceGroups("sceneInstanceGroups", xArg::Int),
+      sceneInstances("sceneInstances", xArg::Int),
+      sceneBegun(false)
+{
+}
+
+xMRTSceneServer::~xMRTSceneServer() {}
+
+bool xMRTSceneServer::Open()
+{
+    // Its failures end the program.
+    xSceneServer::Open();
+    return true;
+}
+
+bool xMRTSceneServer::BeginScene(const matrix44& camera)
+{
+    xSceneServer::BeginScene(camera);
+    this->sceneInstanceGroups->SetI(0);
+    this->sceneInstances->SetI(0);
+    return this->inBeginScene;
+}
+
+void xMRTSceneServer::RenderScene()
+{
+    this->ValidateNodeResources();
+    // The shader for "colr" decides the bucket, whatever codes the phases
+    // carry.
+    this->SplitNodes(x_strtofourcc("colr"));
+    this->SortNodes();
+    this->DoRenderPath();
+    // Left open: the rest of the frame (queued text, debug drawing) goes
+    // into it, and PresentScene closes it.
+    this->sceneBegun = xGfxServer2::Instance()->BeginScene();
+}
+
+void xMRTSceneServer::DoRenderPath()
+{
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    for (int g : this->lightArray) {
+        const Group& group = this->groupArray[g];
+        group.sceneNode->RenderLight(this, group.renderContext, group.modelTransform);
+    }
+
+    xRenderPath2& rp = this->renderPath;
+    const int numPasses = rp.Begin();
+    for (int p = 0; p < numPasses; p++) {
+        xRpPass& pass = rp.GetPass(p);
+        if (pass.drawShadowVolumes) {
+            // The pass's own target, clear, shader and GUI do not apply.
+            this->RenderShadow();
+            continue;
+        }
+        const int numPhases = pass.Begin(&rp);
+        for (int f = 0; f < numPhases; f++) {
+            xRpPhase& phase = pass.GetPhase(f);
+            const uint32_t fourcc = phase.GetFourCC();
+            const int numSequences = phase.Begin();
+            for (int s = 0; s < numSequences; s++) {
+                xShader2* shader = phase.GetSequence(s).GetShader();
+                x_assert(shader);
+                const int b = shader->GetShaderIndex();
+                x_assert(b >= 0 && b < NumBuckets);
+                const std::vector<int>& bucket = this->shaderBuckets[b];
+                if (bucket.empty()) continue;
+                const int numShaderPasses = shader->Begin(false);
+                for (int sp = 0; sp < numShaderPasses; sp++) {
+                    shader->BeginPass(sp);
+                    const xSceneNode* prevNode = nullptr;
+                    for (int g : bucket) {
+                        const Group& group = this->groupArray[g];
+                        xSceneNode* node = group.sceneNode;
+                        if (node != prevNode) {
+                            node->ApplyShader(fourcc, this);
+                            node->ApplyGeometry(this);
+                            this->Count(this->sceneInstanceGroups);
+                            prevNode = node;
+                        }
+                        gfx->SetTransform(xGfxServer2::Model, group.modelTransform);
+                        node->RenderShader(fourcc, this, group.renderContext);
+                        node->RenderGeometry(this, group.renderContext);
+                        this->Count(this->sceneInstances);
+                    }
+                    shader->EndPass();
+                }
+                shader->End();
+            }
+            phase.End();
+        }
+        pass.End();
+    }
+    rp.End();
+}
+
+void xMRTSceneServer::RenderShadow()
+{
+    xShadowServer* shadowServer = this->refShadowServer.Get();
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    if (!gfx->BeginScene()) return;
+    if (!this->lightArray.empty() && shadowServer->BeginScene()) {
+        // Only the first light casts shadows.
+        const Group& light = this->groupArray[this->lightArray[0]];
+        light.sceneNode->RenderLight(this, light.renderContext, light.modelTransform);
+        int type = 0;
+        if (gfx->GetLights().Size() > 0) type = gfx->GetLights()[gfx->GetLights().Size() - 1].type;
+        const matrix44& l = gfx->GetTransform(xGfxServer2::Light);
+        shadowServer->BeginLight(type, vector3(l.m[3][0], l.m[3][1], l.m[3][2]));
+        for (int g : this->shadowArray) {
+            const Group& group = this->groupArray[g];
+            group.sceneNode->RenderShadowVolume(this, group.renderContext, group.modelTransform);
+            this->Count(this->sceneInstances);
+        }
+        shadowServer->EndLight();
+        shadowServer->EndScene();
+    }
+    gfx->EndScene();
+}
+
+bool xMRTSceneServer::PresentScene()
+{
+    if (!this->sceneBegun) return false;
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    gfx->DrawQueuedText();
+    gfx->EndScene();
+    gfx->PresentScene();
+    // The scene is closed now; a second call must not end it again.
+    this->sceneBegun = false;
+    return true;
+}
