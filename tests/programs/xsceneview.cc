@@ -1,0 +1,269 @@
+//------------------------------------------------------------------------------
+//  xsceneview [options] FILE...: renders object files through the scene
+//  server on the offscreen driver (a test program, not part of the game).
+//
+//  Opens the variable, resource, graphics ("xd3d9server"), shadow and Tcl
+//  servers (the log goes to standard output) and the scene server
+//  ("xmrtsceneserver" at "/sys/servers/scene") on
+//  "data:shaders/dx7_renderpath.xml", with "data:" at home:data/,
+//  "meshes:" at home:export/meshes/ and "textures:" at
+//  home:export/textures/. The files load below "/usr/view", a transform
+//  node that is the root of one render context per --at.
+//
+//    --size WxH         display size (800x600)
+//    --at X,Y,Z         a render context placed there (repeatable; default
+//                       one at the origin)
+//    --step S           the contexts' float "time" is (frame - 1) x S (0.04)
+//    --wind X,Y,Z,W     their float4 "wind" (1,0,0,0.5); "none": no wind
+//    --var NAME=V       a further float of the contexts (repeatable)
+//    --eye X,Y,Z        the camera (0,5,20), looking at
+//    --look X,Y,Z       this point (the origin); up is +y, 60 degrees of
+//                       vertical field of view
+//    --frames N         frames to render (1)
+//    --script FILE      a Tcl script run before the first frame
+//    --each FILE        a Tcl script run after each frame (Tcl global
+//                       "frame": 1, 2, ...)
+//    --shot FILE        the last frame's back buffer saved as BMP
+//
+//  Status 0; 1 with a message when a file does not load or a script fails;
+//  2 on a usage error.
+//------------------------------------------------------------------------------
+#include "app/packages.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xtimeserver.h"
+#include "script/xtclserver.h"
+#include "variable/xvariableserver.h"
+#include "gfx2/xgfxserver2.h"
+#include "scene/xmrtsceneserver.h"
+#include "scene/xtransformnode.h"
+#include "scene/xrendercontext.h"
+#include "mathlib/xmath.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    int width = 800;
+    int height = 600;
+    std::vector<vector3> at;
+    float step = 0.04f;
+    bool wind = true;
+    vector4 windValue = vector4(1.0f, 0.0f, 0.0f, 0.5f);
+    std::vector<std::pair<std::string, float>> vars;
+    vector3 eye = vector3(0.0f, 5.0f, 20.0f);
+    vector3 look;
+    int frames = 1;
+    std::string script, each, shot;
+    std::vector<std::string> files;
+};
+
+// n comma-separated numbers; false when the text is anything else.
+bool ParseFloats(const char* text, float* out, int n)
+{
+    const char* p = text;
+    for (int i = 0; i < n; i++) {
+        char* end = nullptr;
+        out[i] = strtof(p, &end);
+        if (end == p) return false;
+        p = end;
+        if (i + 1 < n) {
+            if (',' != *p) return false;
+            p++;
+        }
+    }
+    return '\0' == *p;
+}
+
+bool ParseArgs(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if ('-' != a[0] || a.size() < 2) {
+            o.files.push_back(a);
+            continue;
+        }
+        if (i + 1 >= argc) return false;
+        const char* v = argv[++i];
+        float f[4];
+        if ("--size" == a) {
+            if (2 != sscanf(v, "%dx%d", &o.width, &o.height) || o.width < 1 || o.height < 1 || o.width > 8192 ||
+                o.height > 8192) {
+                return false;
+            }
+        } else if ("--at" == a) {
+            if (!ParseFloats(v, f, 3)) return false;
+            o.at.push_back(vector3(f[0], f[1], f[2]));
+        } else if ("--step" == a) {
+            if (!ParseFloats(v, f, 1)) return false;
+            o.step = f[0];
+        } else if ("--wind" == a) {
+            if (0 == strcmp(v, "none")) {
+                o.wind = false;
+            } else {
+                if (!ParseFloats(v, f, 4)) return false;
+                o.wind = true;
+                o.windValue = vector4(f[0], f[1], f[2], f[3]);
+            }
+        } else if ("--var" == a) {
+            const char* eq = strchr(v, '=');
+            if (!eq || eq == v || !ParseFloats(eq + 1, f, 1)) return false;
+            o.vars.push_back({std::string(v, eq - v), f[0]});
+        } else if ("--eye" == a) {
+            if (!ParseFloats(v, f, 3)) return false;
+            o.eye = vector3(f[0], f[1], f[2]);
+        } else if ("--look" == a) {
+            if (!ParseFloats(v, f, 3)) return false;
+            o.look = vector3(f[0], f[1], f[2]);
+        } else if ("--frames" == a) {
+            o.frames = atoi(v);
+            if (o.frames < 1) return false;
+        } else if ("--script" == a) {
+            o.script = v;
+        } else if ("--each" == a) {
+            o.each = v;
+        } else if ("--shot" == a) {
+            o.shot = v;
+        } else {
+            return false;
+        }
+    }
+    if (o.at.empty()) o.at.push_back(vector3());
+    return !o.files.empty();
+}
+
+// Sets a float variable of the context, declared by name.
+void SetFloat(xVariableServer* vars, xRenderContext& rc, const char* name, float value)
+{
+    xVariable::Handle h = vars->GetVariableHandleByName(name);
+    xVariable* var = rc.GetVariableContext().GetVariable(h);
+    if (var) var->SetFloat(value);
+    else rc.GetVariableContext().AddVariable(xVariable(h, value));
+}
+
+int Run(xKernelServer* ks, const Options& o)
+{
+    xTclServer* tcl = static_cast<xTclServer*>(ks->NewTyped("xtclserver", "/sys/servers/script"));
+    x_assert(tcl);
+    tcl->SetFailOnError(false);
+    auto* vars = static_cast<xVariableServer*>(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
+    x_assert(vars);
+    x_assert(ks->NewTyped("xresourceserver", "/sys/servers/resource"));
+    x_assert(ks->NewTyped("xinputserver", "/sys/servers/input"));
+    auto* gfx = static_cast<xGfxServer2*>(ks->NewTyped("xd3d9server", "/sys/servers/gfx"));
+    x_assert(gfx);
+    x_assert(ks->NewTyped("xshadowserver", "/sys/servers/shadow"));
+
+    xFileServer2* fs = ks->GetFileServer();
+    fs->SetAssign("data", "home:data/");
+    fs->SetAssign("meshes", "home:export/meshes/");
+    fs->SetAssign("textures", "home:export/textures/");
+
+    xDisplayMode2 mode;
+    mode.SetWindowTitle("xsceneview");
+    mode.SetWidth(o.width);
+    mode.SetHeight(o.height);
+    gfx->SetDisplayMode(mode);
+    gfx->SetCamera(xCamera2(60.0f, (float)o.width / (float)o.height, 0.1f, 1000.0f));
+
+    auto* scene = static_cast<xMRTSceneServer*>(ks->NewTyped("xmrtsceneserver", "/sys/servers/scene"));
+    x_assert(scene);
+    scene->SetRenderPathFilename("data:shaders/dx7_renderpath.xml");
+    scene->Open();
+
+    auto* view = static_cast<xTransformNode*>(ks->New("xtransformnode", "/usr/view"));
+    int status = 0;
+    ks->PushCwd(view);
+    for (const std::string& file : o.files) {
+        if (!ks->Load(file.c_str())) {
+            printf("xsceneview: could not load '%s'\n", file.c_str());
+            status = 1;
+            break;
+        }
+    }
+    ks->PopCwd();
+
+    std::vector<std::unique_ptr<xRenderContext>> contexts;
+    if (0 == status) {
+        for (const vector3& at : o.at) {
+            auto rc = std::make_unique<xRenderContext>();
+            rc->SetRootNode(view);
+            matrix44 m;
+            m.SetTranslation(at);
+            rc->SetTransform(m);
+            if (o.wind) {
+                rc->GetVariableContext().AddVariable(xVariable(vars->GetVariableHandleByName("wind"), o.windValue));
+            }
+            for (const auto& v : o.vars) SetFloat(vars, *rc, v.first.c_str(), v.second);
+            view->RenderContextCreated(rc.get());
+            contexts.push_back(std::move(rc));
+        }
+    }
+
+    xString result;
+    if (0 == status && !o.script.empty() && !tcl->RunScript(o.script.c_str(), result)) {
+        printf("xsceneview: script '%s' failed: %s\n", o.script.c_str(), result.Get());
+        status = 1;
+    }
+
+    matrix44 camera;
+    camera.SetTranslation(o.eye);
+    camera.LookAt(o.look, vector3(0.0f, 1.0f, 0.0f));
+    for (int frame = 1; 0 == status && frame <= o.frames; frame++) {
+        for (auto& rc : contexts) SetFloat(vars, *rc, "time", (float)(frame - 1) * o.step);
+        ks->GetTimeServer()->Trigger();
+        ks->Trigger();
+        gfx->Trigger();
+        if (scene->BeginScene(camera)) {
+            for (auto& rc : contexts) scene->Attach(rc.get());
+            scene->RenderScene();
+            scene->EndScene();
+            scene->PresentScene();
+        }
+        if (!o.each.empty()) {
+            char line[64];
+            snprintf(line, sizeof(line), "set ::frame %d", frame);
+            tcl->Run(line, result);
+            if (!tcl->RunScript(o.each.c_str(), result)) {
+                printf("xsceneview: script '%s' failed in frame %d: %s\n", o.each.c_str(), frame, result.Get());
+                status = 1;
+            }
+        }
+    }
+    if (0 == status && !o.shot.empty() && !gfx->Screenshot(o.shot.c_str())) {
+        printf("xsceneview: could not save '%s'\n", o.shot.c_str());
+        status = 1;
+    }
+
+    for (auto& rc : contexts) view->RenderContextDestroyed(rc.get());
+    contexts.clear();
+    view->Release();
+    scene->Close();
+    scene->Release();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseArgs(argc, argv, options)) {
+        fprintf(stderr, "usage: xsceneview [--size WxH] [--at X,Y,Z]... [--step S] [--wind X,Y,Z,W|none] "
+                        "[--var NAME=V]... [--eye X,Y,Z] [--look X,Y,Z] [--frames N] [--script FILE] "
+                        "[--each FILE] [--shot FILE] FILE...\n");
+        return 2;
+    }
+    // No screen: the offscreen driver gives the GL context.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    xKernelServer* ks = new xKernelServer;
+    x_addpackages(ks);
+    int status = Run(ks, options);
+    delete ks;
+    return status;
+}
