@@ -4,10 +4,34 @@
 #include "scene/xshapenode.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
+#include "kernel/xfileserver2.h"
 #include "gfx2/xgfxserver2.h"
+#include "resource/xmeshloader.h"
 #include <cstdio>
+#include <memory>
 
 X_IMPLEMENT_CLASS(xShapeNode, "xmaterialnode");
+
+namespace {
+
+// Whether the mesh file opens as a mesh (its kind, its header and group
+// table). The mesh resource ends the program on a file it cannot open; a
+// shape names its file in a scene file, where that must be a failed load.
+bool MeshFileOpens(const xString& path)
+{
+    xPathString name;
+    name = path;
+    std::unique_ptr<xMeshLoader> loader;
+    if (name.CheckExtension("xvx2")) loader = std::make_unique<xXvx2Loader>();
+    else if (name.CheckExtension("x3d2")) loader = std::make_unique<xX3d2Loader>();
+    else return false;
+    loader->SetFilename(path.Get());
+    if (!loader->Open(xKernelServer::Instance()->GetFileServer())) return false;
+    loader->Close();
+    return true;
+}
+
+}  // namespace
 
 xShapeNode::xShapeNode() : groupIndex(0) {}
 
@@ -73,8 +97,9 @@ bool xShapeNode::LoadMesh()
     if (mesh->IsUnloaded()) {
         mesh->SetFilename(this->meshName);
         mesh->SetUsage(usage);
-        if (this->meshResourceLoader.TryResolve()) mesh->SetResourceLoader(this->meshResourceLoader.getname());
-        if (!mesh->Load()) {
+        bool byLoader = nullptr != this->meshResourceLoader.TryResolve();
+        if (byLoader) mesh->SetResourceLoader(this->meshResourceLoader.getname());
+        if ((!byLoader && !MeshFileOpens(this->meshName)) || !mesh->Load()) {
             x_printf("xMeshNode: Error loading mesh '%s'\n", this->meshName.Get());
             mesh->Release();
             return false;
