@@ -1,11 +1,17 @@
 //------------------------------------------------------------------------------
 //  xgfxbench: milliseconds per frame on the offscreen driver at 1024 x 768
 //  for a bare clear-and-present frame, the game's render path with an
-//  empty scene, and the render path with 1,000 shapes (one mesh, each shape
-//  its own model matrix and MatDiffuse, drawn in the "colr" sequence). Each
-//  frame ends with a pixel read back, so that the time includes the
-//  drawing and not only the queueing of it. The last two are printed as
-//  ratios to the first; the goals are at most 3 and at most 15.
+//  empty scene, and the render path with 1,000 shapes (render contexts of
+//  one box shape node, each with its own place and MatDiffuse override,
+//  drawn in the "colr" sequence). Each frame ends with a pixel read back,
+//  so that the time includes the drawing and not only the queueing of it.
+//  The last two are printed as ratios to the first; the goals are at most
+//  3 and at most 15.
+//
+//  The scene case: 4,096 render contexts of one shape node (a terrain's
+//  tiles, 64 x 64), the milliseconds per frame that the scene server takes
+//  to collect, split and sort them (goal: at most 2), and for the whole
+//  frame.
 //
 //      xgfxbench [--noshadows] [frames]
 //
@@ -13,7 +19,6 @@
 //  draws its quad every frame, the shadow pass begins its streaming
 //  buffers); --noshadows switches them off.
 //------------------------------------------------------------------------------
-#include "driver/xscenedriver.h"
 #include "gfx2/gl/xd3d9server.h"
 #include "gfx2/xgfxpackage.h"
 #include "resource/xresourcepackage.h"
@@ -23,6 +28,11 @@
 #include "variable/xvariableserver.h"
 #include "shadow/xshadowpackage.h"
 #include "shadow/xshadowserver.h"
+#include "scene/xscenepackage.h"
+#include "scene/xmrtsceneserver.h"
+#include "scene/xshapenode.h"
+#include "scene/xlightnode.h"
+#include "scene/xrendercontext.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include <chrono>
@@ -30,6 +40,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -76,7 +88,10 @@ int main(int argc, char** argv)
     // Shadows shown, with no volumes: the darkening pass draws its quad.
     xShadowServer* shadow = static_cast<xShadowServer*>(ks->New("xshadowserver", "/sys/servers/shadow"));
     shadow->SetShowShadows(shadows);
+    ks->AddPackage(x_addscenepackage);
     ks->GetFileServer()->SetAssign("data", "home:data");
+    ks->GetFileServer()->SetAssign("meshes", "home:export/meshes");
+    ks->GetFileServer()->SetAssign("textures", "home:export/textures");
 
     xDisplayMode2 mode;
     mode.SetWindowTitle("xgfxbench");
@@ -84,19 +99,53 @@ int main(int argc, char** argv)
     mode.SetHeight(768);
     gfx->SetDisplayMode(mode);
     {
-        xSceneDriver driver;
-        driver.Open("data:shaders/dx7_renderpath.xml");
-        xMesh2* box = xSceneDriver::NewBox();
-        xTexture2* white = xSceneDriver::NewWhiteTexture();
+        auto* scene = static_cast<xMRTSceneServer*>(ks->New("xmrtsceneserver", "/sys/servers/scene"));
+        scene->SetRenderPathFilename("data:shaders/dx7_renderpath.xml");
+        scene->Open();
+        const xFourCC colr = xMaterialNode::StringToFourCC("colr");
+        auto* box = static_cast<xShapeNode*>(ks->New("xshapenode", "/usr/box"));
+        box->SetMesh("meshes:test/cube.xvx2");
+        box->SetShader(colr, "shaders:default.fx");
+        box->SetTexture(xShaderState::DiffMap0, "textures:test/checker.png");
+        box->SetScale(vector3(0.5f, 0.5f, 0.5f));
+        auto* tile = static_cast<xShapeNode*>(ks->New("xshapenode", "/usr/tile"));
+        tile->SetMesh("meshes:test/quad.xvx2");
+        tile->SetShader(colr, "shaders:plain.fx");
+        tile->SetEuler(vector3(-1.5707964f, 0.0f, 0.0f));
+        tile->SetScale(vector3(5.0f, 5.0f, 5.0f));
+        auto* light = static_cast<xLightNode*>(ks->New("xlightnode", "/usr/light"));
+        light->SetPosition(vector3(0.0f, 100.0f, 0.0f));
+        light->SetVector(xShaderState::LightAmbient, vector4(0.2f, 0.2f, 0.2f, 1.0f));
+
+        std::vector<std::unique_ptr<xRenderContext>> contexts;
+        auto context = [&](xSceneNode* root, const vector3& at) {
+            contexts.push_back(std::make_unique<xRenderContext>());
+            contexts.back()->SetRootNode(root);
+            matrix44 m;
+            m.SetTranslation(at);
+            contexts.back()->SetTransform(m);
+            root->RenderContextCreated(contexts.back().get());
+            return contexts.back().get();
+        };
+        std::vector<xRenderContext*> lights = {context(light, vector3())};
+        std::vector<xRenderContext*> boxes;
+        for (int i = 0; i < 1000; i++) {
+            vector3 at((float)(i % 40) * 1.5f - 30.0f, (float)((i / 40) % 25) * 1.5f, -(float)(i / 1000) * 1.5f);
+            xRenderContext* rc = context(box, at);
+            xShaderArg colour;
+            colour.SetFloat4({(float)(i % 7) / 7.0f, (float)(i % 11) / 11.0f, (float)(i % 13) / 13.0f, 1.0f});
+            rc->GetShaderOverrides().SetArg(xShaderState::MatDiffuse, colour);
+            boxes.push_back(rc);
+        }
+        std::vector<xRenderContext*> tiles;
+        for (int i = 0; i < 4096; i++) {
+            tiles.push_back(context(tile, vector3((float)(i % 64) * 10.0f - 315.0f, 0.0f, -(float)(i / 64) * 10.0f)));
+        }
+
         matrix44 camera;
         camera.m[3][1] = 20.0f;
         camera.m[3][2] = 60.0f;
-        xLight light;
-        light.type = 1;
-        light.transform.m[3][1] = 100.0f;
-        light.ambient = vector4(0.2f, 0.2f, 0.2f, 1.0f);
         uint8_t rgba[4];
-
         auto bare = [&]() {
             gfx->BeginScene();
             gfx->Clear(xGfxServer2::AllBuffers, 0.5f, 0.6f, 0.8f, 1.0f, 1.0f, 0);
@@ -104,27 +153,33 @@ int main(int argc, char** argv)
             gfx->PresentScene();
             gfx->ReadBackBufferPixel(512, 384, rgba);
         };
-        auto scene = [&](int numShapes) {
-            driver.BeginScene(camera);
-            for (int i = 0; i < numShapes; i++) {
-                matrix44 model;
-                model.m[3][0] = (float)(i % 40) * 1.5f - 30.0f;
-                model.m[3][1] = (float)((i / 40) % 25) * 1.5f;
-                model.m[3][2] = -(float)(i / 1000) * 1.5f;
-                vector4 colour((float)(i % 7) / 7.0f, (float)(i % 11) / 11.0f, (float)(i % 13) / 13.0f, 1.0f);
-                driver.AddShape(box, "shaders:default.fx", model, colour, white);
-            }
-            driver.AddLight(light);
-            driver.RenderScene();
-            driver.EndScene();
-            driver.PresentScene();
+        auto frame = [&](const std::vector<xRenderContext*>& shapes) {
+            scene->BeginScene(camera);
+            for (xRenderContext* rc : lights) scene->Attach(rc);
+            for (xRenderContext* rc : shapes) scene->Attach(rc);
+            scene->RenderScene();
+            scene->EndScene();
+            scene->PresentScene();
             gfx->ReadBackBufferPixel(512, 384, rgba);
         };
+        // Collection, split and sort alone, as RenderScene begins them.
+        auto collect = [&](const std::vector<xRenderContext*>& shapes) {
+            scene->BeginScene(camera);
+            for (xRenderContext* rc : lights) scene->Attach(rc);
+            for (xRenderContext* rc : shapes) scene->Attach(rc);
+            scene->ValidateNodeResources();
+            scene->SplitNodes(colr);
+            scene->SortNodes();
+            scene->EndScene();
+        };
         // The first frame numbers the sequence shaders.
-        scene(0);
+        frame(boxes);
         double bareMs = Measure(frames, bare);
-        double emptyMs = Measure(frames, [&]() { scene(0); });
-        double shapesMs = Measure(frames, [&]() { scene(1000); });
+        double emptyMs = Measure(frames, [&]() { frame({}); });
+        double shapesMs = Measure(frames, [&]() { frame(boxes); });
+        const int boxesDrawn = scene->GetSceneInstances();
+        double collectMs = Measure(frames, [&]() { collect(tiles); });
+        double tilesMs = Measure(frames, [&]() { frame(tiles); });
         printf("xgfxbench: 1024 x 768, offscreen, shadows %s, best of 5 runs of %d frames\n", shadows ? "on" : "off",
                frames);
         printf("  clear and present        %8.3f ms/frame\n", bareMs);
@@ -132,10 +187,16 @@ int main(int argc, char** argv)
                emptyMs / bareMs > 3.0 ? "  ABOVE GOAL" : "");
         printf("  render path, 1000 shapes %8.3f ms/frame  %6.2fx  (goal <= 15)%s\n", shapesMs, shapesMs / bareMs,
                shapesMs / bareMs > 15.0 ? "  ABOVE GOAL" : "");
-        printf("  shapes drawn per frame   %d\n", driver.instances);
-        box->Release();
-        white->Release();
-        driver.Close();
+        printf("  shapes drawn per frame   %d\n", boxesDrawn);
+        printf("  4096 tiles: collect, split and sort %8.3f ms/frame  (goal <= 2)%s\n", collectMs,
+               collectMs > 2.0 ? "  ABOVE GOAL" : "");
+        printf("  4096 tiles: whole frame             %8.3f ms/frame\n", tilesMs);
+        printf("  tiles drawn per frame    %d\n", scene->GetSceneInstances());
+        for (auto& rc : contexts) rc->GetRootNode()->RenderContextDestroyed(rc.get());
+        contexts.clear();
+        ks->Lookup("/usr")->Release();
+        scene->Close();
+        scene->Release();
     }
     shadow->Release();
     gfx->Release();

@@ -11,6 +11,12 @@
 #include "shadow/xshadowserver.h"
 #include "shadow/xshadowpackage.h"
 #include "kernel/xkernelserver.h"
+#include "scene/xmrtsceneserver.h"
+#include "scene/xshapenode.h"
+#include "scene/xlightnode.h"
+#include "scene/xrendercontext.h"
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +33,9 @@ protected:
     const xVariable* Global(const char* name);
     // A pixel of a render target (row 0 is the top row).
     std::vector<int> TargetPixel(xTexture2* tex, int x, int y);
+    // A white 2 x 2 texture (the resource's name, when given, lets
+    // materials share it by that name); the caller releases it.
+    xTexture2* NewWhiteTexture(const char* name = nullptr);
 
     xtest::TempDir dir;
     xVariableServer* vars = nullptr;
@@ -48,6 +57,34 @@ protected:
         RenderPathTest::TearDown();
     }
     xShadowServer* shadow = nullptr;
+};
+
+// Whole frames of the game's render path through the scene server, on an
+// 800 x 600 display: shape nodes of the test meshes ("meshes:" is
+// tests/data/mesh), each the root of a render context placed by a matrix,
+// a light node and a shadow caster node whose volumes a test draws.
+class ScenePathTest : public ShadowPathTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Opens the display and the scene server on the shipped render path.
+    void OpenScene();
+    // A shape node of the unit cube, drawn with default.fx in the colour,
+    // with the white texture "white".
+    xShapeNode* Box(const char* name, const vector4& colour, const char* effect = "shaders:default.fx");
+    // A directional light (type 1) at the position, white diffuse and the
+    // given ambient colour.
+    xLightNode* Light(const vector3& position, const vector4& ambient);
+    // The caster node: its volume is whatever `volume` draws.
+    xSceneNode* Caster();
+    void Context(xSceneNode* root, const matrix44& m = matrix44());
+    // One frame; false when nothing was presented.
+    bool Frame(const matrix44& camera);
+
+    std::function<void(const matrix44& model)> volume;
+    xMRTSceneServer* scene = nullptr;
+    xTexture2* white = nullptr;
+    std::vector<std::unique_ptr<xRenderContext>> contexts;
 };
 
 #endif

@@ -3,7 +3,6 @@
 //  the ground darkens the ground under it, with z-pass and z-fail volumes.
 //------------------------------------------------------------------------------
 #include "renderpath/rpfixture.h"
-#include "driver/xscenedriver.h"
 #include "shadow/xshadowcaster.h"
 #include "shadow/xshadowserver.h"
 #include "shadow/xshadowpackage.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-class CasterPathTest : public ShadowPathTest {
+class CasterPathTest : public ScenePathTest {
 protected:
     // The window pixel (top row 0) of a world point in the last frame.
     std::vector<int> Pixel(const vector3& w)
@@ -27,50 +26,37 @@ protected:
 
 TEST_F(CasterPathTest, ACubeAboveTheGroundDarkensThePixelsUnderIt)
 {
-    xDisplayMode2 mode;
-    mode.SetWindowTitle("Test");
-    mode.SetWidth(800);
-    mode.SetHeight(600);
-    gfx->SetDisplayMode(mode);
-    xSceneDriver driver;
-    driver.Open("data:shaders/dx7_renderpath.xml");
+    OpenScene();
     ASSERT_GT(gfx->GetNumStencilBits(), 0);
 
     const std::string cubeFile = std::string(X_TEST_DATA_DIR) + "/mesh/cube.xvx2";
     xShadowCaster* caster = shadow->NewShadowCaster(xShadowServer::StaticCaster, cubeFile.c_str());
     caster->SetFilename(cubeFile.c_str());
     ASSERT_TRUE(caster->Load());
-    xMesh2* box = xSceneDriver::NewBox();
-    xTexture2* white = xSceneDriver::NewWhiteTexture();
 
     const matrix44 camera = CubeCamera();
-    const matrix44 cube = CubeModel();
     matrix44 ground;
     ground.Scale(vector3(12, 0.2f, 12));
     ground.SetTranslation(vector3(0, -0.1f, 0));
-
-    xLight light;
-    light.type = 1;
-    light.ambient = vector4(0.3f, 0.3f, 0.3f, 1.0f);
+    Context(Box("ground", vector4(1, 1, 1, 1)), ground);
+    Context(Box("cube", vector4(1, 0, 0, 1)), CubeModel());
+    xLightNode* light = Light(vector3(0, 1, 0), vector4(0.3f, 0.3f, 0.3f, 1.0f));
+    Context(light);
+    // The caster's volume at the cube's place.
+    Context(Caster(), CubeModel());
     int pairs = 0;
     int coords = 0;
-    driver.shadowVolumes = [&]() {
+    volume = [&](const matrix44& model) {
         gfx->SetTransform(xGfxServer2::Model, matrix44());
-        caster->RenderShadow(cube, 0);
+        caster->RenderShadow(model, 0);
         pairs = caster->GetNumSilhouetteIndices() / 2;
         int type = shadow->GetUseZFail() ? xShadowServer::ZFail : xShadowServer::ZPass;
         float* p = nullptr;
         shadow->GetCoordBuffer(type, p, coords);
     };
     auto frame = [&](const vector3& lightVector) {
-        light.transform.SetTranslation(lightVector);
-        driver.BeginScene(camera);
-        driver.AddShape(box, "shaders:default.fx", ground, vector4(1, 1, 1, 1), white);
-        driver.AddShape(box, "shaders:default.fx", cube, vector4(1, 0, 0, 1), white);
-        driver.AddLight(light);
-        driver.RenderScene();
-        driver.EndScene();
-        EXPECT_TRUE(driver.PresentScene());
+        light->SetPosition(lightVector);
+        EXPECT_TRUE(Frame(camera));
     };
     // The first frame numbers the sequence shaders and draws no shape.
     frame(vector3(0, 1, 0));
@@ -105,7 +91,4 @@ TEST_F(CasterPathTest, ACubeAboveTheGroundDarkensThePixelsUnderIt)
     }
 
     caster->Release();
-    box->Release();
-    white->Release();
-    driver.Close();
 }

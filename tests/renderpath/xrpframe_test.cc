@@ -1,10 +1,8 @@
 //------------------------------------------------------------------------------
 //  Render paths during a frame: the quad and the targets passes draw into,
-//  bound variables, the shadow condition, the GUI pass, and whole frames
-//  of the game's render path through the scene driver.
+//  bound variables, the shadow condition and the GUI pass.
 //------------------------------------------------------------------------------
 #include "renderpath/rpfixture.h"
-#include "driver/xscenedriver.h"
 #include "gfx2/gl/xd3d9mesh.h"
 #include "gfx2/xdynamicmesh.h"
 #include "gui/xguiserver.h"
@@ -107,7 +105,7 @@ TEST_F(RenderPathTest, BoundVariablesCopyMatricesReferenceTexturesAndSkipOtherOb
     xVariableContext& globals = vars->GetGlobalVariableContext();
     matrix44 m;
     m.m[3][0] = 5.0f;
-    xTexture2* tex = xSceneDriver::NewWhiteTexture();
+    xTexture2* tex = NewWhiteTexture();
     globals.AddVariable(xVariable(vars->FindVariableHandleByName("tint"), vector4(0.5f, 0.25f, 0, 1)));
     globals.AddVariable(xVariable(vars->FindVariableHandleByName("tex"), static_cast<xRoot*>(tex)));
     globals.AddVariable(xVariable(vars->FindVariableHandleByName("mat"), m));
@@ -211,7 +209,7 @@ TEST_F(RenderPathTest, GuiEffectDrawsTexturedQuadsThroughADynamicMeshInsideTheGu
     xShader2* gui = gfx->NewShader("shaders:gui.fx");
     gui->SetFilename("shaders:gui.fx");
     ASSERT_TRUE(gui->Load());
-    xTexture2* white = xSceneDriver::NewWhiteTexture();
+    xTexture2* white = NewWhiteTexture();
     xDynamicMesh mesh;
     mesh.Initialize(xGfxServer2::TriangleList, xMesh2::Coord | xMesh2::Normal | xMesh2::Uv0, 0, false);
     ASSERT_TRUE(mesh.IsValid());

@@ -4,12 +4,12 @@
 //  volume written through the shadow server's coordinate buffers.
 //------------------------------------------------------------------------------
 #include "renderpath/rpfixture.h"
-#include "driver/xscenedriver.h"
 #include "shadow/xshadowserver.h"
 #include "shadow/xshadowpackage.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "support/xtestkernel.h"
+#include <cstring>
 
 TEST_F(ShadowPathTest, ConditionedPassRunsOnlyWithStencilBitsAndShadowsShown)
 {
@@ -55,84 +55,65 @@ TEST_F(ShadowPathTest, ConditionedPassRunsOnlyWithStencilBitsAndShadowsShown)
     }
 }
 
-TEST_F(ShadowPathTest, DriverDrawsBoxShadowAndClearColour)
+TEST_F(ScenePathTest, SceneServerDrawsBoxShadowAndClearColour)
 {
-    xDisplayMode2 mode;
-    mode.SetWindowTitle("Test");
-    mode.SetWidth(800);
-    mode.SetHeight(600);
-    gfx->SetDisplayMode(mode);
-    xSceneDriver driver;
-    driver.Open("data:shaders/dx7_renderpath.xml");
+    OpenScene();
     ASSERT_TRUE(gfx->IsDisplayOpen());
     EXPECT_STREQ("data:shaders/", ks->GetFileServer()->GetAssign("shaders").Get());
     ASSERT_GT(gfx->GetNumStencilBits(), 0);
 
-    xMesh2* box = xSceneDriver::NewBox();
-    xTexture2* white = xSceneDriver::NewWhiteTexture();
     matrix44 camera;
     camera.m[3][2] = 6.0f;
     // The caster in the middle, a wall behind it that does not fill the
     // screen, and a volume to the caster's right from in front of the wall
     // to behind it.
-    matrix44 caster;
     matrix44 wall;
     wall.m[0][0] = 6.0f;
     wall.m[1][1] = 4.0f;
     wall.m[2][2] = 0.2f;
     wall.m[3][2] = -3.0f;
-    xLight light;
-    light.type = 1;
-    light.transform.m[3][2] = 100.0f;
-    light.ambient = vector4(0.2f, 0.2f, 0.2f, 1.0f);
+    Context(Box("caster", vector4(1, 0, 0, 1)));
+    Context(Box("wall", vector4(1, 1, 1, 1)), wall);
+    // A material no sequence names is in no bucket.
+    Context(Box("green", vector4(0, 1, 0, 1), "shaders:shape.fx"), wall);
+    Context(Light(vector3(0, 0, 100), vector4(0.2f, 0.2f, 0.2f, 1.0f)));
+    Context(Caster());
     int volumeVertices = 0;
-    driver.shadowVolumes = [&]() {
+    volume = [&](const matrix44&) {
         gfx->SetTransform(xGfxServer2::Model, matrix44());
         int max = shadow->GetMaxNumCoords(xShadowServer::ZPass);
         float* p = nullptr;
         int n = 0;
         ASSERT_TRUE(shadow->GetCoordBuffer(xShadowServer::ZPass, p, n));
-        // The box's triangles scaled and moved: x 1..2, y -0.5..0.5,
-        // z -5..0.5.
-        float* v = box->LockVertices();
-        ushort* ix = box->LockIndices();
-        for (int i = 0; i < 36; i++) {
-            if (n + 1 > max) FAIL();
-            const float* src = v + ix[i] * 8;
-            p[0] = src[0] + 1.5f;
-            p[1] = src[1];
-            p[2] = src[2] * 5.5f - 2.25f;
-            p += 3;
-            n++;
+        // A box x 1..2, y -0.5..0.5, z -5..0.5 as 12 triangles.
+        const float corner[8][3] = {{1, -0.5f, -5}, {2, -0.5f, -5}, {2, 0.5f, -5}, {1, 0.5f, -5},
+                                    {1, -0.5f, 0.5f}, {2, -0.5f, 0.5f}, {2, 0.5f, 0.5f}, {1, 0.5f, 0.5f}};
+        const int tris[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                 {3, 6, 2}, {3, 7, 6}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+        for (const auto& t : tris) {
+            for (int c : t) {
+                if (n + 1 > max) FAIL();
+                memcpy(p, corner[c], sizeof(corner[c]));
+                p += 3;
+                n++;
+            }
         }
-        box->UnlockIndices();
-        box->UnlockVertices();
         volumeVertices = n;
         shadow->SetCoordBuffer(xShadowServer::ZPass, p, n);
     };
     auto frame = [&]() {
-        driver.BeginScene(camera);
-        driver.AddShape(box, "shaders:default.fx", caster, vector4(1, 0, 0, 1), white);
-        driver.AddShape(box, "shaders:default.fx", wall, vector4(1, 1, 1, 1), white);
-        // A material no sequence names is in no bucket.
-        driver.AddShape(box, "shaders:shape.fx", wall, vector4(0, 1, 0, 1), white);
-        driver.AddLight(light);
         gfx->QueueText("frame", vector4(1, 1, 1, 1), 0.9f, 0.9f);
-        driver.RenderScene();
-        driver.EndScene();
-        EXPECT_TRUE(driver.PresentScene());
+        EXPECT_TRUE(Frame(camera));
     };
     // Sequence shaders get their numbers at the first frame's Begin, after
-    // the shapes were sorted: the first frame draws no shape.
+    // the shapes were sorted: the first frame draws only the volume.
     frame();
-    EXPECT_EQ(0, driver.instances);
+    EXPECT_EQ(1, scene->GetSceneInstances());
     frame();
-    EXPECT_EQ(2, driver.instances);
-    // One mesh and material: bound once for both shapes.
-    EXPECT_EQ(1, driver.instanceGroups);
-    EXPECT_EQ(0, driver.GetRenderPath().GetPass(0).GetPhase(0).GetSequence(0).GetShader()->GetShaderIndex());
+    EXPECT_EQ(3, scene->GetSceneInstances());
+    EXPECT_EQ(2, scene->GetSceneInstanceGroups());
+    EXPECT_EQ(0, scene->GetRenderPath().GetPass(0).GetPhase(0).GetSequence(0).GetShader()->GetShaderIndex());
     EXPECT_EQ(36, volumeVertices);
-    EXPECT_EQ(2, driver.shadowPasses);
     std::vector<int> boxPixel = RgbAt(400, 300);
     EXPECT_GT(boxPixel[0], 200);
     EXPECT_LT(boxPixel[1], 30);
@@ -148,8 +129,4 @@ TEST_F(ShadowPathTest, DriverDrawsBoxShadowAndClearColour)
     xtest::Call(shadow, "setshowshadows").B(false).Run();
     frame();
     EXPECT_EQ(std::vector<int>({255, 255, 255}), RgbAt(490, 300));
-
-    box->Release();
-    white->Release();
-    driver.Close();
 }
