@@ -80,15 +80,20 @@ void xMRTSceneServer::DoRenderPath()
                 for (int sp = 0; sp < numShaderPasses; sp++) {
                     shader->BeginPass(sp);
                     const xSceneNode* prevNode = nullptr;
+                    bool applied = false;
                     for (int g : bucket) {
                         const Group& group = this->groupArray[g];
                         xSceneNode* node = group.sceneNode;
                         if (node != prevNode) {
-                            node->ApplyShader(fourcc, this);
+                            applied = node->ApplyShader(fourcc, this);
                             node->ApplyGeometry(this);
                             this->Count(this->sceneInstanceGroups);
                             prevNode = node;
                         }
+                        // A node without a shader for the phase's code would
+                        // draw with whatever shader was set before.
+                        if (!applied) continue;
+
                         gfx->SetTransform(xGfxServer2::Model, group.modelTransform);
                         node->RenderShader(fourcc, this, group.renderContext);
                         node->RenderGeometry(this, group.renderContext);

@@ -238,6 +238,55 @@ TEST_F(FrameTest, OverridesWinInTheirOwnContextOnly)
     EXPECT_EQ(std::vector<int>({0, 255, 0}), RgbAt(556, 300));
 }
 
+TEST_F(FrameTest, DefaultEffectTurnsTextureCoordinatesAndAddsTheInstanceTint)
+{
+    OpenScene();
+    Context(Light("/usr/light"));
+    // Scale 0 and a position: every pixel samples the checker at that
+    // point, the centre of its first (orange) or second (cream) square.
+    xShapeNode* orange = Shape("/usr/orange", "shaders:default.fx");
+    orange->SetTexture(xShaderState::DiffMap0, "textures:test/checker.png");
+    orange->SetUvScale(0, vector2(0, 0));
+    orange->SetUvPos(0, vector2(0.0625f, 0.0625f));
+    xShapeNode* cream = Shape("/usr/cream", "shaders:default.fx");
+    cream->SetTexture(xShaderState::DiffMap0, "textures:test/checker.png");
+    cream->SetUvScale(0, vector2(0, 0));
+    cream->SetUvPos(0, vector2(0.1875f, 0.0625f));
+    Context(orange, vector3(-3, 0, -1));
+    Context(cream, vector3(3, 0, -1));
+    xRenderContext* tinted = Context(orange, vector3(0, 0, 0));
+    xShaderArg tint;
+    tint.SetFloat4({0, 0, 0.5f, 0});
+    tinted->GetShaderOverrides().SetArg(xShaderState::MatAmbient, tint);
+    // The tint is the instance's alone only where the material sets the
+    // parameter itself.
+    orange->SetVector(xShaderState::MatAmbient, vector4(0, 0, 0, 0));
+    cream->SetVector(xShaderState::MatAmbient, vector4(0, 0, 0, 0));
+    Frame();
+    Frame();
+    EXPECT_EQ(std::vector<int>({230, 140, 40}), RgbAt(244, 300));
+    EXPECT_EQ(std::vector<int>({245, 235, 210}), RgbAt(556, 300));
+    std::vector<int> t = RgbAt(400, 300);
+    ASSERT_EQ(3u, t.size());
+    EXPECT_EQ(230, t[0]);
+    EXPECT_NEAR(40 + 128, t[2], 1);
+}
+
+TEST_F(FrameTest, APhaseCodeTheMaterialHasNoShaderForDrawsNothing)
+{
+    // The bucket comes from the "colr" shader; the phase asks for "shdw".
+    OpenScene(WriteRenderPath("<Pass clearColor='0 0 0 1' clearDepth='1'>"
+                              "<Phase shader='shaders:phase_opaque.fx' fourcc='shdw' sort='None'>"
+                              "<Sequence shader='shaders:plain.fx'/></Phase></Pass>"));
+    NotingShape* s = NotedShape("s", "shaders:plain.fx");
+    Context(s);
+    Frame();
+    Frame();
+    EXPECT_TRUE(drawn.empty());
+    EXPECT_EQ(1, scene->GetSceneInstanceGroups());
+    EXPECT_EQ(std::vector<int>({0, 0, 0}), RgbAt(400, 300));
+}
+
 namespace {
 
 // A pixel of a 24- or 32-bit BMP file (row 0 at the top).

@@ -44,3 +44,32 @@ TEST(SceneScript, ATransformNodeSavesInBaseToDerivedOrderAndLoadsBack)
     EXPECT_NE(std::string::npos, euler.find(".seteuler 0.000000 90.000000 0.000000\n")) << euler;
     EXPECT_EQ(std::string::npos, euler.find(".setquat")) << euler;
 }
+
+TEST(SceneScript, AShapeNodeSavesItsMaterialAndMeshAndLoadsBack)
+{
+    xtest::TempDir tmp;
+    xtest::RunOptions options;
+    options.tempHome = true;
+    options.mergeOutput = true;
+    options.env = {"TMPDIR=" + tmp.Path()};
+    xtest::RunResult r = xtest::Run({X_HOME_DIR "/bin/linux/xscript", X_TEST_DATA_DIR "/scene/shapenode.tcl"}, options);
+    ASSERT_EQ(0, r.status) << r.out;
+    for (const char* line : {"uvpos 0.5 0.25\n", "uveuler 0.0 1.5\n", "uvscale 1.0 1.0\n",
+                             "texture textures:test/checker.png\n", "diffuse 1.0 0.5 0.25 1.0\n", "time 1069547520\n",
+                             "cull 1\n", "shaders 2 shd shaders:plain.fx shaders:default.fx\n",
+                             "mesh meshes:test/cube.xvx2 1\n"}) {
+        EXPECT_NE(std::string::npos, r.out.find(line)) << line << r.out;
+    }
+    const std::string saved = xtest::ReadFile(tmp.File("s.n2"));
+    const std::string expected = ".setuveuler 0 0.000000 1.500000\n"
+                                 ".setuvpos 1 0.500000 0.250000\n"
+                                 ".settexture \"DiffMap0\" \"textures:test/checker.png\"\n"
+                                 ".setvector \"MatDiffuse\" 1.000000 0.500000 0.250000 1.000000\n"
+                                 ".setfloat \"Time\" 1.500000\n"
+                                 ".setint \"CullMode\" 1\n"
+                                 ".setshader \"colr\" \"shaders:default.fx\"\n"
+                                 ".setshader \"shd\" \"shaders:plain.fx\"\n"
+                                 ".setmesh \"meshes:test/cube.xvx2\"\n"
+                                 ".setgroupindex 1\n";
+    EXPECT_NE(std::string::npos, saved.find(expected)) << saved;
+}
