@@ -73,3 +73,19 @@ TEST(SceneScript, AShapeNodeSavesItsMaterialAndMeshAndLoadsBack)
                                  ".setgroupindex 1\n";
     EXPECT_NE(std::string::npos, saved.find(expected)) << saved;
 }
+
+TEST(SceneScript, TheMeshGeneratorReproducesTheTestMeshesAndTexture)
+{
+    if (!xtest::HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    xtest::TempDir tmp;
+    xtest::RunResult r = xtest::Run({"python3", X_HOME_DIR "/content/meshgen", "--out", tmp.Path()});
+    ASSERT_EQ(0, r.status) << r.out;
+    for (const char* name : {"cube", "quad", "ground"}) {
+        const std::string made = xtest::ReadFile(tmp.File(std::string("export/meshes/test/") + name + ".xvx2"));
+        EXPECT_FALSE(made.empty()) << name;
+        EXPECT_EQ(made, xtest::ReadFile(X_HOME_DIR "/export/meshes/test/" + std::string(name) + ".xvx2")) << name;
+        EXPECT_EQ(made, xtest::ReadFile(X_TEST_DATA_DIR "/scene/" + std::string(name) + ".xvx2")) << name;
+    }
+    EXPECT_EQ(xtest::ReadFile(tmp.File("export/textures/test/checker.png")),
+              xtest::ReadFile(X_HOME_DIR "/export/textures/test/checker.png"));
+}
