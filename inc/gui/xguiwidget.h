@@ -19,9 +19,10 @@
 //  working object.
 //
 //  A script command or listener run from a child walk may release children
-//  (a button whose command deletes its own window): the walks hold
-//  references on the current child and the next one, and a next child
-//  released during the call ends the walk.
+//  (a button whose command deletes its own window): every call from a
+//  parent into a child holds a count on the child (xGuiHold), the walks
+//  hold one on the next child too, and a next child released during the
+//  call ends the walk.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "mathlib/vector2.h"
@@ -38,6 +39,28 @@ struct xGuiRect {
 };
 
 struct xGuiEvent;
+
+// Holds a count on an object for a scope. A parent calling into a child
+// holds it: a command run inside may release the child (or its window),
+// and since a subtree goes down with its parent whatever the counts, only
+// a count on every object of the call chain keeps the chain alive until
+// the calls return.
+class xGuiHold {
+public:
+    explicit xGuiHold(xRoot* o) : obj(o)
+    {
+        if (this->obj) this->obj->AddRef();
+    }
+    ~xGuiHold()
+    {
+        if (this->obj) this->obj->Release();
+    }
+    xGuiHold(const xGuiHold&) = delete;
+    xGuiHold& operator=(const xGuiHold&) = delete;
+
+private:
+    xRoot* obj;
+};
 
 class xGuiWidget : public xRoot {
 public:

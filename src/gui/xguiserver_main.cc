@@ -426,13 +426,18 @@ void xGuiServer::Trigger()
 
     // The root window may have been released by a dismissed window's
     // release (a window that held it).
-    if (xGuiWindow* r = this->refRootWindow.get_unsafe()) r->OnFrame();
+    if (xGuiWindow* r = this->refRootWindow.get_unsafe()) {
+        xGuiHold hold(r);
+        r->OnFrame();
+    }
 }
 
 void xGuiServer::Route(const xInputEvent& e)
 {
     xGuiWindow* root = this->refRootWindow.get_unsafe();
+    xGuiHold holdRoot(root);
     xGuiWidget* dragBox = this->refDragBox.get_unsafe();
+    xGuiHold holdDragBox(dragBox);
     if (xInputEvent::Mouse == e.deviceId) {
         const bool left = (0 == e.code);
         const bool right = (1 == e.code);
@@ -544,10 +549,16 @@ void xGuiServer::Render()
 
         // The root window may be released by a widget's command while it
         // draws.
-        if (xGuiWindow* root = this->refRootWindow.get_unsafe()) root->Render();
+        if (xGuiWindow* root = this->refRootWindow.get_unsafe()) {
+            xGuiHold hold(root);
+            root->Render();
+        }
         if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
         this->toolTipSet = false;
-        if (xGuiWidget* dragBox = this->refDragBox.get_unsafe()) dragBox->Render();
+        if (xGuiWidget* dragBox = this->refDragBox.get_unsafe()) {
+            xGuiHold hold(dragBox);
+            dragBox->Render();
+        }
 
         if (this->numVertices > 0) this->frameFlushes++;
         this->dynMesh.End(this->numVertices);

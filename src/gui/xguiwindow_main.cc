@@ -87,6 +87,7 @@ bool xGuiWindow::OnButtonDown(const vector2& pos)
     xGuiWindow* top = this->GetTopMostWindow();
     if (!top) return xGuiWidget::OnButtonDown(pos);
     if (top->Inside(pos)) {
+        xGuiHold hold(top);
         top->OnButtonDown(pos);
         return true;
     }
@@ -95,6 +96,7 @@ bool xGuiWindow::OnButtonDown(const vector2& pos)
         if ((c == top) || !IsWindow(c)) continue;
         xGuiWindow* w = static_cast<xGuiWindow*>(c);
         if (w->IsShown() && w->Inside(pos)) {
+            xGuiHold hold(w);
             this->SetFocusWindow(w);
             w->OnButtonDown(pos);
             break;
@@ -106,38 +108,55 @@ bool xGuiWindow::OnButtonDown(const vector2& pos)
 bool xGuiWindow::OnButtonUp(const vector2& pos)
 {
     if (!this->IsShown()) return false;
-    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnButtonUp(pos);
-    else xGuiWidget::OnButtonUp(pos);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        top->OnButtonUp(pos);
+    } else {
+        xGuiWidget::OnButtonUp(pos);
+    }
     return true;
 }
 
 bool xGuiWindow::OnRButtonDown(const vector2& pos)
 {
     if (!this->IsShown() || !this->Inside(pos)) return false;
-    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnRButtonDown(pos);
-    else xGuiWidget::OnRButtonDown(pos);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        top->OnRButtonDown(pos);
+    } else {
+        xGuiWidget::OnRButtonDown(pos);
+    }
     return true;
 }
 
 bool xGuiWindow::OnRButtonUp(const vector2& pos)
 {
     if (!this->IsShown()) return false;
-    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnRButtonUp(pos);
-    else xGuiWidget::OnRButtonUp(pos);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        top->OnRButtonUp(pos);
+    } else {
+        xGuiWidget::OnRButtonUp(pos);
+    }
     return true;
 }
 
 void xGuiWindow::OnChar(uchar character)
 {
     if (!this->IsShown()) return;
-    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnChar(character);
-    else xGuiWidget::OnChar(character);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        top->OnChar(character);
+    } else {
+        xGuiWidget::OnChar(character);
+    }
 }
 
 bool xGuiWindow::OnKeyDown(int keyCode)
 {
     if (!this->IsShown()) return false;
     xGuiWindow* top = this->GetTopMostWindow();
+    xGuiHold hold(top);
     const bool handled = top ? top->OnKeyDown(keyCode) : xGuiWidget::OnKeyDown(keyCode);
     if (!handled && (EscapeKey == keyCode) && !this->escapeCommand.IsEmpty() && xGuiServer::HasInstance()) {
         xGuiServer::Instance()->RunCommand(this, this->escapeCommand.Get());
@@ -149,7 +168,10 @@ bool xGuiWindow::OnKeyDown(int keyCode)
 bool xGuiWindow::OnKeyUp(int keyCode)
 {
     if (!this->IsShown()) return false;
-    if (xGuiWindow* top = this->GetTopMostWindow()) return top->OnKeyUp(keyCode);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        return top->OnKeyUp(keyCode);
+    }
     return xGuiWidget::OnKeyUp(keyCode);
 }
 

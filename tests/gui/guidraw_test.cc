@@ -56,7 +56,7 @@ protected:
         GlTest::SetUp();
         ks->AddPackage(x_addguipackage);
         AddQuadWidget(ks);
-        ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
+        ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", shadersDir.c_str()));
         Open();
         gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
         gui->SetRootPath("/gui");
@@ -107,6 +107,7 @@ protected:
         return made;
     }
     xGuiServer* gui = nullptr;
+    std::string shadersDir = X_HOME_DIR "/data/shaders";
 };
 
 TEST_F(GuiDrawTest, QuadsBatchUntilTextureOrVisibleColourChanges)
@@ -132,6 +133,15 @@ TEST_F(GuiDrawTest, QuadsBatchUntilTextureOrVisibleColourChanges)
         EXPECT_EQ(c.flushes, Frame());
         EXPECT_EQ((int)c.quads.size(), gui->GetFrameQuads());
         EXPECT_EQ(c.flushes, gui->GetFrameFlushes());
+    }
+}
+
+TEST_F(GuiDrawTest, OpenMakesBothFonts)
+{
+    for (const char* name : {"GuiDefault", "GuiSmall"}) {
+        xResource* font = rs->FindResource(name, xResource::Font);
+        ASSERT_TRUE(font) << name;
+        EXPECT_TRUE(font->IsLoaded() || font->Load()) << name;
     }
 }
 
@@ -190,6 +200,58 @@ TEST_F(GuiDrawTest, NothingDrawnWithoutARootWindowOrOutsideRender)
     gui->SetRootWindow(nullptr);
     EXPECT_EQ(0, Frame());
     EXPECT_EQ((std::vector<int>{0, 0, 0}), RgbAt(400, 300));
+}
+
+} // namespace
+
+namespace {
+
+// A GUI effect of two passes: the first draws the quads at a quarter of
+// their colour, the second adds another quarter and names no colour mask.
+const char* TwoPassGuiEffect = R"(
+include "shared.fxh";
+float4 MatDiffuse = 1 1 1 1;
+texture2d DiffMap0 { minfilter = point; magfilter = point; mipfilter = none; addressu = clamp; addressv = clamp; };
+glsl vertex vs @{
+layout(location = 0) in vec3 position;
+layout(location = 2) in vec2 uv0;
+out vec2 uv;
+void main() { uv = uv0; gl_Position = vec4(position, 1.0) * ModelViewProjection; }
+}@
+glsl fragment ps @{
+in vec2 uv;
+void main() { xColor = texture(DiffMap0, uv) * MatDiffuse * 0.25; }
+}@
+technique t0 {
+    pass p0 {
+        vertex = vs; fragment = ps; cullmode = none; zenable = false; zwriteenable = false;
+        alphablendenable = true; srcblend = one; destblend = one; colorwriteenable = 15;
+    }
+    pass p1 { vertex = vs; fragment = ps; }
+}
+)";
+
+class GuiTwoPassTest : public GuiDrawTest {
+protected:
+    void SetUp() override
+    {
+        // The GUI finds its effect as "shaders:gui.fx".
+        xtest::WriteFile(effectDir.File("gui.fx"), TwoPassGuiEffect);
+        // The server's shared parameters come from the same folder.
+        for (const char* f : {"shared.fx", "shared.fxh"}) {
+            xtest::WriteFile(effectDir.File(f), xtest::ReadFile(X_HOME_DIR "/data/shaders/" + std::string(f)));
+        }
+        shadersDir = effectDir.Path();
+        GuiDrawTest::SetUp();
+    }
+};
+
+TEST_F(GuiTwoPassTest, EveryPassDrawsTheQuads)
+{
+    GuiDrawQuadWidget::quads = {{xGuiRect(0, 0, 0.5f, 0.5f), vector4(1, 1, 1, 1), 0}};
+    EXPECT_EQ(2, Frame());
+    std::vector<int> p = RgbAt(100, 100);
+    for (int c : p) EXPECT_NEAR(128, c, 3);
 }
 
 } // namespace
