@@ -27,6 +27,7 @@
 #include "kernel/xroot.h"
 #include "mathlib/vector2.h"
 #include "util/xstring.h"
+#include "gui/xguibrush.h"
 
 // A rectangle in GUI screen units.
 struct xGuiRect {
@@ -167,13 +168,21 @@ public:
     double GetBlinkDuration() const { return this->blinkDuration; }
 
     void SetDefaultBrush(const char* name);
-    const char* GetDefaultBrush() const { return this->defaultBrush.Get(); }
+    const char* GetDefaultBrush() const { return this->defaultBrush.GetName(); }
     void SetPressedBrush(const char* name);
-    const char* GetPressedBrush() const { return this->pressedBrush.Get(); }
+    const char* GetPressedBrush() const { return this->pressedBrush.GetName(); }
     void SetHighlightBrush(const char* name);
-    const char* GetHighlightBrush() const { return this->highlightBrush.Get(); }
+    const char* GetHighlightBrush() const { return this->highlightBrush.GetName(); }
     void SetDisabledBrush(const char* name);
-    const char* GetDisabledBrush() const { return this->disabledBrush.Get(); }
+    const char* GetDisabledBrush() const { return this->disabledBrush.GetName(); }
+    // The state brushes themselves, for drawing.
+    xGuiBrush& DefaultBrush() { return this->defaultBrush; }
+    xGuiBrush& PressedBrush() { return this->pressedBrush; }
+    xGuiBrush& HighlightBrush() { return this->highlightBrush; }
+    xGuiBrush& DisabledBrush() { return this->disabledBrush; }
+    // In the lit half of a blink period: blinking and fmod(GUI time, 1)
+    // above `threshold` (0.5 for brushes, 0.3 for text).
+    bool InBlinkLight(double threshold) const;
 
     void SetMinSize(const vector2& s) { this->minSize = s; }
     const vector2& GetMinSize() const { return this->minSize; }
@@ -224,10 +233,10 @@ private:
     bool blinking;
     double blinkStarted;
     double blinkDuration;
-    xString defaultBrush;
-    xString pressedBrush;
-    xString highlightBrush;
-    xString disabledBrush;
+    xGuiBrush defaultBrush;
+    xGuiBrush pressedBrush;
+    xGuiBrush highlightBrush;
+    xGuiBrush disabledBrush;
 };
 
 template <class F> bool xGuiWidget::WalkChildren(bool backwards, F f)

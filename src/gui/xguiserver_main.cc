@@ -4,8 +4,14 @@
 //------------------------------------------------------------------------------
 #include "gui/xguiserver.h"
 #include <cmath>
+#include <initializer_list>
 #include "gui/xguievent.h"
 #include "gui/xguiwindow.h"
+#include "gui/xguibrush.h"
+#include "gui/xguiresource.h"
+#include "gui/xguiskin.h"
+#include "audio3/xaudioserver3.h"
+#include "audio3/xsound3.h"
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
@@ -24,6 +30,7 @@ xGuiServer::xGuiServer()
     : refGui("/res/gui"),
       refInputServer("/sys/servers/input"),
       refScriptServer("/sys/servers/script"),
+      systemGuiActive(false),
       uniqueId(0),
       isOpen(false),
       curMousePos(0.0f, 0.0f),
@@ -121,6 +128,8 @@ void xGuiServer::Close()
         this->refShader.Invalidate();
         shader->Release();
     }
+    this->systemGuiActive = false;
+    this->refUserRootWindow.Invalidate();
     if (xRoot* skins = this->refSkins.get_unsafe()) skins->Release();
     x_assert(!this->refSkins.isvalid());
     this->refDragBox.Invalidate();
@@ -569,6 +578,7 @@ void xGuiServer::Render()
     shader->End();
     gfx->PopTransform(xGfxServer2::Model);
     gfx->PopTransform(xGfxServer2::View);
+    if (xGuiSkin* skin = this->refSkin.get_unsafe()) skin->UnloadUntouchedBrushes();
 }
 
 void xGuiServer::Flush()
@@ -644,4 +654,102 @@ void xGuiServer::DrawText(const char* text, const vector4& color, const xGuiRect
     const vector4 c(color.x, color.y, color.z, color.w * this->globalColor.w);
     const float r[4] = {rect.left, rect.top, rect.right, rect.bottom};
     xGfxServer2::Instance()->DrawTextImmediate(text, c, r, flags);
+}
+
+xGuiSkin* xGuiServer::NewSkin(const char* name)
+{
+    x_assert(this->isOpen);
+    x_assert(name);
+    xRoot* skins = this->refSkins.get_unsafe();
+    x_assert(skins);
+    if (skins->Find(name)) {
+        // Not fatal: a console line may name an existing skin.
+        x_printf("xGuiServer::NewSkin(): skin '%s' already exists!\n", name);
+        return nullptr;
+    }
+    xKernelServer* ks = xKernelServer::Instance();
+    ks->PushCwd(skins);
+    xRoot* skin = ks->New("xguiskin", name);
+    ks->PopCwd();
+    x_assert(skin);
+    return static_cast<xGuiSkin*>(skin);
+}
+
+void xGuiServer::SetSkin(xGuiSkin* skin)
+{
+    this->refSkin = skin;
+    xGuiSkin::BumpEpoch();
+}
+
+void xGuiServer::SetSystemSkin(xGuiSkin* skin)
+{
+    this->refSystemSkin = skin;
+    xGuiSkin::BumpEpoch();
+}
+
+xGuiSkin* xGuiServer::GetFallbackSkin() const
+{
+    return this->systemGuiActive ? this->refUserSkin.get_unsafe() : this->refSystemSkin.get_unsafe();
+}
+
+bool xGuiServer::ToggleSystemGui()
+{
+    xGuiSkin* skin = this->systemGuiActive ? this->refUserSkin.get_unsafe() : this->refSystemSkin.get_unsafe();
+    if (!skin) {
+        x_printf("xGuiServer::ToggleSystemGui(): no %s skin!\n", this->systemGuiActive ? "user" : "system");
+        return false;
+    }
+    xGuiWindow* root;
+    if (!this->systemGuiActive) {
+        this->refUserSkin = this->refSkin.get_unsafe();
+        this->refUserRootWindow = this->refRootWindow.get_unsafe();
+        root = this->refSystemRootWindow.get_unsafe();
+    } else {
+        root = this->refUserRootWindow.get_unsafe();
+    }
+    this->refSkin = skin;
+    this->refRootWindow = root;
+    if (root && !root->IsShown()) root->Show();
+    this->systemGuiActive = !this->systemGuiActive;
+    xGuiSkin::BumpEpoch();
+    return true;
+}
+
+void xGuiServer::DrawBrush(const xGuiRect& rect, xGuiBrush& brush)
+{
+    if (brush.IsEmpty() || !this->Drawing()) return;
+    xGuiResource* res = brush.GetGuiResource();
+    if (!res) return;
+    xTexture2* tex = res->GetTexture();
+    if (!tex) return;
+    this->DrawTexture(rect, res->GetUvRect(), res->color, tex);
+}
+
+vector2 xGuiServer::ComputeScreenSpaceBrushSize(const char* brushName)
+{
+    x_assert(brushName);
+    // Looked up directly: measuring is no drawing, so nothing is touched.
+    xGuiResource* res = nullptr;
+    for (xGuiSkin* skin : {this->refSkin.get_unsafe(), this->GetFallbackSkin()}) {
+        if (skin && (res = skin->FindBrush(brushName))) break;
+    }
+    if (!res) {
+        x_printf("xGuiBrush: could not resolve brush '%s'!\n", brushName);
+        return vector2(0.0f, 0.0f);
+    }
+    // Measured from the record alone: headless there is no texture.
+    const xGuiRect& p = res->pixelRect;
+    return vector2((p.right - p.left - 0.5f) / this->displaySize.x, (p.bottom - p.top - 0.5f) / this->displaySize.y);
+}
+
+void xGuiServer::PlaySound(int soundIndex)
+{
+    xGuiSkin* skin = this->refSkin.get_unsafe();
+    if (!skin || !xAudioServer3::HasInstance()) return;
+    xSound3* sound = skin->GetSound((xGuiSkin::Sound)soundIndex);
+    if (!sound) return;
+    xAudioServer3* audio = xAudioServer3::Instance();
+    // Sounds start inside the audio server's frame; a click outside one
+    // (a tool with an audio server it never runs) is not heard.
+    if (audio->IsInScene()) audio->StartSound(sound);
 }

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "gui/xguiwindow.h"
 #include "gui/xguiserver.h"
+#include "gui/xguiskin.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
 
@@ -184,10 +185,14 @@ bool xGuiWindow::Render()
 {
     if (!this->IsShown()) return false;
     xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
-    // Skins bring the active and inactive colours; without one both are
-    // white.
-    const vector4 active(1.0f, 1.0f, 1.0f, 1.0f);
-    const vector4 inactive(1.0f, 1.0f, 1.0f, 1.0f);
+    // The skin brings the active and inactive colours; without one both
+    // are white.
+    vector4 active(1.0f, 1.0f, 1.0f, 1.0f);
+    vector4 inactive(1.0f, 1.0f, 1.0f, 1.0f);
+    if (xGuiSkin* skin = gui ? gui->GetSkin() : nullptr) {
+        active = skin->GetActiveWindowColor();
+        inactive = skin->GetInactiveWindowColor();
+    }
     const bool isRoot = gui && (gui->GetRootWindowPointer() == this);
     this->windowColor = (this->HasFocus() || isRoot) ? active : inactive;
 
@@ -211,6 +216,7 @@ bool xGuiWindow::Render()
         saved = gui->GetGlobalColor();
         gui->SetGlobalColor(this->windowColor);
     }
+    if (gui) gui->DrawBrush(this->GetScreenSpaceRect(), this->DefaultBrush());
     if (this->fadeInPending) {
         this->openTime = TimeNow();
         this->fadeInPending = false;

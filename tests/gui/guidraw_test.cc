@@ -6,6 +6,9 @@
 #include "gfx2/glfixture.h"
 #include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
+#include "gui/xguiresource.h"
+#include "gui/xguiskin.h"
+#include "support/xtestsupport.h"
 #include "gui/xguiwindow.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
@@ -252,6 +255,88 @@ TEST_F(GuiTwoPassTest, EveryPassDrawsTheQuads)
     EXPECT_EQ(2, Frame());
     std::vector<int> p = RgbAt(100, 100);
     for (int c : p) EXPECT_NEAR(128, c, 3);
+}
+
+} // namespace
+
+namespace {
+
+// An uncompressed 32-bit TGA, rows from the top: `top` over the upper
+// half, `bottom` below; colours as 0xAARRGGBB.
+void WriteTga(const std::string& path, int w, int h, uint32_t top, uint32_t bottom)
+{
+    std::string data(18, '\0');
+    data[2] = 2;
+    data[12] = (char)(w & 0xff);
+    data[13] = (char)(w >> 8);
+    data[14] = (char)(h & 0xff);
+    data[15] = (char)(h >> 8);
+    data[16] = 32;
+    data[17] = 0x28;  // origin top left, 8 alpha bits
+    for (int y = 0; y < h; y++) {
+        const uint32_t c = (y < h / 2) ? top : bottom;
+        for (int x = 0; x < w; x++) {
+            data += (char)(c & 0xff);
+            data += (char)((c >> 8) & 0xff);
+            data += (char)((c >> 16) & 0xff);
+            data += (char)(c >> 24);
+        }
+    }
+    xtest::WriteFile(path, data);
+}
+
+class GuiSkinDrawTest : public GuiDrawTest {
+protected:
+    void SetUp() override
+    {
+        GuiDrawTest::SetUp();
+        WriteTga(effectDir.File("redtop.tga"), 8, 8, 0xffff0000u, 0xff00ff00u);
+        WriteTga(effectDir.File("white.tga"), 4, 4, 0xffffffffu, 0xffffffffu);
+        skin = gui->NewSkin("test");
+        skin->SetTexturePrefix((effectDir.Path() + "/").c_str());
+        skin->SetTexturePostfix(".tga");
+        skin->AddBrush("redtop", "redtop", 0, 0, 8, 8, vector4(1, 1, 1, 1));
+        skin->AddBrush("white", "white", 0, 0, 4, 4, vector4(1, 1, 1, 1));
+        gui->SetSkin(skin);
+    }
+    xGuiSkin* skin = nullptr;
+};
+
+TEST_F(GuiSkinDrawTest, TextureTopIsDrawnOnTopAndUndrawnBrushesGiveTheirTextureBack)
+{
+    xGuiWidget* label = static_cast<xGuiWidget*>(ks->New("xguilabel", "/gui/root/label"));
+    label->SetDefaultBrush("redtop");
+    EXPECT_EQ(1, Frame());
+    EXPECT_EQ((std::vector<int>{255, 0, 0}), RgbAt(400, 20));
+    EXPECT_EQ((std::vector<int>{0, 255, 0}), RgbAt(400, 580));
+    xGuiResource* res = skin->FindBrush("redtop");
+    EXPECT_TRUE(res->IsValid());
+    // Not drawn in the second frame: the texture goes at its end.
+    label->Hide();
+    Frame();
+    EXPECT_FALSE(res->IsValid());
+    label->Show();
+    Frame();
+    EXPECT_TRUE(res->IsValid());
+}
+
+TEST_F(GuiSkinDrawTest, WindowsDrawTheirBrushInTheSkinsActiveOrInactiveColour)
+{
+    skin->SetColor(xGuiSkin::ActiveWindowColor, vector4(1, 0, 0, 1));
+    skin->SetColor(xGuiSkin::InactiveWindowColor, vector4(0, 0, 1, 1));
+    xGuiWindow* root = gui->GetRootWindowPointer();
+    xGuiWindow* back = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/gui/root/back"));
+    xGuiWindow* front = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/gui/root/front"));
+    back->SetRect({0.0f, 0.0f, 0.5f, 0.5f});
+    front->SetRect({0.5f, 0.5f, 1.0f, 1.0f});
+    for (xGuiWindow* w : {back, front}) {
+        w->SetDefaultBrush("white");
+        w->Show();
+        root->SetFocusWindow(w);
+    }
+    Frame();
+    EXPECT_EQ((std::vector<int>{0, 0, 255}), RgbAt(100, 100));
+    EXPECT_EQ((std::vector<int>{255, 0, 0}), RgbAt(700, 500));
 }
 
 } // namespace
