@@ -5,7 +5,10 @@
 //  its own model matrix and MatDiffuse, drawn in the "colr" sequence). Each
 //  frame ends with a pixel read back, so that the time includes the
 //  drawing and not only the queueing of it. The last two are printed as
-//  ratios to the first; the goals are at most 3 and at most 15.
+//  ratios to the first; the goals are at most 3 and at most 15. Then the
+//  GUI frame: the empty render path with a GUI of 20 windows drawing 400
+//  quads of one texture and 200 texts in all, as a ratio to the empty
+//  render-path frame (goal at most 3), with its draw calls per frame.
 //
 //      xgfxbench [--noshadows] [frames]
 //
@@ -25,6 +28,8 @@
 #include "shadow/xshadowserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
+#include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +37,30 @@
 #include <functional>
 
 namespace {
+
+// A widget that draws its share of the GUI frame: 20 quads of the white
+// texture in its window's colour and 10 texts.
+class GuiBenchWidget : public xGuiWidget {
+public:
+    bool Render() override
+    {
+        if (!this->IsShown()) return false;
+        xGuiServer* gui = xGuiServer::Instance();
+        const xGuiRect r = this->GetScreenSpaceRect();
+        const float w = r.Width() / 20.0f;
+        for (int i = 0; i < 20; i++) {
+            const xGuiRect q(r.left + i * w, r.top, r.left + (i + 1) * w, r.top + r.Height() * 0.5f);
+            gui->DrawTexture(q, xGuiRect(0, 0, 1, 1), vector4(0.8f, 0.9f, 1, 1), texture);
+        }
+        for (int i = 0; i < 10; i++) {
+            const float y = r.top + r.Height() * (0.5f + 0.05f * i);
+            gui->DrawText("Florantis 1234", vector4(0, 0, 0, 1), xGuiRect(r.left, y, r.right, y + 0.02f), 8);
+        }
+        return true;
+    }
+    static xTexture2* texture;
+};
+xTexture2* GuiBenchWidget::texture = nullptr;
 
 // The best of five runs of `frames` frames, in milliseconds per frame.
 double Measure(int frames, const std::function<void()>& frame)
@@ -48,6 +77,8 @@ double Measure(int frames, const std::function<void()>& frame)
 }
 
 } // namespace
+
+X_IMPLEMENT_CLASS_NOCMDS(GuiBenchWidget, "xguiwidget");
 
 int main(int argc, char** argv)
 {
@@ -69,6 +100,8 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addinputpackage);
     ks->AddPackage(x_addvariablepackage);
     ks->AddPackage(x_addshadowpackage);
+    ks->AddPackage(x_addguipackage);
+    X_ADD_MODULE(ks, GuiBenchWidget, "guibenchwidget");
     xRoot* rs = ks->New("xresourceserver", "/sys/servers/resource");
     xRoot* input = ks->New("xinputserver", "/sys/servers/input");
     xRoot* vars = ks->New("xvariableserver", "/sys/servers/variable");
@@ -133,6 +166,30 @@ int main(int argc, char** argv)
         printf("  render path, 1000 shapes %8.3f ms/frame  %6.2fx  (goal <= 15)%s\n", shapesMs, shapesMs / bareMs,
                shapesMs / bareMs > 15.0 ? "  ABOVE GOAL" : "");
         printf("  shapes drawn per frame   %d\n", driver.instances);
+
+        // The GUI frame: the GUI pass of the same render path draws it.
+        xGuiServer* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        gui->SetRootPath("/gui");
+        gui->Open();
+        ks->New("xguiwindow", "/gui/root");
+        gui->SetRootWindow("root");
+        GuiBenchWidget::texture = white;
+        for (int i = 0; i < 20; i++) {
+            xGuiWidget* win = gui->NewWindow("xguiwindow", true);
+            const float x = 0.05f * (i % 5) * 3.0f, y = 0.2f * (i / 5);
+            win->SetRect(xGuiRect(x, y, x + 0.14f, y + 0.19f));
+            xKernelServer::Instance()->PushCwd(win);
+            xGuiWidget* w = static_cast<xGuiWidget*>(ks->New("guibenchwidget", "content"));
+            xKernelServer::Instance()->PopCwd();
+            w->SetRect(xGuiRect(0, 0, 0.14f, 0.19f));
+        }
+        double guiMs = Measure(frames, [&]() { scene(0); });
+        printf("  render path with the GUI %8.3f ms/frame  %6.2fx of the empty scene  (goal <= 3)%s\n", guiMs,
+               guiMs / emptyMs, guiMs / emptyMs > 3.0 ? "  ABOVE GOAL" : "");
+        // Each text is drawn at once, one call of its own.
+        printf("  GUI draw calls per frame %d (%d quads in %d batches, 200 texts)\n", gui->GetFrameFlushes() + 200,
+               gui->GetFrameQuads(), gui->GetFrameFlushes());
+        gui->Release();
         box->Release();
         white->Release();
         driver.Close();
