@@ -38,6 +38,7 @@
 
 struct xGuiEvent;
 class xGuiBrush;
+class xGuiTextLabel;
 class xInputEvent;
 class xShader2;
 class xTexture2;
@@ -142,7 +143,9 @@ public:
     double GetToolTipDelay() const { return this->toolTipDelay; }
     double GetToolTipFadeInTime() const { return this->toolTipFadeInTime; }
     // Asks for the tooltip in this frame; a Render in which nobody asked
-    // hides it.
+    // hides it. The text label "Tooltip" below the GUI root shows it: the
+    // first request finds (and hides) it, later ones set its text and
+    // colour and show it. Its state is kept without one too.
     void ShowToolTip(const char* text, const vector4& color);
     bool IsToolTipShown() const { return this->toolTipShown; }
     const char* GetToolTipText() const { return this->toolTipText.Get(); }
@@ -188,6 +191,8 @@ private:
     bool Drawing() const { return nullptr != this->vertexPointer; }
     void LoadShader();
     void Flush();
+    // Hides the tooltip when no widget asked for it in this frame.
+    void EndToolTipFrame();
 
     xAutoRef<xRoot> refGui;
     xAutoRef<xRoot> refInputServer;
@@ -195,6 +200,7 @@ private:
     xRef<xGuiWindow> refRootWindow;
     xRef<xRoot> refSkins;
     xRef<xGuiWidget> refDragBox;
+    xRef<xGuiTextLabel> refToolTip;
     xRef<xGuiWindow> refSystemRootWindow;
     xRef<xGuiSkin> refSkin;
     xRef<xGuiSkin> refSystemSkin;

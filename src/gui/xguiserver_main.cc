@@ -4,12 +4,14 @@
 //------------------------------------------------------------------------------
 #include "gui/xguiserver.h"
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include "gui/xguievent.h"
 #include "gui/xguiwindow.h"
 #include "gui/xguibrush.h"
 #include "gui/xguiresource.h"
 #include "gui/xguiskin.h"
+#include "gui/xguitextlabel.h"
 #include "audio3/xaudioserver3.h"
 #include "audio3/xsound3.h"
 #include "input/xinputserver.h"
@@ -354,6 +356,31 @@ void xGuiServer::ShowToolTip(const char* text, const vector4& color)
     this->toolTipShown = true;
     this->toolTipText = text;
     this->toolTipColor = color;
+    // The label that shows it is the GUI root's child "Tooltip", found on
+    // the first request and hidden until the next one.
+    xGuiTextLabel* label = this->refToolTip.get_unsafe();
+    if (!label) {
+        xRoot* gui = this->refGui.TryResolve();
+        xRoot* o = gui ? gui->Find("Tooltip") : nullptr;
+        if (o && o->IsA("xguitextlabel")) {
+            this->refToolTip = static_cast<xGuiTextLabel*>(o);
+            if (static_cast<xGuiTextLabel*>(o)->IsShown()) static_cast<xGuiTextLabel*>(o)->Hide();
+        }
+        return;
+    }
+    if (0 != strcmp(label->GetText(), text)) {
+        label->SetColor(color);
+        label->SetText(text);
+    }
+    if (!label->IsShown()) label->Show();
+}
+
+void xGuiServer::EndToolTipFrame()
+{
+    if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
+    if (xGuiTextLabel* label = this->refToolTip.get_unsafe()) {
+        if (label->IsShown() && !this->toolTipSet) label->Hide();
+    }
 }
 
 void xGuiServer::RegisterEventListener(xGuiWidget* w)
@@ -454,6 +481,10 @@ void xGuiServer::Route(const xInputEvent& e)
         case xInputEvent::MouseMove:
             this->curMousePos.Set(e.relX, e.relY);
             root->OnMouseMoved(this->curMousePos);
+            if (xGuiTextLabel* label = this->refToolTip.get_unsafe()) {
+                xGuiHold hold(label);
+                label->OnMouseMoved(this->curMousePos);
+            }
             if ((dragBox = this->refDragBox.get_unsafe())) dragBox->OnMouseMoved(this->curMousePos);
             break;
         case xInputEvent::ButtonDown:
@@ -522,7 +553,7 @@ void xGuiServer::Render()
     // nothing and the tooltip still lives for the frames in which a widget
     // asks for it.
     if (!xGfxServer2::HasInstance() || !xGfxServer2::Instance()->IsDisplayOpen()) {
-        if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
+        this->EndToolTipFrame();
         this->toolTipSet = false;
         return;
     }
@@ -562,7 +593,11 @@ void xGuiServer::Render()
             xGuiHold hold(root);
             root->Render();
         }
-        if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
+        this->EndToolTipFrame();
+        if (xGuiTextLabel* label = this->refToolTip.get_unsafe()) {
+            xGuiHold hold(label);
+            label->Render();
+        }
         this->toolTipSet = false;
         if (xGuiWidget* dragBox = this->refDragBox.get_unsafe()) {
             xGuiHold hold(dragBox);

@@ -433,3 +433,21 @@ TEST_F(GuiSkinTest, BlinkHalvesOfGuiTime)
         EXPECT_EQ(1.0f, label->GetDrawColor(true).x) << c.t;
     }
 }
+
+TEST_F(GuiSkinTest, TooltipLabelIsFoundHiddenThenShowsTheAskedText)
+{
+    auto* tip = static_cast<xGuiTextLabel*>(ks->New("xguitextlabel", "/res/gui/Tooltip"));
+    ASSERT_TRUE(tip->IsShown());
+    // The first request finds the label and hides it.
+    gui->ShowToolTip("Feld", vector4(1, 0, 0, 1));
+    EXPECT_FALSE(tip->IsShown());
+    gui->ShowToolTip("Markt", vector4(0, 0, 1, 1));
+    EXPECT_TRUE(tip->IsShown());
+    EXPECT_STREQ("Markt", tip->GetText());
+    EXPECT_EQ(1.0f, tip->GetColor().z);
+    gui->Render();
+    EXPECT_TRUE(tip->IsShown());
+    // Nobody asks in the next frame.
+    gui->Render();
+    EXPECT_FALSE(tip->IsShown());
+}
