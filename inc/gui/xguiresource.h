@@ -23,7 +23,7 @@ public:
     ~xGuiResource();
 
     // Loads the texture or makes the render target. A texture that does not
-    // load is logged and the brush draws nothing.
+    // load is logged once and the brush draws nothing from then on.
     bool Load();
     void Unload();
     // The texture exists and is loaded.
@@ -49,6 +49,7 @@ public:
 
 private:
     xRef<xTexture2> refTexture;
+    bool loadFailed;
 };
 
 #endif

@@ -3,9 +3,12 @@
 //------------------------------------------------------------------------------
 #include "gui/xguiresource.h"
 #include "gfx2/xgfxserver2.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xkernelserver.h"
 #include "resource/xtexture2.h"
 
-xGuiResource::xGuiResource() : color(1.0f, 1.0f, 1.0f, 1.0f), renderTarget(false), touched(false)
+xGuiResource::xGuiResource()
+    : color(1.0f, 1.0f, 1.0f, 1.0f), renderTarget(false), touched(false), loadFailed(false)
 {
 }
 
@@ -26,6 +29,7 @@ bool xGuiResource::IsValid() const
 bool xGuiResource::Load()
 {
     if (this->IsValid()) return true;
+    if (this->loadFailed) return false;
     // Headless there is no device to hold a texture.
     if (!xGfxServer2::HasInstance()) return false;
     xGfxServer2* gfx = xGfxServer2::Instance();
@@ -37,12 +41,20 @@ bool xGuiResource::Load()
                                                  xTexture2::RenderTargetColor | xTexture2::Dynamic);
         if (!rt) {
             x_printf("xGuiResource: could not create render target %s!\n", this->name.Get());
+            this->loadFailed = true;
             return false;
         }
         this->refTexture = rt;
         return true;
     }
     if (this->texName.IsEmpty()) return false;
+    // The texture loader ends the program on a missing file; a skin line
+    // typed at the console must not.
+    if (!this->refTexture.isvalid() && !xKernelServer::Instance()->GetFileServer()->FileExists(this->texName.Get())) {
+        x_printf("xGuiResource: could not load texture %s!\n", this->texName.Get());
+        this->loadFailed = true;
+        return false;
+    }
     if (!this->refTexture.isvalid()) {
         xTexture2* tex = gfx->NewTexture(this->texName.Get());
         if (!tex) return false;
@@ -57,6 +69,7 @@ bool xGuiResource::Load()
             x_printf("xGuiResource: could not load texture %s!\n", this->texName.Get());
             this->refTexture.Invalidate();
             tex->Release();
+            this->loadFailed = true;
             return false;
         }
     }

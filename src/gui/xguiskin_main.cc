@@ -5,6 +5,7 @@
 #include "gui/xguiresource.h"
 #include "audio3/xaudioserver3.h"
 #include "audio3/xsound3.h"
+#include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include <cstring>
 
@@ -132,6 +133,12 @@ xSound3* xGuiSkin::GetSound(Sound s)
     if (this->soundFiles[s].IsEmpty()) return nullptr;
     if (!this->sounds[s].isvalid()) {
         if (!xAudioServer3::HasInstance()) return nullptr;
+        // The sound readers end the program on a missing file; a file name
+        // typed at the console must not.
+        if (!xKernelServer::Instance()->GetFileServer()->FileExists(this->soundFiles[s].Get())) {
+            x_printf("xGuiSkin::GetSound(): could not load sound file '%s'!\n", this->soundFiles[s].Get());
+            return nullptr;
+        }
         xSound3* sound = xAudioServer3::Instance()->NewSound();
         // The base audio server plays nothing and makes no sounds.
         if (!sound) return nullptr;

@@ -340,3 +340,27 @@ TEST_F(GuiSkinDrawTest, WindowsDrawTheirBrushInTheSkinsActiveOrInactiveColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GuiSkinDrawTest, MissingTextureIsLoggedOnceAndDrawsNothing)
+{
+    skin->AddBrush("missing", "nosuchfile", 0, 0, 8, 8, vector4(1, 1, 1, 1));
+    xGuiWidget* label = static_cast<xGuiWidget*>(ks->New("xguilabel", "/gui/root/label"));
+    label->SetDefaultBrush("missing");
+    EXPECT_EQ(0, Frame());
+    EXPECT_EQ(0, Frame());
+    const std::string what = "could not load texture";
+    size_t first = log.text.find(what);
+    ASSERT_NE(std::string::npos, first) << log.text;
+    EXPECT_EQ(std::string::npos, log.text.find(what, first + 1));
+    // An unknown brush name: logged once too, nothing drawn.
+    label->SetDefaultBrush("nosuchbrush");
+    EXPECT_EQ(0, Frame());
+    EXPECT_EQ(0, Frame());
+    first = log.text.find("could not resolve brush 'nosuchbrush'");
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_EQ(std::string::npos, log.text.find("could not resolve brush 'nosuchbrush'", first + 1));
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 //  click rules and the text label's settings.
 //------------------------------------------------------------------------------
 #include "kernel/kernelfixture.h"
+#include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
 #include "audio3/xaudio3package.h"
@@ -251,8 +252,14 @@ TEST_F(GuiSkinTest, ClickSoundIsMadeOnceAndOnlyButtonClickIsKnown)
     EXPECT_EQ(0.0f, xtest::Call(user, "getsoundvolume").S("ButtonClick").Run().Out()->GetF());
     EXPECT_EQ(nullptr, user->GetSound(xGuiSkin::ButtonClick));
 
-    xtest::Call(user, "setsound").S("ButtonClick").S("sound:gui/click.wav").Run();
-    EXPECT_EQ(std::string("sound:gui/click.wav"), xtest::Call(user, "getsound").S("ButtonClick").Run().Out()->GetS());
+    // A file that is not there: logged, silence.
+    xtest::Call(user, "setsound").S("ButtonClick").S("home:nosuch.wav").Run();
+    EXPECT_EQ(0.0f, xtest::Call(user, "getsoundvolume").S("ButtonClick").Run().Out()->GetF());
+    EXPECT_TRUE(log.Has("could not load sound file 'home:nosuch.wav'"));
+    ASSERT_TRUE(ks->GetFileServer()->SetAssign("home", X_HOME_DIR "/"));
+    xtest::Call(user, "setsound").S("ButtonClick").S("home:data/sounds/gui/click.wav").Run();
+    EXPECT_EQ(std::string("home:data/sounds/gui/click.wav"),
+              xtest::Call(user, "getsound").S("ButtonClick").Run().Out()->GetS());
     EXPECT_EQ(1.0f, xtest::Call(user, "getsoundvolume").S("ButtonClick").Run().Out()->GetF());
     xSound3* click = user->GetSound(xGuiSkin::ButtonClick);
     ASSERT_TRUE(click);
