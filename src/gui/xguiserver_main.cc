@@ -784,7 +784,13 @@ void xGuiServer::PlaySound(int soundIndex)
     xSound3* sound = skin->GetSound((xGuiSkin::Sound)soundIndex);
     if (!sound) return;
     xAudioServer3* audio = xAudioServer3::Instance();
-    // Sounds start inside the audio server's frame; a click outside one
-    // (a tool with an audio server it never runs) is not heard.
-    if (audio->IsInScene()) audio->StartSound(sound);
+    if (audio->IsInScene()) {
+        audio->StartSound(sound);
+    } else if (audio->IsOpen()) {
+        // Sounds start inside an audio frame, and the GUI's input comes
+        // before the frame's: the click gets a frame of its own.
+        audio->BeginScene(audio->GetSceneTime());
+        audio->StartSound(sound);
+        audio->EndScene();
+    }
 }

@@ -277,13 +277,16 @@ TEST_F(GuiSkinTest, ClickSoundIsMadeOnceAndOnlyButtonClickIsKnown)
     EXPECT_EQ(std::string(""), xtest::Call(user, "getsound").S("Click").Run().Out()->GetS());
     EXPECT_EQ(0.0f, xtest::Call(user, "getsoundvolume").S("Click").Run().Out()->GetF());
 
-    // The click plays with the volume set, inside the audio frame only.
+    // The click plays with the volume set, inside an audio frame or in one
+    // of its own; not once the audio server is closed.
     ASSERT_TRUE(audio->BeginScene(0.0));
     gui->PlaySound(xGuiSkin::ButtonClick);
     audio->EndScene();
     gui->PlaySound(xGuiSkin::ButtonClick);
-    EXPECT_EQ((std::vector<float>{0.5f}), RecordingAudioServer::started);
+    EXPECT_FALSE(audio->IsInScene());
     audio->Close();
+    gui->PlaySound(xGuiSkin::ButtonClick);
+    EXPECT_EQ((std::vector<float>{0.5f, 0.5f}), RecordingAudioServer::started);
 }
 
 class GuiButtonTest : public GuiSkinTest {
@@ -323,9 +326,15 @@ protected:
 
 TEST_F(GuiButtonTest, ClickFiresOnReleaseUnlessTheFrameCancelledIt)
 {
+    auto* audio = static_cast<RecordingAudioServer*>(ks->New("recordingaudioserver", "/sys/servers/audio"));
+    ASSERT_TRUE(audio->Open());
+    ASSERT_TRUE(ks->GetFileServer()->SetAssign("home", X_HOME_DIR "/"));
+    user->SetSoundFile(xGuiSkin::ButtonClick, "home:data/sounds/gui/click.wav");
     At(0.15f, 0.15f, +1);
     EXPECT_TRUE(button->IsPressed());
     EXPECT_EQ(1, ear->Count(button, xGuiEvent::ButtonDown));
+    // The click sounds on the press.
+    EXPECT_EQ(1u, RecordingAudioServer::started.size());
     At(0.15f, 0.15f, -1);
     EXPECT_EQ(1, Actions());
     EXPECT_EQ(1, ear->Count(button, xGuiEvent::ButtonUp));
@@ -346,6 +355,8 @@ TEST_F(GuiButtonTest, ClickFiresOnReleaseUnlessTheFrameCancelledIt)
     At(0.4f, 0.4f, -1);
     EXPECT_EQ(2, Actions());
     button->SetSticky(false);
+    EXPECT_EQ(3u, RecordingAudioServer::started.size());
+    audio->Close();
 }
 
 TEST_F(GuiButtonTest, UnfocusedWindowOrForeignModalBoxGetsNoClick)
