@@ -17,6 +17,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
+#include "resource/xfont2.h"
 #include "resource/xresourceserver.h"
 #include "resource/xtexture2.h"
 #include "script/xscriptpackage.h"
@@ -166,6 +167,34 @@ TEST_F(GuiScriptTest, OpenMakesBothSkinsEveryListedBrushFontsAndTheClick)
 } // namespace
 
 namespace {
+
+TEST_F(GuiScriptTest, TextExtentKeepsTheCurrentFontAndTheFirstFontFound)
+{
+    auto* label = static_cast<xGuiTextLabel*>(ks->New("xguitextlabel", "/gui/label"));
+    label->SetText("Florantis");
+    label->SetFont("FontLarge");
+    xFont2* small = static_cast<xFont2*>(rs->FindResource("GuiSmall", xResource::Font));
+    ASSERT_TRUE(small);
+    gfx->SetFont(small);
+    const vector2 large = label->GetTextExtent();
+    EXPECT_EQ(small, gfx->GetFont());
+    EXPECT_GT(large.x, 0.0f);
+    // The font found first stays in use; the name only changes.
+    label->SetFont("FontVeryTiny");
+    EXPECT_STREQ("FontVeryTiny", label->GetFont());
+    EXPECT_EQ(large.x, label->GetTextExtent().x);
+    auto* tiny = static_cast<xGuiTextLabel*>(ks->New("xguitextlabel", "/gui/tiny"));
+    tiny->SetText("Florantis");
+    tiny->SetFont("FontVeryTiny");
+    EXPECT_LT(tiny->GetTextExtent().x, large.x);
+    // An unknown font measures nothing and does not end the program.
+    tiny->SetFont("NoSuchFont");
+    auto* other = static_cast<xGuiTextLabel*>(ks->New("xguitextlabel", "/gui/other"));
+    other->SetText("x");
+    other->SetFont("NoSuchFont");
+    EXPECT_EQ(0.0f, other->GetTextExtent().x);
+    EXPECT_TRUE(log.Has("Unknown font 'NoSuchFont'"));
+}
 
 class GuiScreenshotTest : public GuiScriptTest {
 protected:
