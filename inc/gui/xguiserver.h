@@ -19,6 +19,9 @@
 //  Trigger routes the frame's mouse and key events of the window mouse and
 //  the keyboard into the root window (and the drag box), consumed or not.
 //
+//  Skins (xGuiSkin) hold the brushes widgets draw; after every rendered
+//  frame the current skin gives back the textures nobody drew.
+//
 //  Without a graphics server the GUI is headless: Open makes no fonts,
 //  and nothing is drawn, while windows, events, window logic and input
 //  routing work as with one. The tooltip is kept as this frame's text and
@@ -29,10 +32,13 @@
 #include "mathlib/vector.h"
 #include "mathlib/vector2.h"
 #include "gui/xguiwindow.h"
+#include "gui/xguiskin.h"
 #include "gfx2/xdynamicmesh.h"
 #include "util/xarray.h"
 
 struct xGuiEvent;
+class xGuiBrush;
+class xGuiTextLabel;
 class xInputEvent;
 class xShader2;
 class xTexture2;
@@ -62,6 +68,32 @@ public:
                        bool underline);
     void AddCustomFont(const char* fontName, const char* fontFile, const char* typeFace, int height, bool bold,
                        bool italic, bool underline);
+
+    // Skins live below "/sys/share/rsrc/skins". A name already there is
+    // refused (logged, null).
+    xGuiSkin* NewSkin(const char* name);
+    void SetSkin(xGuiSkin* skin);
+    xGuiSkin* GetSkin() const { return this->refSkin.get_unsafe(); }
+    void SetSystemSkin(xGuiSkin* skin);
+    xGuiSkin* GetSystemSkin() const { return this->refSystemSkin.get_unsafe(); }
+    // Where a brush not in the current skin is looked up: the saved user
+    // skin while the system GUI is on, else the system skin.
+    xGuiSkin* GetFallbackSkin() const;
+    // Swaps skin and root window as a pair between the user's and the
+    // system GUI; the new root window is shown when it was hidden. Without
+    // the skin to switch to it logs, changes nothing and returns false.
+    bool ToggleSystemGui();
+    bool IsSystemGuiActive() const { return this->systemGuiActive; }
+
+    // Draws the brush over a screen rectangle; an empty or unknown brush
+    // draws nothing.
+    void DrawBrush(const xGuiRect& rect, xGuiBrush& brush);
+    // The brush's size in screen units against the reference display size;
+    // (0, 0) for a brush no skin knows.
+    vector2 ComputeScreenSpaceBrushSize(const char* brushName);
+    // Starts the current skin's sound of that index (nothing without an
+    // audio server, a skin or a sound).
+    void PlaySound(int soundIndex);
 
     // Runs a script command string with `who` as working object; false,
     // doing nothing, for an empty string. The script's result is dropped.
@@ -111,7 +143,9 @@ public:
     double GetToolTipDelay() const { return this->toolTipDelay; }
     double GetToolTipFadeInTime() const { return this->toolTipFadeInTime; }
     // Asks for the tooltip in this frame; a Render in which nobody asked
-    // hides it.
+    // hides it. The text label "Tooltip" below the GUI root shows it: the
+    // first request finds (and hides) it, later ones set its text and
+    // colour and show it. Its state is kept without one too.
     void ShowToolTip(const char* text, const vector4& color);
     bool IsToolTipShown() const { return this->toolTipShown; }
     const char* GetToolTipText() const { return this->toolTipText.Get(); }
@@ -157,6 +191,8 @@ private:
     bool Drawing() const { return nullptr != this->vertexPointer; }
     void LoadShader();
     void Flush();
+    // Hides the tooltip when no widget asked for it in this frame.
+    void EndToolTipFrame();
 
     xAutoRef<xRoot> refGui;
     xAutoRef<xRoot> refInputServer;
@@ -164,7 +200,13 @@ private:
     xRef<xGuiWindow> refRootWindow;
     xRef<xRoot> refSkins;
     xRef<xGuiWidget> refDragBox;
+    xRef<xGuiTextLabel> refToolTip;
     xRef<xGuiWindow> refSystemRootWindow;
+    xRef<xGuiSkin> refSkin;
+    xRef<xGuiSkin> refSystemSkin;
+    xRef<xGuiWindow> refUserRootWindow;
+    xRef<xGuiSkin> refUserSkin;
+    bool systemGuiActive;
     int uniqueId;
     bool isOpen;
     vector2 curMousePos;

@@ -19,13 +19,15 @@
 //  working object.
 //
 //  A script command or listener run from a child walk may release children
-//  (a button whose command deletes its own window): the walks hold
-//  references on the current child and the next one, and a next child
-//  released during the call ends the walk.
+//  (a button whose command deletes its own window): every call from a
+//  parent into a child holds a count on the child (xGuiHold), the walks
+//  hold one on the next child too, and a next child released during the
+//  call ends the walk.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "mathlib/vector2.h"
 #include "util/xstring.h"
+#include "gui/xguibrush.h"
 
 // A rectangle in GUI screen units.
 struct xGuiRect {
@@ -38,6 +40,28 @@ struct xGuiRect {
 };
 
 struct xGuiEvent;
+
+// Holds a count on an object for a scope. A parent calling into a child
+// holds it: a command run inside may release the child (or its window),
+// and since a subtree goes down with its parent whatever the counts, only
+// a count on every object of the call chain keeps the chain alive until
+// the calls return.
+class xGuiHold {
+public:
+    explicit xGuiHold(xRoot* o) : obj(o)
+    {
+        if (this->obj) this->obj->AddRef();
+    }
+    ~xGuiHold()
+    {
+        if (this->obj) this->obj->Release();
+    }
+    xGuiHold(const xGuiHold&) = delete;
+    xGuiHold& operator=(const xGuiHold&) = delete;
+
+private:
+    xRoot* obj;
+};
 
 class xGuiWidget : public xRoot {
 public:
@@ -144,13 +168,21 @@ public:
     double GetBlinkDuration() const { return this->blinkDuration; }
 
     void SetDefaultBrush(const char* name);
-    const char* GetDefaultBrush() const { return this->defaultBrush.Get(); }
+    const char* GetDefaultBrush() const { return this->defaultBrush.GetName(); }
     void SetPressedBrush(const char* name);
-    const char* GetPressedBrush() const { return this->pressedBrush.Get(); }
+    const char* GetPressedBrush() const { return this->pressedBrush.GetName(); }
     void SetHighlightBrush(const char* name);
-    const char* GetHighlightBrush() const { return this->highlightBrush.Get(); }
+    const char* GetHighlightBrush() const { return this->highlightBrush.GetName(); }
     void SetDisabledBrush(const char* name);
-    const char* GetDisabledBrush() const { return this->disabledBrush.Get(); }
+    const char* GetDisabledBrush() const { return this->disabledBrush.GetName(); }
+    // The state brushes themselves, for drawing.
+    xGuiBrush& DefaultBrush() { return this->defaultBrush; }
+    xGuiBrush& PressedBrush() { return this->pressedBrush; }
+    xGuiBrush& HighlightBrush() { return this->highlightBrush; }
+    xGuiBrush& DisabledBrush() { return this->disabledBrush; }
+    // In the lit half of a blink period: blinking and fmod(GUI time, 1)
+    // above `threshold` (0.5 for brushes, 0.3 for text).
+    bool InBlinkLight(double threshold) const;
 
     void SetMinSize(const vector2& s) { this->minSize = s; }
     const vector2& GetMinSize() const { return this->minSize; }
@@ -201,10 +233,10 @@ private:
     bool blinking;
     double blinkStarted;
     double blinkDuration;
-    xString defaultBrush;
-    xString pressedBrush;
-    xString highlightBrush;
-    xString disabledBrush;
+    xGuiBrush defaultBrush;
+    xGuiBrush pressedBrush;
+    xGuiBrush highlightBrush;
+    xGuiBrush disabledBrush;
 };
 
 template <class F> bool xGuiWidget::WalkChildren(bool backwards, F f)

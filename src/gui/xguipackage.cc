@@ -5,6 +5,11 @@ void x_addguipackage(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, xGuiWidget, "xguiwidget");
     X_ADD_MODULE(ks, xGuiWindow, "xguiwindow");
+    X_ADD_MODULE(ks, xGuiLabel, "xguilabel");
+    X_ADD_MODULE(ks, xGuiButton, "xguibutton");
+    X_ADD_MODULE(ks, xGuiTextLabel, "xguitextlabel");
+    X_ADD_MODULE(ks, xGuiTextButton, "xguitextbutton");
+    X_ADD_MODULE(ks, xGuiSkin, "xguiskin");
     X_ADD_MODULE(ks, xGuiClientWindow, "xguiclientwindow");
     X_ADD_MODULE(ks, xGuiMessageBox, "xguimessagebox");
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");

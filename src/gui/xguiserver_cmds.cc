@@ -2,6 +2,7 @@
 //  xGuiServer script commands.
 //------------------------------------------------------------------------------
 #include "gui/xguiserver.h"
+#include "gui/xguiskin.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
 #include "kernel/xkernelserver.h"
@@ -112,6 +113,59 @@ static void n_newwindow(void* o, xCmd* cmd)
     cmd->Out()->SetO(Self(o)->NewWindow(className, show));
 }
 
+static void n_newskin(void* o, xCmd* cmd)
+{
+    const char* name = cmd->In()->GetS();
+    if (!x_cmdobjectname(cmd, name, "skin name")) return;
+    if (!Self(o)->IsOpen()) {
+        cmd->Fail("the GUI server is not open");
+        return;
+    }
+    xGuiSkin* skin = Self(o)->NewSkin(name);
+    if (!skin) {
+        cmd->Fail("skin '%s' already exists", name);
+        return;
+    }
+    cmd->Out()->SetO(skin);
+}
+
+// A skin argument: an object of class "xguiskin" (or derived), or none.
+static bool SkinArg(xCmd* cmd, xRoot* obj)
+{
+    if (obj && !obj->IsA("xguiskin")) {
+        cmd->Fail("'%s' is no skin", obj->GetName());
+        return false;
+    }
+    return true;
+}
+
+static void n_setskin(void* o, xCmd* cmd)
+{
+    xRoot* obj = static_cast<xRoot*>(cmd->In()->GetO());
+    if (SkinArg(cmd, obj)) Self(o)->SetSkin(static_cast<xGuiSkin*>(obj));
+}
+
+static void n_getskin(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetO(Self(o)->GetSkin());
+}
+
+static void n_setsystemskin(void* o, xCmd* cmd)
+{
+    xRoot* obj = static_cast<xRoot*>(cmd->In()->GetO());
+    if (SkinArg(cmd, obj)) Self(o)->SetSystemSkin(static_cast<xGuiSkin*>(obj));
+}
+
+static void n_getsystemskin(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetO(Self(o)->GetSystemSkin());
+}
+
+static void n_togglesystemgui(void* o, xCmd* cmd)
+{
+    if (!Self(o)->ToggleSystemGui()) cmd->Fail("no skin to switch to");
+}
+
 void xGuiServer_initcmds(xClass* cl)
 {
     cl->BeginCmds();
@@ -123,6 +177,12 @@ void xGuiServer_initcmds(xClass* cl)
     cl->AddCmd("v_addcustomfont_sssibbb", 'ADCF', n_addcustomfont);
     cl->AddCmd("b_ismouseovergui_v", 'IMOG', n_ismouseovergui);
     cl->AddCmd("o_newwindow_sb", 'NEWW', n_newwindow);
+    cl->AddCmd("o_newskin_s", 'NSKN', n_newskin);
+    cl->AddCmd("v_setskin_o", 'SSKN', n_setskin);
+    cl->AddCmd("o_getskin_v", 'GSKN', n_getskin);
+    cl->AddCmd("v_setsystemskin_o", 'SSSK', n_setsystemskin);
+    cl->AddCmd("o_getsystemskin_v", 'GSSK', n_getsystemskin);
+    cl->AddCmd("v_togglesystemgui_v", 'TGSG', n_togglesystemgui);
     cl->AddCmd("v_setdragbox_o", 'SDGB', n_setdragbox);
     cl->AddCmd("o_getdragbox_v", 'GDGB', n_getdragbox);
     cl->EndCmds();

@@ -4,8 +4,16 @@
 //------------------------------------------------------------------------------
 #include "gui/xguiserver.h"
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include "gui/xguievent.h"
 #include "gui/xguiwindow.h"
+#include "gui/xguibrush.h"
+#include "gui/xguiresource.h"
+#include "gui/xguiskin.h"
+#include "gui/xguitextlabel.h"
+#include "audio3/xaudioserver3.h"
+#include "audio3/xsound3.h"
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
@@ -24,6 +32,7 @@ xGuiServer::xGuiServer()
     : refGui("/res/gui"),
       refInputServer("/sys/servers/input"),
       refScriptServer("/sys/servers/script"),
+      systemGuiActive(false),
       uniqueId(0),
       isOpen(false),
       curMousePos(0.0f, 0.0f),
@@ -121,6 +130,8 @@ void xGuiServer::Close()
         this->refShader.Invalidate();
         shader->Release();
     }
+    this->systemGuiActive = false;
+    this->refUserRootWindow.Invalidate();
     if (xRoot* skins = this->refSkins.get_unsafe()) skins->Release();
     x_assert(!this->refSkins.isvalid());
     this->refDragBox.Invalidate();
@@ -345,6 +356,31 @@ void xGuiServer::ShowToolTip(const char* text, const vector4& color)
     this->toolTipShown = true;
     this->toolTipText = text;
     this->toolTipColor = color;
+    // The label that shows it is the GUI root's child "Tooltip", found on
+    // the first request and hidden until the next one.
+    xGuiTextLabel* label = this->refToolTip.get_unsafe();
+    if (!label) {
+        xRoot* gui = this->refGui.TryResolve();
+        xRoot* o = gui ? gui->Find("Tooltip") : nullptr;
+        if (o && o->IsA("xguitextlabel")) {
+            this->refToolTip = static_cast<xGuiTextLabel*>(o);
+            if (static_cast<xGuiTextLabel*>(o)->IsShown()) static_cast<xGuiTextLabel*>(o)->Hide();
+        }
+        return;
+    }
+    if (0 != strcmp(label->GetText(), text)) {
+        label->SetColor(color);
+        label->SetText(text);
+    }
+    if (!label->IsShown()) label->Show();
+}
+
+void xGuiServer::EndToolTipFrame()
+{
+    if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
+    if (xGuiTextLabel* label = this->refToolTip.get_unsafe()) {
+        if (label->IsShown() && !this->toolTipSet) label->Hide();
+    }
 }
 
 void xGuiServer::RegisterEventListener(xGuiWidget* w)
@@ -426,13 +462,18 @@ void xGuiServer::Trigger()
 
     // The root window may have been released by a dismissed window's
     // release (a window that held it).
-    if (xGuiWindow* r = this->refRootWindow.get_unsafe()) r->OnFrame();
+    if (xGuiWindow* r = this->refRootWindow.get_unsafe()) {
+        xGuiHold hold(r);
+        r->OnFrame();
+    }
 }
 
 void xGuiServer::Route(const xInputEvent& e)
 {
     xGuiWindow* root = this->refRootWindow.get_unsafe();
+    xGuiHold holdRoot(root);
     xGuiWidget* dragBox = this->refDragBox.get_unsafe();
+    xGuiHold holdDragBox(dragBox);
     if (xInputEvent::Mouse == e.deviceId) {
         const bool left = (0 == e.code);
         const bool right = (1 == e.code);
@@ -440,6 +481,10 @@ void xGuiServer::Route(const xInputEvent& e)
         case xInputEvent::MouseMove:
             this->curMousePos.Set(e.relX, e.relY);
             root->OnMouseMoved(this->curMousePos);
+            if (xGuiTextLabel* label = this->refToolTip.get_unsafe()) {
+                xGuiHold hold(label);
+                label->OnMouseMoved(this->curMousePos);
+            }
             if ((dragBox = this->refDragBox.get_unsafe())) dragBox->OnMouseMoved(this->curMousePos);
             break;
         case xInputEvent::ButtonDown:
@@ -508,7 +553,7 @@ void xGuiServer::Render()
     // nothing and the tooltip still lives for the frames in which a widget
     // asks for it.
     if (!xGfxServer2::HasInstance() || !xGfxServer2::Instance()->IsDisplayOpen()) {
-        if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
+        this->EndToolTipFrame();
         this->toolTipSet = false;
         return;
     }
@@ -544,10 +589,20 @@ void xGuiServer::Render()
 
         // The root window may be released by a widget's command while it
         // draws.
-        if (xGuiWindow* root = this->refRootWindow.get_unsafe()) root->Render();
-        if (this->toolTipShown && !this->toolTipSet) this->toolTipShown = false;
+        if (xGuiWindow* root = this->refRootWindow.get_unsafe()) {
+            xGuiHold hold(root);
+            root->Render();
+        }
+        this->EndToolTipFrame();
+        if (xGuiTextLabel* label = this->refToolTip.get_unsafe()) {
+            xGuiHold hold(label);
+            label->Render();
+        }
         this->toolTipSet = false;
-        if (xGuiWidget* dragBox = this->refDragBox.get_unsafe()) dragBox->Render();
+        if (xGuiWidget* dragBox = this->refDragBox.get_unsafe()) {
+            xGuiHold hold(dragBox);
+            dragBox->Render();
+        }
 
         if (this->numVertices > 0) this->frameFlushes++;
         this->dynMesh.End(this->numVertices);
@@ -558,6 +613,7 @@ void xGuiServer::Render()
     shader->End();
     gfx->PopTransform(xGfxServer2::Model);
     gfx->PopTransform(xGfxServer2::View);
+    if (xGuiSkin* skin = this->refSkin.get_unsafe()) skin->UnloadUntouchedBrushes();
 }
 
 void xGuiServer::Flush()
@@ -633,4 +689,108 @@ void xGuiServer::DrawText(const char* text, const vector4& color, const xGuiRect
     const vector4 c(color.x, color.y, color.z, color.w * this->globalColor.w);
     const float r[4] = {rect.left, rect.top, rect.right, rect.bottom};
     xGfxServer2::Instance()->DrawTextImmediate(text, c, r, flags);
+}
+
+xGuiSkin* xGuiServer::NewSkin(const char* name)
+{
+    x_assert(this->isOpen);
+    x_assert(name);
+    xRoot* skins = this->refSkins.get_unsafe();
+    x_assert(skins);
+    if (skins->Find(name)) {
+        // Not fatal: a console line may name an existing skin.
+        x_printf("xGuiServer::NewSkin(): skin '%s' already exists!\n", name);
+        return nullptr;
+    }
+    xKernelServer* ks = xKernelServer::Instance();
+    ks->PushCwd(skins);
+    xRoot* skin = ks->New("xguiskin", name);
+    ks->PopCwd();
+    x_assert(skin);
+    return static_cast<xGuiSkin*>(skin);
+}
+
+void xGuiServer::SetSkin(xGuiSkin* skin)
+{
+    this->refSkin = skin;
+    xGuiSkin::BumpEpoch();
+}
+
+void xGuiServer::SetSystemSkin(xGuiSkin* skin)
+{
+    this->refSystemSkin = skin;
+    xGuiSkin::BumpEpoch();
+}
+
+xGuiSkin* xGuiServer::GetFallbackSkin() const
+{
+    return this->systemGuiActive ? this->refUserSkin.get_unsafe() : this->refSystemSkin.get_unsafe();
+}
+
+bool xGuiServer::ToggleSystemGui()
+{
+    xGuiSkin* skin = this->systemGuiActive ? this->refUserSkin.get_unsafe() : this->refSystemSkin.get_unsafe();
+    if (!skin) {
+        x_printf("xGuiServer::ToggleSystemGui(): no %s skin!\n", this->systemGuiActive ? "user" : "system");
+        return false;
+    }
+    xGuiWindow* root;
+    if (!this->systemGuiActive) {
+        this->refUserSkin = this->refSkin.get_unsafe();
+        this->refUserRootWindow = this->refRootWindow.get_unsafe();
+        root = this->refSystemRootWindow.get_unsafe();
+    } else {
+        root = this->refUserRootWindow.get_unsafe();
+    }
+    this->refSkin = skin;
+    this->refRootWindow = root;
+    if (root && !root->IsShown()) root->Show();
+    this->systemGuiActive = !this->systemGuiActive;
+    xGuiSkin::BumpEpoch();
+    return true;
+}
+
+void xGuiServer::DrawBrush(const xGuiRect& rect, xGuiBrush& brush)
+{
+    if (brush.IsEmpty() || !this->Drawing()) return;
+    xGuiResource* res = brush.GetGuiResource();
+    if (!res) return;
+    xTexture2* tex = res->GetTexture();
+    if (!tex) return;
+    this->DrawTexture(rect, res->GetUvRect(), res->color, tex);
+}
+
+vector2 xGuiServer::ComputeScreenSpaceBrushSize(const char* brushName)
+{
+    x_assert(brushName);
+    // Looked up directly: measuring is no drawing, so nothing is touched.
+    xGuiResource* res = nullptr;
+    for (xGuiSkin* skin : {this->refSkin.get_unsafe(), this->GetFallbackSkin()}) {
+        if (skin && (res = skin->FindBrush(brushName))) break;
+    }
+    if (!res) {
+        x_printf("xGuiBrush: could not resolve brush '%s'!\n", brushName);
+        return vector2(0.0f, 0.0f);
+    }
+    // Measured from the record alone: headless there is no texture.
+    const xGuiRect& p = res->pixelRect;
+    return vector2((p.right - p.left - 0.5f) / this->displaySize.x, (p.bottom - p.top - 0.5f) / this->displaySize.y);
+}
+
+void xGuiServer::PlaySound(int soundIndex)
+{
+    xGuiSkin* skin = this->refSkin.get_unsafe();
+    if (!skin || !xAudioServer3::HasInstance()) return;
+    xSound3* sound = skin->GetSound((xGuiSkin::Sound)soundIndex);
+    if (!sound) return;
+    xAudioServer3* audio = xAudioServer3::Instance();
+    if (audio->IsInScene()) {
+        audio->StartSound(sound);
+    } else if (audio->IsOpen()) {
+        // Sounds start inside an audio frame, and the GUI's input comes
+        // before the frame's: the click gets a frame of its own.
+        audio->BeginScene(audio->GetSceneTime());
+        audio->StartSound(sound);
+        audio->EndScene();
+    }
 }

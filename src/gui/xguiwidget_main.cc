@@ -6,6 +6,7 @@
 #include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
+#include <cmath>
 
 X_IMPLEMENT_CLASS(xGuiWidget, "xroot");
 
@@ -340,25 +341,25 @@ void xGuiWidget::SetBlinking(bool on, double seconds)
 void xGuiWidget::SetDefaultBrush(const char* name)
 {
     x_assert(name);
-    this->defaultBrush = name;
+    this->defaultBrush.SetName(name);
 }
 
 void xGuiWidget::SetPressedBrush(const char* name)
 {
     x_assert(name);
-    this->pressedBrush = name;
+    this->pressedBrush.SetName(name);
 }
 
 void xGuiWidget::SetHighlightBrush(const char* name)
 {
     x_assert(name);
-    this->highlightBrush = name;
+    this->highlightBrush.SetName(name);
 }
 
 void xGuiWidget::SetDisabledBrush(const char* name)
 {
     x_assert(name);
-    this->disabledBrush = name;
+    this->disabledBrush.SetName(name);
 }
 
 xGuiWidget* xGuiWidget::GetOwnerWindow()
@@ -367,4 +368,10 @@ xGuiWidget* xGuiWidget::GetOwnerWindow()
         if (IsWindow(o)) return static_cast<xGuiWidget*>(o);
     }
     return nullptr;
+}
+
+bool xGuiWidget::InBlinkLight(double threshold) const
+{
+    if (!this->blinking || !xGuiServer::HasInstance()) return false;
+    return std::fmod(xGuiServer::Instance()->GetTime(), 1.0) > threshold;
 }

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "gui/xguiwindow.h"
 #include "gui/xguiserver.h"
+#include "gui/xguiskin.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
 
@@ -87,6 +88,7 @@ bool xGuiWindow::OnButtonDown(const vector2& pos)
     xGuiWindow* top = this->GetTopMostWindow();
     if (!top) return xGuiWidget::OnButtonDown(pos);
     if (top->Inside(pos)) {
+        xGuiHold hold(top);
         top->OnButtonDown(pos);
         return true;
     }
@@ -95,6 +97,7 @@ bool xGuiWindow::OnButtonDown(const vector2& pos)
         if ((c == top) || !IsWindow(c)) continue;
         xGuiWindow* w = static_cast<xGuiWindow*>(c);
         if (w->IsShown() && w->Inside(pos)) {
+            xGuiHold hold(w);
             this->SetFocusWindow(w);
             w->OnButtonDown(pos);
             break;
@@ -106,38 +109,55 @@ bool xGuiWindow::OnButtonDown(const vector2& pos)
 bool xGuiWindow::OnButtonUp(const vector2& pos)
 {
     if (!this->IsShown()) return false;
-    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnButtonUp(pos);
-    else xGuiWidget::OnButtonUp(pos);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        top->OnButtonUp(pos);
+    } else {
+        xGuiWidget::OnButtonUp(pos);
+    }
     return true;
 }
 
 bool xGuiWindow::OnRButtonDown(const vector2& pos)
 {
     if (!this->IsShown() || !this->Inside(pos)) return false;
-    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnRButtonDown(pos);
-    else xGuiWidget::OnRButtonDown(pos);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        top->OnRButtonDown(pos);
+    } else {
+        xGuiWidget::OnRButtonDown(pos);
+    }
     return true;
 }
 
 bool xGuiWindow::OnRButtonUp(const vector2& pos)
 {
     if (!this->IsShown()) return false;
-    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnRButtonUp(pos);
-    else xGuiWidget::OnRButtonUp(pos);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        top->OnRButtonUp(pos);
+    } else {
+        xGuiWidget::OnRButtonUp(pos);
+    }
     return true;
 }
 
 void xGuiWindow::OnChar(uchar character)
 {
     if (!this->IsShown()) return;
-    if (xGuiWindow* top = this->GetTopMostWindow()) top->OnChar(character);
-    else xGuiWidget::OnChar(character);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        top->OnChar(character);
+    } else {
+        xGuiWidget::OnChar(character);
+    }
 }
 
 bool xGuiWindow::OnKeyDown(int keyCode)
 {
     if (!this->IsShown()) return false;
     xGuiWindow* top = this->GetTopMostWindow();
+    xGuiHold hold(top);
     const bool handled = top ? top->OnKeyDown(keyCode) : xGuiWidget::OnKeyDown(keyCode);
     if (!handled && (EscapeKey == keyCode) && !this->escapeCommand.IsEmpty() && xGuiServer::HasInstance()) {
         xGuiServer::Instance()->RunCommand(this, this->escapeCommand.Get());
@@ -149,7 +169,10 @@ bool xGuiWindow::OnKeyDown(int keyCode)
 bool xGuiWindow::OnKeyUp(int keyCode)
 {
     if (!this->IsShown()) return false;
-    if (xGuiWindow* top = this->GetTopMostWindow()) return top->OnKeyUp(keyCode);
+    if (xGuiWindow* top = this->GetTopMostWindow()) {
+        xGuiHold hold(top);
+        return top->OnKeyUp(keyCode);
+    }
     return xGuiWidget::OnKeyUp(keyCode);
 }
 
@@ -162,10 +185,14 @@ bool xGuiWindow::Render()
 {
     if (!this->IsShown()) return false;
     xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
-    // Skins bring the active and inactive colours; without one both are
-    // white.
-    const vector4 active(1.0f, 1.0f, 1.0f, 1.0f);
-    const vector4 inactive(1.0f, 1.0f, 1.0f, 1.0f);
+    // The skin brings the active and inactive colours; without one both
+    // are white.
+    vector4 active(1.0f, 1.0f, 1.0f, 1.0f);
+    vector4 inactive(1.0f, 1.0f, 1.0f, 1.0f);
+    if (xGuiSkin* skin = gui ? gui->GetSkin() : nullptr) {
+        active = skin->GetActiveWindowColor();
+        inactive = skin->GetInactiveWindowColor();
+    }
     const bool isRoot = gui && (gui->GetRootWindowPointer() == this);
     this->windowColor = (this->HasFocus() || isRoot) ? active : inactive;
 
@@ -189,6 +216,7 @@ bool xGuiWindow::Render()
         saved = gui->GetGlobalColor();
         gui->SetGlobalColor(this->windowColor);
     }
+    if (gui) gui->DrawBrush(this->GetScreenSpaceRect(), this->DefaultBrush());
     if (this->fadeInPending) {
         this->openTime = TimeNow();
         this->fadeInPending = false;

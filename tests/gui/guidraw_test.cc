@@ -6,6 +6,9 @@
 #include "gfx2/glfixture.h"
 #include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
+#include "gui/xguiresource.h"
+#include "gui/xguiskin.h"
+#include "support/xtestsupport.h"
 #include "gui/xguiwindow.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
@@ -56,7 +59,7 @@ protected:
         GlTest::SetUp();
         ks->AddPackage(x_addguipackage);
         AddQuadWidget(ks);
-        ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
+        ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", shadersDir.c_str()));
         Open();
         gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
         gui->SetRootPath("/gui");
@@ -107,6 +110,7 @@ protected:
         return made;
     }
     xGuiServer* gui = nullptr;
+    std::string shadersDir = X_HOME_DIR "/data/shaders";
 };
 
 TEST_F(GuiDrawTest, QuadsBatchUntilTextureOrVisibleColourChanges)
@@ -132,6 +136,15 @@ TEST_F(GuiDrawTest, QuadsBatchUntilTextureOrVisibleColourChanges)
         EXPECT_EQ(c.flushes, Frame());
         EXPECT_EQ((int)c.quads.size(), gui->GetFrameQuads());
         EXPECT_EQ(c.flushes, gui->GetFrameFlushes());
+    }
+}
+
+TEST_F(GuiDrawTest, OpenMakesBothFonts)
+{
+    for (const char* name : {"GuiDefault", "GuiSmall"}) {
+        xResource* font = rs->FindResource(name, xResource::Font);
+        ASSERT_TRUE(font) << name;
+        EXPECT_TRUE(font->IsLoaded() || font->Load()) << name;
     }
 }
 
@@ -190,6 +203,164 @@ TEST_F(GuiDrawTest, NothingDrawnWithoutARootWindowOrOutsideRender)
     gui->SetRootWindow(nullptr);
     EXPECT_EQ(0, Frame());
     EXPECT_EQ((std::vector<int>{0, 0, 0}), RgbAt(400, 300));
+}
+
+} // namespace
+
+namespace {
+
+// A GUI effect of two passes: the first draws the quads at a quarter of
+// their colour, the second adds another quarter and names no colour mask.
+const char* TwoPassGuiEffect = R"(
+include "shared.fxh";
+float4 MatDiffuse = 1 1 1 1;
+texture2d DiffMap0 { minfilter = point; magfilter = point; mipfilter = none; addressu = clamp; addressv = clamp; };
+glsl vertex vs @{
+layout(location = 0) in vec3 position;
+layout(location = 2) in vec2 uv0;
+out vec2 uv;
+void main() { uv = uv0; gl_Position = vec4(position, 1.0) * ModelViewProjection; }
+}@
+glsl fragment ps @{
+in vec2 uv;
+void main() { xColor = texture(DiffMap0, uv) * MatDiffuse * 0.25; }
+}@
+technique t0 {
+    pass p0 {
+        vertex = vs; fragment = ps; cullmode = none; zenable = false; zwriteenable = false;
+        alphablendenable = true; srcblend = one; destblend = one; colorwriteenable = 15;
+    }
+    pass p1 { vertex = vs; fragment = ps; }
+}
+)";
+
+class GuiTwoPassTest : public GuiDrawTest {
+protected:
+    void SetUp() override
+    {
+        // The GUI finds its effect as "shaders:gui.fx".
+        xtest::WriteFile(effectDir.File("gui.fx"), TwoPassGuiEffect);
+        // The server's shared parameters come from the same folder.
+        for (const char* f : {"shared.fx", "shared.fxh"}) {
+            xtest::WriteFile(effectDir.File(f), xtest::ReadFile(X_HOME_DIR "/data/shaders/" + std::string(f)));
+        }
+        shadersDir = effectDir.Path();
+        GuiDrawTest::SetUp();
+    }
+};
+
+TEST_F(GuiTwoPassTest, EveryPassDrawsTheQuads)
+{
+    GuiDrawQuadWidget::quads = {{xGuiRect(0, 0, 0.5f, 0.5f), vector4(1, 1, 1, 1), 0}};
+    EXPECT_EQ(2, Frame());
+    std::vector<int> p = RgbAt(100, 100);
+    for (int c : p) EXPECT_NEAR(128, c, 3);
+}
+
+} // namespace
+
+namespace {
+
+// An uncompressed 32-bit TGA, rows from the top: `top` over the upper
+// half, `bottom` below; colours as 0xAARRGGBB.
+void WriteTga(const std::string& path, int w, int h, uint32_t top, uint32_t bottom)
+{
+    std::string data(18, '\0');
+    data[2] = 2;
+    data[12] = (char)(w & 0xff);
+    data[13] = (char)(w >> 8);
+    data[14] = (char)(h & 0xff);
+    data[15] = (char)(h >> 8);
+    data[16] = 32;
+    data[17] = 0x28;  // origin top left, 8 alpha bits
+    for (int y = 0; y < h; y++) {
+        const uint32_t c = (y < h / 2) ? top : bottom;
+        for (int x = 0; x < w; x++) {
+            data += (char)(c & 0xff);
+            data += (char)((c >> 8) & 0xff);
+            data += (char)((c >> 16) & 0xff);
+            data += (char)(c >> 24);
+        }
+    }
+    xtest::WriteFile(path, data);
+}
+
+class GuiSkinDrawTest : public GuiDrawTest {
+protected:
+    void SetUp() override
+    {
+        GuiDrawTest::SetUp();
+        WriteTga(effectDir.File("redtop.tga"), 8, 8, 0xffff0000u, 0xff00ff00u);
+        WriteTga(effectDir.File("white.tga"), 4, 4, 0xffffffffu, 0xffffffffu);
+        skin = gui->NewSkin("test");
+        skin->SetTexturePrefix((effectDir.Path() + "/").c_str());
+        skin->SetTexturePostfix(".tga");
+        skin->AddBrush("redtop", "redtop", 0, 0, 8, 8, vector4(1, 1, 1, 1));
+        skin->AddBrush("white", "white", 0, 0, 4, 4, vector4(1, 1, 1, 1));
+        gui->SetSkin(skin);
+    }
+    xGuiSkin* skin = nullptr;
+};
+
+TEST_F(GuiSkinDrawTest, TextureTopIsDrawnOnTopAndUndrawnBrushesGiveTheirTextureBack)
+{
+    xGuiWidget* label = static_cast<xGuiWidget*>(ks->New("xguilabel", "/gui/root/label"));
+    label->SetDefaultBrush("redtop");
+    EXPECT_EQ(1, Frame());
+    EXPECT_EQ((std::vector<int>{255, 0, 0}), RgbAt(400, 20));
+    EXPECT_EQ((std::vector<int>{0, 255, 0}), RgbAt(400, 580));
+    xGuiResource* res = skin->FindBrush("redtop");
+    EXPECT_TRUE(res->IsValid());
+    // Not drawn in the second frame: the texture goes at its end.
+    label->Hide();
+    Frame();
+    EXPECT_FALSE(res->IsValid());
+    label->Show();
+    Frame();
+    EXPECT_TRUE(res->IsValid());
+}
+
+TEST_F(GuiSkinDrawTest, WindowsDrawTheirBrushInTheSkinsActiveOrInactiveColour)
+{
+    skin->SetColor(xGuiSkin::ActiveWindowColor, vector4(1, 0, 0, 1));
+    skin->SetColor(xGuiSkin::InactiveWindowColor, vector4(0, 0, 1, 1));
+    xGuiWindow* root = gui->GetRootWindowPointer();
+    xGuiWindow* back = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/gui/root/back"));
+    xGuiWindow* front = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/gui/root/front"));
+    back->SetRect({0.0f, 0.0f, 0.5f, 0.5f});
+    front->SetRect({0.5f, 0.5f, 1.0f, 1.0f});
+    for (xGuiWindow* w : {back, front}) {
+        w->SetDefaultBrush("white");
+        w->Show();
+        root->SetFocusWindow(w);
+    }
+    Frame();
+    EXPECT_EQ((std::vector<int>{0, 0, 255}), RgbAt(100, 100));
+    EXPECT_EQ((std::vector<int>{255, 0, 0}), RgbAt(700, 500));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GuiSkinDrawTest, MissingTextureIsLoggedOnceAndDrawsNothing)
+{
+    skin->AddBrush("missing", "nosuchfile", 0, 0, 8, 8, vector4(1, 1, 1, 1));
+    xGuiWidget* label = static_cast<xGuiWidget*>(ks->New("xguilabel", "/gui/root/label"));
+    label->SetDefaultBrush("missing");
+    EXPECT_EQ(0, Frame());
+    EXPECT_EQ(0, Frame());
+    const std::string what = "could not load texture";
+    size_t first = log.text.find(what);
+    ASSERT_NE(std::string::npos, first) << log.text;
+    EXPECT_EQ(std::string::npos, log.text.find(what, first + 1));
+    // An unknown brush name: logged once too, nothing drawn.
+    label->SetDefaultBrush("nosuchbrush");
+    EXPECT_EQ(0, Frame());
+    EXPECT_EQ(0, Frame());
+    first = log.text.find("could not resolve brush 'nosuchbrush'");
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_EQ(std::string::npos, log.text.find("could not resolve brush 'nosuchbrush'", first + 1));
 }
 
 } // namespace

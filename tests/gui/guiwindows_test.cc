@@ -529,3 +529,96 @@ TEST_F(GuiWindowsTest, WidgetCommandStringsAndShowingTwiceFails)
     xtest::Call(w, "hide").Run();
     xtest::Call(w, "show").Run();
 }
+
+namespace {
+// Releases its victim when pressed or hidden, as a command string that
+// deletes a window does.
+class ReleasingWidget : public xGuiWidget {
+public:
+    bool OnButtonDown(const vector2& pos) override
+    {
+        const bool taken = xGuiWidget::OnButtonDown(pos);
+        if (onPress && this->Inside(pos)) Drop();
+        return taken;
+    }
+    void OnHide() override
+    {
+        xGuiWidget::OnHide();
+        if (onHide) Drop();
+    }
+    void Drop()
+    {
+        xRoot* v = victim;
+        victim = nullptr;
+        if (v) v->Release();
+    }
+    xRoot* victim = nullptr;
+    bool onPress = false;
+    bool onHide = false;
+};
+} // namespace
+X_IMPLEMENT_CLASS_NOCMDS(ReleasingWidget, "xguiwidget");
+
+TEST_F(GuiWindowsTest, DismissedWindowIsGoneBeforeTheFramesInput)
+{
+    xInputServer* input = static_cast<xInputServer*>(ks->New("xinputserver", "/sys/servers/input"));
+    RecordingListener* ear = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/ear"));
+    gui->RegisterEventListener(ear);
+    xGuiWindow* below = Win(ks, "/res/gui/root/below", {0.0f, 0.0f, 0.5f, 0.5f});
+    xGuiWindow* over = Win(ks, "/res/gui/root/over", {0.0f, 0.0f, 0.5f, 0.5f});
+    below->Show();
+    over->Show();
+    root->SetFocusWindow(over);
+    xRef<xGuiWindow> overRef(over);
+    over->SetDismissed(true);
+    xInputEvent* e = input->NewEvent();
+    e->deviceId = xInputEvent::Mouse;
+    e->type = xInputEvent::ButtonDown;
+    e->code = 0;
+    e->relX = e->relY = 0.25f;
+    input->LinkEvent(e);
+    ear->events.clear();
+    gui->Trigger();
+    // The press of the same frame reaches the window that was below.
+    EXPECT_FALSE(overRef.isvalid());
+    std::vector<std::pair<xGuiWidget*, int>> want = {{below, xGuiEvent::ButtonDown}};
+    EXPECT_EQ(want, ear->events);
+    gui->UnregisterEventListener(ear);
+    ear->Release();
+}
+
+TEST_F(GuiWindowsTest, ReleasesDuringWalksEndTheWalkSafely)
+{
+    X_ADD_MODULE(ks, ReleasingWidget, "releasingwidget");
+    // A button whose press deletes its own window, with a sibling after it.
+    xGuiWindow* w = Win(ks, "/res/gui/root/w", {0.0f, 0.0f, 0.5f, 0.5f});
+    w->Show();
+    root->SetFocusWindow(w);
+    auto* button = static_cast<ReleasingWidget*>(ks->New("releasingwidget", "/res/gui/root/w/a"));
+    button->SetRect({0.0f, 0.0f, 0.1f, 0.1f});
+    ks->New("xguiwidget", "/res/gui/root/w/b");
+    xRef<xGuiWindow> wRef(w);
+    button->victim = w;
+    button->onPress = true;
+    EXPECT_TRUE(root->OnButtonDown(vector2(0.05f, 0.05f)));
+    EXPECT_FALSE(wRef.isvalid());
+    EXPECT_EQ(nullptr, root->GetHead());
+
+    // A hide command that deletes the next sibling while dismissed windows
+    // are swept: the sweep stops there, the rest goes next frame.
+    xGuiWindow* first = Win(ks, "/res/gui/root/first", {0.0f, 0.0f, 0.1f, 0.1f});
+    xGuiWindow* second = Win(ks, "/res/gui/root/second", {0.0f, 0.0f, 0.1f, 0.1f});
+    xGuiWindow* third = Win(ks, "/res/gui/root/third", {0.0f, 0.0f, 0.1f, 0.1f});
+    auto* hider = static_cast<ReleasingWidget*>(ks->New("releasingwidget", "/res/gui/root/first/h"));
+    for (xGuiWindow* x : {first, second, third}) x->Show();
+    hider->victim = second;
+    hider->onHide = true;
+    xRef<xGuiWindow> firstRef(first), secondRef(second), thirdRef(third);
+    first->SetDismissed(true);
+    third->SetDismissed(true);
+    gui->Trigger();
+    EXPECT_FALSE(firstRef.isvalid());
+    EXPECT_FALSE(secondRef.isvalid());
+    gui->Trigger();
+    EXPECT_FALSE(thirdRef.isvalid());
+}

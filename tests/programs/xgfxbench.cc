@@ -13,6 +13,10 @@
 //  to collect, split and sort them (goal: at most 2), and for the whole
 //  frame.
 //
+//  Then the GUI frame: the empty render path with a GUI of 20 windows
+//  drawing 400 quads of one texture and 200 texts in all, as a ratio to the
+//  empty render-path frame (goal at most 3), with its draw calls per frame.
+//
 //      xgfxbench [--noshadows] [frames]
 //
 //  The shadow server shows shadows as the game does (the darkening pass
@@ -35,6 +39,8 @@
 #include "scene/xrendercontext.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
+#include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +50,30 @@
 #include <vector>
 
 namespace {
+
+// A widget that draws its share of the GUI frame: 20 quads of the white
+// texture in its window's colour and 10 texts.
+class GuiBenchWidget : public xGuiWidget {
+public:
+    bool Render() override
+    {
+        if (!this->IsShown()) return false;
+        xGuiServer* gui = xGuiServer::Instance();
+        const xGuiRect r = this->GetScreenSpaceRect();
+        const float w = r.Width() / 20.0f;
+        for (int i = 0; i < 20; i++) {
+            const xGuiRect q(r.left + i * w, r.top, r.left + (i + 1) * w, r.top + r.Height() * 0.5f);
+            gui->DrawTexture(q, xGuiRect(0, 0, 1, 1), vector4(0.8f, 0.9f, 1, 1), texture);
+        }
+        for (int i = 0; i < 10; i++) {
+            const float y = r.top + r.Height() * (0.5f + 0.05f * i);
+            gui->DrawText("Florantis 1234", vector4(0, 0, 0, 1), xGuiRect(r.left, y, r.right, y + 0.02f), 8);
+        }
+        return true;
+    }
+    static xTexture2* texture;
+};
+xTexture2* GuiBenchWidget::texture = nullptr;
 
 // The best of five runs of `frames` frames, in milliseconds per frame.
 double Measure(int frames, const std::function<void()>& frame)
@@ -60,6 +90,8 @@ double Measure(int frames, const std::function<void()>& frame)
 }
 
 } // namespace
+
+X_IMPLEMENT_CLASS_NOCMDS(GuiBenchWidget, "xguiwidget");
 
 int main(int argc, char** argv)
 {
@@ -81,6 +113,8 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addinputpackage);
     ks->AddPackage(x_addvariablepackage);
     ks->AddPackage(x_addshadowpackage);
+    ks->AddPackage(x_addguipackage);
+    X_ADD_MODULE(ks, GuiBenchWidget, "guibenchwidget");
     xRoot* rs = ks->New("xresourceserver", "/sys/servers/resource");
     xRoot* input = ks->New("xinputserver", "/sys/servers/input");
     xRoot* vars = ks->New("xvariableserver", "/sys/servers/variable");
@@ -192,6 +226,44 @@ int main(int argc, char** argv)
                collectMs > 2.0 ? "  ABOVE GOAL" : "");
         printf("  4096 tiles: whole frame             %8.3f ms/frame\n", tilesMs);
         printf("  tiles drawn per frame    %d\n", scene->GetSceneInstances());
+
+        // The GUI frame: the GUI pass of the same render path draws it.
+        xTexture2* white = gfx->NewTexture("white");
+        white->SetType(xTexture2::TEXTURE_2D);
+        white->SetWidth(2);
+        white->SetHeight(2);
+        white->SetDepth(1);
+        white->SetFormat(xTexture2::A8R8G8B8);
+        white->SetUsage(xTexture2::CreateEmpty);
+        white->Load();
+        xTexture2::LockInfo info;
+        if (white->Lock(xTexture2::WriteOnly, 0, info)) {
+            memset(info.surfPointer, 0xff, (size_t)info.surfPitch * 2);
+            white->Unlock(0);
+        }
+        xGuiServer* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        gui->SetRootPath("/gui");
+        gui->Open();
+        ks->New("xguiwindow", "/gui/root");
+        gui->SetRootWindow("root");
+        GuiBenchWidget::texture = white;
+        for (int i = 0; i < 20; i++) {
+            xGuiWidget* win = gui->NewWindow("xguiwindow", true);
+            const float x = 0.05f * (i % 5) * 3.0f, y = 0.2f * (i / 5);
+            win->SetRect(xGuiRect(x, y, x + 0.14f, y + 0.19f));
+            xKernelServer::Instance()->PushCwd(win);
+            xGuiWidget* w = static_cast<xGuiWidget*>(ks->New("guibenchwidget", "content"));
+            xKernelServer::Instance()->PopCwd();
+            w->SetRect(xGuiRect(0, 0, 0.14f, 0.19f));
+        }
+        double guiMs = Measure(frames, [&]() { frame({}); });
+        printf("  render path with the GUI %8.3f ms/frame  %6.2fx of the empty scene  (goal <= 3)%s\n", guiMs,
+               guiMs / emptyMs, guiMs / emptyMs > 3.0 ? "  ABOVE GOAL" : "");
+        // Each text is drawn at once, one call of its own.
+        printf("  GUI draw calls per frame %d (%d quads in %d batches, 200 texts)\n", gui->GetFrameFlushes() + 200,
+               gui->GetFrameQuads(), gui->GetFrameFlushes());
+        gui->Release();
+        white->Release();
         for (auto& rc : contexts) rc->GetRootNode()->RenderContextDestroyed(rc.get());
         contexts.clear();
         ks->Lookup("/usr")->Release();

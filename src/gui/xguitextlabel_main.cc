@@ -1,0 +1,163 @@
+//------------------------------------------------------------------------------
+//  xGuiTextLabel, xGuiTextButton
+//------------------------------------------------------------------------------
+#include "gui/xguitextlabel.h"
+#include "gui/xguiserver.h"
+#include "kernel/xkernelserver.h"
+#include "gfx2/xgfxserver2.h"
+#include "resource/xfont2.h"
+#include "resource/xresourceserver.h"
+
+X_IMPLEMENT_CLASS(xGuiTextLabel, "xguilabel");
+X_IMPLEMENT_CLASS_NOCMDS(xGuiTextButton, "xguitextlabel");
+
+xGuiTextLabel::xGuiTextLabel()
+    : fontName("GuiDefault"), fontReported(false), color(1.0f, 1.0f, 1.0f, 1.0f), blinkColor(0.9f, 0.9f, 0.9f, 1.0f),
+      pressedOffset(0.0015f, 0.0015f), align(AlignCenter), textBorder(0.005f, 0.0f), clipping(true),
+      wordBreak(false), vCenter(true)
+{
+}
+
+xGuiTextLabel::~xGuiTextLabel()
+{
+}
+
+void xGuiTextLabel::SetText(const char* t)
+{
+    x_assert(t);
+    this->text = t;
+}
+
+const char* xGuiTextLabel::GetText() const
+{
+    return this->text.Get();
+}
+
+void xGuiTextLabel::SetFont(const char* name)
+{
+    x_assert(name);
+    // The font already found stays in use until it goes away.
+    this->fontName = name;
+    this->fontReported = false;
+}
+
+xFont2* xGuiTextLabel::Font()
+{
+    if (this->refFont.isvalid()) return this->refFont.get_unsafe();
+    // Headless there are no fonts, and none is missing.
+    if (!xResourceServer::HasInstance() || !xGfxServer2::HasInstance()) return nullptr;
+    xResource* font = xResourceServer::Instance()->FindResource(this->fontName.Get(), xResource::Font);
+    if (!font) {
+        // A typed line may name any font: logged once, the text not drawn.
+        if (!this->fontReported) {
+            x_printf("xGuiTextLabel %s: Unknown font '%s'!\n", this->GetName(), this->fontName.Get());
+            this->fontReported = true;
+        }
+        return nullptr;
+    }
+    this->refFont = static_cast<xFont2*>(font);
+    return this->refFont.get_unsafe();
+}
+
+int xGuiTextLabel::GetTextFlags() const
+{
+    int flags;
+    if (AlignLeft == this->align) flags = xGfxServer2::Left;
+    else if (AlignRight == this->align) flags = xGfxServer2::Right;
+    else flags = xGfxServer2::Center;
+    if (!this->clipping) flags |= xGfxServer2::NoClip;
+    if (this->wordBreak) flags |= xGfxServer2::WordBreak;
+    if (this->vCenter) flags |= xGfxServer2::VCenter;
+    return flags;
+}
+
+xGuiRect xGuiTextLabel::GetTextRect(bool pressed) const
+{
+    xGuiRect r = this->GetScreenSpaceRect();
+    r.left += this->textBorder.x;
+    r.right -= this->textBorder.x;
+    r.top += this->textBorder.y;
+    r.bottom -= this->textBorder.y;
+    if (pressed) {
+        r.left += this->pressedOffset.x;
+        r.right += this->pressedOffset.x;
+        r.top += this->pressedOffset.y;
+        r.bottom += this->pressedOffset.y;
+    }
+    return r;
+}
+
+vector4 xGuiTextLabel::GetDrawColor(bool pressed) const
+{
+    if (!pressed && this->InBlinkLight(0.3)) return this->blinkColor;
+    return this->color;
+}
+
+void xGuiTextLabel::RenderText(bool pressed)
+{
+    const char* t = this->GetText();
+    if (!t || !t[0]) return;
+    xFont2* font = this->Font();
+    if (!font) return;
+    xGfxServer2::Instance()->SetFont(font);
+    xGuiServer::Instance()->DrawText(t, this->GetDrawColor(pressed), this->GetTextRect(pressed),
+                                     this->GetTextFlags());
+}
+
+bool xGuiTextLabel::Render()
+{
+    if (!xGuiLabel::Render()) return false;
+    this->RenderText(false);
+    return true;
+}
+
+vector2 xGuiTextLabel::GetTextExtent()
+{
+    xFont2* font = this->Font();
+    if (!font) return vector2(0.0f, 0.0f);
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    xFont2* previous = gfx->GetFont();
+    gfx->SetFont(font);
+    const vector2 extent = gfx->GetTextExtent(this->GetText());
+    gfx->SetFont(previous);
+    return extent;
+}
+
+xGuiTextButton::xGuiTextButton()
+{
+}
+
+xGuiTextButton::~xGuiTextButton()
+{
+}
+
+void xGuiTextButton::OnFrame()
+{
+    if (!this->IsShown()) return;
+    this->logic.OnFrame(this);
+    xGuiWidget::OnFrame();
+}
+
+bool xGuiTextButton::OnButtonDown(const vector2& pos)
+{
+    if (!this->logic.TakesPress(this, pos)) return false;
+    xGuiWidget::OnButtonDown(pos);
+    return true;
+}
+
+bool xGuiTextButton::OnButtonUp(const vector2& pos)
+{
+    if (this->logic.TakesRelease()) {
+        xGuiWidget::OnButtonUp(pos);
+        this->OnAction();
+    }
+    return true;
+}
+
+bool xGuiTextButton::Render()
+{
+    if (!this->IsShown()) return false;
+    xGuiServer::Instance()->DrawBrush(this->GetScreenSpaceRect(), this->logic.Brush(this));
+    this->RenderText(this->logic.pressed);
+    return true;
+}
