@@ -168,12 +168,12 @@ TEST_F(AudioPlayerWaveTest, TheGameSoundsAreHeardWhenTheyPlay)
     Frame();
     EXPECT_FALSE(song->IsPlaying());
     const double stopped = Now();
-    RealFrames(stopped + 0.75);
+    RealFrames(stopped + 1.0);
     player->Close();
     server->Close();
 
     const std::vector<double> w = Windows(xtest::ReadFile(wav));
-    ASSERT_GT(w.size(), (size_t)((stopped + 0.5) * 20));
+    ASSERT_GT(w.size(), (size_t)((stopped + 0.7) * 20));
     // Loud: sound in most windows (speech has pauses, effects fade);
     // silent: nothing at all.
     auto loud = [&](double from, double to, double peak) {
