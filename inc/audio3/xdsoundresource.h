@@ -22,6 +22,11 @@ public:
     bool LoadResource() override;
     void UnloadResource() override;
 
+    // Whether a file opens as the stream LoadResource makes of it, by the
+    // same extension rule; the reader's reason when not. For files named
+    // by outside input, which must fail without ending the program.
+    static bool CanStream(const char* fileName, xString* why);
+
     CSound* GetSound() const { return this->dsSound; }
     CStreamingSound* GetStreamingSound() const { return this->dsStreamingSound; }
 

@@ -66,3 +66,22 @@ void xDSoundResource::UnloadResource()
     this->dsStreamingSound = nullptr;
     this->SetState(Unloaded);
 }
+
+bool xDSoundResource::CanStream(const char* fileName, xString* why)
+{
+    x_assert(fileName);
+    if (IsOggName(fileName)) {
+        COggFile ogg;
+        const bool ok = ogg.OpenFile(fileName, CWaveFile2::READ) == xSoundResult::Ok;
+        ogg.Close();
+        if (!ok && why) *why = "not an Ogg Vorbis stream";
+        return ok;
+    }
+    CWaveFile2 wave;
+    if (wave.Open(fileName, CWaveFile2::READ) != xSoundResult::Ok) {
+        if (why) *why = wave.GetError();
+        return false;
+    }
+    wave.Close();
+    return true;
+}

@@ -1,11 +1,12 @@
 //------------------------------------------------------------------------------
 //  AudioPlayer script commands. A name that the sound table lacks, a file
-//  that does not exist, or a player whose table is not loaded, refuses the
-//  call; a run without sound refuses the same lines.
+//  that does not exist or is no sound, or a player whose table is not
+//  loaded, refuses the call; a run without sound refuses the same lines.
 //------------------------------------------------------------------------------
 #include "gameutil/audioplayer.h"
 #include "kernel/xcmd.h"
 #include "kernel/xfileserver2.h"
+#include "audio3/xdsoundresource.h"
 
 static AudioPlayer* Self(void* o)
 {
@@ -52,6 +53,12 @@ static void n_startfile(void* o, xCmd* cmd)
     // without a sound device.
     if (!path || !*path || !xFileServer2::Instance()->FileExists(path)) {
         cmd->Fail("the sound file '%s' does not exist", path ? path : "");
+        return;
+    }
+    // A file that is no sound would end the program in the back end.
+    xString why;
+    if (!xDSoundResource::CanStream(path, &why)) {
+        cmd->Fail("the sound file '%s' can't be played: %s", path, why.Get());
         return;
     }
     if (!Self(o)->IsOpen()) {

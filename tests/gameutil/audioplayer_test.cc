@@ -274,13 +274,21 @@ TEST_F(AudioPlayerSoundTest, CategoryVolumesGoToTheServer)
 
 TEST_F(AudioPlayerSoundTest, TypedCommandsFailOnUnknownNamesAndMissingFiles)
 {
-    xtest::WriteFile(dir.File("speech.wav"), "RIFF");
     ASSERT_TRUE(xFileServer2::Instance()->SetAssign("snd", (dir.Path() + "/").c_str()));
+    // 100 frames of silence.
+    auto le = [](uint32_t v, int n) { std::string s; for (int i = 0; i < n; i++) s += (char)((v >> (8 * i)) & 0xff); return s; };
+    xtest::WriteFile(dir.File("speech.wav"), "RIFF" + le(36 + 200, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                                                 le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2) + "data" +
+                                                 le(200, 4) + std::string(200, '\0'));
+    xtest::WriteFile(dir.File("text.wav"), "no sound at all");
+    xtest::WriteFile(dir.File("text.ogg"), "no sound at all");
     EXPECT_NE(std::string::npos, xtest::Call(player, "start").S("Nope").Refuse().find("Nope"));
     EXPECT_NE(std::string::npos,
               xtest::Call(player, "startatposition").S("Nope").F(0).F(0).F(0).Refuse().find("Nope"));
     EXPECT_NE(std::string::npos, xtest::Call(player, "startfile").S("snd:missing.wav").Refuse().find("missing.wav"));
     EXPECT_NE(std::string::npos, xtest::Call(player, "startfile").S("").Refuse().find("does not exist"));
+    EXPECT_NE(std::string::npos, xtest::Call(player, "startfile").S("snd:text.wav").Refuse().find("can't be played"));
+    EXPECT_NE(std::string::npos, xtest::Call(player, "startfile").S("snd:text.ogg").Refuse().find("can't be played"));
     xtest::Call(player, "startfile").S("snd:speech.wav").Run();
     EXPECT_TRUE(player->IsFilePlaying("snd:speech.wav"));
     xtest::Call(player, "start").S("Mail").Run();
