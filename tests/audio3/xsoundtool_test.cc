@@ -114,12 +114,19 @@ TEST(SoundTool, PlaysThroughTheAudioServerAsTheGameDoes)
     ExpectWindows(w, 0.7, 1.0, false);
     EXPECT_NE(std::string::npos, out.find("t 0.3 playing 1\n")) << out;
     EXPECT_NE(std::string::npos, out.find("t 0.8 playing 0\n")) << out;
+    const double plain = w[4] + w[5] + w[6];
 
     // Positional beyond its maximum distance: it plays, and nothing is heard.
     w = PlayToWave({effect, "--seconds", "1", "--at", "0,0,300", "--maxdist", "100", "--loop"}, &out);
     ASSERT_GE(w.size(), 18u);
     ExpectWindows(w, 0.0, 1.0, false);
     EXPECT_NE(std::string::npos, out.find("t 0.8 playing 1\n")) << out;
+
+    // Within its reach it is heard, fainter with distance.
+    w = PlayToWave({effect, "--seconds", "0.6", "--at", "0,0,20", "--maxdist", "100"}, &out);
+    ASSERT_GE(w.size(), 10u);
+    ExpectWindows(w, 0.1, 0.4, true);
+    EXPECT_LT(w[4] + w[5] + w[6], 0.8 * plain);
 
     // A looping Ogg stream of 0.3 s, stopped at 1 s.
     w = PlayToWave({song, "--stream", "--loop", "--category", "music", "--seconds", "1.6", "--stop", "1"}, &out);
