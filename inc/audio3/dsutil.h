@@ -183,6 +183,7 @@ enum : uint32_t {
 enum { X_DS_MIN_BUFFER_SIZE = 150 };
 
 class CSound;
+class CStreamingSound;
 class xOsAudio;
 struct xOsSource3D;
 
@@ -201,6 +202,19 @@ public:
     // buffers or a file the reader refuses (its reason is logged); a device
     // that refuses the buffer is fatal ("CreateSoundBuffer").
     xDsResult Create(CSound** outSound, const char* fileName, uint32_t flags, int numBuffers);
+    // A stream of a wave file, numBlocks blocks of blockSize bytes queued
+    // on one source. Missing arguments are broken invariants; a file the
+    // reader refuses gives InvalidArg (its reason logged); a device that
+    // refuses a buffer is fatal ("CreateSoundBuffer").
+    xDsResult CreateStreaming(CStreamingSound** outSound, const char* fileName, uint32_t flags, int numBlocks,
+                              int blockSize);
+    // The same for an Ogg Vorbis file: NotInitialized without a device,
+    // InvalidArg for missing arguments or a file that is not Ogg Vorbis,
+    // Fail when the device refuses the buffers.
+    xDsResult CreateStreamingOgg(CStreamingSound** outSound, const char* fileName, uint32_t flags, int numBlocks,
+                                 int blockSize);
+    // The output's doppler factor. NotInitialized without a device.
+    xDsResult SetDopplerFactor(float factor);
 
 private:
     xOsAudio* device;
@@ -230,6 +244,8 @@ public:
     virtual xDsResult Reset();
     virtual bool IsPlaying(int index);
     virtual bool IsAnyPlaying();
+    // The volume in millibels of one source (with volume control only).
+    xDsResult SetVolume(int index, int millibels);
     // Device buffers are never lost here: always False with restored false.
     xDsResult RestoreBuffer(int index, bool* restored);
 
@@ -245,6 +261,84 @@ protected:
     std::vector<uint32_t> sources;
     int bufferSize;
     uint32_t flags;
+};
+
+//------------------------------------------------------------------------------
+//  A stream: a ring of blocks queued on one source, refilled one block at a
+//  time from its reader while it plays. Refills are polled (NeedsRefill,
+//  then RefillBlock); nothing runs on another thread.
+//
+//  A stream that is not looping ends when its data has played: once the
+//  reader is exhausted the blocks are filled with silence and the source
+//  is stopped as soon as the play progress reaches the bytes of data the
+//  reader delivered, so the last queued blocks still play. A looping
+//  stream whose reader yields nothing after a rewind ends the same way.
+//------------------------------------------------------------------------------
+class CStreamingSound : public CSound {
+public:
+    // Takes the source, the block buffers and the reader (one of the two,
+    // owned); blockSize counts the reader's bytes.
+    CStreamingSound(xOsAudio* device, uint32_t source, const std::vector<uint32_t>& blocks, int blockSize,
+                    CWaveFile2* wave, COggFile* ogg, uint32_t flags);
+    ~CStreamingSound() override;
+
+    // A stream plays on its one source; the queue never loops on the
+    // device, looping is the reader's rewind.
+    xDsResult Play(int volume, bool looping, int* outIndex) override;
+    xDsResult Play3D(const xOsSource3D& params, int volume, bool looping, int* outIndex) override;
+    xDsResult Stop(int index) override;
+    xDsResult StopAll() override;
+    // Stops, empties the queue and rewinds the reader; counters to 0.
+    xDsResult Reset() override;
+    // Started and not stopped; false once 2 silent blocks were written and
+    // the data has played.
+    bool IsAnyPlaying() override;
+
+    // Fills every block from the reader's current position (after Reset:
+    // the start), repeating the data when asked, and queues them.
+    xDsResult FillBuffer(bool repeat);
+    // A queued block has played.
+    bool NeedsRefill();
+    // Takes the oldest played block off the queue, fills it (data, the
+    // data again when looped, else silence) and queues it again; a source
+    // that ran dry while data remains starts again.
+    virtual xDsResult RefillBlock(bool looped);
+
+    // Reader bytes played since the last reset.
+    int64_t GetPlayProgress();
+    // Reader bytes of data written since the last reset.
+    int64_t GetDataBytes() const { return this->dataBytes; }
+    bool IsFillingSilence() const { return this->fillWithSilence; }
+    int GetSilentBlocks() const { return this->silentBlocks; }
+    int GetBlockSize() const { return this->blockSize; }
+    int GetNumBlocks() const { return (int)this->blocks.size(); }
+    bool IsOgg() const { return this->ogg != nullptr; }
+
+private:
+    int ReadData(uint8_t* dst, int size);
+    bool RewindReader();
+    // Fills one block of reader bytes; countSilence for refills only, so
+    // the silence behind a short sound in the first fill is not counted.
+    void FillBlock(std::vector<uint8_t>& block, bool looped, bool countSilence);
+    bool Upload(uint32_t buffer, std::vector<uint8_t>& block);
+    // Stops the stream once its data has played.
+    bool CheckEnd();
+
+    std::vector<uint32_t> blocks;
+    CWaveFile2* wave;
+    COggFile* ogg;
+    xWaveFormat format;
+    int blockSize;
+    // Bytes of reader data per byte on the device (2 when a stereo stream
+    // is mixed down for a positional source).
+    int readerPerDevice;
+    int64_t playedDeviceBytes;
+    int64_t dataBytes;
+    // Reader bytes read since the last rewind.
+    int64_t passBytes;
+    bool fillWithSilence;
+    int silentBlocks;
+    bool playing;
 };
 
 #endif

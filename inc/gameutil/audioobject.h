@@ -2,32 +2,24 @@
 #define GAMEUTIL_AUDIOOBJECT_H
 //------------------------------------------------------------------------------
 //  AudioObject: a positional sound of a world object, made from a row of
-//  the audio player's sound table (the template sound of that name).
-//  Owners embed it by value. An object without a name does nothing.
-//
-//  This version keeps the name, the position and whether the sound plays;
-//  the sound instance and its output come with the audio server. Until
-//  then a listener (tests) may watch the starts and stops.
+//  the audio player's sound table (the template sound of that name) and
+//  played through the audio server. Owners embed it by value. An object
+//  without a name does nothing; in a run without sound it never loads, so
+//  it starts and stops nothing.
 //------------------------------------------------------------------------------
+#include "kernel/xref.h"
 #include "mathlib/vector.h"
 #include "util/xstring.h"
 
-class AudioObject;
-
-// Sees every start and stop that would reach the audio server.
-class AudioObjectListener {
-public:
-    virtual ~AudioObjectListener() {}
-    virtual void OnStart(const AudioObject& sound) = 0;
-    virtual void OnStop(const AudioObject& sound) = 0;
-};
+class xSound3;
 
 class AudioObject {
 public:
     AudioObject();
-    // Stops a playing sound.
+    // Stops a playing sound and releases it.
     ~AudioObject();
 
+    // A new name makes a new sound at the next load.
     void SetSoundName(const char* name);
     const xString& GetSoundName() const { return this->soundName; }
 
@@ -35,29 +27,27 @@ public:
     const vector3& GetPosition() const { return this->position; }
     bool IsPositionChanged() const { return this->positionChanged; }
 
-    // False for an empty name; the audio player must hold a sound of the
-    // name ("templateSound").
+    // False for an empty name and in a run without sound; the audio player
+    // must hold a row of the name ("templateSound"). A sound that does not
+    // load is fatal.
     bool Load();
-    bool IsLoaded() const { return this->loaded; }
-    // Loads when needed, gives the sound its position when it changed and
-    // starts it; false when there is nothing to load.
+    // Gives the sound its position when it changed and starts it; false
+    // when there is nothing to load.
     bool Start();
     bool Stop();
-    bool IsPlaying() const { return this->loaded && this->playing; }
-
-    static void SetListener(AudioObjectListener* l) { listener = l; }
+    bool IsPlaying() const;
+    // The sound instance, or null before the first load.
+    xSound3* GetSound() const;
 
 private:
     AudioObject(const AudioObject&) = delete;
     AudioObject& operator=(const AudioObject&) = delete;
-
-    static AudioObjectListener* listener;
+    void ReleaseSound();
 
     xString soundName;
     vector3 position;
     bool positionChanged;
-    bool loaded;
-    bool playing;
+    xRef<xSound3> refSound;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "audio3/dsutil.h"
 #include "audio3/xdsoundvolume.h"
 #include "platform/audio/xosaudio.h"
+#include "wavecodec.h"
 #include <cstring>
 
 CSoundManager::CSoundManager() : device(nullptr) {}
@@ -32,31 +33,6 @@ xDsResult CSoundManager::SetListener(const float position[3], const float veloci
     return xDsResult::Ok;
 }
 
-// Averages the two channels of 8- or 16-bit frames.
-static void MixDownToMono(std::vector<uint8_t>& data, xWaveFormat& fmt)
-{
-    const int frames = (int)data.size() / fmt.blockAlign;
-    std::vector<uint8_t> mono;
-    if (fmt.bitsPerSample == 8) {
-        mono.resize(frames);
-        for (int i = 0; i < frames; i++) mono[i] = (uint8_t)((data[2 * i] + data[2 * i + 1]) / 2);
-    } else {
-        mono.resize(frames * 2);
-        for (int i = 0; i < frames; i++) {
-            const uint8_t* f = &data[4 * i];
-            const int l = (int16_t)(f[0] | (f[1] << 8));
-            const int r = (int16_t)(f[2] | (f[3] << 8));
-            const int m = (l + r) / 2;
-            mono[2 * i] = (uint8_t)(m & 0xff);
-            mono[2 * i + 1] = (uint8_t)((m >> 8) & 0xff);
-        }
-    }
-    data.swap(mono);
-    fmt.channels = 1;
-    fmt.blockAlign = (uint16_t)(fmt.bitsPerSample / 8);
-    fmt.avgBytesPerSec = fmt.samplesPerSec * fmt.blockAlign;
-}
-
 xDsResult CSoundManager::Create(CSound** outSound, const char* fileName, uint32_t flags, int numBuffers)
 {
     if (!this->device) return xDsResult::NotInitialized;
@@ -83,7 +59,7 @@ xDsResult CSoundManager::Create(CSound** outSound, const char* fileName, uint32_
     // The device takes whole frames only; the rest of the last one is
     // silence as well.
     if (fmt.blockAlign > 0 && data.size() % fmt.blockAlign) data.resize(data.size() + fmt.blockAlign - data.size() % fmt.blockAlign, silence);
-    if ((flags & X_DSFLAG_CTRL3D) && fmt.channels == 2) MixDownToMono(data, fmt);
+    if ((flags & X_DSFLAG_CTRL3D) && fmt.channels == 2) xwave::MixDownToMono(data, fmt);
 
     const xOsSoundBuffer buffer = this->device->CreateBuffer(fmt.channels, fmt.bitsPerSample, (int)fmt.samplesPerSec,
                                                              data.data(), (int)data.size());
@@ -210,3 +186,44 @@ xDsResult CSound::RestoreBuffer(int index, bool* restored)
     if (index < 0 || index >= (int)this->sources.size()) return xDsResult::NotInitialized;
     return xDsResult::False;
 }
+
+xDsResult CSound::SetVolume(int index, int millibels)
+{
+    if (this->sources.empty()) return xDsResult::NotInitialized;
+    if (index < 0 || index >= (int)this->sources.size()) return xDsResult::InvalidArg;
+    if (this->flags & X_DSFLAG_CTRLVOLUME) this->device->SetGain(this->sources[index], x_soundgain(millibels));
+    return xDsResult::Ok;
+}
+
+xDsResult CSoundManager::SetDopplerFactor(float factor)
+{
+    if (!this->device) return xDsResult::NotInitialized;
+    this->device->SetDopplerFactor(factor);
+    return xDsResult::Ok;
+}
+
+// Averages the two channels of 8- or 16-bit frames.
+void xwave::MixDownToMono(std::vector<uint8_t>& data, xWaveFormat& fmt)
+{
+    const int frames = (int)data.size() / fmt.blockAlign;
+    std::vector<uint8_t> mono;
+    if (fmt.bitsPerSample == 8) {
+        mono.resize(frames);
+        for (int i = 0; i < frames; i++) mono[i] = (uint8_t)((data[2 * i] + data[2 * i + 1]) / 2);
+    } else {
+        mono.resize(frames * 2);
+        for (int i = 0; i < frames; i++) {
+            const uint8_t* f = &data[4 * i];
+            const int l = (int16_t)(f[0] | (f[1] << 8));
+            const int r = (int16_t)(f[2] | (f[3] << 8));
+            const int m = (l + r) / 2;
+            mono[2 * i] = (uint8_t)(m & 0xff);
+            mono[2 * i + 1] = (uint8_t)((m >> 8) & 0xff);
+        }
+    }
+    data.swap(mono);
+    fmt.channels = 1;
+    fmt.blockAlign = (uint16_t)(fmt.bitsPerSample / 8);
+    fmt.avgBytesPerSec = fmt.samplesPerSec * fmt.blockAlign;
+}
+

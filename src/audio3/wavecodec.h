@@ -23,6 +23,10 @@ int Decode(const xWaveFormat& f, const std::vector<uint8_t>& extra, int samplesP
 // Bytes of 16-bit output for numBytes of whole input blocks.
 int OutputSize(const xWaveFormat& f, int samplesPerBlock, int numBytes);
 
+// Averages the two channels of 8- or 16-bit frames into one; the format
+// becomes mono.
+void MixDownToMono(std::vector<uint8_t>& data, xWaveFormat& fmt);
+
 } // namespace xwave
 
 #endif

@@ -3,24 +3,31 @@
 //------------------------------------------------------------------------------
 #include "gameutil/audioobject.h"
 #include "gameutil/audioplayer.h"
+#include "audio3/xaudioserver3.h"
+#include "audio3/xsound3.h"
 
-AudioObjectListener* AudioObject::listener = 0;
-
-AudioObject::AudioObject() : positionChanged(true), loaded(false), playing(false)
+AudioObject::AudioObject() : positionChanged(true)
 {
 }
 
 AudioObject::~AudioObject()
 {
-    if (this->IsPlaying()) this->Stop();
+    this->ReleaseSound();
+}
+
+void AudioObject::ReleaseSound()
+{
+    xSound3* sound = this->refSound.get_unsafe();
+    if (!sound) return;
+    if (sound->IsPlaying()) this->Stop();
+    this->refSound.Invalidate();
+    sound->Release();
 }
 
 void AudioObject::SetSoundName(const char* name)
 {
-    // A new name makes a new sound on the next load.
-    if (this->IsPlaying()) this->Stop();
+    this->ReleaseSound();
     this->soundName = name;
-    this->loaded = false;
 }
 
 void AudioObject::SetPosition(const vector3& p)
@@ -32,11 +39,33 @@ void AudioObject::SetPosition(const vector3& p)
 bool AudioObject::Load()
 {
     if (this->soundName.IsEmpty()) return false;
-    if (!this->loaded) {
-        if (AudioPlayer::Instance()->FindSoundIndex(this->soundName.Get()) < 0) {
-            x_assertfailmsg("templateSound", this->soundName.Get(), __FILE__, __LINE__);
+    if (!this->refSound.isvalid()) {
+        AudioPlayer* player = AudioPlayer::Instance();
+        xSound3* templateSound = player->FindSound(this->soundName.Get());
+        if (!templateSound) {
+            // Without sound the player has rows but no templates.
+            if (player->FindSoundIndex(this->soundName.Get()) < 0) {
+                x_assertfailmsg("templateSound", this->soundName.Get(), __FILE__, __LINE__);
+            }
+            return false;
         }
-        this->loaded = true;
+        if (!xAudioServer3::HasInstance()) return false;
+        xSound3* sound = xAudioServer3::Instance()->NewSound();
+        if (!sound) return false;
+        sound->SetFilename(templateSound->GetFilename());
+        sound->SetNumTracks(templateSound->GetNumTracks());
+        sound->SetAmbient(templateSound->GetAmbient());
+        sound->SetStreaming(templateSound->GetStreaming());
+        sound->SetLooping(templateSound->GetLooping());
+        sound->SetVolume(templateSound->GetVolume());
+        sound->SetMinDist(50.0f);
+        sound->SetMaxDist(500.0f);
+        this->refSound = sound;
+    }
+    xSound3* sound = this->refSound.get_unsafe();
+    if (sound->IsValid()) return true;
+    if (!sound->Load()) {
+        x_error("Could not load audio file %s!\n", this->soundName.Get());
     }
     return true;
 }
@@ -44,16 +73,31 @@ bool AudioObject::Load()
 bool AudioObject::Start()
 {
     if (!this->Load()) return false;
-    this->positionChanged = false;
-    this->playing = true;
-    if (listener) listener->OnStart(*this);
+    xSound3* sound = this->refSound.get_unsafe();
+    if (this->positionChanged) {
+        matrix44 m;
+        m.SetTranslation(this->position);
+        sound->SetTransform(m);
+        this->positionChanged = false;
+    }
+    xAudioServer3::Instance()->StartSound(sound);
     return true;
 }
 
 bool AudioObject::Stop()
 {
     if (!this->Load()) return false;
-    this->playing = false;
-    if (listener) listener->OnStop(*this);
+    xAudioServer3::Instance()->StopSound(this->refSound.get_unsafe());
     return true;
+}
+
+bool AudioObject::IsPlaying() const
+{
+    xSound3* sound = this->refSound.get_unsafe();
+    return sound && sound->IsPlaying();
+}
+
+xSound3* AudioObject::GetSound() const
+{
+    return this->refSound.get_unsafe();
 }

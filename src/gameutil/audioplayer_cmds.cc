@@ -1,9 +1,12 @@
 //------------------------------------------------------------------------------
-//  AudioPlayer script commands. A name that the sound table lacks, or a
-//  player whose table is not loaded, refuses the call.
+//  AudioPlayer script commands. A name that the sound table lacks, a file
+//  that does not exist or is no sound, or a player whose table is not
+//  loaded, refuses the call; a run without sound refuses the same lines.
 //------------------------------------------------------------------------------
 #include "gameutil/audioplayer.h"
 #include "kernel/xcmd.h"
+#include "kernel/xfileserver2.h"
+#include "audio3/xdsoundresource.h"
 
 static AudioPlayer* Self(void* o)
 {
@@ -43,10 +46,33 @@ static void n_startatposition(void* o, xCmd* cmd)
     }
 }
 
+static void n_startfile(void* o, xCmd* cmd)
+{
+    const char* path = cmd->In()->GetS();
+    // Checked before anything else, so that the line fails alike with and
+    // without a sound device.
+    if (!path || !*path || !xFileServer2::Instance()->FileExists(path)) {
+        cmd->Fail("the sound file '%s' does not exist", path ? path : "");
+        return;
+    }
+    // A file that is no sound would end the program in the back end.
+    xString why;
+    if (!xDSoundResource::CanStream(path, &why)) {
+        cmd->Fail("the sound file '%s' can't be played: %s", path, why.Get());
+        return;
+    }
+    if (!Self(o)->IsOpen()) {
+        cmd->Fail("the audio player is not open");
+        return;
+    }
+    Self(o)->Start(path);
+}
+
 void AudioPlayer_initcmds(xClass* cl)
 {
     cl->BeginCmds();
     cl->AddCmd("v_start_s", 'STRT', n_start);
     cl->AddCmd("v_startatposition_sfff", 'STAP', n_startatposition);
+    cl->AddCmd("v_startfile_s", 'STFL', n_startfile);
     cl->EndCmds();
 }

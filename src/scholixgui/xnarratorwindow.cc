@@ -39,7 +39,7 @@ void xNarratorWindow::OnShow()
     this->SetRect(xGuiRect(0.15f, 0.1f, 0.65f, 0.35f));
     this->SetTitleBar(false);
     xGuiClientWindow::OnShow();
-    if (!this->speech.IsEmpty() && AudioPlayer::HasInstance()) AudioPlayer::Instance()->StartFile(this->speech.Get());
+    if (!this->speech.IsEmpty() && AudioPlayer::HasInstance()) AudioPlayer::Instance()->Start(this->speech.Get());
     this->UpdateLayout(this->GetRect());
     this->shownTime = GameClock();
 }

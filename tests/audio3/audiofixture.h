@@ -8,6 +8,7 @@
 #include "support/xtestkernel.h"
 #include "file/xxpkfileserver.h"
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ std::string Chunk(const char* id, const std::string& body);
 // given (non-PCM).
 std::string FmtBody(int tag, int channels, uint32_t rate, uint32_t avg, int align, int bits);
 std::string Riff(const std::string& chunks);
+// An Ogg Vorbis file of `frames` frames whose sample c of frame i is
+// wave(i, c).
+std::string EncodeOgg(int channels, long rate, int frames, const std::function<float(int, int)>& wave);
 // 16-bit samples of a whole file read in one go.
 std::vector<int16_t> Samples(const std::string& bytes);
 

@@ -6,6 +6,7 @@
 //  bytes. Installed for the life of the object.
 //------------------------------------------------------------------------------
 #include "platform/audio/xosaudio.h"
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ public:
         int starts = 0;   // Play calls
         int rewinds = 0;
         xOsSource3D params;
+        std::vector<uint32_t> queue;   // queued buffers, oldest first
+        int processed = 0;             // of them played through
+        int offset = 0;                // bytes played since the queue's head
     };
 
     FakeAudio() { this->previous = xOsSetAudio(this); }
@@ -50,7 +54,14 @@ public:
         return this->next;
     }
     void DeleteSource(xOsSoundSource source) override { this->sources.erase(source); }
-    void SetBuffer(xOsSoundSource s, xOsSoundBuffer b) override { if (Has(s)) this->sources[s].buffer = b; }
+    void SetBuffer(xOsSoundSource s, xOsSoundBuffer b) override {
+        if (!Has(s)) return;
+        Source& src = this->sources[s];
+        src.buffer = b;
+        src.queue.clear();
+        src.processed = 0;
+        src.offset = 0;
+    }
     void Play(xOsSoundSource s) override {
         if (!Has(s)) return;
         this->sources[s].playing = true;
@@ -62,6 +73,8 @@ public:
         if (!Has(s)) return;
         this->sources[s].playing = false;
         this->sources[s].rewinds++;
+        this->sources[s].processed = 0;
+        this->sources[s].offset = 0;
     }
     bool IsPlaying(xOsSoundSource s) override { return Has(s) && this->sources[s].playing; }
     void SetLooping(xOsSoundSource s, bool l) override { if (Has(s)) this->sources[s].looping = l; }
@@ -79,6 +92,52 @@ public:
         for (int i = 0; i < 3; i++) this->listener[i] = p[i];
     }
 
+    bool SetBufferData(xOsSoundBuffer buffer, int channels, int bits, int rate, const void* data, int size) override {
+        if (!this->buffers.count(buffer) || this->failBuffers) return false;
+        Buffer& b = this->buffers[buffer];
+        b.channels = channels; b.bits = bits; b.rate = rate;
+        b.data.assign((const uint8_t*)data, (const uint8_t*)data + size);
+        this->uploads++;
+        return true;
+    }
+    void QueueBuffer(xOsSoundSource s, xOsSoundBuffer b) override {
+        if (Has(s) && this->buffers.count(b)) this->sources[s].queue.push_back(b);
+    }
+    int GetProcessedBuffers(xOsSoundSource s) override { return Has(s) ? this->sources[s].processed : 0; }
+    xOsSoundBuffer UnqueueBuffer(xOsSoundSource s) override {
+        if (!Has(s) || this->sources[s].processed <= 0) return 0;
+        Source& src = this->sources[s];
+        const uint32_t b = src.queue.front();
+        src.queue.erase(src.queue.begin());
+        src.processed--;
+        src.offset -= (int)this->buffers[b].data.size();
+        return b;
+    }
+    int GetByteOffset(xOsSoundSource s) override { return Has(s) ? this->sources[s].offset : 0; }
+    void SetDopplerFactor(float f) override { this->doppler = f; }
+
+    // Plays n bytes of a source's queue, as the device would: buffers that
+    // end are processed; when all are, the source stops (an underrun).
+    // Returns the bytes played, in order.
+    std::string PlayBytes(xOsSoundSource s, int n) {
+        std::string out;
+        if (!Has(s) || !this->sources[s].playing) return out;
+        Source& src = this->sources[s];
+        while (n > 0 && src.processed < (int)src.queue.size()) {
+            int start = 0;
+            for (int i = 0; i < src.processed; i++) start += (int)this->buffers[src.queue[i]].data.size();
+            const std::vector<uint8_t>& d = this->buffers[src.queue[src.processed]].data;
+            const int in = src.offset - start;
+            const int take = std::min(n, (int)d.size() - in);
+            out.append((const char*)d.data() + in, (size_t)take);
+            src.offset += take;
+            n -= take;
+            if (in + take == (int)d.size()) src.processed++;
+        }
+        if (src.processed == (int)src.queue.size()) src.playing = false;
+        return out;
+    }
+
     bool Has(xOsSoundSource s) const { return this->sources.count(s) != 0; }
 
     bool openSucceeds = true;
@@ -88,6 +147,8 @@ public:
     int frequency = 0;
     uint32_t next = 0;
     float listener[3] = {0, 0, 0};
+    float doppler = 1.0f;
+    int uploads = 0;
     std::map<uint32_t, Buffer> buffers;
     std::map<uint32_t, Source> sources;
     std::vector<uint32_t> log;   // sources in the order they were started

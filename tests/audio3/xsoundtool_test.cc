@@ -1,5 +1,6 @@
 #include "audio3/audiofixture.h"
 #include "support/xtestprocess.h"
+#include <cmath>
 
 namespace {
 
@@ -40,6 +41,114 @@ TEST(SoundTool, FailuresGiveStatusAndMessage)
     EXPECT_NE(std::string::npos, r.err.find("does not appear to be an Ogg bitstream")) << r.err;
     EXPECT_EQ(2, xtest::Run({Tool, "decode", bad}).status);
     EXPECT_EQ(2, xtest::Run({Tool, "decode", bad, "x", "--chunk", "0"}).status);
+}
+
+// Runs "play" with OpenAL Soft's wave output into a file of the temp
+// folder; returns the loudness (RMS of both channels) of each 50 ms window
+// of what was written, and the tool's printout in out.
+std::vector<double> PlayToWave(const std::vector<std::string>& args, std::string* out)
+{
+    xtest::TempDir dir;
+    const std::string conf = dir.File("alsoft.conf");
+    const std::string wav = dir.File("out.wav");
+    xtest::WriteFile(conf, "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " + wav + "\n");
+    std::vector<std::string> argv = {Tool, "play"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    xtest::RunOptions options;
+    options.env = {"ALSOFT_CONF=" + conf, "ALSOFT_DRIVERS=wave"};
+    xtest::RunResult r = xtest::Run(argv, options);
+    EXPECT_EQ(0, r.status) << r.err;
+    *out = r.out;
+    const std::string bytes = xtest::ReadFile(wav);
+    std::vector<double> windows;
+    const size_t data = bytes.find("data");
+    if (data == std::string::npos || bytes.size() < 44) {
+        ADD_FAILURE() << "no wave output";
+        return windows;
+    }
+    // Stereo 16-bit at the output's rate (22050, from the fmt chunk).
+    const uint32_t rate = (uint8_t)bytes[24] | ((uint8_t)bytes[25] << 8) | ((uint8_t)bytes[26] << 16);
+    EXPECT_EQ(22050u, rate);
+    const std::vector<int16_t> s = Samples(bytes.substr(data + 8));
+    const size_t perWindow = rate / 20 * 2;
+    for (size_t w = 0; w + perWindow <= s.size(); w += perWindow) {
+        double sum = 0.0;
+        for (size_t i = w; i < w + perWindow; i++) sum += (double)s[i] * s[i];
+        windows.push_back(std::sqrt(sum / perWindow));
+    }
+    return windows;
+}
+
+// Expects every 50 ms window from..to (seconds) loud or silent.
+void ExpectWindows(const std::vector<double>& w, double from, double to, bool loud)
+{
+    for (int i = (int)std::lround(from * 20); i < (int)std::lround(to * 20) && i < (int)w.size(); i++) {
+        if (loud) {
+            EXPECT_GT(w[i], 2000.0) << "window at " << i * 0.05 << " s";
+        } else {
+            EXPECT_LT(w[i], 10.0) << "window at " << i * 0.05 << " s";
+        }
+    }
+}
+
+std::string Tone(double seconds)
+{
+    std::string data;
+    for (int i = 0; i < (int)(seconds * 22050); i++) data += Le16((int)(16000 * std::sin(i * 0.06)));
+    return Riff(Chunk("fmt ", FmtBody(1, 1, 22050, 44100, 2, 16)) + Chunk("data", data));
+}
+
+TEST(SoundTool, PlaysThroughTheAudioServerAsTheGameDoes)
+{
+    xtest::TempDir dir;
+    const std::string effect = dir.File("effect.wav");
+    xtest::WriteFile(effect, Tone(0.5));
+    const std::string song = dir.File("song.ogg");
+    xtest::WriteFile(song, EncodeOgg(1, 22050, 6615, [](int i, int) { return 0.5f * (float)std::sin(i * 0.06); }));
+    std::string out;
+
+    // An effect: loud while it plays, then silent and no longer playing.
+    std::vector<double> w = PlayToWave({effect, "--seconds", "1"}, &out);
+    ASSERT_GE(w.size(), 18u);
+    ExpectWindows(w, 0.1, 0.4, true);
+    ExpectWindows(w, 0.7, 1.0, false);
+    EXPECT_NE(std::string::npos, out.find("t 0.3 playing 1\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("t 0.8 playing 0\n")) << out;
+    const double plain = w[4] + w[5] + w[6];
+
+    // Positional beyond its maximum distance: it plays, and nothing is heard.
+    w = PlayToWave({effect, "--seconds", "1", "--at", "0,0,300", "--maxdist", "100", "--loop"}, &out);
+    ASSERT_GE(w.size(), 18u);
+    ExpectWindows(w, 0.0, 1.0, false);
+    EXPECT_NE(std::string::npos, out.find("t 0.8 playing 1\n")) << out;
+
+    // Within its reach it is heard, fainter with distance.
+    w = PlayToWave({effect, "--seconds", "0.6", "--at", "0,0,20", "--maxdist", "100"}, &out);
+    ASSERT_GE(w.size(), 10u);
+    ExpectWindows(w, 0.1, 0.4, true);
+    EXPECT_LT(w[4] + w[5] + w[6], 0.8 * plain);
+
+    // A looping Ogg stream of 0.3 s, stopped at 1 s.
+    w = PlayToWave({song, "--stream", "--loop", "--category", "music", "--seconds", "1.6", "--stop", "1"}, &out);
+    ASSERT_GE(w.size(), 30u);
+    ExpectWindows(w, 0.1, 0.95, true);
+    ExpectWindows(w, 1.15, 1.6, false);
+    EXPECT_NE(std::string::npos, out.find("t 0.9 playing 1\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("t 1.0 playing 0\n")) << out;
+}
+
+TEST(SoundTool, PlayRefusesWrongArgumentsAndMissingFiles)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"x.wav", "--volume"}, {"x.wav", "--category", "Music"}, {"x.wav", "--at", "1,2"},
+             {"x.wav", "--seconds", "-1"}, {"x.wav", "--bogus"}}) {
+        std::vector<std::string> argv = {Tool, "play"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        EXPECT_EQ(2, xtest::Run(argv).status) << args.back();
+    }
+    xtest::RunResult r = xtest::Run({Tool, "play", "/nonexistent/x.wav"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("cannot be read")) << r.err;
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 //------------------------------------------------------------------------------
-//  The audio player: the sound table and the start requests.
+//  The audio player: the sound table, its template sounds, the requests,
+//  file sounds and the music scheduler, with and without sound.
 //------------------------------------------------------------------------------
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "gameutil/gameutilpackage.h"
 #include "gameutil/audioplayer.h"
+#include "gameutil/recordingaudio.h"
+#include "audio3/xsound3.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 
@@ -123,7 +126,7 @@ TEST_F(AudioPlayerTest, BrokenTablesAreFatal)
         {{kTitles, {"Mail", "ja", "nein", "nein", "9", "80", "effect", "1", "100", "0", "1", ""}},
          "AudioPlayer::ParseSoundTable\\(\\): sound 'Mail' has no filename!"},
         {{kTitles, {"Mail", "ja", "nein", "nein", "9", "80", "effekt", "1", "100", "0", "1", "a.wav"}},
-         "sound 'Mail' has the unknown category 'effekt'"},
+         "xAudioServer3: Invalid category string 'effekt'"},
         {{{"Name", "File"}, {"Mail", "a.wav"}}, "invalid column title 'Ambient'"},
     };
     for (const auto& c : cases) {
@@ -144,4 +147,216 @@ TEST_F(AudioPlayerTest, ShippedTableHasTheEconomysSounds)
         EXPECT_GE(player->FindSoundIndex(name), 0) << name;
     }
     EXPECT_EQ(nullptr, ks->NewNoFail("audioplayer", "/second"));
+}
+
+//------------------------------------------------------------------------------
+//  The player over an audio server that records its calls.
+//------------------------------------------------------------------------------
+class AudioPlayerSoundTest : public AudioPlayerTest {
+protected:
+    void SetUp() override
+    {
+        AudioPlayerTest::SetUp();
+        audio = RecordingAudioServer::Install(ks);
+        Table({kTitles,
+               {"Mail", "ja", "nein", "nein", "9", "80", "effect", "1", "100", "0", "3", "effects/mail.wav"},
+               {"Song1", "ja", "ja", "nein", "8", "70", "music", "5", "500", "0", "4", "music/song1.ogg"},
+               {"Ambient1", "ja", "ja", "ja", "5", "60", "music", "5", "500", "0", "1", "music/ambient1.ogg"},
+               {"Mail", "nein", "nein", "nein", "1", "10", "effect", "0", "0", "0", "2", "effects/other.wav"}});
+        ASSERT_TRUE(player->Open());
+    }
+    void TearDown() override
+    {
+        player->Release();
+        player = nullptr;
+        if (audio) audio->Uninstall();
+        AudioPlayerTest::TearDown();
+    }
+    RecordingAudioServer* audio = nullptr;
+};
+
+TEST_F(AudioPlayerSoundTest, EachRowBecomesATemplateSound)
+{
+    xSound3* mail = player->FindSound("Mail");
+    ASSERT_TRUE(mail);
+    // The first row of a name wins.
+    EXPECT_TRUE(mail->GetAmbient());
+    EXPECT_EQ(9, mail->GetPriority());
+    EXPECT_FLOAT_EQ(0.8f, mail->GetVolume());
+    EXPECT_EQ(1.0f, mail->GetMinDist());
+    EXPECT_EQ(100.0f, mail->GetMaxDist());
+    EXPECT_EQ(3, mail->GetNumTracks());
+    EXPECT_STREQ("sound:effects/mail.wav", mail->GetFilename().Get());
+    EXPECT_TRUE(mail->IsValid());
+    xSound3* song = player->FindSound("Song1");
+    ASSERT_TRUE(song);
+    EXPECT_TRUE(song->GetStreaming());
+    EXPECT_EQ(1, song->GetNumTracks());   // a streamed row's Tracks are ignored
+    EXPECT_EQ(1, song->GetCategory());
+    EXPECT_TRUE(player->FindSound("Ambient1")->GetLooping());
+    EXPECT_EQ(nullptr, player->FindSound("mail"));
+    EXPECT_EQ(4, (int)audio->Sounds().size());
+
+    // A positional request places the template and returns it.
+    EXPECT_EQ(mail, player->StartSoundAtPosition("Mail", vector3(1.0f, 2.0f, 3.0f)));
+    EXPECT_EQ(vector3(1.0f, 2.0f, 3.0f), mail->GetTransform().GetTranslation());
+    EXPECT_TRUE(mail->Get3DPropsDirty());
+
+    // Close lets the templates go.
+    player->Close();
+    EXPECT_TRUE(audio->Sounds().empty());
+}
+
+TEST_F(AudioPlayerSoundTest, StopAllComesBeforeTheStartsOfItsFrame)
+{
+    ASSERT_TRUE(player->Start("sound:speech/a.wav"));
+    player->StartSound("Mail");
+    player->Trigger();
+    RecordingSound* mail = static_cast<RecordingSound*>(player->FindSound("Mail"));
+    EXPECT_TRUE(mail->playing);
+    audio->calls.clear();
+
+    player->StartSound("Mail");
+    player->StopAll();
+    player->StartSound("Mail");   // twice in a frame: one start
+    player->Trigger();
+    EXPECT_EQ((std::vector<std::string>{"stop sound:speech/a.wav", "start sound:effects/mail.wav"}), audio->calls);
+    EXPECT_TRUE(mail->playing);
+    EXPECT_EQ(2, mail->starts);
+    EXPECT_EQ(0, player->GetNumFileSounds());
+    EXPECT_FALSE(player->IsStopRequested());
+}
+
+TEST_F(AudioPlayerSoundTest, FileSoundsPlayOnceAndLeaveAfterTheyEnded)
+{
+    ks->SetLogHandler(nullptr);
+    audio->SetCategoryVolume(0, 0.5f);
+    ASSERT_TRUE(player->Start("sound:speech/a.wav"));
+    EXPECT_EQ(std::vector<std::string>{"start sound:speech/a.wav"}, audio->calls);
+    std::vector<RecordingSound*> sounds = audio->Sounds();
+    RecordingSound* file = sounds.back();
+    EXPECT_TRUE(file->GetStreaming());
+    EXPECT_TRUE(file->GetAmbient());
+    EXPECT_FALSE(file->GetLooping());
+    EXPECT_EQ(1, file->GetNumTracks());
+    EXPECT_EQ(0, file->GetCategory());
+    // Its own volume stays full: the category's half applies once, on the
+    // device.
+    EXPECT_EQ(1.0f, file->GetVolume());
+
+    EXPECT_TRUE(player->IsFilePlaying("sound:speech/a.wav"));
+    EXPECT_FALSE(player->IsFilePlaying("sound:speech/A.wav"));
+    player->StopFile("sound:speech/a.wav");
+    EXPECT_FALSE(file->playing);
+    EXPECT_EQ("stop sound:speech/a.wav", audio->calls.back());
+    EXPECT_TRUE(player->IsFilePlaying("sound:speech/a.wav"));   // until the next Trigger
+    player->Trigger();
+    EXPECT_FALSE(player->IsFilePlaying("sound:speech/a.wav"));
+
+    // A file that ends on its own leaves too.
+    ASSERT_TRUE(player->Start("sound:speech/b.wav"));
+    player->Trigger();
+    EXPECT_TRUE(player->IsFilePlaying("sound:speech/b.wav"));
+    audio->FinishAll();
+    player->Trigger();
+    EXPECT_EQ(0, player->GetNumFileSounds());
+
+    audio->failLoads.insert("sound:speech/c.wav");
+    X_EXPECT_FATAL(player->Start("sound:speech/c.wav"), "AudioPlayer::Start\\(\\): could not load sound 'sound:speech/c.wav'!");
+}
+
+TEST_F(AudioPlayerSoundTest, CategoryVolumesGoToTheServer)
+{
+    player->SetCategoryVolume(1, 0.25f);
+    EXPECT_EQ(0.25f, audio->GetCategoryVolume(1));
+    EXPECT_TRUE(audio->IsCategoryChanged(1));
+}
+
+TEST_F(AudioPlayerSoundTest, TypedCommandsFailOnUnknownNamesAndMissingFiles)
+{
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("snd", (dir.Path() + "/").c_str()));
+    // 100 frames of silence.
+    auto le = [](uint32_t v, int n) { std::string s; for (int i = 0; i < n; i++) s += (char)((v >> (8 * i)) & 0xff); return s; };
+    xtest::WriteFile(dir.File("speech.wav"), "RIFF" + le(36 + 200, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                                                 le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2) + "data" +
+                                                 le(200, 4) + std::string(200, '\0'));
+    xtest::WriteFile(dir.File("text.wav"), "no sound at all");
+    xtest::WriteFile(dir.File("text.ogg"), "no sound at all");
+    EXPECT_NE(std::string::npos, xtest::Call(player, "start").S("Nope").Refuse().find("Nope"));
+    EXPECT_NE(std::string::npos,
+              xtest::Call(player, "startatposition").S("Nope").F(0).F(0).F(0).Refuse().find("Nope"));
+    EXPECT_NE(std::string::npos, xtest::Call(player, "startfile").S("snd:missing.wav").Refuse().find("missing.wav"));
+    EXPECT_NE(std::string::npos, xtest::Call(player, "startfile").S("").Refuse().find("does not exist"));
+    EXPECT_NE(std::string::npos, xtest::Call(player, "startfile").S("snd:text.wav").Refuse().find("can't be played"));
+    EXPECT_NE(std::string::npos, xtest::Call(player, "startfile").S("snd:text.ogg").Refuse().find("can't be played"));
+    xtest::Call(player, "startfile").S("snd:speech.wav").Run();
+    EXPECT_TRUE(player->IsFilePlaying("snd:speech.wav"));
+    xtest::Call(player, "start").S("Mail").Run();
+    EXPECT_TRUE(player->IsStartRequested(0));
+}
+
+// The music scheduler, with and without sound: the same schedule.
+TEST_F(AudioPlayerSoundTest, TheSchedulerRepeatsSong1WithPauses)
+{
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound ? "with sound" : "without sound");
+        if (!sound) {
+            player->Release();
+            audio->Uninstall();
+            audio = nullptr;
+            player = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
+            ASSERT_TRUE(player->Open());
+        }
+        player->SetTime(0.0);
+        player->SetSchedulerEnabled(true);
+        EXPECT_STREQ("Ambient1", player->GetCurrentSong().Get());
+        EXPECT_EQ(5.0, player->GetNextSongTime());
+        // Music off: the scheduler stands still.
+        for (double t = 0.0; t < 10.0; t += 0.125) {
+            player->SetTime(t);
+            player->Trigger();
+        }
+        EXPECT_STREQ("Ambient1", player->GetCurrentSong().Get());
+        player->SetMusicEnabled(true);
+        player->SetTime(0.0);
+        player->SetSchedulerEnabled(true);
+        double requested = -1.0;
+        x_srand(4242);
+        const int pause = x_rand() % 40 + 40;
+        x_srand(4242);
+        for (double t = 0.0; t < 6.0 && requested < 0.0; t += 0.125) {
+            player->SetTime(t);
+            player->Trigger();
+            if (player->IsStartRequested(1)) requested = t;
+        }
+        // The first step past 5 s empties the slot; the next one requests.
+        EXPECT_EQ(5.25, requested);
+        EXPECT_STREQ("Song1", player->GetCurrentSong().Get());
+        // Play time 0: 300 s and the pause.
+        EXPECT_EQ(5.25 + pause + 300.0, player->GetNextSongTime());
+        if (sound) {
+            EXPECT_EQ(0, static_cast<RecordingSound*>(player->FindSound("Song1"))->starts);
+            player->Trigger();
+            EXPECT_EQ(1, static_cast<RecordingSound*>(player->FindSound("Song1"))->starts);
+        }
+    }
+}
+
+TEST_F(AudioPlayerTest, WithoutAnAudioServerThePlayerKeepsItsRecords)
+{
+    Table({kTitles, {"Mail", "ja", "nein", "nein", "9", "80", "effect", "1", "100", "0", "3", "effects/mail.wav"}});
+    ASSERT_TRUE(player->Open());
+    EXPECT_EQ(nullptr, player->FindSound("Mail"));
+    EXPECT_EQ(nullptr, player->StartSoundAtPosition("Mail", vector3(1.0f, 0.0f, 0.0f)));
+    EXPECT_TRUE(player->IsStartRequested(0));
+    EXPECT_TRUE(player->Start("sound:speech/a.wav"));
+    EXPECT_FALSE(player->IsFilePlaying("sound:speech/a.wav"));
+    player->StopFile("sound:speech/a.wav");
+    player->SetCategoryVolume(0, 0.5f);
+    player->StopAll();
+    player->Trigger();
+    EXPECT_FALSE(player->IsStartRequested(0));
+    EXPECT_FALSE(player->IsStopRequested());
+    // The failing lines fail alike.
+    EXPECT_NE(std::string::npos, xtest::Call(player, "startfile").S("data:missing.wav").Refuse().find("missing.wav"));
 }

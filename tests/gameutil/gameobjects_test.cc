@@ -9,6 +9,8 @@
 #include "gameutil/audioplayer.h"
 #include "gameutil/audioobject.h"
 #include "gameutil/gfxobject.h"
+#include "gameutil/recordingaudio.h"
+#include "audio3/xsound3.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <string>
@@ -155,20 +157,12 @@ TEST_F(GameObjectTest, ARenderHandsOverTimeWindAndTheWindsAngleInTheObjectsFrame
     EXPECT_NEAR(0.0f, g.GetShaderWindDirection(), 1e-4);
 }
 
-class RecordingListener : public AudioObjectListener {
-public:
-    void OnStart(const AudioObject&) override { starts++; }
-    void OnStop(const AudioObject&) override { stops++; }
-    int starts = 0;
-    int stops = 0;
-};
-
-TEST_F(GameObjectTest, SoundsKeepTheirStateAndNeedATableRow)
+TEST_F(GameObjectTest, SoundsAreMadeFromTheirTemplateAndPlayThroughTheServer)
 {
+    RecordingAudioServer* audio = RecordingAudioServer::Install(ks);
     AudioPlayer* player = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
     ASSERT_TRUE(player->Open());
-    RecordingListener rec;
-    AudioObject::SetListener(&rec);
+    const std::string birds = "sound:effects/birds.wav";
     {
         AudioObject nameless;
         EXPECT_FALSE(nameless.Load());
@@ -178,22 +172,65 @@ TEST_F(GameObjectTest, SoundsKeepTheirStateAndNeedATableRow)
 
         AudioObject s;
         s.SetSoundName("Birds");
-        EXPECT_TRUE(s.IsPositionChanged());
-        EXPECT_TRUE(s.Start());
-        EXPECT_TRUE(s.IsPlaying());
-        EXPECT_FALSE(s.IsPositionChanged());
         s.SetPosition(vector3(1.0f, 0.0f, 2.0f));
-        EXPECT_TRUE(s.IsPositionChanged());
+        ASSERT_TRUE(s.Load());
+        // The template's file, tracks, flags and volume; distances of its
+        // own; priority, category and play time at the defaults.
+        xSound3* t = player->FindSound("Birds");
+        xSound3* sound = s.GetSound();
+        ASSERT_TRUE(sound && t && sound != t);
+        EXPECT_EQ(birds, sound->GetFilename().Get());
+        EXPECT_EQ(t->GetNumTracks(), sound->GetNumTracks());
+        EXPECT_FALSE(sound->GetAmbient());
+        EXPECT_FLOAT_EQ(0.5f, sound->GetVolume());
+        EXPECT_TRUE(sound->GetVolumeDirty());
+        EXPECT_EQ(50.0f, sound->GetMinDist());
+        EXPECT_EQ(500.0f, sound->GetMaxDist());
+        EXPECT_EQ(0, sound->GetPriority());
+        EXPECT_EQ(0.0f, sound->GetPlayTime());
+
+        // Two starts without a new position set the transform once.
+        sound->Set3DPropsDirty(false);
+        EXPECT_TRUE(s.Start());
+        EXPECT_TRUE(sound->Get3DPropsDirty());
+        EXPECT_EQ(vector3(1.0f, 0.0f, 2.0f), sound->GetTransform().GetTranslation());
+        EXPECT_FALSE(s.IsPositionChanged());
+        sound->Set3DPropsDirty(false);
+        EXPECT_TRUE(s.Start());
+        EXPECT_FALSE(sound->Get3DPropsDirty());
+        EXPECT_TRUE(s.IsPlaying());
         EXPECT_TRUE(s.Stop());
         EXPECT_FALSE(s.IsPlaying());
         EXPECT_TRUE(s.Start());
-        EXPECT_EQ(2, rec.starts);
-        EXPECT_EQ(1, rec.stops);
+        EXPECT_EQ((std::vector<std::string>{"start " + birds, "start " + birds, "stop " + birds, "start " + birds}),
+                  audio->calls);
+        audio->calls.clear();
         // The destructor stops what plays.
     }
-    EXPECT_EQ(2, rec.stops);
-    AudioObject::SetListener(nullptr);
+    EXPECT_EQ(std::vector<std::string>{"stop " + birds}, audio->calls);
 
+    AudioObject unknown;
+    unknown.SetSoundName("NoSuchSound");
+    X_EXPECT_FATAL(unknown.Load(), "templateSound");
+    AudioObject broken;
+    broken.SetSoundName("Birds");
+    audio->failLoads.insert(birds);
+    X_EXPECT_FATAL(broken.Load(), "Could not load audio file Birds!");
+    player->Close();
+    audio->Uninstall();
+}
+
+TEST_F(GameObjectTest, SoundsWithoutAnAudioServerDoNothing)
+{
+    AudioPlayer* player = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
+    ASSERT_TRUE(player->Open());
+    AudioObject s;
+    s.SetSoundName("Birds");
+    EXPECT_FALSE(s.Load());
+    EXPECT_FALSE(s.Start());
+    EXPECT_FALSE(s.Stop());
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_TRUE(s.IsPositionChanged());
     AudioObject unknown;
     unknown.SetSoundName("NoSuchSound");
     X_EXPECT_FATAL(unknown.Load(), "templateSound");

@@ -337,21 +337,21 @@ TEST_F(StructureTest, EnteringAStateStopsTheFiveSoundsThenStartsItsOwn)
         {Structure::Wrecked, nullptr},
     };
     for (const auto& c : cases) {
-        sounds.calls.clear();
+        ClearSoundCalls();
         s->SetState(c.state);
         std::vector<std::string> expected = stops;
         if (c.started) expected.push_back(c.started);
-        EXPECT_EQ(expected, sounds.calls) << Structure::StateToString(c.state);
+        EXPECT_EQ(expected, SoundCalls()) << Structure::StateToString(c.state);
     }
-    sounds.calls.clear();
+    ClearSoundCalls();
     s->SetState(Structure::Wrecked);
-    EXPECT_TRUE(sounds.calls.empty());
+    EXPECT_TRUE(SoundCalls().empty());
 
     // A structure without sound names plays nothing.
     Structure* quiet = Placed("/quiet");
-    sounds.calls.clear();
+    ClearSoundCalls();
     quiet->SetState(Structure::Build);
-    EXPECT_TRUE(sounds.calls.empty());
+    EXPECT_TRUE(SoundCalls().empty());
     X_EXPECT_FATAL(quiet->SetState(8), "ValidState\\(newState\\)");
 }
 

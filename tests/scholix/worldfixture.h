@@ -4,8 +4,8 @@
 //  The economy's kernel with what placed structures need: the Tcl server,
 //  the game clock, the tech tree, the audio player (shipped sound table),
 //  an open environment manager, and on request the 10 x 10 test terrain
-//  (tiles of 10 x 10 world units) with an open level renderer. A listener
-//  records the sounds' starts and stops.
+//  (tiles of 10 x 10 world units) with an open level renderer. A recording
+//  audio server keeps the sounds' starts and stops.
 //------------------------------------------------------------------------------
 #include "support/xtclrun.h"
 #include "scholix/economyfixture.h"
@@ -17,18 +17,11 @@
 #include "scholix/buildings/structure.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/audioobject.h"
+#include "gameutil/recordingaudio.h"
 #include "script/xtclserver.h"
 #include "kernel/xkernelserver.h"
 #include <string>
 #include <vector>
-
-// "start <name>" and "stop <name>" in call order.
-class SoundLog : public AudioObjectListener {
-public:
-    void OnStart(const AudioObject& s) override { calls.push_back("start " + std::string(s.GetSoundName().Get())); }
-    void OnStop(const AudioObject& s) override { calls.push_back("stop " + std::string(s.GetSoundName().Get())); }
-    std::vector<std::string> calls;
-};
 
 class WorldTest : public EconomyTest {
 protected:
@@ -40,17 +33,39 @@ protected:
         ASSERT_TRUE(tcl);
         gt = static_cast<GameTime*>(ks->New("gametime", "/game/game/time"));
         techTree = static_cast<TechTreeManager*>(ks->New("techtreemanager", "/game/game/techtreemanager"));
+        recordingAudio = RecordingAudioServer::Install(ks);
         audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
         ASSERT_TRUE(audio->Open());
         env = static_cast<EnvironmentManager*>(ks->New("environmentmanager", "/game/game/environment"));
         env->Open();
-        AudioObject::SetListener(&sounds);
     }
     void TearDown() override
     {
-        AudioObject::SetListener(nullptr);
+        // The sounds' owners before the server they call.
+        if (xRoot* game = ks->Lookup("/game")) game->Release();
+        if (recordingAudio) recordingAudio->Uninstall();
         EconomyTest::TearDown();
     }
+
+    // The audio server's calls so far, "start <name>" and "stop <name>",
+    // each file named by the first table row that plays it.
+    std::vector<std::string> SoundCalls() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : recordingAudio->calls) {
+            const size_t blank = call.find(' ');
+            std::string name = call.substr(blank + 1);
+            for (int i = 0; i < audio->GetNumSounds(); i++) {
+                if (name == audio->GetSound(i).filename.Get()) {
+                    name = audio->GetSound(i).name.Get();
+                    break;
+                }
+            }
+            out.push_back(call.substr(0, blank + 1) + name);
+        }
+        return out;
+    }
+    void ClearSoundCalls() { recordingAudio->calls.clear(); }
 
     // Loads the test terrain as "/game/game/infrastructure/terrain" and
     // opens the level renderer over it.
@@ -79,7 +94,7 @@ protected:
     EnvironmentManager* env = nullptr;
     Terrain* terrain = nullptr;
     LevelRenderer* renderer = nullptr;
-    SoundLog sounds;
+    RecordingAudioServer* recordingAudio = nullptr;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "scholix/eventrunfixture.h"
 #include "scholix/scholixserver.h"
 #include "scholixgui/xnarratorwindow.h"
+#include "gameutil/recordingaudio.h"
 #include "scholixgui/xeventwindow.h"
 #include "video/xvideoserver.h"
 #include "gui/xguiserver.h"
@@ -49,13 +50,19 @@ protected:
     xNarratorWindow* Narrator() { return static_cast<xNarratorWindow*>(Player().GetNarratorWindow()); }
     std::string Shown() { return Narrator() ? Narrator()->GetText().Get() : std::string("-"); }
 
+    // The world's recording audio server: speech plays until the test ends
+    // it.
+    void RecordSpeech() { recorder = recordingAudio; }
+
     xGuiServer* gui = nullptr;
     xVideoServer* video = nullptr;
     ScholixServer* server = nullptr;
+    RecordingAudioServer* recorder = nullptr;
 };
 
 TEST_F(NarrationTest, AMessageShowsTwoSecondsAfterItWasQueuedAndEndsAfterTenSeconds)
 {
+    RecordSpeech();
     Clock(100.0);
     Play("picture=kopf;text=Hallo;audio=sprecher1");
     FrameAt(101.5);
@@ -66,9 +73,13 @@ TEST_F(NarrationTest, AMessageShowsTwoSecondsAfterItWasQueuedAndEndsAfterTenSeco
     EXPECT_STREQ("sound:sprecher1.wav", Narrator()->GetSpeech().Get());
     EXPECT_TRUE(Narrator()->IsShown());
     EXPECT_TRUE(Player().IsPlaying());
-    ASSERT_EQ(1, audio->GetNumFileStarts());
-    EXPECT_STREQ("sound:sprecher1.wav", audio->GetFileStart(0).Get());
-    // Without a sound device the speech has stopped at once.
+    EXPECT_EQ(std::vector<std::string>{"start sound:sprecher1.wav"}, recorder->calls);
+    // The text stays while the speech plays, and goes once the audio
+    // player has seen it end.
+    FrameAt(102.05);
+    EXPECT_EQ("Hallo", Shown());
+    recorder->FinishAll();
+    audio->Trigger();
     FrameAt(102.1);
     EXPECT_EQ("-", Shown());
     EXPECT_FALSE(Player().IsPlaying());
@@ -276,6 +287,7 @@ TEST_F(EventWindowTest, ADirectEventOnlyClosesAndAWindowWithoutEventClosesAtOnce
 
 TEST_F(NarrationTest, LeavingTheGameStateClosesTheNarratorWindow)
 {
+    RecordSpeech();
     Clock(0.0);
     Play("text=Hallo;audio=sprecher2");
     FrameAt(2.0);
@@ -287,8 +299,7 @@ TEST_F(NarrationTest, LeavingTheGameStateClosesTheNarratorWindow)
     EXPECT_TRUE(Narrator()->IsClosing());
     // Finishing a closing window stops nothing twice; hiding stops the speech.
     Narrator()->Finish();
-    EXPECT_EQ(0, audio->GetNumFileStops());
+    EXPECT_EQ(std::vector<std::string>{"start sound:sprecher2.wav"}, recorder->calls);
     Narrator()->Hide();
-    ASSERT_EQ(1, audio->GetNumFileStops());
-    EXPECT_STREQ("sound:sprecher2.wav", audio->GetFileStop(0).Get());
+    EXPECT_EQ((std::vector<std::string>{"start sound:sprecher2.wav", "stop sound:sprecher2.wav"}), recorder->calls);
 }

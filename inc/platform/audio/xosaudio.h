@@ -61,6 +61,22 @@ public:
 
     virtual void SetListener(const float position[3], const float velocity[3],
                              const float forward[3], const float up[3]) = 0;
+
+    // Streaming: buffers queued on a source play one after the other; a
+    // played one is taken off the queue, refilled and queued again. A
+    // source with a queue must not loop.
+    // New data for a buffer that no source holds; false on failure.
+    virtual bool SetBufferData(xOsSoundBuffer buffer, int channels, int bits, int rate, const void* data, int size) = 0;
+    virtual void QueueBuffer(xOsSoundSource source, xOsSoundBuffer buffer) = 0;
+    // How many queued buffers have played through.
+    virtual int GetProcessedBuffers(xOsSoundSource source) = 0;
+    // The oldest played buffer taken off the queue; 0 when none has played.
+    virtual xOsSoundBuffer UnqueueBuffer(xOsSoundSource source) = 0;
+    // The play position in bytes from the start of the first buffer still
+    // queued (or of the attached buffer).
+    virtual int GetByteOffset(xOsSoundSource source) = 0;
+    // The doppler factor of the whole output.
+    virtual void SetDopplerFactor(float factor) = 0;
 };
 
 // The device layer in use: the OpenAL one unless a test put its own.

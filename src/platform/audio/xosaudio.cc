@@ -140,7 +140,54 @@ public:
         alListenerfv(AL_ORIENTATION, orientation);
     }
 
+    bool SetBufferData(xOsSoundBuffer buffer, int channels, int bits, int rate, const void* data, int size) override {
+        ALenum format;
+        if (!this->buffers.count(buffer) || size < 0 || rate <= 0 || !Format(channels, bits, &format)) return false;
+        alGetError();
+        alBufferData(buffer, format, data, size, rate);
+        return alGetError() == AL_NO_ERROR;
+    }
+
+    void QueueBuffer(xOsSoundSource source, xOsSoundBuffer buffer) override {
+        if (Has(source) && this->buffers.count(buffer)) alSourceQueueBuffers(source, 1, &buffer);
+    }
+
+    int GetProcessedBuffers(xOsSoundSource source) override {
+        if (!Has(source)) return 0;
+        ALint n = 0;
+        alGetSourcei(source, AL_BUFFERS_PROCESSED, &n);
+        return n;
+    }
+
+    xOsSoundBuffer UnqueueBuffer(xOsSoundSource source) override {
+        if (this->GetProcessedBuffers(source) <= 0) return 0;
+        ALuint b = 0;
+        alGetError();
+        alSourceUnqueueBuffers(source, 1, &b);
+        return alGetError() == AL_NO_ERROR ? b : 0;
+    }
+
+    int GetByteOffset(xOsSoundSource source) override {
+        if (!Has(source)) return 0;
+        ALint n = 0;
+        alGetSourcei(source, AL_BYTE_OFFSET, &n);
+        return n < 0 ? 0 : n;
+    }
+
+    void SetDopplerFactor(float factor) override {
+        if (this->context && factor >= 0.0f) alDopplerFactor(factor);
+    }
+
 private:
+    static bool Format(int channels, int bits, ALenum* format) {
+        if (channels == 1 && bits == 8) *format = AL_FORMAT_MONO8;
+        else if (channels == 1 && bits == 16) *format = AL_FORMAT_MONO16;
+        else if (channels == 2 && bits == 8) *format = AL_FORMAT_STEREO8;
+        else if (channels == 2 && bits == 16) *format = AL_FORMAT_STEREO16;
+        else return false;
+        return true;
+    }
+
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     std::set<ALuint> sources;
