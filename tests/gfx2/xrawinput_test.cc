@@ -51,7 +51,6 @@ protected:
     {
         GlTest::TearDown();
         xDI8Server::SetEnumFunc(nullptr);
-        xOsCloseJoysticks();
         xOsDetachVirtualJoystick(joyIndex);
     }
     int JoyInstance()
@@ -147,7 +146,7 @@ TEST_F(RawInputTest, NothingArrivesWhileTheWindowLacksTheFocus)
 {
     input->BeginMap();
     ASSERT_TRUE(input->Map("joy0:+x", "Right"));
-    ASSERT_TRUE(input->Map("joy0:btn2", "Fire"));
+    ASSERT_TRUE(input->Map("joy0:btn2.pressed", "Fire"));
     input->EndMap();
     const int joy = JoyInstance();
 
@@ -210,4 +209,19 @@ TEST_F(RawInputTest, WindowEventsBecomeTheRecordsItems)
         EXPECT_EQ(c.items, seen) << c.what;
         Frame();
     }
+}
+
+TEST_F(RawInputTest, ANewServerOpensTheJoysticksAgain)
+{
+    di8->Release();
+    di8 = static_cast<xDI8Server*>(ks->New("xdi8server", "/sys/servers/input"));
+    input = di8;
+    ASSERT_TRUE(x_lookupobject("/sys/share/input/devs/joy0"));
+    EXPECT_FALSE(x_lookupobject("/sys/share/input/devs/joy1"));
+    input->BeginMap();
+    ASSERT_TRUE(input->Map("joy0:btn3.down", "Fire"));
+    input->EndMap();
+    ASSERT_TRUE(xOsInjectJoystickButton(JoyInstance(), 3, true));
+    Frame();
+    EXPECT_TRUE(input->GetButton("Fire"));
 }
