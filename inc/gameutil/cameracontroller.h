@@ -9,16 +9,23 @@
 //  that the level's terrain sets (SetMinLookAt, SetMaxLookAt), widened
 //  the nearer the camera is.
 //
-//  The application server owns the one camera, fills a CameraInput from
-//  the named input states each frame and calls Trigger while a game runs
-//  unpaused; the game and the infrastructure read and set the look-at
-//  point. A plain class, not an engine class.
+//  The application server owns the one camera and calls Trigger each
+//  frame while a game runs unpaused; the camera reads the named input
+//  states and the frame's mouse moves from the input server
+//  ("/sys/servers/input") and the display size from the graphics server
+//  ("/sys/servers/gfx"), and switches the cursor manager's scroll cursors.
+//  The game and the infrastructure read and set the look-at point. A
+//  plain class, not an engine class.
 //------------------------------------------------------------------------------
 #include "kernel/xenv.h"
+#include "kernel/xref.h"
 #include "mathlib/vector.h"
 #include "mathlib/matrix.h"
 
 class xKernelServer;
+class xInputServer;
+class xGfxServer2;
+class CursorManager;
 
 // One frame's input, from the named input states ("ResetCamera",
 // "MouseTranslate", the mouse sliders "MouseLeft" .. "MouseDown", the zoom
@@ -72,7 +79,18 @@ public:
     void SetResetPreset(int p) { this->resetPreset = p; }
     void Reset();
 
+    // The cursor manager whose scroll cursors the camera shows; null: none.
+    void SetCursorManager(CursorManager* cm) { this->cursorManager = cm; }
+    CursorManager* GetCursorManager() const { return this->cursorManager; }
+
     void SetFrameTime(float t) { this->frameTime = t; }
+    // One frame from the input and graphics servers: ReadInput, then
+    // Trigger with what it read.
+    void Trigger();
+    // This frame's input: the named states, the last mouse move of the
+    // window mouse (device 0x20000) and the display size. What a missing
+    // server would give stays as CameraInput has it.
+    void ReadInput(CameraInput& in);
     // One frame: HandleInput, then UpdateTransform.
     void Trigger(const CameraInput& in);
     // Moves, zooms, keeps the look-at point in its bounds and turns.
@@ -99,6 +117,9 @@ private:
     void ClampLookAt();
 
     xKernelServer* kernelServer;
+    xAutoRef<xInputServer> refInputServer;
+    xAutoRef<xGfxServer2> refGfxServer;
+    CursorManager* cursorManager;
     vector3 maxLookAt;
     vector3 minLookAt;
     float distance;

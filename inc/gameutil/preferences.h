@@ -9,10 +9,9 @@
 //
 //  An option that does not exist yet is created on first access with the
 //  zero of the accessor's type (0, 0.0, ""). A value keeps the type under
-//  which it was created. The options file is the player's file: a value
-//  of another type in it reads as the accessor's zero (logged, kept for
-//  the next save), and a file that does not load leaves the options as
-//  they were.
+//  which it was created. The options file is the player's file: loading
+//  it takes over only the values that fit their options, and a file that
+//  does not load leaves the options as they were.
 //
 //  A plain class, not an engine class: it has no script commands; scripts
 //  reach the options as the `xenv` objects they are.
@@ -35,6 +34,11 @@ public:
     static Preferences* Instance();
     static bool HasInstance() { return 0 != Singleton; }
 
+    // The application server's defaults, in their order: "PlayerName"
+    // "Unbenannt", "EffectVolume" 100, "MusicVolume" 100, "GraphicsSet" 2,
+    // "Fullscreen" 1, "MusicEnabled" 1, "GameSpeed" 1.0.
+    void SetDefaults();
+
     void SetInt(const char* key, int value);
     int GetInt(const char* key);
     void SetFloat(const char* key, float value);
@@ -45,9 +49,12 @@ public:
     // Saves "/options" as an object file; false when it could not be
     // written (the old file then stays as it was).
     bool Save(const char* fileName);
-    // Replaces the options by those of the file; false (logged) when the
-    // file is missing or does not load as an options file, and then the
-    // options stay as they were.
+    // Takes over from the file every value whose type is its option's
+    // type; an option the file lacks, gives in another type or gives as an
+    // empty "PlayerName" keeps its current value (each dropped value is
+    // logged), and options the program does not know are kept for the next
+    // save. False (logged) when the file is missing or does not load as an
+    // options file, and then the options stay as they were.
     bool Load(const char* fileName);
 
     // The options node, "/options".
@@ -63,6 +70,10 @@ private:
         Bool = 2,
         String = 3,
     };
+    // "/options", made again when a script deleted it.
+    xRoot* OptionsNode();
+    // Takes the loaded file's values over into the options.
+    void Merge(xRoot* loaded, const char* fileName);
     // The option `key`, created with the zero of `type` when missing.
     xEnv* GetOrCreate(const char* key, OptionType type);
     // True when the value holds `want`; else logged.

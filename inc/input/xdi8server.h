@@ -66,7 +66,10 @@ public:
     // The platform's enumeration: fills up to `max` infos and returns the
     // number of devices. Tests put their own in.
     typedef int (*EnumFunc)(xDI8DeviceInfo* infos, int max);
-    static void SetEnumFunc(EnumFunc f);
+    // What the server calls when it goes, to let go of what the
+    // enumeration opened; null: nothing.
+    typedef void (*ReleaseFunc)();
+    static void SetEnumFunc(EnumFunc f, ReleaseFunc r = nullptr);
     // The enumeration of the machine: keyboard, mouse and the joysticks
     // the platform opens.
     static void UsePlatformDevices();
@@ -105,6 +108,7 @@ private:
     xAutoRef<xRoot> refHwnd;
     xList records;
     xList devices;
+    ReleaseFunc release;
     int curWindow;
     int windowChanges;
     int numKeyboards;

@@ -2,6 +2,9 @@
 //  CameraController
 //------------------------------------------------------------------------------
 #include "gameutil/cameracontroller.h"
+#include "gameutil/cursormanager.h"
+#include "gfx2/xgfxserver2.h"
+#include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
 #include "mathlib/xmath.h"
 #include <cmath>
@@ -26,7 +29,8 @@ float Degrees(float radians) { return radians * 180.0f / (float)X_PI; }
 }
 
 CameraController::CameraController(xKernelServer* kernelServer)
-    : kernelServer(kernelServer), distance(MaxDistance), pitch(Radians(45.0f)), heading(Radians(45.0f)),
+    : kernelServer(kernelServer), refInputServer("/sys/servers/input"), refGfxServer("/sys/servers/gfx"),
+      cursorManager(nullptr), distance(MaxDistance), pitch(Radians(45.0f)), heading(Radians(45.0f)),
       frameTime(0.0f), dragging(false), resetPreset(0), lastMouseX(10), lastMouseY(10), cursorType(CursorDefault),
       camOrbit("CamOrbit", xArg::Float)
 {
@@ -50,6 +54,44 @@ void CameraController::Reset()
     this->pitch = Radians(45.0f);
     this->camOrbit->SetF(Degrees(this->heading));
     this->distance = MaxDistance;
+}
+
+void CameraController::ReadInput(CameraInput& in)
+{
+    xInputServer* is = this->refInputServer.TryResolve();
+    if (is) {
+        in.resetCamera = is->GetButton("ResetCamera");
+        in.mouseTranslate = is->GetButton("MouseTranslate");
+        in.mouseLeft = is->GetSlider("MouseLeft");
+        in.mouseRight = is->GetSlider("MouseRight");
+        in.mouseUp = is->GetSlider("MouseUp");
+        in.mouseDown = is->GetSlider("MouseDown");
+        in.mouseZoomIn = is->GetSlider("MouseZoomIn");
+        in.mouseZoomOut = is->GetSlider("MouseZoomOut");
+        in.keyboardZoomIn = is->GetSlider("KeyboardZoomIn");
+        in.keyboardZoomOut = is->GetSlider("KeyboardZoomOut");
+        in.keyboardOrbitLeft = is->GetSlider("KeyboardOrbitLeft");
+        in.keyboardOrbitRight = is->GetSlider("KeyboardOrbitRight");
+        for (xInputEvent* e = is->FirstEvent(); e; e = is->NextEvent(e)) {
+            if ((xInputEvent::Mouse == e->deviceId) && (xInputEvent::MouseMove == e->type)) {
+                in.mouseMoved = true;
+                in.mouseX = e->absX;
+                in.mouseY = e->absY;
+            }
+        }
+    }
+    xGfxServer2* gfx = this->refGfxServer.TryResolve();
+    if (gfx) {
+        in.displayWidth = gfx->GetDisplayMode().GetWidth();
+        in.displayHeight = gfx->GetDisplayMode().GetHeight();
+    }
+}
+
+void CameraController::Trigger()
+{
+    CameraInput in;
+    this->ReadInput(in);
+    this->Trigger(in);
 }
 
 void CameraController::Trigger(const CameraInput& in)
@@ -98,6 +140,9 @@ void CameraController::HandleInput(const CameraInput& in)
         if ((move.x != 0.0f) || (move.z != 0.0f)) move.Normalize();
         move *= speed * dt;
         this->cursorType = cursor;
+        // Every frame that is no drag, also without scrolling (the
+        // default arrow then).
+        if (this->cursorManager && this->cursorManager->IsLoaded()) this->cursorManager->SetCurrent(cursor);
     }
 
     // The move is meant in screen directions: turn it by the camera's

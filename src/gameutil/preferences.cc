@@ -7,6 +7,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
 #include "kernel/xenv.h"
+#include <cstring>
 
 Preferences* Preferences::Singleton = 0;
 
@@ -21,6 +22,18 @@ void Drop(xRoot* o)
 {
     o->Remove();
     o->Release();
+}
+
+// Both hold a value of the same option type.
+void CopyValue(const xEnv* from, xEnv* to)
+{
+    switch (from->GetType()) {
+    case xArg::Int: to->SetI(from->GetI()); break;
+    case xArg::Float: to->SetF(from->GetF()); break;
+    case xArg::Bool: to->SetB(from->GetB()); break;
+    case xArg::String: to->SetS(from->GetS()); break;
+    default: break;
+    }
 }
 }
 
@@ -48,16 +61,21 @@ Preferences* Preferences::Instance()
     return Singleton;
 }
 
+void Preferences::SetDefaults()
+{
+    this->SetString("PlayerName", "Unbenannt");
+    this->SetInt("EffectVolume", 100);
+    this->SetInt("MusicVolume", 100);
+    this->SetInt("GraphicsSet", 2);
+    this->SetInt("Fullscreen", 1);
+    this->SetInt("MusicEnabled", 1);
+    this->SetFloat("GameSpeed", 1.0f);
+}
+
 xEnv* Preferences::GetOrCreate(const char* key, OptionType type)
 {
     x_assert2(key, "name");
-    if (!this->refOptionsDir.isvalid()) {
-        // A script line may delete "/options"; the options start again
-        // from zero rather than end the game.
-        x_printf("Preferences: the options node is gone; the options start again from zero\n");
-        this->refOptionsDir = this->kernelServer->New("xroot", "/options");
-    }
-    xRoot* dir = this->refOptionsDir.Get();
+    xRoot* dir = this->OptionsNode();
     xRoot* found = dir->Find(key);
     if (found && found->IsA("xenv")) {
         return static_cast<xEnv*>(found);
@@ -178,11 +196,62 @@ bool Preferences::Load(const char* fileName)
         x_printf("Preferences::Load(): '%s' did not load; the options stay as they were\n", fileName);
         return false;
     }
-    if (this->refOptionsDir.isvalid()) {
-        this->refOptionsDir->Release();
-    }
-    loaded->SetName("options");
-    this->refOptionsDir = loaded;
-    x_assert(this->refOptionsDir.isvalid());
+    this->Merge(loaded, fileName);
+    loaded->Release();
     return true;
+}
+
+xRoot* Preferences::OptionsNode()
+{
+    if (!this->refOptionsDir.isvalid()) {
+        // A script line may delete "/options"; the options start again
+        // from zero rather than end the game.
+        x_printf("Preferences: the options node is gone; the options start again from zero\n");
+        this->refOptionsDir = this->kernelServer->New("xroot", "/options");
+    }
+    return this->refOptionsDir.Get();
+}
+
+void Preferences::Merge(xRoot* loaded, const char* fileName)
+{
+    xRoot* dir = this->OptionsNode();
+    for (xRoot* c = loaded->GetHead(); c; c = c->GetSucc()) {
+        const char* key = c->GetName();
+        if (!c->IsA("xenv")) {
+            x_printf("Preferences::Load(): '%s' in '%s' is no option value, dropped\n", key, fileName);
+            continue;
+        }
+        const xEnv* from = static_cast<const xEnv*>(c);
+        const xArg::ArgType type = from->GetType();
+        if ((xArg::Int != type) && (xArg::Float != type) && (xArg::String != type) && (xArg::Bool != type)) {
+            x_printf("Preferences::Load(): option '%s' in '%s' holds no option value, dropped\n", key, fileName);
+            continue;
+        }
+        xRoot* found = dir->Find(key);
+        if (found && !found->IsA("xenv")) {
+            Drop(found);
+            found = 0;
+        }
+        if (found) {
+            xEnv* to = static_cast<xEnv*>(found);
+            if (type != to->GetType()) {
+                x_printf("Preferences::Load(): option '%s' in '%s' has another type, dropped\n", key, fileName);
+                continue;
+            }
+            // Highscores and saved games need a name.
+            if ((xArg::String == type) && (0 == strcmp(key, "PlayerName")) && ('\0' == from->GetS()[0])) {
+                x_printf("Preferences::Load(): the empty 'PlayerName' in '%s' is dropped\n", fileName);
+                continue;
+            }
+            CopyValue(from, to);
+        } else {
+            // An option this program does not know: kept for the next save,
+            // so a newer program's options survive an older one.
+            this->kernelServer->PushCwd(dir);
+            xRoot* obj = this->kernelServer->New("xenv", key);
+            this->kernelServer->PopCwd();
+            x_assert2(obj, "env");
+            CopyValue(from, static_cast<xEnv*>(obj));
+        }
+    }
 }

@@ -26,14 +26,16 @@ static int DefaultEnum(xDI8DeviceInfo* infos, int max)
 }
 
 static xDI8Server::EnumFunc enumFunc = DefaultEnum;
+static xDI8Server::ReleaseFunc releaseFunc = nullptr;
 
-void xDI8Server::SetEnumFunc(EnumFunc f)
+void xDI8Server::SetEnumFunc(EnumFunc f, ReleaseFunc r)
 {
     enumFunc = f ? f : DefaultEnum;
+    releaseFunc = f ? r : nullptr;
 }
 
 xDI8Server::xDI8Server()
-    : refDevs("/sys/share/input/devs"), refHwnd("/sys/env/hwnd"), curWindow(0), windowChanges(0), numKeyboards(0),
+    : refDevs("/sys/share/input/devs"), refHwnd("/sys/env/hwnd"), release(releaseFunc), curWindow(0), windowChanges(0), numKeyboards(0),
       numMice(0), numJoysticks(0), focused(true)
 {
     enum { MaxDevices = 64 };
@@ -91,6 +93,7 @@ xDI8Server::~xDI8Server()
     while ((n = this->devices.RemHead())) delete xInputDevice::FromNode(n);
     while ((n = this->records.RemHead())) delete xDI8Device::FromNode(n);
     x_assert(this->devices.IsEmpty() && this->records.IsEmpty());
+    if (this->release) this->release();
 }
 
 void xDI8Server::SetFocus(bool f)

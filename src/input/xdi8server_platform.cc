@@ -35,7 +35,7 @@ static int PlatformEnum(xDI8DeviceInfo* infos, int max)
 
 void xDI8Server::UsePlatformDevices()
 {
-    SetEnumFunc(PlatformEnum);
+    SetEnumFunc(PlatformEnum, xOsCloseJoysticks);
 }
 
 void xDI8Server::OnRawMouseMotion(int dx, int dy)

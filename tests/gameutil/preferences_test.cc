@@ -11,6 +11,8 @@
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <memory>
+#include <cstdio>
+#include <unistd.h>
 
 class PreferencesTest : public KernelTest {
 protected:
@@ -110,16 +112,110 @@ TEST_F(PreferencesTest, TheOptionsFileRoundTrip)
     EXPECT_LT(name, set);
     EXPECT_LT(set, speed);
 
-    // Loading replaces what changed since, and removes what the file lacks.
+    // Loading replaces what changed since and keeps what the file lacks.
     prefs->SetInt("GraphicsSet", 0);
     prefs->SetInt("Fullscreen", 1);
     ASSERT_TRUE(prefs->Load("appdata:options.x2"));
     EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
-    EXPECT_EQ(nullptr, Option("Fullscreen"));
     EXPECT_EQ(1, prefs->GetInt("GraphicsSet"));
     EXPECT_FLOAT_EQ(2.0f, prefs->GetFloat("GameSpeed"));
     EXPECT_STREQ("Ida \"die Erste\"", prefs->GetString("PlayerName"));
-    EXPECT_EQ(0, prefs->GetInt("Fullscreen"));
+    EXPECT_EQ(1, prefs->GetInt("Fullscreen"));
+    EXPECT_EQ(nullptr, ks->Lookup("/options.loading"));
+}
+
+namespace {
+const char* const kDefaultsFile =
+    "# ---\n# $parser:xtclserver$ $class:xroot$\n# ---\n"
+    "new xenv PlayerName\n\tsel PlayerName\n\t.sets \"Unbenannt\"\nsel ..\n"
+    "new xenv EffectVolume\n\tsel EffectVolume\n\t.seti 100\nsel ..\n"
+    "new xenv MusicVolume\n\tsel MusicVolume\n\t.seti 100\nsel ..\n"
+    "new xenv GraphicsSet\n\tsel GraphicsSet\n\t.seti 2\nsel ..\n"
+    "new xenv Fullscreen\n\tsel Fullscreen\n\t.seti 1\nsel ..\n"
+    "new xenv MusicEnabled\n\tsel MusicEnabled\n\t.seti 1\nsel ..\n"
+    "new xenv GameSpeed\n\tsel GameSpeed\n\t.setf 1.000000\nsel ..\n"
+    "# ---\n# Eof\n";
+}
+
+TEST_F(PreferencesTest, TheDefaultsSaveAsTheirFileAndLoadBack)
+{
+    prefs->SetDefaults();
+    ASSERT_TRUE(prefs->Save("appdata:options.x2"));
+    EXPECT_EQ(kDefaultsFile, xtest::ReadFile(dir.File("options.x2")));
+    prefs->SetInt("MusicVolume", 5);
+    ASSERT_TRUE(prefs->Load("appdata:options.x2"));
+    EXPECT_EQ(100, prefs->GetInt("MusicVolume"));
+    EXPECT_EQ(7, prefs->GetOptionsNode()->GetNumChildren());
+    ASSERT_TRUE(prefs->Save("appdata:options.x2"));
+    EXPECT_EQ(kDefaultsFile, xtest::ReadFile(dir.File("options.x2")));
+}
+
+// Each file over the defaults: what fits its option is taken, the rest
+// keeps its default, and the program goes on.
+TEST_F(PreferencesTest, OptionFilesLoadWhatIsSound)
+{
+    const std::string head = "# $parser:xtclserver$ $class:xroot$\n";
+    auto opt = [](const char* key, const char* cmd) {
+        return std::string("new xenv ") + key + "\nsel " + key + "\n." + cmd + "\nsel ..\n";
+    };
+    struct Case {
+        const char* what;
+        std::string content;  // empty: no file
+        bool loads;
+        const char* name;
+        int graphics, music;
+        float speed;
+        const char* logged;
+    } cases[] = {
+        {"missing", "", false, "Unbenannt", 2, 100, 1.0f, nullptr},
+        {"three keys only",
+         head + opt("PlayerName", "sets \"Ida\"") + opt("MusicVolume", "seti 40") + opt("GameSpeed", "setf 2.5") +
+             "# Eof\n",
+         true, "Ida", 2, 40, 2.5f, nullptr},
+        {"GraphicsSet as a text", head + opt("GraphicsSet", "sets \"1\"") + opt("MusicVolume", "seti 7") + "# Eof\n",
+         true, "Unbenannt", 2, 7, 1.0f, "'GraphicsSet' in 'appdata:options.x2' has another type"},
+        {"empty PlayerName", head + opt("PlayerName", "sets \"\"") + opt("GraphicsSet", "seti 0") + "# Eof\n", true,
+         "Unbenannt", 0, 100, 1.0f, "empty 'PlayerName'"},
+        {"cut mid-line", head + opt("GraphicsSet", "seti 1") + "new xenv MusicVolume\nsel MusicVolume\n.seti 4",
+         true, "Unbenannt", 1, 4, 1.0f, nullptr},
+        {"cut in a text", head + opt("GraphicsSet", "seti 1") + "new xenv PlayerName\nsel PlayerName\n.sets \"Id",
+         false, "Unbenannt", 2, 100, 1.0f, "did not load"},
+        {"reaching for the root", head + opt("GraphicsSet", "seti 1") + "sel /\nnew xenv /options/MusicVolume\n",
+         false, "Unbenannt", 2, 100, 1.0f, "did not load"},
+        {"saving elsewhere", head + opt("MusicVolume", "seti 3") + ".saveas appdata:evil.x2\n", false, "Unbenannt", 2,
+         100, 1.0f, "did not load"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.text.clear();
+        prefs->GetOptionsNode()->Release();
+        prefs->SetDefaults();
+        if (c.content.empty()) remove(dir.File("options.x2").c_str());
+        else xtest::WriteFile(dir.File("options.x2"), c.content);
+        EXPECT_EQ(c.loads, prefs->Load("appdata:options.x2")) << log.text;
+        EXPECT_STREQ(c.name, prefs->GetString("PlayerName"));
+        EXPECT_EQ(c.graphics, prefs->GetInt("GraphicsSet"));
+        EXPECT_EQ(c.music, prefs->GetInt("MusicVolume"));
+        EXPECT_FLOAT_EQ(c.speed, prefs->GetFloat("GameSpeed"));
+        EXPECT_EQ(100, prefs->GetInt("EffectVolume"));
+        EXPECT_EQ(7, prefs->GetOptionsNode()->GetNumChildren());
+        if (c.logged) EXPECT_TRUE(log.Has(c.logged)) << log.text;
+        EXPECT_NE(0, access(dir.File("evil.x2").c_str(), F_OK));
+    }
+}
+
+TEST_F(PreferencesTest, OptionsThisProgramDoesNotKnowAreKept)
+{
+    prefs->SetDefaults();
+    xtest::WriteFile(dir.File("options.x2"), "# $parser:xtclserver$ $class:xroot$\nnew xenv Later\nsel Later\n"
+                                             ".seti 9\nsel ..\nnew xroot Odd\nnew xenv Empty\n# Eof\n");
+    ASSERT_TRUE(prefs->Load("appdata:options.x2"));
+    EXPECT_EQ(9, prefs->GetInt("Later"));
+    EXPECT_EQ(nullptr, Option("Odd"));
+    EXPECT_EQ(nullptr, Option("Empty"));
+    EXPECT_TRUE(log.Has("'Odd' in 'appdata:options.x2' is no option value"));
+    ASSERT_TRUE(prefs->Save("appdata:options.x2"));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find("new xenv Later"));
 }
 
 TEST_F(PreferencesTest, AFileThatDoesNotLoadLeavesTheOptionsAlone)

@@ -19,4 +19,7 @@ double xOsThreadSeconds();
 // arrives meanwhile does not cut the wait short.
 void xOsSleep(double sec);
 
+// Today's date in the local time zone (month 1..12, four-digit year).
+void xOsLocalDate(int& day, int& month, int& year);
+
 #endif

@@ -10,10 +10,20 @@
 static std::vector<SDL_Joystick*> opened;
 static bool started = false;
 
+// The window system withholds joystick events from a program without the
+// keyboard focus, and a window of the offscreen driver never has it. The
+// input back end applies its own focus rule (from the window's focus
+// events), so the system's is switched off.
+static int StartJoystickSystem()
+{
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    return SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 int xOsOpenJoysticks(xOsJoystickInfo* infos, int max)
 {
     if (!started) {
-        if (0 != SDL_InitSubSystem(SDL_INIT_JOYSTICK)) {
+        if (0 != StartJoystickSystem()) {
             x_printf("xOsOpenJoysticks: the joystick system did not start (%s); keyboard and mouse only\n",
                      SDL_GetError());
             return 0;
@@ -78,7 +88,7 @@ int xOsShapeJoystickAxis(int raw)
 
 int xOsAttachVirtualJoystick(int numAxes, int numButtons, int numHats)
 {
-    if (0 != SDL_InitSubSystem(SDL_INIT_JOYSTICK)) {
+    if (0 != StartJoystickSystem()) {
         x_printf("xOsAttachVirtualJoystick: %s\n", SDL_GetError());
         return -1;
     }

@@ -31,3 +31,13 @@ void xOsSleep(double sec)
     while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
     }
 }
+
+void xOsLocalDate(int& day, int& month, int& year)
+{
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    day = local.tm_mday;
+    month = local.tm_mon + 1;
+    year = local.tm_year + 1900;
+}

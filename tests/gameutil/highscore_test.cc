@@ -1,0 +1,253 @@
+//------------------------------------------------------------------------------
+//  The highscore table: sorted inserts, the table and status files, and
+//  what damaged or unwritable files cost.
+//------------------------------------------------------------------------------
+#include "kernel/kernelfixture.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
+#include "gameutil/highscore.h"
+#include "support/xtestkernel.h"
+#include "support/xtestsupport.h"
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <string>
+#include <vector>
+
+class HighscoreTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        ks->SetLogHandler(&log);
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("appdata", (dir.Path() + "/").c_str()));
+    }
+    static HighscoreEntry Entry(const char* name, int score)
+    {
+        HighscoreEntry e;
+        e.SetName(name);
+        e.SetAttr(HighscoreEntry::AttrScore, score);
+        return e;
+    }
+    static std::vector<int> Scores(Highscore& h)
+    {
+        std::vector<int> s;
+        for (int i = 0; i < h.CountEntries(); i++) s.push_back(h.GetEntry(i).GetAttr(0));
+        return s;
+    }
+    // Writes a table file and the status that matches it.
+    void WritePair(const std::string& text)
+    {
+        xtest::WriteFile(dir.File("highscore.bin"), text);
+        Highscore h(5);
+        ASSERT_TRUE(h.WriteStatus("appdata:highscore.bin"));
+    }
+    std::vector<std::string> FolderEntries()
+    {
+        std::vector<std::string> names;
+        DIR* d = opendir(dir.Path().c_str());
+        while (dirent* e = d ? readdir(d) : nullptr) {
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        }
+        if (d) closedir(d);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    xtest::CaptureLog log;
+    xtest::TempDir dir;
+};
+
+TEST_F(HighscoreTest, InsertsKeepTheBestFiveInOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> before;
+        int score;
+        bool enters;
+        std::vector<int> after;
+        int slot;
+    } cases[] = {
+        {"a tie with the first goes below it", {500, 400, 300}, 500, true, {500, 500, 400, 300}, 1},
+        {"equal to the fifth of a full table", {500, 400, 300, 200, 100}, 100, false, {500, 400, 300, 200, 100}, -1},
+        {"higher than the fifth drops it", {500, 400, 300, 200, 100}, 150, true, {500, 400, 300, 200, 150}, 4},
+        {"the best goes first", {500, 400}, 900, true, {900, 500, 400}, 0},
+        {"score 0 never enters", {}, 0, false, {}, -1},
+        {"a negative score never enters", {500}, -5, false, {500}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Highscore h(5);
+        for (int s : c.before) ASSERT_TRUE(h.Insert(Entry("old", s)));
+        EXPECT_EQ(c.enters, h.Insert(Entry("new", c.score)));
+        EXPECT_EQ(c.after, Scores(h));
+        for (int i = 0; i < h.CountEntries(); i++) EXPECT_EQ(i == c.slot, 0 == strcmp("new", h.GetEntry(i).GetName()));
+    }
+    // Inserting dates the entry today, as day.month.year.
+    Highscore h(5);
+    ASSERT_TRUE(h.Insert(Entry("Ida", 10)));
+    const std::string date = h.GetEntry(0).GetTimeStamp();
+    ASSERT_EQ(10u, date.size()) << date;
+    EXPECT_EQ('.', date[2]);
+    EXPECT_EQ('.', date[5]);
+    EXPECT_EQ("20", date.substr(6, 2));
+}
+
+TEST_F(HighscoreTest, AFreshEntryAndItsAssertions)
+{
+    HighscoreEntry e;
+    EXPECT_STREQ(" ", e.GetName());
+    EXPECT_STREQ(" ", e.GetTimeStamp());
+    EXPECT_STREQ(" ", e.GetRankName());
+    EXPECT_STREQ("", e.GetRankIcon());
+    EXPECT_FALSE(e.IsUploaded());
+    for (int i = 0; i < HighscoreEntry::NumAttr; i++) EXPECT_EQ(0, e.GetAttr(i));
+    for (int i = 0; i < HighscoreEntry::NumKnowledges; i++) EXPECT_EQ(0, e.GetKnowledge(i));
+    X_EXPECT_FATAL(e.SetName(""), "");
+    X_EXPECT_FATAL(e.SetTimeStamp(nullptr), "");
+    X_EXPECT_FATAL(e.SetAttr(8, 1), "attr < NumAttr");
+    X_EXPECT_FATAL(e.SetKnowledge(-1, 1), "i >= 0");
+    Highscore h(5);
+    X_EXPECT_FATAL(h.GetEntry(5), "GetNumEntries");
+}
+
+TEST_F(HighscoreTest, TheExampleLineLoadsAndSavesBackByteForByte)
+{
+    const std::string line = "Player,01.06.2011,rank_2,rank_small_2,(812|2014|5230|10450|37|4|210|55|),(40.25.0.10.5.),1\n";
+    WritePair(line);
+    Highscore h(5);
+    ASSERT_TRUE(h.Load("appdata:highscore.bin"));
+    ASSERT_EQ(1, h.CountEntries());
+    const HighscoreEntry& e = h.GetEntry(0);
+    EXPECT_STREQ("Player", e.GetName());
+    EXPECT_STREQ("01.06.2011", e.GetTimeStamp());
+    EXPECT_STREQ("rank_2", e.GetRankName());
+    EXPECT_STREQ("rank_small_2", e.GetRankIcon());
+    const int attrs[] = {812, 2014, 5230, 10450, 37, 4, 210, 55};
+    for (int i = 0; i < 8; i++) EXPECT_EQ(attrs[i], e.GetAttr(i)) << i;
+    const int know[] = {40, 25, 0, 10, 5};
+    for (int i = 0; i < 5; i++) EXPECT_EQ(know[i], e.GetKnowledge(i)) << i;
+    EXPECT_TRUE(e.IsUploaded());
+
+    remove(dir.File("highscore.bin").c_str());
+    ASSERT_TRUE(h.Save("appdata:highscore.bin"));
+    EXPECT_EQ(line, xtest::ReadFile(dir.File("highscore.bin")));
+    EXPECT_TRUE(h.CheckStatus("appdata:highscore.bin"));
+}
+
+TEST_F(HighscoreTest, TheStatusHoldsTheTablesChecksumLeastSignificantFirst)
+{
+    Highscore h(5);
+    ASSERT_TRUE(h.Save("appdata:highscore.bin"));
+    EXPECT_EQ("", xtest::ReadFile(dir.File("highscore.bin")));
+    EXPECT_EQ(std::string(4, '\0'), xtest::ReadFile(dir.File("status")));
+    EXPECT_TRUE(h.Load("appdata:highscore.bin"));
+
+    WritePair("123456789");
+    EXPECT_EQ(std::string("\x7F\x89\xA1\x89", 4), xtest::ReadFile(dir.File("status")));
+
+    // Anything but exactly the four bytes fails the check.
+    for (const std::string& status : {std::string("\x7F\x89\xA1", 3), std::string("\x7F\x89\xA1\x89\x00", 5)}) {
+        xtest::WriteFile(dir.File("status"), status);
+        EXPECT_FALSE(h.CheckStatus("appdata:highscore.bin")) << status.size();
+    }
+    remove(dir.File("status").c_str());
+    EXPECT_FALSE(h.CheckStatus("appdata:highscore.bin"));
+}
+
+TEST_F(HighscoreTest, OneChangedByteLoadsAnEmptyTable)
+{
+    Highscore h(5);
+    ASSERT_TRUE(h.Insert(Entry("Ida", 300)));
+    ASSERT_TRUE(h.Insert(Entry("Ben", 200)));
+    ASSERT_TRUE(h.Save("appdata:highscore.bin"));
+    std::string text = xtest::ReadFile(dir.File("highscore.bin"));
+    text[text.find("300")] = '9';
+    xtest::WriteFile(dir.File("highscore.bin"), text);
+    Highscore fresh(5);
+    EXPECT_FALSE(fresh.Load("appdata:highscore.bin"));
+    EXPECT_EQ(0, fresh.CountEntries());
+}
+
+TEST_F(HighscoreTest, ANameWithACommaKeepsTheEntriesBehindIt)
+{
+    Highscore h(5);
+    ASSERT_TRUE(h.Insert(Entry("Anna, Kim", 300)));
+    ASSERT_TRUE(h.Insert(Entry("Ben\nBen", 200)));
+    HighscoreEntry noIcon = Entry("Cem", 100);
+    noIcon.SetRankIcon("");
+    ASSERT_TRUE(h.Insert(noIcon));
+    ASSERT_TRUE(h.Save("appdata:highscore.bin"));
+    Highscore back(5);
+    ASSERT_TRUE(back.Load("appdata:highscore.bin"));
+    EXPECT_EQ((std::vector<int>{300, 200, 100}), Scores(back));
+    EXPECT_STREQ("Anna  Kim", back.GetEntry(0).GetName());
+    EXPECT_STREQ("Ben Ben", back.GetEntry(1).GetName());
+    EXPECT_STREQ("Cem", back.GetEntry(2).GetName());
+    EXPECT_FALSE(log.Has("Invalid Highscore entry")) << log.text;
+}
+
+TEST_F(HighscoreTest, ABadLineLosesOnlyItself)
+{
+    const std::string first = "Ida,01.06.2011,rank_1,rank_small_1,(300|2012|1|2|3|4|5|6|),(1.2.3.4.5.),0\n";
+    const std::string third = "Ben,02.06.2011,rank_0,rank_small_0,(200|2013|1|2|3|4|5|6|),(1.2.),1\n";
+    struct Case {
+        const char* what;
+        std::string bad;
+    } cases[] = {
+        {"eight fields", "Anna,Kim,01.06.2011,rank_1,rank_small_1,(250|2012|1|2|3|4|5|6|),(1.2.3.4.5.),0\n"},
+        {"seven figures", "Kim,01.06.2011,rank_1,rank_small_1,(250|2012|1|2|3|4|5|),(1.2.3.4.5.),0\n"},
+        {"no score", "Kim,01.06.2011,rank_1,rank_small_1,(0|2012|1|2|3|4|5|6|),(1.2.3.4.5.),0\n"},
+        {"an empty line", "\n"},
+        {"longer than a line may be", std::string(3000, 'x') + ",a,b,c,(1|1|1|1|1|1|1|1|),(1.),0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.text.clear();
+        WritePair(first + c.bad + third);
+        Highscore h(5);
+        ASSERT_TRUE(h.Load("appdata:highscore.bin"));
+        EXPECT_EQ((std::vector<int>{300, 200}), Scores(h));
+        EXPECT_STREQ("Ida", h.GetEntry(0).GetName());
+        EXPECT_STREQ("Ben", h.GetEntry(1).GetName());
+        EXPECT_EQ(0, h.GetEntry(1).GetKnowledge(2));
+        EXPECT_TRUE(h.GetEntry(1).IsUploaded());
+        EXPECT_TRUE(log.Has("Invalid Highscore entry: '")) << log.text;
+    }
+}
+
+namespace {
+// Files of this process cannot grow past the size; a write beyond it fails
+// instead of raising a signal.
+void LimitFileSize(rlim_t bytes)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim;
+    lim.rlim_cur = bytes;
+    lim.rlim_max = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+}
+
+TEST_F(HighscoreTest, AFailedWriteKeepsThePreviousPair)
+{
+    Highscore h(5);
+    ASSERT_TRUE(h.Insert(Entry("Ida", 300)));
+    ASSERT_TRUE(h.Save("appdata:highscore.bin"));
+    const std::string before = xtest::ReadFile(dir.File("highscore.bin"));
+    for (int s : {250, 200, 150, 100}) ASSERT_TRUE(h.Insert(Entry("Someone with a long name", s)));
+
+    EXPECT_EXIT(
+        {
+            LimitFileSize(before.size() + 20);
+            _exit(h.Save("appdata:highscore.bin") ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(before, xtest::ReadFile(dir.File("highscore.bin")));
+    EXPECT_EQ((std::vector<std::string>{"highscore.bin", "status"}), FolderEntries());
+    Highscore back(5);
+    ASSERT_TRUE(back.Load("appdata:highscore.bin"));
+    EXPECT_EQ((std::vector<int>{300}), Scores(back));
+}
