@@ -382,6 +382,12 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
 // The key under which a confined load's interpreter keeps its limits.
 static const char* kLoadRunKey = "xtclserver-load";
 
+bool xTclServer::IsLoadInterp(Tcl_Interp* interp)
+{
+    x_assert(interp);
+    return nullptr != Tcl_GetAssocData(interp, kLoadRunKey, nullptr);
+}
+
 int xTclServer::CheckLoadLimits(Tcl_Interp* interp)
 {
     x_assert(interp);
