@@ -229,5 +229,9 @@ TEST_F(BrokenLevelTest, HostileTerrainFilesFailTheLevelLoad)
         EXPECT_EQ(12345, GameScore::Instance()->GetMoney());
         EXPECT_EQ(ScholixServer::GameState, app->GetState());
     }
+    // A level started afterwards replaces the game object: the fixture's
+    // pointer must follow it, or its tear-down reads freed memory.
     ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    EXPECT_TRUE(game->IsOpen());
 }

@@ -378,18 +378,10 @@ static void n_seteventmanagerstate(void* o, xCmd* cmd)
     const char* text = cmd->In()->GetS();
     EventManager* em = Need(cmd, Self(o)->FindEventManager(), "event manager");
     if (!em || !x_cmdtext(cmd, text, "event state")) return;
-    // The states are restored once: a second line would replace states
-    // that the game has since built on.
-    if (Self(o)->EventStateRestored()) {
-        cmd->Fail("the event states are set already");
-        return;
-    }
+    // Like every state command, a script may run it again: the later text
+    // stands (the manager rebuilds its pending list from it).
     xString reason;
-    if (!em->StringToState(xString(text), reason)) {
-        cmd->Fail("bad event state: %s", reason.Get());
-        return;
-    }
-    Self(o)->SetEventStateRestored();
+    if (!em->StringToState(xString(text), reason)) cmd->Fail("bad event state: %s", reason.Get());
 }
 
 void GameState_initcmds(xClass* cl)
