@@ -137,6 +137,8 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
         {"substitution in quotes", "xtclserver", TextFile("xroot", "new xenv e\ne.sets \"$tcl_version\"\n"),
          "variable or command substitution"},
         {"Tcl error", "xtclserver", TextFile("xroot", "nosuchcommand\n"), "command 'nosuchcommand'"},
+        {"literal string too long", "xtclserver",
+         TextFile("xroot", "new xenv e; e.sets \"" + std::string(300 << 10, 'x') + "\"\n"), "is longer than 65535"},
         {"unbalanced brace", "xtclserver", TextFile("xroot", "new xenv e\ne.sets {x\n"), "missing close-brace"},
         {"deep nesting (text)", "xtclserver", TextFile("xroot", deepText), "levels deep"},
         {"long full names (text)", "xtclserver", TextFile("xroot", longNames), "its full name would be longer"},
