@@ -306,6 +306,16 @@ TEST_F(GameSaveTest, BrokenSaveKeepsTheRunningGame)
     ASSERT_TRUE(app->LoadGame("tmp:good.txt", "xtclserver"));
     game = Game::Instance();
     EXPECT_TRUE(game->IsOpen());
+
+    // Saves written before the population line still load.
+    std::string older = good;
+    const size_t at = older.find(".setpopulation ");
+    ASSERT_NE(std::string::npos, at);
+    older.erase(at, older.find('\n', at) + 1 - at);
+    xtest::WriteFile(dir.File("older.txt"), older);
+    EXPECT_TRUE(app->LoadGame("tmp:older.txt", "xtclserver")) << log.text;
+    game = Game::Instance();
+    EXPECT_TRUE(game->IsOpen());
 }
 
 //------------------------------------------------------------------------------
