@@ -74,14 +74,20 @@ public:
     //  - Denied commands never run, on any object: save, saveas and clone,
     //    which write files or create objects anywhere.
     //  - The root itself cannot be deleted.
+    //  - A root pushed with `rootAnyClass` may be of a denied class (a
+    //    singleton loaded from a user file, as a level's terrain): its own
+    //    commands run, save the denied commands; nothing else of a denied
+    //    class does.
     //  Object arguments may name any object: a saved game refers to
     //  objects of the running game by their full paths.
     //  Each check returns false (or null) with the reason in `why`.
-    void PushConfinement(xRoot* root);
+    void PushConfinement(xRoot* root, bool rootAnyClass = false);
     void PopConfinement();
     bool IsConfined() const { return !this->confinement.empty(); }
     // The innermost root, or null (none, or it died: then nothing passes).
     xRoot* GetConfinementRoot() const;
+    // Whether the innermost root was pushed with `rootAnyClass`.
+    bool IsConfinementRootAnyClass() const;
     // True when not confined, or `o` is the root or below it.
     bool IsInsideConfinement(const xRoot* o) const;
     // Lookup for a selection: null with an empty `why` when the object
@@ -132,7 +138,12 @@ private:
     // References, not pointers: a script may delete an object that an
     // outer caller pushed.
     std::deque<xRef<xRoot>> cwdStack;
-    std::deque<xRef<xRoot>> confinement;
+    struct Confinement {
+        Confinement(xRoot* r, bool any) : root(r), rootAnyClass(any) {}
+        xRef<xRoot> root;
+        bool rootAnyClass;
+    };
+    std::deque<Confinement> confinement;
     std::vector<std::string> deniedClasses;
     std::vector<xFourCC> deniedCmds;
     std::unordered_map<const xClass*, bool> deniedCache;

@@ -74,8 +74,11 @@ public:
     // a text script runs under the Tcl server's load limits. A refusal
     // or any error fails the load: the half-built object is removed and
     // null returned, with a log line naming the file and the refusal.
+    // `rootAnyClass` lets the file command the object it builds although
+    // its class is denied in confinement (a singleton such as a level's
+    // terrain); its creation still has to pass an outer confinement.
     xRoot* LoadConfined(const char* fileName, const char* objName, const char* parserName,
-                        const char* className);
+                        const char* className, bool rootAnyClass = false);
     // The value of a "$key:value$" tag in the first 256 bytes of a file
     // (at most 127 characters, and at most bufSize - 1).
     bool ReadHeaderTag(const char* fileName, const char* key, char* buf, int bufSize);
@@ -86,8 +89,9 @@ private:
     // `expectParser` and `expectClass` (both or neither) are the header
     // a confined load requires.
     xRoot* LoadFromFile(const char* fileName, const char* objName, const char* expectParser,
-                        const char* expectClass, bool& scriptFailed);
-    xRoot* Load(const char* fileName, const char* objName, const char* expectParser, const char* expectClass);
+                        const char* expectClass, bool rootAnyClass, bool& scriptFailed);
+    xRoot* Load(const char* fileName, const char* objName, const char* expectParser, const char* expectClass,
+                bool rootAnyClass);
     // The saver, or null (logged) when it was deleted.
     xScriptServer* GetSaver();
     // The script server of a class: "/sys/servers/script" when it is of

@@ -26,15 +26,16 @@ public:
     virtual bool Run(const char* str, xString& result);
     // During a confined load (xKernelServer::IsConfined) the file runs in
     // an interpreter of its own, made for this one file and deleted after
-    // it, so that nothing it defines outlives it. That interpreter has the
-    // sandbox's commands less get, source, exit, join, string map and
-    // string repeat, and runs under limits: the load fails when it runs
-    // more commands or longer than SetLoadLimits allows, when a word is
-    // longer than 256 KiB, a command has more than 4096 words, a list
-    // more than 65536 elements, a number more than 64 bits, an expression
-    // a "**" or "<<" (one such operation can take minutes or gigabytes),
-    // or the process grows by more than its memory limit. Any error fails
-    // the load; it never ends the program.
+    // it. The file is data: its commands are the object script's own
+    // (new, sel, psel, delete, "path.command") with literal words only
+    // (quoting, braces, backslash escapes and comments as Tcl reads them,
+    // no variable or command substitution and no other Tcl command), so
+    // no single command can build a value larger than the file. The load
+    // runs under limits: it fails when it runs more commands or longer
+    // than SetLoadLimits allows, when a word is longer than 256 KiB, a
+    // command has more than 4096 words, or the process grows by more than
+    // its memory limit. Any error fails the load; it never ends the
+    // program.
     virtual bool RunScript(const char* fileName, xString& result);
     virtual xFile* WriteBegin(const char* fileName, xRoot* obj);
     virtual bool WriteBeginNewObject(xFile* file, xRoot* obj, xRoot* owner);
@@ -70,6 +71,8 @@ public:
     // own limits do not see (plain lines): a Tcl error when one is
     // exceeded; TCL_OK outside confined loads.
     static int CheckLoadLimits(Tcl_Interp* interp);
+    // True for the interpreter of a confined load.
+    static bool IsLoadInterp(Tcl_Interp* interp);
 
     // Boundary conversions between engine text (Windows-1252) and Tcl
     // (UTF-8). A null text gives the empty string.

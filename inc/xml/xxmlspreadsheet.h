@@ -11,7 +11,9 @@
 //  element. The table's columns are those of the title row (row 0) up to
 //  its last title; its rows end before the first row whose first cell holds
 //  no value. "ss:Index" places a cell (1-based) and the following cells
-//  after it; a cell with an index of 0 or less is ignored.
+//  after it; a cell with an index of 0 or less is ignored. A workbook
+//  whose tables would hold more cells than its text has bytes (beyond
+//  MinCellCap) fails to open.
 //
 //  A file that cannot be read or is not a well-formed workbook makes Open
 //  fail with a message; a worksheet without Table gives an empty table.
@@ -29,8 +31,12 @@ class TiXmlDocument;
 
 class xXmlSpreadSheet {
 public:
-    // The most cells all worksheets of a workbook may hold together.
+    // The most cells all worksheets of a workbook may hold together: at
+    // most MaxCells, and beyond MinCellCap no more than the workbook's
+    // text has bytes (cells placed far out by "ss:Index" would otherwise
+    // take memory the file never paid for).
     static const int MaxCells = 1 << 22;
+    static const int MinCellCap = 1 << 18;
 
     xXmlSpreadSheet();
     ~xXmlSpreadSheet();
@@ -59,7 +65,7 @@ private:
     xXmlSpreadSheet(const xXmlSpreadSheet&) = delete;
     xXmlSpreadSheet& operator=(const xXmlSpreadSheet&) = delete;
 
-    bool ReadWorkbook(const TiXmlDocument& doc, const char* name);
+    bool ReadWorkbook(const TiXmlDocument& doc, const char* name, size_t sourceBytes);
     void Fail(const char* name, const char* reason);
 
     xString filename;

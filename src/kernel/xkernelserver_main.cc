@@ -342,10 +342,10 @@ xRoot* xKernelServer::PopCwd()
 //------------------------------------------------------------------------------
 //  confinement
 
-void xKernelServer::PushConfinement(xRoot* r)
+void xKernelServer::PushConfinement(xRoot* r, bool rootAnyClass)
 {
     x_assert(r);
-    this->confinement.emplace_back(r);
+    this->confinement.emplace_back(r, rootAnyClass);
 }
 
 void xKernelServer::PopConfinement()
@@ -356,7 +356,12 @@ void xKernelServer::PopConfinement()
 
 xRoot* xKernelServer::GetConfinementRoot() const
 {
-    return this->confinement.empty() ? nullptr : this->confinement.back().get_unsafe();
+    return this->confinement.empty() ? nullptr : this->confinement.back().root.get_unsafe();
+}
+
+bool xKernelServer::IsConfinementRootAnyClass() const
+{
+    return !this->confinement.empty() && this->confinement.back().rootAnyClass;
 }
 
 bool xKernelServer::IsInsideConfinement(const xRoot* o) const
@@ -451,7 +456,8 @@ bool xKernelServer::MayRun(xRoot* obj, const xCmdProto* proto, xString& why)
         why.Format("command '%s' of '%s', outside the loaded object", proto->GetCmdName(), obj->GetFullName().Get());
         return false;
     }
-    if (this->IsClassDenied(obj->GetClass()) ||
+    const bool ownClass = (obj == this->GetConfinementRoot()) && this->IsConfinementRootAnyClass();
+    if ((!ownClass && this->IsClassDenied(obj->GetClass())) ||
         (std::find(this->deniedCmds.begin(), this->deniedCmds.end(), proto->GetId()) != this->deniedCmds.end())) {
         why.Format("command '%s' of class '%s'", proto->GetCmdName(), obj->GetClass()->GetName());
         return false;

@@ -324,7 +324,7 @@ bool xPersistServer::ReadHeaderTag(const char* fileName, const char* key, char* 
 }
 
 xRoot* xPersistServer::LoadFromFile(const char* fileName, const char* objName, const char* expectParser,
-                                    const char* expectClass, bool& scriptFailed)
+                                    const char* expectClass, bool rootAnyClass, bool& scriptFailed)
 {
     scriptFailed = false;
     xKernelServer* ks = xKernelServer::Instance();
@@ -366,7 +366,7 @@ xRoot* xPersistServer::LoadFromFile(const char* fileName, const char* objName, c
     // The script may take the object down itself; the reference notices.
     xRef<xRoot> objRef(obj);
     ks->PushCwd(obj);
-    if (confined) ks->PushConfinement(obj);
+    if (confined) ks->PushConfinement(obj, rootAnyClass);
     xString result;
     bool ok = loader->RunScript(fileName, result);
     if (confined) ks->PopConfinement();
@@ -387,18 +387,18 @@ xRoot* xPersistServer::LoadFromFile(const char* fileName, const char* objName, c
 xRoot* xPersistServer::LoadObject(const char* fileName, const char* objName)
 {
     x_assert(fileName);
-    return this->Load(fileName, objName, nullptr, nullptr);
+    return this->Load(fileName, objName, nullptr, nullptr, false);
 }
 
 xRoot* xPersistServer::LoadConfined(const char* fileName, const char* objName, const char* parserName,
-                                    const char* className)
+                                    const char* className, bool rootAnyClass)
 {
     x_assert(fileName && parserName && className);
-    return this->Load(fileName, objName, parserName, className);
+    return this->Load(fileName, objName, parserName, className, rootAnyClass);
 }
 
 xRoot* xPersistServer::Load(const char* fileName, const char* objName, const char* expectParser,
-                            const char* expectClass)
+                            const char* expectClass, bool rootAnyClass)
 {
     xKernelServer* ks = xKernelServer::Instance();
 
@@ -429,14 +429,14 @@ xRoot* xPersistServer::Load(const char* fileName, const char* objName, const cha
     }
 
     bool scriptFailed = false;
-    xRoot* obj = this->LoadFromFile(fileName, name.Get(), expectParser, expectClass, scriptFailed);
+    xRoot* obj = this->LoadFromFile(fileName, name.Get(), expectParser, expectClass, rootAnyClass, scriptFailed);
     if (!obj && !scriptFailed) {
         // A directory object keeps its script in "_main.x2"; a path too long
         // for the buffer is not cut (it would name another file).
         char mainPath[512];
         int len = snprintf(mainPath, sizeof(mainPath), "%s/_main.x2", fileName);
         if ((len > 0) && (len < (int)sizeof(mainPath))) {
-            obj = this->LoadFromFile(mainPath, name.Get(), expectParser, expectClass, scriptFailed);
+            obj = this->LoadFromFile(mainPath, name.Get(), expectParser, expectClass, rootAnyClass, scriptFailed);
         }
     }
     if (!obj) {

@@ -691,6 +691,48 @@ int RunPlain(Tcl_Interp* interp, PlainLine& line, xRoot*& named)
     return DispatchWord(interp, first, args);
 }
 
+// A confined load's file is data, not a program: Tcl evaluates only
+// commands of the engine's object scripts (new, sel, psel, delete and the
+// "path.command" dispatch) whose words are literal text, so no command of
+// the file can build a value larger than the file's own text (a variable
+// or command substitution can repeat a value thousands of times in one
+// word, and Tcl stops the program outright at 2 GiB). Quoting, braces,
+// backslash escapes, ";" and comments stay as Tcl reads them. False with
+// the reason when the parsed command is anything else.
+bool IsLiteralObjectCommand(Tcl_Interp* interp, const Tcl_Parse& parse, std::string& why)
+{
+    const Tcl_Token* t = parse.tokenPtr;
+    std::string name;
+    for (int w = 0; w < parse.numWords; w++) {
+        if (t->type != TCL_TOKEN_SIMPLE_WORD && t->type != TCL_TOKEN_WORD) {
+            why = "expanded word";
+            return false;
+        }
+        for (int i = 1; i <= t->numComponents; i++) {
+            if (t[i].type != TCL_TOKEN_TEXT && t[i].type != TCL_TOKEN_BS) {
+                why = "variable or command substitution";
+                return false;
+            }
+        }
+        if (0 == w) {
+            if (t->type != TCL_TOKEN_SIMPLE_WORD) {
+                why = "command name with escapes";
+                return false;
+            }
+            name.assign(t[1].start, (size_t)t[1].size);
+        }
+        t += t->numComponents + 1;
+    }
+    if (name.empty()) return true;
+    if (name == "new" || name == "sel" || name == "psel" || name == "delete") return true;
+    // A dispatch word reaches the engine through the unknown hook only
+    // while no command has its name.
+    Tcl_CmdInfo info;
+    if (name.find('.') != std::string::npos && !Tcl_GetCommandInfo(interp, name.c_str(), &info)) return true;
+    why = "command '" + name.substr(0, 64) + "'";
+    return false;
+}
+
 int CountLines(const char* p, const char* end)
 {
     int n = 0;
@@ -763,6 +805,7 @@ int xTclServer::EvalEngineText(Tcl_Interp* interp, const char* text, int len)
     xRef<xRoot> named;
     bool namedLast = false;
     unsigned plainRun = 0;
+    const bool confined = xTclServer::IsLoadInterp(interp);
 
     PieceRunner runner;
     int code = TCL_OK;
@@ -808,7 +851,26 @@ int xTclServer::EvalEngineText(Tcl_Interp* interp, const char* text, int len)
         // the parser cannot take is evaluated whole for Tcl's own error.
         Tcl_Parse parse;
         const char* cmdEnd = end;
-        if (TCL_OK == Tcl_ParseCommand(nullptr, p, (int)(end - p), 0, &parse)) {
+        if (confined) {
+            // Nothing runs that was not parsed and found literal.
+            if (TCL_OK != Tcl_ParseCommand(interp, p, (int)(end - p), 0, &parse)) {
+                Tcl_SetErrorLine(interp, lineNo);
+                code = TCL_ERROR;
+                break;
+            }
+            std::string why;
+            const bool literal = IsLiteralObjectCommand(interp, parse, why);
+            cmdEnd = parse.commandStart + parse.commandSize;
+            // The command's line: comments before it are part of the piece.
+            const int commandLine = lineNo + CountLines(p, parse.commandStart);
+            Tcl_FreeParse(&parse);
+            if (!literal) {
+                xTclServer::SetResult(interp, ("refused in a confined load: " + why).c_str());
+                Tcl_SetErrorLine(interp, commandLine);
+                code = TCL_ERROR;
+                break;
+            }
+        } else if (TCL_OK == Tcl_ParseCommand(nullptr, p, (int)(end - p), 0, &parse)) {
             cmdEnd = parse.commandStart + parse.commandSize;
             Tcl_FreeParse(&parse);
         }

@@ -328,16 +328,10 @@ static int LimitError(Tcl_Interp* interp, const char* why)
     return TCL_ERROR;
 }
 
-// True when an expression text holds an operator whose one evaluation can
-// take minutes or gigabytes (power, left shift of big numbers).
-static bool IsCostlyExpression(Tcl_Obj* word)
-{
-    const char* s = Tcl_GetString(word);
-    return strstr(s, "**") || strstr(s, "<<");
-}
-
-// Runs before every command of a confined load (inline compilation is
-// off while the trace exists, so compiled commands pass here too).
+// Runs before every command Tcl evaluates in a confined load (inline
+// compilation is off while the trace exists, so compiled commands pass
+// here too). The file's text lets only literal object commands through
+// (xtclcmds.cc); this holds their words to the sizes a line may have.
 static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tcl_Command, int objc,
                          Tcl_Obj* const objv[])
 {
@@ -356,22 +350,6 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
             }
         }
     }
-    if (objc > 1) {
-        const char* name = Tcl_GetString(objv[0]);
-        if (0 == strncmp(name, "::", 2)) name += 2;
-        bool costly = false;
-        if (0 == strcmp(name, "expr")) {
-            for (int i = 1; i < objc && !costly; i++) costly = IsCostlyExpression(objv[i]);
-        } else if ((0 == strcmp(name, "while")) || (0 == strcmp(name, "if"))) {
-            costly = IsCostlyExpression(objv[1]);
-            for (int i = 2; (i + 1 < objc) && !costly; i++) {
-                if (0 == strcmp(Tcl_GetString(objv[i]), "elseif")) costly = IsCostlyExpression(objv[i + 1]);
-            }
-        } else if ((0 == strcmp(name, "for")) && (objc > 2)) {
-            costly = IsCostlyExpression(objv[2]);
-        }
-        if (costly) return LimitError(interp, "expression with '**' or '<<'");
-    }
     if ((0 == (++run->count % kMemoryCheckInterval)) && (run->residentAtStart >= 0) &&
         (xOsResidentBytes(run->residentReader) - run->residentAtStart > run->maxGrowth)) {
         return LimitError(interp, "memory limit of the load exceeded");
@@ -381,6 +359,12 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
 
 // The key under which a confined load's interpreter keeps its limits.
 static const char* kLoadRunKey = "xtclserver-load";
+
+bool xTclServer::IsLoadInterp(Tcl_Interp* interp)
+{
+    x_assert(interp);
+    return nullptr != Tcl_GetAssocData(interp, kLoadRunKey, nullptr);
+}
 
 int xTclServer::CheckLoadLimits(Tcl_Interp* interp)
 {
@@ -398,7 +382,9 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
 {
     Tcl_Interp* in = this->NewInterp();
     // Nothing a file needs, and each can read other files, end the
-    // program or build gigabytes in one command.
+    // program or build gigabytes in one command. The file's text cannot
+    // name them (only object commands run); they go all the same, so that
+    // nothing else that runs in this interpreter can reach them either.
     for (const char* name : { "get", "source", "exit", "join", "::tcl::string::map", "::tcl::string::repeat" }) {
         Tcl_DeleteCommand(in, name);
     }

@@ -4,6 +4,7 @@
 #include "xml/xxmlspreadsheet.h"
 #include "xml/xxmldocument.h"
 #include "kernel/xfileserver2.h"
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -106,7 +107,7 @@ bool xXmlSpreadSheet::Open()
         this->Fail(mangled.Get(), error.Get());
         return false;
     }
-    return this->ReadWorkbook(doc, mangled.Get());
+    return this->ReadWorkbook(doc, mangled.Get(), data.size());
 }
 
 bool xXmlSpreadSheet::OpenFromMemory(const char* data, int size)
@@ -122,10 +123,10 @@ bool xXmlSpreadSheet::OpenFromMemory(const char* data, int size)
         this->Fail(name, error.Get());
         return false;
     }
-    return this->ReadWorkbook(doc, name);
+    return this->ReadWorkbook(doc, name, (size_t)size);
 }
 
-bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name)
+bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name, size_t sourceBytes)
 {
     const TiXmlElement* workbook = doc.RootElement();
     if (!workbook || (0 != strcmp(workbook->Value(), "Workbook"))) {
@@ -147,6 +148,10 @@ bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name)
     }
 
     // The cap holds for the whole workbook: worksheets are cheap to repeat.
+    // Tables are stored whole, so a cell placed far out by "ss:Index"
+    // costs every cell before it: beyond a floor, a workbook may hold no
+    // more cells than its text has bytes, and memory follows the file.
+    const int64_t maxCells = std::min<int64_t>(MaxCells, std::max<int64_t>(MinCellCap, (int64_t)sourceBytes));
     int64_t workbookCells = 0;
     int tableIndex = 0;
     for (const TiXmlElement* ws = workbook->FirstChildElement("Worksheet"); ws;
@@ -186,10 +191,17 @@ bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name)
             }
         }
         workbookCells += (int64_t)numRows * (int64_t)numColumns;
-        if (workbookCells > (int64_t)MaxCells) {
+        if (workbookCells > maxCells) {
             xString reason;
-            reason.Format("worksheet '%s' would hold %d rows of %d columns, more than the %d cells a workbook may hold",
-                          table->GetName().Get(), numRows, numColumns, MaxCells);
+            if (maxCells < MaxCells) {
+                reason.Format("worksheet '%s' would hold %d rows of %d columns, more than the %d cells a workbook "
+                              "of %d bytes may hold (an ss:Index jumps too far)",
+                              table->GetName().Get(), numRows, numColumns, (int)maxCells, (int)sourceBytes);
+            } else {
+                reason.Format("worksheet '%s' would hold %d rows of %d columns, more than the %d cells a workbook "
+                              "may hold",
+                              table->GetName().Get(), numRows, numColumns, MaxCells);
+            }
             this->Fail(name, reason.Get());
             for (int i = 0; i < numTables; i++) {
                 delete this->tables[i];

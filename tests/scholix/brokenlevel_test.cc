@@ -183,3 +183,55 @@ TEST_F(BrokenLevelTest, OutOfRangeLinesFailBothLoaders)
         }
     }
 }
+
+// A level pack's terrain file loads confined to the terrain it builds,
+// under the same limits as the level: reaching out of it, an endless loop
+// and values that grow past the limits inside one command each fail the
+// level load naming the terrain file, and the running game stays.
+TEST_F(BrokenLevelTest, HostileTerrainFilesFailTheLevelLoad)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    tcl->SetLoadLimits(200000, 3000, 64);
+    const std::string setup = ".setup 10 10 10.0 10.0\n";
+    // Words of 256 KiB, the largest a line may hold, gathered in a list.
+    const std::string bigWords = "set w x\nfor {set i 0} {$i < 18} {incr i} {append w $w}\n"
+                                 "for {set i 0} {$i < 65536} {incr i} {lappend l $w}\n";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* message;
+    } cases[] = {
+        {"filenode", setup + "new xfilenode f\n", "object of class 'xfilenode'"},
+        {"outside", setup + "sel ../..\n", "leads out of the loaded object"},
+        {"absolute", setup + "/game.setmoney 5\n", "absolute path '/game'"},
+        {"saveas", setup + ".saveas \"levels:escaped.x\"\n", "command 'saveas' of class 'terrain'"},
+        {"loop", setup + "while 1 {}\n", "command 'while'"},
+        {"listbomb", setup + bigWords + "string length $l\n", "command 'set'"},
+        {"stringbomb", setup + ".set \"[string repeat x 1000000000]\" 0 0\n", "variable or command substitution"},
+        {"nogrid", ".set \"grass\" 0 0\n", "the terrain has no grid yet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string terrain = std::string("terrains/") + c.name + ".x";
+        xtest::WriteFile(temp.File(terrain.c_str()),
+                         "# ---\n# $parser:xtclserver$ $class:terrain$\n# ---\n" + c.body);
+        xtest::WriteFile(temp.File(c.name),
+                         std::string(kHeader) + ".setlevelfilename \"levels:" + terrain + "\"\n.open\n");
+        log.text.clear();
+        EXPECT_FALSE(app->LevelLoad(c.name));
+        EXPECT_TRUE(log.Has(std::string("'levels:") + c.name + "' failed")) << log.text;
+        EXPECT_TRUE(log.Has("levels:" + terrain)) << log.text;
+        EXPECT_TRUE(log.Has(c.message)) << log.text;
+        EXPECT_FALSE(std::filesystem::exists(temp.File("escaped.x")));
+        EXPECT_FALSE(xKernelServer::Instance()->IsConfined());
+        game = Game::Instance();
+        EXPECT_TRUE(game->IsOpen());
+        EXPECT_EQ(12345, GameScore::Instance()->GetMoney());
+        EXPECT_EQ(ScholixServer::GameState, app->GetState());
+    }
+    // A level started afterwards replaces the game object: the fixture's
+    // pointer must follow it, or its tear-down reads freed memory.
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    EXPECT_TRUE(game->IsOpen());
+}

@@ -155,7 +155,8 @@ TEST_F(FeedbackVisualsTest, TheStorageMessageIsSpacedByFortySecondsOfRealTime)
     struct Step {
         double real;
         int messages;
-    } steps[] = {{1000.0, 1}, {1010.0, 1}, {1039.9, 1}, {1040.0, 2}, {1079.0, 2}, {1080.0, 3}};
+    } steps[] = {{0.0, 0}, {38.9, 0}, {39.0, 1}, {1000.0, 2}, {1010.0, 2}, {1039.9, 2}, {1040.0, 3},
+                 {1079.0, 3}, {1080.0, 4}};
     for (const Step& s : steps) {
         SetRealTime(s.real);
         Render();
@@ -165,7 +166,7 @@ TEST_F(FeedbackVisualsTest, TheStorageMessageIsSpacedByFortySecondsOfRealTime)
     farm->SetStateStartTime(gameTime->GetSystemTime() - 5.0);
     SetRealTime(2000.0);
     Render();
-    EXPECT_EQ(3, count());
+    EXPECT_EQ(4, count());
 }
 
 TEST_F(FeedbackVisualsTest, FireVisualsMatchTheFootprintDirectlyOrCrosswise)

@@ -153,6 +153,14 @@ TEST_F(GameMasterTablesTest, BrokenPriceTablesAreFatal)
     std::string missing = dir.File("none.xml");
     X_EXPECT_FATAL(gm->LoadPrices(xString(missing.c_str())),
                    "GameMaster::LoadPrices\\(\\): File `" + missing + "' could not be found.");
+    // A file that is there but broken is reported with what is wrong.
+    const std::string broken = dir.File("broken.xml");
+    xtest::WriteFile(broken, "<Book/>");
+    X_EXPECT_FATAL(gm->LoadPrices(xString(broken.c_str())),
+                   "GameMaster::LoadPrices\\(\\): File `" + broken +
+                       "' is no readable workbook: the document element is not a Workbook\\.");
+    xtest::WriteFile(broken, "<Workbook/>");
+    X_EXPECT_FATAL(gm->LoadPrices(xString(broken.c_str())), "File `" + broken + "' holds no worksheet\\.");
 }
 
 //------------------------------------------------------------------------------

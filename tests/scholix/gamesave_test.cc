@@ -213,6 +213,21 @@ TEST_F(GameSaveTest, SavingDuringARoadDragCancelsIt)
     EXPECT_FALSE(game->GetInfrastructure()->IsAnyBuildActive());
 }
 
+// State commands are ordinary script commands: run again, the later
+// text stands.
+TEST_F(GameSaveTest, AStateLineRunAgainReplacesTheFirst)
+{
+    OpenWithLevel("smalltown");
+    AddEvents({"a", "b"});
+    ASSERT_TRUE(Tcl("/game/game/state.seteventmanagerstate {pending(a,5.0)_waiting(b)_}"));
+    ASSERT_TRUE(Tcl("/game/game/state.seteventmanagerstate {waiting(a)_pending(b,7.0)_}"));
+    EventManager* em = EventManager::Instance();
+    EXPECT_EQ(Event::Waiting, em->FindEvent(xString("a"))->GetState());
+    EXPECT_EQ(Event::Pending, em->FindEvent(xString("b"))->GetState());
+    ASSERT_EQ(1, em->GetNumPendingEvents());
+    EXPECT_EQ(em->FindEvent(xString("b")), em->GetPendingEvent(0));
+}
+
 // Lines of a broken saved game: each refused with its reason, nothing
 // changed.
 TEST_F(GameSaveTest, BrokenFlowLinesAreRefused)
@@ -230,7 +245,6 @@ TEST_F(GameSaveTest, BrokenFlowLinesAreRefused)
         {"addtask gaertnerei x", "there is no event 'x' in the event table"},
         {"addtask gaertnerei a", "has the task 'a' already"},
         {"addtask nosuch b", "nosuch"},
-        {"seteventmanagerstate {waiting(b)_}", "the event states are set already"},
         {"addnewstoarchive x", "there is no event 'x' in the event table"},
         {"addnewstoincoming {}", "event"},
         {"addstatistic {}", "statistic"},
@@ -271,7 +285,6 @@ TEST_F(GameSaveTest, BrokenSaveKeepsTheRunningGame)
         {"unknown event in ADTK", ".restoreproductssold", ".addtask \"gaertnerei\" \"zz\"\n.restoreproductssold"},
         {"unknown event in SEVS", ".seteventmanagerstate \"", ".seteventmanagerstate \"fired(zz,Positive,1)_"},
         {"unknown event in ANTA", ".setcurrentstatistic", ".addnewstoarchive \"zz\"\n.setcurrentstatistic"},
-        {"SEVS twice", ".seteventmanagerstate \"", ".seteventmanagerstate \"\"\n.seteventmanagerstate \""},
         {"bad snapshot", ".setcurrentstatistic \"", ".setcurrentstatistic \"x"},
         {"bad game-master text", ".setgamemasterstate \"residence(0)", ".setgamemasterstate \"residence(x)"},
         {"bad first sales", ".restoreproductssold \"Arbeiter(0),", ".restoreproductssold \"Arbeiter,"},
@@ -291,6 +304,16 @@ TEST_F(GameSaveTest, BrokenSaveKeepsTheRunningGame)
         EXPECT_EQ(good, SaveText("again.txt"));
     }
     ASSERT_TRUE(app->LoadGame("tmp:good.txt", "xtclserver"));
+    game = Game::Instance();
+    EXPECT_TRUE(game->IsOpen());
+
+    // Saves written before the population line still load.
+    std::string older = good;
+    const size_t at = older.find(".setpopulation ");
+    ASSERT_NE(std::string::npos, at);
+    older.erase(at, older.find('\n', at) + 1 - at);
+    xtest::WriteFile(dir.File("older.txt"), older);
+    EXPECT_TRUE(app->LoadGame("tmp:older.txt", "xtclserver")) << log.text;
     game = Game::Instance();
     EXPECT_TRUE(game->IsOpen());
 }

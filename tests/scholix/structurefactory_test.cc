@@ -174,6 +174,11 @@ TEST_F(StructureFactoryTest, BrokenDataIsFatal)
     X_EXPECT_FATAL(factory->LoadStructures(xString("data:emptyname.xml")),
                    "Don't found structure '<invalid>' - row '2'");
     X_EXPECT_FATAL(factory->LoadStructures(xString("data:fehlt.xml")), "File `data:fehlt.xml' could not be found");
+    xtest::TempDir temp;
+    const std::string broken = temp.File("broken.xml");
+    xtest::WriteFile(broken, "<Workbook><Worksheet>");
+    X_EXPECT_FATAL(factory->LoadStructures(xString(broken.c_str())),
+                   "File `" + broken + "' is no readable workbook: .+\\.");
     X_EXPECT_FATAL(factory->LoadStructures(xString("data:zerosupply.xml")), "'haendler' needs 0 of 'Strom'");
     ASSERT_TRUE(xFileServer2::Instance()->SetAssign("data", X_TEST_DATA_DIR "/templates/buildings/"));
     X_EXPECT_FATAL(factory->LoadStructures(xString("data:tables/buildings.xml")), "Directory `data:buildings' does not exists");

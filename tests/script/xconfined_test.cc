@@ -91,8 +91,9 @@ protected:
 
 TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
 {
-    std::string deep;
+    std::string deep, deepText;
     for (int i = 0; i < 200000; i++) deep += New("xroot", "n");
+    for (int i = 0; i < 300; i++) deepText += "new xroot n; sel n\n";
     // 140 levels of 500-character names: more than a full name may hold.
     const std::string name500(500, 'n');
     std::string longNames, longNamesBin;
@@ -122,15 +123,24 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
         {"command on an outside object", "xtclserver", TextFile("xroot", "/victim.seti 2\n"), "'/victim.seti'"},
         {"loading another file", "xtclserver", TextFile("xroot", "get ct:other.x\n"), "command 'get'"},
         {"ending the program", "xtclserver", TextFile("xroot", "exit\n"), "command 'exit'"},
-        {"endless loop", "xtclserver", TextFile("xroot", "while 1 {}\n"), "time limit exceeded"},
-        {"endless commands", "xtclserver", TextFile("xroot", "while 1 {incr i}\n"), "limit exceeded"},
-        {"growing append", "xtclserver", TextFile("xroot", "set a x\nwhile 1 {append a $a}\n"),
-         "word longer than 256 KiB"},
-        {"endless recursion", "xtclserver", TextFile("xroot", "proc f {} {f}\nf\n"), "too many nested"},
-        {"huge power", "xtclserver", TextFile("xroot", "set x [expr {2**100000000}]\n"), "'**'"},
-        {"Tcl error", "xtclserver", TextFile("xroot", "nosuchcommand\n"), "unknown command 'nosuchcommand'"},
-        {"deep nesting (text)", "xtclserver",
-         TextFile("xroot", "for {set i 0} {$i < 300} {incr i} {new xroot n; sel n}\n"), "levels deep"},
+        // A file is data: no Tcl command runs, no word is substituted.
+        {"endless loop", "xtclserver", TextFile("xroot", "while 1 {}\n"), "command 'while'' in file ct:evil.x line 4"},
+        {"growing append", "xtclserver", TextFile("xroot", "set a x\nwhile 1 {append a $a}\n"), "command 'set'"},
+        {"endless recursion", "xtclserver", TextFile("xroot", "proc f {} {f}\nf\n"), "command 'proc'"},
+        {"list of big words", "xtclserver",
+         TextFile("xroot", "new xenv e\nset w x\nfor {set i 0} {$i < 18} {incr i} {append w $w}\n"
+                           "for {set i 0} {$i < 65536} {incr i} {lappend l $w}\ne.sets $l\n"),
+         "command 'set'"},
+        {"repeated substitution", "xtclserver",
+         TextFile("xroot", "new xenv e\ne.sets \"" + std::string(40000, 'x') + "\"\ne.sets [e.gets][e.gets]\n"),
+         "variable or command substitution"},
+        {"substitution in quotes", "xtclserver", TextFile("xroot", "new xenv e\ne.sets \"$tcl_version\"\n"),
+         "variable or command substitution"},
+        {"Tcl error", "xtclserver", TextFile("xroot", "nosuchcommand\n"), "command 'nosuchcommand'"},
+        {"literal string too long", "xtclserver",
+         TextFile("xroot", "new xenv e; e.sets \"" + std::string(300 << 10, 'x') + "\"\n"), "is longer than 65535"},
+        {"unbalanced brace", "xtclserver", TextFile("xroot", "new xenv e\ne.sets {x\n"), "missing close-brace"},
+        {"deep nesting (text)", "xtclserver", TextFile("xroot", deepText), "levels deep"},
         {"long full names (text)", "xtclserver", TextFile("xroot", longNames), "its full name would be longer"},
         {"wrong class", "xtclserver", TextFile("xenv", ""), "expected 'xtclserver' and 'xroot'"},
         {"wrong parser", "xbinscriptserver", TextFile("xroot", ""), "expected 'xbinscriptserver' and 'xroot'"},
@@ -165,22 +175,13 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
 
 TEST_F(ConfinedLoadTest, MemoryGrowthFailsTheLoad)
 {
-    // Each round keeps a new copy of a 128 KiB string.
-    tcl->SetLoadLimits(200000, 10000, 16);
-    xtest::WriteFile(dir.File("grow.x"),
-                     TextFile("xroot", "set a x\nfor {set i 0} {$i < 17} {incr i} {append a $a}\n"
-                                       "for {set i 0} {1} {incr i} {set v$i x; append v$i $a}\n"));
-    std::string before = Tree();
-    EXPECT_EQ(nullptr, LoadUserFile("ct:grow.x", "xtclserver", "xroot"));
-    EXPECT_EQ(before, Tree());
-    EXPECT_TRUE(log.Has("memory limit of the load exceeded")) << log.text;
-
     // Plain lines, which run without Tcl's evaluation, are held to the
-    // same limit: 300,000 objects take far more than 16 MiB.
+    // load's memory limit: 300,000 objects take far more than 16 MiB.
+    tcl->SetLoadLimits(200000, 10000, 16);
+    std::string before = Tree();
     std::string lines;
     for (int i = 0; i < 300000; i++) lines += "new xroot n" + std::to_string(i) + "\n";
     xtest::WriteFile(dir.File("many.x"), TextFile("xroot", lines));
-    log.text.clear();
     EXPECT_EQ(nullptr, LoadUserFile("ct:many.x", "xtclserver", "xroot"));
     EXPECT_EQ(before, Tree());
     EXPECT_TRUE(log.Has("memory limit of the load exceeded")) << log.text;
@@ -209,13 +210,27 @@ TEST_F(ConfinedLoadTest, FilesTheEngineSavedLoadUnchanged)
     }
 }
 
-TEST_F(ConfinedLoadTest, TheFileRunsInAnInterpreterOfItsOwn)
+TEST_F(ConfinedLoadTest, LiteralTclFormsLoadAndNothingElseRuns)
 {
-    // What the file defines dies with its load.
+    // Tcl's quoting stays: ";", braces, a quoted string over two lines,
+    // backslash escapes and comments.
+    xtest::WriteFile(dir.File("forms.x"),
+                     TextFile("xroot", "new xenv a; new xenv b\n# a comment\na.sets \"two\nlines \\$x\"\n"
+                                       "b.sets {braced [word]}\nnew xenv {c}\nc.seti \\x31\n"));
+    xRoot* loaded = LoadUserFile("ct:forms.x", "xtclserver", "xroot");
+    ASSERT_TRUE(loaded) << log.text;
+    EXPECT_STREQ("two\nlines $x", static_cast<xEnv*>(ks->Lookup("/game/save/a"))->GetS());
+    EXPECT_STREQ("braced [word]", static_cast<xEnv*>(ks->Lookup("/game/save/b"))->GetS());
+    EXPECT_EQ(1, static_cast<xEnv*>(ks->Lookup("/game/save/c"))->GetI());
+    loaded->Release();
+
+    // Nothing the file tries to define runs, nor outlives it.
     xtest::WriteFile(dir.File("procs.x"),
-                     TextFile("xroot", "proc new {args} {}\nproc ::unknown {args} {}\nset ::leak 1\nnew xenv kid\n"));
-    ASSERT_TRUE(LoadUserFile("ct:procs.x", "xtclserver", "xroot"));
-    EXPECT_EQ(nullptr, ks->Lookup("/game/save/kid"));
+                     TextFile("xroot", "new xenv kid\nproc new {args} {}\nset ::leak 1\n"));
+    log.text.clear();
+    EXPECT_EQ(nullptr, LoadUserFile("ct:procs.x", "xtclserver", "xroot"));
+    EXPECT_TRUE(log.Has("command 'proc'")) << log.text;
+    EXPECT_EQ(nullptr, ks->Lookup("/game/save"));
     EXPECT_EQ("/made", Eval("new xenv /made"));
     EXPECT_NE(std::string::npos, Error("set ::leak").find("no such variable"));
     EXPECT_EQ("2", Eval("/victim.seti 2; /victim.geti"));

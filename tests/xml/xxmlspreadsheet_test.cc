@@ -170,23 +170,39 @@ TEST(XmlSpreadSheet, MalformedInputFailsWithMessage)
 
 TEST(XmlSpreadSheet, CellsAreCappedPerWorkbook)
 {
-    // One title placed far to the right makes a worksheet of a million
-    // cells from a few bytes; five of them pass the cap of the workbook.
-    std::string sheetText = "<Worksheet><Table><Row><Cell ss:Index=\"1048576\"><Data>t</Data></Cell></Row>"
-                            "</Table></Worksheet>";
-    std::string text = "<Workbook>";
-    for (int i = 0; i < 4; i++) text += sheetText;
-    xXmlSpreadSheet four;
-    ASSERT_TRUE(OpenText(four, text + "</Workbook>"));
-    EXPECT_EQ(1048576, four.GetTable(3)->NumColumns());
-
-    xXmlSpreadSheet five;
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(OpenText(five, text + sheetText + "</Workbook>"));
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(std::string::npos, out.find("more than the 4194304 cells a workbook may hold")) << out;
-    EXPECT_FALSE(five.IsOpen());
-    EXPECT_EQ(0, five.NumTables());
+    // A title placed far to the right makes a worksheet of that many
+    // cells from a few bytes: within the floor it opens, beyond it the
+    // workbook needs as many bytes as cells, and no workbook passes the cap.
+    auto sheetAt = [](int index) {
+        return "<Worksheet><Table><Row><Cell ss:Index=\"" + std::to_string(index) +
+               "\"><Data>t</Data></Cell></Row></Table></Worksheet>";
+    };
+    const std::string padding = "<!--" + std::string(xXmlSpreadSheet::MaxCells, ' ') + "-->";
+    const struct {
+        std::string text;
+        const char* message; // null: opens
+    } cases[] = {
+        {"<Workbook>" + sheetAt(1000) + sheetAt(xXmlSpreadSheet::MinCellCap - 1000) + "</Workbook>", nullptr},
+        {"<Workbook>" + sheetAt(1000) + sheetAt(xXmlSpreadSheet::MinCellCap - 999) + "</Workbook>",
+         "an ss:Index jumps too far"},
+        {"<Workbook>" + sheetAt(4194304) + "</Workbook>", "262144 cells a workbook of 116 bytes may hold"},
+        {"<Workbook>" + padding + sheetAt(2) + sheetAt(xXmlSpreadSheet::MaxCells) + "</Workbook>",
+         "more than the 4194304 cells a workbook may hold"},
+    };
+    for (const auto& c : cases) {
+        xXmlSpreadSheet sheet;
+        testing::internal::CaptureStdout();
+        const bool opened = OpenText(sheet, c.text);
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(nullptr == c.message, opened) << out;
+        if (c.message) {
+            EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+            EXPECT_NE(std::string::npos, std::string(sheet.GetError().Get()).find(c.message));
+            EXPECT_EQ(0, sheet.NumTables());
+        } else {
+            EXPECT_EQ(xXmlSpreadSheet::MinCellCap - 1000, sheet.GetTable(1)->NumColumns());
+        }
+    }
 }
 
 TEST(XmlSpreadSheet, WorkbookWithoutWorksheetsHasNoTables)

@@ -53,10 +53,6 @@ public:
     // (a script may save the object at any time), and for a clone.
     virtual bool SaveCmds(xPersistServer* ps) override;
 
-    // The event states come from one line of a file.
-    bool EventStateRestored() const { return this->eventStateRestored; }
-    void SetEventStateRestored() { this->eventStateRestored = true; }
-
 private:
     // Every manager the writer reads is there (else false with the
     // missing one).
@@ -80,7 +76,6 @@ private:
     xClass* buildingClass;
     xClass* marketClass;
     xClass* renaConsumerClass;
-    bool eventStateRestored = false;
 };
 
 #endif

@@ -141,10 +141,18 @@ void StructureFactory::LoadTable(const xString& filename)
 {
     xXmlSpreadSheet xmlSpreadSheet;
     xmlSpreadSheet.SetFilename(filename.Get());
+    // A broken table stops the game, saying whether the file is missing
+    // or what is wrong with the file that is there.
     if (!xmlSpreadSheet.Open()) {
-        x_error("StructureFactory::LoadStructures(): File `%s' could not be found.\n", filename.Get());
+        if (!xFileServer2::Instance()->FileExists(filename.Get())) {
+            x_error("StructureFactory::LoadStructures(): File `%s' could not be found.\n", filename.Get());
+        }
+        x_error("StructureFactory::LoadStructures(): File `%s' is no readable workbook: %s.\n", filename.Get(),
+                xmlSpreadSheet.GetError().Get());
     }
-    x_assert(xmlSpreadSheet.NumTables() > 0);
+    if (xmlSpreadSheet.NumTables() <= 0) {
+        x_error("StructureFactory::LoadStructures(): File `%s' holds no worksheet.\n", filename.Get());
+    }
     const xXmlTable* table = xmlSpreadSheet.GetTable(0);
     for (int r = 1; r < table->NumRows(); r++) {
         const xString& name = table->Cell(r, "Name").GetText();

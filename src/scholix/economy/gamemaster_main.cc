@@ -198,14 +198,21 @@ void GameMaster::ParseGlobalSettings()
 
 namespace {
 // The first table of a shipped workbook; a workbook that cannot be read
-// ends the program with a message naming the loader and the file.
+// ends the program with a message naming the loader and the file, and
+// saying whether the file is missing or what is wrong with it.
 const xXmlTable* OpenFirstTable(xXmlSpreadSheet& xmlSpreadSheet, const xString& filename, const char* loader)
 {
     xmlSpreadSheet.SetFilename(filename.Get());
     if (!xmlSpreadSheet.Open()) {
-        x_error("GameMaster::%s(): File `%s' could not be found.\n", loader, filename.Get());
+        if (!xFileServer2::Instance()->FileExists(filename.Get())) {
+            x_error("GameMaster::%s(): File `%s' could not be found.\n", loader, filename.Get());
+        }
+        x_error("GameMaster::%s(): File `%s' is no readable workbook: %s.\n", loader, filename.Get(),
+                xmlSpreadSheet.GetError().Get());
     }
-    x_assert(xmlSpreadSheet.NumTables() > 0);
+    if (xmlSpreadSheet.NumTables() <= 0) {
+        x_error("GameMaster::%s(): File `%s' holds no worksheet.\n", loader, filename.Get());
+    }
     return xmlSpreadSheet.GetTable(0);
 }
 }

@@ -51,9 +51,11 @@ void FeedbackManager::Render()
     this->UpdateBuildingVisuals(Structure::Idle, storageWarning);
     this->UpdateBuildingVisuals(Structure::Working, storageWarning);
     if (storageWarning) {
-        // Real time: a paused game must not repeat the message either.
+        // Real time: a paused game must not repeat the message either. The
+        // spacing counts from -1.0 at start, so the first message, too,
+        // waits until the time server has run that long.
         double now = xTimeServer::Instance()->GetTime();
-        if ((this->lastStorageWarning < 0.0) || (now - this->lastStorageWarning >= kStorageWarningSpacing)) {
+        if (now - this->lastStorageWarning >= kStorageWarningSpacing) {
             const char* key = "Our storage capacity is limited! We need more markets to sell our products.";
             Ticker::Instance()->AddMessage(xString(xLocaleServer::Instance()->GetLocaleText(key)), 2);
             this->lastStorageWarning = now;

@@ -30,6 +30,7 @@
 #include "kernel/xkernelserver.h"
 #include <cfloat>
 #include <deque>
+#include <utility>
 
 static const int kMaxYear = 1000000;
 // The latest clock a line may set, in seconds: a billion seconds are over
@@ -64,19 +65,20 @@ static void n_infrastructure(void* o, xCmd* cmd)
 //  terrain
 
 // A level or saved game loads confined to the game-state object, while the
-// terrain it opens is a file of its own that builds and commands the
-// terrain below the infrastructure. The infrastructure runs only a file of
-// class "terrain" below "levels:", shipped with the level; the confinement
-// stands again after it. A terrain file that deleted the object being
-// loaded is broken data of the game's own: fatal, so that no line after
-// it runs unconfined.
+// terrain it opens is a file of its own that builds the terrain below the
+// infrastructure. The infrastructure runs only a file of class "terrain"
+// below "levels:", and runs it confined to the terrain it builds (under
+// the same load limits), so the level's confinement is set aside for the
+// opening only and stands again after it. Nothing in the opening can
+// delete the object being loaded; should it be gone all the same, no line
+// after it may run unconfined: fatal.
 class LiftConfinement {
 public:
     LiftConfinement()
     {
         xKernelServer* ks = xKernelServer::Instance();
         while (ks->IsConfined()) {
-            this->roots.emplace_back(ks->GetConfinementRoot());
+            this->roots.emplace_back(ks->GetConfinementRoot(), ks->IsConfinementRootAnyClass());
             ks->PopConfinement();
         }
     }
@@ -84,13 +86,13 @@ public:
     {
         xKernelServer* ks = xKernelServer::Instance();
         for (auto it = this->roots.rbegin(); it != this->roots.rend(); ++it) {
-            if (!it->isvalid()) x_error("GameState: the level's terrain file deleted the object being loaded!\n");
-            ks->PushConfinement(it->get_unsafe());
+            if (!it->first.isvalid()) x_error("GameState: the object being loaded was deleted while opening!\n");
+            ks->PushConfinement(it->first.get_unsafe(), it->second);
         }
     }
 
 private:
-    std::deque<xRef<xRoot>> roots;
+    std::deque<std::pair<xRef<xRoot>, bool>> roots;
 };
 
 static void n_open(void* o, xCmd* cmd)
@@ -376,18 +378,10 @@ static void n_seteventmanagerstate(void* o, xCmd* cmd)
     const char* text = cmd->In()->GetS();
     EventManager* em = Need(cmd, Self(o)->FindEventManager(), "event manager");
     if (!em || !x_cmdtext(cmd, text, "event state")) return;
-    // The states are restored once: a second line would replace states
-    // that the game has since built on.
-    if (Self(o)->EventStateRestored()) {
-        cmd->Fail("the event states are set already");
-        return;
-    }
+    // Like every state command, a script may run it again: the later text
+    // stands (the manager rebuilds its pending list from it).
     xString reason;
-    if (!em->StringToState(xString(text), reason)) {
-        cmd->Fail("bad event state: %s", reason.Get());
-        return;
-    }
-    Self(o)->SetEventStateRestored();
+    if (!em->StringToState(xString(text), reason)) cmd->Fail("bad event state: %s", reason.Get());
 }
 
 void GameState_initcmds(xClass* cl)

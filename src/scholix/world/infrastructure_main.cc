@@ -313,10 +313,22 @@ bool Infrastructure::TryLoadTerrain()
         x_printf("Infrastructure::LoadTerrain(): another terrain exists already\n");
         return false;
     }
+    // The terrain file comes with a level, which may come from anywhere:
+    // it loads confined to the terrain it builds, whose own commands are
+    // the only ones it may run, under the script server's load limits.
+    char parser[128] = "";
+    if (!ks->GetPersistServer()->ReadHeaderTag(file, "parser", parser, sizeof(parser)) ||
+        ((0 != strcmp(parser, "xtclserver")) && (0 != strcmp(parser, "xbinscriptserver")))) {
+        x_printf("Infrastructure::LoadTerrain(): '%s' names no object script parser\n", file);
+        return false;
+    }
     ks->PushCwd(this);
-    xRoot* loaded = ks->Load(file);
+    xRoot* loaded = ks->GetPersistServer()->LoadConfined(file, "terrain", parser, "terrain", true);
     ks->PopCwd();
-    if (0 == loaded) return false;
+    if (0 == loaded) {
+        x_printf("Infrastructure::LoadTerrain(): terrain file '%s' refused\n", file);
+        return false;
+    }
     if (!loaded->IsA(ks->FindClass("terrain")) || !static_cast<Terrain*>(loaded)->Initialized()) {
         x_printf("Infrastructure::LoadTerrain(): '%s' holds no terrain grid\n", file);
         loaded->Release();
