@@ -22,6 +22,9 @@ namespace {
 // a file whose streams are interleaved badly holds no more than this.
 const size_t MaxPendingPictures = 64;
 const int IoBufferSize = 64 * 1024;
+// A clock that adds up frame steps in floating point lands a hair before
+// a picture's time; half a millisecond of slack keeps such a picture due.
+const double Slack = 0.0005;
 
 int ReadPacket(void* opaque, uint8_t* buf, int size)
 {
@@ -343,7 +346,7 @@ bool xFfVideo::Step()
 
 void xFfVideo::ShowDue(double time)
 {
-    while (!this->pending.empty() && this->pending.front().time <= time) {
+    while (!this->pending.empty() && this->pending.front().time <= time + Slack) {
         av_frame_free(&this->shown);
         this->shown = this->pending.front().frame;
         this->shownTime = this->pending.front().time;
@@ -371,7 +374,7 @@ bool xFfVideo::Advance(double time, double soundAhead)
 
 bool xFfVideo::IsOver(double time) const
 {
-    return this->videoDone && this->pending.empty() && time >= this->picturesEnd;
+    return this->videoDone && this->pending.empty() && time + Slack >= this->picturesEnd;
 }
 
 bool xFfVideo::GetPicture(int width, int height, bool smooth, uint8_t* pixels, int pitch)
@@ -396,6 +399,9 @@ void xFfVideo::TakeSound(std::vector<int16_t>& samples)
 std::unique_ptr<xOsVideo> OpenWithFfmpeg(std::unique_ptr<xOsVideoReader> reader, std::string& why)
 {
     why.clear();
+    // Damaged files are reported through `why`; the library's own chatter
+    // would only fill the console.
+    av_log_set_level(AV_LOG_FATAL);
     if (!reader) {
         why = "no file";
         return nullptr;
