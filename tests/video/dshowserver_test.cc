@@ -267,3 +267,53 @@ TEST(AudioStream, QueuedBlocksPlayAndAreReclaimed)
 }
 
 } // namespace
+
+namespace {
+
+class ShippedVideoTest : public DShowServerTest {};
+
+TEST_F(ShippedVideoTest, TheGamesVideosPlayToTheirEnd)
+{
+    ks->AddPackage(x_addaudio3package);
+    auto* audio = static_cast<xAudioServer3*>(ks->New("xaudioserver3", "/sys/servers/audio"));
+    ASSERT_TRUE(audio->Open());
+    ASSERT_TRUE(xOsGetAudio()->Open(44100));
+    struct Case {
+        const char* file;
+        bool scaled;
+        double minSeconds, maxSeconds;
+    } cases[] = {
+        {"data:avi/tarnholm.avi", false, 4.0, 6.0},
+        {"data:avi/quennicklabs.avi", false, 4.0, 6.0},
+        {"data:avi/intro.avi", true, 20.0, 40.0},
+        {"data:avi/extro.avi", true, 20.0, 40.0},
+    };
+    ks->GetTimeServer()->LockDeltaT(0.5);
+    for (const Case& c : cases) {
+        video->SetEnableScaling(c.scaled);
+        ASSERT_TRUE(video->PlayFile(c.file)) << c.file;
+        EXPECT_EQ(c.scaled ? 0 : 192, video->GetPlacement().x) << c.file;
+        EXPECT_EQ(c.scaled ? 768 : 480, video->GetPlacement().h) << c.file;
+        double seconds = 0.0;
+        bool sound = false;
+        while (video->IsPlaying() && seconds < 60.0) {
+            Step();
+            seconds += 0.5;
+            sound = sound || video->GetStream().HasSoundStream();
+        }
+        EXPECT_FALSE(video->IsPlaying()) << c.file;
+        EXPECT_TRUE(sound) << c.file;
+        EXPECT_GE(seconds, c.minSeconds) << c.file;
+        EXPECT_LE(seconds, c.maxSeconds + 0.5) << c.file;
+    }
+    // A large step: the whole video is decoded in one frame, which ends it.
+    ks->GetTimeServer()->LockDeltaT(100.0);
+    ASSERT_TRUE(video->PlayFile("data:avi/intro.avi"));
+    Step();
+    EXPECT_FALSE(video->IsPlaying());
+    xOsGetAudio()->Close();
+    audio->Close();
+    audio->Release();
+}
+
+} // namespace
