@@ -9,6 +9,7 @@
 #include "audio3/xaudioserver3.h"
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xfileserver2.h"
 #include "platform/audio/xosaudio.h"
 #include "platform/audio/xosaudiostream.h"
 #include "video/xdshowserver.h"
@@ -201,6 +202,23 @@ TEST_F(DShowServerTest, FilesThatDoNotPlayFailTypedLines)
     // device's threads forbid a plain fork.
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     X_EXPECT_FATAL(video->PlayFile("data:avi/none.avi"), "could not render file '.*data/avi/none.avi'");
+}
+
+TEST_F(DShowServerTest, PlaysFromAnArchive)
+{
+    xtest::TempDir home;
+    ASSERT_TRUE(xtest::MakeDirs(home.File("stage/pack")));
+    xtest::WriteFile(home.File("stage/pack/clip.avi"), xtest::ReadFile(clip));
+    ASSERT_NO_FATAL_FAILURE(MountPack(home.Path()));
+    ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
+    // Only the archive holds it now.
+    ASSERT_EQ(0, remove(home.File("stage/pack/clip.avi").c_str()));
+    ASSERT_TRUE(video->PlayFile("home:pack/clip.avi"));
+    for (int i = 0; i < 25; i++) Step();
+    EXPECT_TRUE(Near(502, 374, 255, 0, 0));
+    EXPECT_TRUE(Near(522, 394, 255, 255, 0));
+    for (int i = 25; i < 50; i++) Step();
+    EXPECT_FALSE(video->IsPlaying());
 }
 
 TEST_F(DShowServerTest, NothingPlaysWithoutAScene)
