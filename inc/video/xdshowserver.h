@@ -23,6 +23,7 @@
 #include "kernel/xref.h"
 
 class xInputServer;
+class xEnv;
 
 class xDShowServer : public xVideoServer {
 public:
@@ -49,6 +50,7 @@ public:
 private:
     bool Play(const char* fileName, bool fatal);
 
+    xAutoRef<xEnv> refWindow;
     xAutoRef<xInputServer> refInputServer;
     xVideoStream stream;
     xVideoRect placement;

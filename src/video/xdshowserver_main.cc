@@ -5,13 +5,15 @@
 #include "gfx2/xgfxserver2.h"
 #include "input/xinputevent.h"
 #include "input/xinputserver.h"
+#include "kernel/xenv.h"
 #include "kernel/xfileserver2.h"
+#include "platform/display/xoswindow.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xDShowServer, "xvideoserver");
 
 xDShowServer::xDShowServer()
-    : refInputServer("/sys/servers/input"), firstFrame(false), inDialogBoxMode(false),
+    : refWindow("/sys/env/hwnd"), refInputServer("/sys/servers/input"), firstFrame(false), inDialogBoxMode(false),
       savedCursorVisibility(xGfxServer2::SystemCursor)
 {
 }
@@ -106,6 +108,9 @@ void xDShowServer::Stop()
     this->inDialogBoxMode = false;
     this->stream.Close();
     this->firstFrame = false;
+    // A window minimised while the video played comes back for the game.
+    xEnv* window = this->refWindow.TryResolve();
+    if (window && xArg::Int == window->GetType()) xOsRestoreWindowById(window->GetI());
     xVideoServer::Stop();
 }
 
