@@ -63,9 +63,12 @@ bool xDShowServer::PlayFileFromLine(const char* fileName)
     return this->Play(fileName, false);
 }
 
-bool xDShowServer::Play(const char* fileName, bool fatal)
+bool xDShowServer::Play(const char* name, bool fatal)
 {
-    x_assert(fileName && fileName[0]);
+    x_assert(name && name[0]);
+    // The name may be the one the server keeps (a replay of GetFileName).
+    const xString file(name);
+    const char* fileName = file.Get();
     if (this->IsPlaying()) this->Stop();
     x_assert(!this->stream.IsOpen());
 

@@ -178,6 +178,11 @@ TEST_F(DShowServerTest, PlayFileWhilePlayingRestarts)
     Step();
     EXPECT_FALSE(video->IsPlaying());
     EXPECT_FALSE(gfx->InDialogBoxMode());
+    // The same file again, by the name the server keeps.
+    ASSERT_TRUE(video->PlayFile(video->GetFileName()));
+    EXPECT_STREQ(second.c_str(), video->GetFileName());
+    ASSERT_TRUE(video->PlayFile(video->GetFileName()));
+    EXPECT_STREQ(second.c_str(), video->GetFileName());
 }
 
 TEST_F(DShowServerTest, FilesThatDoNotPlayFailTypedLines)
