@@ -6,9 +6,10 @@
 //  calls Trigger every frame and moves on when the server no longer
 //  reports playing. With scaling off a video keeps its own size, centred.
 //
-//  Starting a video while one plays, stopping when none plays, and
-//  opening or closing twice are broken invariants of C++ callers; script
-//  lines are refused instead.
+//  Starting a video while one plays (unless the server restarts, see
+//  RestartsPlayback), stopping when none plays, and opening or closing
+//  twice are broken invariants of C++ callers; script lines are refused
+//  instead.
 //
 //  The base decodes nothing: it keeps the state, and its Trigger ends a
 //  playing video at the next frame, which is what a headless run wants
