@@ -63,6 +63,12 @@ public:
     virtual void Unlock(int mipLevel);
     virtual bool LockCubeFace(int lockType, int face, int mipLevel, LockInfo& info);
     virtual void UnlockCubeFace(int face, int mipLevel);
+    // Writes a rectangle of the top level of a 2D texture from memory in
+    // the texture's own pixel format (rows `pitch` bytes apart, top row
+    // first) and leaves the rest as it is. False when the rectangle is not
+    // inside the texture or the texture takes no such write (the base
+    // takes none).
+    virtual bool WriteRect(int x, int y, int w, int h, const void* pixels, int pitch);
 
     // The format of a name ("A8R8G8B8", exact); fatal for any other text.
     static Format StringToFormat(const char* str);

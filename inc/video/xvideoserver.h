@@ -6,14 +6,15 @@
 //  calls Trigger every frame and moves on when the server no longer
 //  reports playing. With scaling off a video keeps its own size, centred.
 //
-//  Starting a video while one plays, stopping when none plays, and
-//  opening or closing twice are broken invariants of C++ callers; script
-//  lines are refused instead.
+//  Starting a video while one plays (unless the server restarts, see
+//  RestartsPlayback), stopping when none plays, and opening or closing
+//  twice are broken invariants of C++ callers; script lines are refused
+//  instead.
 //
-//  Nothing decodes yet: this version keeps the state, and its Trigger
-//  ends a playing video at the next frame, which is what a headless run
-//  wants (tools and tests have no window to show it in). The player back
-//  end overrides Trigger.
+//  The base decodes nothing: it keeps the state, and its Trigger ends a
+//  playing video at the next frame, which is what a headless run wants
+//  (tools and tests have no window to show it in). The player that the
+//  game creates is xDShowServer.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "util/xstring.h"
@@ -29,6 +30,12 @@ public:
     virtual void Close();
     // Starts the file (a name with assigns); true when it plays.
     virtual bool PlayFile(const char* fileName);
+    // PlayFile for a script line: a file that does not play is reported,
+    // never fatal.
+    virtual bool PlayFileFromLine(const char* fileName);
+    // Whether PlayFile may be called while a video plays (it then stops
+    // that video first). The base cannot restart.
+    virtual bool RestartsPlayback() const { return false; }
     virtual void Stop();
     // Once per frame while open.
     virtual void Trigger();
@@ -48,6 +55,9 @@ private:
     bool enableScaling;
     xString fileName;
 };
+
+// The stop keys of both video servers: esc and space.
+enum { xVideoKeyEscape = 12, xVideoKeySpace = 13 };
 
 class xKernelServer;
 

@@ -63,6 +63,11 @@ void xTexture2::UnlockCubeFace(int, int)
 {
 }
 
+bool xTexture2::WriteRect(int, int, int, int, const void*, int)
+{
+    return false;
+}
+
 xTexture2::Format xTexture2::StringToFormat(const char* str)
 {
     x_assert(str);

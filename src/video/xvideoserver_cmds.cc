@@ -38,11 +38,11 @@ static void n_playfile(void* o, xCmd* cmd)
 {
     const char* name = cmd->In()->GetS();
     if (!x_cmdnonempty(cmd, name, "video file name")) return;
-    if (Self(o)->IsPlaying()) {
+    if (Self(o)->IsPlaying() && !Self(o)->RestartsPlayback()) {
         cmd->Fail("a video plays already ('%s')", Self(o)->GetFileName());
         return;
     }
-    cmd->Out()->SetB(Self(o)->PlayFile(name));
+    cmd->Out()->SetB(Self(o)->PlayFileFromLine(name));
 }
 
 static void n_stop(void* o, xCmd* cmd)

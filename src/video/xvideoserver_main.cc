@@ -52,6 +52,11 @@ bool xVideoServer::PlayFile(const char* name)
     return true;
 }
 
+bool xVideoServer::PlayFileFromLine(const char* name)
+{
+    return this->PlayFile(name);
+}
+
 void xVideoServer::Stop()
 {
     x_assert(this->isPlaying);

@@ -35,6 +35,7 @@ public:
     void Unlock(int mipLevel) override;
     bool LockCubeFace(int lockType, int face, int mipLevel, LockInfo& info) override;
     void UnlockCubeFace(int face, int mipLevel) override;
+    bool WriteRect(int x, int y, int w, int h, const void* pixels, int pitch) override;
 
     // The byte size of a loaded texture of these attributes.
     static int ComputeByteSize(Type type, Format format, int width, int height, int depth, int numMips);

@@ -151,6 +151,10 @@ int xOsDesktopBitsPerPixel();
 void xOsShowWindowMessageBox(const char* caption, const char* text, bool isError);
 // Minimises the window with the given id.
 void xOsMinimizeWindowById(int64_t id);
+// Restores the window with the given id when it is minimised.
+void xOsRestoreWindowById(int64_t id);
+// Whether the window with the given id is minimised.
+bool xOsIsWindowMinimizedById(int64_t id);
 
 // Test input: queue events for the window with the given id as the window
 // system would deliver them. Key symbols are those of the window system.

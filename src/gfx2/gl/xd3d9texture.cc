@@ -537,6 +537,27 @@ void xD3D9Texture::UnlockCubeFace(int face, int mipLevel)
     this->lockBuffer.clear();
 }
 
+bool xD3D9Texture::WriteRect(int x, int y, int w, int h, const void* pixels, int pitch)
+{
+    if (!this->glTexture || TEXTURE_2D != this->type || !pixels) return false;
+    if (IsCompressed(this->format) || !GlFormats[this->format].format) return false;
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > this->width || y + h > this->height) return false;
+    const int bpp = GetBytesPerPixel(this->format);
+    if (pitch < w * bpp || 0 != pitch % bpp) return false;
+    const GlFormat& g = GlFormats[this->format];
+    glBindTexture(GL_TEXTURE_2D, this->glTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / bpp);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, g.format, g.type, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    int err = glGetError();
+    if (err) {
+        X_GFXTRACE(err, "WriteRect() on 2d texture failed");
+        return false;
+    }
+    return true;
+}
+
 bool xD3D9Texture::ReadTopLevel(std::vector<uint8_t>& rgba)
 {
     if (!this->glTexture) return false;

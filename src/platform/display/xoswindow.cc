@@ -434,6 +434,18 @@ void xOsMinimizeWindowById(int64_t id)
     if (w) SDL_MinimizeWindow(w);
 }
 
+void xOsRestoreWindowById(int64_t id)
+{
+    SDL_Window* w = SDL_GetWindowFromID((uint32_t)id);
+    if (w && (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED)) SDL_RestoreWindow(w);
+}
+
+bool xOsIsWindowMinimizedById(int64_t id)
+{
+    SDL_Window* w = SDL_GetWindowFromID((uint32_t)id);
+    return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED);
+}
+
 void xOsInjectKey(uint32_t windowId, int keySymbol, bool down, bool alt)
 {
     SDL_Event e;
