@@ -37,6 +37,8 @@ public:
     virtual void OnFrame();
     virtual void SetRect(const xGuiRect& r);
     virtual void OnEvent(const xGuiEvent& event);
+    // Not without a GUI server, which measures its parts.
+    virtual bool CanShow(xString& why) const;
 
     // Each marks the layout pending when the value changes.
     void SetOverallSize(float s);

@@ -194,9 +194,12 @@ void xGuiFormLayout::UpdateLayout(const xGuiRect& formRect)
                 default: break;
                 }
             }
-            // The second pass clamps only the centred records; the other
-            // edges were clamped in the first and stay as they are.
-            if ((2 != pass) || (HCenter == edge) || (VCenter == edge)) Clamp(r, edge, w);
+            // Centres are for position records: form and widget records of
+            // a centre leave the rectangle as it is. The second pass
+            // clamps only the centred records; the other edges were
+            // clamped in the first and stay as they are.
+            const bool centre = (HCenter == edge) || (VCenter == edge);
+            if ((AttachToPos == a.type) ? ((2 != pass) || centre) : !centre) Clamp(r, edge, w);
             xGuiHold hold(w);
             w->SetRect(r);
         }

@@ -125,6 +125,13 @@ xGuiButton* xGuiSlider2::NewPart(const char* name, const char* brush, const vect
     return b;
 }
 
+bool xGuiSlider2::CanShow(xString& why) const
+{
+    if (xGuiServer::HasInstance()) return true;
+    why = "xGuiSlider2: no GUI server";
+    return false;
+}
+
 void xGuiSlider2::OnShow()
 {
     this->SetDefaultBrush("sliderbg");

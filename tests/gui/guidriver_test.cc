@@ -144,3 +144,52 @@ TEST(GuiDriver, ScriptLaysOutAFormThroughItsAttachCommands)
 }
 
 } // namespace
+
+namespace {
+
+// A client window of the shipped skin dragged past the left edge by its
+// title bar, then closed by its close button (frames are 0.01 s apart).
+// Its parts are placed once its rectangle is set while it is shown.
+const char* ClientWindowScript = R"(source home:data/scripts/gui.tcl
+xguiopen
+/sys/servers/gui.setrootwindow RootWindow
+set w [/sys/servers/gui.newwindow xguiclientwindow true]
+$w.settitle "Fenster"
+$w.setrect 0.1 0.6 0.1 0.6
+xframe
+set t [xcentre RootWindow/window0/TitleBar]
+xmouse [lindex $t 0] [lindex $t 1]
+xframe
+xbutton left down
+xframe
+xmouse [expr {[lindex $t 0] - 0.5}] [lindex $t 1]
+xframe
+xbutton left up
+xframe
+set milli {}
+foreach v [$w.getrect] { lappend milli [expr {round($v * 1000)}] }
+puts "dragged $milli"
+set c [xcentre RootWindow/window0/CloseButton]
+xmouse [lindex $c 0] [lindex $c 1]
+xframe
+xbutton left down
+xframe
+xbutton left up
+xframe 15
+puts "after 0.15 s [exists $w]"
+xframe 10
+puts "after 0.25 s [exists $w]"
+)";
+
+TEST(GuiDriver, ClientWindowMovesByItsTitleBarAndClosesByItsButton)
+{
+    xtest::TempDir dir;
+    xtest::WriteFile(dir.File("client.tcl"), ClientWindowScript);
+    xtest::RunResult r = RunXScript({"--gui", dir.File("client.tcl")});
+    ASSERT_EQ(0, r.status) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("dragged 0 500 100 600\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("after 0.15 s 1\n")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("after 0.25 s 0\n")) << r.out;
+}
+
+} // namespace

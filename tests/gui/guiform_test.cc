@@ -87,7 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        gui->Release();
+        if (gui) gui->Release();
         if (xRoot* r = ks->Lookup("/res")) r->Release();
         ks->SetLogHandler(nullptr);
         KernelTest::TearDown();
@@ -210,8 +210,10 @@ TEST_F(FormLayoutTest, CentresAreForPositionRecordsOnly)
     xGuiWidget* other = Child("other", {0.0f, 0.5f, 0.2f, 0.6f});
     form->AttachPos(c, xGuiFormLayout::HCenter, 0.5f);
     form->AttachPos(c, xGuiFormLayout::VCenter, 0.25f);
-    // In form and widget records the centres change nothing.
+    // In form and widget records the centres change nothing, not even by
+    // the size limits.
     xGuiWidget* still = Child("still", {0.05f, 0.05f, 0.15f, 0.15f});
+    still->SetMinSize(vector2(0.3f, 0.3f));
     form->AttachForm(still, xGuiFormLayout::HCenter, 0.3f);
     form->AttachWidget(still, xGuiFormLayout::VCenter, other, 0.1f);
     form->SetRect({0.0f, 0.0f, 1.0f, 0.8f});
@@ -737,6 +739,12 @@ TEST_F(SliderTest, PartsAndKnobOfAVerticalSlider)
     EXPECT_EQ(0, slider->GetNumAttachments());
     slider->Show();
     EXPECT_STREQ("Knob", slider->GetKnob()->GetName());
+
+    // A script cannot show one without a GUI server to measure it.
+    slider->Hide();
+    gui->Release();
+    gui = nullptr;
+    EXPECT_NE(std::string::npos, xtest::Call(slider, "show").Refuse().find("no GUI server"));
 }
 
 TEST_F(SliderTest, HorizontalSliderMeasuresItsArrowsByTheUpArrow)
