@@ -90,6 +90,14 @@ public:
     // Runs the hide command, then OnHide of every child whose shown flag is
     // set.
     virtual void OnHide();
+    // False, with the reason, when OnShow would break a caller contract
+    // (a composite widget that lacks what it builds from); a script line
+    // that shows such a widget, or a window holding one, fails instead.
+    virtual bool CanShow(xString& why) const
+    {
+        (void)why;
+        return true;
+    }
     // Once per frame while shown: the tooltip's hover time, ends a blinking
     // that ran its time, the frame command, then the children's OnFrame.
     virtual void OnFrame();

@@ -10,6 +10,11 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiTextLabel, "xguitextlabel");
     X_ADD_MODULE(ks, xGuiTextButton, "xguitextbutton");
     X_ADD_MODULE(ks, xGuiSkin, "xguiskin");
+    X_ADD_MODULE(ks, xGuiFormLayout, "xguiformlayout");
+    X_ADD_MODULE(ks, xGuiCheckButton, "xguicheckbutton");
+    X_ADD_MODULE(ks, xGuiCheckButtonGroup, "xguicheckbuttongroup");
+    X_ADD_MODULE(ks, xGuiCheckButtonGroup2, "xguicheckbuttongroup2");
+    X_ADD_MODULE(ks, xGuiSlider2, "xguislider2");
     X_ADD_MODULE(ks, xGuiClientWindow, "xguiclientwindow");
     X_ADD_MODULE(ks, xGuiMessageBox, "xguimessagebox");
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");

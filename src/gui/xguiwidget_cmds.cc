@@ -13,12 +13,27 @@ static xGuiWidget* Self(void* o)
     return static_cast<xGuiWidget*>(static_cast<xRoot*>(o));
 }
 
+// Whether the widget and every shown widget below it may be shown.
+static bool Showable(const xRoot* o, xString& why)
+{
+    if (o->IsA("xguiwidget") && !static_cast<const xGuiWidget*>(o)->CanShow(why)) return false;
+    for (const xRoot* c = o->GetHead(); c; c = c->GetSucc()) {
+        if (c->IsA("xguiwidget") && static_cast<const xGuiWidget*>(c)->IsShown() && !Showable(c, why)) return false;
+    }
+    return true;
+}
+
 static void n_show(void* o, xCmd* cmd)
 {
     // Showing runs OnShow, which composite widgets expect to run once per
     // hidden spell (they build their parts there).
     if (Self(o)->IsShown()) {
         cmd->Fail("the widget is already shown");
+        return;
+    }
+    xString why;
+    if (!Showable(Self(o), why)) {
+        cmd->Fail("%s", why.Get());
         return;
     }
     Self(o)->Show();

@@ -9,6 +9,11 @@
 #include "audio3/dsutil.h"
 #include "gfx2/gl/xd3d9font.h"
 #include "gui/xguibutton.h"
+#include "gui/xguicheckbutton.h"
+#include "gui/xguicheckbuttongroup2.h"
+#include "gui/xguiclientwindow.h"
+#include "gui/xguiformlayout.h"
+#include "gui/xguislider2.h"
 #include "gui/xguipackage.h"
 #include "gui/xguiresource.h"
 #include "gui/xguiserver.h"
@@ -26,6 +31,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <cstring>
 
 namespace {
 
@@ -283,6 +289,56 @@ protected:
         EXPECT_TRUE(static_cast<xGuiTextButton*>(ks->Lookup((w + "/tb_pressed").c_str()))->IsPressed());
         EXPECT_TRUE(static_cast<xGuiButton*>(ks->Lookup((w + "/b_highlight").c_str()))->IsHighlighted());
     }
+    // A client window whose form holds an option row, two check buttons
+    // and both sliders, laid out and past the sliders' first frame.
+    xGuiClientWindow* FormWindow(xGuiWindow* root)
+    {
+        auto* w = static_cast<xGuiClientWindow*>(gui->NewWindow("xguiclientwindow", false));
+        w->SetRect({0.1f, 0.1f, 0.8f, 0.8f});
+        w->SetTitle("Einstellungen");
+        w->Show();
+        root->SetFocusWindow(w);
+        xGuiFormLayout* form = w->GetFormLayout();
+        const std::string at = form->GetFullName().Get();
+        auto* row = static_cast<xGuiCheckButtonGroup2*>(ks->New("xguicheckbuttongroup2", (at + "/row").c_str()));
+        for (const char* o : {"niedrig", "mittel", "hoch"}) row->AddOption(o);
+        row->SetOnButtonIndex(1);
+        row->OnShow();
+        form->AttachForm(row, xGuiFormLayout::Left, 0.02f);
+        form->AttachForm(row, xGuiFormLayout::Top, 0.02f);
+        xGuiWidget* above = row;
+        for (const char* name : {"Musik", "Sound"}) {
+            auto* b = static_cast<xGuiCheckButton*>(ks->New("xguicheckbutton", (at + "/" + name).c_str()));
+            b->SetDefaultBrush("button_n");
+            b->SetPressedBrush("button_p");
+            b->SetHighlightBrush("button_h");
+            b->SetText(name);
+            b->SetMinSize(vector2(0.15f, 0.04f));
+            b->SetMaxSize(vector2(0.15f, 0.04f));
+            b->SetState(above == row);
+            form->AttachForm(b, xGuiFormLayout::Left, 0.02f);
+            form->AttachWidget(b, xGuiFormLayout::Top, above, 0.02f);
+            above = b;
+        }
+        auto* vert = static_cast<xGuiSlider2*>(ks->New("xguislider2", (at + "/vert").c_str()));
+        vert->SetVisibleSize(3.0f);
+        vert->SetCurValue(2.0f);
+        vert->OnShow();
+        form->AttachForm(vert, xGuiFormLayout::Right, 0.02f);
+        form->AttachForm(vert, xGuiFormLayout::Top, 0.02f);
+        form->AttachForm(vert, xGuiFormLayout::Bottom, 0.02f);
+        auto* hori = static_cast<xGuiSlider2*>(ks->New("xguislider2", (at + "/hori").c_str()));
+        hori->SetHorizontal(true);
+        hori->SetVisibleSize(2.0f);
+        hori->SetCurValue(6.0f);
+        hori->OnShow();
+        form->AttachForm(hori, xGuiFormLayout::Left, 0.02f);
+        form->AttachForm(hori, xGuiFormLayout::Right, 0.1f);
+        form->AttachForm(hori, xGuiFormLayout::Bottom, 0.02f);
+        w->UpdateLayout(w->GetRect());
+        root->OnFrame();
+        return w;
+    }
     xTimeServer* time = nullptr;
 };
 
@@ -326,6 +382,32 @@ TEST_F(GuiScreenshotTest, FocusedInactiveAndFadingWindows)
     EXPECT_FALSE(wins[0]->HasFocus());
     EXPECT_TRUE(wins[2]->HasFocus());
     EXPECT_TRUE(gfx->Screenshot(X_SCREENSHOT_DIR "/windows.bmp"));
+}
+
+TEST_F(GuiScreenshotTest, ClientWindowWithOptionsCheckButtonsAndSliders)
+{
+    gui->SetRootWindow("RootWindow");
+    for (const char* skin : {"user", "system"}) {
+        SCOPED_TRACE(skin);
+        xGuiWindow* root = gui->GetRootWindowPointer();
+        xGuiClientWindow* w = FormWindow(root);
+        auto* row = static_cast<xGuiCheckButtonGroup2*>(ks->Lookup((w->GetFullName() + "/Layout/row").Get()));
+        ASSERT_EQ(3, row->GetNumButtons());
+        // The fade-in starts at the first frame drawn.
+        Frame();
+        time->SetTime(11.0);
+        Frame();
+        // The current option is drawn pressed, the others not.
+        auto pixel = [&](xGuiWidget* b) {
+            const xGuiRect r = b->GetScreenSpaceRect();
+            return RgbAt((int)(800 * (r.left + 0.01f)), (int)(600 * (r.top + r.bottom) / 2));
+        };
+        EXPECT_NE(pixel(row->GetButton(0)), pixel(row->GetButton(1)));
+        EXPECT_EQ(pixel(row->GetButton(0)), pixel(row->GetButton(2)));
+        EXPECT_TRUE(gfx->Screenshot((std::string(X_SCREENSHOT_DIR "/clientwindow_") + skin + ".bmp").c_str()));
+        if (0 == strcmp(skin, "user")) ASSERT_TRUE(gui->ToggleSystemGui());
+        time->SetTime(10.0);
+    }
 }
 
 } // namespace

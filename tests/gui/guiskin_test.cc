@@ -13,6 +13,8 @@
 #include "audio3/xsound3.h"
 #include "gui/xguibrush.h"
 #include "gui/xguibutton.h"
+#include "gui/xguicheckbutton.h"
+#include "gui/xguicheckbuttongroup.h"
 #include "gui/xguievent.h"
 #include "gui/xguipackage.h"
 #include "gui/xguiresource.h"
@@ -356,6 +358,34 @@ TEST_F(GuiButtonTest, ClickFiresOnReleaseUnlessTheFrameCancelledIt)
     EXPECT_EQ(2, Actions());
     button->SetSticky(false);
     EXPECT_EQ(3u, RecordingAudioServer::started.size());
+    audio->Close();
+}
+
+TEST_F(GuiButtonTest, CheckButtonsClickButRadioGroupsDoNot)
+{
+    auto* audio = static_cast<RecordingAudioServer*>(ks->New("recordingaudioserver", "/sys/servers/audio"));
+    ASSERT_TRUE(audio->Open());
+    ASSERT_TRUE(ks->GetFileServer()->SetAssign("home", X_HOME_DIR "/"));
+    user->SetSoundFile(xGuiSkin::ButtonClick, "home:data/sounds/gui/click.wav");
+    auto* check = static_cast<xGuiCheckButton*>(ks->New("xguicheckbutton", "/res/gui/root/w/check"));
+    check->SetRect({0.3f, 0.1f, 0.4f, 0.2f});
+    auto* group = static_cast<xGuiCheckButtonGroup*>(ks->New("xguicheckbuttongroup", "/res/gui/root/w/group"));
+    group->SetRect({0.0f, 0.3f, 0.5f, 0.4f});
+    auto* radio = static_cast<xGuiCheckButton*>(ks->New("xguicheckbutton", "/res/gui/root/w/group/a"));
+    radio->SetRect({0.0f, 0.0f, 0.1f, 0.1f});
+    auto move = [&](float x, float y) {
+        gui->SetMousePos(vector2(x, y));
+        root->OnMouseMoved(vector2(x, y));
+    };
+    move(0.35f, 0.15f);
+    root->OnButtonDown(vector2(0.35f, 0.15f));
+    EXPECT_TRUE(check->GetState());
+    EXPECT_EQ(1u, RecordingAudioServer::started.size());
+    move(0.05f, 0.35f);
+    root->OnButtonDown(vector2(0.05f, 0.35f));
+    EXPECT_TRUE(radio->GetState());
+    EXPECT_EQ(1, ear->Count(group, xGuiEvent::Action));
+    EXPECT_EQ(1u, RecordingAudioServer::started.size());
     audio->Close();
 }
 
