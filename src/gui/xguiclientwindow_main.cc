@@ -2,6 +2,7 @@
 //  xGuiClientWindow
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
+#include "gfx2/xgfxserver2.h"
 #include "gui/xguibutton.h"
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
@@ -86,8 +87,10 @@ void xGuiClientWindow::OnShow()
         ks->PopCwd();
         this->SetRect(this->GetRect());
     } else {
+        // Headless runs have no skin by design; only a game with a
+        // graphics server is missing something here.
         static bool reported = false;
-        if (!reported) {
+        if (!reported && xGfxServer2::HasInstance()) {
             reported = true;
             x_printf("xGuiClientWindow: no current skin, windows show without their frame\n");
         }
