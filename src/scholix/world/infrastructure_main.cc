@@ -860,12 +860,27 @@ void Infrastructure::RebuildChannels()
     this->refRoadBuilder->RebuildChannels();
 }
 
+// Only the buildings whose influences may have changed since the last time
+// are recomputed (the registry's index knows them: those in reach of a
+// building that was placed, moved, removed or changed its state or its
+// influences); the others would get the very numbers they hold. A
+// renaturation area counts the areas on the tiles around it, which the
+// index does not follow, so areas are always recomputed.
 void Infrastructure::UpdateAllInfluences()
 {
     PassTimer timer(this->passTimes.influence);
+    InfluenceIndex& index = this->GetStructureRegistry()->GetInfluenceIndex();
+    // Caches of figures that depend on the living quality start over, as
+    // when every residence recomputes it.
+    Structure::EconomyChanged();
     for (xRoot* c = this->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
-        if (c->GetClass() != this->buildingClass) static_cast<Building*>(c)->RecomputeInfluences();
+        if (c->GetClass() == this->buildingClass) continue;
+        Building* b = static_cast<Building*>(c);
+        if (index.NeedsRecompute(b) || (this->renaConsumerClass && b->IsA(this->renaConsumerClass))) {
+            b->RecomputeInfluences();
+        }
     }
+    index.ClearStale();
 }
 
 void Infrastructure::ReconnectChannels()
