@@ -16,8 +16,10 @@
 //    date).
 //
 //  Load, save and finish times are the median of several repeats, in wall
-//  time. Each line ends with the loads per building against the 100-building
+//  time. Each line ends with the loads per building against the first
 //  town's, which stay near 1 when loading is linear in the town.
+//  "econsim --bench SIZE..." runs towns of those sizes only (multiples of
+//  20), for comparing two programs on one town.
 //
 //  A town is made of neighbourhoods of 20 buildings on their own streets,
 //  laid out like the first level's town: residences, wind turbines, water
@@ -360,7 +362,7 @@ bool RunTown(const std::string& folder, int buildings, Figures& f)
 
 }
 
-int econsim::RunBench()
+int econsim::RunBench(const std::vector<int>& only)
 {
     std::string folder;
     if (!xOsMakeTempDir("econsim-bench-", folder)) {
@@ -368,10 +370,10 @@ int econsim::RunBench()
         return 1;
     }
     const std::string terrains = folder + "/terrains";
-    const int sizes[] = {100, 500, 2000};
-    Figures figures[3];
+    const std::vector<int> sizes = only.empty() ? std::vector<int>{100, 500, 2000} : only;
+    std::vector<Figures> figures(sizes.size());
     bool ok = xOsMakeDir(terrains.c_str());
-    for (int i = 0; ok && (i < 3); i++) {
+    for (size_t i = 0; ok && (i < sizes.size()); i++) {
         ok = WriteTown(folder, sizes[i]) && RunTown(folder, sizes[i], figures[i]);
         if (!ok) break;
         const Figures& f = figures[i];
@@ -392,6 +394,7 @@ int econsim::RunBench()
         fprintf(stderr, "econsim: the bench towns could not be written, loaded or saved (see the log above)\n");
         return 1;
     }
+    if (!only.empty()) return 0;
     const Figures& big = figures[2];
     printf("goals: 500 buildings at no more than 0.15: %.3f | 2000 within 1.5x of 100: %.2f | 2000 load at most "
            "2x save: %.2f | 2000 load per building at most 4x 100's: %.2f | finish in 2000 under 0.5 ms: %.3f\n",

@@ -215,7 +215,13 @@ void Building::KeepStreets()
     }
     for (int c = 0; c < n; c++) to[c] = streets[c].Get();
     this->numStreets = n;
-    this->streetSerial = daySerialNow;
+    this->streetSerial = 1;
+    this->streetReleases = releasedChannels;
+}
+
+void Building::ChannelReleased()
+{
+    releasedChannels++;
 }
 
 void Building::ConnectToTile(int z, int x)
@@ -284,6 +290,7 @@ float Building::GetSupplyFactor() const
 }
 
 unsigned Building::daySerialNow = 0;
+unsigned long long Building::releasedChannels = 0;
 // The serial of the last day's passes: it goes on counting while no passes
 // run, so that a value kept on one day is never taken for the next day's.
 static unsigned dayPassesSerial = 0;
