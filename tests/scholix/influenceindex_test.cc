@@ -171,6 +171,7 @@ TEST_F(InfluenceIndexTest, ARandomTownSumsAsTheWholeListsDo)
 // A negative productivity range reaches every distance, an infinite
 // living-quality range every building; the sums walk the whole lists then,
 // and find the neighbours by place again once those buildings are gone.
+// Finite ranges wider than any town look at every bucket.
 TEST_F(InfluenceIndexTest, ReachesWithoutBoundsAreSummedOverTheWholeTown)
 {
     x_srand(99);
@@ -183,6 +184,7 @@ TEST_F(InfluenceIndexTest, ReachesWithoutBoundsAreSummedOverTheWholeTown)
         {"negative productivity range", -25.0f, 0.0f},
         {"infinite living-quality range", 0.0f, INFINITY},
         {"infinite productivity range adds nothing", INFINITY, 0.0f},
+        {"ranges wider than any town", 1.0e30f, 3.0e38f},
     };
     for (const auto& c : cases) {
         Building* odd = Add();

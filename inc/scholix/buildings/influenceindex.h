@@ -62,8 +62,6 @@ public:
     // The building is released while still registered.
     void Forget(const Structure* s);
     bool Contains(const Structure* s) const { return this->entries.count(s) != 0; }
-    // The registration serial of a registered building.
-    unsigned SerialOf(const Structure* s) const;
 
     // True when the layer's buildings can be found by their place around p.
     bool Local(Layer layer, const vector3& p) const;
@@ -75,8 +73,6 @@ public:
     bool NeedsRecompute(const Structure* s) const;
     // Every building was recomputed.
     void ClearStale();
-    // Every building counts as changed (a new town, say).
-    void MarkAllStale() { this->allStale = true; }
 
 private:
     struct Entry {

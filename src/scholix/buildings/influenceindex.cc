@@ -220,13 +220,6 @@ void InfluenceIndex::ClearStale()
     this->stale.clear();
 }
 
-unsigned InfluenceIndex::SerialOf(const Structure* s) const
-{
-    auto it = this->entries.find(s);
-    x_assert(it != this->entries.end());
-    return it->second.serial;
-}
-
 bool InfluenceIndex::Local(Layer layer, const vector3& p) const
 {
     return (0 == this->layers[layer].unbounded) && PlaceIsBounded(p);
@@ -244,16 +237,18 @@ void InfluenceIndex::Gather(Layer which, const vector3& p, std::vector<Candidate
 
 void InfluenceIndex::Collect(const LayerData& layer, const vector3& p, double reach, std::vector<Candidate>& out)
 {
-    const long long x0 = (long long)std::floor(((double)p.x - reach) / kCell);
-    const long long x1 = (long long)std::floor(((double)p.x + reach) / kCell);
-    const long long z0 = (long long)std::floor(((double)p.z - reach) / kCell);
-    const long long z1 = (long long)std::floor(((double)p.z + reach) / kCell);
-    const double cells = (double)(x1 - x0 + 1) * (double)(z1 - z0 + 1);
-    if (cells > (double)layer.buckets.size()) {
+    const double fx0 = std::floor(((double)p.x - reach) / kCell);
+    const double fx1 = std::floor(((double)p.x + reach) / kCell);
+    const double fz0 = std::floor(((double)p.z - reach) / kCell);
+    const double fz1 = std::floor(((double)p.z + reach) / kCell);
+    // Counted in double: a reach of any float size stays a number here.
+    const double cells = (fx1 - fx0 + 1.0) * (fz1 - fz0 + 1.0);
+    if (!(cells <= (double)layer.buckets.size())) {
         // A reach wider than the town: every bucket is as cheap.
         for (const auto& bucket : layer.buckets) out.insert(out.end(), bucket.second.begin(), bucket.second.end());
         return;
     }
+    const long long x0 = (long long)fx0, x1 = (long long)fx1, z0 = (long long)fz0, z1 = (long long)fz1;
     for (long long cx = x0; cx <= x1; cx++) {
         for (long long cz = z0; cz <= z1; cz++) {
             auto it = layer.buckets.find(CellKey(cx, cz));
