@@ -270,8 +270,13 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
 
 void econsim::Sim::Close()
 {
-    // A saved game that failed its load left no game open.
-    if (this->game && this->game->IsOpen()) this->game->Close();
+    // A load that failed put the running game back as a new object, so
+    // the game is looked up again; a saved game that failed its load left
+    // no game open.
+    if (this->ks && Game::HasInstance()) {
+        Game* current = Game::Instance();
+        if (current->IsOpen()) current->Close();
+    }
     this->game = nullptr;
     delete this->ks;
     this->ks = nullptr;

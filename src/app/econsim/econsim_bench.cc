@@ -271,9 +271,11 @@ bool TimeLevelLoads(econsim::Sim& sim, Figures& f)
     std::vector<double> times;
     for (int i = 0; i < kRepeats; i++) {
         const auto start = std::chrono::steady_clock::now();
-        if (!ScholixServer::Instance()->LevelLoad("bench")) return false;
-        times.push_back(MillisSince(start));
+        const bool loaded = ScholixServer::Instance()->LevelLoad("bench");
+        // A failed load puts the running game back as a new object.
         sim.Reattach();
+        if (!loaded) return false;
+        times.push_back(MillisSince(start));
     }
     f.levelLoadMs = Median(times);
     return true;
@@ -291,9 +293,10 @@ bool TimeSaveAndLoad(econsim::Sim& sim, const std::string& folder, Figures& f)
         if (!app->GameSave(kSaveName)) return false;
         saves.push_back(MillisSince(start));
         start = std::chrono::steady_clock::now();
-        if (!app->GameLoad(kSaveName)) return false;
-        loads.push_back(MillisSince(start));
+        const bool loaded = app->GameLoad(kSaveName);
         sim.Reattach();
+        if (!loaded) return false;
+        loads.push_back(MillisSince(start));
     }
     f.saveMs = Median(saves);
     f.loadMs = Median(loads);
