@@ -3,12 +3,12 @@
 //  and 2,000 buildings on a generated terrain into a temporary folder and,
 //  per town:
 //
-//  - loads the level again in the running program (the level-load time),
 //  - runs it for 336 days: the microseconds per building-day (the
 //    processor time of every frame of the run) and the shares of the run's
 //    wall time spent in the fetch passes, the influence recomputation and
 //    the production pass, and a digest of the town's economy at the end of
 //    the run (a change that only makes the day faster leaves it as it was),
+//  - loads the level again in the running program (the level-load time),
 //  - saves the game (the save time, to the disk as a player's save is) and
 //    loads that saved game (the load time), and the ratio of the two,
 //  - finishes the construction of one more building in the full town (the
@@ -330,7 +330,6 @@ bool RunTown(const std::string& folder, int buildings, Figures& f)
 {
     econsim::Sim sim;
     if (0 != sim.Open(folder + "/", "bench")) return false;
-    if (!TimeLevelLoads(sim, f)) return false;
     Infrastructure* infra = sim.GetInfrastructure();
     StructureRegistry* registry = infra->GetStructureRegistry();
     f.buildings = registry->CountBuildingsByState(Structure::Working) +
@@ -355,7 +354,9 @@ bool RunTown(const std::string& folder, int buildings, Figures& f)
     f.working = registry->CountBuildingsByState(Structure::Working);
     f.people = Population::Instance()->GetNumPeopleInTown();
     f.digest = Digest(infra);
-    if (!TimeSaveAndLoad(sim, folder, f) || !TimeFinish(sim, f)) {
+    // The days run first, on the town as the first load left it: games
+    // loaded and closed before would leave the memory in another order.
+    if (!TimeLevelLoads(sim, f) || !TimeSaveAndLoad(sim, folder, f) || !TimeFinish(sim, f)) {
         sim.Close();
         return false;
     }
