@@ -178,3 +178,31 @@ TEST(EconsimModes, MalformedScenariosAreRefused)
     EXPECT_EQ(2, r.status);
     EXPECT_NE(std::string::npos, r.err.find("cannot read the scenario")) << r.err;
 }
+
+// The benchmark on towns of the sizes given: a line of figures for each,
+// the digest of the economy the same in two runs, and sizes that are no
+// whole neighbourhoods refused.
+TEST(EconsimBench, ChosenTownsPrintTheirFiguresAndTheSameDigest)
+{
+    std::string digest;
+    for (int run = 0; run < 2; run++) {
+        SimRun r = Econsim({"--bench", "20", "40"});
+        ASSERT_EQ(0, r.status) << r.err;
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_EQ(2u, lines.size()) << r.out;
+        const std::regex line("town of (20|40) buildings \\| 336 days \\| [0-9.]+ microseconds per building-day .*"
+                              "digest ([0-9a-f]{8}) \\| level load [0-9.]+ ms \\| save [0-9.]+ ms \\| load [0-9.]+ ms "
+                              "\\| load/save [0-9.]+ \\| finish one building [0-9.]+ ms \\| load per building x[0-9.]+ "
+                              "\\| level load per building x[0-9.]+");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[1], m, line)) << lines[1];
+        EXPECT_EQ("40", m[1].str());
+        if (run > 0) EXPECT_EQ(digest, m[2].str());
+        digest = m[2].str();
+    }
+    for (const char* bad : {"21", "0", "x"}) {
+        SimRun r = Econsim({"--bench", bad});
+        EXPECT_EQ(2, r.status) << bad;
+        EXPECT_NE(std::string::npos, r.err.find("usage: econsim")) << bad;
+    }
+}

@@ -9,6 +9,7 @@
 #include "scholix/world/infrastructure.h"
 #include "scholix/buildings/building.h"
 #include "scholix/buildings/renaconsumer.h"
+#include "scholix/buildings/residence.h"
 #include "scholix/economy/population.h"
 #include "scholix/flow/archivemanager.h"
 #include "scholix/flow/eventmanager.h"
@@ -23,6 +24,9 @@
 #include "gameutil/audioplayer.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -513,4 +517,95 @@ TEST_F(GameSaveTest, HandMadeScriptIsWrittenBack)
         if (!l.empty() && l[0] == '.') expected.push_back(l.substr(1));
     }
     EXPECT_EQ(expected, SaveLines());
+}
+
+// A generated town of a few hundred buildings with influences of every
+// kind, in every state, loaded as a level, saved and loaded again: every
+// building's influences after the load are those of the saved town, bit
+// for bit.
+TEST_F(GameArchiveTest, ALoadedTownHasTheSavedTownsInfluences)
+{
+    const int side = 48;
+    std::filesystem::create_directories(dir.Path() + "/town/terrains");
+    {
+        std::ofstream terrain(dir.Path() + "/town/terrains/town.x");
+        terrain << "# ---\n# $parser:xtclserver$ $class:terrain$\n# ---\n";
+        terrain << ".setup " << side << " " << side << " 10.000000 10.000000\n";
+        for (int z = 0; z < side; z++) {
+            for (int x = 0; x < side; x++) {
+                terrain << ".set \"" << ((x % 7 == 3) ? "agrar" : "grass") << "\" " << z << " " << x << "\n";
+            }
+        }
+    }
+    {
+        static const char* const types[] = {"gaertnerei", "wohnhaus_01", "wasserturm", "c_fleck01_01", "windrad",
+                                            "markt", "feuerwehr", "rena01_00", "wohnhaus_02", "spedition"};
+        static const char* const states[] = {"working", "idle", "dumb", "build", "working", "idle"};
+        std::ofstream level(dir.Path() + "/town/town");
+        level << "# ---\n# $parser:xtclserver$ $class:gamestate$\n# ---\n";
+        level << ".setlevelfilename \"levels:terrains/town.x\"\n.open\n.setcheated false\n";
+        level << ".settime 0.000000 0.000000 0 1 1\n.setmoney 100000\n.setlevel 0\n.setwage 25\n.setlastwage 25\n";
+        level << ".setminingspot \"\"\n";
+        // One building of up to 3 x 4 tiles on every 4 x 5 block, a street
+        // along every fifth column.
+        int n = 0;
+        for (int z = 0; z + 3 < side; z += 4) {
+            for (int x = 0; x + 4 < side; x += 5) {
+                const char* type = types[(z * 7 + x * 3 + n) % 10];
+                const int h = (0 == strcmp(type, "spedition")) ? 3 : 2;
+                const int w = (0 == strcmp(type, "spedition")) ? 4 : (0 == strcmp(type, "markt")) ? 3 : 2;
+                const bool single = (0 == strcmp(type, "wasserturm")) || (0 == strcmp(type, "windrad"));
+                level << ".makebuilding \"" << type << "\" \"b" << n << "\" \"north\" \"" << states[n % 6]
+                      << "\" 0.000000 " << z << " " << x << " " << (z + (single ? 0 : h - 1)) << " "
+                      << (x + (single ? 0 : w - 1)) << "\n";
+                n++;
+            }
+        }
+        for (int z = 0; z < side; z++) {
+            for (int x = 4; x < side; x += 5) {
+                level << ".makestreet \"strasse\" \"s" << z << "_" << x << "\" " << z << " " << x << "\n";
+            }
+        }
+        level << ".setrenapoolpoints 0\n.setrenamaxpointsinlevel 100\n# ---\n# Eof\n";
+    }
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", (dir.Path() + "/town/").c_str()));
+    ASSERT_TRUE(app->LevelLoad("town")) << log.text;
+    game = Game::Instance();
+
+    struct Figures {
+        std::string name;
+        float productivity;
+        int livingQuality;
+        int neighbours;
+    };
+    auto figures = []() {
+        std::vector<Figures> all;
+        for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+            Building* b = static_cast<Building*>(c);
+            Figures f{b->GetName(), b->GetInfluenceProductivity(), 0, -1};
+            if (Residence* r = dynamic_cast<Residence*>(b)) f.livingQuality = r->GetLivingQuality();
+            if (ReNaConsumer* a = dynamic_cast<ReNaConsumer*>(b)) f.neighbours = a->GetNumNeighbors();
+            all.push_back(f);
+        }
+        return all;
+    };
+    const std::vector<Figures> saved = figures();
+    ASSERT_GT(saved.size(), 80u);
+    int influenced = 0;
+    for (const Figures& f : saved) influenced += (0.0f != f.productivity) ? 1 : 0;
+    EXPECT_GT(influenced, 20) << "the town has influences to compare";
+
+    ASSERT_TRUE(app->GameSave("town.scholixflorantis")) << log.text;
+    ASSERT_TRUE(app->GameLoad("town.scholixflorantis")) << log.text;
+    game = Game::Instance();
+    const std::vector<Figures> loaded = figures();
+    ASSERT_EQ(saved.size(), loaded.size());
+    for (size_t i = 0; i < saved.size(); i++) {
+        SCOPED_TRACE(saved[i].name);
+        EXPECT_EQ(saved[i].name, loaded[i].name);
+        EXPECT_EQ(0, memcmp(&saved[i].productivity, &loaded[i].productivity, sizeof(float)))
+            << saved[i].productivity << " " << loaded[i].productivity;
+        EXPECT_EQ(saved[i].livingQuality, loaded[i].livingQuality);
+        EXPECT_EQ(saved[i].neighbours, loaded[i].neighbours);
+    }
 }

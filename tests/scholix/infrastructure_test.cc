@@ -29,6 +29,7 @@
 #include "gameutil/cameracontroller.h"
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 class InfrastructureTest : public WorldTest {
 protected:
@@ -568,4 +569,62 @@ TEST_F(InfrastructureTest, ALevelCrossingJoinsAndLeavesTheStreetNetwork)
     EXPECT_FALSE(crossing->IsStreetPiece());
     EXPECT_FALSE(Tile(4, 5).HasChannel(Ground::Street));
     EXPECT_NE(Tile(4, 3).GetChannel(Ground::Street), Tile(4, 7).GetChannel(Ground::Street));
+}
+
+// A town of streets and buildings updates each piece's shape once after a
+// load; the shapes are those the walk over every tile's neighbourhood
+// gives, for a random street pattern with pieces being torn down in it.
+TEST_F(InfrastructureTest, OneShapeUpdatePerPieceGivesTheWalksShapes)
+{
+    OpenWithLevel();
+    infra->MakeBuilding(xString("wohnhaus_01"), xString("haus"), xString("north"), xString("working"), 0.0, 0, 0, 1,
+                        1);
+    x_srand(2024);
+    for (int z = 0; z < 10; z++) {
+        for (int x = 0; x < 10; x++) {
+            if (!Tile(z, x).HasStructure() && (x_rand() % 3 != 0)) Street(z, x);
+        }
+    }
+    int torn = 0;
+    for (int z = 0; z < 10; z++) {
+        for (int x = 0; x < 10; x++) {
+            if (!Tile(z, x).HasStructure()) continue;
+            Structure* s = Tile(z, x).GetStructure();
+            if ((s != Tile(0, 0).GetStructure()) && (x_rand() % 9 == 0)) {
+                s->SetState(Structure::TearDown);
+                torn++;
+            }
+        }
+    }
+    ASSERT_GT(torn, 0);
+    infra->RebuildChannels();
+    infra->UpdateAllNeighbours();
+    struct Shape {
+        int look;
+        float yaw;
+    };
+    auto shapes = [this]() {
+        std::vector<Shape> all;
+        for (int z = 0; z < 10; z++) {
+            for (int x = 0; x < 10; x++) {
+                if (!Tile(z, x).HasStructure()) continue;
+                auto* lane = dynamic_cast<Lane*>(Tile(z, x).GetStructure());
+                if (lane) all.push_back(Shape{lane->GetRenderLook(), lane->GetRotation().y});
+            }
+        }
+        return all;
+    };
+    const std::vector<Shape> once = shapes();
+    std::set<int> looks;
+    for (const Shape& s : once) looks.insert(s.look);
+    EXPECT_GE(looks.size(), 4u) << "straight, curved, junction and crossing pieces";
+    for (int z = 0; z < 10; z++) {
+        for (int x = 0; x < 10; x++) infra->GetRoadBuilder()->UpdateNeighbours(GridCoordinate(z, x));
+    }
+    const std::vector<Shape> walked = shapes();
+    ASSERT_EQ(once.size(), walked.size());
+    for (size_t i = 0; i < once.size(); i++) {
+        EXPECT_EQ(walked[i].look, once[i].look) << i;
+        EXPECT_EQ(walked[i].yaw, once[i].yaw) << i;
+    }
 }

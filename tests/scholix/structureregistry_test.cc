@@ -9,6 +9,9 @@
 #include "kernel/xenv.h"
 #include "kernel/xkernelserver.h"
 #include "support/xtestsupport.h"
+#include <algorithm>
+#include <string>
+#include <vector>
 
 // A consumer whose distribution priority the test chooses.
 class PriorityConsumer : public Consumer {
@@ -58,6 +61,27 @@ TEST_F(RegistryTest, PrioritiesOrderDescendingInRegistrationOrder)
     }
     EXPECT_EQ((std::vector<std::string>{"second", "fourth", "first", "third"}), order);
     EXPECT_EQ(4, registry->CountBuildingsBySpecialization(StructureSpecialization::Unknown));
+}
+
+// Many buildings of a few priorities: each lands after every building of
+// its priority or higher, as a stable sort by descending priority orders
+// them.
+TEST_F(RegistryTest, ManyPrioritiesKeepTheStableDescendingOrder)
+{
+    std::vector<std::pair<int, std::string>> expected;
+    for (int i = 0; i < 60; i++) {
+        const std::string name = "b" + std::to_string(i);
+        PriorityConsumer* b = static_cast<PriorityConsumer*>(Make("prioritytestconsumer", name.c_str()));
+        b->priority = (i * 7) % 4;
+        registry->RegisterBuilding(b);
+        expected.emplace_back(b->priority, name);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
+                         return a.first > b.first;
+                     });
+    ASSERT_EQ(60, registry->CountBuildingsByPriority());
+    for (int i = 0; i < 60; i++) EXPECT_EQ(expected[i].second, registry->GetBuildingByPriority(i)->GetName()) << i;
 }
 
 TEST_F(RegistryTest, BuildingsAreFiledUnderTheirOwnClassOnly)

@@ -100,6 +100,8 @@ public:
     // building.
     static void BeginDayPasses();
     static void EndDayPasses();
+    // A channel goes away: every building copies its street channels anew.
+    static void ChannelReleased();
     virtual xString GetStatusLine();
 
     // Bits (1 << type) of workers, power and water.
@@ -210,11 +212,11 @@ public:
 
 protected:
     // The same as plain pointers: the day's passes read them some ten
-    // times a building, so they are copied into the building at its first
-    // pass of the day (and at every call outside the passes).
+    // times a building, so they are copied into the building and kept
+    // until its channels change or any channel is released.
     ChannelSpan StreetSpan()
     {
-        if ((0 == daySerialNow) || (this->streetSerial != daySerialNow)) this->KeepStreets();
+        if ((0 == this->streetSerial) || (this->streetReleases != releasedChannels)) this->KeepStreets();
         return ChannelSpan{(this->numStreets <= InlineStreets) ? this->streetsInline : this->streetsMore.data(),
                            this->numStreets};
     }
@@ -258,13 +260,16 @@ private:
     float dayBaseProductivity = 0.0f;
     unsigned daySerial = 0;
     static unsigned daySerialNow;
-    // The street channels of StreetSpan, kept in the day's passes of
-    // `streetSerial` (0: none); more than InlineStreets go to streetsMore.
+    // The street channels of StreetSpan, kept while `streetSerial` is not 0
+    // and no channel was released since (`streetReleases`); more than
+    // InlineStreets go to streetsMore.
     void KeepStreets();
     enum { InlineStreets = 2 };
     ProductDistributionChannel* streetsInline[InlineStreets] = {nullptr, nullptr};
     int numStreets = 0;
     unsigned streetSerial = 0;
+    unsigned long long streetReleases = 0;
+    static unsigned long long releasedChannels;
     std::vector<ProductDistributionChannel*> streetsMore;
     static int numBurning;
     bool productionRunning;

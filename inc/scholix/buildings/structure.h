@@ -205,13 +205,15 @@ public:
     void SetResourceName(const char* name) { this->resourceName = name; }
     const xString& GetResourceName() const { return this->resourceName; }
 
-    void SetLivingQualityInfluence(int v) { this->livingQualityInfluence = v; }
+    // The influence setters and SetPosition keep the registry's influence
+    // index up to date when the structure is a registered building.
+    void SetLivingQualityInfluence(int v);
     int GetLivingQualityInfluence() const { return this->livingQualityInfluence; }
     void SetLivingQualityInfluenceRange(float v);
     float GetLivingQualityInfluenceRange() const;
-    void SetProductivityInfluence(float v) { this->productivityInfluence = v; }
+    void SetProductivityInfluence(float v);
     float GetProductivityInfluence() const { return this->productivityInfluence; }
-    void SetProductivityInfluenceRange(float v) { this->productivityInfluenceRange = v; }
+    void SetProductivityInfluenceRange(float v);
     float GetProductivityInfluenceRange() const { return this->productivityInfluenceRange; }
 
     void SetHomeBuilding(bool b) { this->homeBuilding = b; }
@@ -244,6 +246,8 @@ public:
     xString GetWorkingInfo(vector4& color);
 
 protected:
+    // Tells the registry that the position or a reach changed.
+    void ReachChanged() const;
     // Draws a look at the game clock with no forced colour: a pending tint
     // shows, otherwise the material's own colours.
     void RenderLook(GfxObject& look);

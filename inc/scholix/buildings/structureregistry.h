@@ -19,9 +19,11 @@
 #include "kernel/xref.h"
 #include "util/xarray.h"
 #include "util/xfixedarray.h"
+#include "scholix/buildings/influenceindex.h"
 #include <unordered_map>
 
 class Building;
+class Structure;
 
 class StructureRegistry : public xRoot {
 public:
@@ -45,6 +47,15 @@ public:
     int CountBuildingsByPriority() const;
     Building* GetBuildingByPriority(int i) const;
 
+    // The registered buildings by place, for the influence sums.
+    const InfluenceIndex& GetInfluenceIndex() const { return this->influenceIndex; }
+    InfluenceIndex& GetInfluenceIndex() { return this->influenceIndex; }
+    // A structure's position or reach changed: a registered building is
+    // filed again. Cheap for anything else.
+    void InfluenceChanged(const Structure* s) { this->influenceIndex.Update(s); }
+    // A building goes away without being unregistered (the town is torn down).
+    void Forget(const Structure* s) { this->influenceIndex.Forget(s); }
+
 private:
     typedef xArray<xRef<Building>> List;
     static StructureRegistry* Singleton;
@@ -66,6 +77,7 @@ private:
     // The order of registration, which the state lists keep.
     std::unordered_map<const Building*, unsigned> serials;
     unsigned nextSerial = 0;
+    InfluenceIndex influenceIndex;
 };
 
 #endif

@@ -22,7 +22,11 @@ public:
 
     void SetLowerGroundInfluenceLimit(float v);
     float GetLowerGroundInfluenceLimit() const { return this->lowerGroundInfluenceLimit; }
-    void SetWaterProducerInfluence(float v) { this->influence = v; }
+    void SetWaterProducerInfluence(float v)
+    {
+        this->influence = v;
+        this->ReachChanged();
+    }
     float GetWaterProducerInfluenceValue() const { return this->influence; }
     void SetWaterProducerInfluenceRange(float v);
     float GetWaterProducerInfluenceRange() const { return this->influenceRange; }

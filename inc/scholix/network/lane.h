@@ -37,6 +37,8 @@ protected:
     // The look and yaw for the neighbours on the north, south, east and
     // west tiles (at least one of them).
     void ApplyNeighbours(bool n, bool s, bool e, bool w);
+    // Shows the look turned by yaw; nothing moves when both are as they were.
+    void Show(GfxObject* look, float yaw);
 
 private:
     GfxObject looks[NumLooks];

@@ -67,7 +67,9 @@ private:
     float posX;
     float posZ;
     xRef<Structure> structure;
-    xFixedArray<xRef<ProductDistributionChannel>> channel;
+    // In the record itself: a large terrain has tens of thousands of tiles,
+    // and a load or a close would allocate or free a list for each.
+    xRef<ProductDistributionChannel> channel[NumChannelTypes];
     int floodID;
     int groundType;
     bool usable;

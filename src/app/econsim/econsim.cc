@@ -75,6 +75,8 @@ namespace {
 // A step of the clock: the game time advances at most 0.1 s per frame.
 const double kFrameStep = 0.1;
 const int kMaxDays = 1000000;
+// The bench towns are made of neighbourhoods of this many buildings.
+const int kBenchBlock = 20;
 
 bool ParseDays(const char* text, int& days)
 {
@@ -268,8 +270,13 @@ int econsim::Sim::Open(const std::string& levelsFolder, const char* level)
 
 void econsim::Sim::Close()
 {
-    // A saved game that failed its load left no game open.
-    if (this->game && this->game->IsOpen()) this->game->Close();
+    // A load that failed put the running game back as a new object, so
+    // the game is looked up again; a saved game that failed its load left
+    // no game open.
+    if (this->ks && Game::HasInstance()) {
+        Game* current = Game::Instance();
+        if (current->IsOpen()) current->Close();
+    }
     this->game = nullptr;
     delete this->ks;
     this->ks = nullptr;
@@ -379,13 +386,23 @@ int main(int argc, char** argv)
             args.push_back(argv[i]);
         }
     }
-    if (bench && (1 == argc - 1)) return econsim::RunBench();
+    if (bench) {
+        // Town sizes, or none for the usual three.
+        std::vector<int> sizes;
+        bool sized = (argc - 2 == (int)args.size());
+        for (const char* a : args) {
+            int n = 0;
+            sized = sized && econsim::ParseInt(a, kBenchBlock, 20000, n) && (0 == n % kBenchBlock);
+            sizes.push_back(n);
+        }
+        if (sized) return econsim::RunBench(sizes);
+    }
     bool unknownOption = false;
     for (const char* a : args) unknownOption = unknownOption || (0 == strncmp(a, "--", 2));
     if (bench || unknownOption || (args.size() != 2)) {
         fprintf(stderr, "usage: econsim [--levels DIR] [--yearly] [--scenario FILE] [--eventlog] [--forcetaskset N]\n"
                         "               LEVEL DAYS\n"
-                        "       econsim --bench\n"
+                        "       econsim --bench [SIZE...]\n"
                         "       econsim --events LEVEL [--forcetaskset N]\n");
         return 2;
     }

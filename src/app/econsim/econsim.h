@@ -141,8 +141,9 @@ private:
     Impl* impl;
 };
 
-// --bench: towns of 100, 500 and 2,000 buildings; exit status.
-int RunBench();
+// --bench: towns of 100, 500 and 2,000 buildings, or of the sizes given;
+// exit status.
+int RunBench(const std::vector<int>& sizes);
 
 // --eventlog: every change of the events, narration shown, ticker post and
 // changed state text, printed in the frame it happened.

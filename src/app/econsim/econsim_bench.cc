@@ -1,12 +1,25 @@
 //------------------------------------------------------------------------------
-//  econsim --bench: the daily economy's benchmark. It writes a level of
-//  100, 500 and 2,000 buildings on a generated terrain into a temporary
-//  folder, loads each like any level and runs it for 336 days, and prints
-//  per town the microseconds per building-day (the processor time of every
-//  frame of the run, the loading not counted) and the shares of the run's
-//  wall time spent in the fetch passes, the influence recomputation and
-//  the production pass, and a digest of the town's economy at the end of
-//  the run (a change that only makes the day faster leaves it as it was).
+//  econsim --bench: the economy's benchmark. It writes a level of 100, 500
+//  and 2,000 buildings on a generated terrain into a temporary folder and,
+//  per town:
+//
+//  - runs it for 336 days: the microseconds per building-day (the
+//    processor time of every frame of the run) and the shares of the run's
+//    wall time spent in the fetch passes, the influence recomputation and
+//    the production pass, and a digest of the town's economy at the end of
+//    the run (a change that only makes the day faster leaves it as it was),
+//  - loads the level again in the running program (the level-load time),
+//  - saves the game (the save time, to the disk as a player's save is) and
+//    loads that saved game (the load time), and the ratio of the two,
+//  - finishes the construction of one more building in the full town (the
+//    influences of the town and the building's channels are brought up to
+//    date).
+//
+//  Load, save and finish times are the median of several repeats, in wall
+//  time. Each line ends with the loads per building against the first
+//  town's, which stay near 1 when loading is linear in the town.
+//  "econsim --bench SIZE..." runs towns of those sizes only (multiples of
+//  20), for comparing two programs on one town.
 //
 //  A town is made of neighbourhoods of 20 buildings on their own streets,
 //  laid out like the first level's town: residences, wind turbines, water
@@ -14,10 +27,12 @@
 //  a fire department, a renaturation area and a contaminated patch. The
 //  neighbourhoods stand side by side in rows.
 //
-//  Goal: the 500-building town at no more than 0.25 microseconds per
-//  building-day, and the 2,000-building town within twice the figure of
-//  the 100-building one (the day's cost grows with the town, no faster).
-//  The figures depend on the machine; the bench reports, it does not fail.
+//  Goals: the 500-building town at no more than 0.15 microseconds per
+//  building-day and the 2,000-building town within 1.5 times the figure of
+//  the 100-building one; the 2,000-building town's load at most twice its
+//  save; finishing a building in it under half a millisecond. The figures
+//  depend on the machine (compare runs made one after the other, or use
+//  bench/econsim-ab.sh); the bench reports, it does not fail.
 //------------------------------------------------------------------------------
 #include "econsim.h"
 #include "scholix/world/infrastructure.h"
@@ -33,6 +48,10 @@
 #include "scholix/buildings/residence.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/statisticmanager.h"
+#include "scholix/scholixserver.h"
+#include "kernel/xfileserver2.h"
+#include <algorithm>
+#include <vector>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -74,7 +93,25 @@ struct Figures {
     int working = 0;
     int people = 0;
     unsigned digest = 0;
+    double levelLoadMs = 0.0;
+    double saveMs = 0.0;
+    double loadMs = 0.0;
+    double finishMs = 0.0;
 };
+
+const int kRepeats = 5;
+const char* const kSaveName = "bench.scholixflorantis";
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double MillisSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 // A building of a neighbourhood: its template, its tiles from the
 // neighbourhood's top left, and what it starts with.
@@ -228,6 +265,66 @@ unsigned Digest(Infrastructure* infra)
     return h;
 }
 
+// The median time of loading the level into the running program again.
+bool TimeLevelLoads(econsim::Sim& sim, Figures& f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRepeats; i++) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = ScholixServer::Instance()->LevelLoad("bench");
+        // A failed load puts the running game back as a new object.
+        sim.Reattach();
+        if (!loaded) return false;
+        times.push_back(MillisSince(start));
+    }
+    f.levelLoadMs = Median(times);
+    return true;
+}
+
+// The median times of saving the game and of loading that saved game.
+bool TimeSaveAndLoad(econsim::Sim& sim, const std::string& folder, Figures& f)
+{
+    xFileServer2* fs = sim.GetKernel()->GetFileServer();
+    fs->SetAssign("save", (folder + "/").c_str());
+    ScholixServer* app = ScholixServer::Instance();
+    std::vector<double> saves, loads;
+    for (int i = 0; i < kRepeats; i++) {
+        auto start = std::chrono::steady_clock::now();
+        if (!app->GameSave(kSaveName)) return false;
+        saves.push_back(MillisSince(start));
+        start = std::chrono::steady_clock::now();
+        const bool loaded = app->GameLoad(kSaveName);
+        sim.Reattach();
+        if (!loaded) return false;
+        loads.push_back(MillisSince(start));
+    }
+    f.saveMs = Median(saves);
+    f.loadMs = Median(loads);
+    return true;
+}
+
+// The median time of one building's construction ending in the full town:
+// a wind turbine on the free row below the first neighbourhood goes from
+// build to idle, and back, several times.
+bool TimeFinish(econsim::Sim& sim, Figures& f)
+{
+    Infrastructure* infra = sim.GetInfrastructure();
+    const xString name("bench_finished");
+    infra->MakeBuilding(xString("windrad"), name, xString("north"), xString("build"), 0.0, kBlockRows - 1, 5,
+                        kBlockRows - 1, 5);
+    Building* b = infra->FindBuilding(name);
+    if (!b) return false;
+    std::vector<double> times;
+    for (int i = 0; i < 4 * kRepeats; i++) {
+        const auto start = std::chrono::steady_clock::now();
+        b->SetState(Structure::Idle);
+        times.push_back(MillisSince(start));
+        b->SetState(Structure::Build);
+    }
+    f.finishMs = Median(times);
+    return true;
+}
+
 // Runs the town; false when it does not load.
 bool RunTown(const std::string& folder, int buildings, Figures& f)
 {
@@ -257,13 +354,19 @@ bool RunTown(const std::string& folder, int buildings, Figures& f)
     f.working = registry->CountBuildingsByState(Structure::Working);
     f.people = Population::Instance()->GetNumPeopleInTown();
     f.digest = Digest(infra);
+    // The days run first, on the town as the first load left it: games
+    // loaded and closed before would leave the memory in another order.
+    if (!TimeLevelLoads(sim, f) || !TimeSaveAndLoad(sim, folder, f) || !TimeFinish(sim, f)) {
+        sim.Close();
+        return false;
+    }
     sim.Close();
     return true;
 }
 
 }
 
-int econsim::RunBench()
+int econsim::RunBench(const std::vector<int>& only)
 {
     std::string folder;
     if (!xOsMakeTempDir("econsim-bench-", folder)) {
@@ -271,25 +374,36 @@ int econsim::RunBench()
         return 1;
     }
     const std::string terrains = folder + "/terrains";
-    const int sizes[] = {100, 500, 2000};
-    Figures figures[3];
+    const std::vector<int> sizes = only.empty() ? std::vector<int>{100, 500, 2000} : only;
+    std::vector<Figures> figures(sizes.size());
     bool ok = xOsMakeDir(terrains.c_str());
-    for (int i = 0; ok && (i < 3); i++) {
+    for (size_t i = 0; ok && (i < sizes.size()); i++) {
         ok = WriteTown(folder, sizes[i]) && RunTown(folder, sizes[i], figures[i]);
         if (!ok) break;
         const Figures& f = figures[i];
+        const double perBuilding = (f.loadMs / f.buildings) / (figures[0].loadMs / figures[0].buildings);
+        const double levelPerBuilding =
+            (f.levelLoadMs / f.buildings) / (figures[0].levelLoadMs / figures[0].buildings);
         printf("town of %d buildings | %d days | %.3f microseconds per building-day | fetch %.1f%% | influence "
-               "%.1f%% | production %.1f%% | working %d | people %d | digest %08x\n",
+               "%.1f%% | production %.1f%% | working %d | people %d | digest %08x | level load %.2f ms | save %.2f "
+               "ms | load %.2f ms | load/save %.2f | finish one building %.3f ms | load per building x%.2f | level "
+               "load per building x%.2f\n",
                f.buildings, kDays, f.microsPerBuildingDay, f.fetchShare, f.influenceShare, f.productionShare,
-               f.working, f.people, f.digest);
+               f.working, f.people, f.digest, f.levelLoadMs, f.saveMs, f.loadMs, f.loadMs / f.saveMs, f.finishMs,
+               perBuilding, levelPerBuilding);
         fflush(stdout);
     }
     xOsRemoveTree(folder.c_str());
     if (!ok) {
-        fprintf(stderr, "econsim: the bench towns could not be written or loaded (see the log above)\n");
+        fprintf(stderr, "econsim: the bench towns could not be written, loaded or saved (see the log above)\n");
         return 1;
     }
-    printf("goal: 500 buildings at no more than 0.25: %.3f | 2000 within twice 100: ratio %.2f\n",
-           figures[1].microsPerBuildingDay, figures[2].microsPerBuildingDay / figures[0].microsPerBuildingDay);
+    if (!only.empty()) return 0;
+    const Figures& big = figures[2];
+    printf("goals: 500 buildings at no more than 0.15: %.3f | 2000 within 1.5x of 100: %.2f | 2000 load at most "
+           "2x save: %.2f | 2000 load per building at most 4x 100's: %.2f | finish in 2000 under 0.5 ms: %.3f\n",
+           figures[1].microsPerBuildingDay, big.microsPerBuildingDay / figures[0].microsPerBuildingDay,
+           big.loadMs / big.saveMs, (big.loadMs / big.buildings) / (figures[0].loadMs / figures[0].buildings),
+           big.finishMs);
     return 0;
 }

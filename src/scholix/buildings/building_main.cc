@@ -18,7 +18,9 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xenv.h"
 #include "locale/xlocaleserver.h"
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 X_IMPLEMENT_CLASS(Building, "structure");
 
@@ -65,6 +67,9 @@ Building::Building()
 Building::~Building()
 {
     if (this->burning) numBurning--;
+    // A town torn down releases its buildings without unregistering them;
+    // the index must not keep their addresses.
+    if (StructureRegistry::HasInstance()) StructureRegistry::Instance()->Forget(this);
 }
 
 //------------------------------------------------------------------------------
@@ -210,7 +215,13 @@ void Building::KeepStreets()
     }
     for (int c = 0; c < n; c++) to[c] = streets[c].Get();
     this->numStreets = n;
-    this->streetSerial = daySerialNow;
+    this->streetSerial = 1;
+    this->streetReleases = releasedChannels;
+}
+
+void Building::ChannelReleased()
+{
+    releasedChannels++;
 }
 
 void Building::ConnectToTile(int z, int x)
@@ -279,6 +290,7 @@ float Building::GetSupplyFactor() const
 }
 
 unsigned Building::daySerialNow = 0;
+unsigned long long Building::releasedChannels = 0;
 // The serial of the last day's passes: it goes on counting while no passes
 // run, so that a value kept on one day is never taken for the next day's.
 static unsigned dayPassesSerial = 0;
@@ -324,18 +336,51 @@ void Building::RecomputeInfluences()
 {
     this->influenceProductivity = 0.0f;
     StructureRegistry* registry = StructureRegistry::Instance();
-    static const int states[] = {Dumb, Idle, Working};
-    for (int s : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(s); i++) {
-            Building* other = registry->GetBuildingByState(s, i);
-            float influence = other->GetProductivityInfluence();
-            float r = other->GetProductivityInfluenceRange();
-            if (0.0f == influence || 0.0f == r) continue;
-            float d = (this->GetPosition() - other->GetPosition()).Length();
-            float w = (r - d) / r;
-            if (w > 0.0f) this->influenceProductivity += w * influence;
+    const InfluenceIndex& index = registry->GetInfluenceIndex();
+    if (!index.Local(InfluenceIndex::Productivity, this->GetPosition())) {
+        static const int states[] = {Dumb, Idle, Working};
+        for (int s : states) {
+            for (int i = 0; i < registry->CountBuildingsByState(s); i++) {
+                Building* other = registry->GetBuildingByState(s, i);
+                float influence = other->GetProductivityInfluence();
+                float r = other->GetProductivityInfluenceRange();
+                if (0.0f == influence || 0.0f == r) continue;
+                float d = (this->GetPosition() - other->GetPosition()).Length();
+                float w = (r - d) / r;
+                if (w > 0.0f) this->influenceProductivity += w * influence;
+            }
         }
+        return;
     }
+    // The buildings in reach, added in the order of the walk above: the
+    // state lists dumb, idle, working, each in registration order. Float
+    // sums depend on their order.
+    struct Term {
+        unsigned long long order;
+        float value;
+    };
+    static std::vector<InfluenceIndex::Candidate> near;
+    static std::vector<Term> terms;
+    near.clear();
+    terms.clear();
+    index.Gather(InfluenceIndex::Productivity, this->GetPosition(), near);
+    for (const InfluenceIndex::Candidate& c : near) {
+        Building* other = c.building;
+        unsigned long long rank;
+        switch (other->GetState()) {
+        case Dumb: rank = 0; break;
+        case Idle: rank = 1; break;
+        case Working: rank = 2; break;
+        default: continue;
+        }
+        float influence = other->GetProductivityInfluence();
+        float r = other->GetProductivityInfluenceRange();
+        float d = (this->GetPosition() - other->GetPosition()).Length();
+        float w = (r - d) / r;
+        if (w > 0.0f) terms.push_back(Term{(rank << 32) | c.serial, w * influence});
+    }
+    std::sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.order < b.order; });
+    for (const Term& t : terms) this->influenceProductivity += t.value;
 }
 
 void Building::OnGridAreaChanged()

@@ -5,6 +5,8 @@
 #include "kernel/xkernelserver.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/buildings/structureregistry.h"
+#include <algorithm>
+#include <vector>
 #include "buildings/kindtext.h"
 
 X_IMPLEMENT_CLASS(Residence, "provider");
@@ -56,15 +58,33 @@ void Residence::UpdateLivingQuality()
     this->livingQuality = 0;
     bool visitedSelf = false;
     StructureRegistry* registry = StructureRegistry::Instance();
-    static const int states[] = {Idle, Working, Dumb};
-    for (int s : states) {
-        for (int i = 0; i < registry->CountBuildingsByState(s); i++) {
-            Building* other = registry->GetBuildingByState(s, i);
+    const InfluenceIndex& index = registry->GetInfluenceIndex();
+    if (index.Local(InfluenceIndex::LivingQuality, this->GetPosition())) {
+        // Whole numbers: the order of the buildings in reach does not matter.
+        static std::vector<InfluenceIndex::Candidate> near;
+        near.clear();
+        index.Gather(InfluenceIndex::LivingQuality, this->GetPosition(), near);
+        for (const InfluenceIndex::Candidate& c : near) {
+            Building* other = c.building;
+            const int state = other->GetState();
+            if ((Idle != state) && (Working != state) && (Dumb != state)) continue;
             float range = other->GetLivingQualityInfluenceRange();
-            x_assert(range >= 0.0f);
-            if (other == this) visitedSelf = true;
             float d = (this->GetPosition() - other->GetPosition()).Length();
             if (range > d) this->livingQuality += other->GetLivingQualityInfluence();
+        }
+        const int state = this->GetState();
+        visitedSelf = index.Contains(this) && ((Idle == state) || (Working == state) || (Dumb == state));
+    } else {
+        static const int states[] = {Idle, Working, Dumb};
+        for (int s : states) {
+            for (int i = 0; i < registry->CountBuildingsByState(s); i++) {
+                Building* other = registry->GetBuildingByState(s, i);
+                float range = other->GetLivingQualityInfluenceRange();
+                x_assert(range >= 0.0f);
+                if (other == this) visitedSelf = true;
+                float d = (this->GetPosition() - other->GetPosition()).Length();
+                if (range > d) this->livingQuality += other->GetLivingQualityInfluence();
+            }
         }
     }
     // A residence that is not in those lists (a preview being placed, say)

@@ -2,6 +2,7 @@
 //  Structure
 //------------------------------------------------------------------------------
 #include "scholix/buildings/structure.h"
+#include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/world/ground.h"
 #include "scholix/world/levelrenderer.h"
@@ -318,6 +319,7 @@ void Structure::SetPosition(const vector3& p)
     GfxObject& v = this->GetCurrentVisual();
     v.SetPosition(p + kVisualOffset);
     this->UpdateLevelRenderer();
+    this->ReachChanged();
 }
 
 void Structure::SetOrientation(const char* name)
@@ -557,10 +559,34 @@ void Structure::SetDowngrade(const char* name, int index)
     this->downgradeIndex = index;
 }
 
+void Structure::ReachChanged() const
+{
+    if (StructureRegistry::HasInstance()) StructureRegistry::Instance()->InfluenceChanged(this);
+}
+
+void Structure::SetLivingQualityInfluence(int v)
+{
+    this->livingQualityInfluence = v;
+    this->ReachChanged();
+}
+
 void Structure::SetLivingQualityInfluenceRange(float v)
 {
     x_assert(v >= 0.0f);
     this->livingQualityInfluenceRange = v;
+    this->ReachChanged();
+}
+
+void Structure::SetProductivityInfluence(float v)
+{
+    this->productivityInfluence = v;
+    this->ReachChanged();
+}
+
+void Structure::SetProductivityInfluenceRange(float v)
+{
+    this->productivityInfluenceRange = v;
+    this->ReachChanged();
 }
 
 float Structure::GetLivingQualityInfluenceRange() const

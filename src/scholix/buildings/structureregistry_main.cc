@@ -18,6 +18,10 @@ StructureRegistry::StructureRegistry()
 {
     x_assert(0 == Singleton);
     Singleton = this;
+    // A town of thousands grows its lists by doubling, not by 16 at a time.
+    for (int i = 0; i < this->bySpecialization.Size(); i++) this->bySpecialization[i].SetFlags(List::DoubleGrowSize);
+    for (int i = 0; i < this->byState.Size(); i++) this->byState[i].SetFlags(List::DoubleGrowSize);
+    this->byPriority.SetFlags(List::DoubleGrowSize);
 }
 
 StructureRegistry::~StructureRegistry()
@@ -62,7 +66,7 @@ int StructureRegistry::ClassIndex(const xClass* clazz) const
 
 bool StructureRegistry::BuildingRegistered(Building* v) const
 {
-    return IndexOf(this->bySpecialization[v->GetSpecialization()], v) >= 0;
+    return this->serials.count(v) != 0;
 }
 
 void StructureRegistry::RegisterBuilding(Building* v)
@@ -73,18 +77,28 @@ void StructureRegistry::RegisterBuilding(Building* v)
     Structure::LayoutChanged();
     Structure::StatesChanged();
 
+    // The building is in no list (every list holds exactly the buildings
+    // that have a serial), so none is searched for it here: a town's load
+    // registers every building and would walk the lists once for each.
     List& specList = this->bySpecialization[v->GetSpecialization()];
-    if (IndexOf(specList, v) >= 0) x_error(kAlreadyRegistered);
     specList.Append(xRef<Building>(v));
 
-    if (IndexOf(this->byState[v->GetState()], v) >= 0) x_error(kAlreadyRegistered);
-    this->serials[v] = this->nextSerial++;
+    const unsigned serial = this->nextSerial++;
+    this->serials[v] = serial;
     this->InsertByState(v);
+    this->influenceIndex.Insert(v, serial);
 
-    if (IndexOf(this->byPriority, v) >= 0) x_error(kAlreadyRegistered);
+    // Before the first building of a smaller priority. A priority belongs
+    // to the building's class, so the list stays sorted and the place is
+    // found by halving.
     const int priority = v->GetPriority();
     int at = 0;
-    while ((at < this->byPriority.Size()) && (Live(this->byPriority, at)->GetPriority() >= priority)) at++;
+    int end = this->byPriority.Size();
+    while (at < end) {
+        const int mid = at + (end - at) / 2;
+        if (Live(this->byPriority, mid)->GetPriority() >= priority) at = mid + 1;
+        else end = mid;
+    }
     this->byPriority.Insert(at, xRef<Building>(v));
 
     int classIndex = this->ClassIndex(v->GetClass());
@@ -93,10 +107,10 @@ void StructureRegistry::RegisterBuilding(Building* v)
         classIndex = this->classes.Size() - 1;
         x_assert(classIndex == this->buildingsByClass.Size());
         this->buildingsByClass.Append(List(0, 16));
+        this->buildingsByClass.Back().SetFlags(List::DoubleGrowSize);
     }
     x_assert(classIndex >= 0 && classIndex < this->buildingsByClass.Size());
     List& byClass = this->buildingsByClass[classIndex];
-    if (IndexOf(byClass, v) >= 0) x_error(kAlreadyRegistered);
     byClass.Append(xRef<Building>(v));
 
     x_assert(BuildingRegistered(v));
@@ -126,6 +140,7 @@ void StructureRegistry::UnregisterBuilding(Building* v)
     this->Remove(this->buildingsByClass[classIndex], v,
                  "StructureRegistry::RemoveBuildingFromClassArray(): Don't found building!\n");
     this->serials.erase(v);
+    this->influenceIndex.Remove(v);
     x_assert(!this->BuildingRegistered(v));
 }
 
@@ -137,6 +152,7 @@ void StructureRegistry::ChangeBuildingState(int previous, Building* v)
     this->Remove(this->byState[previous], v,
                  "StructureRegistry::RemoveBuildingFromStateArrays(): Don't found building!\n");
     this->InsertByState(v);
+    this->influenceIndex.StateChanged(v);
 }
 
 // A loaded game registers its buildings in the town's order and knows

@@ -5,6 +5,8 @@
 #include "kernel/xkernelserver.h"
 #include "scholix/world/ground.h"
 #include "scholix/buildings/structureregistry.h"
+#include <algorithm>
+#include <vector>
 #include "scholix/world/terrain.h"
 
 X_IMPLEMENT_CLASS(WaterProvider, "provider");
@@ -25,6 +27,7 @@ void WaterProvider::SetWaterProducerInfluenceRange(float range)
 {
     x_assert(range >= 0.0f);
     this->influenceRange = range;
+    this->ReachChanged();
 }
 
 void WaterProvider::SetWaterProducerGroundRange(int range)
@@ -84,6 +87,26 @@ void WaterProvider::UpdateWaterProducerInfluence()
     this->receivedInfluence = 0.0f;
     StructureRegistry* registry = StructureRegistry::Instance();
     xClass* own = this->GetClass();
+    const InfluenceIndex& index = registry->GetInfluenceIndex();
+    if (index.Local(InfluenceIndex::WaterProducer, this->GetPosition())) {
+        // The class list's order is the order of registration.
+        static std::vector<InfluenceIndex::Candidate> near;
+        near.clear();
+        index.Gather(InfluenceIndex::WaterProducer, this->GetPosition(), near);
+        std::sort(near.begin(), near.end(),
+                  [](const InfluenceIndex::Candidate& a, const InfluenceIndex::Candidate& b) {
+                      return a.serial < b.serial;
+                  });
+        for (const InfluenceIndex::Candidate& c : near) {
+            if ((c.building == this) || (c.building->GetClass() != own)) continue;
+            WaterProvider* other = static_cast<WaterProvider*>(c.building);
+            float r = other->influenceRange;
+            float d = (this->GetPosition() - other->GetPosition()).Length();
+            float w = (r - d) / r;
+            if (w > 0.0f) this->receivedInfluence += other->influence * w;
+        }
+        return;
+    }
     for (int i = 0; i < registry->CountBuildingsByClass(own); i++) {
         WaterProvider* other = static_cast<WaterProvider*>(registry->GetBuildingByClass(own, i));
         x_assert(other != 0);

@@ -2,6 +2,7 @@
 //  Lane
 //------------------------------------------------------------------------------
 #include "scholix/network/lane.h"
+#include <cstring>
 #include "kernel/xkernelserver.h"
 #include "mathlib/xmath.h"
 
@@ -68,6 +69,15 @@ void Lane::ApplyNeighbours(bool n, bool s, bool e, bool w)
         // One neighbour or a straight run along the columns.
         yaw = (float)(X_PI / 2);
     }
-    this->SetRenderVisual(&this->looks[look]);
+    this->Show(&this->looks[look], yaw);
+}
+
+void Lane::Show(GfxObject* look, float yaw)
+{
+    // A load updates the shape of every piece many times over; one that
+    // keeps its look and turn is left where it is in the level renderer.
+    const float current = this->GetRotation().y;
+    if ((look == this->renderVisual) && (0 == memcmp(&current, &yaw, sizeof(yaw)))) return;
+    this->SetRenderVisual(look);
     this->SetRotationY(yaw);
 }

@@ -2,6 +2,7 @@
 //  ProductDistributionChannel
 //------------------------------------------------------------------------------
 #include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/building.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(ProductDistributionChannel, "xroot");
@@ -12,6 +13,7 @@ ProductDistributionChannel::ProductDistributionChannel() : borderConnected(false
 
 ProductDistributionChannel::~ProductDistributionChannel()
 {
+    Building::ChannelReleased();
 }
 
 ProductDistributionChannel::Entries::Entries() : list(0, 16)

@@ -56,8 +56,7 @@ void Track::UpdateShape()
     bool crossing = false;
     if ((2 == tracks) && (streets >= 2) && ((n.track && s.track) || (e.track && w.track))) {
         crossing = true;
-        this->SetRenderVisual(&this->GetLook(LCross));
-        this->SetRotationY(n.track ? (float)(X_PI / 2) : 0.0f);
+        this->Show(&this->GetLook(LCross), n.track ? (float)(X_PI / 2) : 0.0f);
     } else if (tracks > 0) {
         this->ApplyNeighbours(n.track, s.track, e.track, w.track);
     }

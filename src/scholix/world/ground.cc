@@ -7,7 +7,7 @@
 
 static const char* const kGroundNames[Ground::NumGroundTypes] = {"grass", "stone", "water", "agrar"};
 
-Ground::Ground() : posX(0.0f), posZ(0.0f), channel(NumChannelTypes), floodID(0), groundType(Grass), usable(true)
+Ground::Ground() : posX(0.0f), posZ(0.0f), floodID(0), groundType(Grass), usable(true)
 {
 }
 

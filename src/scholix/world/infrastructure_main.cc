@@ -854,11 +854,37 @@ Building* Infrastructure::FindNextBuildingBySpecialization(int spec, Building* p
 //------------------------------------------------------------------------------
 //  after loading
 
+// Every tile's neighbourhood two steps out has its shapes updated. In a
+// town of streets and buildings alone that is the same as one update of
+// every piece: a street's shape follows which neighbours are streets, and
+// no shape update changes that (buildings have no shape to update). Tracks
+// (level crossings join or leave the street network when their shape
+// changes) and bridges take the whole walk.
 void Infrastructure::UpdateAllNeighbours()
 {
     x_assert(this->refTerrain.isvalid());
     x_assert(this->refRoadBuilder.isvalid());
     Terrain* t = this->refTerrain.Get();
+    xKernelServer* ks = xKernelServer::Instance();
+    xClass* street = ks->FindClass("street");
+    bool simple = (0 != street);
+    for (int z = 0; simple && (z < t->GetHeight()); z++) {
+        for (int x = 0; simple && (x < t->GetWidth()); x++) {
+            Ground& g = t->TileAt(GridCoordinate(z, x));
+            if (!g.HasStructure()) continue;
+            Structure* s = g.GetStructure();
+            simple = s->IsA(this->buildingClass) || s->IsA(street);
+        }
+    }
+    if (simple) {
+        for (int z = 0; z < t->GetHeight(); z++) {
+            for (int x = 0; x < t->GetWidth(); x++) {
+                Ground& g = t->TileAt(GridCoordinate(z, x));
+                if (g.HasStructure()) g.GetStructure()->UpdateShape();
+            }
+        }
+        return;
+    }
     for (int z = 0; z < t->GetHeight(); z++) {
         for (int x = 0; x < t->GetWidth(); x++) {
             this->refRoadBuilder->UpdateNeighbours(GridCoordinate(z, x));
@@ -872,12 +898,27 @@ void Infrastructure::RebuildChannels()
     this->refRoadBuilder->RebuildChannels();
 }
 
+// Only the buildings whose influences may have changed since the last time
+// are recomputed (the registry's index knows them: those in reach of a
+// building that was placed, moved, removed or changed its state or its
+// influences); the others would get the very numbers they hold. A
+// renaturation area counts the areas on the tiles around it, which the
+// index does not follow, so areas are always recomputed.
 void Infrastructure::UpdateAllInfluences()
 {
     PassTimer timer(this->passTimes.influence);
+    InfluenceIndex& index = this->GetStructureRegistry()->GetInfluenceIndex();
+    // Caches of figures that depend on the living quality start over, as
+    // when every residence recomputes it.
+    Structure::EconomyChanged();
     for (xRoot* c = this->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
-        if (c->GetClass() != this->buildingClass) static_cast<Building*>(c)->RecomputeInfluences();
+        if (c->GetClass() == this->buildingClass) continue;
+        Building* b = static_cast<Building*>(c);
+        if (index.NeedsRecompute(b) || (this->renaConsumerClass && b->IsA(this->renaConsumerClass))) {
+            b->RecomputeInfluences();
+        }
     }
+    index.ClearStale();
 }
 
 void Infrastructure::ReconnectChannels()
