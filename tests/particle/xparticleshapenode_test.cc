@@ -11,6 +11,7 @@
 #include "kernel/xenv.h"
 #include "support/xtestprocess.h"
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -263,4 +264,23 @@ TEST(ParticleView, SmokeRisesAboveTheEmitter)
     // none below it or far to the side.
     EXPECT_GT(red(400, 220), red(400, 450) + 20);
     EXPECT_GT(red(400, 220), red(100, 220) + 20);
+}
+
+// Activity distances are world units: a shipped particle node must emit
+// while the camera stands at its farthest (200 units).
+TEST(ParticleData, ShippedActivityDistancesReachBeyondTheCamera)
+{
+    int nodes = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(X_HOME_DIR "/export/gfxlib")) {
+        if (!e.is_regular_file() || e.path().extension() != ".x2") continue;
+        const std::string text = xtest::ReadFile(e.path().string());
+        for (size_t at = text.find(".setactivitydistance "); at != std::string::npos;
+             at = text.find(".setactivitydistance ", at + 1)) {
+            const float d = std::stof(text.substr(at + 21));
+            EXPECT_GT(d, 200.0f) << e.path();
+            EXPECT_LE(d, 1000.0f) << e.path();
+            nodes++;
+        }
+    }
+    EXPECT_GE(nodes, 1);
 }
