@@ -8,7 +8,9 @@
 #include "particle/xparticleshapenode.h"
 #include "scene/xsceneserver.h"
 #include "scene/xrendercontext.h"
+#include <algorithm>
 #include <cmath>
+#include "mathlib/xmath.h"
 
 namespace {
 
@@ -516,4 +518,71 @@ TEST_F(ParticleTest, ARenderContextWithoutWindOrTimeEndsTheProgram)
     X_EXPECT_FATAL(n->RenderGeometry(scene, &rc), "No 'time' variable provided by application!");
     n->RenderContextDestroyed(&rc);
     scene->Release();
+}
+
+TEST_F(ParticleTest, MotionUnderGravityWindAndVelocityFactor)
+{
+    xParticleEmitter* e = Emitter(EmissionMesh({vector3()}, {Up}, {0}), 1.0f, 10.0f);
+    e->SetWind(vector4(1.0f, 0.0f, 0.0f, 2.0f));
+    const struct {
+        float weight, air, factor, rotationVelocity;
+        vector3 velocity, position;
+        float rotation;
+    } table[] = {
+        // One update of 0.5 s from rest at the origin, moving up at 1.
+        {0.0f, 0.0f, 1.0f, 0.0f, vector3(0, 1, 0), vector3(0, 0.5f, 0), 0.0f},
+        {2.0f, 0.0f, 1.0f, 0.0f, vector3(0, 0, 0), vector3(0, 0, 0), 0.0f},      // weight x gravity x dt
+        {0.0f, 0.5f, 1.0f, 0.0f, vector3(0, 1, 0), vector3(0.5f, 0.5f, 0), 0.0f}, // 0.5 x 2 x (1, 0, 0)
+        {0.0f, 0.0f, 3.0f, 0.0f, vector3(0, 1, 0), vector3(0, 1.5f, 0), 0.0f},  // moves, velocity kept
+        {0.0f, 0.0f, 1.0f, 4.0f, vector3(0, 1, 0), vector3(0, 0.5f, 0), 2.0f},
+    };
+    for (const auto& t : table) {
+        e->SetCurve(xParticleEmitter::ParticleWeight, Const(t.weight));
+        e->SetCurve(xParticleEmitter::ParticleAirResistance, Const(t.air));
+        e->SetCurve(xParticleEmitter::ParticleVelocityFactor, Const(t.factor));
+        e->SetCurve(xParticleEmitter::ParticleRotationVelocity, Const(t.rotationVelocity));
+        xParticle p;
+        p.Initialize(vector3(), vector3(0, 1, 0), 0.0f, 10.0f, 0.0f);
+        p.Update(*e, 0.0f, 0.0f, server->GetGravity());
+        ASSERT_EQ(xParticle::Living, p.state);
+        p.Update(*e, 0.5f, 0.5f, server->GetGravity());
+        EXPECT_TRUE(p.velocity.IsEqual(t.velocity, 1e-6f)) << t.weight << " " << t.air << " " << t.factor;
+        EXPECT_TRUE(p.position.IsEqual(t.position, 1e-6f)) << t.weight << " " << t.air << " " << t.factor;
+        EXPECT_FLOAT_EQ(t.rotation, p.rotation);
+    }
+    // A life time of 0 or less ends the particle instead of keeping it.
+    xParticle p;
+    p.Initialize(vector3(), vector3(), 0.0f, -1.0f, 0.0f);
+    p.Update(*e, 0.0f, 0.0f, server->GetGravity());
+    p.Update(*e, 0.5f, 0.5f, server->GetGravity());
+    EXPECT_EQ(xParticle::Dead, p.state);
+}
+
+TEST_F(ParticleTest, DirectionsFollowTheTransformAndTheSpread)
+{
+    xMesh2* mesh = EmissionMesh({vector3(1, 0, 0)}, {Up}, {0});
+    // Turned a quarter about z: the normal up points to -x, the vertex to +y.
+    matrix44 turn;
+    turn.RotateZ(1.5707964f);
+    xParticleEmitter* e = Emitter(mesh, 10.0f, 100.0f, 2.0f);
+    e->SetTransform(turn);
+    e->Trigger(0.0);
+    e->Trigger(0.1);
+    xParticle* p = *e->GetParticleBuffer().GetTail();
+    EXPECT_TRUE(p->position.IsEqual(turn.TransformPoint(vector3(1, 0, 0)), 1e-6f));
+    EXPECT_TRUE(p->velocity.IsEqual(turn.TransformVector(Up) * 2.0f, 1e-6f));
+
+    // Spread: every direction within the two rotations' reach of the
+    // normal, and not all along it.
+    xParticleEmitter* s = Emitter(mesh, 100.0f, 100.0f, 1.0f);
+    s->SetSpreadAngle(20.0f);
+    s->Trigger(0.0);
+    s->Trigger(0.5);
+    float widest = 0.0f;
+    for (xParticle* q : Particles(s)) {
+        const float angle = x_rad2deg(q->velocity.Angle(Up));
+        EXPECT_LE(angle, 20.0f * 1.4143f);
+        widest = std::max(widest, angle);
+    }
+    EXPECT_GT(widest, 10.0f);
 }
