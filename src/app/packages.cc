@@ -21,6 +21,7 @@
 #include "video/xvideopackage.h"
 #include "audio3/xaudio3package.h"
 #include "scholixgui/scholixguipackage.h"
+#include "particle/xparticlepackage.h"
 
 void x_addpackages(xKernelServer* ks)
 {
@@ -38,6 +39,7 @@ void x_addpackages(xKernelServer* ks)
     ks->AddPackage(x_addshadowpackage);
     ks->AddPackage(x_addscenepackage);
     ks->AddPackage(x_addanim2package);
+    ks->AddPackage(x_addparticlepackage);
     ks->AddPackage(x_addguipackage);
     ks->AddPackage(x_addgameutilpackage);
     ks->AddPackage(x_addkovalpackage);

@@ -13,6 +13,14 @@
 //  to collect, split and sort them (goal: at most 2), and for the whole
 //  frame.
 //
+//  The particle case: 20 render contexts of one particle shape node, each
+//  emitter keeping 500 living particles (100 a second living 5 seconds, in
+//  frames of 0.04 s). Milliseconds per frame of the particle work alone
+//  (the particle server's trigger, every emitter's update and its vertex
+//  writing, without the time the device spends in the emitters' draw
+//  calls, which the software rasterizer's vertex stage fills; goal: at
+//  most 3), of those draw calls, and of the whole frame.
+//
 //  Then the GUI frame: the empty render path with a GUI of 20 windows
 //  drawing 400 quads of one texture and 200 texts in all, as a ratio to the
 //  empty render-path frame (goal at most 3), with its draw calls per frame.
@@ -37,6 +45,9 @@
 #include "scene/xshapenode.h"
 #include "scene/xlightnode.h"
 #include "scene/xrendercontext.h"
+#include "particle/xparticlepackage.h"
+#include "particle/xparticleserver.h"
+#include "particle/xparticleshapenode.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "gui/xguipackage.h"
@@ -50,6 +61,18 @@
 #include <vector>
 
 namespace {
+
+// The device, timing its non-indexed draws (the dynamic meshes').
+class TimedGfx : public xD3D9Server {
+public:
+    void DrawInPass(PrimitiveType primType) override
+    {
+        auto start = std::chrono::steady_clock::now();
+        xD3D9Server::DrawInPass(primType);
+        drawMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    double drawMs = 0.0;
+};
 
 // A widget that draws its share of the GUI frame: 20 quads of the white
 // texture in its window's colour and 10 texts.
@@ -92,6 +115,7 @@ double Measure(int frames, const std::function<void()>& frame)
 } // namespace
 
 X_IMPLEMENT_CLASS_NOCMDS(GuiBenchWidget, "xguiwidget");
+X_IMPLEMENT_CLASS_NOCMDS(TimedGfx, "xd3d9server");
 
 int main(int argc, char** argv)
 {
@@ -115,14 +139,16 @@ int main(int argc, char** argv)
     ks->AddPackage(x_addshadowpackage);
     ks->AddPackage(x_addguipackage);
     X_ADD_MODULE(ks, GuiBenchWidget, "guibenchwidget");
+    X_ADD_MODULE(ks, TimedGfx, "timedgfx");
     xRoot* rs = ks->New("xresourceserver", "/sys/servers/resource");
     xRoot* input = ks->New("xinputserver", "/sys/servers/input");
     xRoot* vars = ks->New("xvariableserver", "/sys/servers/variable");
-    xD3D9Server* gfx = static_cast<xD3D9Server*>(ks->New("xd3d9server", "/sys/servers/gfx"));
+    TimedGfx* gfx = static_cast<TimedGfx*>(ks->New("timedgfx", "/sys/servers/gfx"));
     // Shadows shown, with no volumes: the darkening pass draws its quad.
     xShadowServer* shadow = static_cast<xShadowServer*>(ks->New("xshadowserver", "/sys/servers/shadow"));
     shadow->SetShowShadows(shadows);
     ks->AddPackage(x_addscenepackage);
+    ks->AddPackage(x_addparticlepackage);
     ks->GetFileServer()->SetAssign("data", "home:data");
     ks->GetFileServer()->SetAssign("meshes", "home:export/meshes");
     ks->GetFileServer()->SetAssign("textures", "home:export/textures");
@@ -227,6 +253,93 @@ int main(int argc, char** argv)
         printf("  4096 tiles: whole frame             %8.3f ms/frame\n", tilesMs);
         printf("  tiles drawn per frame    %d\n", scene->GetSceneInstances());
 
+        // Particles: 20 emitters of 500 living particles.
+        auto* particles = static_cast<xParticleServer*>(ks->New("xparticleserver", "/sys/servers/particle"));
+        particles->FillRandomTables(1);
+        auto* smoke = static_cast<xParticleShapeNode*>(ks->New("xparticleshapenode", "/usr/smoke"));
+        smoke->SetMesh("meshes:test/disc.xvx2");
+        smoke->SetShader(colr, "shaders:particle.fx");
+        smoke->SetTexture(xShaderState::DiffMap0, "textures:test/softdot.dds");
+        smoke->SetActivityDistance(1000.0f);
+        smoke->SetSpreadAngle(20.0f);
+        auto curve = [](float v) { return EnvelopeCurve(v, v, v, v, 0.2f, 0.8f, 0.0f, 0.0f, 0); };
+        smoke->SetCurve(xParticleEmitter::EmissionFrequency, curve(101.0f));
+        smoke->SetCurve(xParticleEmitter::ParticleLifeTime, curve(4.95f));
+        smoke->SetCurve(xParticleEmitter::ParticleStartVelocity, curve(2.0f));
+        smoke->SetCurve(xParticleEmitter::ParticleScale, EnvelopeCurve(0.3f, 0.6f, 1.0f, 1.2f, 0.2f, 0.8f, 0, 0, 0));
+        smoke->SetCurve(xParticleEmitter::ParticleAlpha, EnvelopeCurve(0.0f, 0.5f, 0.3f, 0.0f, 0.2f, 0.8f, 0, 0, 0));
+        smoke->SetCurve(xParticleEmitter::ParticleRotationVelocity, curve(0.5f));
+        smoke->SetCurve(xParticleEmitter::ParticleWeight, curve(-0.2f));
+        smoke->SetCurve(xParticleEmitter::ParticleAirResistance, curve(0.5f));
+        xVariableServer* varServer = static_cast<xVariableServer*>(vars);
+        const xVariable::Handle timeHandle = varServer->GetVariableHandleByName("time");
+        const xVariable::Handle windHandle = varServer->GetVariableHandleByName("wind");
+        std::vector<xRenderContext*> smokes;
+        for (int i = 0; i < 20; i++) {
+            xRenderContext* rc = context(smoke, vector3((float)(i % 5) * 12.0f - 24.0f, 0.0f, -(float)(i / 5) * 12.0f));
+            rc->GetVariableContext().AddVariable(xVariable(timeHandle, 0.0f));
+            rc->GetVariableContext().AddVariable(xVariable(windHandle, vector4(1.0f, 0.0f, 0.0f, 0.5f)));
+            smokes.push_back(rc);
+        }
+        float smokeTime = 0.0f;
+        auto advance = [&]() {
+            smokeTime += 0.04f;
+            for (xRenderContext* rc : smokes) rc->GetVariableContext().GetVariable(timeHandle)->SetFloat(smokeTime);
+        };
+        auto particleFrame = [&]() {
+            advance();
+            scene->BeginScene(camera);
+            particles->Trigger();
+            for (xRenderContext* rc : lights) scene->Attach(rc);
+            for (xRenderContext* rc : smokes) scene->Attach(rc);
+            scene->RenderScene();
+            scene->EndScene();
+            scene->PresentScene();
+            gfx->ReadBackBufferPixel(512, 384, rgba);
+        };
+        // Five seconds fill the emitters.
+        for (int i = 0; i < 130; i++) particleFrame();
+        const int living = particles->GetNumEmitters() > 0
+                               ? xParticleServer::PoolSize - particles->GetNumFreeParticles()
+                               : 0;
+        // The particle work alone, inside the particle effect's pass as the
+        // scene server runs it; the frame is drawn after the timed part.
+        double workMs = 1e30, drawMs = 0.0;
+        xShader2* smokeShader = smoke->FindShaderEntry(colr)->refShader.get_unsafe();
+        for (int run = 0; run < 5; run++) {
+            double total = 0.0;
+            gfx->drawMs = 0.0;
+            for (int i = 0; i < frames; i++) {
+                advance();
+                scene->BeginScene(camera);
+                auto start = std::chrono::steady_clock::now();
+                particles->Trigger();
+                for (xRenderContext* rc : smokes) scene->Attach(rc);
+                gfx->BeginScene();
+                smokeShader->Begin(false);
+                smokeShader->BeginPass(0);
+                smoke->ApplyShader(colr, scene);
+                for (xRenderContext* rc : smokes) smoke->RenderGeometry(scene, rc);
+                smokeShader->EndPass();
+                smokeShader->End();
+                total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                gfx->EndScene();
+                scene->EndScene();
+                gfx->PresentScene();
+                gfx->ReadBackBufferPixel(512, 384, rgba);
+            }
+            total -= gfx->drawMs;
+            if (total / frames < workMs) {
+                workMs = total / frames;
+                drawMs = gfx->drawMs / frames;
+            }
+        }
+        double particleMs = Measure(frames, particleFrame);
+        printf("  20 emitters, %d particles: particle work %8.3f ms/frame  (goal <= 3)%s\n", living, workMs,
+               workMs > 3.0 ? "  ABOVE GOAL" : "");
+        printf("  20 emitters: their draw calls       %8.3f ms/frame\n", drawMs);
+        printf("  20 emitters: whole frame            %8.3f ms/frame\n", particleMs);
+
         // The GUI frame: the GUI pass of the same render path draws it.
         xTexture2* white = gfx->NewTexture("white");
         white->SetType(xTexture2::TEXTURE_2D);
@@ -266,6 +379,7 @@ int main(int argc, char** argv)
         white->Release();
         for (auto& rc : contexts) rc->GetRootNode()->RenderContextDestroyed(rc.get());
         contexts.clear();
+        particles->Release();
         ks->Lookup("/usr")->Release();
         scene->Close();
         scene->Release();

@@ -7,8 +7,10 @@
 //  ("xmrtsceneserver" at "/sys/servers/scene") on
 //  "data:shaders/dx7_renderpath.xml", with "data:" at home:data/,
 //  "meshes:" at home:export/meshes/ and "textures:" at
-//  home:export/textures/. The files load below "/usr/view", a transform
-//  node that is the root of one render context per --at.
+//  home:export/textures/, and the particle server at
+//  "/sys/servers/particle", triggered after each BeginScene. The files load
+//  below "/usr/view", a transform node that is the root of one render
+//  context per --at.
 //
 //    --size WxH         display size (800x600)
 //    --at X,Y,Z         a render context placed there (repeatable; default
@@ -38,6 +40,7 @@
 #include "scene/xmrtsceneserver.h"
 #include "scene/xtransformnode.h"
 #include "scene/xrendercontext.h"
+#include "particle/xparticleserver.h"
 #include "mathlib/xmath.h"
 #include <cstdio>
 #include <cstdlib>
@@ -175,6 +178,8 @@ int Run(xKernelServer* ks, const Options& o)
     x_assert(scene);
     scene->SetRenderPathFilename("data:shaders/dx7_renderpath.xml");
     scene->Open();
+    auto* particles = static_cast<xParticleServer*>(ks->NewTyped("xparticleserver", "/sys/servers/particle"));
+    x_assert(particles);
 
     auto* view = static_cast<xTransformNode*>(ks->New("xtransformnode", "/usr/view"));
     int status = 0;
@@ -220,6 +225,7 @@ int Run(xKernelServer* ks, const Options& o)
         ks->Trigger();
         gfx->Trigger();
         if (scene->BeginScene(camera)) {
+            particles->Trigger();
             for (auto& rc : contexts) scene->Attach(rc.get());
             scene->RenderScene();
             scene->EndScene();
@@ -243,6 +249,7 @@ int Run(xKernelServer* ks, const Options& o)
     for (auto& rc : contexts) view->RenderContextDestroyed(rc.get());
     contexts.clear();
     view->Release();
+    particles->Release();
     scene->Close();
     scene->Release();
     return status;

@@ -80,7 +80,7 @@ TEST(SceneScript, TheMeshGeneratorReproducesTheTestMeshesAndTexture)
     xtest::TempDir tmp;
     xtest::RunResult r = xtest::Run({"python3", X_HOME_DIR "/content/meshgen", "--out", tmp.Path()});
     ASSERT_EQ(0, r.status) << r.out;
-    for (const char* name : {"cube", "quad", "ground"}) {
+    for (const char* name : {"cube", "quad", "ground", "disc"}) {
         const std::string made = xtest::ReadFile(tmp.File(std::string("export/meshes/test/") + name + ".xvx2"));
         EXPECT_FALSE(made.empty()) << name;
         EXPECT_EQ(made, xtest::ReadFile(X_HOME_DIR "/export/meshes/test/" + std::string(name) + ".xvx2")) << name;
@@ -88,4 +88,6 @@ TEST(SceneScript, TheMeshGeneratorReproducesTheTestMeshesAndTexture)
     }
     EXPECT_EQ(xtest::ReadFile(tmp.File("export/textures/test/checker.png")),
               xtest::ReadFile(X_HOME_DIR "/export/textures/test/checker.png"));
+    EXPECT_EQ(xtest::ReadFile(tmp.File("export/textures/test/softdot.dds")),
+              xtest::ReadFile(X_HOME_DIR "/export/textures/test/softdot.dds"));
 }
