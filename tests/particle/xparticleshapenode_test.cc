@@ -10,6 +10,7 @@
 #include "kernel/xclass.h"
 #include "kernel/xenv.h"
 #include "support/xtestprocess.h"
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -260,10 +261,20 @@ TEST(ParticleView, SmokeRisesAboveTheEmitter)
     ASSERT_EQ(600u, h);
     // Bottom-up rows of 24-bit pixels; red of the pixel (x, y from the top).
     auto red = [&](int x, int y) { return (int)(uint8_t)bmp[offset + (h - 1 - y) * w * 3 + x * 3 + 2]; };
+    // The brightest red in a box of the picture. The server seeds its
+    // random tables from the clock, so single puffs land anywhere in the
+    // column; a box above the emitter always holds some.
+    auto brightest = [&](int x0, int y0, int x1, int y1) {
+        int best = 0;
+        for (int y = y0; y <= y1; y += 2)
+            for (int x = x0; x <= x1; x += 2) best = std::max(best, red(x, y));
+        return best;
+    };
     // The emitter's disc lies at the screen's centre: smoke above it,
     // none below it or far to the side.
-    EXPECT_GT(red(400, 220), red(400, 450) + 20);
-    EXPECT_GT(red(400, 220), red(100, 220) + 20);
+    const int above = brightest(360, 150, 440, 300);
+    EXPECT_GT(above, brightest(360, 430, 440, 470) + 20);
+    EXPECT_GT(above, brightest(60, 150, 140, 300) + 20);
 }
 
 // Activity distances are world units: a shipped particle node must emit
