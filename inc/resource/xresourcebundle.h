@@ -43,6 +43,7 @@ public:
 private:
     bool LoadEntry(uint code, const char* resId, xFile* dataFile, int dataOffset, int dataSize, int flags);
     bool LoadMeshEntry(const char* resId, xFile* dataFile, int dataOffset, int dataSize, int flags);
+    bool LoadAnimEntry(const char* resId, xFile* dataFile, int dataOffset, int dataSize);
     bool LoadTextureEntry(const char* resId, xFile* dataFile, int dataOffset, int dataSize);
     // Loads an unloaded resource from its part of the data file and keeps
     // the reference the server gave; false (the resource released) when
@@ -50,6 +51,7 @@ private:
     bool KeepResource(xResource* rsrc, const char* resId, xFile* dataFile, int dataOffset, int dataSize,
                       const char* failMsg);
 
+    xAutoRef<xRoot> refAnimServer;
     xArray<xRef<xResource>> resources;
 };
 

@@ -59,6 +59,24 @@ bool xAnimator::GetChannelTime(xSceneNode* sceneNode, xRenderContext* renderCont
     return true;
 }
 
+float xAnimator::GetChannelTimeOrZero(xSceneNode* sceneNode, xRenderContext* renderContext,
+                                      const char* className) const
+{
+    float t = 0.0f;
+    if (!this->GetChannelTime(sceneNode, renderContext, t)) {
+        const char* channel = this->GetChannel();
+        x_printf("Warning: %s::Animate() ChannelVariable '%s' not found!\n", className, channel ? channel : "");
+        t = 0.0f;
+    }
+    return t;
+}
+
+void xAnimator::WarnFirstKeyTime(float time, const char* what) const
+{
+    x_printf("Warning: first %s of animator '%s' is at time %f instead of 0: these keys are not sampled\n", what,
+             this->GetName(), time);
+}
+
 bool xAnimator::SaveCmds(xPersistServer* ps)
 {
     if (!xSceneNode::SaveCmds(ps)) return false;
