@@ -52,7 +52,8 @@ public:
 
 protected:
     // The start every subclass's Animate shares: the channel's time in the
-    // render context. False when the context lacks the channel variable.
+    // render context. False when the context lacks the channel variable or
+    // it holds no float.
     bool GetChannelTime(xSceneNode* sceneNode, xRenderContext* renderContext, float& t) const;
     // The channel's time, or 0 with a warning naming the class and the
     // channel when the context lacks the variable: a scene rendered where

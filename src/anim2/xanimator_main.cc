@@ -54,7 +54,9 @@ bool xAnimator::GetChannelTime(xSceneNode* sceneNode, xRenderContext* renderCont
     x_assert(xVariable::InvalidHandle != this->channelVarHandle);
     const xVariable* var = renderContext->GetVariableContext().GetVariable(this->channelVarHandle);
     if (!var) return false;
-    x_assert2(xVariable::Float == var->GetType(), "channel variable of type float");
+    // A scene file may name any variable, "wind" (four floats) too: only a
+    // float is a time.
+    if (xVariable::Float != var->GetType()) return false;
     t = var->GetFloat();
     return true;
 }

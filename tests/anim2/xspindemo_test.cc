@@ -42,3 +42,13 @@ TEST(SpinDemoTest, TheCubeTurnsAndScrolls)
     EXPECT_EQ(std::string::npos, r.out.find("Error")) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("Warning")) << r.out;
 }
+
+TEST(SpinDemoTest, TheGeneratorMakesTheCommittedAnimation)
+{
+    xtest::TempDir tmp;
+    xtest::RunResult r = xtest::Run({"python3", X_HOME_DIR "/content/animgen", "--out", tmp.Path()});
+    ASSERT_EQ(0, r.status) << r.out;
+    const std::string made = xtest::ReadFile(tmp.File("test/cube_spin.xanim2"));
+    EXPECT_FALSE(made.empty());
+    EXPECT_EQ(made, xtest::ReadFile(X_HOME_DIR "/export/meshes/test/cube_spin.xanim2"));
+}

@@ -100,6 +100,14 @@ TEST_F(ValueAnimatorTest, AMissingChannelWarnsAndShowsTimeZero)
     EXPECT_EQ(vector3(1, 2, 3), node->GetPosition());
     EXPECT_EQ(7, node->GetShaderParams().GetArg(xShaderState::AlphaRef).GetInt());
     EXPECT_EQ(vector2(0.25f, 0.5f), node->GetUvPos(1));
+
+    // A variable that holds no float is no time either.
+    xVariable::Handle wind = xVariableServer::Instance()->GetVariableHandleByName("wind");
+    rc.GetVariableContext().AddVariable(xVariable(wind, vector4(1, 0, 0, 0.5f)));
+    Eval("/n/t.setchannel wind");
+    node->Animate(xSceneNode::Transform, &rc);
+    EXPECT_TRUE(log.Has("Warning: xTransformAnimator::Animate() ChannelVariable 'wind' not found!\n")) << log.text;
+    EXPECT_EQ(vector3(1, 2, 3), node->GetPosition());
 }
 
 TEST_F(ValueAnimatorTest, EachTransformArraySamplesOnItsOwn)
