@@ -12,6 +12,10 @@
 //  0, the offset from the start of the file), flags (int32; the usage of a
 //  mesh). Data blocks anywhere after the table.
 //
+//  Meshes and textures come from the graphics device, animations from the
+//  animation server at "/sys/servers/anim" (without one an animation entry
+//  fails like an entry of an unknown type).
+//
 //  A bundle that cannot be read stays Unloaded, so that a later Load (and
 //  the resource server's reload) tries again. Bundles live in the Bundle
 //  pool; unloading meshes, textures or animations unloads them too.

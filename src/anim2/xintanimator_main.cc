@@ -43,7 +43,11 @@ bool xIntAnimator::Sample(float t, int& value) const
     if (!this->LocateKey(t, this->keyArray, i, lerp)) return false;
     const float v0 = (float)this->keyArray.At(i - 1).value;
     const float v1 = (float)this->keyArray.At(i).value;
-    value = (int)floorf(v0 + (v1 - v0) * lerp + 0.5f);
+    float r = floorf(v0 + (v1 - v0) * lerp + 0.5f);
+    // Keys near the ends of int round to floats beyond them.
+    if (r > 2147483520.0f) r = 2147483520.0f;
+    else if (r < -2147483648.0f) r = -2147483648.0f;
+    value = (int)r;
     return true;
 }
 
