@@ -15,14 +15,14 @@
 
 class xAnimation : public xResource {
 public:
-    enum LoopType {
+    enum LoopType : int {
         Clamp = 0,
         Repeat = 1,
     };
 
     class Curve {
     public:
-        enum IpolType {
+        enum IpolType : int {
             None = 0,
             Step = 1,
             Quat = 2,

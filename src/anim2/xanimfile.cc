@@ -95,10 +95,6 @@ bool CheckGroup(const xAnimation::Group& g, const std::string& where, std::strin
 bool CheckCurve(const xAnimation::Group& g, const xAnimation::Curve& c, int numKeys, const std::string& where,
                 std::string& error)
 {
-    if (c.ipolType < xAnimation::Curve::None || c.ipolType > xAnimation::Curve::Linear) {
-        error = where + Format("unknown interpolation type %d", (int)c.ipolType);
-        return false;
-    }
     if (-1 == c.firstKeyIndex) return true;
     long long last = (long long)c.firstKeyIndex + (long long)(g.numKeys - 1) * g.keyStride;
     if (c.firstKeyIndex < 0 || last >= numKeys) {
@@ -403,13 +399,17 @@ bool xAnimFile::ReadXax2(const char* filename, Data& data, std::string& error)
         for (int k = 0; k < data.groups[i].GetNumCurves(); k++) {
             if (!r.Has(CurveSize)) return fail("the curves are cut short");
             xAnimation::Curve& c = data.groups[i].curves[k];
-            c.ipolType = (xAnimation::Curve::IpolType)r.I16();
+            std::string where = Format("group %d curve %d: ", i, k);
+            int ipol = r.I16();
+            if (ipol < xAnimation::Curve::None || ipol > xAnimation::Curve::Linear) {
+                return fail(where + Format("unknown interpolation type %d", ipol));
+            }
+            c.ipolType = (xAnimation::Curve::IpolType)ipol;
             c.firstKeyIndex = r.I32();
             c.constValue.x = r.F32();
             c.constValue.y = r.F32();
             c.constValue.z = r.F32();
             c.constValue.w = r.F32();
-            std::string where = Format("group %d curve %d: ", i, k);
             if (!CheckCurve(data.groups[i], c, numKeys, where, error)) return fail(error);
         }
     }
