@@ -8,14 +8,6 @@
 #include "mathlib/vector.h"
 #include "util/xarray.h"
 
-// One key: a time and its value.
-template <class T> struct xAnimKey {
-    xAnimKey() : time(0.0f), value() {}
-    xAnimKey(float t, const T& v) : time(t), value(v) {}
-    float time;
-    T value;
-};
-
 class xKeyAnimator : public xAnimator {
 public:
     xKeyAnimator();

@@ -12,6 +12,10 @@
 //  0, the offset from the start of the file), flags (int32; the usage of a
 //  mesh). Data blocks anywhere after the table.
 //
+//  Meshes and textures come from the graphics device, animations from the
+//  animation server at "/sys/servers/anim" (without one an animation entry
+//  fails like an entry of an unknown type).
+//
 //  A bundle that cannot be read stays Unloaded, so that a later Load (and
 //  the resource server's reload) tries again. Bundles live in the Bundle
 //  pool; unloading meshes, textures or animations unloads them too.
@@ -43,6 +47,7 @@ public:
 private:
     bool LoadEntry(uint code, const char* resId, xFile* dataFile, int dataOffset, int dataSize, int flags);
     bool LoadMeshEntry(const char* resId, xFile* dataFile, int dataOffset, int dataSize, int flags);
+    bool LoadAnimEntry(const char* resId, xFile* dataFile, int dataOffset, int dataSize);
     bool LoadTextureEntry(const char* resId, xFile* dataFile, int dataOffset, int dataSize);
     // Loads an unloaded resource from its part of the data file and keeps
     // the reference the server gave; false (the resource released) when
@@ -50,6 +55,7 @@ private:
     bool KeepResource(xResource* rsrc, const char* resId, xFile* dataFile, int dataOffset, int dataSize,
                       const char* failMsg);
 
+    xAutoRef<xRoot> refAnimServer;
     xArray<xRef<xResource>> resources;
 };
 

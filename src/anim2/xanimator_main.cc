@@ -54,9 +54,29 @@ bool xAnimator::GetChannelTime(xSceneNode* sceneNode, xRenderContext* renderCont
     x_assert(xVariable::InvalidHandle != this->channelVarHandle);
     const xVariable* var = renderContext->GetVariableContext().GetVariable(this->channelVarHandle);
     if (!var) return false;
-    x_assert2(xVariable::Float == var->GetType(), "channel variable of type float");
+    // A scene file may name any variable, "wind" (four floats) too: only a
+    // float is a time.
+    if (xVariable::Float != var->GetType()) return false;
     t = var->GetFloat();
     return true;
+}
+
+float xAnimator::GetChannelTimeOrZero(xSceneNode* sceneNode, xRenderContext* renderContext,
+                                      const char* className) const
+{
+    float t = 0.0f;
+    if (!this->GetChannelTime(sceneNode, renderContext, t)) {
+        const char* channel = this->GetChannel();
+        x_printf("Warning: %s::Animate() ChannelVariable '%s' not found!\n", className, channel ? channel : "");
+        t = 0.0f;
+    }
+    return t;
+}
+
+void xAnimator::WarnFirstKeyTime(float time, const char* what) const
+{
+    x_printf("Warning: first %s of animator '%s' is at time %f instead of 0: these keys are not sampled\n", what,
+             this->GetName(), time);
 }
 
 bool xAnimator::SaveCmds(xPersistServer* ps)

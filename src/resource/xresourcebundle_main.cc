@@ -5,6 +5,7 @@
 #include "resource/xmesh2.h"
 #include "resource/xtexture2.h"
 #include "resource/xresourceserver.h"
+#include "resource/xanimationfactory.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xlefileio.h"
 #include "kernel/xkernelserver.h"
@@ -32,7 +33,7 @@ uint ReadU32(xFile* file)
 
 } // namespace
 
-xResourceBundle::xResourceBundle() : resources(128, 128) {}
+xResourceBundle::xResourceBundle() : refAnimServer("/sys/servers/anim"), resources(128, 128) {}
 
 xResourceBundle::~xResourceBundle()
 {
@@ -96,9 +97,7 @@ bool xResourceBundle::LoadEntry(uint code, const char* resId, xFile* dataFile, i
     switch (code) {
     case MeshCode: return this->LoadMeshEntry(resId, dataFile, dataOffset, dataSize, flags);
     case TextureCode: return this->LoadTextureEntry(resId, dataFile, dataOffset, dataSize);
-    // Memory animations come with the animation server; until then an
-    // animation entry is reported and skipped like an unknown one.
-    case AnimCode:
+    case AnimCode: return this->LoadAnimEntry(resId, dataFile, dataOffset, dataSize);
     default: return false;
     }
 }
@@ -127,6 +126,24 @@ bool xResourceBundle::LoadMeshEntry(const char* resId, xFile* dataFile, int data
     if (mesh->IsUnloaded()) mesh->SetUsage(flags);
     return this->KeepResource(mesh, resId, dataFile, dataOffset, dataSize,
                               "xResourceBundler: failed to load mesh data '%s'!\n");
+}
+
+bool xResourceBundle::LoadAnimEntry(const char* resId, xFile* dataFile, int dataOffset, int dataSize)
+{
+    x_assert2(resId && dataFile, "resId && dataFile");
+    x_assert2(dataOffset > 0, "dataOffset > 0");
+    x_assert2(dataSize > 0, "dataSize > 0");
+    // Programs without animations (the tools, the resource tests) have no
+    // animation server: the entry fails like one of an unknown type.
+    auto* factory = dynamic_cast<xAnimationFactory*>(this->refAnimServer.TryResolve());
+    if (!factory) {
+        x_printf("xResourceBundle: no animation server for '%s'\n", resId);
+        return false;
+    }
+    xResource* anim = factory->NewMemoryAnimation(resId);
+    x_assert2(anim, "anim");
+    return this->KeepResource(anim, resId, dataFile, dataOffset, dataSize,
+                              "xResourceBundler: failed to load anim data '%s'!\n");
 }
 
 bool xResourceBundle::LoadTextureEntry(const char* resId, xFile* dataFile, int dataOffset, int dataSize)

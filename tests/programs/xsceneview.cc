@@ -2,8 +2,8 @@
 //  xsceneview [options] FILE...: renders object files through the scene
 //  server on the offscreen driver (a test program, not part of the game).
 //
-//  Opens the variable, resource, graphics ("xd3d9server"), shadow and Tcl
-//  servers (the log goes to standard output) and the scene server
+//  Opens the variable, resource, animation ("/sys/servers/anim"), graphics
+//  ("xd3d9server"), shadow and Tcl servers (the log goes to standard output) and the scene server
 //  ("xmrtsceneserver" at "/sys/servers/scene") on
 //  "data:shaders/dx7_renderpath.xml", with "data:" at home:data/,
 //  "meshes:" at home:export/meshes/ and "textures:" at
@@ -157,6 +157,7 @@ int Run(xKernelServer* ks, const Options& o)
     auto* vars = static_cast<xVariableServer*>(ks->NewTyped("xvariableserver", "/sys/servers/variable"));
     x_assert(vars);
     x_assert(ks->NewTyped("xresourceserver", "/sys/servers/resource"));
+    x_assert(ks->NewTyped("xanimationserver", "/sys/servers/anim"));
     x_assert(ks->NewTyped("xinputserver", "/sys/servers/input"));
     auto* gfx = static_cast<xGfxServer2*>(ks->NewTyped("xd3d9server", "/sys/servers/gfx"));
     x_assert(gfx);
