@@ -4,6 +4,9 @@
 #include "gameutil/gfxobject.h"
 #include "kernel/xkernelserver.h"
 #include "mathlib/xmath.h"
+#include "scene/xscenenode.h"
+#include "scene/xsceneserver.h"
+#include "variable/xvariableserver.h"
 #include <cmath>
 
 int GfxObject::numRendered = 0;
@@ -12,18 +15,55 @@ vector3 GfxObject::windDirection(0.0f, 0.0f, 1.0f);
 // Where the scene server lives once the scene graph exists; its absence
 // marks a headless run.
 static const char* const kSceneServerPath = "/sys/servers/scene";
+static const char* const kVariableServerPath = "/sys/servers/variable";
 
 GfxObject::GfxObject()
-    : loadResource(false), time(0.0), localBoxPending(true), worldBoxDirty(true), shaderTime(0.0f),
-      shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
+    : loadResource(false), timeHandle(xVariable::InvalidHandle), windHandle(xVariable::InvalidHandle),
+      windDirectionHandle(xVariable::InvalidHandle), sunDirectionHandle(xVariable::InvalidHandle), time(0.0),
+      localBoxPending(true), worldBoxDirty(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f),
+      shaderWindDirection(0.0f)
 {
+    // The economy's own tests and tools run without a variable server: the
+    // handles then stay invalid and the context holds no variables.
+    xKernelServer* ks = xKernelServer::Instance();
+    if (ks && ks->Lookup(kVariableServerPath)) {
+        xVariableServer* vs = xVariableServer::Instance();
+        this->timeHandle = vs->GetVariableHandleByName("time");
+        this->windHandle = vs->GetVariableHandleByName("wind");
+        this->windDirectionHandle = vs->GetVariableHandleByName("windDirection");
+        this->sunDirectionHandle = vs->GetVariableHandleByName("sunDirection");
+    }
+    this->ResetRenderContext();
 }
 
-GfxObject::GfxObject(const GfxObject& other)
-    : loadResource(false), time(0.0), localBoxPending(true), worldBoxDirty(true), shaderTime(0.0f),
-      shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
+GfxObject::GfxObject(const GfxObject& other) : GfxObject()
 {
     *this = other;
+}
+
+void GfxObject::ResetRenderContext()
+{
+    // Assigning a fresh context drops the root node and frees the local
+    // variables the old node kept in it.
+    this->renderContext = xRenderContext();
+    xVariableContext& vc = this->renderContext.GetVariableContext();
+    if (xVariable::InvalidHandle != this->timeHandle) {
+        vc.AddVariable(xVariable(this->timeHandle, 0.0f));
+        vc.AddVariable(xVariable(xVariable::Float4, this->windHandle));
+        vc.AddVariable(xVariable(this->windDirectionHandle, 0.0f));
+        vc.AddVariable(xVariable(this->sunDirectionHandle, 0.0f));
+    }
+}
+
+void GfxObject::SetVariable(xVariable::Handle h, float value)
+{
+    if (xVariable* var = this->renderContext.GetVariableContext().GetVariable(h)) var->SetFloat(value);
+}
+
+void GfxObject::SetVariable(xVariable::Handle h, const vector4& value)
+{
+    xFloat4 f = {value.x, value.y, value.z, value.w};
+    if (xVariable* var = this->renderContext.GetVariableContext().GetVariable(h)) var->SetFloat4(f);
 }
 
 GfxObject& GfxObject::operator=(const GfxObject& other)
@@ -53,6 +93,7 @@ void GfxObject::SetResource(const char* name, bool load)
         this->refNode.Get()->Release();
     }
     this->refNode.Invalidate();
+    this->ResetRenderContext();
     this->resourcePath = name;
     this->loadResource = load;
     this->localBoxPending = true;
@@ -66,6 +107,7 @@ void GfxObject::SetNode(xRoot* node)
         this->refNode.Get()->Release();
     }
     this->loadResource = false;
+    if (this->refNode.get_unsafe() != node) this->ResetRenderContext();
     this->refNode.Set(node);
     this->localBoxPending = true;
     this->worldBoxDirty = true;
@@ -105,10 +147,13 @@ bool GfxObject::BindResource()
         }
     }
     if (this->localBoxPending) {
-        // The node's own box comes with the scene graph; until then a bound
-        // node counts as a point at the object's origin.
+        // Copied once: owners that need a changed box bind anew. A node
+        // that is no scene node has no box and counts as a point at the
+        // object's origin.
         this->localBoxPending = false;
-        this->localBox.Set(vector3(0.0f, 0.0f, 0.0f), vector3(0.0f, 0.0f, 0.0f));
+        xSceneNode* sceneNode = dynamic_cast<xSceneNode*>(this->refNode.get_unsafe());
+        if (sceneNode) this->localBox = sceneNode->GetLocalBox();
+        else this->localBox.Set(vector3(0.0f, 0.0f, 0.0f), vector3(0.0f, 0.0f, 0.0f));
         this->worldBoxDirty = true;
     }
     return true;
@@ -211,8 +256,35 @@ float GfxObject::WindAngle(const matrix44& m, const vector3& w)
 void GfxObject::Render()
 {
     this->BindResource();
+    xSceneNode* sceneNode = dynamic_cast<xSceneNode*>(this->refNode.get_unsafe());
+    if (sceneNode && !this->renderContext.GetRootNode()) {
+        this->renderContext.SetRootNode(sceneNode);
+        sceneNode->RenderContextCreated(&this->renderContext);
+    }
+    const matrix44& m = this->transform.GetMatrix();
     this->shaderTime = (float)this->time;
     this->shaderWind.Set(1.0f, 0.0f, 0.0f, 1.0f);
-    this->shaderWindDirection = WindAngle(this->transform.GetMatrix(), windDirection);
+    this->shaderWindDirection = WindAngle(m, windDirection);
+    this->SetVariable(this->timeHandle, this->shaderTime);
+    this->SetVariable(this->windHandle, this->shaderWind);
+    this->SetVariable(this->windDirectionHandle, this->shaderWindDirection);
+    this->renderContext.SetTransform(m);
+
+    // The overrides are few; the context's table is rebuilt so that a
+    // removed one stops overriding at once.
+    xShaderParams params;
+    for (int i = 0; i < this->overrides.Size(); i++) {
+        int p = xShaderState::StringToParam(this->overrides[i].name.Get());
+        if (xShaderState::InvalidParameter == p) continue;
+        const vector4& v = this->overrides[i].value;
+        xShaderArg arg;
+        arg.SetFloat4(xFloat4{v.x, v.y, v.z, v.w});
+        params.SetArg(p, arg);
+    }
+    this->renderContext.GetShaderOverrides() = params;
+
+    if (this->renderContext.GetRootNode() && xSceneServer::HasInstance()) {
+        xSceneServer::Instance()->Attach(&this->renderContext);
+    }
     numRendered++;
 }
