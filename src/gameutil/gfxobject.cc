@@ -8,6 +8,8 @@
 #include "scene/xsceneserver.h"
 #include "variable/xvariableserver.h"
 #include <cmath>
+#include <deque>
+#include <string>
 
 int GfxObject::numRendered = 0;
 vector3 GfxObject::windDirection(0.0f, 0.0f, 1.0f);
@@ -120,13 +122,55 @@ bool GfxObject::LookupResource()
     return 0 != node;
 }
 
+namespace {
+// A level or saved game loads confined to its own subtree, and placing its
+// structures binds their looks, which loads scene object files below
+// "/resource". Those files are the game's own (named by the shipped
+// templates), not part of the user's file: the confinement is lifted while
+// one loads and stands again after it.
+class LiftConfinement {
+public:
+    explicit LiftConfinement(xKernelServer* ks) : ks(ks)
+    {
+        while (ks->IsConfined()) {
+            this->roots.emplace_back(ks->GetConfinementRoot());
+            ks->PopConfinement();
+        }
+    }
+    ~LiftConfinement()
+    {
+        // A shipped scene file that deleted the object being loaded is
+        // broken data of the game's own: fatal, so that no line of the
+        // user's file after it runs unconfined.
+        for (auto it = this->roots.rbegin(); it != this->roots.rend(); ++it) {
+            if (!it->isvalid()) x_error("GfxObject: a scene resource deleted the object being loaded!\n");
+            ks->PushConfinement(it->get_unsafe());
+        }
+    }
+
+private:
+    xKernelServer* ks;
+    std::deque<xRef<xRoot>> roots;
+};
+} // namespace
+
 bool GfxObject::LoadResource()
 {
     xKernelServer* ks = xKernelServer::Instance();
+    LiftConfinement lift(ks);
     xRoot* resources = ks->Lookup("/resource");
     if (!resources) resources = ks->New("xroot", "/resource");
+    // Every object that loads owns its copy, and many buildings show the
+    // same file: the first copy takes the file's name, the next ones the
+    // name with a number, or the second building of a kind could not load.
+    std::string path = this->resourcePath.Get();
+    size_t slash = path.find_last_of("/:");
+    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    stem = stem.substr(0, stem.find('.'));
+    std::string name = stem;
+    for (int n = 1; !name.empty() && resources->Find(name.c_str()); n++) name = stem + "_" + std::to_string(n);
     ks->PushCwd(resources);
-    xRoot* node = ks->Load(this->resourcePath.Get());
+    xRoot* node = name.empty() ? ks->Load(path.c_str()) : ks->LoadAs(path.c_str(), name.c_str());
     ks->PopCwd();
     this->refNode.Set(node);
     return 0 != node;
