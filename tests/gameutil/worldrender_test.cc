@@ -248,3 +248,36 @@ TEST_F(WorldRenderTest, TheSceneRendererNumbersItsObjectsAndAttachesOnlyWhatItHo
     // The numbers go on after a clear.
     EXPECT_STREQ("baum2", sr->LoadObject(file.c_str())->GetName());
 }
+
+TEST_F(WorldRenderTest, LoadedLooksAreCopiesOfTheirOwnEvenInsideAConfinedLoad)
+{
+    xtest::TempDir dir;
+    const std::string file = dir.File("haus.n2");
+    xtest::WriteFile(file, "# $parser:xtclserver$ $class:xtransformnode$\n.setlocalbox 0 1 0 5 1 5\n# Eof\n");
+    // A level loads confined to its own subtree, and placing its buildings
+    // binds their looks: the shipped files load below "/resource" all the
+    // same, and the confinement stands again afterwards.
+    xRoot* state = ks->New("xroot", "/game/state");
+    ks->PushConfinement(state);
+    GfxObject first, second;
+    first.SetResource(file.c_str(), true);
+    second.SetResource(file.c_str(), true);
+    ASSERT_TRUE(first.BindResource());
+    // The second building of a kind used to fail: the name was taken.
+    ASSERT_TRUE(second.BindResource());
+    EXPECT_TRUE(ks->IsConfined());
+    EXPECT_EQ(state, ks->GetConfinementRoot());
+    ks->PopConfinement();
+    EXPECT_STREQ("haus", first.GetNode()->GetName());
+    EXPECT_STREQ("haus_1", second.GetNode()->GetName());
+    EXPECT_EQ(5.0f, second.GetWorldBox().vmax.x);
+    {
+        GfxObject third;
+        third.SetResource(file.c_str(), true);
+        ASSERT_TRUE(third.BindResource());
+        EXPECT_STREQ("haus_2", third.GetNode()->GetName());
+    }
+    // Each owns its copy: the third one's went with it.
+    EXPECT_EQ(nullptr, ks->Lookup("/resource/haus_2"));
+    EXPECT_NE(nullptr, ks->Lookup("/resource/haus_1"));
+}
