@@ -123,6 +123,7 @@ private:
     void ResetRenderContext();
     void SetVariable(xVariable::Handle h, float value);
     void SetVariable(xVariable::Handle h, const vector4& value);
+    void UpdateContextOverrides();
 
     static int numRendered;
     static vector3 windDirection;
@@ -142,6 +143,7 @@ private:
     bool localBoxPending;
     bool worldBoxDirty;
     xArray<Override> overrides;
+    bool overridesChanged;
     float shaderTime;
     vector4 shaderWind;
     float shaderWindDirection;

@@ -22,7 +22,7 @@ static const char* const kVariableServerPath = "/sys/servers/variable";
 GfxObject::GfxObject()
     : loadResource(false), timeHandle(xVariable::InvalidHandle), windHandle(xVariable::InvalidHandle),
       windDirectionHandle(xVariable::InvalidHandle), sunDirectionHandle(xVariable::InvalidHandle), time(0.0),
-      localBoxPending(true), worldBoxDirty(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f),
+      localBoxPending(true), worldBoxDirty(true), overridesChanged(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f),
       shaderWindDirection(0.0f)
 {
     // The economy's own tests and tools run without a variable server: the
@@ -48,6 +48,7 @@ void GfxObject::ResetRenderContext()
     // Assigning a fresh context drops the root node and frees the local
     // variables the old node kept in it.
     this->renderContext = xRenderContext();
+    this->overridesChanged = true;
     xVariableContext& vc = this->renderContext.GetVariableContext();
     if (xVariable::InvalidHandle != this->timeHandle) {
         vc.AddVariable(xVariable(this->timeHandle, 0.0f));
@@ -75,6 +76,7 @@ GfxObject& GfxObject::operator=(const GfxObject& other)
     this->transform = other.transform;
     this->time = other.time;
     this->overrides = other.overrides;
+    this->overridesChanged = true;
     this->shaderTime = other.shaderTime;
     this->shaderWind = other.shaderWind;
     this->shaderWindDirection = other.shaderWindDirection;
@@ -254,8 +256,10 @@ void GfxObject::SetShaderOverride(const char* name, const vector4& value)
         o.name = name;
         o.value = value;
         this->overrides.Append(o);
-    } else {
+        this->overridesChanged = true;
+    } else if (!(this->overrides[i].value == value)) {
         this->overrides[i].value = value;
+        this->overridesChanged = true;
     }
 }
 
@@ -274,7 +278,10 @@ const vector4& GfxObject::GetShaderOverride(const char* name) const
 void GfxObject::RemoveShaderOverride(const char* name)
 {
     int i = this->FindOverride(name);
-    if (i >= 0) this->overrides.Erase(i);
+    if (i >= 0) {
+        this->overrides.Erase(i);
+        this->overridesChanged = true;
+    }
 }
 
 float GfxObject::WindAngle(const matrix44& m, const vector3& w)
@@ -314,8 +321,20 @@ void GfxObject::Render()
     this->SetVariable(this->windDirectionHandle, this->shaderWindDirection);
     this->renderContext.SetTransform(m);
 
-    // The overrides are few; the context's table is rebuilt so that a
-    // removed one stops overriding at once.
+    // The context's table is rebuilt when the overrides changed, so that a
+    // removed one stops overriding at once; owners set and remove the same
+    // colours every frame, mostly to no effect.
+    if (this->overridesChanged) this->UpdateContextOverrides();
+
+    if (this->renderContext.GetRootNode() && xSceneServer::HasInstance()) {
+        xSceneServer::Instance()->Attach(&this->renderContext);
+    }
+    numRendered++;
+}
+
+void GfxObject::UpdateContextOverrides()
+{
+    this->overridesChanged = false;
     xShaderParams params;
     for (int i = 0; i < this->overrides.Size(); i++) {
         int p = xShaderState::StringToParam(this->overrides[i].name.Get());
@@ -326,9 +345,4 @@ void GfxObject::Render()
         params.SetArg(p, arg);
     }
     this->renderContext.GetShaderOverrides() = params;
-
-    if (this->renderContext.GetRootNode() && xSceneServer::HasInstance()) {
-        xSceneServer::Instance()->Attach(&this->renderContext);
-    }
-    numRendered++;
 }
