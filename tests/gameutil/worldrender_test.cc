@@ -247,6 +247,10 @@ TEST_F(WorldRenderTest, TheSceneRendererNumbersItsObjectsAndAttachesOnlyWhatItHo
     second->Release();
     // The numbers go on after a clear.
     EXPECT_STREQ("baum2", sr->LoadObject(file.c_str())->GetName());
+
+    // Without its root the renderer cannot clear.
+    ks->Lookup("/usr/scene")->Release();
+    X_EXPECT_FATAL(sr->Clear(), "no target object '/usr/scene'");
 }
 
 TEST_F(WorldRenderTest, LoadedLooksAreCopiesOfTheirOwnEvenInsideAConfinedLoad)
