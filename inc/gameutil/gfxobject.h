@@ -9,15 +9,20 @@
 //
 //  Not an object of the hierarchy: owners embed it by value.
 //
-//  This version keeps the state and the shader values a render would hand
-//  over ("time", "wind", "windDirection"); binding scene nodes and drawing
-//  come with the scene graph. Without a scene server nothing is bound, so
-//  the local box stays zero and the world box is the object's position.
+//  A render hands the bound node to the scene server through the object's
+//  own render context, which carries the object matrix, the shader
+//  overrides and the variables "time", "wind", "windDirection" and
+//  "sunDirection" (the last is declared for the shaders and never written
+//  here). Without a scene server nothing is bound, so the local box stays
+//  zero and the world box is the object's position; without a variable
+//  server the context holds no variables and a render writes none.
 //------------------------------------------------------------------------------
 #include "kernel/xref.h"
 #include "mathlib/bbox.h"
 #include "mathlib/transform44.h"
 #include "mathlib/vector.h"
+#include "scene/xrendercontext.h"
+#include "variable/xvariable.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
 
@@ -26,8 +31,9 @@ public:
     GfxObject();
     ~GfxObject();
     // A copy takes the resource name, the transform, the time and the
-    // overrides but no bound node: it binds on its own on next use, so no
-    // two objects share a node that one of them loaded.
+    // overrides but no bound node and no render context state: it binds on
+    // its own on next use, so no two objects share a node that one of them
+    // loaded, nor a node's per-context records.
     GfxObject(const GfxObject& other);
     GfxObject& operator=(const GfxObject& other);
 
@@ -78,9 +84,13 @@ public:
     void RemoveShaderOverride(const char* name);
     int GetNumShaderOverrides() const { return this->overrides.Size(); }
 
-    // Binds and sets the shader values of the frame, with the wind last
-    // handed over by SetWind. Counts the object as rendered.
+    // Binds, writes the frame's values into the render context (time,
+    // wind, the wind's direction by SetWind, the object matrix, the
+    // overrides) and attaches it to the scene server's frame when one
+    // exists and the bound node is a scene node. Counts the object as
+    // rendered.
     void Render();
+    xRenderContext& GetRenderContext() { return this->renderContext; }
     float GetShaderTime() const { return this->shaderTime; }
     const vector4& GetShaderWind() const { return this->shaderWind; }
     // The wind's horizontal angle in the object's frame, in degrees.
@@ -108,20 +118,32 @@ private:
         vector4 value;
     };
     int FindOverride(const char* name) const;
+    // A fresh context with the four variables at zero (none without a
+    // variable server).
+    void ResetRenderContext();
+    void SetVariable(xVariable::Handle h, float value);
+    void SetVariable(xVariable::Handle h, const vector4& value);
+    void UpdateContextOverrides();
 
     static int numRendered;
     static vector3 windDirection;
 
     xString resourcePath;
     xRef<xRoot> refNode;
+    xRenderContext renderContext;
     transform44 transform;
     bool loadResource;
+    xVariable::Handle timeHandle;
+    xVariable::Handle windHandle;
+    xVariable::Handle windDirectionHandle;
+    xVariable::Handle sunDirectionHandle;
     double time;
     bbox3 localBox;
     bbox3 worldBox;
     bool localBoxPending;
     bool worldBoxDirty;
     xArray<Override> overrides;
+    bool overridesChanged;
     float shaderTime;
     vector4 shaderWind;
     float shaderWindDirection;

@@ -4,4 +4,5 @@
 void x_addgameutilpackage(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, AudioPlayer, "audioplayer");
+    X_ADD_MODULE(ks, SceneRenderer, "scenerenderer");
 }

@@ -4,7 +4,12 @@
 #include "gameutil/gfxobject.h"
 #include "kernel/xkernelserver.h"
 #include "mathlib/xmath.h"
+#include "scene/xscenenode.h"
+#include "scene/xsceneserver.h"
+#include "variable/xvariableserver.h"
 #include <cmath>
+#include <deque>
+#include <string>
 
 int GfxObject::numRendered = 0;
 vector3 GfxObject::windDirection(0.0f, 0.0f, 1.0f);
@@ -12,18 +17,56 @@ vector3 GfxObject::windDirection(0.0f, 0.0f, 1.0f);
 // Where the scene server lives once the scene graph exists; its absence
 // marks a headless run.
 static const char* const kSceneServerPath = "/sys/servers/scene";
+static const char* const kVariableServerPath = "/sys/servers/variable";
 
 GfxObject::GfxObject()
-    : loadResource(false), time(0.0), localBoxPending(true), worldBoxDirty(true), shaderTime(0.0f),
-      shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
+    : loadResource(false), timeHandle(xVariable::InvalidHandle), windHandle(xVariable::InvalidHandle),
+      windDirectionHandle(xVariable::InvalidHandle), sunDirectionHandle(xVariable::InvalidHandle), time(0.0),
+      localBoxPending(true), worldBoxDirty(true), overridesChanged(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f),
+      shaderWindDirection(0.0f)
 {
+    // The economy's own tests and tools run without a variable server: the
+    // handles then stay invalid and the context holds no variables.
+    xKernelServer* ks = xKernelServer::Instance();
+    if (ks && ks->Lookup(kVariableServerPath)) {
+        xVariableServer* vs = xVariableServer::Instance();
+        this->timeHandle = vs->GetVariableHandleByName("time");
+        this->windHandle = vs->GetVariableHandleByName("wind");
+        this->windDirectionHandle = vs->GetVariableHandleByName("windDirection");
+        this->sunDirectionHandle = vs->GetVariableHandleByName("sunDirection");
+    }
+    this->ResetRenderContext();
 }
 
-GfxObject::GfxObject(const GfxObject& other)
-    : loadResource(false), time(0.0), localBoxPending(true), worldBoxDirty(true), shaderTime(0.0f),
-      shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
+GfxObject::GfxObject(const GfxObject& other) : GfxObject()
 {
     *this = other;
+}
+
+void GfxObject::ResetRenderContext()
+{
+    // Assigning a fresh context drops the root node and frees the local
+    // variables the old node kept in it.
+    this->renderContext = xRenderContext();
+    this->overridesChanged = true;
+    xVariableContext& vc = this->renderContext.GetVariableContext();
+    if (xVariable::InvalidHandle != this->timeHandle) {
+        vc.AddVariable(xVariable(this->timeHandle, 0.0f));
+        vc.AddVariable(xVariable(xVariable::Float4, this->windHandle));
+        vc.AddVariable(xVariable(this->windDirectionHandle, 0.0f));
+        vc.AddVariable(xVariable(this->sunDirectionHandle, 0.0f));
+    }
+}
+
+void GfxObject::SetVariable(xVariable::Handle h, float value)
+{
+    if (xVariable* var = this->renderContext.GetVariableContext().GetVariable(h)) var->SetFloat(value);
+}
+
+void GfxObject::SetVariable(xVariable::Handle h, const vector4& value)
+{
+    xFloat4 f = {value.x, value.y, value.z, value.w};
+    if (xVariable* var = this->renderContext.GetVariableContext().GetVariable(h)) var->SetFloat4(f);
 }
 
 GfxObject& GfxObject::operator=(const GfxObject& other)
@@ -33,6 +76,7 @@ GfxObject& GfxObject::operator=(const GfxObject& other)
     this->transform = other.transform;
     this->time = other.time;
     this->overrides = other.overrides;
+    this->overridesChanged = true;
     this->shaderTime = other.shaderTime;
     this->shaderWind = other.shaderWind;
     this->shaderWindDirection = other.shaderWindDirection;
@@ -53,6 +97,7 @@ void GfxObject::SetResource(const char* name, bool load)
         this->refNode.Get()->Release();
     }
     this->refNode.Invalidate();
+    this->ResetRenderContext();
     this->resourcePath = name;
     this->loadResource = load;
     this->localBoxPending = true;
@@ -66,6 +111,7 @@ void GfxObject::SetNode(xRoot* node)
         this->refNode.Get()->Release();
     }
     this->loadResource = false;
+    if (this->refNode.get_unsafe() != node) this->ResetRenderContext();
     this->refNode.Set(node);
     this->localBoxPending = true;
     this->worldBoxDirty = true;
@@ -78,13 +124,55 @@ bool GfxObject::LookupResource()
     return 0 != node;
 }
 
+namespace {
+// A level or saved game loads confined to its own subtree, and placing its
+// structures binds their looks, which loads scene object files below
+// "/resource". Those files are the game's own (named by the shipped
+// templates), not part of the user's file: the confinement is lifted while
+// one loads and stands again after it.
+class LiftConfinement {
+public:
+    explicit LiftConfinement(xKernelServer* ks) : ks(ks)
+    {
+        while (ks->IsConfined()) {
+            this->roots.emplace_back(ks->GetConfinementRoot());
+            ks->PopConfinement();
+        }
+    }
+    ~LiftConfinement()
+    {
+        // A shipped scene file that deleted the object being loaded is
+        // broken data of the game's own: fatal, so that no line of the
+        // user's file after it runs unconfined.
+        for (auto it = this->roots.rbegin(); it != this->roots.rend(); ++it) {
+            if (!it->isvalid()) x_error("GfxObject: a scene resource deleted the object being loaded!\n");
+            ks->PushConfinement(it->get_unsafe());
+        }
+    }
+
+private:
+    xKernelServer* ks;
+    std::deque<xRef<xRoot>> roots;
+};
+} // namespace
+
 bool GfxObject::LoadResource()
 {
     xKernelServer* ks = xKernelServer::Instance();
+    LiftConfinement lift(ks);
     xRoot* resources = ks->Lookup("/resource");
     if (!resources) resources = ks->New("xroot", "/resource");
+    // Every object that loads owns its copy, and many buildings show the
+    // same file: the first copy takes the file's name, the next ones the
+    // name with a number, or the second building of a kind could not load.
+    std::string path = this->resourcePath.Get();
+    size_t slash = path.find_last_of("/:");
+    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    stem = stem.substr(0, stem.find('.'));
+    std::string name = stem;
+    for (int n = 1; !name.empty() && resources->Find(name.c_str()); n++) name = stem + "_" + std::to_string(n);
     ks->PushCwd(resources);
-    xRoot* node = ks->Load(this->resourcePath.Get());
+    xRoot* node = name.empty() ? ks->Load(path.c_str()) : ks->LoadAs(path.c_str(), name.c_str());
     ks->PopCwd();
     this->refNode.Set(node);
     return 0 != node;
@@ -105,10 +193,13 @@ bool GfxObject::BindResource()
         }
     }
     if (this->localBoxPending) {
-        // The node's own box comes with the scene graph; until then a bound
-        // node counts as a point at the object's origin.
+        // Copied once: owners that need a changed box bind anew. A node
+        // that is no scene node has no box and counts as a point at the
+        // object's origin.
         this->localBoxPending = false;
-        this->localBox.Set(vector3(0.0f, 0.0f, 0.0f), vector3(0.0f, 0.0f, 0.0f));
+        xSceneNode* sceneNode = dynamic_cast<xSceneNode*>(this->refNode.get_unsafe());
+        if (sceneNode) this->localBox = sceneNode->GetLocalBox();
+        else this->localBox.Set(vector3(0.0f, 0.0f, 0.0f), vector3(0.0f, 0.0f, 0.0f));
         this->worldBoxDirty = true;
     }
     return true;
@@ -165,8 +256,10 @@ void GfxObject::SetShaderOverride(const char* name, const vector4& value)
         o.name = name;
         o.value = value;
         this->overrides.Append(o);
-    } else {
+        this->overridesChanged = true;
+    } else if (!(this->overrides[i].value == value)) {
         this->overrides[i].value = value;
+        this->overridesChanged = true;
     }
 }
 
@@ -185,7 +278,10 @@ const vector4& GfxObject::GetShaderOverride(const char* name) const
 void GfxObject::RemoveShaderOverride(const char* name)
 {
     int i = this->FindOverride(name);
-    if (i >= 0) this->overrides.Erase(i);
+    if (i >= 0) {
+        this->overrides.Erase(i);
+        this->overridesChanged = true;
+    }
 }
 
 float GfxObject::WindAngle(const matrix44& m, const vector3& w)
@@ -211,8 +307,42 @@ float GfxObject::WindAngle(const matrix44& m, const vector3& w)
 void GfxObject::Render()
 {
     this->BindResource();
+    xSceneNode* sceneNode = dynamic_cast<xSceneNode*>(this->refNode.get_unsafe());
+    if (sceneNode && !this->renderContext.GetRootNode()) {
+        this->renderContext.SetRootNode(sceneNode);
+        sceneNode->RenderContextCreated(&this->renderContext);
+    }
+    const matrix44& m = this->transform.GetMatrix();
     this->shaderTime = (float)this->time;
     this->shaderWind.Set(1.0f, 0.0f, 0.0f, 1.0f);
-    this->shaderWindDirection = WindAngle(this->transform.GetMatrix(), windDirection);
+    this->shaderWindDirection = WindAngle(m, windDirection);
+    this->SetVariable(this->timeHandle, this->shaderTime);
+    this->SetVariable(this->windHandle, this->shaderWind);
+    this->SetVariable(this->windDirectionHandle, this->shaderWindDirection);
+    this->renderContext.SetTransform(m);
+
+    // The context's table is rebuilt when the overrides changed, so that a
+    // removed one stops overriding at once; owners set and remove the same
+    // colours every frame, mostly to no effect.
+    if (this->overridesChanged) this->UpdateContextOverrides();
+
+    if (this->renderContext.GetRootNode() && xSceneServer::HasInstance()) {
+        xSceneServer::Instance()->Attach(&this->renderContext);
+    }
     numRendered++;
+}
+
+void GfxObject::UpdateContextOverrides()
+{
+    this->overridesChanged = false;
+    xShaderParams params;
+    for (int i = 0; i < this->overrides.Size(); i++) {
+        int p = xShaderState::StringToParam(this->overrides[i].name.Get());
+        if (xShaderState::InvalidParameter == p) continue;
+        const vector4& v = this->overrides[i].value;
+        xShaderArg arg;
+        arg.SetFloat4(xFloat4{v.x, v.y, v.z, v.w});
+        params.SetArg(p, arg);
+    }
+    this->renderContext.GetShaderOverrides() = params;
 }

@@ -27,10 +27,28 @@
 //                       "frame": 1, 2, ...)
 //    --shot FILE        the last frame's back buffer saved as BMP
 //
-//  Status 0; 1 with a message when a file does not load or a script fails;
-//  2 on a usage error.
+//    --level NAME       opens the game on "levels:NAME" as the game program
+//                       does (the headless start-up's servers on top of the
+//                       display's, "/game/scenerenderer", the scene objects
+//                       of "data:resource.x" below "/", "meshes:" and
+//                       "levels:" in the home folder); the FILEs, if any,
+//                       load into the scene renderer. Without --eye the
+//                       view is the game's camera. Each frame: BeginScene,
+//                       the game's render pass, the scene renderer,
+//                       RenderScene, EndScene, the level renderer's debug
+//                       boxes, PresentScene.
+//
+//  Status 0; 1 with a message when a file or the level does not load or a
+//  script fails; 2 on a usage error.
 //------------------------------------------------------------------------------
 #include "app/packages.h"
+#include "app/headless.h"
+#include "scholix/scholixserver.h"
+#include "scholix/flow/game.h"
+#include "scholix/world/levelrenderer.h"
+#include "gameutil/cameracontroller.h"
+#include "gameutil/scenerenderer.h"
+#include "locale/xlocaleserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xtimeserver.h"
@@ -60,7 +78,9 @@ struct Options {
     vector4 windValue = vector4(1.0f, 0.0f, 0.0f, 0.5f);
     std::vector<std::pair<std::string, float>> vars;
     vector3 eye = vector3(0.0f, 5.0f, 20.0f);
+    bool eyeGiven = false;
     vector3 look;
+    std::string level;
     int frames = 1;
     std::string script, each, shot;
     std::vector<std::string> files;
@@ -120,6 +140,7 @@ bool ParseArgs(int argc, char** argv, Options& o)
         } else if ("--eye" == a) {
             if (!ParseFloats(v, f, 3)) return false;
             o.eye = vector3(f[0], f[1], f[2]);
+            o.eyeGiven = true;
         } else if ("--look" == a) {
             if (!ParseFloats(v, f, 3)) return false;
             o.look = vector3(f[0], f[1], f[2]);
@@ -132,12 +153,15 @@ bool ParseArgs(int argc, char** argv, Options& o)
             o.each = v;
         } else if ("--shot" == a) {
             o.shot = v;
+        } else if ("--level" == a) {
+            if ('\0' == *v) return false;
+            o.level = v;
         } else {
             return false;
         }
     }
     if (o.at.empty()) o.at.push_back(vector3());
-    return !o.files.empty();
+    return !o.files.empty() || !o.level.empty();
 }
 
 // Sets a float variable of the context, declared by name.
@@ -147,6 +171,85 @@ void SetFloat(xVariableServer* vars, xRenderContext& rc, const char* name, float
     xVariable* var = rc.GetVariableContext().GetVariable(h);
     if (var) var->SetFloat(value);
     else rc.GetVariableContext().AddVariable(xVariable(h, value));
+}
+
+// Frames of the game on a level; the servers up to the scene server stand.
+int RunLevel(xKernelServer* ks, const Options& o, xTclServer* tcl, xGfxServer2* gfx, xMRTSceneServer* scene)
+{
+    xFileServer2* fs = ks->GetFileServer();
+    fs->SetAssign("levels", "home:levels/");
+    const std::string levelPath = "levels:" + o.level;
+    if (!fs->FileExists(levelPath.c_str())) {
+        printf("xsceneview: there is no level '%s'\n", o.level.c_str());
+        return 1;
+    }
+    auto* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
+    x_assert(locale && locale->Open());
+    locale->AddLocaleTable("data:tables/locale.xml");
+    ScholixServer* app = x_headlessstartup(ks);
+    auto* sceneRenderer = static_cast<SceneRenderer*>(ks->New("scenerenderer", "/game/scenerenderer"));
+    x_assert(sceneRenderer);
+    ks->PushCwd(ks->Lookup("/"));
+    xRoot* resources = ks->Load("data:resource.x");
+    ks->PopCwd();
+    int status = 0;
+    if (!resources) {
+        printf("xsceneview: could not load 'data:resource.x'\n");
+        status = 1;
+    }
+    for (size_t i = 0; 0 == status && i < o.files.size(); i++) sceneRenderer->LoadObject(o.files[i].c_str());
+    if (0 == status && !app->LevelLoad(o.level.c_str())) {
+        printf("xsceneview: the level '%s' does not load\n", o.level.c_str());
+        status = 1;
+    }
+    xString result;
+    if (0 == status && !o.script.empty() && !tcl->RunScript(o.script.c_str(), result)) {
+        printf("xsceneview: script '%s' failed: %s\n", o.script.c_str(), result.Get());
+        status = 1;
+    }
+    for (int frame = 1; 0 == status && frame <= o.frames; frame++) {
+        matrix44 camera;
+        if (o.eyeGiven) {
+            camera.SetTranslation(o.eye);
+            camera.LookAt(o.look, vector3(0.0f, 1.0f, 0.0f));
+        } else {
+            app->GetCamera()->UpdateTransform();
+            camera = app->GetCamera()->GetTransform();
+        }
+        sceneRenderer->SetTime((float)(frame - 1) * o.step);
+        ks->GetTimeServer()->Trigger();
+        ks->Trigger();
+        gfx->Trigger();
+        Game* game = Game::Instance();
+        if (scene->BeginScene(camera)) {
+            game->Render();
+            sceneRenderer->Render();
+            scene->RenderScene();
+            scene->EndScene();
+            LevelRenderer::Instance()->RenderDebug();
+            scene->PresentScene();
+        }
+        if (!o.each.empty()) {
+            char line[64];
+            snprintf(line, sizeof(line), "set ::frame %d", frame);
+            tcl->Run(line, result);
+            if (!tcl->RunScript(o.each.c_str(), result)) {
+                printf("xsceneview: script '%s' failed in frame %d: %s\n", o.each.c_str(), frame, result.Get());
+                status = 1;
+            }
+        }
+    }
+    if (0 == status && !o.shot.empty() && !gfx->Screenshot(o.shot.c_str())) {
+        printf("xsceneview: could not save '%s'\n", o.shot.c_str());
+        status = 1;
+    }
+    if (Game::HasInstance() && Game::Instance()->IsOpen()) Game::Instance()->Close();
+    x_headlessshutdown(ks);
+    if (resources) resources->Release();
+    if (xRoot* usr = ks->Lookup("/usr")) usr->Release();
+    scene->Close();
+    scene->Release();
+    return status;
 }
 
 int Run(xKernelServer* ks, const Options& o)
@@ -181,6 +284,11 @@ int Run(xKernelServer* ks, const Options& o)
     scene->Open();
     auto* particles = static_cast<xParticleServer*>(ks->NewTyped("xparticleserver", "/sys/servers/particle"));
     x_assert(particles);
+
+    if (!o.level.empty()) {
+        fs->SetAssign("meshes", "home:export/meshes/");
+        return RunLevel(ks, o, tcl, gfx, scene);
+    }
 
     auto* view = static_cast<xTransformNode*>(ks->New("xtransformnode", "/usr/view"));
     int status = 0;
@@ -264,7 +372,7 @@ int main(int argc, char** argv)
     if (!ParseArgs(argc, argv, options)) {
         fprintf(stderr, "usage: xsceneview [--size WxH] [--at X,Y,Z]... [--step S] [--wind X,Y,Z,W|none] "
                         "[--var NAME=V]... [--eye X,Y,Z] [--look X,Y,Z] [--frames N] [--script FILE] "
-                        "[--each FILE] [--shot FILE] FILE...\n");
+                        "[--each FILE] [--shot FILE] [--level NAME] FILE...\n");
         return 2;
     }
     // No screen: the offscreen driver gives the GL context.

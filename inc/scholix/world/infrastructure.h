@@ -62,8 +62,8 @@ public:
 
     // Per frame: terrain, level renderer, bridges.
     virtual void Render();
-    // The view the level renderer culls against; the caller that owns the
-    // camera sets it before Render.
+    // The view the level renderer culls against when there is no graphics
+    // server (tests of the economy); with one, its view-projection counts.
     void SetViewProjection(const matrix44& m) { this->viewProjection = m; }
 
     //--------------------------------------------------------------------------

@@ -12,8 +12,9 @@
 //  every element of a node that is not outside the view draws itself (a
 //  ground piece, or a structure's Render), and while the debug flag is set
 //  the boxes of the nodes and elements are drawn too. The frame's matrix
-//  comes from the graphics server's view once the graphics device exists;
-//  until then the caller hands it over.
+//  is the graphics server's view-projection, which the scene server's
+//  BeginScene sets from the camera; runs without a graphics server (the
+//  economy's tests) hand a matrix over instead.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "util/xquadtree.h"
@@ -39,10 +40,14 @@ public:
     void UpdateStructure(Structure* structure);
     void RemoveStructure(Structure* structure);
 
-    // Draws the elements inside the view.
+    // Draws the elements inside the graphics server's view.
+    void Render();
+    // While the debug flag is set: the boxes in the graphics server's view,
+    // drawn between the scene's RenderScene and PresentScene.
+    void RenderDebug();
+    // The same against a given matrix (runs without a graphics server).
     void Render(const matrix44& viewProjection);
-    // While the debug flag is set: the boxes, with the current shape drawer
-    // (nothing when there is none).
+    // Draws with the current shape drawer (nothing when there is none).
     void RenderDebug(const matrix44& viewProjection);
 
     void ToggleDebug() { this->showDebug = !this->showDebug; }

@@ -370,7 +370,8 @@ void Game::Render()
 {
     x_assert(isOpen);
     GfxObject::ResetNumRendered();
-    // Nothing culls objects yet, so nothing counts as clipped.
+    // The level renderer skips what lies outside the view without counting
+    // it, so nothing counts as clipped.
     const int numClipped = 0;
     this->refEnvironmentManager->Render();
     this->refInfrastructure->Render();

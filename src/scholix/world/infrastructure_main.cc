@@ -12,6 +12,7 @@
 #include "scholix/tools/bridgebuilder.h"
 #include "scholix/tools/upgradebuilder.h"
 #include "scholix/world/levelrenderer.h"
+#include "gfx2/xgfxserver2.h"
 #include "scholix/world/terrain.h"
 #include "scholix/world/ground.h"
 #include "scholix/network/lane.h"
@@ -954,7 +955,8 @@ void Infrastructure::Render()
 {
     x_assert(this->refTerrain.isvalid());
     this->refTerrain->Render();
-    this->GetLevelRenderer()->Render(this->viewProjection);
+    if (xGfxServer2::HasInstance()) this->GetLevelRenderer()->Render();
+    else this->GetLevelRenderer()->Render(this->viewProjection);
     for (xRoot* c = this->GetBridges()->GetHead(); c; c = c->GetSucc()) {
         static_cast<Structure*>(c)->Render();
     }

@@ -6,6 +6,7 @@
 #include "scholix/buildings/structure.h"
 #include "scholix/world/terrain.h"
 #include "kernel/xkernelserver.h"
+#include "gfx2/xgfxserver2.h"
 
 X_IMPLEMENT_SINGLETON_CLASS(LevelRenderer, "xroot");
 
@@ -66,6 +67,17 @@ void LevelRenderer::RemoveStructure(Structure* structure)
 {
     x_assert(structure);
     this->quadTree.RemoveElement(&structure->GetLevelRendererElement());
+}
+
+void LevelRenderer::Render()
+{
+    this->Render(xGfxServer2::Instance()->GetTransform(xGfxServer2::ViewProjection));
+}
+
+void LevelRenderer::RenderDebug()
+{
+    if (!this->showDebug) return;
+    this->RenderDebug(xGfxServer2::Instance()->GetTransform(xGfxServer2::ViewProjection));
 }
 
 void LevelRenderer::Render(const matrix44& viewProjection)

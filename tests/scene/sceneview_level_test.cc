@@ -1,0 +1,94 @@
+//------------------------------------------------------------------------------
+//  The viewer on a shipped level: the game's frame through the scene server
+//  shows terrain and buildings where the camera looks, counts fewer objects
+//  looking away from the town, and draws the level renderer's debug boxes
+//  while they are toggled on.
+//------------------------------------------------------------------------------
+#include "support/xtestsupport.h"
+#include "support/xtestprocess.h"
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A pixel of a 24- or 32-bit BMP file (row 0 at the top).
+std::vector<int> Pixel(const std::string& bmp, int x, int y)
+{
+    auto u32 = [&](size_t o) { return (uint32_t)(uint8_t)bmp[o] | ((uint32_t)(uint8_t)bmp[o + 1] << 8) |
+                                      ((uint32_t)(uint8_t)bmp[o + 2] << 16) | ((uint32_t)(uint8_t)bmp[o + 3] << 24); };
+    if (bmp.size() < 54) return {};
+    uint32_t offset = u32(10);
+    int32_t w = (int32_t)u32(18), h = (int32_t)u32(22);
+    int bpp = (uint8_t)bmp[28] / 8;
+    size_t stride = ((size_t)w * bpp + 3) & ~(size_t)3;
+    int row = h > 0 ? h - 1 - y : y;
+    size_t at = offset + (size_t)row * stride + (size_t)x * bpp;
+    if (at + 3 > bmp.size()) return {};
+    return {(uint8_t)bmp[at + 2], (uint8_t)bmp[at + 1], (uint8_t)bmp[at]};
+}
+
+class LevelView : public ::testing::Test {
+protected:
+    // Runs the viewer on testlevel_0 for three frames with the script run
+    // before the first frame and each.tcl after each; the output.
+    std::string View(const std::string& script, const std::string& shot, std::vector<std::string> more = {})
+    {
+        const std::string before = tmp.File("before.tcl");
+        xtest::WriteFile(before, script);
+        const std::string each = tmp.File("each.tcl");
+        xtest::WriteFile(each, "puts \"rendered $frame: [/sys/var/ScholixRenderedObjects.geti]\"\n" + eachExtra);
+        xtest::RunOptions options;
+        options.tempHome = true;
+        options.mergeOutput = true;
+        options.env = {"TMPDIR=" + tmp.Path()};
+        std::vector<std::string> args = {X_HOME_DIR "/bin/linux/xsceneview", "--level", "testlevel_0", "--frames",
+                                         "3", "--script", before, "--each", each, "--shot", shot};
+        args.insert(args.end(), more.begin(), more.end());
+        xtest::RunResult r = xtest::Run(args, options);
+        EXPECT_EQ(0, r.status) << r.out;
+        return r.out;
+    }
+    static int Rendered(const std::string& out, int frame)
+    {
+        std::smatch m;
+        const std::regex line("rendered " + std::to_string(frame) + ": ([0-9]+)\n");
+        return std::regex_search(out, m, line) ? std::stoi(m[1]) : -1;
+    }
+
+    xtest::TempDir tmp;
+    std::string eachExtra;
+};
+
+} // namespace
+
+TEST_F(LevelView, TheTownShowsWhereTheCameraLooksAndFallsAwayFromIt)
+{
+    const std::string shot = tmp.File("town.bmp");
+    const std::string out = View("/game/game.lookathomebuilding\n", shot);
+    const int town = Rendered(out, 3);
+    // The light, the terrain, ground pieces and buildings.
+    EXPECT_GT(town, 20) << out;
+    const std::string bmp = xtest::ReadFile(shot);
+    const std::vector<int> clear = {127, 153, 204};
+    // The home building stands in the middle; the ground fills the bottom.
+    EXPECT_NE(clear, Pixel(bmp, 400, 300));
+    EXPECT_NE(clear, Pixel(bmp, 400, 590));
+    EXPECT_NE(clear, Pixel(bmp, 10, 590));
+
+    const std::string away = View("", tmp.File("away.bmp"), {"--eye", "3000,100,3000", "--look", "3100,0,3100"});
+    EXPECT_LT(Rendered(away, 3), town) << away;
+    EXPECT_EQ(clear, Pixel(xtest::ReadFile(tmp.File("away.bmp")), 400, 300));
+
+    // Toggled on, the boxes tint the view; toggled off again after the
+    // second frame, the third frame is the plain view.
+    const std::string boxes = tmp.File("boxes.bmp");
+    View("/game/game.lookathomebuilding\n/game/game/infrastructure/levelrenderer.toggledebug\n", boxes);
+    EXPECT_NE(Pixel(bmp, 400, 590), Pixel(xtest::ReadFile(boxes), 400, 590));
+    eachExtra = "if {$frame < 3} { /game/game/infrastructure/levelrenderer.toggledebug }\n";
+    const std::string again = tmp.File("again.bmp");
+    View("/game/game.lookathomebuilding\n", again);
+    EXPECT_EQ(Pixel(bmp, 400, 590), Pixel(xtest::ReadFile(again), 400, 590));
+}
