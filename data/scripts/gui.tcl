@@ -50,6 +50,11 @@ proc OnGuiServerOpen {} {
     # the root window.
     set root [new xguiwindow [$gui.getrootpath]/RootWindow]
     $root.setrect 0 1 0 1
+
+    # The splash screen stands alone while the program starts and while a
+    # game loads.
+    set splash [new xguiwindow [$gui.getrootpath]/SplashScreen]
+    $splash.setrect 0 1 0 1
 }
 
 proc OnGuiServerClose {} {

@@ -10,6 +10,7 @@
 #include "file/xsavegamearchive.h"
 #include "file/xxpkfileserver.h"
 #include "gameutil/preferences.h"
+#include "gameutil/highscore.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
 #include "platform/os/xosfile.h"
@@ -23,7 +24,10 @@ X_IMPLEMENT_SINGLETON_CLASS(ScholixServer, "xroot");
 ScholixServer* ScholixServer::Singleton = 0;
 
 ScholixServer::ScholixServer()
-    : requestedState(Invalid), currentState(Invalid), forcedTaskSet(-1), camera(0), prefs(0)
+    : isOpen(false), quitRequested(false), stateChanged(false), running(false), requestedState(Invalid),
+      currentState(Invalid), stateStartTime(0.0), lastFrameTime(0.0), timeInState(0.0), frameTime(0.0f),
+      forcedTaskSet(-1), failSafe(false), restartFrame(false), desktopBelow16Bit(false), enabledLevels(1), camera(0),
+      prefs(0), highscore(0), companyName("QuennickLabs"), applicationName("ScholixEngine")
 {
     x_assert(0 == Singleton);
     Singleton = this;
@@ -34,6 +38,9 @@ ScholixServer::ScholixServer()
 
 ScholixServer::~ScholixServer()
 {
+    x_assert(!this->isOpen);
+    delete this->highscore;
+    this->highscore = 0;
     // The game below goes before the camera it looks through.
     xRoot* game = this->Find("game");
     if (game) game->Release();
@@ -52,19 +59,9 @@ ScholixServer* ScholixServer::Instance()
     return Singleton;
 }
 
-void ScholixServer::SetState(int state)
-{
-    this->requestedState = state;
-    this->currentState = state;
-}
-
 int ScholixServer::GetStartYear(int) const
 {
     return StartYear;
-}
-
-void ScholixServer::EnableLevel(int)
-{
 }
 
 bool ScholixServer::LevelLoad(const char* name)
@@ -72,7 +69,19 @@ bool ScholixServer::LevelLoad(const char* name)
     x_assert(name);
     xString path("levels:");
     path.Append(name);
-    return this->LoadGame(path.Get(), "xtclserver");
+    if (!this->running) return this->LoadGame(path.Get(), "xtclserver");
+    // In the main loop the loading screen shows before the long load, and
+    // the frame starts over with the game state.
+    const int before = this->requestedState;
+    this->SetState(Loading);
+    this->RenderLoadingFrame();
+    const bool ok = this->LoadGame(path.Get(), "xtclserver");
+    if (ok) {
+        this->restartFrame = true;
+    } else if (Loading == this->requestedState || Loading == this->currentState) {
+        this->SetState((Invalid != before && Loading != before) ? before : MainMenu);
+    }
+    return ok;
 }
 
 bool ScholixServer::LoadGame(const char* path, const char* parser)

@@ -1,0 +1,271 @@
+//------------------------------------------------------------------------------
+//  The game program run in this process: offscreen display, OpenAL's null
+//  output, a temporary home.
+//------------------------------------------------------------------------------
+#include "app/gameprogram.h"
+#include "scholix/scholixserver.h"
+#include "scholix/flow/game.h"
+#include "scholix/economy/ticker.h"
+#include "gameutil/highscore.h"
+#include "gameutil/preferences.h"
+#include "gfx2/xgfxserver2.h"
+#include "input/xinputserver.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xkernelserver.h"
+#include "platform/os/xosinstance.h"
+#include "platform/os/xosmessagebox.h"
+#include "support/xtestsupport.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+void SetHome(xKernelServer* ks)
+{
+    ks->GetFileServer()->SetAssign("home", X_HOME_DIR "/");
+}
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override { xGameProgram::SetKernelHook(SetHome); }
+    void TearDown() override
+    {
+        xGameProgram::SetKernelHook(nullptr);
+        xGameProgram::SetProbes(nullptr, nullptr);
+    }
+
+    int Start(std::vector<const char*> args = {})
+    {
+        args.insert(args.begin(), "scholixflorantis");
+        return this->program.Start(CmdLineArgs((int)args.size(), args.data()));
+    }
+    ScholixServer* App() { return ScholixServer::Instance(); }
+    // Runs frames until the state is entered; false when the loop ended
+    // first or it did not come within `max` frames.
+    bool FramesUntil(int state, int max = 200)
+    {
+        for (int i = 0; i < max; i++) {
+            if (App()->GetState() == state) return true;
+            if (!this->program.Frame()) return false;
+        }
+        return App()->GetState() == state;
+    }
+    bool Frames(int n)
+    {
+        for (int i = 0; i < n; i++) {
+            if (!this->program.Frame()) return false;
+        }
+        return true;
+    }
+    // Escape in the next frame, as the window would deliver it.
+    void Escape()
+    {
+        xInputServer* input = xInputServer::Instance();
+        for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) {
+            xInputEvent* e = input->NewEvent();
+            e->deviceId = xInputEvent::Keyboard;
+            e->type = type;
+            e->code = 12;
+            input->LinkEvent(e);
+        }
+    }
+    // A video ignores keys in its first frame.
+    void SkipVideo()
+    {
+        ASSERT_TRUE(Frames(2));
+        Escape();
+        ASSERT_TRUE(Frames(1));
+    }
+    // Start up to the main menu with the three videos skipped.
+    void StartToMainMenu(std::vector<const char*> args = {})
+    {
+        ASSERT_EQ(-1, Start(args));
+        for (int state : {ScholixServer::CutScene, ScholixServer::CutScene2, ScholixServer::Intro}) {
+            ASSERT_TRUE(FramesUntil(state)) << state;
+            SkipVideo();
+        }
+        ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu));
+    }
+    std::string LogFile() const
+    {
+        return this->home.Path() + "/.local/share/QuennickLabs/Xelvar2/Scholix Florantis Demoversion.log";
+    }
+    std::string AppData(const char* name) const
+    {
+        return this->home.Path() + "/.local/share/Tarnholm/Scholix Florantis Demoversion/" + name;
+    }
+    // Ends the run; what the kernel's teardown printed goes to `teardown`.
+    int End()
+    {
+        testing::internal::CaptureStdout();
+        const int code = this->program.End();
+        this->teardown = testing::internal::GetCapturedStdout();
+        return code;
+    }
+
+    xtest::TempUserHome home;
+    xtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.Path().c_str()};
+    xGameProgram program;
+    std::string teardown;
+};
+
+TEST(CmdLineArgsTest, TextFormAndOptions)
+{
+    struct Case {
+        const char* line;
+        std::vector<std::string> entries;
+        int taskSet;
+        bool failSafe;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"", {"invalid"}, -1, false, ""},
+        {"-forcetaskset 3 -failsave", {"invalid", "-forcetaskset", "3", "-failsave"}, 3, true, ""},
+        {"-failsave -forcetaskset", {"invalid", "-failsave", "-forcetaskset"}, -1, true, ""},
+        {"-forcetaskset abc", {"invalid", "-forcetaskset", "abc"}, 0, false, ""},
+        {"-open \"C:\\my saves\\a.scholixflorantis\"", {"invalid", "-open", "C:\\my saves\\a.scholixflorantis"}, -1,
+         false, "C:\\my saves\\a.scholixflorantis"},
+        {"-open \"my saves", {"invalid", "-open", "my", "saves"}, -1, false, "my"},
+        {"-open", {"invalid", "-open"}, -1, false, ""},
+        {"-failsave  ", {"invalid", "-failsave", ""}, -1, true, ""},
+        {"-failsave ", {"invalid", "-failsave"}, -1, true, ""},
+        {"-FAILSAVE\t-Open x", {"invalid", "-FAILSAVE", "-Open", "x"}, -1, false, ""},
+    };
+    for (const Case& c : cases) {
+        CmdLineArgs args(c.line);
+        std::vector<std::string> got;
+        for (int i = 0; i < args.Count(); i++) got.push_back(args.Get(i));
+        EXPECT_EQ(c.entries, got) << c.line;
+        EXPECT_EQ(c.taskSet, args.ForcedTaskSet()) << c.line;
+        EXPECT_EQ(c.failSafe, args.FailSafe()) << c.line;
+        EXPECT_EQ(c.file, args.StartupFile()) << c.line;
+        EXPECT_EQ(0, args.Find("invalid")) << c.line;
+    }
+
+    // At most 64 entries, from text and from a program's arguments.
+    std::string many;
+    std::vector<const char*> argv = {"prog"};
+    for (int i = 0; i < 70; i++) {
+        many += "a" + std::to_string(i) + " ";
+        argv.push_back("x");
+    }
+    CmdLineArgs fromText(many.c_str());
+    EXPECT_EQ(64, fromText.Count());
+    EXPECT_STREQ("a62", fromText.Get(63));
+    EXPECT_EQ(64, CmdLineArgs((int)argv.size(), argv.data()).Count());
+}
+
+TEST_F(GameRun, ProbeFailuresShowTheirBoxAndEndWithOne)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char* caption, const char* text, bool isError) {
+        EXPECT_STREQ("Scholix Florantis Demoversion", caption);
+        EXPECT_TRUE(isError);
+        boxes.push_back(text);
+    });
+    auto fail = [](std::string& what) {
+        what = "kaputt";
+        return false;
+    };
+    auto pass = [](std::string&) { return true; };
+    xGameProgram::SetProbes(fail, pass);
+    EXPECT_EQ(1, Start());
+    xGameProgram::SetProbes(pass, fail);
+    EXPECT_EQ(1, Start());
+    xOsSetMessageBoxFunc(old);
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].find("OpenGL 3.3")) << boxes[0];
+    EXPECT_NE(std::string::npos, boxes[0].find("(kaputt)")) << boxes[0];
+    EXPECT_NE(std::string::npos, boxes[1].find("Die Soundkarte konnte nicht initialisiert werden (Fehlercode: 'kaputt')"))
+        << boxes[1];
+    // Nothing was left behind: the next start takes the instance lock.
+    xOsInstance probe;
+    std::string why;
+    EXPECT_EQ(xOsInstanceResult::First, probe.Acquire("scholixflorantis", why)) << why;
+}
+
+// The whole road: the servers in their order, the splash, the three videos
+// ended by a key, the main menu, a level through loading, its analysis and
+// the highscore list back to the main menu and the end; a second start in
+// between only raises this one.
+TEST_F(GameRun, StartsRunsItsStatesAndCloses)
+{
+    ASSERT_EQ(-1, Start());
+    xKernelServer* ks = program.GetKernel();
+    std::vector<std::string> order;
+    for (xRoot* s = ks->Lookup("/sys/servers")->GetHead(); s; s = s->GetSucc()) order.push_back(s->GetName());
+    const std::vector<std::string> expected = {"script",   "console", "gfx",  "scene", "variable", "resource", "input",
+                                               "audio",    "gui",     "koval", "video", "shadow",  "locale",   "pref"};
+    std::vector<std::string> ours;
+    for (const std::string& n : order) {
+        for (const std::string& e : expected) {
+            if (n == e) ours.push_back(n);
+        }
+    }
+    EXPECT_EQ(expected, ours);
+    // Open ran one frame with the splash screen; the video follows.
+    EXPECT_EQ(ScholixServer::SplashScreen, App()->GetState());
+    EXPECT_TRUE(ks->Lookup("/gui/SplashScreen/window0") || ks->FindClass("xscholixsplashscreen"));
+
+    std::vector<int> states = {App()->GetState()};
+    for (int state : {ScholixServer::CutScene, ScholixServer::CutScene2, ScholixServer::Intro}) {
+        ASSERT_TRUE(FramesUntil(state)) << state;
+        states.push_back(state);
+        SkipVideo();
+    }
+    ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu));
+    states.push_back(App()->GetState());
+
+    // A second start ends at once with 0 and this one hears of it.
+    {
+        xGameProgram second;
+        const char* argv[] = {"scholixflorantis", "-open", "x"};
+        EXPECT_EQ(0, second.Start(CmdLineArgs(3, argv)));
+    }
+    ASSERT_TRUE(Frames(1));
+
+    App()->SetState(ScholixServer::SinglePlayer);
+    ASSERT_TRUE(FramesUntil(ScholixServer::SinglePlayer));
+    states.push_back(App()->GetState());
+    // A first level without scene objects (the shipped levels' come with
+    // the world view's content).
+    program.GetKernel()->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+    states.push_back(App()->GetState());
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    states.push_back(App()->GetState());
+    ASSERT_TRUE(Game::Instance()->IsOpen());
+    ASSERT_TRUE(Frames(3));
+    // The data of this build count as modified: the cheat line once.
+    int cheatLines = 0;
+    Ticker* ticker = Ticker::Instance();
+    for (int i = 0; i < ticker->GetNumWaitingMessages(); i++) {
+        if (std::string(ticker->GetWaitingMessage(i).text.Get()).find("Schummeln") != std::string::npos) cheatLines++;
+    }
+    for (int i = 0; i < ticker->GetNumLines(); i++) {
+        if (std::string(ticker->GetLine(i).text.Get()).find("Schummeln") != std::string::npos) cheatLines++;
+    }
+    EXPECT_EQ(1, cheatLines);
+
+    for (int state : {ScholixServer::Analysis, ScholixServer::HighscoreList, ScholixServer::MainMenu}) {
+        App()->SetState(state);
+        ASSERT_TRUE(FramesUntil(state)) << state;
+        states.push_back(state);
+    }
+    EXPECT_FALSE(Game::Instance()->IsOpen());
+    App()->SetState(ScholixServer::Quit);
+    EXPECT_FALSE(program.Frame());
+    states.push_back(App()->GetState());
+    EXPECT_EQ((std::vector<int>{4, 2, 3, 5, 6, 7, 11, 8, 10, 9, 6, 1}), states);
+
+    EXPECT_EQ(0, End());
+    EXPECT_EQ(std::string::npos, teardown.find("referenced")) << teardown;
+    const std::string log = xtest::ReadFile(LogFile());
+    EXPECT_NE(std::string::npos, log.find("a second start asked this one to come to the front")) << log;
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("PlayerName"));
+    EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
+}
+
+} // namespace
