@@ -34,6 +34,7 @@
 class CameraController;
 class Preferences;
 class Highscore;
+class HighscoreEntry;
 class Game;
 class AudioPlayer;
 class xScriptServer;
@@ -118,6 +119,10 @@ public:
     xRoot* GetCurrentWindow() const { return this->refCurrentWindow.get_unsafe(); }
     // Puts the finished level's result into the highscore table.
     void EnterHighscore();
+    // The result entry of the running game: name, rank, score, year, sales,
+    // money, the last snapshot's figures and the knowledge percentages
+    // (0..100; an area the level's events give no points in counts 0).
+    HighscoreEntry MakeHighscoreEntry();
     // Shows the window that uploads highscore entry `index`.
     bool OpenSubmitHiscoreWindow(int index);
     void ResetCamera();
@@ -209,6 +214,7 @@ private:
     // The localized text of a key.
     static const char* Text(const char* key);
     void SetRootWindow(const char* name);
+    void SetCursor(int type);
 
     bool isOpen;
     bool quitRequested;

@@ -84,6 +84,12 @@ void ScholixServer::BeginRun()
     this->SetState(CutScene);
 }
 
+void ScholixServer::SetCursor(int type)
+{
+    // Headless the set is never loaded and there is no cursor to show.
+    if (this->cursorManager.IsLoaded()) this->cursorManager.SetCurrent(type);
+}
+
 void ScholixServer::SetRootWindow(const char* name)
 {
     if (this->refGuiServer.isvalid()) this->refGuiServer->SetRootWindow(name);
@@ -113,7 +119,7 @@ void ScholixServer::SetCurrentWindow(xGuiWidget* window)
 
 void ScholixServer::ShowSplash(const char* textKey)
 {
-    this->cursorManager.SetCurrent(CursorManager::Hidden);
+    this->SetCursor(CursorManager::Hidden);
     this->SetRootWindow("SplashScreen");
     xGuiWidget* w = this->NewWindow("xscholixsplashscreen");
     if (!w) return;
@@ -127,7 +133,7 @@ void ScholixServer::PlayVideo(int state)
     if (CutScene2 == state) file = cutScene2VideoFile;
     else if (Intro == state) file = introVideoFile;
     else if (FinishExtro == state || Extro == state) file = outroVideoFile;
-    this->cursorManager.SetCurrent(CursorManager::Hidden);
+    this->SetCursor(CursorManager::Hidden);
     this->SetRootWindow(nullptr);
     xVideoServer* video = this->refVideoServer.get_unsafe();
     if (!video) return;
@@ -178,7 +184,7 @@ void ScholixServer::SwitchState()
                 if (0 != p->GetInt("MusicEnabled") && this->startupFile.IsEmpty()) player->StartSound("MainTheme");
             }
         }
-        this->cursorManager.SetCurrent(CursorManager::Default);
+        this->SetCursor(CursorManager::Default);
         this->SetRootWindow("RootWindow");
         if (xGuiWidget* w = this->NewWindow("xscholixmainmenuwindow")) this->SetCurrentWindow(w);
         if (game && game->IsOpen()) game->Close();
@@ -188,7 +194,7 @@ void ScholixServer::SwitchState()
         if (game && game->IsOpen()) game->Close();
         break;
     case GameState:
-        this->cursorManager.SetCurrent(CursorManager::Default);
+        this->SetCursor(CursorManager::Default);
         this->SetRootWindow("RootWindow");
         if (game && !game->IsOpen()) game->Open();
         if (player && 0 != p->GetInt("MusicEnabled")) {
@@ -375,12 +381,20 @@ bool ScholixServer::IsGameWindowOpen()
 
 void ScholixServer::EnterHighscore()
 {
-    if (!this->highscore) return;
+    // Headless there is no table.
+    if (this->highscore) this->highscore->Insert(this->MakeHighscoreEntry());
+}
+
+HighscoreEntry ScholixServer::MakeHighscoreEntry()
+{
     HighscoreEntry entry;
-    entry.SetName(Preferences::Instance()->GetString("PlayerName"));
+    // A level or a script may have emptied the name; the entry keeps its
+    // own then rather than end the game.
+    const char* name = Preferences::Instance()->GetString("PlayerName");
+    if (name && name[0]) entry.SetName(name);
     GameScore* score = GameScore::Instance();
-    entry.SetRankName(score->GetRankName().Get());
-    entry.SetRankIcon(score->GetSmallRankName().Get());
+    if (!score->GetRankName().IsEmpty()) entry.SetRankName(score->GetRankName().Get());
+    if (!score->GetSmallRankName().IsEmpty()) entry.SetRankIcon(score->GetSmallRankName().Get());
     score->ComputeScore();
     entry.SetAttr(HighscoreEntry::AttrScore, score->GetScore());
     const GameTimeStamp display = GameMaster::Instance()->InternalToDisplayDate(GameTime::Instance()->GetTimeStamp());
@@ -412,7 +426,7 @@ void ScholixServer::EnterHighscore()
         }
         entry.SetKnowledge(i, percent);
     }
-    this->highscore->Insert(entry);
+    return entry;
 }
 
 bool ScholixServer::OpenSubmitHiscoreWindow(int index)

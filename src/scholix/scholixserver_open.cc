@@ -223,7 +223,7 @@ void ScholixServer::Close()
     if (this->refLocaleServer.isvalid()) this->refLocaleServer->Close();
     this->CloseDisplay();
     this->UnloadResources();
-    this->cursorManager.Unload();
+    if (this->cursorManager.IsLoaded()) this->cursorManager.Unload();
 
     // The game before the servers it detaches from; the camera it looks
     // through stays until the server goes.

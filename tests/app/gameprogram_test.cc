@@ -9,6 +9,7 @@
 #include "gameutil/highscore.h"
 #include "gameutil/preferences.h"
 #include "gfx2/xgfxserver2.h"
+#include "gfx2/gl/xd3d9server.h"
 #include "input/xinputserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
@@ -266,6 +267,72 @@ TEST_F(GameRun, StartsRunsItsStatesAndCloses)
     EXPECT_NE(std::string::npos, log.find("a second start asked this one to come to the front")) << log;
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("PlayerName"));
     EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
+}
+
+// Options: "-failsave" reads the player's file (the name stays) and uses
+// the lowest graphics set for this start only; the enabled levels outlive
+// the program.
+TEST_F(GameRun, FailSafeKeepsTheOptionsAndLevelsOutliveTheProgram)
+{
+    ASSERT_EQ(-1, Start());
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    EXPECT_EQ(1024, gfx->GetDisplayMode().GetWidth());
+    EXPECT_FLOAT_EQ(1.0f, gfx->GetFontScale());
+    EXPECT_EQ(1, App()->GetEnabledLevels());
+    App()->SetPlayerName("Anna");
+    Preferences::Instance()->SetInt("EffectVolume", 40);
+    App()->EnableLevel(3);
+    App()->SetState(ScholixServer::Quit);
+    EXPECT_FALSE(program.Frame());
+    EXPECT_EQ(0, End());
+
+    ASSERT_EQ(-1, Start({"-failsave"}));
+    Preferences* p = Preferences::Instance();
+    EXPECT_STREQ("Anna", p->GetString("PlayerName"));
+    EXPECT_EQ(40, p->GetInt("EffectVolume"));
+    EXPECT_EQ(0, p->GetInt("GraphicsSet"));
+    gfx = xGfxServer2::Instance();
+    EXPECT_EQ(800, gfx->GetDisplayMode().GetWidth());
+    EXPECT_EQ(600, gfx->GetDisplayMode().GetHeight());
+    EXPECT_FLOAT_EQ(0.78125f, gfx->GetFontScale());
+    EXPECT_NE(std::string::npos,
+              std::string(program.GetKernel()->GetFileServer()->GetAssign("textures").Get()).find("textures_low"));
+    EXPECT_EQ(9, App()->GetEnabledLevels());
+    EXPECT_EQ(0, End());
+    // What Close wrote back is the player's name, not the defaults.
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Anna"));
+}
+
+// The pause notice: "game paused" in white at the top while the game is
+// paused, nothing there while it runs.
+TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
+{
+    ASSERT_EQ(-1, Start());
+    xKernelServer* ks = program.GetKernel();
+    ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    auto whitePixels = [&]() {
+        int n = 0;
+        uint8_t rgba[4];
+        xD3D9Server* gfx = static_cast<xD3D9Server*>(xGfxServer2::Instance());
+        for (int y = 0; y < 110; y += 2) {
+            for (int x = 300; x < 724; x += 3) {
+                if (gfx->ReadBackBufferPixel(x, y, rgba) && rgba[0] > 200 && rgba[1] > 200 && rgba[2] > 200) n++;
+            }
+        }
+        return n;
+    };
+    Game::Instance()->SetPaused(false);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(0, whitePixels());
+    Game::Instance()->SetPaused(true);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_GT(whitePixels(), 20);
+    EXPECT_STREQ("Spiel pausiert", Game::Instance()->GetPauseText().Get());
+    EXPECT_EQ(0, End());
+    EXPECT_EQ(std::string::npos, xtest::ReadFile(LogFile()).find("no font 'FontLarge'"));
 }
 
 } // namespace
