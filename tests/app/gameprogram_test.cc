@@ -16,6 +16,7 @@
 #include "platform/os/xosinstance.h"
 #include "platform/os/xosmessagebox.h"
 #include "support/xtestsupport.h"
+#include "support/xtestprocess.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -336,3 +337,28 @@ TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
 }
 
 } // namespace
+
+namespace {
+xtest::RunResult RunDriver(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {X_HOME_DIR "/bin/linux/scholixdriver"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    xtest::RunOptions options;
+    options.tempHome = true;
+    // The lock then goes below the temporary home.
+    options.env = {"XDG_RUNTIME_DIR"};
+    return xtest::Run(argv, options);
+}
+} // namespace
+
+// The driver runs the game as the program does, under a script.
+TEST(ScholixDriverTest, RunsTheGameUnderAScript)
+{
+    xtest::RunResult r = RunDriver({"-failsave", X_TEST_DATA_DIR "/app/tomainmenu.tcl"});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    r = RunDriver({X_TEST_DATA_DIR "/app/fails.tcl"});
+    EXPECT_EQ(1, r.status) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("the script fails")) << r.err;
+    r = RunDriver({});
+    EXPECT_EQ(2, r.status);
+}
