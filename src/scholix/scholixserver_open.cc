@@ -45,7 +45,12 @@ const char* ScholixServer::Text(const char* key)
 xRoot* ScholixServer::NewServer(const char* cls, const char* path)
 {
     xKernelServer* ks = xKernelServer::Instance();
-    if (xRoot* o = ks->Lookup(path)) return o;
+    if (xRoot* o = ks->Lookup(path)) {
+        // Something else standing there would be taken for the server.
+        if (ks->FindClass(cls) && o->IsA(cls)) return o;
+        x_printf("ScholixServer::Open(): '%s' is no '%s'\n", path, cls);
+        return nullptr;
+    }
     // The program runs without a server whose class it was built without;
     // what would use it checks for it.
     if (!ks->FindClass(cls)) {

@@ -187,6 +187,21 @@ TEST_F(GameRun, ProbeFailuresShowTheirBoxAndEndWithOne)
     EXPECT_EQ(xOsInstanceResult::First, probe.Acquire("scholixflorantis", why)) << why;
 }
 
+// When the application server cannot open, the program ends with 1 and
+// leaves nothing behind.
+TEST_F(GameRun, AnApplicationServerThatDoesNotOpenEndsWithOne)
+{
+    xGameProgram::SetKernelHook([](xKernelServer* ks) {
+        SetHome(ks);
+        ks->New("xroot", "/sys/servers/gfx");
+    });
+    EXPECT_EQ(1, Start());
+    EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find("'/sys/servers/gfx' is no 'xd3d9server'"));
+    xOsInstance probe;
+    std::string why;
+    EXPECT_EQ(xOsInstanceResult::First, probe.Acquire("scholixflorantis", why)) << why;
+}
+
 // The whole road: the servers in their order, the splash, the three videos
 // ended by a key, the main menu, a level through loading, its analysis and
 // the highscore list back to the main menu and the end; a second start in
@@ -266,6 +281,7 @@ TEST_F(GameRun, StartsRunsItsStatesAndCloses)
     EXPECT_EQ(std::string::npos, teardown.find("referenced")) << teardown;
     const std::string log = xtest::ReadFile(LogFile());
     EXPECT_NE(std::string::npos, log.find("a second start asked this one to come to the front")) << log;
+    EXPECT_EQ(std::string::npos, log.find("could not resolve brush")) << log;
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("PlayerName"));
     EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
 }
