@@ -129,6 +129,24 @@ void ShowProbeFailure(const char* format, const std::string& what)
 } // namespace
 
 //------------------------------------------------------------------------------
+//  The log handler of the game: a fatal error, once shown and logged, ends
+//  the program with 1 (not with the abort signal of tools and tests).
+
+namespace {
+class xGameLogHandler : public xWin32LogHandler {
+public:
+    explicit xGameLogHandler(const char* appName) : xWin32LogHandler(appName) {}
+    void Error(const char* fmt, va_list args) override
+    {
+        xWin32LogHandler::Error(fmt, args);
+        fflush(stdout);
+        fflush(stderr);
+        std::_Exit(1);
+    }
+};
+} // namespace
+
+//------------------------------------------------------------------------------
 //  xGameProgram
 
 const char* const xGameProgram::Title = "Scholix Florantis Demoversion";
@@ -179,7 +197,7 @@ int xGameProgram::Start(const CmdLineArgs& args)
     }
 
     this->kernel = new xKernelServer;
-    this->logHandler = new xWin32LogHandler(Title);
+    this->logHandler = new xGameLogHandler(Title);
     this->kernel->SetLogHandler(this->logHandler);
     x_addpackages(this->kernel);
     if (kernelHook) kernelHook(this->kernel);

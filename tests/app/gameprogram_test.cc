@@ -17,6 +17,7 @@
 #include "platform/os/xosmessagebox.h"
 #include "support/xtestsupport.h"
 #include "support/xtestprocess.h"
+#include "audio3/fakeaudio.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -200,6 +201,21 @@ TEST_F(GameRun, AnApplicationServerThatDoesNotOpenEndsWithOne)
     xOsInstance probe;
     std::string why;
     EXPECT_EQ(xOsInstanceResult::First, probe.Acquire("scholixflorantis", why)) << why;
+}
+
+// A fatal error ends the game with 1: here the sound device that the probe
+// found but the audio server cannot open.
+TEST_F(GameRun, AFatalErrorEndsWithOne)
+{
+    auto pass = [](std::string&) { return true; };
+    xGameProgram::SetProbes(pass, pass);
+    EXPECT_EXIT(
+        {
+            FakeAudio audio;
+            audio.openSucceeds = false;
+            Start();
+        },
+        testing::ExitedWithCode(1), "Die Soundkarte konnte nicht initialisiert werden");
 }
 
 // The whole road: the servers in their order, the splash, the three videos
