@@ -228,6 +228,8 @@ private:
     float frameTime;
     int forcedTaskSet;
     bool failSafe;
+    // The options file's graphics set, while "-failsave" overrides it.
+    int savedGraphicsSet = 2;
     bool restartFrame;
     bool desktopBelow16Bit;
     int enabledLevels;

@@ -137,7 +137,10 @@ bool ScholixServer::Open()
     // not write the defaults over the name and the volumes; only the
     // graphics set falls back to the lowest for this start.
     if (!p->Load(kOptionsFile)) x_printf("Warning: could not load options!\n");
-    if (this->failSafe) p->SetInt("GraphicsSet", 0);
+    if (this->failSafe) {
+        this->savedGraphicsSet = p->GetInt("GraphicsSet");
+        p->SetInt("GraphicsSet", 0);
+    }
 
     this->ApplyPreferences(false);
     if (!this->OpenDisplay()) {
@@ -214,6 +217,9 @@ void ScholixServer::Close()
     if (this->refGame.isvalid() && this->refGame->IsOpen()) this->refGame->Close();
 
     Preferences* p = Preferences::Instance();
+    // The fail-safe graphics set was for this start only; a set the player
+    // chose meanwhile stays.
+    if (this->failSafe && 0 == p->GetInt("GraphicsSet")) p->SetInt("GraphicsSet", this->savedGraphicsSet);
     if (!p->Save(kOptionsFile)) x_printf("Warning: failed to save options!\n");
     if (!this->highscore->Save(kHighscoreFile)) x_printf("Warning: failed to save highscore!\n");
     delete this->highscore;

@@ -332,8 +332,13 @@ TEST_F(GameRun, FailSafeKeepsTheOptionsAndLevelsOutliveTheProgram)
               std::string(program.GetKernel()->GetFileServer()->GetAssign("textures").Get()).find("textures_low"));
     EXPECT_EQ(9, App()->GetEnabledLevels());
     EXPECT_EQ(0, End());
-    // What Close wrote back is the player's name, not the defaults.
+    // What Close wrote back is the player's name, not the defaults, and the
+    // next normal start has its graphics set again.
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Anna"));
+    ASSERT_EQ(-1, Start());
+    EXPECT_EQ(2, Preferences::Instance()->GetInt("GraphicsSet"));
+    EXPECT_EQ(1024, xGfxServer2::Instance()->GetDisplayMode().GetWidth());
+    EXPECT_EQ(0, End());
 }
 
 // The pause notice: "game paused" in white at the top while the game is
