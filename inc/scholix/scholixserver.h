@@ -193,6 +193,12 @@ public:
     // then as before. Only a loaded game stops the sound and closes the
     // in-game windows of the one it replaced.
     bool GameLoad(const char* name, bool fullPath = false);
+    // The one quick-save slot, "save:quicksave.scholixflorantis": the
+    // ticker says "savegame written." once the save is complete.
+    bool QuickSave();
+    bool QuickSaveExists();
+    // Loads the quick-save; there must be one.
+    bool QuickLoad();
 
     // The game view's camera, which every started game gets.
     CameraController* GetCamera() const { return this->camera; }
@@ -267,6 +273,12 @@ private:
     xRef<xRoot> refCurrentWindow;
     xRef<xRoot> refFinishGameMsgBox;
 
+    // In the main loop: the loading screen before a long load; the state
+    // requested before it.
+    int BeginLoadingScreen();
+    // After the load: the frame starts over with the game state, or the
+    // state before the loading screen comes back.
+    void EndLoadingScreen(bool loaded, int before);
     // Creates the game object and loads `path` into it (LoadGame without
     // the running game's snapshot).
     bool StartGame(const char* path, const char* parser);

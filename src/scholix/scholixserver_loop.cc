@@ -340,7 +340,13 @@ bool ScholixServer::Trigger()
     }
     if (audioFrame) audio->EndScene();
 
-    // Quick-save and quick-load come with the saved-game shell.
+    if (xInputServer* input = this->refInputServer.get_unsafe()) {
+        if (input->GetButton("quicksave") && !this->IsGameWindowOpen()) {
+            this->QuickSave();
+        } else if (input->GetButton("quickload") && !this->IsGameWindowOpen() && this->QuickSaveExists()) {
+            this->QuickLoad();
+        }
+    }
 
     if (this->refInputServer.isvalid()) this->refInputServer->FlushEvents();
     xOsSleep(0.0);

@@ -10,6 +10,10 @@
 #include "file/xsavegamearchive.h"
 #include "file/xxpkfileserver.h"
 #include "gameutil/preferences.h"
+#include "gameutil/programconstants.h"
+#include "scholix/economy/ticker.h"
+#include "locale/xlocaleserver.h"
+#include "kernel/xfileserver2.h"
 #include "gameutil/highscore.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
@@ -69,19 +73,31 @@ bool ScholixServer::LevelLoad(const char* name)
     x_assert(name);
     xString path("levels:");
     path.Append(name);
-    if (!this->running) return this->LoadGame(path.Get(), "xtclserver");
-    // In the main loop the loading screen shows before the long load, and
-    // the frame starts over with the game state.
+    const int before = this->BeginLoadingScreen();
+    const bool ok = this->LoadGame(path.Get(), "xtclserver");
+    this->EndLoadingScreen(ok, before);
+    return ok;
+}
+
+int ScholixServer::BeginLoadingScreen()
+{
     const int before = this->requestedState;
+    if (!this->running) return before;
     this->SetState(Loading);
     this->RenderLoadingFrame();
-    const bool ok = this->LoadGame(path.Get(), "xtclserver");
-    if (ok) {
+    return before;
+}
+
+void ScholixServer::EndLoadingScreen(bool loaded, int before)
+{
+    if (!this->running) return;
+    if (loaded) {
         this->restartFrame = true;
     } else if (Loading == this->requestedState || Loading == this->currentState) {
+        // Sound back on, and back where the player was.
+        if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->StopAll();
         this->SetState((Invalid != before && Loading != before) ? before : MainMenu);
     }
-    return ok;
 }
 
 bool ScholixServer::LoadGame(const char* path, const char* parser)
@@ -222,7 +238,10 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
             }
         }
     }
-    if (!this->LoadGame(folder.Get(), "xbinscriptserver")) return false;
+    const int before = this->BeginLoadingScreen();
+    const bool loaded = this->LoadGame(folder.Get(), "xbinscriptserver");
+    this->EndLoadingScreen(loaded, before);
+    if (!loaded) return false;
     if (AudioPlayer::HasInstance()) {
         AudioPlayer::Instance()->StopAll();
         AudioPlayer::Instance()->Trigger();
@@ -231,4 +250,29 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
         if (w.isvalid()) w->Release();
     }
     return true;
+}
+
+bool ScholixServer::QuickSaveExists()
+{
+    xString path("save:");
+    path.Append(quickSaveFileName);
+    return xKernelServer::Instance()->GetFileServer()->FileExists(path.Get());
+}
+
+bool ScholixServer::QuickSave()
+{
+    // Said only when it is true: a failed save is logged instead.
+    const bool ok = this->GameSave(quickSaveFileName);
+    if (ok && Ticker::HasInstance()) {
+        const char* text =
+            xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText("savegame written.") : "savegame written.";
+        Ticker::Instance()->AddMessage(xString(text), 1);
+    }
+    return ok;
+}
+
+bool ScholixServer::QuickLoad()
+{
+    x_assert(this->QuickSaveExists());
+    return this->GameLoad(quickSaveFileName, false);
 }

@@ -6,6 +6,8 @@
 #include "scholix/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/economy/ticker.h"
+#include "scholix/economy/gamescore.h"
+#include <cstring>
 #include "gameutil/highscore.h"
 #include "gameutil/preferences.h"
 #include "gfx2/xgfxserver2.h"
@@ -71,6 +73,35 @@ protected:
             e->code = 12;
             input->LinkEvent(e);
         }
+    }
+    // A key of the input server's names, pressed in the next frame.
+    void Press(const char* name)
+    {
+        xInputServer* input = xInputServer::Instance();
+        for (int i = 0; i < xInputServer::NumKeyNames; i++) {
+            const int code = i + xInputServer::FirstKeyCode;
+            const char* n = xInputServer::GetKeyName(code);
+            if (!n || 0 != strcmp(n, name)) continue;
+            for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) {
+                xInputEvent* e = input->NewEvent();
+                e->deviceId = xInputEvent::Keyboard;
+                e->type = type;
+                e->code = code;
+                input->LinkEvent(e);
+            }
+            return;
+        }
+        ADD_FAILURE() << "no key " << name;
+    }
+    // Starts the test's first level (without scene objects: the shipped
+    // levels' come with the world view's content) and runs into the game.
+    void StartLevel()
+    {
+        xKernelServer* ks = program.GetKernel();
+        ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+        if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+        ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+        ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
     }
     // A video ignores keys in its first frame.
     void SkipVideo()
@@ -371,6 +402,35 @@ TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
     EXPECT_STREQ("Spiel pausiert", Game::Instance()->GetPauseText().Get());
     EXPECT_EQ(0, End());
     EXPECT_EQ(std::string::npos, xtest::ReadFile(LogFile()).find("no font 'FontLarge'"));
+}
+
+// F5 saves the game into the quick-save slot, F9 loads it back through the
+// loading screen.
+TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
+{
+    ASSERT_EQ(-1, Start());
+    StartLevel();
+    EXPECT_FALSE(App()->QuickSaveExists());
+    GameScore::Instance()->SetMoney(777);
+    Press("f5");
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(App()->QuickSaveExists());
+    bool told = false;
+    for (int i = 0; i < Ticker::Instance()->GetNumWaitingMessages(); i++) {
+        told |= 0 == strcmp("Spielstand gespeichert.", Ticker::Instance()->GetWaitingMessage(i).text.Get());
+    }
+    for (int i = 0; i < Ticker::Instance()->GetNumLines(); i++) {
+        told |= 0 == strcmp("Spielstand gespeichert.", Ticker::Instance()->GetLine(i).text.Get());
+    }
+    EXPECT_TRUE(told);
+
+    GameScore::Instance()->SetMoney(5);
+    Press("f9");
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    EXPECT_EQ(777, GameScore::Instance()->GetMoney());
+    EXPECT_TRUE(Game::Instance()->IsOpen());
+    EXPECT_EQ(0, End());
 }
 
 } // namespace
