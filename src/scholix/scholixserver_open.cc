@@ -308,7 +308,7 @@ bool ScholixServer::OpenDisplay()
     default: break;
     }
     mode.SetWindowTitle(kTitle);
-    mode.SetIconName("ScholixIcon");
+    mode.SetIconName("home:data/scholixicon.bmp");
     mode.SetDialogBoxMode(true);
     mode.SetVerticalSync(false);
     xGfxServer2* gfx = this->refGfxServer.get_unsafe();

@@ -329,6 +329,7 @@ TEST_F(GameRun, StartsRunsItsStatesAndCloses)
     const std::string log = xtest::ReadFile(LogFile());
     EXPECT_NE(std::string::npos, log.find("a second start asked this one to come to the front")) << log;
     EXPECT_EQ(std::string::npos, log.find("could not resolve brush")) << log;
+    EXPECT_EQ(std::string::npos, log.find("could not set the window icon")) << log;
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("PlayerName"));
     EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
 }
