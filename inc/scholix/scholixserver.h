@@ -20,9 +20,9 @@
 //  process has none, the options store exist from construction, and a
 //  requested state counts as entered at once; only Run makes requests wait
 //  for the next frame. A server class that is not registered in this
-//  program is logged and skipped at Open, so the program runs without it.
-//  Quick-save and the content system's part of a saved game are not here
-//  yet.
+//  program is logged and skipped at Open, so the program runs without it;
+//  so is a window class that a state names. The content system's part of
+//  a saved game is not here yet.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
