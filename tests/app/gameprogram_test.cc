@@ -8,6 +8,7 @@
 #include "scholix/economy/ticker.h"
 #include "scholix/economy/gamescore.h"
 #include <cstring>
+#include <fstream>
 #include "gameutil/highscore.h"
 #include "gameutil/preferences.h"
 #include "gfx2/xgfxserver2.h"
@@ -332,6 +333,8 @@ TEST_F(GameRun, StartsRunsItsStatesAndCloses)
     EXPECT_EQ(std::string::npos, log.find("could not set the window icon")) << log;
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("PlayerName"));
     EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
+    std::ifstream highscore(AppData("highscore.bin"));
+    EXPECT_TRUE(highscore.good());
 }
 
 // Options: "-failsave" reads the player's file (the name stays) and uses
