@@ -181,8 +181,11 @@ void ScholixServer::SwitchState()
                 player->StopAll();
                 player->SetCategoryVolume(1, p->GetInt("MusicVolume") * 0.01f);
                 player->SetCategoryVolume(0, p->GetInt("EffectVolume") * 0.01f);
-                if (0 != p->GetInt("MusicEnabled") && this->startupFile.IsEmpty()) player->StartSound("MainTheme");
             }
+            if (xKovalServer::HasInstance() && xKovalServer::Instance()->IsOpen()) {
+                xKovalServer::Instance()->SetVolume(p->GetInt("EffectVolume"));
+            }
+            if (player && 0 != p->GetInt("MusicEnabled") && this->startupFile.IsEmpty()) player->StartSound("MainTheme");
         }
         this->SetCursor(CursorManager::Default);
         this->SetRootWindow("RootWindow");

@@ -353,6 +353,9 @@ void ScholixServer::ApplyPreferences(bool skipGraphicsSet)
         xAudioServer3::Instance()->SetCategoryVolume(1, p->GetInt("MusicVolume") * 0.01f);
         xAudioServer3::Instance()->SetCategoryVolume(0, p->GetInt("EffectVolume") * 0.01f);
     }
+    if (xKovalServer::HasInstance() && xKovalServer::Instance()->IsOpen()) {
+        xKovalServer::Instance()->SetVolume(p->GetInt("EffectVolume"));
+    }
     if (skipGraphicsSet) return;
     const int set = p->GetInt("GraphicsSet");
     if (set < 0 || set > 2) return;

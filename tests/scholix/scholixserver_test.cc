@@ -13,6 +13,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/highscore.h"
+#include "koval/xkovalserver.h"
 #include "kernel/xtimeserver.h"
 #include "support/xtestsupport.h"
 #include <algorithm>
@@ -132,12 +133,14 @@ TEST_F(AppStateTest, RequestsWaitForTheNextFrame)
     EXPECT_EQ(ScholixServer::SinglePlayer, app->GetState());
 
     // Without videos the three video states follow each other frame by
-    // frame.
+    // frame. The main menu hands the effect volume to the content pages.
+    Preferences::Instance()->SetInt("EffectVolume", 35);
     app->BeginRun();
     EXPECT_EQ(ScholixServer::SinglePlayer, app->GetState());
     std::vector<int> states;
     for (int i = 0; i < 4; i++) states.push_back(Frame());
     EXPECT_EQ((std::vector<int>{2, 3, 5, 6}), states);
+    EXPECT_EQ(35, xKovalServer::Instance()->GetVolume());
 
     // Two requests in one frame: the last one is entered.
     app->SetState(ScholixServer::SinglePlayer);
