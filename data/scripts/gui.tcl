@@ -36,6 +36,8 @@ proc OnGuiServerOpen {} {
         menutext       0.2  0.15 0.05 1.0
     }
     $user.setwindowborder 0.006 0.034 0.006 0.008
+    # The splash screen's black: the white texel, tinted.
+    $user.addbrush black scholix3 934 1000 16 16 0 0 0 1
 
     $gui.setsystemskin $system
     $gui.setskin $user
@@ -50,6 +52,11 @@ proc OnGuiServerOpen {} {
     # the root window.
     set root [new xguiwindow [$gui.getrootpath]/RootWindow]
     $root.setrect 0 1 0 1
+
+    # The splash screen stands alone while the program starts and while a
+    # game loads.
+    set splash [new xguiwindow [$gui.getrootpath]/SplashScreen]
+    $splash.setrect 0 1 0 1
 }
 
 proc OnGuiServerClose {} {

@@ -19,9 +19,9 @@
 //
 //  This version keeps the variables in the process and is open from
 //  construction. A variable that was never set is unknown: reading it
-//  fails and leaves the caller's value alone. The content library and its
-//  pages on screen, the volume hand-over and the content part of saved
-//  games come with the application shell.
+//  fails and leaves the caller's value alone. The application server hands
+//  it the effect volume. The content library and its pages on screen and
+//  the content part of saved games are not here yet.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "util/xarray.h"
@@ -87,6 +87,11 @@ public:
     void SetProductName(const char* n);
     const char* GetProductName() const { return this->productName.Get(); }
 
+    // The pages' sound volume, the game's effect volume (0..100; outside
+    // values are clamped).
+    void SetVolume(int v) { this->volume = v < 0 ? 0 : (v > 100 ? 100 : v); }
+    int GetVolume() const { return this->volume; }
+
     // The status of the call: 0 when the variable was set.
     int SetVariable(const char* varName, int value);
     // True with the value when the variable is known; else false and the
@@ -115,6 +120,7 @@ private:
     int gameStartCount;
     bool gamePaused;
     xArray<Variable> variables;
+    int volume = 100;
 };
 
 #endif

@@ -10,20 +10,45 @@
 //  Headless tools and tests create it before any game, so that games are
 //  started the way the application starts them.
 //
-//  This version starts games, saves and loads them as archives below
-//  "save:" (with the archive file server installed), keeps the requested
-//  state and the forced task set, and makes the options store
-//  ("/options") when the process has none; the engine servers, the
-//  options file, the display, the main loop, the quick-save and the
-//  content system's part of a saved game come with the application shell.
-//  Without a main loop a requested state counts as entered at once.
+//  The game program opens it (Open: every engine server in its order, the
+//  options, the display, the highscore table, the cursors), runs the main
+//  loop (Run: one Trigger a frame, entering the requested application
+//  state at the start of the next frame) and closes it (Close: the options
+//  and the highscore written back, the servers released).
+//
+//  Headless tools and tests never open it: the camera and, when the
+//  process has none, the options store exist from construction, and a
+//  requested state counts as entered at once; only Run makes requests wait
+//  for the next frame. A server class that is not registered in this
+//  program is logged and skipped at Open, so the program runs without it;
+//  so is a window class that a state names. The content system's part of
+//  a saved game is not here yet.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
+#include "gameutil/cursormanager.h"
+#include "mathlib/matrix.h"
+#include "util/xstring.h"
+#include <functional>
 
 class CameraController;
 class Preferences;
+class Highscore;
+class HighscoreEntry;
 class Game;
+class AudioPlayer;
+class xScriptServer;
+class xGfxServer2;
+class xSceneServer;
+class xInputServer;
+class xAudioServer3;
+class xGuiServer;
+class xGuiWidget;
+class xVideoServer;
+class xKovalServer;
+class xLocaleServer;
+class xPrefServer;
+class xShadowServer;
 
 class ScholixServer : public xRoot {
 public:
@@ -38,9 +63,11 @@ public:
         MainMenu = 6,
         SinglePlayer = 7,
         GameState = 8,
-        EndGame = 10,
+        HighscoreList = 9,
+        Analysis = 10,
         Loading = 11,
-        InGameVideo = 12,
+        FinishExtro = 12,
+        Extro = 13,
     };
 
     ScholixServer();
@@ -48,17 +75,96 @@ public:
     static ScholixServer* Instance();
     static bool HasInstance() { return 0 != Singleton; }
 
-    // Requests a state, entered at the next frame.
+    // Requests a state, entered at the start of the next frame of the main
+    // loop (at once while no main loop runs); requesting the state that is
+    // already requested does nothing.
     void SetState(int state);
     int GetState() const { return this->currentState; }
     int GetRequestedState() const { return this->requestedState; }
+    // The script name of states 0..8 ("Invalid" .. "Game"), else null.
+    static const char* StateToString(int state);
+    static int StringToState(const char* name);
+
+    // Creates the servers and game objects, loads the options and the
+    // highscore table, opens the display and shows the splash screen.
+    // False only when a server that the game cannot run without is missing.
+    bool Open();
+    // Writes the options and the highscore table back and releases the
+    // servers. Only after a successful Open.
+    void Close();
+    bool IsOpen() const { return this->isOpen; }
+    // The main loop: Trigger until it returns false.
+    void Run();
+    // Run's start without the loop: the clock restarted, CutScene requested.
+    void BeginRun();
+    // One frame; false ends the main loop.
+    bool Trigger();
+    // Called after each frame's input flush; only tests set one.
+    void SetFrameHook(std::function<void()> hook) { this->frameHook = std::move(hook); }
+
+    // The command-line options.
+    void SetStartupFile(const char* file);
+    const char* GetStartupFile() const { return this->startupFile.Get(); }
+    void SetFailSafe(bool b) { this->failSafe = b; }
+    bool GetFailSafe() const { return this->failSafe; }
+
+    // Draws one frame of the scene and the GUI, entering a requested state
+    // first (the loading screen before a long load).
+    void RenderLoadingFrame();
+    // A client window other than the control menu and the narrator window
+    // is open below the GUI root window.
+    bool IsGameWindowOpen();
+    // Makes the application window of the current state.
+    void SetCurrentWindow(xGuiWidget* window);
+    xRoot* GetCurrentWindow() const { return this->refCurrentWindow.get_unsafe(); }
+    // Puts the finished level's result into the highscore table.
+    void EnterHighscore();
+    // The result entry of the running game: name, rank, score, year, sales,
+    // money, the last snapshot's figures and the knowledge percentages
+    // (0..100; an area the level's events give no points in counts 0).
+    HighscoreEntry MakeHighscoreEntry();
+    // Shows the window that uploads highscore entry `index`.
+    bool OpenSubmitHiscoreWindow(int index);
+    void ResetCamera();
+
+    // The display from the options (size, full screen, camera, render path)
+    // and one black frame.
+    bool OpenDisplay();
+    void CloseDisplay();
+    // Music, volumes and, unless skipGraphicsSet, shadows and the texture
+    // folder from the options.
+    void ApplyPreferences(bool skipGraphicsSet);
+    void SetMusicEnabled(int on);
+    int GetMusicEnabled();
+    // Outside 0.25..4 the speed is 1.
+    void SetGameSpeed(float speed);
+    float GetGameSpeed();
+    int GetEffectVolume();
+    int GetMusicVolume();
+    void SetPlayerName(const char* name);
+    void SetCompanyName(const char* name);
+    const char* GetCompanyName() const { return this->companyName.Get(); }
+    void SetApplicationName(const char* name);
+    const char* GetApplicationName() const { return this->applicationName.Get(); }
+
+    // The scene objects below "/resource", from "data:resource.x".
+    void LoadResources(bool preload);
+    void UnloadResources();
 
     // The start year of every level, whatever its index.
     static constexpr int StartYear = 2011;
     int GetStartYear(int level = 0) const;
-    // Records that a level (0..4) may be started; every level may be
-    // started in this version.
+    // Records that a level (0..4) may be started: the bit mask "EnabledLevels"
+    // of the preference store, written at once. Level 0 may always be
+    // started; without a preference store that opens, only it may.
     void EnableLevel(int level);
+    int GetEnabledLevels();
+
+    Preferences* GetPreferences() const { return this->prefs; }
+    Highscore* GetHighscore() const { return this->highscore; }
+    CursorManager& GetCursorManager() { return this->cursorManager; }
+    float GetFrameTime() const { return this->frameTime; }
+    double GetTimeInState() const { return this->timeInState; }
 
     // The task set forced by the command line, -1 for none.
     void SetForcedSelectTaskSet(int n) { this->forcedTaskSet = n; }
@@ -87,6 +193,12 @@ public:
     // then as before. Only a loaded game stops the sound and closes the
     // in-game windows of the one it replaced.
     bool GameLoad(const char* name, bool fullPath = false);
+    // The one quick-save slot, "save:quicksave.scholixflorantis": the
+    // ticker says "savegame written." once the save is complete.
+    bool QuickSave();
+    bool QuickSaveExists();
+    // Loads the quick-save; there must be one.
+    bool QuickLoad();
 
     // The game view's camera, which every started game gets.
     CameraController* GetCamera() const { return this->camera; }
@@ -94,14 +206,79 @@ public:
 private:
     static ScholixServer* Singleton;
 
+    // Enters requestedState.
+    void SwitchState();
+    // The video of states 2, 3, 5, 12 and 13.
+    void PlayVideo(int state);
+    // The state's window by class name, hidden; null (logged) when the
+    // class is not registered or there is no GUI server.
+    xGuiWidget* NewWindow(const char* className);
+    void ShowSplash(const char* textKey);
+    // The server at `path`: the one standing there, or a new object of
+    // `cls`; null (logged) when the class is not registered.
+    xRoot* NewServer(const char* cls, const char* path);
+    // The localized text of a key.
+    static const char* Text(const char* key);
+    void SetRootWindow(const char* name);
+    void SetCursor(int type);
+
+    bool isOpen;
+    bool quitRequested;
+    bool stateChanged;
+    bool running;
     int requestedState;
     int currentState;
+    double stateStartTime;
+    double lastFrameTime;
+    double timeInState;
+    float frameTime;
     int forcedTaskSet;
+    bool failSafe;
+    // The options file's graphics set, while "-failsave" overrides it.
+    int savedGraphicsSet = 2;
+    bool restartFrame;
+    bool desktopBelow16Bit;
+    int enabledLevels;
     CameraController* camera;
     // The options store when this server made it (owned).
     Preferences* prefs;
-    xRef<Game> refGame;
+    Highscore* highscore;
+    CursorManager cursorManager;
+    matrix44 listenerMatrix;
+    xString startupFile;
+    xString companyName;
+    xString applicationName;
+    std::function<void()> frameHook;
 
+    xRef<Game> refGame;
+    xRef<xScriptServer> refScriptServer;
+    xRef<xRoot> refConServer;
+    xRef<xGfxServer2> refGfxServer;
+    xRef<xSceneServer> refSceneServer;
+    xRef<xRoot> refVariableServer;
+    xRef<xRoot> refResourceServer;
+    xRef<xInputServer> refInputServer;
+    xRef<xRoot> refAnimServer;
+    xRef<xAudioServer3> refAudioServer;
+    xRef<xRoot> refParticleServer;
+    xRef<xGuiServer> refGuiServer;
+    xRef<xKovalServer> refKovalServer;
+    xRef<xVideoServer> refVideoServer;
+    xRef<xShadowServer> refShadowServer;
+    xRef<xLocaleServer> refLocaleServer;
+    xRef<xPrefServer> refPrefServer;
+    xRef<xRoot> refResources;
+    xRef<AudioPlayer> refAudioPlayer;
+    xRef<xRoot> refSceneRenderer;
+    xRef<xRoot> refCurrentWindow;
+    xRef<xRoot> refFinishGameMsgBox;
+
+    // In the main loop: the loading screen before a long load; the state
+    // requested before it.
+    int BeginLoadingScreen();
+    // After the load: the frame starts over with the game state, or the
+    // state before the loading screen comes back.
+    void EndLoadingScreen(bool loaded, int before);
     // Creates the game object and loads `path` into it (LoadGame without
     // the running game's snapshot).
     bool StartGame(const char* path, const char* parser);

@@ -79,6 +79,10 @@ void xFileServer2::InitAssigns()
     ok = xOsGetFolder(xOsFolder::Temp, folder, false);
     x_assert(ok);
     this->SetAssign("temp", AsFolder(folder).Get());
+
+    // The local application data folder, below which the game keeps its
+    // options and highscore ("appdata:", set by the start-up script).
+    if (xOsGetFolder(xOsFolder::LocalAppData, folder, false)) this->SetAssign("localdata", AsFolder(folder).Get());
 }
 
 void xFileServer2::InitHomeAssign()

@@ -10,6 +10,11 @@
 #include "file/xsavegamearchive.h"
 #include "file/xxpkfileserver.h"
 #include "gameutil/preferences.h"
+#include "gameutil/programconstants.h"
+#include "scholix/economy/ticker.h"
+#include "locale/xlocaleserver.h"
+#include "kernel/xfileserver2.h"
+#include "gameutil/highscore.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
 #include "platform/os/xosfile.h"
@@ -23,7 +28,10 @@ X_IMPLEMENT_SINGLETON_CLASS(ScholixServer, "xroot");
 ScholixServer* ScholixServer::Singleton = 0;
 
 ScholixServer::ScholixServer()
-    : requestedState(Invalid), currentState(Invalid), forcedTaskSet(-1), camera(0), prefs(0)
+    : isOpen(false), quitRequested(false), stateChanged(false), running(false), requestedState(Invalid),
+      currentState(Invalid), stateStartTime(0.0), lastFrameTime(0.0), timeInState(0.0), frameTime(0.0f),
+      forcedTaskSet(-1), failSafe(false), restartFrame(false), desktopBelow16Bit(false), enabledLevels(1), camera(0),
+      prefs(0), highscore(0), companyName("QuennickLabs"), applicationName("ScholixEngine")
 {
     x_assert(0 == Singleton);
     Singleton = this;
@@ -34,6 +42,9 @@ ScholixServer::ScholixServer()
 
 ScholixServer::~ScholixServer()
 {
+    x_assert(!this->isOpen);
+    delete this->highscore;
+    this->highscore = 0;
     // The game below goes before the camera it looks through.
     xRoot* game = this->Find("game");
     if (game) game->Release();
@@ -52,19 +63,9 @@ ScholixServer* ScholixServer::Instance()
     return Singleton;
 }
 
-void ScholixServer::SetState(int state)
-{
-    this->requestedState = state;
-    this->currentState = state;
-}
-
 int ScholixServer::GetStartYear(int) const
 {
     return StartYear;
-}
-
-void ScholixServer::EnableLevel(int)
-{
 }
 
 bool ScholixServer::LevelLoad(const char* name)
@@ -72,7 +73,31 @@ bool ScholixServer::LevelLoad(const char* name)
     x_assert(name);
     xString path("levels:");
     path.Append(name);
-    return this->LoadGame(path.Get(), "xtclserver");
+    const int before = this->BeginLoadingScreen();
+    const bool ok = this->LoadGame(path.Get(), "xtclserver");
+    this->EndLoadingScreen(ok, before);
+    return ok;
+}
+
+int ScholixServer::BeginLoadingScreen()
+{
+    const int before = this->requestedState;
+    if (!this->running) return before;
+    this->SetState(Loading);
+    this->RenderLoadingFrame();
+    return before;
+}
+
+void ScholixServer::EndLoadingScreen(bool loaded, int before)
+{
+    if (!this->running) return;
+    if (loaded) {
+        this->restartFrame = true;
+    } else if (Loading == this->requestedState || Loading == this->currentState) {
+        // Sound back on, and back where the player was.
+        if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->StopAll();
+        this->SetState((Invalid != before && Loading != before) ? before : MainMenu);
+    }
 }
 
 bool ScholixServer::LoadGame(const char* path, const char* parser)
@@ -213,7 +238,10 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
             }
         }
     }
-    if (!this->LoadGame(folder.Get(), "xbinscriptserver")) return false;
+    const int before = this->BeginLoadingScreen();
+    const bool loaded = this->LoadGame(folder.Get(), "xbinscriptserver");
+    this->EndLoadingScreen(loaded, before);
+    if (!loaded) return false;
     if (AudioPlayer::HasInstance()) {
         AudioPlayer::Instance()->StopAll();
         AudioPlayer::Instance()->Trigger();
@@ -222,4 +250,29 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
         if (w.isvalid()) w->Release();
     }
     return true;
+}
+
+bool ScholixServer::QuickSaveExists()
+{
+    xString path("save:");
+    path.Append(quickSaveFileName);
+    return xKernelServer::Instance()->GetFileServer()->FileExists(path.Get());
+}
+
+bool ScholixServer::QuickSave()
+{
+    // Said only when it is true: a failed save is logged instead.
+    const bool ok = this->GameSave(quickSaveFileName);
+    if (ok && Ticker::HasInstance()) {
+        const char* text =
+            xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText("savegame written.") : "savegame written.";
+        Ticker::Instance()->AddMessage(xString(text), 1);
+    }
+    return ok;
+}
+
+bool ScholixServer::QuickLoad()
+{
+    x_assert(this->QuickSaveExists());
+    return this->GameLoad(quickSaveFileName, false);
 }

@@ -20,4 +20,5 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xMansionStatusWindow, "xmansionstatuswindow");
     X_ADD_MODULE(ks, xResearchStatusWindow, "xresearchstatuswindow");
     X_ADD_MODULE(ks, xScholixControlMenu, "xscholixcontrolmenu");
+    X_ADD_MODULE(ks, xScholixSplashScreen, "xscholixsplashscreen");
 }

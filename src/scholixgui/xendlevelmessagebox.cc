@@ -60,6 +60,6 @@ void xEndLevelMessageBox::OnHide()
 
 void xEndLevelMessageBox::OnOk()
 {
-    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(ScholixServer::EndGame);
+    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(ScholixServer::Analysis);
     if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->StopAll();
 }

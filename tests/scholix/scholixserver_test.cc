@@ -7,6 +7,18 @@
 #include "scholix/world/infrastructure.h"
 #include "gameutil/cameracontroller.h"
 #include "gameutil/preferences.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/flow/eventmanager.h"
+#include "gameutil/audioplayer.h"
+#include "gameutil/highscore.h"
+#include "koval/xkovalserver.h"
+#include "kernel/xtimeserver.h"
+#include "support/xtestsupport.h"
+#include <algorithm>
+#include <cmath>
+#include <vector>
 #include <gtest/gtest.h>
 
 class ScholixServerTest : public GameTest {};
@@ -93,4 +105,144 @@ TEST_F(ScholixServerTest, PlayerNameGoesToTheOptions)
     EXPECT_STREQ("Anna", Preferences::Instance()->GetString("PlayerName"));
     ASSERT_TRUE(Tcl("/game/game/state.setplayername {}"));
     EXPECT_STREQ("", Preferences::Instance()->GetString("PlayerName"));
+}
+
+//------------------------------------------------------------------------------
+//  The application states in the main loop (headless: no windows, videos
+//  or sound device; the audio player keeps its requests).
+
+class AppStateTest : public ScholixServerTest {
+protected:
+    void SetUp() override
+    {
+        ScholixServerTest::SetUp();
+        ks->GetTimeServer()->LockDeltaT(0.01);
+    }
+    // One frame; then the state entered.
+    int Frame()
+    {
+        EXPECT_TRUE(app->Trigger());
+        return app->GetState();
+    }
+};
+
+TEST_F(AppStateTest, RequestsWaitForTheNextFrame)
+{
+    // Outside the main loop a request counts at once.
+    app->SetState(ScholixServer::SinglePlayer);
+    EXPECT_EQ(ScholixServer::SinglePlayer, app->GetState());
+
+    // Without videos the three video states follow each other frame by
+    // frame. The main menu hands the effect volume to the content pages.
+    Preferences::Instance()->SetInt("EffectVolume", 35);
+    app->BeginRun();
+    EXPECT_EQ(ScholixServer::SinglePlayer, app->GetState());
+    std::vector<int> states;
+    for (int i = 0; i < 4; i++) states.push_back(Frame());
+    EXPECT_EQ((std::vector<int>{2, 3, 5, 6}), states);
+    EXPECT_EQ(35, xKovalServer::Instance()->GetVolume());
+
+    // Two requests in one frame: the last one is entered.
+    app->SetState(ScholixServer::SinglePlayer);
+    app->SetState(ScholixServer::HighscoreList);
+    EXPECT_EQ(ScholixServer::MainMenu, app->GetState());
+    EXPECT_EQ(ScholixServer::HighscoreList, Frame());
+
+    // The state already requested is not entered again: its time runs on.
+    Frame();
+    const double before = app->GetTimeInState();
+    app->SetState(ScholixServer::HighscoreList);
+    Frame();
+    EXPECT_GT(app->GetTimeInState(), before);
+    EXPECT_GE(app->GetFrameTime(), 0.001f);
+
+    app->SetState(ScholixServer::Quit);
+    EXPECT_FALSE(app->Trigger());
+    EXPECT_EQ(ScholixServer::Quit, app->GetState());
+}
+
+TEST_F(AppStateTest, TheMainMenuRestartsTheMusicUnlessComingFromItsOwnWindows)
+{
+    app->BeginRun();
+    for (int i = 0; i < 4; i++) Frame();
+    ASSERT_EQ(ScholixServer::MainMenu, app->GetState());
+    struct Case {
+        int from;
+        bool restarts;
+    };
+    const Case cases[] = {{ScholixServer::HighscoreList, false},
+                          {ScholixServer::SinglePlayer, false},
+                          {ScholixServer::Analysis, true},
+                          {ScholixServer::Extro, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        app->SetState(c.from);
+        Frame();
+        // The player takes its requests over in its own frame.
+        audio->Trigger();
+        app->SetState(ScholixServer::MainMenu);
+        // The outro has no video here: it ends within a frame by itself.
+        if (ScholixServer::MainMenu != Frame()) Frame();
+        ASSERT_EQ(ScholixServer::MainMenu, app->GetState());
+        EXPECT_EQ(c.restarts, audio->IsStopRequested());
+        audio->Trigger();
+    }
+}
+
+TEST_F(AppStateTest, AStateBeyondTheTableIsFatal)
+{
+    app->BeginRun();
+    app->SetState(14);
+    X_EXPECT_FATAL(app->Trigger(), "App State Not Implemented Yet!");
+}
+
+// A level started in the main loop goes through the loading state; its end
+// records the final snapshot, and the result entry counts knowledge areas
+// the level's events give no points in as 0.
+TEST_F(AppStateTest, LevelThroughLoadingToTheAnalysis)
+{
+    app->BeginRun();
+    for (int i = 0; i < 4; i++) Frame();
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    EXPECT_EQ(ScholixServer::Loading, app->GetState());
+    EXPECT_EQ(ScholixServer::GameState, Frame());
+    EXPECT_TRUE(game->IsOpen());
+
+    app->SetState(ScholixServer::Analysis);
+    EXPECT_EQ(ScholixServer::Analysis, Frame());
+    EXPECT_GE(StatisticManager::Instance()->GetNumSnapshots(), 1);
+
+    GameMaster* gm = GameMaster::Instance();
+    EventManager* em = EventManager::Instance();
+    for (int i = 0; i < 5; i++) gm->AddKnowledge(i, 7);
+    const HighscoreEntry entry = app->MakeHighscoreEntry();
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        const int total = em->GetTotalKnowledge(i);
+        if (0 == total) {
+            EXPECT_EQ(0, entry.GetKnowledge(i));
+        } else {
+            EXPECT_EQ(std::min(100, (int)std::floor(gm->GetKnowledge(i) * 100.0 / total + 0.5)), entry.GetKnowledge(i));
+        }
+    }
+    // An emptied name does not end the game.
+    Preferences::Instance()->SetString("PlayerName", "");
+    EXPECT_STREQ(" ", app->MakeHighscoreEntry().GetName());
+    EXPECT_EQ(GameScore::Instance()->GetMoney(), entry.GetAttr(HighscoreEntry::AttrMoney));
+}
+
+TEST_F(ScholixServerTest, GameSpeedAndEnabledLevels)
+{
+    const float speeds[][2] = {{5.0f, 1.0f}, {0.25f, 0.25f}, {4.0f, 4.0f}, {0.2f, 1.0f}, {2.0f, 2.0f}};
+    for (const auto& s : speeds) {
+        app->SetGameSpeed(s[0]);
+        EXPECT_FLOAT_EQ(s[1], app->GetGameSpeed()) << s[0];
+        EXPECT_FLOAT_EQ(s[1], Preferences::Instance()->GetFloat("GameSpeed")) << s[0];
+    }
+    // Level 0 may always be started.
+    EXPECT_EQ(1, app->GetEnabledLevels());
+    app->EnableLevel(2);
+    EXPECT_EQ(5, app->GetEnabledLevels());
+    EXPECT_EQ(2011, app->GetStartYear(3));
 }

@@ -67,7 +67,7 @@ TEST_F(EndLevelTest, OkAsksForTheAnalysisAndStopsTheSounds)
     xRef<xGuiWindow> ref(box);
     EXPECT_FALSE(audio->IsStopRequested());
     box->PressOk();
-    EXPECT_EQ(ScholixServer::EndGame, app->GetRequestedState());
+    EXPECT_EQ(ScholixServer::Analysis, app->GetRequestedState());
     EXPECT_TRUE(audio->IsStopRequested());
     EXPECT_TRUE(box->IsClosing());
     // Dismissed after its fade and released: the game runs again.

@@ -152,7 +152,7 @@ TEST_F(NarrationTest, AwayFromTheGameTheNarrationWaits)
     Play("text=Hallo");
     FrameAt(2.0);
     ASSERT_EQ("Hallo", Shown());
-    server->SetState(ScholixServer::EndGame);
+    server->SetState(ScholixServer::Analysis);
     for (double t : {3.0, 6.5, 9.0}) {
         FrameAt(t);
         EXPECT_EQ("-", Shown()) << t;
@@ -202,7 +202,7 @@ TEST_F(NarrationTest, VideoEndGameEndLevelAndEnableLevelReachTheirServers)
     EXPECT_TRUE(video->IsPlaying());
     EXPECT_STREQ("video:intro.mpg", video->GetFileName());
     EXPECT_FALSE(video->GetEnableScaling());
-    EXPECT_EQ(ScholixServer::InGameVideo, server->GetState());
+    EXPECT_EQ(ScholixServer::FinishExtro, server->GetState());
     EXPECT_TRUE(log.Has("video 'zweites.mpg' skipped"));
 
     Play("endlevel");
@@ -213,7 +213,7 @@ TEST_F(NarrationTest, VideoEndGameEndLevelAndEnableLevelReachTheirServers)
     EXPECT_TRUE(box->IsShown());
 
     Play("endgame");
-    EXPECT_EQ(ScholixServer::EndGame, server->GetState());
+    EXPECT_EQ(ScholixServer::Analysis, server->GetState());
     Play("enablelevel=0;enablelevel=4");
     X_EXPECT_FATAL(Play("enablelevel=5"), "NumLevels");
 }

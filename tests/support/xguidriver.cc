@@ -225,16 +225,7 @@ void xGuiTestDriver::Frame(int n)
         ks->GetTimeServer()->SetTime(this->time);
         ks->Trigger();
         if (this->scene) xGfxServer2::Instance()->Trigger();
-        for (const Pending& p : this->pending) {
-            xInputEvent* e = input->NewEvent();
-            e->deviceId = p.device;
-            e->type = p.type;
-            e->code = p.code;
-            e->relX = p.x;
-            e->relY = p.y;
-            input->LinkEvent(e);
-        }
-        this->pending.clear();
+        this->LinkPending();
         input->Trigger(this->time);
         gui->SetTime(this->time);
         if (gui->IsOpen()) gui->Trigger();
@@ -246,6 +237,22 @@ void xGuiTestDriver::Frame(int n)
         }
         input->FlushEvents();
     }
+}
+
+void xGuiTestDriver::LinkPending()
+{
+    xInputServer* input = static_cast<xInputServer*>(xKernelServer::Instance()->Lookup("/sys/servers/input"));
+    if (!input) return;
+    for (const Pending& p : this->pending) {
+        xInputEvent* e = input->NewEvent();
+        e->deviceId = p.device;
+        e->type = p.type;
+        e->code = p.code;
+        e->relX = p.x;
+        e->relY = p.y;
+        input->LinkEvent(e);
+    }
+    this->pending.clear();
 }
 
 void xGuiTestDriver::Mouse(float x, float y)

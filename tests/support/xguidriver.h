@@ -59,6 +59,10 @@ public:
     std::string TakeEvents();
     bool Pixel(int x, int y, std::string& out);
     bool HasDisplay() const { return this->scene != nullptr; }
+    // Hands the input queued by xmouse, xbutton, xkey and xchar to the
+    // input server for the coming frame (a program running frames of its
+    // own calls it before each).
+    void LinkPending();
 
 private:
     struct Pending {

@@ -153,6 +153,9 @@ void xOsShowWindowMessageBox(const char* caption, const char* text, bool isError
 void xOsMinimizeWindowById(int64_t id);
 // Restores the window with the given id when it is minimised.
 void xOsRestoreWindowById(int64_t id);
+// Restores the window with the given id when it is minimised and brings it
+// to the front.
+void xOsRaiseWindowById(int64_t id);
 // Whether the window with the given id is minimised.
 bool xOsIsWindowMinimizedById(int64_t id);
 

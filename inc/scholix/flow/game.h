@@ -194,6 +194,8 @@ private:
     vector3 lookAt;
     CameraController* camera = nullptr;
     xString pauseText;
+    // The missing pause font is logged once.
+    bool pauseFontReported = false;
 };
 
 #endif

@@ -440,6 +440,14 @@ void xOsRestoreWindowById(int64_t id)
     if (w && (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED)) SDL_RestoreWindow(w);
 }
 
+void xOsRaiseWindowById(int64_t id)
+{
+    SDL_Window* w = SDL_GetWindowFromID((uint32_t)id);
+    if (!w) return;
+    if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
+    SDL_RaiseWindow(w);
+}
+
 bool xOsIsWindowMinimizedById(int64_t id)
 {
     SDL_Window* w = SDL_GetWindowFromID((uint32_t)id);

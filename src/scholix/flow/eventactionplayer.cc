@@ -173,7 +173,7 @@ void EventActionPlayer::PlayAction(const Event::Action& a, int kind)
         this->messageFirst = true;
         break;
     case Event::Action::ShowKovalPage: this->ShowKovalPage(a.value); break;
-    case Event::Action::EndGame: ScholixServer::Instance()->SetState(ScholixServer::EndGame); break;
+    case Event::Action::EndGame: ScholixServer::Instance()->SetState(ScholixServer::Analysis); break;
     case Event::Action::EndLevel: this->EndLevel(); break;
     case Event::Action::EnableLevel:
         x_assert((a.value >= 0) && (a.value < NumLevels));
@@ -211,7 +211,7 @@ void EventActionPlayer::Video(const xString& file)
     xString name("video:");
     name.Append(file);
     video->PlayFile(name.Get());
-    ScholixServer::Instance()->SetState(ScholixServer::InGameVideo);
+    ScholixServer::Instance()->SetState(ScholixServer::FinishExtro);
 }
 
 void EventActionPlayer::ShowKovalPage(int page)

@@ -34,6 +34,9 @@
 #include "locale/xlocaleserver.h"
 #include "gameutil/cameracontroller.h"
 #include "kernel/xkernelserver.h"
+#include "gfx2/xgfxserver2.h"
+#include "resource/xfont2.h"
+#include "resource/xresourceserver.h"
 #include "kernel/xpersistserver.h"
 #include "kernel/xscriptserver.h"
 #include "kernel/xtimeserver.h"
@@ -386,6 +389,24 @@ void Game::RenderPauseText()
 {
     this->pauseText = xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText("game paused")
                                                    : "game paused";
+    // Headless there is nothing to draw on.
+    if (!xGfxServer2::HasInstance() || !xResourceServer::HasInstance()) return;
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    if (!gfx->IsDisplayOpen()) return;
+    xResource* font = xResourceServer::Instance()->FindResource("FontLarge", xResource::Font);
+    if (!font) {
+        if (!this->pauseFontReported) {
+            x_printf("Game::RenderPauseText(): there is no font 'FontLarge', the pause text is not drawn\n");
+            this->pauseFontReported = true;
+        }
+        return;
+    }
+    xFont2* previous = gfx->GetFont();
+    gfx->SetFont(static_cast<xFont2*>(font));
+    const float rect[4] = {0.01f, 0.0f, 1.0f, 0.15f};
+    gfx->DrawTextImmediate(this->pauseText.Get(), vector4(1.0f, 1.0f, 1.0f, 1.0f), rect,
+                           xGfxServer2::Center | xGfxServer2::VCenter);
+    gfx->SetFont(previous);
 }
 
 bool Game::SaveCmds(xPersistServer* ps)

@@ -1,0 +1,454 @@
+//------------------------------------------------------------------------------
+//  ScholixServer: the application states and the main loop.
+//------------------------------------------------------------------------------
+#include "scholix/scholixserver.h"
+#include "scholix/flow/appwindows.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/flow/game.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/economy/population.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/economy/ticker.h"
+#include "scholix/world/levelrenderer.h"
+#include "audio3/xaudioserver3.h"
+#include "gameutil/audioplayer.h"
+#include "gameutil/cameracontroller.h"
+#include "gameutil/highscore.h"
+#include "gameutil/preferences.h"
+#include "gameutil/programconstants.h"
+#include "gfx2/xgfxserver2.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiwindow.h"
+#include "input/xinputserver.h"
+#include "koval/xkovalserver.h"
+#include "misc/xprefserver.h"
+#include "scene/xsceneserver.h"
+#include "video/xvideoserver.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xscriptserver.h"
+#include "kernel/xtimeserver.h"
+#include "platform/os/xosclock.h"
+#include <cmath>
+#include <cstring>
+
+namespace {
+const char* const kStateNames[] = {"Invalid", "Quit",     "CutScene",     "CutScene2", "SplashScreen",
+                                   "Intro",   "MainMenu", "SinglePlayer", "Game"};
+const int kNumStateNames = (int)(sizeof(kStateNames) / sizeof(kStateNames[0]));
+} // namespace
+
+const char* ScholixServer::StateToString(int state)
+{
+    return (state >= 0 && state < kNumStateNames) ? kStateNames[state] : nullptr;
+}
+
+int ScholixServer::StringToState(const char* name)
+{
+    for (int i = 0; i < kNumStateNames; i++) {
+        if (name && 0 == strcmp(name, kStateNames[i])) return i;
+    }
+    return Invalid;
+}
+
+void ScholixServer::SetState(int state)
+{
+    if (state == this->requestedState) return;
+    this->requestedState = state;
+    // Without a main loop nothing would ever enter it.
+    if (!this->running) {
+        this->currentState = state;
+        return;
+    }
+    this->stateChanged = true;
+}
+
+void ScholixServer::SetStartupFile(const char* file)
+{
+    if (file != this->startupFile.Get()) this->startupFile = file ? file : "";
+}
+
+void ScholixServer::Run()
+{
+    this->BeginRun();
+    while (this->Trigger()) {
+    }
+}
+
+void ScholixServer::BeginRun()
+{
+    xKernelServer::Instance()->GetTimeServer()->ResetTime();
+    this->running = true;
+    this->SetState(CutScene);
+}
+
+void ScholixServer::SetCursor(int type)
+{
+    // Headless the set is never loaded and there is no cursor to show.
+    if (this->cursorManager.IsLoaded()) this->cursorManager.SetCurrent(type);
+}
+
+void ScholixServer::SetRootWindow(const char* name)
+{
+    if (this->refGuiServer.isvalid()) this->refGuiServer->SetRootWindow(name);
+}
+
+xGuiWidget* ScholixServer::NewWindow(const char* className)
+{
+    if (!this->refGuiServer.isvalid()) return nullptr;
+    if (!xKernelServer::Instance()->FindClass(className)) {
+        x_printf("ScholixServer: window class '%s' is not registered, no window\n", className);
+        return nullptr;
+    }
+    return this->refGuiServer->NewWindow(className, false);
+}
+
+void ScholixServer::SetCurrentWindow(xGuiWidget* window)
+{
+    x_assert(window);
+    if (this->refCurrentWindow.isvalid()) {
+        xRoot* old = this->refCurrentWindow.get_unsafe();
+        if (old->IsA("xguiwindow")) static_cast<xGuiWindow*>(old)->Close();
+    }
+    this->refCurrentWindow = window;
+    window->Show();
+    window->OnObtainFocus();
+}
+
+void ScholixServer::ShowSplash(const char* textKey)
+{
+    this->SetCursor(CursorManager::Hidden);
+    this->SetRootWindow("SplashScreen");
+    xGuiWidget* w = this->NewWindow("xscholixsplashscreen");
+    if (!w) return;
+    if (SplashView* splash = dynamic_cast<SplashView*>(w)) splash->SetText(Text(textKey));
+    this->SetCurrentWindow(w);
+}
+
+void ScholixServer::PlayVideo(int state)
+{
+    const char* file = cutSceneVideoFile;
+    if (CutScene2 == state) file = cutScene2VideoFile;
+    else if (Intro == state) file = introVideoFile;
+    else if (FinishExtro == state || Extro == state) file = outroVideoFile;
+    this->SetCursor(CursorManager::Hidden);
+    this->SetRootWindow(nullptr);
+    xVideoServer* video = this->refVideoServer.get_unsafe();
+    if (!video) return;
+    video->SetEnableScaling(CutScene != state && CutScene2 != state);
+    // A missing or broken video is no reason to stop: the state ends with
+    // the next frame as if the video had ended.
+    if (!video->PlayFile(file)) x_printf("ScholixServer: video '%s' skipped\n", file);
+}
+
+void ScholixServer::SwitchState()
+{
+    if (this->refGuiServer.isvalid()) this->refGuiServer->SetTime(0.0);
+    const int prev = this->currentState;
+    const int next = this->requestedState;
+    Preferences* p = Preferences::Instance();
+    AudioPlayer* player = AudioPlayer::HasInstance() ? AudioPlayer::Instance() : nullptr;
+    Game* game = this->refGame.get_unsafe();
+    switch (next) {
+    case Quit: this->quitRequested = true; break;
+    case CutScene:
+    case CutScene2:
+    case Intro: this->PlayVideo(next); break;
+    case FinishExtro:
+    case Extro: {
+        if (player) player->StopAll();
+        this->PlayVideo(next);
+        // The main menu offers the outro once a game was finished. A store
+        // that does not open reads as not finished and keeps nothing.
+        xRoot* o = xKernelServer::Instance()->Lookup("/sys/servers/pref");
+        xPrefServer* pref = (o && o->IsA("xprefserver")) ? static_cast<xPrefServer*>(o) : nullptr;
+        if (pref && pref->Open()) {
+            if (FinishExtro == next && !pref->ReadBool("kee")) pref->WriteBool("kee", true);
+            pref->Close();
+        }
+        break;
+    }
+    case SplashScreen: this->ShowSplash("startup scholix..."); break;
+    case Loading:
+        if (this->refAudioServer.isvalid() && !this->refAudioServer->IsMuted()) this->refAudioServer->Mute();
+        this->ShowSplash("load game...");
+        break;
+    case MainMenu:
+        if (SinglePlayer != prev && HighscoreList != prev) {
+            if (player) {
+                player->StopAll();
+                player->SetCategoryVolume(1, p->GetInt("MusicVolume") * 0.01f);
+                player->SetCategoryVolume(0, p->GetInt("EffectVolume") * 0.01f);
+            }
+            if (xKovalServer::HasInstance() && xKovalServer::Instance()->IsOpen()) {
+                xKovalServer::Instance()->SetVolume(p->GetInt("EffectVolume"));
+            }
+            if (player && 0 != p->GetInt("MusicEnabled") && this->startupFile.IsEmpty()) player->StartSound("MainTheme");
+        }
+        this->SetCursor(CursorManager::Default);
+        this->SetRootWindow("RootWindow");
+        if (xGuiWidget* w = this->NewWindow("xscholixmainmenuwindow")) this->SetCurrentWindow(w);
+        if (game && game->IsOpen()) game->Close();
+        break;
+    case SinglePlayer:
+        if (xGuiWidget* w = this->NewWindow("xscholixnewgamewindow")) this->SetCurrentWindow(w);
+        if (game && game->IsOpen()) game->Close();
+        break;
+    case GameState:
+        this->SetCursor(CursorManager::Default);
+        this->SetRootWindow("RootWindow");
+        if (game && !game->IsOpen()) game->Open();
+        if (player && 0 != p->GetInt("MusicEnabled")) {
+            player->SetSchedulerEnabled(true);
+            player->StartSound("Ambient1");
+        }
+        if (FinishExtro == prev) {
+            if (game && game->IsOpen() && !game->IsPaused()) game->TogglePause();
+            xGuiWidget* box = this->NewWindow("xfinishgamemessagebox");
+            this->refFinishGameMsgBox = box;
+            if (box) box->Show();
+        } else {
+            this->ResetCamera();
+            if (game) game->SetCamera(this->camera);
+            if (xGuiWidget* w = this->NewWindow("xscholixcontrolmenu")) this->SetCurrentWindow(w);
+        }
+        if (this->refAudioServer.isvalid() && this->refAudioServer->IsMuted()) this->refAudioServer->Unmute();
+        if (Loading == prev && GameMaster::HasInstance() && GameMaster::Instance()->IsCheated() &&
+            Ticker::HasInstance()) {
+            Ticker::Instance()->AddMessage(xString(Text("Cheated game detected! Score is disabled!")), 2);
+        }
+        break;
+    case HighscoreList:
+        this->SetRootWindow("RootWindow");
+        if (xGuiWidget* w = this->NewWindow("xscholixhighscorewindow")) this->SetCurrentWindow(w);
+        break;
+    case Analysis:
+        this->SetRootWindow("RootWindow");
+        if (xGuiWidget* w = this->NewWindow("xscholixanalysiswindow")) this->SetCurrentWindow(w);
+        if (GameState == prev) {
+            if (this->refAudioServer.isvalid()) this->refAudioServer->StopAllSounds();
+            if (player && 0 != p->GetInt("MusicEnabled")) {
+                player->SetSchedulerEnabled(true);
+                player->StartSound("MainTheme");
+            }
+            const bool cheated = GameMaster::HasInstance() && GameMaster::Instance()->IsCheated();
+            if (!cheated && game && game->IsOpen()) this->EnterHighscore();
+        }
+        break;
+    default: x_error("App State Not Implemented Yet!\n");
+    }
+    this->currentState = next;
+    if (Analysis == this->currentState && StatisticManager::HasInstance()) StatisticManager::Instance()->Trigger();
+    this->stateStartTime = this->lastFrameTime;
+}
+
+bool ScholixServer::Trigger()
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    for (;;) {
+        if (this->stateChanged) {
+            // A window the new state opens may ask for the next one; that
+            // request waits for the next frame.
+            this->stateChanged = false;
+            this->SwitchState();
+        }
+        // Content pages idle in the content system itself; nothing to do
+        // without a content library.
+        if (this->refScriptServer.isvalid() && !this->refScriptServer->Trigger()) return false;
+        if (this->refGfxServer.isvalid() && !this->refGfxServer->Trigger()) return false;
+
+        ks->Trigger();
+        xTimeServer* ts = ks->GetTimeServer();
+        ts->Trigger();
+        double now = ts->GetFrameTime();
+        double dt = now - this->lastFrameTime;
+        if (dt <= 0.0) {
+            dt = 0.001;
+            now = this->lastFrameTime + 0.001;
+        }
+        this->frameTime = (float)dt;
+        this->lastFrameTime = now;
+        this->timeInState = now - this->stateStartTime;
+
+        if (this->refInputServer.isvalid()) this->refInputServer->Trigger(now);
+        if (this->refGuiServer.isvalid()) this->refGuiServer->SetTime(this->timeInState);
+        this->camera->SetFrameTime(this->frameTime);
+        if (this->refVideoServer.isvalid()) this->refVideoServer->Trigger();
+        Game* game = this->refGame.get_unsafe();
+        if (GameState == this->currentState && game && game->IsOpen() && !game->IsPaused()) this->camera->Trigger();
+        const bool pageOpen = this->refKovalServer.isvalid() && this->refKovalServer->IsPageOpen();
+        if (!pageOpen && this->refGuiServer.isvalid() && this->refGuiServer->IsOpen()) this->refGuiServer->Trigger();
+        if (!this->restartFrame) break;
+        this->restartFrame = false;
+    }
+
+    const bool videoPlaying = this->refVideoServer.isvalid() && this->refVideoServer->IsPlaying();
+    switch (this->currentState) {
+    case CutScene:
+        if (!videoPlaying) this->SetState(CutScene2);
+        break;
+    case CutScene2:
+        if (!videoPlaying) this->SetState(Intro);
+        break;
+    case Intro:
+    case Extro:
+        if (!videoPlaying) this->SetState(MainMenu);
+        break;
+    case FinishExtro:
+        if (!videoPlaying && GameState != this->requestedState) this->SetState(GameState);
+        break;
+    default: break;
+    }
+
+    Game* game = this->refGame.get_unsafe();
+    if (GameState == this->currentState && game && game->IsOpen()) {
+        game->Trigger();
+        if (FeedbackManager::HasInstance() && FeedbackManager::Instance()->IsGameOver() &&
+            Analysis != this->requestedState) {
+            this->SetState(Analysis);
+        }
+    }
+
+    const double now = this->lastFrameTime;
+    this->listenerMatrix = this->camera->GetTransform();
+    xAudioServer3* audio = this->refAudioServer.get_unsafe();
+    const bool audioFrame = audio && audio->IsOpen() && audio->BeginScene(now);
+    if (audioFrame) {
+        xAudioListener listener;
+        listener.transform = this->listenerMatrix;
+        audio->UpdateListener(listener);
+    }
+
+    xGfxServer2* gfx = this->refGfxServer.get_unsafe();
+    xSceneServer* scene = this->refSceneServer.get_unsafe();
+    if (gfx && scene && scene->IsOpen() && !gfx->InDialogBoxMode() && scene->BeginScene(this->camera->GetTransform())) {
+        const bool inGame = GameState == this->currentState && game && game->IsOpen();
+        if (inGame) game->Render();
+        scene->RenderScene();
+        scene->EndScene();
+        if (inGame) {
+            if (LevelRenderer::HasInstance()) {
+                LevelRenderer::Instance()->RenderDebug(gfx->GetTransform(xGfxServer2::ViewProjection));
+            }
+            if (game->IsPaused()) game->RenderPauseText();
+        }
+        scene->PresentScene();
+    }
+
+    if (this->refAudioPlayer.isvalid()) {
+        this->refAudioPlayer->SetTime(now);
+        this->refAudioPlayer->Trigger();
+    }
+    if (audioFrame) audio->EndScene();
+
+    if (xInputServer* input = this->refInputServer.get_unsafe()) {
+        if (input->GetButton("quicksave") && !this->IsGameWindowOpen()) {
+            this->QuickSave();
+        } else if (input->GetButton("quickload") && !this->IsGameWindowOpen() && this->QuickSaveExists()) {
+            this->QuickLoad();
+        }
+    }
+
+    if (this->refInputServer.isvalid()) this->refInputServer->FlushEvents();
+    xOsSleep(0.0);
+    if (this->frameHook) this->frameHook();
+    return !this->quitRequested;
+}
+
+void ScholixServer::RenderLoadingFrame()
+{
+    if (this->stateChanged) {
+        this->stateChanged = false;
+        this->SwitchState();
+    }
+    if (this->refGfxServer.isvalid()) this->refGfxServer->Trigger();
+    xSceneServer* scene = this->refSceneServer.get_unsafe();
+    if (scene && scene->IsOpen() && scene->BeginScene(this->camera->GetTransform())) {
+        scene->RenderScene();
+        scene->EndScene();
+        scene->PresentScene();
+    }
+}
+
+bool ScholixServer::IsGameWindowOpen()
+{
+    if (!this->refGuiServer.isvalid()) return false;
+    xKernelServer* ks = xKernelServer::Instance();
+    xClass* control = ks->FindClass("xscholixcontrolmenu");
+    xClass* narrator = ks->FindClass("xnarratorwindow");
+    x_assert(control != 0);
+    x_assert(narrator != 0);
+    xGuiServer* gui = this->refGuiServer.get_unsafe();
+    for (xGuiWidget* w = gui->FindWindowByClass("xguiclientwindow", nullptr); w;
+         w = gui->FindWindowByClass("xguiclientwindow", w)) {
+        if (!w->IsA(control) && !w->IsA(narrator)) return true;
+    }
+    return false;
+}
+
+void ScholixServer::EnterHighscore()
+{
+    // Headless there is no table.
+    if (this->highscore) this->highscore->Insert(this->MakeHighscoreEntry());
+}
+
+HighscoreEntry ScholixServer::MakeHighscoreEntry()
+{
+    HighscoreEntry entry;
+    // A level or a script may have emptied the name; the entry keeps its
+    // own then rather than end the game.
+    const char* name = Preferences::Instance()->GetString("PlayerName");
+    if (name && name[0]) entry.SetName(name);
+    GameScore* score = GameScore::Instance();
+    if (!score->GetRankName().IsEmpty()) entry.SetRankName(score->GetRankName().Get());
+    if (!score->GetSmallRankName().IsEmpty()) entry.SetRankIcon(score->GetSmallRankName().Get());
+    score->ComputeScore();
+    entry.SetAttr(HighscoreEntry::AttrScore, score->GetScore());
+    const GameTimeStamp display = GameMaster::Instance()->InternalToDisplayDate(GameTime::Instance()->GetTimeStamp());
+    entry.SetAttr(HighscoreEntry::AttrYear, display.GetYear());
+    StatisticManager* stats = StatisticManager::Instance();
+    int sales = 0;
+    for (int i = 0; i < stats->GetNumSnapshots(); i++) {
+        sales += stats->GetSnapshot(i).GetAttribute(StatisticSnapshot::SalesRevenue);
+    }
+    entry.SetAttr(HighscoreEntry::AttrSales, sales);
+    entry.SetAttr(HighscoreEntry::AttrMoney, score->GetMoney());
+    if (stats->GetNumSnapshots() > 0) {
+        const StatisticSnapshot& last = stats->GetLastSnapshot();
+        entry.SetAttr(HighscoreEntry::AttrRenaturated, last.GetAttribute(StatisticSnapshot::RenaPercentage));
+        entry.SetAttr(HighscoreEntry::AttrContaminations, last.GetAttribute(StatisticSnapshot::ContaminationSources));
+        entry.SetAttr(HighscoreEntry::AttrBuildings, last.GetAttribute(StatisticSnapshot::BuildingsCounted));
+    }
+    if (Population::HasInstance()) entry.SetAttr(HighscoreEntry::AttrResidents, Population::Instance()->GetNumPeopleInTown());
+    for (int i = 0; i < HighscoreEntry::NumKnowledges; i++) {
+        // A level whose events give no points in an area counts 0 there;
+        // more points than the events give count as 100.
+        const int total = EventManager::HasInstance() ? EventManager::Instance()->GetTotalKnowledge(i) : 0;
+        int percent = 0;
+        if (total > 0) {
+            const double q = (double)GameMaster::Instance()->GetKnowledge(i) / (double)total * 100.0 + 0.5;
+            percent = (int)std::floor(q);
+            if (percent < 0) percent = 0;
+            if (percent > 100) percent = 100;
+        }
+        entry.SetKnowledge(i, percent);
+    }
+    return entry;
+}
+
+bool ScholixServer::OpenSubmitHiscoreWindow(int index)
+{
+    xGuiWidget* w = this->NewWindow("xscholixsubmithiscorewindow");
+    if (!w) return true;
+    if (SubmitHiscoreView* view = dynamic_cast<SubmitHiscoreView*>(w)) view->SetEntryIndex(index);
+    w->Show();
+    return true;
+}
+
+void ScholixServer::ResetCamera()
+{
+    this->camera->SetResetPreset(0);
+    this->camera->Reset();
+}

@@ -1,0 +1,465 @@
+//------------------------------------------------------------------------------
+//  The game program run in this process: offscreen display, OpenAL's null
+//  output, a temporary home.
+//------------------------------------------------------------------------------
+#include "app/gameprogram.h"
+#include "scholix/scholixserver.h"
+#include "scholix/flow/game.h"
+#include "scholix/economy/ticker.h"
+#include "scholix/economy/gamescore.h"
+#include <cstring>
+#include <fstream>
+#include "gameutil/highscore.h"
+#include "gameutil/preferences.h"
+#include "gfx2/xgfxserver2.h"
+#include "gfx2/gl/xd3d9server.h"
+#include "input/xinputserver.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xkernelserver.h"
+#include "platform/os/xosinstance.h"
+#include "platform/os/xosmessagebox.h"
+#include "support/xtestsupport.h"
+#include "support/xtestprocess.h"
+#include "audio3/fakeaudio.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+void SetHome(xKernelServer* ks)
+{
+    ks->GetFileServer()->SetAssign("home", X_HOME_DIR "/");
+}
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override { xGameProgram::SetKernelHook(SetHome); }
+    void TearDown() override
+    {
+        xGameProgram::SetKernelHook(nullptr);
+        xGameProgram::SetProbes(nullptr, nullptr);
+    }
+
+    int Start(std::vector<const char*> args = {})
+    {
+        args.insert(args.begin(), "scholixflorantis");
+        return this->program.Start(CmdLineArgs((int)args.size(), args.data()));
+    }
+    ScholixServer* App() { return ScholixServer::Instance(); }
+    // Runs frames until the state is entered; false when the loop ended
+    // first or it did not come within `max` frames.
+    bool FramesUntil(int state, int max = 200)
+    {
+        for (int i = 0; i < max; i++) {
+            if (App()->GetState() == state) return true;
+            if (!this->program.Frame()) return false;
+        }
+        return App()->GetState() == state;
+    }
+    bool Frames(int n)
+    {
+        for (int i = 0; i < n; i++) {
+            if (!this->program.Frame()) return false;
+        }
+        return true;
+    }
+    // Escape in the next frame, as the window would deliver it.
+    void Escape()
+    {
+        xInputServer* input = xInputServer::Instance();
+        for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) {
+            xInputEvent* e = input->NewEvent();
+            e->deviceId = xInputEvent::Keyboard;
+            e->type = type;
+            e->code = 12;
+            input->LinkEvent(e);
+        }
+    }
+    // A key of the input server's names, pressed in the next frame.
+    void Press(const char* name)
+    {
+        xInputServer* input = xInputServer::Instance();
+        for (int i = 0; i < xInputServer::NumKeyNames; i++) {
+            const int code = i + xInputServer::FirstKeyCode;
+            const char* n = xInputServer::GetKeyName(code);
+            if (!n || 0 != strcmp(n, name)) continue;
+            for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) {
+                xInputEvent* e = input->NewEvent();
+                e->deviceId = xInputEvent::Keyboard;
+                e->type = type;
+                e->code = code;
+                input->LinkEvent(e);
+            }
+            return;
+        }
+        ADD_FAILURE() << "no key " << name;
+    }
+    // Starts the test's first level (without scene objects: the shipped
+    // levels' come with the world view's content) and runs into the game.
+    void StartLevel()
+    {
+        xKernelServer* ks = program.GetKernel();
+        ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+        if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+        ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+        ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    }
+    // A video ignores keys in its first frame.
+    void SkipVideo()
+    {
+        ASSERT_TRUE(Frames(2));
+        Escape();
+        ASSERT_TRUE(Frames(1));
+    }
+    // Start up to the main menu with the three videos skipped.
+    void StartToMainMenu(std::vector<const char*> args = {})
+    {
+        ASSERT_EQ(-1, Start(args));
+        for (int state : {ScholixServer::CutScene, ScholixServer::CutScene2, ScholixServer::Intro}) {
+            ASSERT_TRUE(FramesUntil(state)) << state;
+            SkipVideo();
+        }
+        ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu));
+    }
+    std::string LogFile() const
+    {
+        return this->home.Path() + "/.local/share/QuennickLabs/Xelvar2/Scholix Florantis Demoversion.log";
+    }
+    std::string AppData(const char* name) const
+    {
+        return this->home.Path() + "/.local/share/Tarnholm/Scholix Florantis Demoversion/" + name;
+    }
+    // Ends the run; what the kernel's teardown printed goes to `teardown`.
+    int End()
+    {
+        testing::internal::CaptureStdout();
+        const int code = this->program.End();
+        this->teardown = testing::internal::GetCapturedStdout();
+        return code;
+    }
+
+    xtest::TempUserHome home;
+    xtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.Path().c_str()};
+    xGameProgram program;
+    std::string teardown;
+};
+
+TEST(CmdLineArgsTest, TextFormAndOptions)
+{
+    struct Case {
+        const char* line;
+        std::vector<std::string> entries;
+        int taskSet;
+        bool failSafe;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"", {"invalid"}, -1, false, ""},
+        {"-forcetaskset 3 -failsave", {"invalid", "-forcetaskset", "3", "-failsave"}, 3, true, ""},
+        {"-failsave -forcetaskset", {"invalid", "-failsave", "-forcetaskset"}, -1, true, ""},
+        {"-forcetaskset abc", {"invalid", "-forcetaskset", "abc"}, 0, false, ""},
+        {"-open \"C:\\my saves\\a.scholixflorantis\"", {"invalid", "-open", "C:\\my saves\\a.scholixflorantis"}, -1,
+         false, "C:\\my saves\\a.scholixflorantis"},
+        {"-open \"my saves", {"invalid", "-open", "my", "saves"}, -1, false, "my"},
+        {"-open", {"invalid", "-open"}, -1, false, ""},
+        {"-failsave  ", {"invalid", "-failsave", ""}, -1, true, ""},
+        {"-failsave ", {"invalid", "-failsave"}, -1, true, ""},
+        {"-FAILSAVE\t-Open x", {"invalid", "-FAILSAVE", "-Open", "x"}, -1, false, ""},
+    };
+    for (const Case& c : cases) {
+        CmdLineArgs args(c.line);
+        std::vector<std::string> got;
+        for (int i = 0; i < args.Count(); i++) got.push_back(args.Get(i));
+        EXPECT_EQ(c.entries, got) << c.line;
+        EXPECT_EQ(c.taskSet, args.ForcedTaskSet()) << c.line;
+        EXPECT_EQ(c.failSafe, args.FailSafe()) << c.line;
+        EXPECT_EQ(c.file, args.StartupFile()) << c.line;
+        EXPECT_EQ(0, args.Find("invalid")) << c.line;
+    }
+
+    // At most 64 entries, from text and from a program's arguments.
+    std::string many;
+    std::vector<const char*> argv = {"prog"};
+    for (int i = 0; i < 70; i++) {
+        many += "a" + std::to_string(i) + " ";
+        argv.push_back("x");
+    }
+    CmdLineArgs fromText(many.c_str());
+    EXPECT_EQ(64, fromText.Count());
+    EXPECT_STREQ("a62", fromText.Get(63));
+    EXPECT_EQ(64, CmdLineArgs((int)argv.size(), argv.data()).Count());
+}
+
+TEST_F(GameRun, ProbeFailuresShowTheirBoxAndEndWithOne)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char* caption, const char* text, bool isError) {
+        EXPECT_STREQ("Scholix Florantis Demoversion", caption);
+        EXPECT_TRUE(isError);
+        boxes.push_back(text);
+    });
+    auto fail = [](std::string& what) {
+        what = "kaputt";
+        return false;
+    };
+    auto pass = [](std::string&) { return true; };
+    xGameProgram::SetProbes(fail, pass);
+    EXPECT_EQ(1, Start());
+    xGameProgram::SetProbes(pass, fail);
+    EXPECT_EQ(1, Start());
+    xOsSetMessageBoxFunc(old);
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].find("OpenGL 3.3")) << boxes[0];
+    EXPECT_NE(std::string::npos, boxes[0].find("(kaputt)")) << boxes[0];
+    EXPECT_NE(std::string::npos, boxes[1].find("Die Soundkarte konnte nicht initialisiert werden (Fehlercode: 'kaputt')"))
+        << boxes[1];
+    // Nothing was left behind: the next start takes the instance lock.
+    xOsInstance probe;
+    std::string why;
+    EXPECT_EQ(xOsInstanceResult::First, probe.Acquire("scholixflorantis", why)) << why;
+}
+
+// When the application server cannot open, the program ends with 1 and
+// leaves nothing behind.
+TEST_F(GameRun, AnApplicationServerThatDoesNotOpenEndsWithOne)
+{
+    xGameProgram::SetKernelHook([](xKernelServer* ks) {
+        SetHome(ks);
+        ks->New("xroot", "/sys/servers/gfx");
+    });
+    EXPECT_EQ(1, Start());
+    EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find("'/sys/servers/gfx' is no 'xd3d9server'"));
+    xOsInstance probe;
+    std::string why;
+    EXPECT_EQ(xOsInstanceResult::First, probe.Acquire("scholixflorantis", why)) << why;
+}
+
+// A fatal error ends the game with 1: here the sound device that the probe
+// found but the audio server cannot open.
+TEST_F(GameRun, AFatalErrorEndsWithOne)
+{
+    auto pass = [](std::string&) { return true; };
+    xGameProgram::SetProbes(pass, pass);
+    EXPECT_EXIT(
+        {
+            FakeAudio audio;
+            audio.openSucceeds = false;
+            Start();
+        },
+        testing::ExitedWithCode(1), "Die Soundkarte konnte nicht initialisiert werden");
+}
+
+// The whole road: the servers in their order, the splash, the three videos
+// ended by a key, the main menu, a level through loading, its analysis and
+// the highscore list back to the main menu and the end; a second start in
+// between only raises this one.
+TEST_F(GameRun, StartsRunsItsStatesAndCloses)
+{
+    ASSERT_EQ(-1, Start());
+    xKernelServer* ks = program.GetKernel();
+    std::vector<std::string> order;
+    for (xRoot* s = ks->Lookup("/sys/servers")->GetHead(); s; s = s->GetSucc()) order.push_back(s->GetName());
+    const std::vector<std::string> expected = {"script",   "console", "gfx",  "scene", "variable", "resource", "input",
+                                               "audio",    "gui",     "koval", "video", "shadow",  "locale",   "pref"};
+    std::vector<std::string> ours;
+    for (const std::string& n : order) {
+        for (const std::string& e : expected) {
+            if (n == e) ours.push_back(n);
+        }
+    }
+    EXPECT_EQ(expected, ours);
+    // Open ran one frame with the splash screen; the video follows.
+    EXPECT_EQ(ScholixServer::SplashScreen, App()->GetState());
+    EXPECT_TRUE(ks->Lookup("/gui/SplashScreen/window0") || ks->FindClass("xscholixsplashscreen"));
+
+    std::vector<int> states = {App()->GetState()};
+    for (int state : {ScholixServer::CutScene, ScholixServer::CutScene2, ScholixServer::Intro}) {
+        ASSERT_TRUE(FramesUntil(state)) << state;
+        states.push_back(state);
+        SkipVideo();
+    }
+    ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu));
+    states.push_back(App()->GetState());
+
+    // A second start ends at once with 0 and this one hears of it.
+    {
+        xGameProgram second;
+        const char* argv[] = {"scholixflorantis", "-open", "x"};
+        EXPECT_EQ(0, second.Start(CmdLineArgs(3, argv)));
+    }
+    ASSERT_TRUE(Frames(1));
+
+    App()->SetState(ScholixServer::SinglePlayer);
+    ASSERT_TRUE(FramesUntil(ScholixServer::SinglePlayer));
+    states.push_back(App()->GetState());
+    // A first level without scene objects (the shipped levels' come with
+    // the world view's content).
+    program.GetKernel()->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+    states.push_back(App()->GetState());
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    states.push_back(App()->GetState());
+    ASSERT_TRUE(Game::Instance()->IsOpen());
+    ASSERT_TRUE(Frames(3));
+    // The data of this build count as modified: the cheat line once.
+    int cheatLines = 0;
+    Ticker* ticker = Ticker::Instance();
+    for (int i = 0; i < ticker->GetNumWaitingMessages(); i++) {
+        if (std::string(ticker->GetWaitingMessage(i).text.Get()).find("Schummeln") != std::string::npos) cheatLines++;
+    }
+    for (int i = 0; i < ticker->GetNumLines(); i++) {
+        if (std::string(ticker->GetLine(i).text.Get()).find("Schummeln") != std::string::npos) cheatLines++;
+    }
+    EXPECT_EQ(1, cheatLines);
+
+    for (int state : {ScholixServer::Analysis, ScholixServer::HighscoreList, ScholixServer::MainMenu}) {
+        App()->SetState(state);
+        ASSERT_TRUE(FramesUntil(state)) << state;
+        states.push_back(state);
+    }
+    EXPECT_FALSE(Game::Instance()->IsOpen());
+    App()->SetState(ScholixServer::Quit);
+    EXPECT_FALSE(program.Frame());
+    states.push_back(App()->GetState());
+    EXPECT_EQ((std::vector<int>{4, 2, 3, 5, 6, 7, 11, 8, 10, 9, 6, 1}), states);
+
+    EXPECT_EQ(0, End());
+    EXPECT_EQ(std::string::npos, teardown.find("referenced")) << teardown;
+    const std::string log = xtest::ReadFile(LogFile());
+    EXPECT_NE(std::string::npos, log.find("a second start asked this one to come to the front")) << log;
+    EXPECT_EQ(std::string::npos, log.find("could not resolve brush")) << log;
+    EXPECT_EQ(std::string::npos, log.find("could not set the window icon")) << log;
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("PlayerName"));
+    EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
+    std::ifstream highscore(AppData("highscore.bin"));
+    EXPECT_TRUE(highscore.good());
+}
+
+// Options: "-failsave" reads the player's file (the name stays) and uses
+// the lowest graphics set for this start only; the enabled levels outlive
+// the program.
+TEST_F(GameRun, FailSafeKeepsTheOptionsAndLevelsOutliveTheProgram)
+{
+    ASSERT_EQ(-1, Start());
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    EXPECT_EQ(1024, gfx->GetDisplayMode().GetWidth());
+    EXPECT_FLOAT_EQ(1.0f, gfx->GetFontScale());
+    EXPECT_EQ(1, App()->GetEnabledLevels());
+    App()->SetPlayerName("Anna");
+    Preferences::Instance()->SetInt("EffectVolume", 40);
+    App()->EnableLevel(3);
+    App()->SetState(ScholixServer::Quit);
+    EXPECT_FALSE(program.Frame());
+    EXPECT_EQ(0, End());
+
+    ASSERT_EQ(-1, Start({"-failsave"}));
+    Preferences* p = Preferences::Instance();
+    EXPECT_STREQ("Anna", p->GetString("PlayerName"));
+    EXPECT_EQ(40, p->GetInt("EffectVolume"));
+    EXPECT_EQ(0, p->GetInt("GraphicsSet"));
+    gfx = xGfxServer2::Instance();
+    EXPECT_EQ(800, gfx->GetDisplayMode().GetWidth());
+    EXPECT_EQ(600, gfx->GetDisplayMode().GetHeight());
+    EXPECT_FLOAT_EQ(0.78125f, gfx->GetFontScale());
+    EXPECT_NE(std::string::npos,
+              std::string(program.GetKernel()->GetFileServer()->GetAssign("textures").Get()).find("textures_low"));
+    EXPECT_EQ(9, App()->GetEnabledLevels());
+    EXPECT_EQ(0, End());
+    // What Close wrote back is the player's name, not the defaults, and the
+    // next normal start has its graphics set again.
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Anna"));
+    ASSERT_EQ(-1, Start());
+    EXPECT_EQ(2, Preferences::Instance()->GetInt("GraphicsSet"));
+    EXPECT_EQ(1024, xGfxServer2::Instance()->GetDisplayMode().GetWidth());
+    EXPECT_EQ(0, End());
+}
+
+// The pause notice: "game paused" in white at the top while the game is
+// paused, nothing there while it runs.
+TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
+{
+    ASSERT_EQ(-1, Start());
+    xKernelServer* ks = program.GetKernel();
+    ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    auto whitePixels = [&]() {
+        int n = 0;
+        uint8_t rgba[4];
+        xD3D9Server* gfx = static_cast<xD3D9Server*>(xGfxServer2::Instance());
+        for (int y = 0; y < 110; y += 2) {
+            for (int x = 300; x < 724; x += 3) {
+                if (gfx->ReadBackBufferPixel(x, y, rgba) && rgba[0] > 200 && rgba[1] > 200 && rgba[2] > 200) n++;
+            }
+        }
+        return n;
+    };
+    Game::Instance()->SetPaused(false);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(0, whitePixels());
+    Game::Instance()->SetPaused(true);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_GT(whitePixels(), 20);
+    EXPECT_STREQ("Spiel pausiert", Game::Instance()->GetPauseText().Get());
+    EXPECT_EQ(0, End());
+    EXPECT_EQ(std::string::npos, xtest::ReadFile(LogFile()).find("no font 'FontLarge'"));
+}
+
+// F5 saves the game into the quick-save slot, F9 loads it back through the
+// loading screen.
+TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
+{
+    ASSERT_EQ(-1, Start());
+    StartLevel();
+    EXPECT_FALSE(App()->QuickSaveExists());
+    GameScore::Instance()->SetMoney(777);
+    Press("f5");
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(App()->QuickSaveExists());
+    bool told = false;
+    for (int i = 0; i < Ticker::Instance()->GetNumWaitingMessages(); i++) {
+        told |= 0 == strcmp("Spielstand gespeichert.", Ticker::Instance()->GetWaitingMessage(i).text.Get());
+    }
+    for (int i = 0; i < Ticker::Instance()->GetNumLines(); i++) {
+        told |= 0 == strcmp("Spielstand gespeichert.", Ticker::Instance()->GetLine(i).text.Get());
+    }
+    EXPECT_TRUE(told);
+
+    GameScore::Instance()->SetMoney(5);
+    Press("f9");
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    EXPECT_EQ(777, GameScore::Instance()->GetMoney());
+    EXPECT_TRUE(Game::Instance()->IsOpen());
+    EXPECT_EQ(0, End());
+}
+
+} // namespace
+
+namespace {
+xtest::RunResult RunDriver(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {X_HOME_DIR "/bin/linux/scholixdriver"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    xtest::RunOptions options;
+    options.tempHome = true;
+    // The lock then goes below the temporary home.
+    options.env = {"XDG_RUNTIME_DIR"};
+    return xtest::Run(argv, options);
+}
+} // namespace
+
+// The driver runs the game as the program does, under a script.
+TEST(ScholixDriverTest, RunsTheGameUnderAScript)
+{
+    xtest::RunResult r = RunDriver({"-failsave", X_TEST_DATA_DIR "/app/tomainmenu.tcl"});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+    r = RunDriver({X_TEST_DATA_DIR "/app/fails.tcl"});
+    EXPECT_EQ(1, r.status) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("the script fails")) << r.err;
+    r = RunDriver({});
+    EXPECT_EQ(2, r.status);
+}

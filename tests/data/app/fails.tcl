@@ -1,0 +1,2 @@
+proc fail {} { return -code error "the script fails" }
+fail
