@@ -2,6 +2,8 @@
 //  ScholixServer: the application states and the main loop.
 //------------------------------------------------------------------------------
 #include "scholix/scholixserver.h"
+#include "gameutil/scenerenderer.h"
+#include "particle/xparticleserver.h"
 #include "scholix/flow/appwindows.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
@@ -325,7 +327,10 @@ bool ScholixServer::Trigger()
     xSceneServer* scene = this->refSceneServer.get_unsafe();
     if (gfx && scene && scene->IsOpen() && !gfx->InDialogBoxMode() && scene->BeginScene(this->camera->GetTransform())) {
         const bool inGame = GameState == this->currentState && game && game->IsOpen();
+        // Emitters that the scene does not render this frame die here.
+        if (xParticleServer::HasInstance()) xParticleServer::Instance()->Trigger();
         if (inGame) game->Render();
+        if (xRoot* renderer = this->refSceneRenderer.get_unsafe()) static_cast<SceneRenderer*>(renderer)->Render();
         scene->RenderScene();
         scene->EndScene();
         if (inGame) {
