@@ -11,7 +11,10 @@
 #include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiskin.h"
+#include "gui/xguicmdentry.h"
 #include "gui/xguitextentry.h"
+#include "gui/xguitexttable.h"
+#include "script/xscriptpackage.h"
 #include "gui/xguitextview.h"
 #include "input/xinputpackage.h"
 #include "input/xinputserver.h"
@@ -464,6 +467,194 @@ TEST_F(ViewTest, WheelStatesScrollThreeLines)
     Mouse(0.8f, 0.8f);
     frame("next");
     EXPECT_EQ(0, view->GetFirstVisibleLine());
+}
+
+//------------------------------------------------------------------------------
+//  Command entry
+
+// Keeps the text and, as the program's log does, the ring of lines.
+class TailLog : public xtest::CaptureLog {
+public:
+    void Print(const char* fmt, va_list args) override
+    {
+        va_list copy;
+        va_copy(copy, args);
+        xtest::CaptureLog::Print(fmt, args);
+        this->PutLineBuffer(fmt, copy);
+        va_end(copy);
+    }
+};
+
+class CmdEntryTest : public TextInputTest {
+protected:
+    void SetUp() override
+    {
+        TextInputTest::SetUp();
+        ks->SetLogHandler(&tail);
+        ks->AddPackage(x_addscriptpackage);
+        script = ks->New("xtclserver", "/sys/servers/script");
+        ks->New("xroot", "/res/work/alpha");
+        ks->New("xroot", "/res/work/beta");
+        ks->New("xroot", "/res/work/albert");
+        ks->SetCwd(ks->Lookup("/res/work"));
+        entry = Make<xGuiCmdEntry>("xguicmdentry", "cmd", {0.0f, 0.5f, 1.0f, 0.6f});
+        entry->SetLineHeight(0.02f);
+        entry->Hide();
+        entry->Show();
+        entry->OnObtainFocus();
+        ks->SetCwd(nullptr);
+    }
+    void TearDown() override
+    {
+        if (script) script->Release();
+        TextInputTest::TearDown();
+    }
+    std::string Line() { return entry->GetLineEditor().GetContent(); }
+    bool Logged(const std::string& s) const { return tail.Has(s); }
+    void Enter(const char* text)
+    {
+        Type(entry, text);
+        entry->OnKeyDown(Return);
+    }
+    TailLog tail;
+    xRoot* script = nullptr;
+    xGuiCmdEntry* entry = nullptr;
+};
+
+TEST_F(CmdEntryTest, TabCyclesThroughTheChildrenOfTheWorkingObject)
+{
+    Type(entry, "sel al");
+    const char* expected[] = {"sel alpha", "sel albert", "sel alpha"};
+    for (const char* e : expected) {
+        // Tab is left to the window as well.
+        EXPECT_FALSE(entry->OnKeyDown(Tab));
+        EXPECT_EQ(e, Line());
+    }
+    // No match keeps the prefix.
+    entry->GetLineEditor().SetContent("");
+    Type(entry, "sel zz");
+    entry->OnKeyDown(Tab);
+    EXPECT_EQ("sel zz", Line());
+    // A path completes among the children of the object it names.
+    entry->GetLineEditor().SetContent("");
+    Type(entry, "sel /sys/ser");
+    entry->OnKeyDown(Tab);
+    EXPECT_EQ("sel /sys/servers", Line());
+    entry->GetLineEditor().SetContent("");
+    Type(entry, "sel /nowhere/x");
+    entry->OnKeyDown(Tab);
+    EXPECT_EQ("sel /nowhere/x", Line());
+}
+
+TEST_F(CmdEntryTest, SelectingMovesOnlyTheEntrysWorkingObject)
+{
+    xRoot* before = ks->GetCwd();
+    Enter("sel /res/work/beta");
+    EXPECT_EQ(ks->Lookup("/res/work/beta"), entry->GetCwd());
+    EXPECT_EQ(before, ks->GetCwd());
+    EXPECT_TRUE(Logged("/res/work> sel /res/work/beta\n")) << tail.text;
+    // The next completions look below the new working object.
+    EXPECT_EQ(0, entry->GetTabComplete().GetNumCandidates());
+    Enter("sel ..");
+    Type(entry, "al");
+    entry->OnKeyDown(Tab);
+    EXPECT_EQ("alpha", Line());
+}
+
+TEST_F(CmdEntryTest, FailingLinesAndFormatsAreOnlyLogged)
+{
+    Enter("nosuchcommand 1 2");
+    EXPECT_TRUE(Logged("nosuchcommand 1 2\n"));
+    Enter("puts %s%n");
+    EXPECT_TRUE(Logged("> puts %s%n\n")) << tail.text;
+    EXPECT_TRUE(Logged("%s%n\n"));
+    Enter("return {ein Ergebnis}");
+    EXPECT_TRUE(Logged("ein Ergebnis\n"));
+    EXPECT_EQ("", Line());
+    // The program goes on failing on script errors elsewhere.
+    EXPECT_TRUE(static_cast<xScriptServer*>(script)->GetFailOnError());
+}
+
+TEST_F(CmdEntryTest, HistoryKeepsNonEmptyLinesAndStopsAtBothEnds)
+{
+    Enter("set a 1");
+    Enter("");
+    Enter("set b 2");
+    EXPECT_EQ(2, entry->GetHistoryCursor());
+    EXPECT_EQ(2, entry->GetHistorySize());
+    struct Step { int key; const char* line; };
+    const Step steps[] = {{Up, "set b 2"}, {Up, "set a 1"}, {Up, "set a 1"}, {Down, "set b 2"}, {Down, "set b 2"}};
+    for (const Step& s : steps) {
+        EXPECT_TRUE(entry->OnKeyDown(s.key));
+        EXPECT_EQ(s.line, Line());
+        EXPECT_EQ(7, entry->GetLineEditor().GetCursorPos());
+    }
+}
+
+TEST_F(CmdEntryTest, CtrlMovesByWordsWhileHeld)
+{
+    Type(entry, "ab cd");
+    EXPECT_FALSE(entry->OnKeyDown(Ctrl));
+    entry->OnKeyDown(Left);
+    EXPECT_EQ(3, entry->GetLineEditor().GetCursorPos());
+    entry->OnKeyUp(Ctrl);
+    entry->OnKeyDown(Left);
+    EXPECT_EQ(2, entry->GetLineEditor().GetCursorPos());
+}
+
+TEST_F(CmdEntryTest, FramesShowTheLogTailAndThePromptLine)
+{
+    for (int i = 0; i < 10; i++) x_printf("log %d\n", i);
+    Type(entry, "abc");
+    entry->OnKeyDown(Left);
+    entry->OnFrame();
+    // Five lines: the newest four of the log, oldest on top, then the
+    // input line with the cursor.
+    ASSERT_EQ(5, entry->GetNumLines());
+    EXPECT_STREQ("log 6", entry->GetLine(0));
+    EXPECT_STREQ("log 9", entry->GetLine(3));
+    EXPECT_STREQ("/res/work> ab|c", entry->GetLine(4));
+    // Without focus no input line; a view of one line shows only it.
+    entry->OnLoseFocus();
+    entry->OnFrame();
+    EXPECT_EQ(4, entry->GetNumLines());
+    entry->OnObtainFocus();
+    entry->SetRect({0.0f, 0.5f, 1.0f, 0.525f});
+    entry->OnFrame();
+    ASSERT_EQ(1, entry->GetNumLines());
+    EXPECT_STREQ("/res/work> ab|c", entry->GetLine(0));
+    // A huge view is cut to what the log can hold.
+    entry->SetRect({0.0f, -1000.0f, 1.0f, 1000.0f});
+    entry->OnFrame();
+    EXPECT_LE(entry->GetNumLines(), 512);
+}
+
+//------------------------------------------------------------------------------
+//  Text table
+
+TEST_F(TextInputTest, TableColumnsShareTheInnerWidthAndRowsFixTheHeight)
+{
+    auto* table = Make<xGuiTextTable>("xguitexttable", "table", {0.1f, 0.2f, 0.505f, 0.5f});
+    table->Hide();
+    EXPECT_TRUE(table->IsA("xguiformlayout"));
+    table->SetSize(2, 3);
+    table->SetColumn(0, vector4(1, 0, 0, 1), 0, 0.25f);
+    table->SetColumn(1, vector4(0, 1, 0, 1), 2, 0.75f);
+    table->SetCell(1, 2, "Summe");
+    EXPECT_STREQ("Summe", table->GetCell(1, 2));
+    EXPECT_STREQ("", table->GetCell(0, 0));
+    float l0, r0, l1, r1;
+    table->GetColumnSpan(0, l0, r0);
+    table->GetColumnSpan(1, l1, r1);
+    EXPECT_NEAR(0.105f, l0, 1e-6f);
+    EXPECT_NEAR(0.105f + 0.09875f, l1, 1e-6f);
+    EXPECT_NEAR(0.5f, r1, 1e-6f);
+    table->SetLineHeight(0.02f);
+    table->Show();
+    EXPECT_NEAR(0.06f, table->GetMinSize().y, 1e-6f);
+    EXPECT_NEAR(0.06f, table->GetMaxSize().y, 1e-6f);
+    X_EXPECT_FATAL(table->SetCell(2, 0, "x"), "column");
+    X_EXPECT_FATAL(table->GetCell(0, 3), "row");
 }
 
 } // namespace
