@@ -251,7 +251,14 @@ void xGuiTextView::OnShow()
         ks->PushCwd(this);
         xRoot* o = ks->Lookup("Slider");
         if (!o) o = ks->New("xguislider2", "Slider");
-        x_assert2(o && o->IsA("xguislider2"), "slider");
+        x_assert2(o, "slider");
+        if (!o->IsA("xguislider2")) {
+            // A script put something else there: the view shows without
+            // its slider rather than ending the program.
+            x_printf("xGuiTextView %s: 'Slider' is no slider\n", this->GetName());
+            ks->PopCwd();
+            return;
+        }
         xGuiSlider2* s = static_cast<xGuiSlider2*>(o);
         this->refSlider = s;
         this->AttachForm(s, Top, 0.0f);

@@ -334,6 +334,19 @@ TEST_F(ViewTest, ScrollingKeepsTheLastPageAndTheSliderFollows)
     EXPECT_EQ(nullptr, view->GetHead());
 }
 
+TEST_F(ViewTest, AChildSliderOfAnotherClassLeavesTheViewWithoutOne)
+{
+    view->Hide();
+    ks->New("xguiwidget", "/res/gui/root/desk/view/Slider");
+    view->Show();
+    EXPECT_EQ(nullptr, view->GetSlider());
+    EXPECT_TRUE(log.Has("'Slider' is no slider"));
+    Fill(10);
+    view->ScrollDown(2);
+    view->OnFrame();
+    EXPECT_EQ(2, view->GetFirstVisibleLine());
+}
+
 TEST_F(ViewTest, RefillWithFewerLinesKeepsAPlaceThatExists)
 {
     Fill(20);

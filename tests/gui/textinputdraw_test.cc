@@ -20,6 +20,7 @@
 #include "resource/xresourceserver.h"
 #include "script/xscriptpackage.h"
 #include "script/xtclserver.h"
+#include "support/xtestkernel.h"
 #include <SDL2/SDL.h>
 #include <filesystem>
 #include <string>
@@ -232,6 +233,16 @@ TEST_F(TextDrawTest, ViewMeasuresItsFontAndBreaksTextsAtItsWidth)
         joined += (i ? " " : "") + std::string(lines[i].Get());
     }
     EXPECT_EQ(std::string(message.Get()), joined);
+
+    // A font no one has is logged, and the view draws no lines.
+    // (Named before the rectangle: setting one measures the font.)
+    auto* bad = static_cast<xGuiTextView*>(ks->New("xguitextview", (std::string(desk->GetFullName().Get()) + "/bad").c_str()));
+    xtest::Call(bad, "setfont").S("NoSuchFont").Run();
+    bad->SetRect({0.5f, 0.3f, 0.7f, 0.6f});
+    bad->AppendLine("x");
+    Frame();
+    EXPECT_TRUE(log.Has("xGuiTextView bad: Unknown font 'NoSuchFont'!"));
+    EXPECT_EQ(0, bad->GetNumVisibleLines());
 }
 
 TEST_F(TextDrawTest, CommandEntryShowsTheLogAndTheInputLine)
