@@ -18,5 +18,9 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiClientWindow, "xguiclientwindow");
     X_ADD_MODULE(ks, xGuiMessageBox, "xguimessagebox");
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");
+    X_ADD_MODULE(ks, xGuiTextEntry, "xguitextentry");
+    X_ADD_MODULE(ks, xGuiIpAddressEntry, "xguiipaddressentry");
+    X_ADD_MODULE(ks, xGuiCmdEntry, "xguicmdentry");
+    X_ADD_MODULE(ks, xGuiTextTable, "xguitexttable");
     X_ADD_MODULE(ks, xGuiServer, "xguiserver");
 }

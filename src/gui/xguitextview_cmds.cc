@@ -45,7 +45,7 @@ static void n_setborder(void* o, xCmd* cmd)
 static void n_getborder(void* o, xCmd* cmd)
 {
     xString s;
-    s.Format("%g", Self(o)->GetBorder());
+    s.Format("%f", Self(o)->GetBorder());
     cmd->Out()->SetS(s.Get());
 }
 

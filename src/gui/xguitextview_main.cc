@@ -2,26 +2,86 @@
 //  xGuiTextView
 //------------------------------------------------------------------------------
 #include "gui/xguitextview.h"
+#include "gui/xguievent.h"
+#include "gui/xguiserver.h"
+#include "gui/xguislider2.h"
 #include "kernel/xkernelserver.h"
+#include "gfx2/xgfxserver2.h"
+#include "input/xinputserver.h"
+#include "resource/xfont2.h"
+#include "resource/xresourceserver.h"
 #include <climits>
+#include <cmath>
 
 X_IMPLEMENT_CLASS(xGuiTextView, "xguiwidget");
 
+namespace {
+enum Key {
+    KeyUp = 19,
+    KeyDown = 21,
+    KeyFirstDigit = 29,
+    KeyLastDigit = 38,
+    KeyLastLetter = 64,
+};
+// Lines the wheel moves in a frame.
+const int WheelLines = 3;
+} // namespace
+
 xGuiTextView::xGuiTextView()
-    : fontName("GuiSmall"), lineHeight(0.0f), border(0.005f), textColor(0.0f, 0.0f, 0.0f, 1.0f),
-      textArray(32, 32), colorArray(0, 16), selectionEnabled(false), firstVisibleLine(0), selectionIndex(0)
+    : fontName("GuiSmall"), lineHeight(0.0f), fontReported(false), border(0.005f), textColor(0.0f, 0.0f, 0.0f, 1.0f),
+      textArray(32, 32), colorArray(0, 16), selectionEnabled(false), selectByLetter(false), firstVisibleLine(0),
+      selectionIndex(0), listening(false)
 {
 }
 
 xGuiTextView::~xGuiTextView()
 {
+    if (this->listening && xGuiServer::HasInstance()) xGuiServer::Instance()->UnregisterEventListener(this);
+}
+
+bool xGuiTextView::ValidateFont() const
+{
+    if (this->refFont.isvalid()) return true;
+    // Headless there are no fonts: the owner's line height stands.
+    if (!xResourceServer::HasInstance() || !xGfxServer2::HasInstance()) return false;
+    xResource* font = xResourceServer::Instance()->FindResource(this->fontName.Get(), xResource::Font);
+    if (!font) {
+        // A script line may name any font: logged once, no lines drawn.
+        if (!this->fontReported) {
+            x_printf("xGuiTextView %s: Unknown font '%s'!\n", this->GetName(), this->fontName.Get());
+            this->fontReported = true;
+        }
+        return false;
+    }
+    this->refFont = static_cast<xFont2*>(font);
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    gfx->SetFont(this->refFont.get_unsafe());
+    this->lineHeight = gfx->GetTextExtent("X").y;
+    return true;
+}
+
+void xGuiTextView::ApplyFont()
+{
+    x_assert(this->refFont.isvalid());
+    xGfxServer2::Instance()->SetFont(this->refFont.get_unsafe());
+}
+
+void xGuiTextView::BreakText(const xString& text, xString& result)
+{
+    if (!this->ValidateFont()) {
+        result = text;
+        return;
+    }
+    const xGuiRect r = this->GetScreenSpaceRect();
+    const float rect[4] = {r.left + this->border, r.top, r.right - this->border, r.bottom};
+    this->ApplyFont();
+    xGfxServer2::Instance()->BreakLines(text, rect, result);
 }
 
 void xGuiTextView::BeginAppend()
 {
     this->textArray.Clear();
     this->colorArray.Clear();
-    this->firstVisibleLine = 0;
 }
 
 void xGuiTextView::AppendLine(const char* t)
@@ -47,6 +107,12 @@ void xGuiTextView::EndAppend()
     this->UpdateSlider();
 }
 
+void xGuiTextView::ClearLines()
+{
+    this->BeginAppend();
+    this->EndAppend();
+}
+
 const char* xGuiTextView::GetLine(int i) const
 {
     return this->textArray[i].Get();
@@ -59,6 +125,7 @@ const vector4& xGuiTextView::GetLineColor(int i) const
 
 int xGuiTextView::GetNumVisibleLines() const
 {
+    this->ValidateFont();
     if (this->lineHeight <= 0.0f) {
         return 0;
     }
@@ -80,22 +147,30 @@ void xGuiTextView::SetLineHeight(float h)
     this->lineHeight = h;
 }
 
+float xGuiTextView::GetLineHeight() const
+{
+    this->ValidateFont();
+    return this->lineHeight;
+}
+
 void xGuiTextView::ScrollDown(int n)
 {
-    x_assert(n > 0);
-    this->firstVisibleLine += n;
-    int numLines = this->GetNumLines();
-    int numVisible = this->GetNumVisibleLines();
+    x_assert2(n > 0, "numLines > 0");
+    // Widened: a script's huge step must not wrap the count.
+    long long first = (long long)this->firstVisibleLine + n;
+    const int numLines = this->GetNumLines();
+    const int numVisible = this->GetNumVisibleLines();
     // The last page stays full.
-    if (numLines < numVisible + this->firstVisibleLine) {
-        this->firstVisibleLine = X_MAX(numLines - numVisible, 0);
+    if ((long long)numLines < (long long)numVisible + first) {
+        first = X_MAX(numLines - numVisible, 0);
     }
+    this->firstVisibleLine = (int)first;
     this->UpdateSlider();
 }
 
 void xGuiTextView::ScrollUp(int n)
 {
-    x_assert(n > 0);
+    x_assert2(n > 0, "numLines > 0");
     this->firstVisibleLine = X_MAX(this->firstVisibleLine - n, 0);
     this->UpdateSlider();
 }
@@ -104,13 +179,52 @@ void xGuiTextView::SetFirstVisibleLine(int n)
 {
     this->firstVisibleLine = n;
     this->slider.curValue = (float)n;
+    if (xGuiSlider2* s = this->refSlider.get_unsafe()) s->SetCurValue((float)n);
+}
+
+void xGuiTextView::ClampFirstVisibleLine()
+{
+    const int maxFirst = X_MAX(this->GetNumLines() - this->GetNumVisibleLines(), 0);
+    if (this->firstVisibleLine > maxFirst) this->firstVisibleLine = maxFirst;
+    if (this->firstVisibleLine < 0) this->firstVisibleLine = 0;
 }
 
 void xGuiTextView::UpdateSlider()
 {
+    // A list refilled with fewer lines would otherwise start beyond its end.
+    this->ClampFirstVisibleLine();
     this->slider.overallSize = (float)this->GetNumLines();
     this->slider.curValue = (float)this->firstVisibleLine;
     this->slider.visibleSize = (float)this->GetNumVisibleLines();
+    if (xGuiSlider2* s = this->refSlider.get_unsafe()) {
+        s->SetOverallSize(this->slider.overallSize);
+        s->SetCurValue(this->slider.curValue);
+        s->SetVisibleSize(this->slider.visibleSize);
+    }
+}
+
+void xGuiTextView::UpdateSliderVisibility()
+{
+    xGuiSlider2* s = this->refSlider.get_unsafe();
+    if (!s) return;
+    xGuiHold hold(s);
+    if (this->GetNumVisibleLines() < this->GetNumLines()) {
+        if (!s->IsShown()) s->Show();
+    } else if (s->IsShown()) {
+        s->Hide();
+    }
+}
+
+bool xGuiTextView::SliderShown() const
+{
+    return this->refSlider.isvalid() && this->refSlider->IsShown();
+}
+
+bool xGuiTextView::MouseInside(vector2& m) const
+{
+    if (!xGuiServer::HasInstance()) return false;
+    m = xGuiServer::Instance()->GetMousePos();
+    return this->Inside(m);
 }
 
 const char* xGuiTextView::GetSelectedText() const
@@ -119,4 +233,185 @@ const char* xGuiTextView::GetSelectedText() const
         return 0;
     }
     return this->textArray[this->selectionIndex].Get();
+}
+
+void xGuiTextView::SetRect(const xGuiRect& r)
+{
+    xGuiFormLayout::SetRect(r);
+    if (this->IsShown()) this->UpdateSlider();
+}
+
+void xGuiTextView::OnShow()
+{
+    xGuiWidget::OnShow();
+    // The slider is measured from the skin: without a GUI server the view
+    // shows without one.
+    if (xGuiServer::HasInstance()) {
+        xKernelServer* ks = xKernelServer::Instance();
+        ks->PushCwd(this);
+        xRoot* o = ks->Lookup("Slider");
+        if (!o) o = ks->New("xguislider2", "Slider");
+        x_assert2(o, "slider");
+        if (!o->IsA("xguislider2")) {
+            // A script put something else there: the view shows without
+            // its slider rather than ending the program.
+            x_printf("xGuiTextView %s: 'Slider' is no slider\n", this->GetName());
+            ks->PopCwd();
+            return;
+        }
+        xGuiSlider2* s = static_cast<xGuiSlider2*>(o);
+        this->refSlider = s;
+        this->AttachForm(s, Top, 0.0f);
+        this->AttachForm(s, Right, 0.0f);
+        this->AttachForm(s, Bottom, 0.0f);
+        this->UpdateSlider();
+        s->OnShow();
+        // The slider knows its width only now.
+        this->UpdateLayout(this->GetRect());
+        this->UpdateSliderVisibility();
+        ks->PopCwd();
+        if (!this->listening) {
+            xGuiServer::Instance()->RegisterEventListener(this);
+            this->listening = true;
+        }
+    }
+}
+
+void xGuiTextView::OnHide()
+{
+    if (this->listening) {
+        if (xGuiServer::HasInstance()) xGuiServer::Instance()->UnregisterEventListener(this);
+        this->listening = false;
+    }
+    this->ClearAttachments();
+    if (xGuiSlider2* s = this->refSlider.get_unsafe()) {
+        this->refSlider = nullptr;
+        s->Release();
+    }
+    x_assert2(!this->refSlider.isvalid(), "!this->refSlider.isvalid()");
+    xGuiWidget::OnHide();
+}
+
+bool xGuiTextView::Render()
+{
+    if (!this->IsShown()) return false;
+    xGuiServer* gui = xGuiServer::Instance();
+    const xGuiRect r = this->GetScreenSpaceRect();
+    gui->DrawBrush(r, this->DefaultBrush());
+    x_assert(this->textArray.Size() == this->colorArray.Size());
+    if (this->ValidateFont()) {
+        this->ClampFirstVisibleLine();
+        const int last = X_MIN(this->firstVisibleLine + this->GetNumVisibleLines(), this->GetNumLines());
+        if (last > this->firstVisibleLine) {
+            this->ApplyFont();
+            const float h = this->lineHeight;
+            xGuiRect hr(r.left, r.top, r.right, r.top + h);
+            xGuiRect tr(r.left + this->border, r.top, r.right - this->border, r.top + h);
+            for (int i = this->firstVisibleLine; i < last; i++) {
+                if (this->selectionEnabled && (i == this->selectionIndex)) gui->DrawBrush(hr, this->HighlightBrush());
+                gui->DrawText(this->textArray[i].Get(), this->colorArray[i], tr,
+                              xGfxServer2::Left | xGfxServer2::ExpandTabs);
+                hr.top += h;
+                hr.bottom += h;
+                tr.top += h;
+                tr.bottom += h;
+            }
+        }
+    }
+    return xGuiWidget::Render();
+}
+
+bool xGuiTextView::OnButtonDown(const vector2& pos)
+{
+    if (!this->IsShown() || !this->Inside(pos)) return false;
+    xGuiHold hold(this);
+    if (this->selectionEnabled) {
+        const bool onSlider = this->SliderShown() && this->refSlider->Inside(pos);
+        const float h = this->GetLineHeight();
+        if (!onSlider && (h > 0.0f)) {
+            const xGuiRect r = this->GetScreenSpaceRect();
+            const int line = this->firstVisibleLine + (int)((pos.y - r.top) / h);
+            if (line < this->GetNumLines()) {
+                this->selectionIndex = line;
+                this->Post(xGuiEvent::SelectionChanged);
+            }
+        }
+    }
+    return xGuiWidget::OnButtonDown(pos);
+}
+
+bool xGuiTextView::OnKeyDown(int keyCode)
+{
+    vector2 m;
+    if (!this->IsShown() || !this->MouseInside(m)) return false;
+    if (!this->selectionEnabled || (this->SliderShown() && this->refSlider->Inside(m))) return true;
+    xGuiHold hold(this);
+    const int numLines = this->GetNumLines();
+    if (KeyUp == keyCode) {
+        if (this->selectionIndex >= 1) {
+            this->firstVisibleLine = X_MAX(this->firstVisibleLine - 1, 0);
+            this->UpdateSlider();
+            this->selectionIndex--;
+            this->Post(xGuiEvent::SelectionChanged);
+        }
+    } else if (KeyDown == keyCode) {
+        if (this->selectionIndex < numLines - 1) {
+            this->ScrollDown(1);
+            this->selectionIndex++;
+            this->Post(xGuiEvent::SelectionChanged);
+        }
+    } else if (this->selectByLetter && (keyCode >= KeyFirstDigit) && (keyCode <= KeyLastLetter)) {
+        int target = 0;
+        if (keyCode > KeyLastDigit) {
+            // The first line starting at or after the key's lower-case
+            // letter, read as a signed byte: upper case sorts before it.
+            for (target = 0; target < numLines; target++) {
+                const char* t = this->textArray[target].Get();
+                if (t[0] && ((int)(signed char)t[0] >= keyCode + 58)) break;
+            }
+        }
+        if (target < numLines) {
+            const int d = target - this->selectionIndex;
+            if (d > 0) this->ScrollDown(d);
+            else if (d < 0) this->ScrollUp(-d);
+            this->selectionIndex = target;
+            this->Post(xGuiEvent::SelectionChanged);
+        }
+    }
+    return true;
+}
+
+void xGuiTextView::OnEvent(const xGuiEvent& event)
+{
+    xGuiSlider2* s = this->refSlider.get_unsafe();
+    if (s && (event.GetWidget() == s) && (xGuiEvent::SliderChanged == event.GetType())) {
+        this->firstVisibleLine = (int)floorf(s->GetCurValue() + 0.5f);
+    }
+    // Only the view's own double click: a window around it posts one too.
+    vector2 m;
+    if ((xGuiEvent::DoubleClick == event.GetType()) && (event.GetWidget() == this) && this->MouseInside(m) &&
+        !(this->SliderShown() && this->refSlider->Inside(m))) {
+        const float h = this->GetLineHeight();
+        if (h > 0.0f) {
+            const int line = (int)((m.y - this->GetScreenSpaceRect().top) / h);
+            if (this->firstVisibleLine + line == this->selectionIndex) this->Post(xGuiEvent::SelectionDblClicked);
+        }
+    }
+    xGuiWidget::OnEvent(event);
+}
+
+void xGuiTextView::OnFrame()
+{
+    vector2 m;
+    if (this->MouseInside(m) && xInputServer::HasInstance()) {
+        xInputServer* input = xInputServer::Instance();
+        if (input->GetButton("ScrollUp")) {
+            this->ScrollDown(WheelLines);
+        } else if (input->GetButton("ScrollDown")) {
+            this->firstVisibleLine = X_MAX(this->firstVisibleLine - WheelLines, 0);
+            this->UpdateSlider();
+        }
+    }
+    this->UpdateSliderVisibility();
+    xGuiWidget::OnFrame();
 }

@@ -127,7 +127,7 @@ TEST_F(TextViewTest, Commands)
     EXPECT_FLOAT_EQ(0.01f, view->GetBorder());
     xtest::Call border(view, "getborder");
     border.Run();
-    EXPECT_STREQ("0.01", border.Out()->GetS());
+    EXPECT_STREQ("0.010000", border.Out()->GetS());
     for (const char* bad : {"", "breit", "-0.1", "0.1x", "nan"}) {
         xtest::Call c(view, "setborder");
         c.S(bad);

@@ -9,7 +9,11 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/crctable.h"
 #include "gameutil/audioplayer.h"
+#include "gui/xguiserver.h"
 #include "gui/xguitextview.h"
+#include "gfx2/xdisplaymode2.h"
+#include "gfx2/xgfxserver2.h"
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -197,4 +201,42 @@ TEST_F(EconomyTest, GameScoreMoneyFreezeAndRanks)
     X_EXPECT_FATAL(score->GetRankName(), "level >= 0 && level < this->ranks.Size\\(\\)");
     GameMaster::SetDataFileList(nullptr, 0);
     EXPECT_EQ(nullptr, ks->NewNoFail("gamescore", "/second"));
+}
+
+// With the graphics server's fonts a message breaks at blanks where a line
+// would be wider than the view.
+TEST_F(TickerTest, LongMessagesBreakAtBlanksForANarrowView)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("shaders", "home:data/shaders/"));
+    auto* rs = ks->New("xresourceserver", "/sys/servers/resource");
+    auto* gfx = static_cast<xGfxServer2*>(ks->New("xd3d9server", "/sys/servers/gfx"));
+    xDisplayMode2 mode;
+    mode.SetWidth(800);
+    mode.SetHeight(600);
+    gfx->SetDisplayMode(mode);
+    ASSERT_TRUE(gfx->OpenDisplay());
+    auto* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+    ASSERT_TRUE(gui->Open());
+    view->SetRect(xGuiRect(0.0f, 0.0f, 0.15f, 1.0f));
+    ticker->SetTextView(view);
+    At(100.0);
+    const std::string message = "Die Baeckerei in der Hauptstrasse sucht Arbeiter";
+    ticker->AddMessage(xString(message.c_str()), 1);
+    Frame();
+    const std::vector<std::string> shown = Shown();
+    ASSERT_GT(shown.size(), 1u);
+    std::string joined;
+    for (const std::string& s : shown) {
+        EXPECT_EQ(std::string::npos, s.find(' ', s.size() - 1)) << s;
+        joined += (joined.empty() ? "" : " ") + s;
+    }
+    EXPECT_EQ(message, joined);
+    ticker->SetTextView(nullptr);
+    view->Release();
+    view = nullptr;
+    gui->Release();
+    gfx->CloseDisplay();
+    gfx->Release();
+    rs->Release();
 }

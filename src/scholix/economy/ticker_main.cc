@@ -59,14 +59,15 @@ void Ticker::SetTextView(xGuiTextView* view)
     }
 }
 
-// Breaks a message into lines that keep its expiry and type. The text
-// breaks at its own line feeds; wrapping to the view's width (its
-// rectangle less the border on both sides, in the view's font) belongs
-// here once the graphics server measures text.
+// Breaks a message into lines that keep its expiry and type: at blanks
+// for the view's width less its border on both sides, in the view's font,
+// and at the text's own line feeds (headless only at those).
 void Ticker::LayOut(const Line& message)
 {
+    xString broken;
+    this->refTextView->BreakText(message.text, broken);
     xArray<xString> pieces(0, 4);
-    message.text.Tokenize("\n", pieces);
+    broken.Tokenize("\n", pieces);
     for (int i = 0; i < pieces.Size(); i++) {
         Line line;
         line.text = pieces[i];

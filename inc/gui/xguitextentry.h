@@ -1,0 +1,82 @@
+#ifndef X_GUITEXTENTRY_H
+#define X_GUITEXTENTRY_H
+//------------------------------------------------------------------------------
+//  xGuiTextEntry (class "xguitextentry"): a one-line editable text label.
+//  Its text lives in a line editor (47 characters unless the maximum length
+//  says otherwise), so the label's "settext" and "gettext" edit it. A press
+//  inside activates it (cursor to the end); return, a press outside or
+//  hiding ends the editing: an empty text becomes the empty text, then the
+//  widget's action runs. The return key that activated an entry (through
+//  SetActive while that key was being delivered) does not end its editing;
+//  each Render clears that mark. The press is never taken, so it goes on to
+//  the other widgets. Hidden text shows as one "#" per character.
+//
+//  xGuiIpAddressEntry (class "xguiipaddressentry"): takes digits and full
+//  stops only; the address itself is not checked.
+//------------------------------------------------------------------------------
+#include "gui/xguitextlabel.h"
+#include "gui/xguibrush.h"
+#include "util/xeditline.h"
+
+class xGuiTextEntry : public xGuiTextLabel {
+public:
+    enum { MinMaxLength = 2, MaxMaxLength = 65536 };
+
+    xGuiTextEntry();
+    virtual ~xGuiTextEntry();
+    virtual bool Render();
+    virtual bool OnMouseMoved(const vector2& pos);
+    virtual bool OnButtonDown(const vector2& pos);
+    virtual void OnChar(uchar ch);
+    virtual bool OnKeyDown(int keyCode);
+    virtual void OnHide();
+    virtual void SetText(const char* text);
+    virtual const char* GetText() const;
+
+    // A new, empty editor of n bytes (n - 1 characters), n from 2 to 65536.
+    void SetMaxLength(int n);
+    int GetMaxLength() const;
+    void SetActive(bool on);
+    bool IsActive() const { return this->active; }
+    void SetEmptyText(const char* text);
+    const char* GetEmptyText() const { return this->emptyText.Get(); }
+    void SetCursorBrush(const char* name);
+    const char* GetCursorBrush() const { return this->cursorBrush.GetName(); }
+    void SetFileNameMode(bool on) { this->fileNameMode = on; }
+    bool GetFileNameMode() const { return this->fileNameMode; }
+    void SetHideText(bool on) { this->hideText = on; }
+    bool GetHideText() const { return this->hideText; }
+    // The text as drawn: "#" per character while hidden.
+    xString GetDisplayText() const;
+    // The cursor box as the last Render placed it (screen units), valid
+    // while active with a font.
+    const xGuiRect& GetCursorRect() const { return this->cursorRect; }
+    bool IsMouseOver() const { return this->mouseOver; }
+    bool IsJustActivated() const { return this->justActivated; }
+    xEditLine* GetLineEditor() const { return this->lineEditor; }
+
+protected:
+    void EndEdit();
+    // Typed characters go through here after the subclass's filter.
+    void Insert(uchar ch) { this->lineEditor->InsertChar(ch); }
+
+private:
+    bool mouseOver;
+    bool active;
+    bool justActivated;
+    bool fileNameMode;
+    bool hideText;
+    xEditLine* lineEditor;
+    xString emptyText;
+    xGuiBrush cursorBrush;
+    xGuiRect cursorRect;
+};
+
+class xGuiIpAddressEntry : public xGuiTextEntry {
+public:
+    xGuiIpAddressEntry();
+    virtual ~xGuiIpAddressEntry();
+    virtual void OnChar(uchar ch);
+};
+
+#endif

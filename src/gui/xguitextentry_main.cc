@@ -1,0 +1,216 @@
+//------------------------------------------------------------------------------
+//  xGuiTextEntry, xGuiIpAddressEntry
+//------------------------------------------------------------------------------
+#include "gui/xguitextentry.h"
+#include "gui/xguiserver.h"
+#include "kernel/xkernelserver.h"
+#include "gfx2/xgfxserver2.h"
+#include "resource/xfont2.h"
+#include <cstring>
+#include <string>
+
+X_IMPLEMENT_CLASS(xGuiTextEntry, "xguitextlabel");
+X_IMPLEMENT_CLASS_NOCMDS(xGuiIpAddressEntry, "xguitextentry");
+
+namespace {
+enum Key {
+    KeyBackspace = 4,
+    KeyReturn = 6,
+    KeyEnd = 16,
+    KeyHome = 17,
+    KeyLeft = 18,
+    KeyRight = 20,
+    KeyInsert = 26,
+    KeyDelete = 27,
+};
+} // namespace
+
+xGuiTextEntry::xGuiTextEntry()
+    : mouseOver(false), active(false), justActivated(false), fileNameMode(false), hideText(false),
+      lineEditor(new xEditLine(48))
+{
+}
+
+xGuiTextEntry::~xGuiTextEntry()
+{
+    delete this->lineEditor;
+    this->cursorBrush.Unload();
+}
+
+void xGuiTextEntry::SetText(const char* text)
+{
+    x_assert(text);
+    this->lineEditor->SetContent(text);
+}
+
+const char* xGuiTextEntry::GetText() const
+{
+    x_assert(this->lineEditor);
+    const char* content = this->lineEditor->GetContent();
+    x_assert(content);
+    return content;
+}
+
+void xGuiTextEntry::SetMaxLength(int n)
+{
+    x_assert((n >= MinMaxLength) && (n <= MaxMaxLength));
+    delete this->lineEditor;
+    this->lineEditor = new xEditLine(n);
+}
+
+int xGuiTextEntry::GetMaxLength() const
+{
+    x_assert(this->lineEditor);
+    return this->lineEditor->GetBufferSize();
+}
+
+void xGuiTextEntry::SetActive(bool on)
+{
+    if (on) {
+        if (!this->active) {
+            this->active = true;
+            this->justActivated = true;
+            this->lineEditor->CursorEnd();
+        }
+    } else {
+        this->active = false;
+    }
+}
+
+void xGuiTextEntry::SetEmptyText(const char* text)
+{
+    x_assert(text);
+    this->emptyText = text;
+}
+
+void xGuiTextEntry::SetCursorBrush(const char* name)
+{
+    x_assert(name);
+    this->cursorBrush.SetName(name);
+}
+
+xString xGuiTextEntry::GetDisplayText() const
+{
+    const char* t = this->GetText();
+    if (!this->hideText) return xString(t);
+    return xString(std::string(strlen(t), '#').c_str());
+}
+
+void xGuiTextEntry::EndEdit()
+{
+    if (0 == this->lineEditor->GetContent()[0]) {
+        this->lineEditor->SetContent(this->emptyText.Get());
+    }
+    xGuiHold hold(this);
+    this->OnAction();
+    this->active = false;
+}
+
+bool xGuiTextEntry::OnMouseMoved(const vector2& pos)
+{
+    this->mouseOver = this->Inside(pos);
+    return xGuiTextLabel::OnMouseMoved(pos);
+}
+
+bool xGuiTextEntry::OnButtonDown(const vector2& pos)
+{
+    (void)pos;
+    if (this->mouseOver) {
+        this->SetActive(true);
+    } else if (this->active) {
+        this->EndEdit();
+    }
+    // Never taken: the press goes on to the other widgets, and the base's
+    // press handling does not run for an entry.
+    return false;
+}
+
+void xGuiTextEntry::OnHide()
+{
+    if (this->active) this->EndEdit();
+}
+
+void xGuiTextEntry::OnChar(uchar ch)
+{
+    if (!this->active) return;
+    this->lineEditor->SetFileNameMode(this->fileNameMode);
+    this->lineEditor->InsertChar(ch);
+}
+
+bool xGuiTextEntry::OnKeyDown(int keyCode)
+{
+    if (!this->active) return false;
+    xEditLine* e = this->lineEditor;
+    switch (keyCode) {
+    case KeyBackspace: e->Backspace(); return true;
+    case KeyReturn:
+        // The return key that activated the entry does not end its editing.
+        if (this->justActivated) return false;
+        this->EndEdit();
+        return true;
+    case KeyEnd: e->CursorEnd(); return true;
+    case KeyHome: e->CursorHome(); return true;
+    case KeyLeft: e->CursorLeft(); return true;
+    case KeyRight: e->CursorRight(); return true;
+    case KeyInsert: e->ToggleOverwrite(); return true;
+    case KeyDelete: e->Delete(); return true;
+    default: return false;
+    }
+}
+
+bool xGuiTextEntry::Render()
+{
+    this->justActivated = false;
+    if (!this->IsShown()) return false;
+    xGuiServer* gui = xGuiServer::Instance();
+    const xGuiRect r = this->GetScreenSpaceRect();
+    xGuiBrush* brush = &this->DefaultBrush();
+    if (this->active) brush = &this->PressedBrush();
+    else if (this->mouseOver) brush = &this->HighlightBrush();
+    gui->DrawBrush(r, *brush);
+
+    // Looked up also for an empty text: the cursor box is measured with it.
+    xFont2* font = this->Font();
+    if (!font) return true;
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    gfx->SetFont(font);
+
+    int flags;
+    const int align = this->GetAlignment();
+    if (AlignLeft == align) flags = xGfxServer2::Left;
+    else if (AlignRight == align) flags = xGfxServer2::Right;
+    else flags = xGfxServer2::Center;
+    flags |= xGfxServer2::VCenter;
+
+    const vector2& tb = this->GetTextBorder();
+    const xGuiRect tr(r.left + tb.x, r.top + tb.y, r.right - tb.x, r.bottom - tb.y);
+    const xString t = this->GetDisplayText();
+    if (this->active) {
+        const int cursor = this->lineEditor->GetCursorPos();
+        const xString before = xString(std::string(t.Get(), cursor).c_str());
+        char k[2] = {t.Get()[cursor] ? t.Get()[cursor] : ' ', 0};
+        const float pw = before.IsEmpty() ? 0.0f : gfx->GetTextExtent(before.Get()).x;
+        const vector2 ke = gfx->GetTextExtent(k);
+        const float kw = (0.0f == ke.x) ? 0.005f : ke.x;
+        const float h = tr.Height();
+        // From the left edge whatever the alignment.
+        this->cursorRect = xGuiRect(tr.left + pw, tr.top + (h - ke.y) / 2, tr.left + pw + kw, tr.top + (h + ke.y) / 2);
+        gui->DrawBrush(this->cursorRect, this->cursorBrush);
+    }
+    gui->DrawText(t.Get(), this->GetColor(), tr, flags);
+    return true;
+}
+
+xGuiIpAddressEntry::xGuiIpAddressEntry()
+{
+}
+
+xGuiIpAddressEntry::~xGuiIpAddressEntry()
+{
+}
+
+void xGuiIpAddressEntry::OnChar(uchar ch)
+{
+    if (!this->IsActive()) return;
+    if (('.' == ch) || ((ch >= '0') && (ch <= '9'))) this->Insert(ch);
+}

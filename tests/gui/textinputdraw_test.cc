@@ -1,0 +1,264 @@
+//------------------------------------------------------------------------------
+//  Text input on the offscreen device: keys, text and clicks injected into
+//  the window reach a text entry through the input and GUI servers; the
+//  cursor box is measured in the real font; a text view breaks long texts
+//  at its width. Screenshots of entries, a list and the command entry land
+//  in the screenshot folder; nothing compares them.
+//------------------------------------------------------------------------------
+#include "gfx2/glfixture.h"
+#include "gui/xguicmdentry.h"
+#include "gui/xguievent.h"
+#include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
+#include "gui/xguitextentry.h"
+#include "gui/xguitextview.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xtimeserver.h"
+#include "platform/display/xoswindow.h"
+#include "resource/xfont2.h"
+#include "resource/xresourceserver.h"
+#include "script/xscriptpackage.h"
+#include "script/xtclserver.h"
+#include "support/xtestkernel.h"
+#include <SDL2/SDL.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Recorder : public xGuiWidget {
+public:
+    void OnEvent(const xGuiEvent& e) override
+    {
+        if (xGuiEvent::Action == e.GetType()) actions++;
+    }
+    int actions = 0;
+};
+
+} // namespace
+
+X_IMPLEMENT_CLASS_NOCMDS(Recorder, "xguiwidget");
+
+static void AddRecorder(xKernelServer* ks)
+{
+    X_ADD_MODULE(ks, Recorder, "testrecorder");
+}
+
+namespace {
+
+class TextDrawTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        ks->AddPackage(x_addscriptpackage);
+        ks->AddPackage(x_addguipackage);
+        AddRecorder(ks);
+        xFileServer2* fs = ks->GetFileServer();
+        ASSERT_TRUE(fs->SetAssign("home", X_HOME_DIR "/"));
+        ASSERT_TRUE(fs->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
+        Open();
+        tcl = static_cast<xTclServer*>(ks->New("xtclserver", "/sys/servers/script"));
+        xString result;
+        ASSERT_TRUE(tcl->RunScript("home:data/scripts/gui.tcl", result)) << result.Get();
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        gui->SetRootPath("/gui");
+        ASSERT_TRUE(gui->Open());
+        gui->SetRootWindow("RootWindow");
+        time = ks->GetTimeServer();
+        time->StopTime();
+        time->SetTime(10.0);
+        recorder = static_cast<Recorder*>(ks->New("testrecorder", "/res/recorder"));
+        gui->RegisterEventListener(recorder);
+        desk = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
+        desk->SetRect({0.05f, 0.05f, 0.95f, 0.95f});
+        desk->SetDefaultBrush("window");
+        std::filesystem::create_directories(X_SCREENSHOT_DIR);
+    }
+    void TearDown() override
+    {
+        if (gui) gui->Release();
+        if (tcl) tcl->Release();
+        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        GlTest::TearDown();
+    }
+    template <class T> T* Make(const char* cls, const std::string& name, xGuiRect r)
+    {
+        T* w = static_cast<T*>(ks->New(cls, (std::string(desk->GetFullName().Get()) + "/" + name).c_str()));
+        w->SetRect(r);
+        return w;
+    }
+    // One frame as the game runs it: window events, input, the GUI, drawn
+    // and presented.
+    void Frame()
+    {
+        now += 0.05;
+        time->SetTime(now);
+        gfx->Trigger();
+        input->Trigger(now);
+        gui->SetTime(now);
+        gui->Trigger();
+        ASSERT_TRUE(gfx->BeginScene());
+        gfx->Clear(xGfxServer2::AllBuffers, 0.25f, 0.35f, 0.3f, 1, 1, 0);
+        gui->Render();
+        gfx->EndScene();
+        gfx->PresentScene();
+        input->FlushEvents();
+    }
+    void Key(int sym)
+    {
+        xOsInjectKey(WindowId(), sym, true, false);
+        xOsInjectKey(WindowId(), sym, false, false);
+    }
+    // A click at a screen position (800 x 600 pixels).
+    void Click(float x, float y)
+    {
+        const int px = (int)(x * 800.0f), py = (int)(y * 600.0f);
+        xOsInjectMouseMove(WindowId(), px, py);
+        Frame();
+        xOsInjectButton(WindowId(), 0, true, px, py);
+        xOsInjectButton(WindowId(), 0, false, px, py);
+        Frame();
+    }
+    xFont2* Font(const char* name) { return static_cast<xFont2*>(rs->FindResource(name, xResource::Font)); }
+
+    xTclServer* tcl = nullptr;
+    xGuiServer* gui = nullptr;
+    xTimeServer* time = nullptr;
+    Recorder* recorder = nullptr;
+    xGuiWindow* desk = nullptr;
+    double now = 10.0;
+};
+
+TEST_F(TextDrawTest, InjectedClickTextAndReturnEditTheEntry)
+{
+    auto* entry = Make<xGuiTextEntry>("xguitextentry", "name", {0.1f, 0.1f, 0.5f, 0.15f});
+    entry->SetDefaultBrush("textentry_n");
+    entry->SetPressedBrush("textentry_p");
+    entry->SetCursorBrush("textcursor");
+    entry->SetColor(vector4(0, 0, 0, 1));
+    entry->SetAlignment(xGuiTextLabel::AlignLeft);
+    Frame();
+    Click(0.3f, 0.175f);
+    ASSERT_TRUE(entry->IsActive());
+    xOsInjectText(WindowId(), "abc");
+    xOsInjectText(WindowId(), "\xC3\xA4");
+    Frame();
+    // Typed text arrives as the engine's single bytes: "ä" is 228.
+    EXPECT_STREQ("abc\xe4", entry->GetText());
+    EXPECT_TRUE(gfx->Screenshot(X_SCREENSHOT_DIR "/textentry_active.bmp"));
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_RETURN);
+    Frame();
+    EXPECT_FALSE(entry->IsActive());
+    EXPECT_STREQ("abc", entry->GetText());
+    EXPECT_EQ(1, recorder->actions);
+    // The address entry drops what is no digit or full stop.
+    auto* ip = Make<xGuiTextEntry>("xguiipaddressentry", "ip", {0.1f, 0.2f, 0.5f, 0.25f});
+    ip->SetDefaultBrush("textentry_n");
+    ip->SetPressedBrush("textentry_p");
+    ip->SetColor(vector4(0, 0, 0, 1));
+    Click(0.3f, 0.25f);
+    xOsInjectText(WindowId(), "1a.2 3");
+    Frame();
+    EXPECT_STREQ("1.23", ip->GetText());
+    Frame();
+    EXPECT_TRUE(gfx->Screenshot(X_SCREENSHOT_DIR "/textentries.bmp"));
+}
+
+TEST_F(TextDrawTest, HiddenTextPlacesTheCursorBoxAfterTheHashes)
+{
+    auto* entry = Make<xGuiTextEntry>("xguitextentry", "password", {0.1f, 0.1f, 0.5f, 0.15f});
+    entry->SetDefaultBrush("textentry_n");
+    entry->SetPressedBrush("textentry_p");
+    entry->SetCursorBrush("textcursor");
+    entry->SetHideText(true);
+    entry->SetAlignment(xGuiTextLabel::AlignRight);
+    entry->SetText("abc");
+    entry->SetActive(true);
+    entry->GetLineEditor()->SetCursorPos(2);
+    Frame();
+    xFont2* font = Font(entry->GetFont());
+    ASSERT_TRUE(font);
+    gfx->SetFont(font);
+    const vector2 two = gfx->GetTextExtent("##");
+    const vector2 one = gfx->GetTextExtent("#");
+    ASSERT_GT(two.x, 0.0f);
+    const xGuiRect text = entry->GetTextRect(false);
+    const xGuiRect box = entry->GetCursorRect();
+    // From the left edge although the text is right-aligned.
+    EXPECT_NEAR(text.left + two.x, box.left, 1e-5f);
+    EXPECT_NEAR(one.x, box.right - box.left, 1e-5f);
+    EXPECT_NEAR((text.top + text.bottom) / 2, (box.top + box.bottom) / 2, 1e-5f);
+    // At the end the box is as wide as a blank.
+    entry->GetLineEditor()->CursorEnd();
+    Frame();
+    EXPECT_NEAR(gfx->GetTextExtent(" ").x, entry->GetCursorRect().right - entry->GetCursorRect().left, 1e-5f);
+}
+
+TEST_F(TextDrawTest, ViewMeasuresItsFontAndBreaksTextsAtItsWidth)
+{
+    auto* view = Make<xGuiTextView>("xguitextview", "list", {0.1f, 0.3f, 0.3f, 0.6f});
+    view->SetDefaultBrush("list_background");
+    view->SetHighlightBrush("list_selection");
+    view->SetSelectionEnabled(true);
+    view->SetSelectionIndex(2);
+    view->Hide();
+    view->Show();
+    xFont2* small = Font("GuiSmall");
+    ASSERT_TRUE(small);
+    gfx->SetFont(small);
+    EXPECT_EQ(gfx->GetTextExtent("X").y, view->GetLineHeight());
+    view->BeginAppend();
+    for (int i = 0; i < 30; i++) view->AppendLine(("Zeile " + std::to_string(i)).c_str());
+    view->EndAppend();
+    Frame();
+    ASSERT_TRUE(view->GetSlider());
+    EXPECT_TRUE(view->GetSlider()->IsShown());
+    EXPECT_TRUE(gfx->Screenshot(X_SCREENSHOT_DIR "/textview.bmp"));
+
+    // Broken at blanks for the width less the borders.
+    const xString message("Die Baeckerei in der Hauptstrasse hat heute keine Arbeiter und schliesst bald");
+    xString broken;
+    view->BreakText(message, broken);
+    xArray<xString> lines(0, 4);
+    broken.Tokenize("\n", lines);
+    ASSERT_GT(lines.Size(), 1);
+    std::string joined;
+    for (int i = 0; i < lines.Size(); i++) {
+        gfx->SetFont(small);
+        EXPECT_LE(gfx->GetTextExtent(lines[i].Get()).x, 0.2f - 2 * view->GetBorder() + 1e-5f) << lines[i].Get();
+        joined += (i ? " " : "") + std::string(lines[i].Get());
+    }
+    EXPECT_EQ(std::string(message.Get()), joined);
+
+    // A font no one has is logged, and the view draws no lines.
+    // (Named before the rectangle: setting one measures the font.)
+    auto* bad = static_cast<xGuiTextView*>(ks->New("xguitextview", (std::string(desk->GetFullName().Get()) + "/bad").c_str()));
+    xtest::Call(bad, "setfont").S("NoSuchFont").Run();
+    bad->SetRect({0.5f, 0.3f, 0.7f, 0.6f});
+    bad->AppendLine("x");
+    Frame();
+    EXPECT_TRUE(log.Has("xGuiTextView bad: Unknown font 'NoSuchFont'!"));
+    EXPECT_EQ(0, bad->GetNumVisibleLines());
+}
+
+TEST_F(TextDrawTest, CommandEntryShowsTheLogAndTheInputLine)
+{
+    auto* entry = Make<xGuiCmdEntry>("xguicmdentry", "console", {0.0f, 0.4f, 0.9f, 0.85f});
+    entry->SetDefaultBrush("list_background");
+    entry->Hide();
+    entry->Show();
+    desk->OnObtainFocus();
+    x_printf("Florantis bereit\n");
+    xOsInjectText(WindowId(), "puts hallo");
+    Frame();
+    Frame();
+    ASSERT_GT(entry->GetNumLines(), 0);
+    EXPECT_NE(std::string::npos, std::string(entry->GetLine(entry->GetNumLines() - 1)).find("puts hallo|"));
+    EXPECT_TRUE(gfx->Screenshot(X_SCREENSHOT_DIR "/cmdentry.bmp"));
+}
+
+} // namespace
