@@ -58,11 +58,12 @@ public:
     void SetVCenter(bool b) { this->vCenter = b; }
     bool GetVCenter() const { return this->vCenter; }
 
-private:
+protected:
     // The font, looked up once; null when none of that name exists
     // (logged) or headless.
     xFont2* Font();
 
+private:
     xString fontName;
     xRef<xFont2> refFont;
     bool fontReported;

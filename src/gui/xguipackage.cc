@@ -18,5 +18,12 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiClientWindow, "xguiclientwindow");
     X_ADD_MODULE(ks, xGuiMessageBox, "xguimessagebox");
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");
+    X_ADD_MODULE(ks, xGuiCanvas, "xguicanvas");
+    X_ADD_MODULE(ks, xGuiDiagramCanvas, "xguidiagramcanvas");
+    X_ADD_MODULE(ks, xGuiSlide, "xguislide");
+    X_ADD_MODULE(ks, xGuiSlideShow, "xguislideshow");
+    X_ADD_MODULE(ks, xGuiDragBox, "xguidragbox");
+    X_ADD_MODULE(ks, xGuiTickerWidget, "xguitickerwidget");
+    X_ADD_MODULE(ks, xGuiHoriSliderGroup, "xguihorislidergroup");
     X_ADD_MODULE(ks, xGuiServer, "xguiserver");
 }
