@@ -35,7 +35,7 @@ xGuiTextLabel* xGuiDiagramCanvas::NewLabel(const char* name, int index, const ch
     const vector2 extent = label->GetTextExtent();
     label->SetMinSize(extent);
     label->SetMaxSize(extent);
-    label->SetBorder(vector2(0.0f, 0.0f));
+    label->SetTextBorder(vector2(0.0f, 0.0f));
     this->refTextLabel[index] = label;
     return label;
 }
