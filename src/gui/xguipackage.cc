@@ -25,5 +25,6 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiDragBox, "xguidragbox");
     X_ADD_MODULE(ks, xGuiTickerWidget, "xguitickerwidget");
     X_ADD_MODULE(ks, xGuiHoriSliderGroup, "xguihorislidergroup");
+    X_ADD_MODULE(ks, xGuiColorSliderGroup, "xguicolorslidergroup");
     X_ADD_MODULE(ks, xGuiServer, "xguiserver");
 }

@@ -14,6 +14,7 @@
 #include "resource/xresourcepackage.h"
 #include "gfx2/xgfxserver2.h"
 #include "gui/xguicanvas.h"
+#include "gui/xguicolorslidergroup.h"
 #include "gui/xguidiagramcanvas.h"
 #include "gui/xguidragbox.h"
 #include "gui/xguievent.h"
@@ -709,4 +710,44 @@ TEST(SliderGroupFormat, OnlyOneNumericConversionIsFilled)
     // Cut at 1023 characters.
     const std::string longText(2000, 'x');
     EXPECT_EQ(1023, (int)xGuiHoriSliderGroup::FormatValue(longText.c_str(), 1.0f, false).Length());
+}
+
+TEST_F(SliderGroupTest, ColorGroupSplitsBaseColourAndIntensity)
+{
+    struct Case {
+        float maxIntensity;
+        vector4 color;
+        float intensity;
+        vector4 base;
+        float knob;
+        vector4 result;
+        const char* label;
+    } cases[] = {
+        {2.0f, {2, 1, 0.5f, 1}, 2.0f, {1, 0.5f, 0.25f, 1}, 1.5f, {1.5f, 0.75f, 0.375f, 1}, "1.50"},
+        {1.0f, {0.5f, 0.5f, 0.5f, 1}, 0.5f, {0.5f, 0.5f, 0.5f, 1}, 0.6f, {0.3f, 0.3f, 0.3f, 1}, "0.60"},
+    };
+    for (const Case& k : cases) {
+        auto* g = static_cast<xGuiColorSliderGroup*>(ks->New("xguicolorslidergroup", "/res/gui/root/color"));
+        EXPECT_EQ(vector4(1, 1, 1, 1), g->GetColor());
+        g->SetRect(xGuiRect(0.1f, 0.1f, 0.6f, 0.2f));
+        g->maxIntensity = k.maxIntensity;
+        g->SetColor(k.color);
+        EXPECT_FLOAT_EQ(k.intensity, g->GetIntensity());
+        EXPECT_EQ(k.base, g->GetBaseColor());
+        g->OnShow();
+        xGuiSlider2* slider = g->GetSlider();
+        EXPECT_FLOAT_EQ(1.1f * k.maxIntensity, slider->GetOverallSize());
+        EXPECT_FLOAT_EQ(k.intensity, slider->GetCurValue());
+        // Moving the slider: the knob is placed and SliderChanged posted.
+        ear->events.clear();
+        slider->SetCurValue(k.knob);
+        slider->UpdateKnob(slider->GetRect());
+        for (int i = 0; i < 3; i++) EXPECT_NEAR((&k.result.x)[i], (&g->GetColor().x)[i], 1e-6f);
+        EXPECT_EQ(1.0f, g->GetColor().w);
+        EXPECT_STREQ(k.label, g->GetIntensityLabel()->GetText());
+        EXPECT_EQ(std::vector<int>{xGuiEvent::SliderChanged}, ear->Types(g));
+        g->OnHide();
+        EXPECT_EQ(nullptr, g->GetHead());
+        g->Release();
+    }
 }
