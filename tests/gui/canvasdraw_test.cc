@@ -96,7 +96,17 @@ TEST_F(CanvasDrawTest, CurvesLieOverTheCanvasBrushInTheWindowsAlpha)
     canvas->AddLine(0.0f, 0.5f, 0.5f, 0.0f);
     canvas->AddLine(0.5f, 0.5f, 0.5f, 0.0f);
     canvas->EndCurve();
+    // A text record at the top left, under the curves.
+    canvas->AddText("HHHH", "GuiDefault", vector2(0.02f, 0.02f), vector4(1, 1, 0, 0));
     Frame();
+    bool yellow = false;
+    for (int y = 160; y < 185 && !yellow; y++) {
+        for (int x = 210; x < 260 && !yellow; x++) {
+            std::vector<int> p = RgbAt(x, y);
+            yellow = p[0] > 200 && p[1] > 200 && p[2] < 80;
+        }
+    }
+    EXPECT_TRUE(yellow);
     // The horizontal line through the middle, 200 .. 600 at row 300.
     EXPECT_TRUE(RedNear(300, 300));
     EXPECT_TRUE(RedNear(500, 300));
