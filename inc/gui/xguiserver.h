@@ -165,6 +165,12 @@ public:
     // Text at once in the current font; its alpha is modulated by the
     // global colour's alpha only.
     void DrawText(const char* text, const vector4& color, const xGuiRect& rect, int flags);
+    // Draws the quads queued so far, for a widget that draws on its own
+    // next (lines): what it draws must land over them.
+    void FlushQuads()
+    {
+        if (this->Drawing()) this->Flush();
+    }
     // Quads queued and batches drawn by the last Render (text not counted).
     int GetFrameQuads() const { return this->frameQuads; }
     int GetFrameFlushes() const { return this->frameFlushes; }

@@ -64,7 +64,6 @@ protected:
     xFont2* Font();
 
 private:
-
     xString fontName;
     xRef<xFont2> refFont;
     bool fontReported;

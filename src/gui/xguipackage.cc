@@ -22,5 +22,13 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiIpAddressEntry, "xguiipaddressentry");
     X_ADD_MODULE(ks, xGuiCmdEntry, "xguicmdentry");
     X_ADD_MODULE(ks, xGuiTextTable, "xguitexttable");
+    X_ADD_MODULE(ks, xGuiCanvas, "xguicanvas");
+    X_ADD_MODULE(ks, xGuiDiagramCanvas, "xguidiagramcanvas");
+    X_ADD_MODULE(ks, xGuiSlide, "xguislide");
+    X_ADD_MODULE(ks, xGuiSlideShow, "xguislideshow");
+    X_ADD_MODULE(ks, xGuiDragBox, "xguidragbox");
+    X_ADD_MODULE(ks, xGuiTickerWidget, "xguitickerwidget");
+    X_ADD_MODULE(ks, xGuiHoriSliderGroup, "xguihorislidergroup");
+    X_ADD_MODULE(ks, xGuiColorSliderGroup, "xguicolorslidergroup");
     X_ADD_MODULE(ks, xGuiServer, "xguiserver");
 }
