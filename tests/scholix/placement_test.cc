@@ -449,3 +449,37 @@ TEST_F(WreckingBallTest, AResidenceTornDownWhileWaitingForItsDowngradeStaysDown)
     EXPECT_EQ(before, StructureRegistry::Instance()->CountBuildingsByClass(ks->FindClass("residence")));
     EXPECT_EQ(b, Tile(4, 4).GetStructure());
 }
+
+TEST_F(WreckingBallTest, HeldOverAStreetItTearsDownOnePiecePerFrameAndSplitsTheNetworkAtOnce)
+{
+    for (int x = 2; x <= 6; x++) infra->MakeStreet("strasse", "", 6, x);
+    infra->RebuildChannels();
+    ProductDistributionChannel* whole = Tile(6, 2).GetChannel(Ground::Street);
+    ASSERT_EQ(whole, Tile(6, 6).GetChannel(Ground::Street));
+    score->SetMoney(1000);
+    const int costs = Tile(6, 3).GetStructure()->GetWreckingCosts();
+    infra->StartWreckingBall();
+    Aim(6, 3);
+    Frame(Hold);
+    Structure* first = Tile(6, 3).GetStructure();
+    EXPECT_EQ(Structure::TearDown, first->GetState());
+    EXPECT_FALSE(Tile(6, 3).HasChannel(Ground::Street));
+    // The part on the first neighbour's side in the neighbour order keeps
+    // the channel; the other part has one of its own at once.
+    EXPECT_NE(Tile(6, 2).GetChannel(Ground::Street), Tile(6, 4).GetChannel(Ground::Street));
+    for (int x : {4, 5}) {
+        Aim(6, x);
+        Frame();
+        EXPECT_EQ(Structure::TearDown, Tile(6, x).GetStructure()->GetState()) << x;
+    }
+    EXPECT_EQ(1000 - 3 * costs, score->GetMoney());
+    // Held over a piece already going, nothing is paid twice.
+    Frame();
+    EXPECT_EQ(1000 - 3 * costs, score->GetMoney());
+    Frame(Release);
+    const int untouched = Tile(6, 6).GetStructure()->GetState();
+    EXPECT_TRUE(Structure::Working == untouched || Structure::Idle == untouched) << untouched;
+    EXPECT_TRUE(Tile(6, 2).HasChannel(Ground::Street));
+    EXPECT_TRUE(Tile(6, 6).HasChannel(Ground::Street));
+    EXPECT_NE(Tile(6, 2).GetChannel(Ground::Street), Tile(6, 6).GetChannel(Ground::Street));
+}
