@@ -48,15 +48,13 @@ public:
     // The construction costs of the previewed bridge; 0 without one.
     int GetBridgeCosts() const { return this->GetPreviewCosts(); }
 
-    // The placement state as the interactive cycle sets it.
-    void SetBuildActive(bool b) { this->buildActive = b; }
     // The previewed bridge, or null.
-    void SetPreviewBridge(Bridge* b);
     Structure* GetPreviewBridge() const { return this->previewBridge.get_unsafe(); }
     // The construction costs of the previewed bridge; 0 without one.
     int GetPreviewCosts() const;
     // Why the bridge cannot be placed: 0 none, 1 no build area, 2 not
-    // enough money, 3 blocked, 4 too long.
+    // enough money, 3 blocked, 4 too long; the check sets it, tests of
+    // the cursor texts may too.
     void SetBridgeError(int code);
     int GetBridgeError() const { return this->bridgeError; }
 

@@ -22,12 +22,10 @@ public:
     // The building being placed, or null.
     virtual Building* GetBuilding();
     int GetPlacementError() const { return this->placementError; }
-    // The tool's placement state as its interactive cycle sets it: the
-    // preview building (the tool is active while one is set; null ends
-    // it) and why the current place is refused (0 none, 1 no build area,
-    // 2 not enough money, 3 a ground dependency missing, 4 blocked, 5 and
-    // 6 a building that may stand only once).
-    void SetBuilding(Building* b);
+    // Why the current place is refused (0 none, 1 no build area, 2 not
+    // enough money, 3 a ground dependency missing, 4 blocked, 5 and 6 a
+    // building that may stand only once); the check sets it, tests of
+    // the cursor texts may too.
     void SetPlacementError(int code);
     // The last number given to a "building<n>" name.
     int GetBuildingCounter() const { return this->buildingCounter; }

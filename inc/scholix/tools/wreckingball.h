@@ -38,10 +38,8 @@ public:
     void TearDown(Structure* structure);
     const GfxObject& GetBall() const { return this->ball; }
 
-    // The placement state as the interactive cycle sets it.
-    void SetWreckingActive(bool b) { this->wreckingActive = b; }
-    // The world point the ball hangs over.
-    void SetCursorPosition(const vector3& p) { this->cursorPosition = p; }
+    // The world point the ball hangs over: the centre of the tile under
+    // the mouse.
     const vector3& GetCursorPosition() const { return this->cursorPosition; }
     // The structure on the tile under the cursor position, or null (also
     // without a terrain).

@@ -34,12 +34,6 @@ void BridgeBuilder::ForgetEvaluation()
     this->buildAreaValid = false;
 }
 
-void BridgeBuilder::SetPreviewBridge(Bridge* b)
-{
-    if (b) this->previewBridge.Set(b);
-    else this->previewBridge.Invalidate();
-}
-
 int BridgeBuilder::GetPreviewCosts() const
 {
     return this->previewBridge.isvalid() ? this->previewBridge.get_unsafe()->GetConstructionCosts() : 0;

@@ -39,12 +39,6 @@ Building* BuildingBuilder::GetBuilding()
     return this->building.get_unsafe();
 }
 
-void BuildingBuilder::SetBuilding(Building* b)
-{
-    if (b) this->building.Set(b);
-    else this->building.Invalidate();
-}
-
 void BuildingBuilder::SetPlacementError(int code)
 {
     x_assert((code >= 0) && (code <= 6));
