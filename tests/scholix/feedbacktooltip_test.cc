@@ -69,18 +69,17 @@ TEST_F(FeedbackToolTipTest, TheBuildingToolShowsCostsErrorsAndFactors)
     };
     BuildingBuilder* tool = BuildingTool();
     for (const Case& c : cases) {
-        Building* b = Preview(c.templ);
+        tool->StartBuild(c.templ);
+        Building* b = tool->GetBuilding();
         GiveInfluence(b, 0.0f);
         b->SetGroundProductivity(c.ground);
         if (c.dependency >= 0) b->AddGroundDependency(c.dependency);
-        tool->SetBuilding(b);
         tool->SetBuildAreaValid(c.valid);
         tool->SetPlacementError(c.error);
         vector4 color;
         EXPECT_EQ(c.text, Tip(color)) << c.name;
         EXPECT_TRUE(color.IsEqual(c.color, 1e-6f)) << c.name << ": " << color.x;
-        tool->SetBuilding(nullptr);
-        b->Release();
+        tool->CancelBuild();
     }
 }
 
@@ -88,11 +87,11 @@ TEST_F(FeedbackToolTipTest, NeighbourhoodContaminationAndLivingQuality)
 {
     const std::string costs = L("Buildcosts") + ": ";
     BuildingBuilder* tool = BuildingTool();
-    tool->SetBuildAreaValid(true);
 
     // A renaturation area: contamination only strictly below -0.05.
-    Building* rena = Preview("rena01_00");
-    tool->SetBuilding(rena);
+    tool->StartBuild("rena01_00");
+    Building* rena = tool->GetBuilding();
+    tool->SetBuildAreaValid(true);
     GiveInfluence(rena, -0.06f);
     vector4 color;
     EXPECT_EQ(costs + "300\n" + L("Area to much conterminated! Can't grow here!"), Tip(color));
@@ -100,31 +99,30 @@ TEST_F(FeedbackToolTipTest, NeighbourhoodContaminationAndLivingQuality)
     GiveInfluence(rena, -0.05f);
     EXPECT_EQ(costs + "300", Tip(color));
     EXPECT_EQ(kBlack, color);
-    tool->SetBuilding(nullptr);
-    rena->Release();
+    tool->CancelBuild();
 
     // A producer: the neighbourhood line in whole percent, its factor
     // (1 + p)^4.
-    Building* bakery = Preview("grossbaeckerei");
-    tool->SetBuilding(bakery);
+    tool->StartBuild("grossbaeckerei");
+    Building* bakery = tool->GetBuilding();
+    tool->SetBuildAreaValid(true);
     GiveInfluence(bakery, -0.2f);
     EXPECT_EQ(costs + "4000\n" + L("Neighbourhood Productivity") + ": -20%", Tip(color));
     const float f = 0.8f * 0.8f * 0.8f * 0.8f;
     EXPECT_NEAR(1.0f - f * f, color.x, 1e-5f);
-    tool->SetBuilding(nullptr);
-    bakery->Release();
+    tool->CancelBuild();
 
     // A residence of living quality -3: factor (q + 5) * 0.2 = 0.4.
-    Residence* house = static_cast<Residence*>(Preview("wohnhaus_01"));
-    tool->SetBuilding(house);
+    tool->StartBuild("wohnhaus_01");
+    Residence* house = static_cast<Residence*>(tool->GetBuilding());
+    tool->SetBuildAreaValid(true);
     GiveInfluence(house, 0.0f);
     house->SetPosition(vector3(1000.0f, 0.0f, 1000.0f));
     house->SetLivingQualityInfluence(-3);
     house->SetLivingQualityInfluenceRange(1.0f);
     EXPECT_EQ(costs + "800\n" + L("living quality") + ": -3", Tip(color));
     EXPECT_NEAR(1.0f - 0.16f, color.x, 1e-5f);
-    tool->SetBuilding(nullptr);
-    house->Release();
+    tool->CancelBuild();
 }
 
 TEST_F(FeedbackToolTipTest, RoadTrackAndBridgeTools)
@@ -166,17 +164,14 @@ TEST_F(FeedbackToolTipTest, RoadTrackAndBridgeTools)
     road->SetPreviewPiece(nullptr);
 
     BridgeBuilder* bridge = static_cast<BridgeBuilder*>(ks->Lookup("/game/game/infrastructure/builders/bridge"));
-    bridge->SetBuildActive(true);
+    bridge->StartBuild("bridge_street");
     vector4 color;
     bridge->SetBuildAreaValid(true);
-    EXPECT_EQ(costs + "0", Tip(color)) << "no preview bridge";
-    Bridge* preview = infra->GetStructureFactory()->CreateBridge(xString("bridge_street"), xString("preview"), ks->Lookup("/game/game/infrastructure/bridges"));
-    if (preview) {
-        preview->SetConstructionCosts(900);
-        bridge->SetPreviewBridge(preview);
-        EXPECT_EQ(costs + "900", Tip(color));
-        EXPECT_EQ(kBlack, color);
-    }
+    Structure* preview = bridge->GetPreviewBridge();
+    ASSERT_TRUE(preview);
+    preview->SetConstructionCosts(900);
+    EXPECT_EQ(costs + "900", Tip(color));
+    EXPECT_EQ(kBlack, color);
     bridge->SetBuildAreaValid(false);
     const int cost = bridge->GetPreviewCosts();
     const std::string errors[] = {L("No build area"), L("Not enought money") + "\n" + costs + std::to_string(cost),
@@ -186,28 +181,32 @@ TEST_F(FeedbackToolTipTest, RoadTrackAndBridgeTools)
         EXPECT_EQ(errors[e - 1], Tip(color)) << e;
         EXPECT_EQ(kRed, color);
     }
+    bridge->CancelBuild();
 }
 
 TEST_F(FeedbackToolTipTest, TheWreckingBall)
 {
     WreckingBall* ball = static_cast<WreckingBall*>(ks->Lookup("/game/game/infrastructure/builders/wreckingball"));
-    ball->SetWreckingActive(true);
+    ball->StartBuild("/resource/wreckingball");
     vector4 color;
     // Over an empty tile: nothing.
-    ball->SetCursorPosition(terrain->TileToPosition(GridCoordinate(9, 0)));
+    Aim(9, 0);
+    ball->Trigger();
     EXPECT_EQ("", Tip(color));
 
     // A renaturation area with points that costs more than the money.
     ReNaConsumer* rena = static_cast<ReNaConsumer*>(B("rena"));
     rena->SetWreckingCosts(9000);
-    ball->SetCursorPosition(terrain->TileToPosition(GridCoordinate(2, 0)));
+    Aim(2, 0);
+    ball->Trigger();
     EXPECT_EQ(L("Tear down") + "\n * 5 " + L("rena points will be lost!") + "\n * " + L("costs") + ": 9000",
               Tip(color));
     EXPECT_EQ(kRed, color);
 
     // Affordable costs are black, earnings too; the home building cannot go.
     Building* house = B("haus");
-    ball->SetCursorPosition(house->GetPosition());
+    Aim(house->GetFirstCell().GetZ(), house->GetFirstCell().GetX());
+    ball->Trigger();
     house->SetWreckingCosts(80);
     EXPECT_EQ(L("Tear down") + "\n * " + L("costs") + ": 80", Tip(color));
     EXPECT_EQ(kBlack, color);

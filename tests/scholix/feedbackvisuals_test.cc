@@ -201,8 +201,7 @@ TEST_F(FeedbackVisualsTest, AurasShowWithTheBuildingToolOrTheFireDepartmentAuras
     Building* fire = B("feuerwehr");
     fire->SetAuraVisible(true);
     EXPECT_EQ(0, Render());
-    Building* preview = Preview("windrad");
-    BuildingTool()->SetBuilding(preview);
+    BuildingTool()->StartBuild("windrad");
     BuildingTool()->SetBuildAreaValid(true);
     EXPECT_EQ(1, Render());
     GfxObject& aura = fb->GetAuraVisualObject();
@@ -210,8 +209,7 @@ TEST_F(FeedbackVisualsTest, AurasShowWithTheBuildingToolOrTheFireDepartmentAuras
     EXPECT_EQ(vector3(p.x, p.y + 0.25f, p.z), aura.GetPosition());
     const float d = 2.0f * fire->GetAuraRange();
     EXPECT_EQ(vector3(d, 1.0f, d), aura.GetScale());
-    BuildingTool()->SetBuilding(nullptr);
-    preview->Release();
+    BuildingTool()->CancelBuild();
 }
 
 TEST_F(FeedbackVisualsTest, CommandsSetAndReturnTheResources)

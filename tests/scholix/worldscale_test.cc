@@ -123,7 +123,7 @@ TEST(WorldScale, EveryTerrainHasTenUnitTiles)
             terrains++;
         }
     }
-    EXPECT_EQ(8, terrains);
+    EXPECT_EQ(10, terrains);
 }
 
 // The look-at point of every level lies on the ground inside its terrain.

@@ -90,12 +90,10 @@ TEST_F(FeedbackClicksTest, TheFireDepartmentShowsEveryFireDepartmentsAuraUntilTh
 TEST_F(FeedbackClicksTest, NoClickWhileAToolIsActiveOrTheMouseIsOverTheGui)
 {
     Building* farm = B("farm");
-    Building* preview = Preview("windrad");
-    BuildingTool()->SetBuilding(preview);
+    BuildingTool()->StartBuild("windrad");
     Click(farm, 0);
     EXPECT_FALSE(gui->FindWindowByClass("xbuildingstatuswindow", nullptr));
-    BuildingTool()->SetBuilding(nullptr);
-    preview->Release();
+    BuildingTool()->CancelBuild();
 
     // A window under the mouse takes the click.
     xGuiWidget* over = gui->NewWindow("xguiwindow", true);

@@ -111,6 +111,11 @@ public:
     // The view through which mouse positions are turned into tiles: the
     // camera's near plane, inverse projection and world matrix.
     void SetPickView(float nearPlane, const matrix44& invProjection, const matrix44& invView);
+    // The view every mouse pick of the game looks through (tooltips,
+    // clicks and the placement tools, so they agree): the set pick view,
+    // else the game camera's transform with the pick lens; without a
+    // feedback manager the default lens.
+    static void GetPickView(float& nearPlane, matrix44& invProjection, matrix44& invView);
     // Recomputes the loss-warning level from the statistics (after a load).
     void UpdateLossWarningLevel();
     // True after internal year 48, or at warning level 3 once its box is
@@ -242,6 +247,10 @@ private:
 
     // Clicks.
     Structure* StructureAtMouse(const vector2& mouse);
+    // Until the game hands over its camera, a 60 degree view at the origin
+    // looking down -z.
+    static constexpr float DefaultPickNear = 0.5f;
+    static matrix44 DefaultPickInvProjection();
     const char* StatusWindowClass(Building* b) const;
     void HideFireDepartmentAuras();
     bool AnyToolActive();

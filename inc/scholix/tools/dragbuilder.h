@@ -30,6 +30,9 @@ public:
     void StartDragBuild(const xString& templateName, const xString& unused);
     // Ends the tool and releases both preview pieces.
     virtual void CancelBuild() override;
+    // The drag has no frame cycle of its own yet: it keeps out of the base
+    // cycle, whose preview and check belong to the one-piece tools.
+    virtual void Trigger() override {}
 
     // The placement state as the interactive cycle sets it.
     void SetBuildActive(bool b) { this->buildActive = b; }

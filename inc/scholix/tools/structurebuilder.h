@@ -44,15 +44,35 @@ public:
     // True while a placement is in progress; the base tool is never
     // started, so asking it is a programming error.
     virtual bool BuildActive();
-    // The per-frame work of a tool; the infrastructure calls it every frame
-    // for the upgrade tool and while they are active for the others. A tool
-    // that is never started has nothing to do each frame.
-    virtual void Trigger() {}
+    // The per-frame work of an active tool: the tile under the mouse, the
+    // preview, the check and the mouse and keys, in this order, so the
+    // preview shows the previous frame's check unless the tool refreshes
+    // it at the end of its check.
+    virtual void Trigger();
+    // Draws the tool's preview; the base has none.
+    virtual void Render() {}
     // Starts the tool with a template (or, for the wrecking ball, the
     // visual's resource); the base tool places nothing.
     virtual void StartBuild(const xString& name);
     // Ends a started tool and discards its preview.
     virtual void CancelBuild();
+    // Places what the tool previews.
+    virtual void Build();
+    // Moves the preview under the mouse.
+    virtual void UpdatePreview();
+    // Decides whether the preview may be placed where it is.
+    virtual void CheckBuildArea();
+    // Over the GUI nothing; a left click with a valid area builds, then a
+    // right click cancels.
+    virtual void HandleInput();
+
+    // Copies the input server's mouse position and finds the tile under
+    // it through the game's pick view.
+    void UpdateCursor();
+    // Whether the mouse is over a GUI window (never without a GUI server).
+    static bool MouseOverGui();
+    // Whether the named input state is set (never without an input server).
+    bool InputButton(const char* state);
 
     void SetRootNode(xRoot* v);
     bool HasRootNode() const { return this->rootNode.isvalid(); }
@@ -111,6 +131,9 @@ public:
     void MarkFloodRegion(int type, const GridCoordinate& tile, int floodID);
 
 protected:
+    // The ground point under the stored mouse position, through the same
+    // view as the feedback manager's tooltips and clicks.
+    vector3 MouseToGround() const;
     // The next "<prefix><n>" with n = ++counter that names no child of the
     // root node; for the tools' numbered structure names.
     xString NextFreeName(const char* prefix, int& counter);

@@ -71,7 +71,7 @@ FeedbackManager::FeedbackManager()
       refRegistry("/game/game/infrastructure/registry"), isOpen(false), toolTipPending(false), toolTipStart(0.0),
       cheatsActive(false), fireDepartmentAurasShown(false), firstSales(Product::NumProducts), hintShown(false),
       curList(0), pausedByWarning(false), lossWarningLevel(0), lastStorageWarning(-1.0),
-      pickViewSet(false), pickNearPlane(0.5f)
+      pickViewSet(false), pickNearPlane(DefaultPickNear)
 {
     x_assert(0 == Singleton);
     Singleton = this;
@@ -88,10 +88,15 @@ FeedbackManager::FeedbackManager()
     this->farmClass = MustFindClass("farm");
     this->waterProviderClass = MustFindClass("waterprovider");
     this->ClearFirstSales();
-    // Until the game hands over its camera, a 60 degree view at the
-    // origin looking down -z.
-    this->pickInvProjection.PerspFovRh(1.0471976f, 4.0f / 3.0f, 0.5f, 500.0f);
-    this->pickInvProjection.Invert();
+    this->pickInvProjection = DefaultPickInvProjection();
+}
+
+matrix44 FeedbackManager::DefaultPickInvProjection()
+{
+    matrix44 m;
+    m.PerspFovRh(1.0471976f, 4.0f / 3.0f, DefaultPickNear, 500.0f);
+    m.Invert();
+    return m;
 }
 
 FeedbackManager::~FeedbackManager()

@@ -260,13 +260,29 @@ xString FeedbackManager::GetWreckingBallFeedback(vector4& color)
     return text;
 }
 
+void FeedbackManager::GetPickView(float& nearPlane, matrix44& invProjection, matrix44& invView)
+{
+    // The game's camera gives the view unless one was set explicitly.
+    CameraController* camera = Game::HasInstance() ? Game::Instance()->GetCamera() : 0;
+    if (HasInstance()) {
+        const FeedbackManager* f = Instance();
+        nearPlane = f->pickNearPlane;
+        invProjection = f->pickInvProjection;
+        invView = (camera && !f->pickViewSet) ? camera->GetTransform() : f->pickInvView;
+        return;
+    }
+    nearPlane = DefaultPickNear;
+    invProjection = DefaultPickInvProjection();
+    invView = camera ? camera->GetTransform() : matrix44();
+}
+
 Structure* FeedbackManager::StructureAtMouse(const vector2& mouse)
 {
     if (!this->terrain.isvalid() || !this->terrain->Initialized()) return 0;
-    // The game's camera gives the view unless one was set explicitly.
-    CameraController* camera = Game::HasInstance() ? Game::Instance()->GetCamera() : 0;
-    const matrix44& invView = (camera && !this->pickViewSet) ? camera->GetTransform() : this->pickInvView;
-    return this->terrain->GetStructureAtScreen(mouse, this->pickNearPlane, this->pickInvProjection, invView);
+    float nearPlane;
+    matrix44 invProjection, invView;
+    GetPickView(nearPlane, invProjection, invView);
+    return this->terrain->GetStructureAtScreen(mouse, nearPlane, invProjection, invView);
 }
 
 xString FeedbackManager::GetStructureInfoFeedback(vector4& color)

@@ -16,6 +16,9 @@
 #include "scholix/economy/techtreemanager.h"
 #include "scholix/world/terrain.h"
 #include "scholix/economy/gametime.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/buildings/footprint.h"
+#include "gui/xguiserver.h"
 #include "input/xinputserver.h"
 #include "util/xarray.h"
 
@@ -58,6 +61,69 @@ void StructureBuilder::StartBuild(const xString&)
 void StructureBuilder::CancelBuild()
 {
     x_assertfail("false", __FILE__, __LINE__);
+}
+
+void StructureBuilder::Build()
+{
+    x_assertfail("false", __FILE__, __LINE__);
+}
+
+void StructureBuilder::UpdatePreview()
+{
+    x_assertfail("false", __FILE__, __LINE__);
+}
+
+void StructureBuilder::CheckBuildArea()
+{
+    x_assertfail("false", __FILE__, __LINE__);
+}
+
+//------------------------------------------------------------------------------
+//  the frame cycle
+
+void StructureBuilder::Trigger()
+{
+    this->UpdateCursor();
+    this->UpdatePreview();
+    this->CheckBuildArea();
+    this->HandleInput();
+}
+
+void StructureBuilder::HandleInput()
+{
+    if (MouseOverGui()) return;
+    if (this->InputButton("MouseButton0Down") && this->buildAreaValid) this->Build();
+    if (this->InputButton("MouseButton1Down")) this->CancelBuild();
+}
+
+bool StructureBuilder::MouseOverGui()
+{
+    return xGuiServer::HasInstance() && xGuiServer::Instance()->IsMouseOverGui();
+}
+
+bool StructureBuilder::InputButton(const char* state)
+{
+    xInputServer* input = this->GetInputServer();
+    return input && input->GetButton(state);
+}
+
+void StructureBuilder::UpdateCursor()
+{
+    xInputServer* input = this->GetInputServer();
+    if (input) this->mousePosition = input->GetMousePos();
+    float nearPlane;
+    matrix44 invProjection, invView;
+    FeedbackManager::GetPickView(nearPlane, invProjection, invView);
+    this->cursorTile = this->GetTerrain()->ScreenToTile(this->mousePosition, Footprint(1, 1), nearPlane,
+                                                        invProjection, invView);
+}
+
+vector3 StructureBuilder::MouseToGround() const
+{
+    float nearPlane;
+    matrix44 invProjection, invView;
+    FeedbackManager::GetPickView(nearPlane, invProjection, invView);
+    return Terrain::ScreenToGround(this->mousePosition, nearPlane, invProjection, invView);
 }
 
 //------------------------------------------------------------------------------
@@ -133,7 +199,8 @@ StatisticManager* StructureBuilder::GetStatisticManager()
 
 xInputServer* StructureBuilder::GetInputServer()
 {
-    return this->refInputServer.Get();
+    // A game without input (the headless simulator) reads no states.
+    return this->refInputServer.IsValid() ? this->refInputServer.Get() : 0;
 }
 
 GridCoordinate StructureBuilder::Neighbour(const GridCoordinate& tile, int i) const

@@ -73,6 +73,12 @@ void UpgradeBuilder::Trigger()
     if (this->UpgradeOfResidenceDetected()) this->FinishUpgrade();
     if (this->DowngradeOfResidenceDetected()) {
         Residence* r = this->downgradeResidence.Get();
+        // A residence that left its downgrade (torn down by the player
+        // meanwhile) must not come back as its successor.
+        if (Structure::Downgrade != r->GetState()) {
+            this->downgradeResidence.Invalidate();
+            return;
+        }
         if (this->refGameTime->GetSystemTime() - r->GetStateStartTime() > r->GetBuildAnimationTime()) {
             this->DowngradeResidence();
             this->downgradeResidence.Invalidate();
@@ -267,6 +273,10 @@ void UpgradeBuilder::DowngradeResidence()
 {
     Check(this->DowngradeOfResidenceDetected(), "DowngradeOfResidenceDetected()");
     Residence* old = this->downgradeResidence.Get();
+    if (Structure::Downgrade != old->GetState()) {
+        this->downgradeResidence.Invalidate();
+        return;
+    }
     const int residents = old->GetResidentCount();
     Residence* successor = static_cast<Residence*>(
         this->Replace(old, old->GetDowngrade(), this->residenceClass, "building->IsA(residenceClass)"));

@@ -960,6 +960,16 @@ void Infrastructure::Render()
     for (xRoot* c = this->GetBridges()->GetHead(); c; c = c->GetSucc()) {
         static_cast<Structure*>(c)->Render();
     }
-    // Buildings, streets and tracks are drawn by the level renderer. The
-    // tools draw their previews once they can be started by hand.
+    // Buildings, streets and tracks are drawn by the level renderer; the
+    // active tools draw their previews, in the order they are triggered.
+    x_assert(this->refBuildingBuilder.isvalid());
+    x_assert(this->refRoadBuilder.isvalid());
+    x_assert(this->refTrackBuilder.isvalid());
+    x_assert(this->refWreckingBall.isvalid());
+    StructureBuilder* tools[] = {this->refBuildingBuilder.get_unsafe(), this->refRoadBuilder.get_unsafe(),
+                                 this->refTrackBuilder.get_unsafe(), this->refWreckingBall.get_unsafe(),
+                                 this->refBridgeBuilder.get_unsafe()};
+    for (StructureBuilder* tool : tools) {
+        if (tool && tool->BuildActive()) tool->Render();
+    }
 }
