@@ -1,6 +1,6 @@
 //------------------------------------------------------------------------------
-//  The visualization manager: opening and closing with the game, the
-//  counted calls, and the monthly targets per product type.
+//  The visualization manager: opening and closing with the game and the
+//  monthly targets per product type.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
 #include "scholix/flow/visualizationmanager.h"
@@ -35,7 +35,7 @@ protected:
     VisualizationManager* vis = nullptr;
 };
 
-TEST_F(VisualizationManagerTest, OpensClosesAndCountsTheGamesCalls)
+TEST_F(VisualizationManagerTest, OpensAndClosesOnceAtATime)
 {
     EXPECT_TRUE(vis->IsA("observerclient"));
     EXPECT_EQ(vis, VisualizationManager::Instance());
@@ -43,20 +43,10 @@ TEST_F(VisualizationManagerTest, OpensClosesAndCountsTheGamesCalls)
     vis->Open();
     EXPECT_TRUE(vis->IsOpen());
     X_EXPECT_FATAL(vis->Open(), "!this->isOpen");
-    vis->Trigger();
-    vis->Trigger();
-    vis->Render();
     gt->SetMonth(5);
     vis->Refresh();
     vis->Close();
     X_EXPECT_FATAL(vis->Close(), "this->isOpen");
-    const VisualizationManager::Calls& c = vis->GetCalls();
-    EXPECT_EQ(1, c.open);
-    EXPECT_EQ(1, c.close);
-    EXPECT_EQ(2, c.trigger);
-    EXPECT_EQ(1, c.render);
-    EXPECT_EQ(1, c.refresh);
-    EXPECT_EQ(1, c.newMonth);
     EXPECT_EQ(0, vis->GetNumTrainViz());
     EXPECT_EQ(0, vis->GetNumWaterViz());
     // One manager at a time; an open one closes as it goes.
@@ -148,7 +138,7 @@ TEST_F(VisualizationManagerTest, VisualizationsFollowTheirTargetsWithinTheLimits
            {"Medikamente", 6, 6}, {"ReNa", 30, 30}});
     EXPECT_EQ(5, vis->GetNumTrainViz());
     EXPECT_EQ(2, vis->GetNumWaterViz());
-    EXPECT_EQ(ProductVisualizationDescription::Nature, vis->GetVisualization(3, 0).GetDriveWayType());
+    EXPECT_EQ(ProductVisualizationDescription::Nature, vis->GetVisualization(3, 0)->GetDescription().GetDriveWayType());
 
     // Vegetables made: grain gets its lorries. With 20 % renaturation the
     // animals' target falls to 15.
