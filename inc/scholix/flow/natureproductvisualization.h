@@ -36,7 +36,9 @@ public:
 
 private:
     xFixedArray<GridCoordinate> tiles;
-    static xClass* renaConsumerClass;
+    // Looked up per herd: a class pointer kept beyond its kernel would
+    // dangle.
+    xClass* renaConsumerClass;
 };
 
 #endif

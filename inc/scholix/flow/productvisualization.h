@@ -45,7 +45,7 @@ public:
     };
 
     // The activity a visualization starts with.
-    static const int StartActivity = 50;
+    static constexpr int StartActivity = 50;
 
     ProductVisualization(const ProductVisualizationDescription& desc, uint32_t& randState);
     virtual ~ProductVisualization();

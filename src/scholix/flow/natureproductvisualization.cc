@@ -7,16 +7,12 @@
 #include "scholix/world/ground.h"
 #include "kernel/xkernelserver.h"
 
-xClass* NatureProductVisualization::renaConsumerClass = 0;
-
 NatureProductVisualization::NatureProductVisualization(const ProductVisualizationDescription& desc,
                                                        uint32_t& randState)
-    : ProductVisualization(desc, randState), tiles(2)
+    : ProductVisualization(desc, randState), tiles(2), renaConsumerClass(0)
 {
-    if (!renaConsumerClass) {
-        renaConsumerClass = xKernelServer::Instance()->FindClass("renaconsumer");
-        x_assert(renaConsumerClass);
-    }
+    this->renaConsumerClass = xKernelServer::Instance()->FindClass("renaconsumer");
+    x_assert2(this->renaConsumerClass, "this->renaConsumerClass");
 }
 
 void NatureProductVisualization::SetTiles(const GridCoordinate& from, const GridCoordinate& to)
