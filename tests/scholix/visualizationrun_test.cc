@@ -222,3 +222,32 @@ TEST_F(VisualizationRunTest, AVisualizationWithoutAStartGoesInItsFirstTick)
     EXPECT_EQ(0, vis->GetNumTrainViz());
     vis->Close();
 }
+
+// Every model the shipped table names stands below "/resource/".
+TEST_F(VisualizationRunTest, TheShippedTablesModelsExist)
+{
+    gm->Release();
+    gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
+    gm->LoadProductVisualizations(xString("data:tables/productvisuals.xml"));
+    ks->PushCwd(ks->Lookup("/"));
+    xRoot* resources = ks->Load("data:resource.x");
+    ks->PopCwd();
+    ASSERT_TRUE(resources);
+    EXPECT_STREQ("resource", resources->GetName());
+    int rows = 0;
+    for (int i = 0; i < Product::NumProducts; i++) {
+        const xArray<ProductVisualizationDescription>& list = gm->GetProductVisualizationDescription(i);
+        for (int k = 0; k < list.Size(); k++, rows++) {
+            const std::string path = std::string("/resource/") + list[k].GetResourceName().Get();
+            xRoot* model = ks->Lookup(path.c_str());
+            ASSERT_TRUE(model) << path;
+            EXPECT_TRUE(model->IsA("xtransformnode")) << path;
+            // Street vehicles fit their lane.
+            if (ProductVisualizationDescription::Street == list[k].GetDriveWayType()) {
+                EXPECT_LT(list[k].GetDistance(), 2.5f) << path;
+            }
+        }
+    }
+    EXPECT_EQ(16, rows);
+    resources->Release();
+}

@@ -16,7 +16,7 @@
 #include "kernel/xkernelserver.h"
 #include <cmath>
 
-X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(VisualizationManager, "observerclient");
+X_IMPLEMENT_SINGLETON_CLASS(VisualizationManager, "observerclient");
 
 VisualizationManager* VisualizationManager::Singleton = 0;
 
