@@ -166,3 +166,39 @@ TEST_F(VisualizationManagerTest, VisualizationsFollowTheirTargetsWithinTheLimits
     gm->Release();
     GameMaster::SetDataFileList(nullptr, 0);
 }
+
+// The script commands refuse what they cannot do instead of ending the
+// program.
+TEST_F(VisualizationManagerTest, ScriptCommandsRefuseBadCalls)
+{
+    auto call = [&](const char* name, const char* arg, std::string* error, xArg* out = nullptr) {
+        xCmdProto* proto = vis->GetClass()->FindCmdByName(name);
+        EXPECT_TRUE(proto) << name;
+        if (!proto) return false;
+        xCmd* cmd = proto->NewCmd();
+        if (arg) cmd->In()->SetS(arg);
+        const bool ok = vis->Dispatch(cmd);
+        *error = cmd->GetError();
+        if (out) *out = *cmd->Out();
+        proto->RelCmd(cmd);
+        return ok;
+    };
+    std::string error;
+    EXPECT_FALSE(call("createvisualization", "Gemuese", &error));
+    EXPECT_EQ("the visualization manager is not open", error);
+    vis->Open();
+    for (const char* bad : {"", "Bread", "ReNa2"}) {
+        EXPECT_FALSE(call("createvisualization", bad, &error)) << bad;
+        EXPECT_EQ("a product key is needed", error);
+        EXPECT_FALSE(call("getnumvisualizations", bad, &error)) << bad;
+    }
+    // Without a game master there is no description to make one from.
+    xArg out;
+    EXPECT_TRUE(call("createvisualization", "Gemuese", &error, &out));
+    EXPECT_FALSE(out.GetB());
+    EXPECT_TRUE(call("getnumvisualizations", "Gemuese", &error, &out));
+    EXPECT_EQ(0, out.GetI());
+    // No terrain: nothing to drive on.
+    EXPECT_FALSE(call("trigger", nullptr, &error));
+    vis->Close();
+}

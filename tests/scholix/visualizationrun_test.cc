@@ -99,7 +99,7 @@ protected:
             break;
         }
         case ProductVisualizationDescription::Water:
-            if (Ground::Water == terrain->TileAt(tile).GetGroundType()) return ::testing::AssertionSuccess();
+            if (static_cast<WaterProductVisualization*>(v)->IsOpenWater(tile)) return ::testing::AssertionSuccess();
             break;
         case ProductVisualizationDescription::Nature:
             if (static_cast<NatureProductVisualization*>(v)->IsNatureTile(tile)) return ::testing::AssertionSuccess();
