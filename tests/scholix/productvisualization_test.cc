@@ -544,3 +544,44 @@ TEST_F(VisualizationTest, AVehicleAtTheLanesEdgeNeverStarts)
     ASSERT_NE(std::string::npos, first);
     EXPECT_EQ(std::string::npos, log.text.find(said, first + 1));
 }
+
+TEST_F(VisualizationTest, ABoatCruisesAroundIslandsOnOpenWater)
+{
+    // Four islands leave channels where a run ends beside a narrowing and
+    // a boat can turn. Most starts find no second leg; some boats cruise
+    // on for good.
+    Map({"ggggggggggggg",
+         "gwwwwwwwwwwwg",
+         "gwwwwwwwwwwwg",
+         "gwwwwwwwwwwwg",
+         "gwwwgwwwgwwwg",
+         "gwwwwwwwwwwwg",
+         "gwwwwwwwwwwwg",
+         "gwwwwwwwwwwwg",
+         "gwwwgwwwgwwwg",
+         "gwwwwwwwwwwwg",
+         "gwwwwwwwwwwwg",
+         "gwwwwwwwwwwwg",
+         "ggggggggggggg"});
+    int longest = 0;
+    for (uint32_t seed = 1; seed <= 40; seed++) {
+        uint32_t state = seed;
+        gt->SetSystemTime(1000.0);
+        WaterProductVisualization boat(Desc("Water", 7.5f), state);
+        int legs = 0;
+        GridCoordinate last;
+        double t = 1000.0;
+        for (int frame = 0; frame < 6000 && boat.GetActivity() > 0; frame++, t += 0.1) {
+            Frame(boat, t);
+            if (!boat.HasStarted()) break;
+            if (boat.GetActivity() <= 0) break;
+            ASSERT_TRUE(boat.IsOpenWater(TileOf(Origin(boat)))) << seed << " at " << t;
+            if (boat.GetTile(2) != last) {
+                legs++;
+                last = boat.GetTile(2);
+            }
+        }
+        longest = std::max(longest, legs);
+    }
+    EXPECT_GT(longest, 10);
+}
