@@ -16,6 +16,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/archivemanager.h"
 #include "scholix/flow/visualizationmanager.h"
+#include "scholix/economy/product.h"
 #include "scholix/economy/ticker.h"
 #include "gameutil/preferences.h"
 #include "gameutil/cameracontroller.h"
@@ -133,7 +134,12 @@ TEST_F(GameFlowTest, PausedFrameRunsOnlyTheFeedbackAndEventSteps)
     EXPECT_TRUE(game->IsPaused());
     const FeedbackManager::GameCalls feedback = FeedbackManager::Instance()->GetGameCalls();
     const EventManager::GameCalls events = EventManager::Instance()->GetGameCalls();
-    const VisualizationManager::Calls viz = VisualizationManager::Instance()->GetCalls();
+    // A lorry waiting for its first update: it starts (or, without a way,
+    // ends) in the first running frame, not before.
+    VisualizationManager* viz = VisualizationManager::Instance();
+    const int veg = Product::StringToType("Gemuese");
+    ASSERT_TRUE(viz->CreateVisualization(veg));
+    auto untouched = [&] { return 1 == viz->GetNumVisualizations(veg) && !viz->GetVisualization(veg, 0)->HasStarted(); };
     for (int i = 0; i < 5; i++) {
         Step(0.1);
         game->Trigger();
@@ -143,7 +149,7 @@ TEST_F(GameFlowTest, PausedFrameRunsOnlyTheFeedbackAndEventSteps)
     EXPECT_EQ(feedback.triggerPaused + 5, FeedbackManager::Instance()->GetGameCalls().triggerPaused);
     EXPECT_EQ(feedback.trigger, FeedbackManager::Instance()->GetGameCalls().trigger);
     EXPECT_EQ(events.trigger + 5, EventManager::Instance()->GetGameCalls().trigger);
-    EXPECT_EQ(viz.trigger, VisualizationManager::Instance()->GetCalls().trigger);
+    EXPECT_TRUE(untouched());
 
     game->SetPaused(false);
     game->SetPaused(false);
@@ -155,7 +161,7 @@ TEST_F(GameFlowTest, PausedFrameRunsOnlyTheFeedbackAndEventSteps)
     EXPECT_EQ(feedback.trigger + 1, FeedbackManager::Instance()->GetGameCalls().trigger);
     EXPECT_EQ(feedback.triggerPaused + 5, FeedbackManager::Instance()->GetGameCalls().triggerPaused);
     EXPECT_EQ(events.trigger + 6, EventManager::Instance()->GetGameCalls().trigger);
-    EXPECT_EQ(viz.trigger + 1, VisualizationManager::Instance()->GetCalls().trigger);
+    EXPECT_FALSE(untouched());
     xEnv* prof = static_cast<xEnv*>(ks->Lookup("/sys/var/profEventManager"));
     EXPECT_TRUE(prof);
 }
@@ -165,16 +171,29 @@ TEST_F(GameFlowTest, GraphicsSetGatesTheVisualizations)
 {
     OpenWithLevel("smalltown");
     VisualizationManager* viz = VisualizationManager::Instance();
+    // A plane always finds a route; it draws once started.
+    const int drugs = Product::StringToType("Medikamente");
+    Product made(drugs);
+    made.SetQuantity(1);
+    StatisticManager::Instance()->AddProducedProduct(made);
+    while (viz->GetNumVisualizations(drugs) < 1 ||
+           ProductVisualizationDescription::Air != viz->GetVisualization(drugs, 0)->GetDescription().GetDriveWayType()) {
+        if (viz->GetNumVisualizations(drugs) > 0) viz->RemoveVisualization(drugs, 0);
+        ASSERT_TRUE(viz->CreateVisualization(drugs));
+    }
+    ProductVisualization* plane = viz->GetVisualization(drugs, 0);
+    int rendered[3] = {0, 0, 0};
     for (int set : {0, 1, 2}) {
         SCOPED_TRACE(set);
         Preferences::Instance()->SetInt("GraphicsSet", set);
-        const VisualizationManager::Calls before = viz->GetCalls();
         Step(0.1);
         game->Trigger();
         game->Render();
-        EXPECT_EQ(before.trigger + (set > 1 ? 1 : 0), viz->GetCalls().trigger);
-        EXPECT_EQ(before.render + (set > 1 ? 1 : 0), viz->GetCalls().render);
+        EXPECT_EQ(set > 1, plane->HasStarted());
+        rendered[set] = static_cast<xEnv*>(ks->Lookup("/sys/var/ScholixRenderedObjects"))->GetI();
     }
+    EXPECT_EQ(rendered[0], rendered[1]);
+    EXPECT_EQ(rendered[1] + 1, rendered[2]);
 }
 
 // The render pass publishes the objects drawn in the frame.

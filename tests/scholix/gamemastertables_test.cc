@@ -358,6 +358,11 @@ TEST_F(GameMasterTablesTest, BrokenProductVisualizationsAreFatal)
          "Unknown drive way type 'Strasse'. Check productvisuals.xml!"},
         {{"Brot", "lkw", "Street", "0", "1", "", "-1", "", ""}, "percent >= 0"},
         {{"Brot", "lkw", "Street", "0", "1", "", "", "5", ""}, "level >= -1 && level < Game::NumLevel"},
+        // A vehicle without a speed above 0 would never arrive, or run
+        // backwards.
+        {{"Brot", "lkw", "Street", "0", "0", "", "", "", ""},
+         "GameMaster::LoadProductVisualizations\\(\\): Invalid Geschwindigkeit:'0' row:'2'!"},
+        {{"Brot", "lkw", "Street", "0", "-2.5", "", "", "", ""}, "Invalid Geschwindigkeit:'-2.5' row:'2'!"},
     };
     for (const auto& c : cases) {
         X_EXPECT_FATAL(gm->LoadProductVisualizations(Table("pv.xml", {kVisualTitles, kVisualDescription, c.row})),

@@ -1,6 +1,6 @@
 //------------------------------------------------------------------------------
-//  The visualization manager: opening and closing with the game, the
-//  counted calls, and the monthly targets per product type.
+//  The visualization manager: opening and closing with the game and the
+//  monthly targets per product type.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
 #include "scholix/flow/visualizationmanager.h"
@@ -35,7 +35,7 @@ protected:
     VisualizationManager* vis = nullptr;
 };
 
-TEST_F(VisualizationManagerTest, OpensClosesAndCountsTheGamesCalls)
+TEST_F(VisualizationManagerTest, OpensAndClosesOnceAtATime)
 {
     EXPECT_TRUE(vis->IsA("observerclient"));
     EXPECT_EQ(vis, VisualizationManager::Instance());
@@ -43,20 +43,10 @@ TEST_F(VisualizationManagerTest, OpensClosesAndCountsTheGamesCalls)
     vis->Open();
     EXPECT_TRUE(vis->IsOpen());
     X_EXPECT_FATAL(vis->Open(), "!this->isOpen");
-    vis->Trigger();
-    vis->Trigger();
-    vis->Render();
     gt->SetMonth(5);
     vis->Refresh();
     vis->Close();
     X_EXPECT_FATAL(vis->Close(), "this->isOpen");
-    const VisualizationManager::Calls& c = vis->GetCalls();
-    EXPECT_EQ(1, c.open);
-    EXPECT_EQ(1, c.close);
-    EXPECT_EQ(2, c.trigger);
-    EXPECT_EQ(1, c.render);
-    EXPECT_EQ(1, c.refresh);
-    EXPECT_EQ(1, c.newMonth);
     EXPECT_EQ(0, vis->GetNumTrainViz());
     EXPECT_EQ(0, vis->GetNumWaterViz());
     // One manager at a time; an open one closes as it goes.
@@ -148,7 +138,7 @@ TEST_F(VisualizationManagerTest, VisualizationsFollowTheirTargetsWithinTheLimits
            {"Medikamente", 6, 6}, {"ReNa", 30, 30}});
     EXPECT_EQ(5, vis->GetNumTrainViz());
     EXPECT_EQ(2, vis->GetNumWaterViz());
-    EXPECT_EQ(ProductVisualizationDescription::Nature, vis->GetVisualization(3, 0).GetDriveWayType());
+    EXPECT_EQ(ProductVisualizationDescription::Nature, vis->GetVisualization(3, 0)->GetDescription().GetDriveWayType());
 
     // Vegetables made: grain gets its lorries. With 20 % renaturation the
     // animals' target falls to 15.
@@ -175,4 +165,40 @@ TEST_F(VisualizationManagerTest, VisualizationsFollowTheirTargetsWithinTheLimits
     EXPECT_EQ(0, vis->GetNumWaterViz());
     gm->Release();
     GameMaster::SetDataFileList(nullptr, 0);
+}
+
+// The script commands refuse what they cannot do instead of ending the
+// program.
+TEST_F(VisualizationManagerTest, ScriptCommandsRefuseBadCalls)
+{
+    auto call = [&](const char* name, const char* arg, std::string* error, xArg* out = nullptr) {
+        xCmdProto* proto = vis->GetClass()->FindCmdByName(name);
+        EXPECT_TRUE(proto) << name;
+        if (!proto) return false;
+        xCmd* cmd = proto->NewCmd();
+        if (arg) cmd->In()->SetS(arg);
+        const bool ok = vis->Dispatch(cmd);
+        *error = cmd->GetError();
+        if (out) *out = *cmd->Out();
+        proto->RelCmd(cmd);
+        return ok;
+    };
+    std::string error;
+    EXPECT_FALSE(call("createvisualization", "Gemuese", &error));
+    EXPECT_EQ("the visualization manager is not open", error);
+    vis->Open();
+    for (const char* bad : {"", "Bread", "ReNa2"}) {
+        EXPECT_FALSE(call("createvisualization", bad, &error)) << bad;
+        EXPECT_EQ("a product key is needed", error);
+        EXPECT_FALSE(call("getnumvisualizations", bad, &error)) << bad;
+    }
+    // Without a game master there is no description to make one from.
+    xArg out;
+    EXPECT_TRUE(call("createvisualization", "Gemuese", &error, &out));
+    EXPECT_FALSE(out.GetB());
+    EXPECT_TRUE(call("getnumvisualizations", "Gemuese", &error, &out));
+    EXPECT_EQ(0, out.GetI());
+    // No terrain: nothing to drive on.
+    EXPECT_FALSE(call("trigger", nullptr, &error));
+    vis->Close();
 }

@@ -19,15 +19,15 @@
 //  period, the level, the renaturation percentage), and at most 5 trains
 //  and 2 boats live at a time.
 //
-//  This version keeps the targets, the lists of live visualizations per
-//  product type (each as the description it was made from) and the live
-//  track and water counts, and counts the game's calls. The random picks
-//  come from a generator of the manager's own, not the game's. The visualizations
-//  do not move, end their trips or draw yet: that comes with the world
-//  view.
+//  The manager owns its visualizations: each tick it updates them and
+//  deletes those whose activity ran out; the render pass draws them.
+//  Every draw of chance (the pick of a description, and the
+//  visualizations' own starts, walks, routes and sound spacing) comes from
+//  a generator of the manager's own, not the game's.
 //------------------------------------------------------------------------------
 #include "scholix/flow/observerclient.h"
 #include "scholix/flow/productvisualizationdescription.h"
+#include "scholix/flow/productvisualization.h"
 #include "util/xfixedarray.h"
 #include "util/xarray.h"
 
@@ -56,34 +56,29 @@ public:
     // The number of visualizations the last new month asked for.
     int GetTarget(int productType) const;
     int GetNumVisualizations(int productType) const;
-    // The description the visualization was made from.
-    const ProductVisualizationDescription& GetVisualization(int productType, int index) const;
+    ProductVisualization* GetVisualization(int productType, int index) const;
     // One more visualization of the product type, when a description
     // allows it.
     bool CreateVisualization(int productType);
     void RemoveVisualization(int productType, int index);
     int GetNumTrainViz() const { return this->numTrainViz; }
     int GetNumWaterViz() const { return this->numWaterViz; }
-
-    // How often the game called each operation since construction.
-    struct Calls {
-        Calls() : open(0), close(0), trigger(0), render(0), refresh(0), newMonth(0) {}
-        int open, close, trigger, render, refresh, newMonth;
-    };
-    const Calls& GetCalls() const { return this->calls; }
+    // The visualizations' generator, for tests that compare runs.
+    void SetRandomState(uint32_t s) { this->pickState = s; }
+    uint32_t GetRandomState() const { return this->pickState; }
 
 private:
     static VisualizationManager* Singleton;
 
     bool isOpen;
-    xFixedArray<xArray<ProductVisualizationDescription>> prodVisuals;
+    xFixedArray<xArray<ProductVisualization*>> prodVisuals;
     xFixedArray<int> targets;
     int numTrainViz;
     int numWaterViz;
-    Calls calls;
     // The visualizations are not saved, so a loaded game makes others
     // than the saved one had; they draw from a generator of their own so
-    // that the game's (strikes, fires, events) runs on the same.
+    // that the game's (strikes, fires, events) runs on the same. Each
+    // visualization draws from it through a reference.
     uint32_t pickState = 1;
 };
 

@@ -758,6 +758,12 @@ void GameMaster::LoadProductVisualizations(const xString& filename)
         desc.SetDriveWayType(table->Cell(row, "Fahrbahn").GetText());
         desc.SetDistance(table->Cell(row, "Abstand").GetFloat());
         desc.SetSpeed(table->Cell(row, "Geschwindigkeit").GetFloat());
+        // A step takes its length over the speed: without a speed above 0
+        // a vehicle would never arrive, or run backwards.
+        if (!(desc.GetSpeed() > 0.0f)) {
+            x_error("GameMaster::LoadProductVisualizations(): Invalid Geschwindigkeit:'%s' row:'%i'!",
+                    table->Cell(row, "Geschwindigkeit").GetText().Get(), row);
+        }
         // The spreadsheet marks an empty cell "<invalid>"; these four may
         // be empty.
         const xXmlTableCell& needed = table->Cell(row, neededTitle);

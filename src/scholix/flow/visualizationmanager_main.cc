@@ -8,10 +8,15 @@
 #include "scholix/economy/renaturation.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/gamemaster.h"
+#include "scholix/flow/streetproductvisualization.h"
+#include "scholix/flow/trackproductvisualization.h"
+#include "scholix/flow/airproductvisualization.h"
+#include "scholix/flow/waterproductvisualization.h"
+#include "scholix/flow/natureproductvisualization.h"
 #include "kernel/xkernelserver.h"
 #include <cmath>
 
-X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(VisualizationManager, "observerclient");
+X_IMPLEMENT_SINGLETON_CLASS(VisualizationManager, "observerclient");
 
 VisualizationManager* VisualizationManager::Singleton = 0;
 
@@ -44,40 +49,52 @@ void VisualizationManager::Open()
 {
     x_assert(!this->isOpen);
     this->isOpen = true;
-    this->calls.open++;
 }
 
 void VisualizationManager::Close()
 {
     x_assert(this->isOpen);
     for (int i = 0; i < Product::NumProducts; i++) {
-        this->prodVisuals[i].Clear();
+        xArray<ProductVisualization*>& list = this->prodVisuals[i];
+        for (int k = 0; k < list.Size(); k++) delete list[k];
+        list.Clear();
     }
     this->numTrainViz = 0;
     this->numWaterViz = 0;
     this->isOpen = false;
-    this->calls.close++;
+    StreetProductVisualization::ForgetReportedRows();
 }
 
 void VisualizationManager::Trigger()
 {
-    this->calls.trigger++;
+    const double t = GameTime::Instance()->GetSystemTime();
+    for (int i = 0; i < Product::NumProducts; i++) {
+        xArray<ProductVisualization*>& list = this->prodVisuals[i];
+        int k = 0;
+        while (k < list.Size()) {
+            list[k]->Update(t);
+            // The element that moves into the index is updated next.
+            if (list[k]->GetActivity() <= 0) this->RemoveVisualization(i, k);
+            else k++;
+        }
+    }
 }
 
 void VisualizationManager::Render()
 {
-    this->calls.render++;
+    for (int i = 0; i < Product::NumProducts; i++) {
+        const xArray<ProductVisualization*>& list = this->prodVisuals[i];
+        for (int k = 0; k < list.Size(); k++) list[k]->Render();
+    }
 }
 
 void VisualizationManager::Refresh()
 {
-    this->calls.refresh++;
     this->OnNewMonth(GameTime::Instance()->GetMonth());
 }
 
 void VisualizationManager::OnNewMonth(int month)
 {
-    this->calls.newMonth++;
     // The running figures of the period, over the months gone so far; in
     // January the year just closed, if there is one.
     const StatisticSnapshot* stats = 0;
@@ -104,7 +121,7 @@ void VisualizationManager::OnNewMonth(int month)
             target = (int)std::floor(std::sqrt(h) + 0.5f);
         }
         this->targets[i] = target;
-        xArray<ProductVisualizationDescription>& list = this->prodVisuals[i];
+        xArray<ProductVisualization*>& list = this->prodVisuals[i];
         while (list.Size() < target) {
             if (!this->CreateVisualization(i)) break;
         }
@@ -144,30 +161,40 @@ bool VisualizationManager::CreateVisualization(int productType)
     if (0 == candidates.Size()) return false;
 
     const ProductVisualizationDescription& chosen = descs[candidates[x_rand(this->pickState) % candidates.Size()]];
+    ProductVisualization* vis = 0;
     switch (chosen.GetDriveWayType()) {
     case ProductVisualizationDescription::Street:
-    case ProductVisualizationDescription::Air:
-    case ProductVisualizationDescription::Nature:
+        vis = new StreetProductVisualization(chosen, this->pickState);
         break;
     case ProductVisualizationDescription::Track:
+        vis = new TrackProductVisualization(chosen, this->pickState);
         this->numTrainViz++;
         break;
+    case ProductVisualizationDescription::Air:
+        vis = new AirProductVisualization(chosen, this->pickState);
+        break;
     case ProductVisualizationDescription::Water:
+        vis = new WaterProductVisualization(chosen, this->pickState);
         this->numWaterViz++;
+        break;
+    case ProductVisualizationDescription::Nature:
+        vis = new NatureProductVisualization(chosen, this->pickState);
         break;
     default:
         x_error("'%i' is no valid driveway type, can't create right visual.\n", chosen.GetDriveWayType());
     }
-    this->prodVisuals[productType].Append(chosen);
+    this->prodVisuals[productType].Append(vis);
     return true;
 }
 
 void VisualizationManager::RemoveVisualization(int productType, int index)
 {
     x_assert((productType >= 0) && (productType < Product::NumProducts));
-    xArray<ProductVisualizationDescription>& list = this->prodVisuals[productType];
+    xArray<ProductVisualization*>& list = this->prodVisuals[productType];
     x_assert2((index >= 0) && (index < list.Size()), "i >= 0 && i < this->prodVisuals[prodType].Size()");
-    const int way = list[index].GetDriveWayType();
+    ProductVisualization* vis = list[index];
+    x_assert(vis);
+    const int way = vis->GetDescription().GetDriveWayType();
     list.Erase(index);
     if (ProductVisualizationDescription::Track == way) {
         x_assert(this->numTrainViz > 0);
@@ -176,9 +203,10 @@ void VisualizationManager::RemoveVisualization(int productType, int index)
         x_assert(this->numWaterViz > 0);
         this->numWaterViz--;
     }
+    delete vis;
 }
 
-const ProductVisualizationDescription& VisualizationManager::GetVisualization(int productType, int index) const
+ProductVisualization* VisualizationManager::GetVisualization(int productType, int index) const
 {
     x_assert((productType >= 0) && (productType < Product::NumProducts));
     return this->prodVisuals[productType][index];
