@@ -228,7 +228,8 @@ void xSkinAnimator::Animate(xSceneNode* sceneNode, xRenderContext* renderContext
         int stateIndex = 0;
         if (xVariable::InvalidHandle != this->stateChannelVarHandle) {
             const xVariable* stateVar = vars.GetVariable(this->stateChannelVarHandle);
-            stateIndex = (stateVar && xVariable::Int == stateVar->GetType()) ? stateVar->GetInt() : -1;
+            // No value in the context (or none that counts): state 0.
+            if (stateVar && xVariable::Int == stateVar->GetType()) stateIndex = stateVar->GetInt();
         }
         // Without an animation or states there is nothing to sample: the
         // node gets the bind pose.
@@ -294,22 +295,26 @@ bool xSkinAnimator::SaveCmds(xPersistServer* ps)
     cmd->In()->SetS(this->GetAnim());
     ps->PutCmd(cmd);
 
+    // "beginjoints 0" would not load back: an animator without joints
+    // writes no joint block.
     const int numJoints = this->GetNumJoints();
-    cmd = ps->GetCmd(this, 'BJNT');
-    cmd->In()->SetI(numJoints);
-    ps->PutCmd(cmd);
-    for (int i = 0; i < numJoints; i++) {
-        const xCharJoint& j = this->GetJointAt(i);
-        cmd = ps->GetCmd(this, 'SJNT');
-        cmd->In()->SetI(i);
-        cmd->In()->SetI(j.GetParentJointIndex());
-        const vector3& t = j.GetPoseTranslate();
-        const quaternion& r = j.GetPoseRotate();
-        const vector3& s = j.GetPoseScale();
-        for (float f : {t.x, t.y, t.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z}) cmd->In()->SetF(f);
+    if (numJoints > 0) {
+        cmd = ps->GetCmd(this, 'BJNT');
+        cmd->In()->SetI(numJoints);
         ps->PutCmd(cmd);
+        for (int i = 0; i < numJoints; i++) {
+            const xCharJoint& j = this->GetJointAt(i);
+            cmd = ps->GetCmd(this, 'SJNT');
+            cmd->In()->SetI(i);
+            cmd->In()->SetI(j.GetParentJointIndex());
+            const vector3& t = j.GetPoseTranslate();
+            const quaternion& r = j.GetPoseRotate();
+            const vector3& s = j.GetPoseScale();
+            for (float f : {t.x, t.y, t.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z}) cmd->In()->SetF(f);
+            ps->PutCmd(cmd);
+        }
+        ps->PutCmd(ps->GetCmd(this, 'EJNT'));
     }
-    ps->PutCmd(ps->GetCmd(this, 'EJNT'));
 
     cmd = ps->GetCmd(this, 'SSCN');
     cmd->In()->SetS(this->GetStateChannel());
