@@ -191,6 +191,21 @@ TEST_F(SkinAnimatorTest, CommandsRefuseIndicesOutsideTheirArrays)
     }
     EXPECT_EQ("1", Eval("/e.getnumclips 0"));
     EXPECT_EQ(":null:", Eval("/e.getclipat 0 0"));
+
+    // Palette positions: eight from the start, those inside the palette.
+    Eval("/c/skin.beginfragments 2; /c/skin.setfraggroupindex 1 4; /c/skin.beginjointpalette 1 10");
+    Eval("/c/skin.setjointindices 1 8 7 6 5 4 3 2 1 0");
+    EXPECT_EQ("0 0 7 6", Eval("list [/c/skin.getjointindex 1 0] [/c/skin.getjointindex 1 7] "
+                              "[/c/skin.getjointindex 1 8] [/c/skin.getjointindex 1 9]"));
+    EXPECT_EQ("2 4 10", Eval("list [/c/skin.getnumfragments] [/c/skin.getfraggroupindex 1] "
+                             "[/c/skin.getjointpalettesize 1]"));
+    for (const char* line : {"/c/skin.setjointindices 1 10 0 0 0 0 0 0 0 0", "/c/skin.setjointindices 2 0 0 0 0 0 0 0 0 0",
+                             "/c/skin.getjointindex 1 10", "/c/skin.beginjointpalette 0 73",
+                             "/c/skin.setfraggroupindex -1 0", "/c/skin.beginfragments 0"}) {
+        SCOPED_TRACE(line);
+        Error(line);
+    }
+    EXPECT_EQ("2", Eval("/c/skin.getnumfragments"));
 }
 
 TEST_F(SkinAnimatorTest, SavedAnimatorsLeaveOutWhatTheyLack)

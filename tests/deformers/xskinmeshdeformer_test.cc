@@ -5,6 +5,7 @@
 //------------------------------------------------------------------------------
 #include "resource/gfxfixture.h"
 #include "deformers/xskinmeshdeformer.h"
+#include "deformers/xskinshapenode.h"
 #include "character/xcharskeleton.h"
 #include "mathlib/mathexpect.h"
 #include "support/xtestsupport.h"
@@ -146,6 +147,60 @@ TEST_F(DeformerTest, RangesAndLayoutsOutsideTheMeshesEndTheProgram)
     d.SetJointPalette(&palette);
     X_EXPECT_FATAL(d.Compute(), "GetNumVertices\\(\\) == srcMesh->GetNumVertices");
     small->Release();
+}
+
+// The renderer's CPU path: a dynamic copy named after the source, without
+// weights and joint indices, with its indices and edges, skinned group by
+// group.
+TEST_F(DeformerTest, TheCpuPathSkinsIntoADynamicCopy)
+{
+    xMesh2* mesh = gfx->NewMesh("walker_mesh");
+    mesh->SetUsage(xMesh2::ReadOnly);
+    mesh->SetVertexComponents(In);
+    mesh->SetNumVertices(4);
+    mesh->SetNumIndices(6);
+    mesh->SetNumEdges(1);
+    mesh->SetNumGroups(2);
+    mesh->GetGroup(0).numVertices = 2;
+    mesh->GetGroup(0).numIndices = 3;
+    mesh->GetGroup(1).firstVertex = 2;
+    mesh->GetGroup(1).numVertices = 2;
+    mesh->GetGroup(1).firstIndex = 3;
+    mesh->GetGroup(1).numIndices = 3;
+    ASSERT_TRUE(mesh->Load());
+    ushort* idx = mesh->LockIndices();
+    const ushort indices[] = {0, 1, 2, 1, 2, 3};
+    for (int i = 0; i < 6; i++) idx[i] = indices[i];
+    mesh->UnlockIndices();
+    mesh->LockEdges()[0] = xMeshEdge{{0, 1}, {1, 2}};
+    mesh->UnlockEdges();
+    std::swap(src, mesh);
+    const float one[] = {1, 0, 0, 0};
+    const float moved[] = {2, 2, 2, 2};
+    for (int i = 0; i < 4; i++) SetVertex(i, vector3(1, 0, 0), vector3(1, 0, 0), one, moved);
+    std::swap(src, mesh);
+
+    xCharSkinRenderer r;
+    r.Initialize(true, mesh);
+    xMesh2* out = r.GetDstMesh();
+    ASSERT_NE(nullptr, out);
+    EXPECT_STREQ("walker_mesh_csr", out->GetName());
+    EXPECT_EQ(xMesh2::Dynamic, out->GetUsage());
+    EXPECT_EQ(Out, out->GetVertexComponents());
+    EXPECT_TRUE(out->IsValid());
+    EXPECT_EQ(3, out->LockIndices()[5]);
+    EXPECT_EQ(2, out->LockEdges()[0].vIndex[1]);
+    float* o = out->LockVertices();
+    for (int i = 0; i < 4 * OutWidth; i++) o[i] = -7.0f;
+    r.Begin(&skel);
+    EXPECT_EQ(out, gfx->GetMesh());
+    r.Render(1, palette);
+    r.End();
+    // Group 1 moved by joint 1 (palette position 2), group 0 untouched.
+    ExpectVec3(vector3(11, 0, 0), vector3(o[2 * OutWidth], o[2 * OutWidth + 1], o[2 * OutWidth + 2]), 1e-6f);
+    EXPECT_EQ(-7.0f, o[OutWidth]);
+    X_EXPECT_FATAL(r.Initialize(true, mesh), "!this->initialized");
+    mesh->Release();
 }
 
 }  // namespace
