@@ -44,12 +44,17 @@ public:
 private:
     bool LoadShadowCaster();
     void ReleaseShadowCaster();
+    // Whether every joint index of the caster's mesh lies in the skeleton.
+    bool SkeletonFitsCaster(xSkinShadowCaster* caster);
 
     xString meshName;
     int groupIndex;
     xRef<xSkinShadowCaster> refShadowCaster;
     xAutoRef<xRoot> refSkinAnimator;
     const xCharSkeleton* charSkeleton;
+    const xSkinShadowCaster* checkedCaster = nullptr;
+    int checkedJoints = -1;
+    bool skeletonFits = false;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "shadow/xshadowserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
+#include "character/xcharskeleton.h"
 
 X_IMPLEMENT_CLASS(xShadowSkinShapeNode, "xtransformnode");
 
@@ -99,10 +100,34 @@ bool xShadowSkinShapeNode::RenderShadowVolume(xSceneServer* sceneServer, xRender
     // No caster (no mesh, or a missing file) or no skeleton yet: no shadow.
     if (!caster || !this->charSkeleton) return true;
     if (this->groupIndex < 0 || this->groupIndex >= caster->GetNumGroups()) return true;
+    if (!this->SkeletonFitsCaster(caster)) return true;
     // The caster may have been loaded after the skeleton arrived.
     caster->SetCharSkeleton(this->charSkeleton);
     caster->RenderShadow(modelMatrix, this->groupIndex);
     return true;
+}
+
+bool xShadowSkinShapeNode::SkeletonFitsCaster(xSkinShadowCaster* caster)
+{
+    const int numJoints = this->charSkeleton->GetNumJoints();
+    if (caster == this->checkedCaster && numJoints == this->checkedJoints) return this->skeletonFits;
+    // Mesh and skeleton come from different files: a joint index beyond
+    // the skeleton would end the program in the caster.
+    this->checkedCaster = caster;
+    this->checkedJoints = numJoints;
+    this->skeletonFits = true;
+    for (int v = 0; v < caster->GetNumWeightsAndJIndices() && this->skeletonFits; v++) {
+        const xSkinShadowCaster::WeightsAndJIndices& w = caster->GetWeightsAndJIndices(v);
+        for (int k = 0; k < 4; k++) {
+            if (w.jIndices[k] >= numJoints) {
+                x_printf("xShadowSkinShapeNode '%s': mesh '%s' names joint %d, the skeleton has %d\n", this->GetName(),
+                         this->meshName.Get(), (int)w.jIndices[k], numJoints);
+                this->skeletonFits = false;
+                break;
+            }
+        }
+    }
+    return this->skeletonFits;
 }
 
 bool xShadowSkinShapeNode::SaveCmds(xPersistServer* ps)

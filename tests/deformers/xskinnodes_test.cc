@@ -195,6 +195,12 @@ TEST_F(SkinNodeTest, SkinnedShadowsStopAtTwentyUnits)
     EXPECT_FALSE(Casts(node, rc, At(vector3(0, 0, -20.0f))));
     EXPECT_FALSE(Casts(node, rc, At(vector3(12, 0, -16))));
     ASSERT_NE(nullptr, node->GetCharSkeleton());
+    // A skeleton without the joints the mesh names casts nothing.
+    Load("short", "# $parser:xtclserver$ $class:xskinanimator$\n.beginjoints 2\n");
+    node->SetSkinAnimator("/usr/short");
+    rc->SetFrameId(1);
+    EXPECT_FALSE(Casts(node, rc, At(vector3(0, 0, -5))));
+    EXPECT_TRUE(log.Has("mesh 'meshes:strip_shadow.xvx2' names joint 2, the skeleton has 2")) << log.text;
 }
 
 TEST_F(SkinNodeTest, RigidShadowsOfSmallObjectsStopBeyondFiftyUnits)
