@@ -8,6 +8,7 @@
 #include "scene/xlightnode.h"
 #include "scene/xshapenode.h"
 #include "scene/xmrtsceneserver.h"
+#include "scene/xshadownode.h"
 
 void x_addscenepackage(xKernelServer* ks)
 {
@@ -19,4 +20,5 @@ void x_addscenepackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xLightNode, "xlightnode");
     X_ADD_MODULE(ks, xShapeNode, "xshapenode");
     X_ADD_MODULE(ks, xMRTSceneServer, "xmrtsceneserver");
+    X_ADD_MODULE(ks, xShadowNode, "xshadownode");
 }

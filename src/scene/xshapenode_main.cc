@@ -97,9 +97,13 @@ bool xShapeNode::LoadMesh()
     if (mesh->IsUnloaded()) {
         mesh->SetFilename(this->meshName);
         mesh->SetUsage(usage);
-        bool byLoader = nullptr != this->meshResourceLoader.TryResolve();
-        if (byLoader) mesh->SetResourceLoader(this->meshResourceLoader.getname());
-        if ((!byLoader && !MeshFileOpens(this->meshName)) || !mesh->Load()) {
+        xRoot* loader = this->meshResourceLoader.TryResolve();
+        const bool byLoader = nullptr != loader;
+        // The loader's path comes from a scene file: an object of another
+        // class there is a failed load, not a broken invariant.
+        const bool loaderFits = !loader || loader->IsA("xresourceloader");
+        if (byLoader && loaderFits) mesh->SetResourceLoader(this->meshResourceLoader.getname());
+        if (!loaderFits || (!byLoader && !MeshFileOpens(this->meshName)) || !mesh->Load()) {
             x_printf("xMeshNode: Error loading mesh '%s'\n", this->meshName.Get());
             mesh->Release();
             return false;
