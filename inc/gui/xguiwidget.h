@@ -25,6 +25,7 @@
 //  call ends the walk.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
+#include "kernel/xref.h"
 #include "mathlib/vector2.h"
 #include "util/xstring.h"
 #include "gui/xguibrush.h"
@@ -62,6 +63,21 @@ public:
 private:
     xRoot* obj;
 };
+
+// Releases a part a widget built for itself (a client window's title bar,
+// a slider's knob, a group's labels). A part that a call in progress still
+// holds lives on until that call returns, but leaves its owner at once, so
+// that a new showing builds a fresh one under the same name.
+template <class T> void xGuiReleasePart(xRef<T>& ref)
+{
+    T* part = ref.get_unsafe();
+    if (!part) return;
+    if (!part->Release()) {
+        part->Remove();
+        ref.Invalidate();
+    }
+    x_assert(!ref.isvalid());
+}
 
 class xGuiWidget : public xRoot {
 public:

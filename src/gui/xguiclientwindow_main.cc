@@ -99,27 +99,12 @@ void xGuiClientWindow::OnShow()
     xGuiWindow::OnShow();
 }
 
-// Releases a part. A part that a call in progress still holds (a script
-// of a button inside the form hid the window) lives on until that call
-// returns, but leaves the window at once, so that a new showing builds a
-// fresh one under the same name.
-template <class T> static void ReleasePart(xRef<T>& ref)
-{
-    T* part = ref.get_unsafe();
-    if (!part) return;
-    if (!part->Release()) {
-        part->Remove();
-        ref.Invalidate();
-    }
-    x_assert(!ref.isvalid());
-}
-
 void xGuiClientWindow::ReleaseParts()
 {
-    ReleasePart(this->refCloseButton);
-    ReleasePart(this->refSizeButton);
-    ReleasePart(this->refTitleBar);
-    ReleasePart(this->refFormLayout);
+    xGuiReleasePart(this->refCloseButton);
+    xGuiReleasePart(this->refSizeButton);
+    xGuiReleasePart(this->refTitleBar);
+    xGuiReleasePart(this->refFormLayout);
 }
 
 void xGuiClientWindow::OnHide()

@@ -112,26 +112,13 @@ void xGuiColorSliderGroup::OnShow()
     gui->RegisterEventListener(this);
 }
 
-// A child still held by a call in progress leaves the group at once and
-// dies when that call returns.
-template <class T> static void ReleaseChild(xRef<T>& ref)
-{
-    T* child = ref.get_unsafe();
-    if (!child) return;
-    if (!child->Release()) {
-        child->Remove();
-        ref.Invalidate();
-    }
-    x_assert(!ref.isvalid());
-}
-
 void xGuiColorSliderGroup::OnHide()
 {
     if (xGuiServer::HasInstance()) xGuiServer::Instance()->UnregisterEventListener(this);
     this->ClearAttachments();
-    ReleaseChild(this->refTextLabel);
-    ReleaseChild(this->refSlider);
-    ReleaseChild(this->refIntensityLabel);
+    xGuiReleasePart(this->refTextLabel);
+    xGuiReleasePart(this->refSlider);
+    xGuiReleasePart(this->refIntensityLabel);
     xGuiWidget::OnHide();
 }
 

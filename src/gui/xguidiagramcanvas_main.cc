@@ -147,22 +147,9 @@ void xGuiDiagramCanvas::OnShow()
     ks->PopCwd();
 }
 
-// A child still held by a call in progress leaves the diagram at once and
-// dies when that call returns.
-template <class T> static void ReleaseChild(xRef<T>& ref)
-{
-    T* child = ref.get_unsafe();
-    if (!child) return;
-    if (!child->Release()) {
-        child->Remove();
-        ref.Invalidate();
-    }
-    x_assert(!ref.isvalid());
-}
-
 void xGuiDiagramCanvas::OnHide()
 {
-    ReleaseChild(this->refCanvas);
-    for (int i = 0; i < NumLabels; i++) ReleaseChild(this->refTextLabel[i]);
+    xGuiReleasePart(this->refCanvas);
+    for (int i = 0; i < NumLabels; i++) xGuiReleasePart(this->refTextLabel[i]);
     this->ClearAttachments();
 }

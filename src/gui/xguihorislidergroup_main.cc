@@ -157,26 +157,13 @@ void xGuiHoriSliderGroup::OnShow()
     gui->RegisterEventListener(this);
 }
 
-// A child still held by a call in progress leaves the group at once and
-// dies when that call returns.
-template <class T> static void ReleaseChild(xRef<T>& ref)
-{
-    T* child = ref.get_unsafe();
-    if (!child) return;
-    if (!child->Release()) {
-        child->Remove();
-        ref.Invalidate();
-    }
-    x_assert(!ref.isvalid());
-}
-
 void xGuiHoriSliderGroup::OnHide()
 {
     if (xGuiServer::HasInstance()) xGuiServer::Instance()->UnregisterEventListener(this);
     this->ClearAttachments();
-    ReleaseChild(this->refSlider);
-    ReleaseChild(this->refLeftLabel);
-    ReleaseChild(this->refRightLabel);
+    xGuiReleasePart(this->refSlider);
+    xGuiReleasePart(this->refLeftLabel);
+    xGuiReleasePart(this->refRightLabel);
     xGuiWidget::OnHide();
 }
 

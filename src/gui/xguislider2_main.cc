@@ -210,28 +210,15 @@ void xGuiSlider2::OnShow()
     xGuiServer::Instance()->RegisterEventListener(this);
 }
 
-// As the client window's parts: a part still held by a call in progress
-// leaves the slider at once and dies when that call returns.
-template <class T> static void ReleasePart(xRef<T>& ref)
-{
-    T* part = ref.get_unsafe();
-    if (!part) return;
-    if (!part->Release()) {
-        part->Remove();
-        ref.Invalidate();
-    }
-    x_assert(!ref.isvalid());
-}
-
 void xGuiSlider2::OnHide()
 {
     if (xGuiServer::HasInstance()) xGuiServer::Instance()->UnregisterEventListener(this);
     this->ClearAttachments();
-    ReleasePart(this->refNegButton);
-    ReleasePart(this->refPosButton);
-    ReleasePart(this->refKnob);
-    ReleasePart(this->refNegArea);
-    ReleasePart(this->refPosArea);
+    xGuiReleasePart(this->refNegButton);
+    xGuiReleasePart(this->refPosButton);
+    xGuiReleasePart(this->refKnob);
+    xGuiReleasePart(this->refNegArea);
+    xGuiReleasePart(this->refPosArea);
     this->dragging = false;
     xGuiFormLayout::OnHide();
 }

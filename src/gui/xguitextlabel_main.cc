@@ -2,6 +2,7 @@
 //  xGuiTextLabel, xGuiTextButton
 //------------------------------------------------------------------------------
 #include "gui/xguitextlabel.h"
+#include "gui/xguifont.h"
 #include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
 #include "gfx2/xgfxserver2.h"
@@ -43,20 +44,7 @@ void xGuiTextLabel::SetFont(const char* name)
 
 xFont2* xGuiTextLabel::Font()
 {
-    if (this->refFont.isvalid()) return this->refFont.get_unsafe();
-    // Headless there are no fonts, and none is missing.
-    if (!xResourceServer::HasInstance() || !xGfxServer2::HasInstance()) return nullptr;
-    xResource* font = xResourceServer::Instance()->FindResource(this->fontName.Get(), xResource::Font);
-    if (!font) {
-        // A typed line may name any font: logged once, the text not drawn.
-        if (!this->fontReported) {
-            x_printf("xGuiTextLabel %s: Unknown font '%s'!\n", this->GetName(), this->fontName.Get());
-            this->fontReported = true;
-        }
-        return nullptr;
-    }
-    this->refFont = static_cast<xFont2*>(font);
-    return this->refFont.get_unsafe();
+    return xGuiFindFont("xGuiTextLabel", this, this->fontName.Get(), this->refFont, this->fontReported);
 }
 
 int xGuiTextLabel::GetTextFlags() const

@@ -2,6 +2,7 @@
 //  xGuiTextTable
 //------------------------------------------------------------------------------
 #include "gui/xguitexttable.h"
+#include "gui/xguifont.h"
 #include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
 #include "gfx2/xgfxserver2.h"
@@ -70,21 +71,8 @@ void xGuiTextTable::GetColumnSpan(int column, float& left, float& right) const
 
 bool xGuiTextTable::ValidateFont()
 {
-    if (this->refFont.isvalid()) return true;
-    if (!xResourceServer::HasInstance() || !xGfxServer2::HasInstance()) return false;
-    xResource* font = xResourceServer::Instance()->FindResource(this->fontName.Get(), xResource::Font);
-    if (!font) {
-        if (!this->fontReported) {
-            x_printf("xGuiTextView %s: Unknown font '%s'!\n", this->GetName(), this->fontName.Get());
-            this->fontReported = true;
-        }
-        return false;
-    }
-    this->refFont = static_cast<xFont2*>(font);
-    xGfxServer2* gfx = xGfxServer2::Instance();
-    gfx->SetFont(this->refFont.get_unsafe());
-    this->lineHeight = gfx->GetTextExtent("X").y;
-    return true;
+    return xGuiFindFontLineHeight("xGuiTextTable", this, this->fontName.Get(), this->refFont, this->fontReported,
+                                  this->lineHeight);
 }
 
 void xGuiTextTable::OnShow()

@@ -2,6 +2,7 @@
 //  xGuiTextView
 //------------------------------------------------------------------------------
 #include "gui/xguitextview.h"
+#include "gui/xguifont.h"
 #include "gui/xguievent.h"
 #include "gui/xguiserver.h"
 #include "gui/xguislider2.h"
@@ -41,23 +42,9 @@ xGuiTextView::~xGuiTextView()
 
 bool xGuiTextView::ValidateFont() const
 {
-    if (this->refFont.isvalid()) return true;
     // Headless there are no fonts: the owner's line height stands.
-    if (!xResourceServer::HasInstance() || !xGfxServer2::HasInstance()) return false;
-    xResource* font = xResourceServer::Instance()->FindResource(this->fontName.Get(), xResource::Font);
-    if (!font) {
-        // A script line may name any font: logged once, no lines drawn.
-        if (!this->fontReported) {
-            x_printf("xGuiTextView %s: Unknown font '%s'!\n", this->GetName(), this->fontName.Get());
-            this->fontReported = true;
-        }
-        return false;
-    }
-    this->refFont = static_cast<xFont2*>(font);
-    xGfxServer2* gfx = xGfxServer2::Instance();
-    gfx->SetFont(this->refFont.get_unsafe());
-    this->lineHeight = gfx->GetTextExtent("X").y;
-    return true;
+    return xGuiFindFontLineHeight("xGuiTextView", this, this->fontName.Get(), this->refFont, this->fontReported,
+                                  this->lineHeight);
 }
 
 void xGuiTextView::ApplyFont()

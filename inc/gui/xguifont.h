@@ -1,0 +1,22 @@
+#ifndef X_GUIFONT_H
+#define X_GUIFONT_H
+//------------------------------------------------------------------------------
+//  The font a text widget draws with, looked up by name among the loaded
+//  fonts once and kept in the widget's reference. Headless there are no
+//  fonts and none is missing; a name no font has (a script line may name
+//  any) is logged once per widget as "<who> <name>: Unknown font '<font>'!"
+//  and nothing is drawn with it.
+//------------------------------------------------------------------------------
+#include "kernel/xref.h"
+
+class xFont2;
+class xRoot;
+
+xFont2* xGuiFindFont(const char* who, const xRoot* widget, const char* fontName, xRef<xFont2>& ref, bool& reported);
+
+// As xGuiFindFont, and on success makes the font current and returns the
+// height of an "X" in it, the widgets' line height.
+bool xGuiFindFontLineHeight(const char* who, const xRoot* widget, const char* fontName, xRef<xFont2>& ref,
+                            bool& reported, float& lineHeight);
+
+#endif

@@ -1,0 +1,36 @@
+//------------------------------------------------------------------------------
+//  Font lookup of the text widgets.
+//------------------------------------------------------------------------------
+#include "gui/xguifont.h"
+#include "resource/xfont2.h"
+#include "gfx2/xgfxserver2.h"
+#include "kernel/xroot.h"
+#include "resource/xresourceserver.h"
+
+xFont2* xGuiFindFont(const char* who, const xRoot* widget, const char* fontName, xRef<xFont2>& ref, bool& reported)
+{
+    if (ref.isvalid()) return ref.get_unsafe();
+    if (!xResourceServer::HasInstance() || !xGfxServer2::HasInstance()) return nullptr;
+    xResource* font = xResourceServer::Instance()->FindResource(fontName, xResource::Font);
+    if (!font) {
+        if (!reported) {
+            x_printf("%s %s: Unknown font '%s'!\n", who, widget->GetName(), fontName);
+            reported = true;
+        }
+        return nullptr;
+    }
+    ref = static_cast<xFont2*>(font);
+    return ref.get_unsafe();
+}
+
+bool xGuiFindFontLineHeight(const char* who, const xRoot* widget, const char* fontName, xRef<xFont2>& ref,
+                            bool& reported, float& lineHeight)
+{
+    if (ref.isvalid()) return true;
+    xFont2* font = xGuiFindFont(who, widget, fontName, ref, reported);
+    if (!font) return false;
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    gfx->SetFont(font);
+    lineHeight = gfx->GetTextExtent("X").y;
+    return true;
+}
