@@ -173,6 +173,27 @@ void SetFloat(xVariableServer* vars, xRenderContext& rc, const char* name, float
     else rc.GetVariableContext().AddVariable(xVariable(h, value));
 }
 
+// The --each script after a frame, with ::frame set; false when it fails.
+bool RunEach(xTclServer* tcl, const Options& o, int frame)
+{
+    if (o.each.empty()) return true;
+    xString result;
+    char line[64];
+    snprintf(line, sizeof(line), "set ::frame %d", frame);
+    tcl->Run(line, result);
+    if (tcl->RunScript(o.each.c_str(), result)) return true;
+    printf("xsceneview: script '%s' failed in frame %d: %s\n", o.each.c_str(), frame, result.Get());
+    return false;
+}
+
+// The --shot screenshot after the last frame; false when it cannot be saved.
+bool SaveShot(xGfxServer2* gfx, const Options& o)
+{
+    if (o.shot.empty() || gfx->Screenshot(o.shot.c_str())) return true;
+    printf("xsceneview: could not save '%s'\n", o.shot.c_str());
+    return false;
+}
+
 // Frames of the game on a level; the servers up to the scene server stand.
 int RunLevel(xKernelServer* ks, const Options& o, xTclServer* tcl, xGfxServer2* gfx, xMRTSceneServer* scene)
 {
@@ -229,20 +250,9 @@ int RunLevel(xKernelServer* ks, const Options& o, xTclServer* tcl, xGfxServer2* 
             LevelRenderer::Instance()->RenderDebug();
             scene->PresentScene();
         }
-        if (!o.each.empty()) {
-            char line[64];
-            snprintf(line, sizeof(line), "set ::frame %d", frame);
-            tcl->Run(line, result);
-            if (!tcl->RunScript(o.each.c_str(), result)) {
-                printf("xsceneview: script '%s' failed in frame %d: %s\n", o.each.c_str(), frame, result.Get());
-                status = 1;
-            }
-        }
+        if (!RunEach(tcl, o, frame)) status = 1;
     }
-    if (0 == status && !o.shot.empty() && !gfx->Screenshot(o.shot.c_str())) {
-        printf("xsceneview: could not save '%s'\n", o.shot.c_str());
-        status = 1;
-    }
+    if (0 == status && !SaveShot(gfx, o)) status = 1;
     if (Game::HasInstance() && Game::Instance()->IsOpen()) Game::Instance()->Close();
     x_headlessshutdown(ks);
     if (resources) resources->Release();
@@ -340,20 +350,9 @@ int Run(xKernelServer* ks, const Options& o)
             scene->EndScene();
             scene->PresentScene();
         }
-        if (!o.each.empty()) {
-            char line[64];
-            snprintf(line, sizeof(line), "set ::frame %d", frame);
-            tcl->Run(line, result);
-            if (!tcl->RunScript(o.each.c_str(), result)) {
-                printf("xsceneview: script '%s' failed in frame %d: %s\n", o.each.c_str(), frame, result.Get());
-                status = 1;
-            }
-        }
+        if (!RunEach(tcl, o, frame)) status = 1;
     }
-    if (0 == status && !o.shot.empty() && !gfx->Screenshot(o.shot.c_str())) {
-        printf("xsceneview: could not save '%s'\n", o.shot.c_str());
-        status = 1;
-    }
+    if (0 == status && !SaveShot(gfx, o)) status = 1;
 
     for (auto& rc : contexts) view->RenderContextDestroyed(rc.get());
     contexts.clear();
