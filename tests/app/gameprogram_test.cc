@@ -463,3 +463,15 @@ TEST(ScholixDriverTest, RunsTheGameUnderAScript)
     r = RunDriver({});
     EXPECT_EQ(2, r.status);
 }
+
+// Levels, quick-save and quick-load through the script commands between
+// frames; a refused state word leaves the program running.
+TEST(ScholixDriverTest, SavesAndLoadsUnderAScript)
+{
+    xtest::TempDir dir;
+    std::string script = xtest::ReadFile(X_TEST_DATA_DIR "/app/savegame.tcl");
+    script.replace(script.find("@LEVELS@"), 8, X_TEST_DATA_DIR "/app/levels/");
+    xtest::WriteFile(dir.File("savegame.tcl"), script);
+    xtest::RunResult r = RunDriver({"-failsave", dir.File("savegame.tcl")});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+}
