@@ -3,6 +3,8 @@
 //  output, a temporary home.
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiwidget.h"
 #include "scholix/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/economy/ticker.h"
@@ -415,6 +417,16 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
     ASSERT_EQ(-1, Start());
     StartLevel();
     EXPECT_FALSE(App()->QuickSaveExists());
+    // A window over the game (the in-game menu, a message box) holds the
+    // quick keys back.
+    xGuiWidget* box = xGuiServer::Instance()->NewWindow("xguimessagebox", true);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(App()->IsGameWindowOpen());
+    Press("f5");
+    ASSERT_TRUE(Frames(1));
+    EXPECT_FALSE(App()->QuickSaveExists());
+    box->Release();
+    ASSERT_FALSE(App()->IsGameWindowOpen());
     GameScore::Instance()->SetMoney(777);
     Press("f5");
     ASSERT_TRUE(Frames(1));

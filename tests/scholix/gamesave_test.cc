@@ -725,3 +725,46 @@ TEST_F(GameArchiveTest, QuickKeysByState)
     game->Close();
     EXPECT_FALSE(app->HandleQuickKeys(true, false));
 }
+
+// Loads refused before the swap: each is logged and told, the running
+// game stays, and so does the state.
+TEST_F(GameArchiveTest, RefusedLoadsKeepTheRunningGame)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    xtest::WriteFile(dir.File("save/text.scholixflorantis"), "das ist kein Spielstand\n");
+    struct Other : xSaveGameArchive::PartWriter {
+        bool WriteParts(const char* folder) override
+        {
+            return xSaveGameArchive::WriteBinaryPart(folder, "notgame", [](void*, const char* p) {
+                xtest::WriteFile(p, "x");
+                return true;
+            }, nullptr);
+        }
+    } writer;
+    ASSERT_TRUE(xSaveGameArchive::Save("save:", "ohnegame.scholixflorantis", &writer));
+    ASSERT_TRUE(xtest::MakeDirs(dir.File("ordner")));
+    const struct {
+        const char* name;
+        bool fullPath;
+    } cases[] = {
+        {"fehlt.scholixflorantis", false},
+        {"text.scholixflorantis", false},
+        {"ohnegame.scholixflorantis", false},
+        {"", true}, // the folder, filled in below
+    };
+    const std::string folder = dir.File("ordner");
+    for (const auto& c : cases) {
+        const char* name = c.fullPath ? folder.c_str() : c.name;
+        SCOPED_TRACE(name);
+        log.text.clear();
+        xRoot* marker = ks->New("xroot", "/game/game/marker");
+        EXPECT_FALSE(app->GameLoad(name, c.fullPath));
+        EXPECT_TRUE(log.Has("could not be loaded")) << log.text;
+        EXPECT_EQ(game, Game::Instance());
+        EXPECT_TRUE(Game::Instance()->IsOpen());
+        EXPECT_EQ(marker, ks->Lookup("/game/game/marker"));
+        EXPECT_EQ(ScholixServer::GameState, app->GetState());
+        marker->Release();
+    }
+}
