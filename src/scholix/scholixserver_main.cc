@@ -77,6 +77,12 @@ bool ScholixServer::LevelLoad(const char* name)
     const int before = this->BeginLoadingScreen();
     const bool ok = this->LoadGame(path.Get(), "xtclserver");
     this->EndLoadingScreen(ok, before);
+    // The menu's music ends with the level's start; a level that did not
+    // load leaves the menu as it was.
+    if (ok && AudioPlayer::HasInstance()) {
+        AudioPlayer::Instance()->StopAll();
+        AudioPlayer::Instance()->Trigger();
+    }
     return ok;
 }
 

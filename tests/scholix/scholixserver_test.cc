@@ -65,6 +65,20 @@ TEST_F(ScholixServerTest, MissingLevelIsAMessage)
     game = Game::Instance();
 }
 
+// Starting a level ends the menu's sounds; a level that does not load
+// leaves them playing.
+TEST_F(ScholixServerTest, ALevelStartStopsTheSounds)
+{
+    ASSERT_GT(audio->GetNumSounds(), 0);
+    audio->StartSound(audio->GetSound(0).name.Get());
+    EXPECT_FALSE(app->LevelLoad("nosuchlevel"));
+    EXPECT_FALSE(audio->IsStopRequested());
+    EXPECT_TRUE(audio->IsStartRequested(0));
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    EXPECT_FALSE(audio->IsStartRequested(0));
+}
+
 TEST_F(ScholixServerTest, ScriptCommands)
 {
     std::string result;
