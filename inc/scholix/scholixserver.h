@@ -81,7 +81,8 @@ public:
     void SetState(int state);
     int GetState() const { return this->currentState; }
     int GetRequestedState() const { return this->requestedState; }
-    // The script name of states 0..8 ("Invalid" .. "Game"), else null.
+    // The name of a state ("Invalid" .. "Extro"), else null; StringToState
+    // knows only the nine a script may request (0..8), Invalid for others.
     static const char* StateToString(int state);
     static int StringToState(const char* name);
 
@@ -199,9 +200,28 @@ public:
     bool QuickSaveExists();
     // Loads the quick-save; there must be one.
     bool QuickLoad();
+    // The frame's quick keys (quick-save wins): quick-save in the game
+    // state with an open game and no window or content page over it,
+    // quick-load in the main menu, the new-game window and the game when
+    // there is a quick-save. True when one of them ran.
+    bool HandleQuickKeys(bool quickSave, bool quickLoad);
 
     // The game view's camera, which every started game gets.
     CameraController* GetCamera() const { return this->camera; }
+
+    // The web endpoints of the login and the highscore upload, set by the
+    // start-up scripts (the program has none built in); the login window
+    // writes the session id. Unset ones are empty.
+    xString httpLoginServer;
+    xString httpLoginPath;
+    xString httpHiscoreServer;
+    xString httpHiscorePath;
+    xString httpSavegameServer;
+    xString httpSavegamePath;
+    xString httpRegisterUrl;
+    xString httpSessionId;
+    xString httpProductId;
+    void SetHttpSessionId(const char* id) { this->httpSessionId = id ? id : ""; }
 
 private:
     static ScholixServer* Singleton;
@@ -282,6 +302,11 @@ private:
     // Creates the game object and loads `path` into it (LoadGame without
     // the running game's snapshot).
     bool StartGame(const char* path, const char* parser);
+    // A saved game that did not load: logged, and a message box tells the
+    // player (when there is a GUI).
+    void ShowLoadFailed(const char* name);
+    // IsGameWindowOpen, not counting `own` either.
+    bool IsWindowOpenOver(xRoot* own);
 };
 
 #endif

@@ -40,11 +40,18 @@ namespace {
 const char* const kStateNames[] = {"Invalid", "Quit",     "CutScene",     "CutScene2", "SplashScreen",
                                    "Intro",   "MainMenu", "SinglePlayer", "Game"};
 const int kNumStateNames = (int)(sizeof(kStateNames) / sizeof(kStateNames[0]));
+// States that only the program enters: named for asking, never requested
+// by name.
+const char* const kInnerStateNames[] = {"HighscoreList", "Analysis", "Loading", "FinishExtro", "Extro"};
 } // namespace
 
 const char* ScholixServer::StateToString(int state)
 {
-    return (state >= 0 && state < kNumStateNames) ? kStateNames[state] : nullptr;
+    if (state >= 0 && state < kNumStateNames) return kStateNames[state];
+    if (state >= ScholixServer::HighscoreList && state <= ScholixServer::Extro) {
+        return kInnerStateNames[state - ScholixServer::HighscoreList];
+    }
+    return nullptr;
 }
 
 int ScholixServer::StringToState(const char* name)
@@ -349,11 +356,7 @@ bool ScholixServer::Trigger()
     if (audioFrame) audio->EndScene();
 
     if (xInputServer* input = this->refInputServer.get_unsafe()) {
-        if (input->GetButton("quicksave") && !this->IsGameWindowOpen()) {
-            this->QuickSave();
-        } else if (input->GetButton("quickload") && !this->IsGameWindowOpen() && this->QuickSaveExists()) {
-            this->QuickLoad();
-        }
+        this->HandleQuickKeys(input->GetButton("quicksave"), input->GetButton("quickload"));
     }
 
     if (this->refInputServer.isvalid()) this->refInputServer->FlushEvents();
@@ -377,7 +380,35 @@ void ScholixServer::RenderLoadingFrame()
     }
 }
 
+bool ScholixServer::HandleQuickKeys(bool quickSave, bool quickLoad)
+{
+    const int st = this->currentState;
+    if (quickSave) {
+        // Only a running game with nothing open over it is saved.
+        Game* game = this->refGame.get_unsafe();
+        const bool pageOpen = xKovalServer::HasInstance() && xKovalServer::Instance()->IsPageOpen();
+        if (GameState != st || !game || !game->IsOpen() || pageOpen || this->IsGameWindowOpen()) return false;
+        this->QuickSave();
+        return true;
+    }
+    if (quickLoad) {
+        // From the menus or the game; never over a video or a window.
+        if (MainMenu != st && SinglePlayer != st && GameState != st) return false;
+        // The state's own window (the main menu, the new-game window) does
+        // not count; a dialog over it does.
+        if (this->IsWindowOpenOver(this->refCurrentWindow.get_unsafe()) || !this->QuickSaveExists()) return false;
+        this->QuickLoad();
+        return true;
+    }
+    return false;
+}
+
 bool ScholixServer::IsGameWindowOpen()
+{
+    return this->IsWindowOpenOver(nullptr);
+}
+
+bool ScholixServer::IsWindowOpenOver(xRoot* own)
 {
     if (!this->refGuiServer.isvalid()) return false;
     xKernelServer* ks = xKernelServer::Instance();
@@ -388,7 +419,7 @@ bool ScholixServer::IsGameWindowOpen()
     xGuiServer* gui = this->refGuiServer.get_unsafe();
     for (xGuiWidget* w = gui->FindWindowByClass("xguiclientwindow", nullptr); w;
          w = gui->FindWindowByClass("xguiclientwindow", w)) {
-        if (!w->IsA(control) && !w->IsA(narrator)) return true;
+        if (w != own && !w->IsA(control) && !w->IsA(narrator)) return true;
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "gui/xguiserver.h"
 #include "gui/xguiwindow.h"
 #include "file/xsavegamearchive.h"
+#include "gui/xguimessagebox.h"
 #include "file/xxpkfileserver.h"
 #include "gameutil/preferences.h"
 #include "gameutil/programconstants.h"
@@ -76,6 +77,12 @@ bool ScholixServer::LevelLoad(const char* name)
     const int before = this->BeginLoadingScreen();
     const bool ok = this->LoadGame(path.Get(), "xtclserver");
     this->EndLoadingScreen(ok, before);
+    // The menu's music ends with the level's start; a level that did not
+    // load leaves the menu as it was.
+    if (ok && AudioPlayer::HasInstance()) {
+        AudioPlayer::Instance()->StopAll();
+        AudioPlayer::Instance()->Trigger();
+    }
     return ok;
 }
 
@@ -223,7 +230,10 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
     }
     // Nothing of the running game is touched before the save has loaded.
     xString folder;
-    if (!xSaveGameArchive::Mount("save:", name, fullPath, folder)) return false;
+    if (!xSaveGameArchive::Mount("save:", name, fullPath, folder)) {
+        this->ShowLoadFailed(name);
+        return false;
+    }
     folder.Append("/game");
     // The in-game windows open now belong to the game being replaced;
     // windows the new game opens while it loads stay.
@@ -241,7 +251,10 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
     const int before = this->BeginLoadingScreen();
     const bool loaded = this->LoadGame(folder.Get(), "xbinscriptserver");
     this->EndLoadingScreen(loaded, before);
-    if (!loaded) return false;
+    if (!loaded) {
+        this->ShowLoadFailed(name);
+        return false;
+    }
     if (AudioPlayer::HasInstance()) {
         AudioPlayer::Instance()->StopAll();
         AudioPlayer::Instance()->Trigger();
@@ -250,6 +263,20 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
         if (w.isvalid()) w->Release();
     }
     return true;
+}
+
+void ScholixServer::ShowLoadFailed(const char* name)
+{
+    x_printf("GameLoad(): '%s' could not be loaded\n", name);
+    // The GUI the player sees, whether or not this server opened it.
+    if (!xGuiServer::HasInstance() || !xGuiServer::Instance()->GetRootWindowPointer()) return;
+    if (!xKernelServer::Instance()->FindClass("xguimessagebox")) return;
+    xGuiWidget* w = xGuiServer::Instance()->NewWindow("xguimessagebox", false);
+    if (!w) return;
+    xGuiMessageBox* box = static_cast<xGuiMessageBox*>(w);
+    box->SetMessageText(Text("savegame could not be loaded."));
+    box->SetButtons(xGuiMessageBox::Ok);
+    box->Show();
 }
 
 bool ScholixServer::QuickSaveExists()
@@ -261,12 +288,11 @@ bool ScholixServer::QuickSaveExists()
 
 bool ScholixServer::QuickSave()
 {
-    // Said only when it is true: a failed save is logged instead.
+    // The ticker tells what happened, after the save has run.
     const bool ok = this->GameSave(quickSaveFileName);
-    if (ok && Ticker::HasInstance()) {
-        const char* text =
-            xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText("savegame written.") : "savegame written.";
-        Ticker::Instance()->AddMessage(xString(text), 1);
+    if (Ticker::HasInstance()) {
+        const char* key = ok ? "savegame written." : "savegame failed.";
+        Ticker::Instance()->AddMessage(xString(Text(key)), ok ? 1 : 2);
     }
     return ok;
 }

@@ -277,6 +277,11 @@ void ScholixServer::UnloadResources()
 
 bool ScholixServer::OpenDisplay()
 {
+    // A script may ask before Open made the servers (headless tools).
+    if (!this->refGfxServer.isvalid() || !this->refSceneServer.isvalid()) {
+        x_printf("ScholixServer::OpenDisplay(): no graphics or scene server, no display\n");
+        return false;
+    }
     Preferences* p = Preferences::Instance();
     xDisplayMode2 mode;
     if (0 != p->GetInt("Fullscreen")) {

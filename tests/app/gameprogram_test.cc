@@ -3,6 +3,8 @@
 //  output, a temporary home.
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiwidget.h"
 #include "scholix/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/economy/ticker.h"
@@ -415,6 +417,16 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
     ASSERT_EQ(-1, Start());
     StartLevel();
     EXPECT_FALSE(App()->QuickSaveExists());
+    // A window over the game (the in-game menu, a message box) holds the
+    // quick keys back.
+    xGuiWidget* box = xGuiServer::Instance()->NewWindow("xguimessagebox", true);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(App()->IsGameWindowOpen());
+    Press("f5");
+    ASSERT_TRUE(Frames(1));
+    EXPECT_FALSE(App()->QuickSaveExists());
+    box->Release();
+    ASSERT_FALSE(App()->IsGameWindowOpen());
     GameScore::Instance()->SetMoney(777);
     Press("f5");
     ASSERT_TRUE(Frames(1));
@@ -462,4 +474,16 @@ TEST(ScholixDriverTest, RunsTheGameUnderAScript)
     EXPECT_NE(std::string::npos, r.err.find("the script fails")) << r.err;
     r = RunDriver({});
     EXPECT_EQ(2, r.status);
+}
+
+// Levels, quick-save and quick-load through the script commands between
+// frames; a refused state word leaves the program running.
+TEST(ScholixDriverTest, SavesAndLoadsUnderAScript)
+{
+    xtest::TempDir dir;
+    std::string script = xtest::ReadFile(X_TEST_DATA_DIR "/app/savegame.tcl");
+    script.replace(script.find("@LEVELS@"), 8, X_TEST_DATA_DIR "/app/levels/");
+    xtest::WriteFile(dir.File("savegame.tcl"), script);
+    xtest::RunResult r = RunDriver({"-failsave", dir.File("savegame.tcl")});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
 }

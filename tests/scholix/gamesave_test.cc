@@ -21,10 +21,13 @@
 #include "script/xbinscriptserver.h"
 #include "file/xsavegamearchive.h"
 #include "gui/xguiserver.h"
+#include "gui/xguimessagebox.h"
+#include "scholix/economy/ticker.h"
 #include "gameutil/audioplayer.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -496,6 +499,15 @@ TEST_F(GameArchiveTest, BrokenSaveKeepsGameWindowsAndSound)
         EXPECT_FALSE(audio->IsStopRequested());
         EXPECT_TRUE(audio->IsStartRequested(0));
     }
+    // Each refusal told the player.
+    int boxes = 0;
+    for (xRoot* c = ks->Lookup("/res/gui/root")->GetHead(); c; c = c->GetSucc()) {
+        if (!c->IsA("xguimessagebox")) continue;
+        boxes++;
+        EXPECT_STREQ("Der Spielstand konnte nicht geladen werden.", static_cast<xGuiMessageBox*>(c)->GetMessageText());
+        EXPECT_TRUE(static_cast<xGuiMessageBox*>(c)->IsShown());
+    }
+    EXPECT_EQ(3, boxes);
     ASSERT_TRUE(app->GameLoad("gut.scholixflorantis"));
     // The good load released the game the fixture knew.
     game = Game::Instance();
@@ -607,5 +619,152 @@ TEST_F(GameArchiveTest, ALoadedTownHasTheSavedTownsInfluences)
             << saved[i].productivity << " " << loaded[i].productivity;
         EXPECT_EQ(saved[i].livingQuality, loaded[i].livingQuality);
         EXPECT_EQ(saved[i].neighbours, loaded[i].neighbours);
+    }
+}
+
+namespace {
+// The ticker's texts of a type, waiting or shown.
+int TickerCount(const char* text, int type)
+{
+    if (!Ticker::HasInstance()) return 0;
+    Ticker* t = Ticker::Instance();
+    int n = 0;
+    for (int i = 0; i < t->GetNumWaitingMessages(); i++) {
+        n += (0 == strcmp(text, t->GetWaitingMessage(i).text.Get()) && type == t->GetWaitingMessage(i).type);
+    }
+    for (int i = 0; i < t->GetNumLines(); i++) {
+        n += (0 == strcmp(text, t->GetLine(i).text.Get()) && type == t->GetLine(i).type);
+    }
+    return n;
+}
+} // namespace
+
+// The quick-save slot through the script commands: the ticker tells what
+// the save did, and a quick-load replaces the game object.
+TEST_F(GameArchiveTest, QuickSaveAndQuickLoad)
+{
+    std::string result;
+    ASSERT_TRUE(Tcl("/game.levelload smalltown", &result));
+    game = Game::Instance();
+    ASSERT_TRUE(Tcl("/game.quicksaveexists", &result));
+    EXPECT_EQ("false", result);
+    EXPECT_FALSE(Tcl("/game.gameloadquick")) << "no quick-save yet";
+
+    ASSERT_TRUE(Tcl("/game.gamesavequick", &result));
+    EXPECT_EQ("true", result);
+    EXPECT_TRUE(0 == access(dir.File("save/quicksave.scholixflorantis").c_str(), F_OK));
+    ASSERT_TRUE(Ticker::HasInstance());
+    EXPECT_EQ(1, TickerCount("Spielstand gespeichert.", 1));
+    EXPECT_EQ(0, TickerCount("Spielstand konnte nicht gespeichert werden.", 2));
+    // Saved twice under one name: the second replaces the first.
+    ASSERT_TRUE(Tcl("/game.gamesavequick", &result));
+    EXPECT_EQ("true", result);
+
+    ASSERT_TRUE(ks->New("xroot", "/game/game/marker"));
+    ASSERT_TRUE(Tcl("/game.gameloadquick", &result));
+    EXPECT_EQ("true", result);
+    game = Game::Instance();
+    EXPECT_FALSE(ks->Lookup("/game/game/marker"));
+    ASSERT_TRUE(Tcl("/game.getstate", &result));
+    EXPECT_EQ("Game", result);
+
+    // A save that fails says so, as a warning.
+    {
+        xtest::FileSizeLimit limit(64);
+        EXPECT_FALSE(app->QuickSave());
+    }
+    EXPECT_EQ(1, TickerCount("Spielstand konnte nicht gespeichert werden.", 2));
+    EXPECT_EQ(0, TickerCount("Spielstand gespeichert.", 1)) << "the loaded game starts a fresh ticker; a failed save adds no success line";
+}
+
+// Names with more than one dot, or a dot at the very end, are plain file
+// names in "save:".
+TEST_F(GameArchiveTest, NamesWithDotsSaveAndLoad)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    for (const char* name : {"a.b.scholixflorantis", "punkt."}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(app->GameSave(name));
+        EXPECT_TRUE(0 == access(dir.File(std::string("save/") + name).c_str(), F_OK));
+        ASSERT_TRUE(app->GameLoad(name));
+        game = Game::Instance();
+        EXPECT_TRUE(game->IsOpen());
+    }
+}
+
+// The quick keys by state: quick-save only in a running game, quick-load
+// from the menus and the game, never during a video.
+TEST_F(GameArchiveTest, QuickKeysByState)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    EXPECT_FALSE(app->HandleQuickKeys(false, true)) << "nothing to load yet";
+    ASSERT_TRUE(app->QuickSave());
+    const struct {
+        int state;
+        bool saves;
+        bool loads;
+    } cases[] = {
+        {ScholixServer::CutScene, false, false},
+        {ScholixServer::MainMenu, false, true},
+        {ScholixServer::SinglePlayer, false, true},
+        {ScholixServer::Analysis, false, false},
+        {ScholixServer::GameState, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        app->SetState(c.state);
+        EXPECT_EQ(c.saves, app->HandleQuickKeys(true, false));
+        app->SetState(c.state);
+        EXPECT_EQ(c.loads, app->HandleQuickKeys(false, true));
+        game = Game::Instance();
+    }
+    // A closed game is not saved.
+    app->SetState(ScholixServer::GameState);
+    game->Close();
+    EXPECT_FALSE(app->HandleQuickKeys(true, false));
+}
+
+// Loads refused before the swap: each is logged and told, the running
+// game stays, and so does the state.
+TEST_F(GameArchiveTest, RefusedLoadsKeepTheRunningGame)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    xtest::WriteFile(dir.File("save/text.scholixflorantis"), "das ist kein Spielstand\n");
+    struct Other : xSaveGameArchive::PartWriter {
+        bool WriteParts(const char* folder) override
+        {
+            return xSaveGameArchive::WriteBinaryPart(folder, "notgame", [](void*, const char* p) {
+                xtest::WriteFile(p, "x");
+                return true;
+            }, nullptr);
+        }
+    } writer;
+    ASSERT_TRUE(xSaveGameArchive::Save("save:", "ohnegame.scholixflorantis", &writer));
+    ASSERT_TRUE(xtest::MakeDirs(dir.File("ordner")));
+    const struct {
+        const char* name;
+        bool fullPath;
+    } cases[] = {
+        {"fehlt.scholixflorantis", false},
+        {"text.scholixflorantis", false},
+        {"ohnegame.scholixflorantis", false},
+        {"", true}, // the folder, filled in below
+    };
+    const std::string folder = dir.File("ordner");
+    for (const auto& c : cases) {
+        const char* name = c.fullPath ? folder.c_str() : c.name;
+        SCOPED_TRACE(name);
+        log.text.clear();
+        xRoot* marker = ks->New("xroot", "/game/game/marker");
+        EXPECT_FALSE(app->GameLoad(name, c.fullPath));
+        EXPECT_TRUE(log.Has("could not be loaded")) << log.text;
+        EXPECT_EQ(game, Game::Instance());
+        EXPECT_TRUE(Game::Instance()->IsOpen());
+        EXPECT_EQ(marker, ks->Lookup("/game/game/marker"));
+        EXPECT_EQ(ScholixServer::GameState, app->GetState());
+        marker->Release();
     }
 }

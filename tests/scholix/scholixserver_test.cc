@@ -16,6 +16,9 @@
 #include "koval/xkovalserver.h"
 #include "kernel/xtimeserver.h"
 #include "support/xtestsupport.h"
+#include "kernel/xclass.h"
+#include "kernel/xcmdproto.h"
+#include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -60,6 +63,20 @@ TEST_F(ScholixServerTest, MissingLevelIsAMessage)
     EXPECT_EQ(ScholixServer::GameState, app->GetState());
     EXPECT_TRUE(app->LevelLoad("smalltown"));
     game = Game::Instance();
+}
+
+// Starting a level ends the menu's sounds; a level that does not load
+// leaves them playing.
+TEST_F(ScholixServerTest, ALevelStartStopsTheSounds)
+{
+    ASSERT_GT(audio->GetNumSounds(), 0);
+    audio->StartSound(audio->GetSound(0).name.Get());
+    EXPECT_FALSE(app->LevelLoad("nosuchlevel"));
+    EXPECT_FALSE(audio->IsStopRequested());
+    EXPECT_TRUE(audio->IsStartRequested(0));
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    EXPECT_FALSE(audio->IsStartRequested(0));
 }
 
 TEST_F(ScholixServerTest, ScriptCommands)
@@ -245,4 +262,129 @@ TEST_F(ScholixServerTest, GameSpeedAndEnabledLevels)
     app->EnableLevel(2);
     EXPECT_EQ(5, app->GetEnabledLevels());
     EXPECT_EQ(2011, app->GetStartYear(3));
+}
+
+//------------------------------------------------------------------------------
+//  The script commands of "/game".
+
+TEST_F(ScholixServerTest, TheCommandsInTheirOrder)
+{
+    const char* expected[][2] = {
+        {"v_setstate_s", "SSTT"},           {"s_getstate_v", "GSTT"},
+        {"v_setplayername_s", "SPLN"},      {"s_getplayername_v", "GPLN"},
+        {"v_seteffectvolume_f", "SEFV"},    {"f_geteffectvolume_v", "GEFV"},
+        {"v_setmusicvolume_f", "SMSV"},     {"f_getmusicvolume_v", "GMSV"},
+        {"v_setgraphicsset_i", "SGST"},     {"i_getgraphicsset_v", "GGST"},
+        {"v_setfullscreen_i", "SFLS"},      {"i_getfullscreen_v", "GFLS"},
+        {"v_setmusicenabled_i", "SMEN"},    {"i_getmusicenabled_v", "GMEN"},
+        {"v_loadresources_b", "LDRS"},      {"v_unloadresources_v", "ULDR"},
+        {"b_gamesave_s", "GSAV"},           {"b_gameload_s", "GLOD"},
+        {"b_gamesavequick_v", "GSQK"},      {"b_gameloadquick_v", "GLQK"},
+        {"b_quicksaveexists_v", "CLSQ"},    {"b_levelload_s", "LLOD"},
+        {"v_opendisplay_v", "OPDS"},        {"v_closedisplay_v", "CLDS"},
+        {"v_setcompanyname_s", "SCPN"},     {"s_getcompanyname_v", "GCPN"},
+        {"v_setapplicationname_s", "SAPN"}, {"s_getapplicationname_v", "GAPN"},
+        {"v_setforcedtaskset_i", "SFTS"},   {"i_getforcedtaskset_v", "GFTS"},
+        {"v_sethttploginserver_s", "SLGS"}, {"s_gethttploginserver_v", "GLGS"},
+        {"v_sethttphiscoreserver_s", "SHIS"}, {"s_gethttphiscoreserver_v", "GHIS"},
+        {"v_sethttpsavegameserver_s", "SHSS"}, {"s_gethttpsavegameserver_v", "GHSS"},
+        {"v_sethttploginpath_s", "SHLP"},   {"s_gethttploginpath_v", "GHLP"},
+        {"v_sethttphiscorepath_s", "SHIP"}, {"s_gethttphisocrepath_v", "GHIP"},
+        {"v_sethttpsavegamepath_s", "SHSP"}, {"s_gethttpsavegamepath_v", "GHSP"},
+        {"v_sethttpregisterurl_s", "SHRU"}, {"s_gethttpregisterurl_v", "GHRU"},
+        {"v_sethttpsessionid_s", "SHID"},   {"s_gethttpsessionid_v", "GHID"},
+        {"v_sethttpproductid_s", "SHPI"},   {"s_gethttpproductid_v", "GHPI"},
+    };
+    ASSERT_EQ(48u, sizeof(expected) / sizeof(expected[0]));
+    xClass* cl = ks->FindClass("scholixserver");
+    ASSERT_TRUE(cl);
+    xHashNode* n = cl->GetCmdList()->GetHead();
+    for (const auto& e : expected) {
+        ASSERT_TRUE(n) << e[0];
+        xCmdProto* proto = static_cast<xCmdProto*>(n);
+        EXPECT_STREQ(e[0], proto->GetProtoDef());
+        const xFourCC id = proto->GetId();
+        const char code[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), 0};
+        EXPECT_STREQ(e[1], code) << e[0];
+        n = static_cast<xHashNode*>(n->GetSucc());
+    }
+}
+
+TEST_F(ScholixServerTest, SettersAndGettersRoundTrip)
+{
+    // setter, argument, getter, answer
+    const char* table[][4] = {
+        {"setplayername", "{Anna B}", "getplayername", "Anna B"},
+        {"seteffectvolume", "37.9", "geteffectvolume", "37"},
+        {"setmusicvolume", "0", "getmusicvolume", "0"},
+        {"setmusicvolume", "100", "getmusicvolume", "100"},
+        {"setgraphicsset", "0", "getgraphicsset", "0"},
+        {"setfullscreen", "7", "getfullscreen", "7"},
+        {"setmusicenabled", "0", "getmusicenabled", "0"},
+        {"setcompanyname", "Firma", "getcompanyname", "Firma"},
+        {"setapplicationname", "App", "getapplicationname", "App"},
+        {"setforcedtaskset", "3", "getforcedtaskset", "3"},
+        {"sethttploginserver", "login.example", "gethttploginserver", "login.example"},
+        {"sethttphiscoreserver", "hs.example", "gethttphiscoreserver", "hs.example"},
+        {"sethttpsavegameserver", "sg.example", "gethttpsavegameserver", "sg.example"},
+        {"sethttploginpath", "/l", "gethttploginpath", "/l"},
+        {"sethttphiscorepath", "/h", "gethttphisocrepath", "/h"},
+        {"sethttpsavegamepath", "/s", "gethttpsavegamepath", "/s"},
+        {"sethttpregisterurl", "http://r", "gethttpregisterurl", "http://r"},
+        {"sethttpsessionid", "abc", "gethttpsessionid", "abc"},
+        {"sethttpproductid", "p1", "gethttpproductid", "p1"},
+        {"setstate", "Intro", "getstate", "Intro"},
+        {"setstate", "MainMenu", "getstate", "MainMenu"},
+        {"setstate", "Invalid", "getstate", "Invalid"},
+    };
+    std::string result;
+    // Unset web strings are empty.
+    ASSERT_TRUE(Tcl("/game.gethttpsessionid", &result));
+    EXPECT_EQ("", result);
+    for (const auto& row : table) {
+        SCOPED_TRACE(row[0]);
+        ASSERT_TRUE(Tcl(std::string("/game.") + row[0] + " " + row[1]));
+        ASSERT_TRUE(Tcl(std::string("/game.") + row[2], &result));
+        const double want = atof(row[3]);
+        if (strstr(row[2], "volume")) {
+            EXPECT_DOUBLE_EQ(want, atof(result.c_str()));
+        } else {
+            EXPECT_EQ(row[3], result);
+        }
+    }
+    EXPECT_EQ(37, Preferences::Instance()->GetInt("EffectVolume"));
+    EXPECT_STREQ("Anna B", Preferences::Instance()->GetString("PlayerName"));
+    EXPECT_STREQ("login.example", app->httpLoginServer.Get());
+}
+
+// Bad arguments from a script line are Tcl errors; the program goes on.
+TEST_F(ScholixServerTest, BadArgumentsAreScriptErrors)
+{
+    const char* bad[] = {
+        "/game.setstate invalid", "/game.setstate Analysis", "/game.setstate {}",
+        "/game.seteffectvolume 100.5", "/game.seteffectvolume -1", "/game.setmusicvolume nan",
+        "/game.setgraphicsset 3", "/game.setgraphicsset -1", "/game.gamesave {}",
+        "/game.gameload {}", "/game.levelload {}",
+    };
+    Preferences::Instance()->SetInt("EffectVolume", 55);
+    Preferences::Instance()->SetInt("GraphicsSet", 1);
+    app->SetState(ScholixServer::MainMenu);
+    for (const char* line : bad) EXPECT_FALSE(Tcl(line)) << line;
+    EXPECT_TRUE(log.Has("xscholixserver.setstate: Invalid state string 'invalid'!")) << log.text;
+    EXPECT_EQ(55, Preferences::Instance()->GetInt("EffectVolume"));
+    EXPECT_EQ(1, Preferences::Instance()->GetInt("GraphicsSet"));
+    EXPECT_EQ(ScholixServer::MainMenu, app->GetState());
+}
+
+TEST_F(ScholixServerTest, GetStateNamesEveryState)
+{
+    const char* names[] = {"HighscoreList", "Analysis", "Loading", "FinishExtro", "Extro"};
+    std::string result;
+    for (int s = ScholixServer::HighscoreList; s <= ScholixServer::Extro; s++) {
+        app->SetState(s);
+        ASSERT_TRUE(Tcl("/game.getstate", &result)) << s;
+        EXPECT_EQ(names[s - ScholixServer::HighscoreList], result);
+    }
+    // Only the nine words may be requested.
+    EXPECT_EQ(ScholixServer::Invalid, ScholixServer::StringToState("Analysis"));
 }

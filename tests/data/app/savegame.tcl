@@ -1,0 +1,32 @@
+# (The test fills in the levels folder.)
+# A level started, quick-saved and quick-loaded between frames of the
+# running game.
+proc expect {want got {what ""}} {
+    if {$want != $got} { return -code error "$what: expected $want, got $got" }
+}
+proc waitfor {state} {
+    for {set n 0} {[xstate] != $state} {incr n} {
+        if {$n > 200} { return -code error "state $state not reached, still in [xstate]" }
+        xframe
+    }
+}
+/sys/servers/file2.setassign levels "@LEVELS@"
+new xlightnode /resource/light
+expect true [/game.levelload testlevel_0] levelload
+xframe
+waitfor 8
+expect Game [/game.getstate]
+expect false [/game.quicksaveexists]
+expect true [/game.gamesavequick] gamesavequick
+expect true [/game.quicksaveexists] quicksaveexists
+new xroot /game/game/marker
+expect 1 [exists /game/game/marker]
+expect true [/game.gameloadquick] gameloadquick
+xframe
+waitfor 8
+expect Game [/game.getstate]
+expect 0 [exists /game/game/marker]
+/game.seteffectvolume 37.9
+expect 37 [expr {int([/game.geteffectvolume])}]
+/game.setstate Quit
+xframe 5
