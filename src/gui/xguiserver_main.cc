@@ -409,7 +409,11 @@ void xGuiServer::PutEvent(const xGuiEvent& event)
     const int num = this->eventListeners.Size();
     for (int i = 0; i < num; i++) {
         xGuiWidget* listener = this->eventListeners[i].get_unsafe();
-        if (listener) listener->OnEvent(event);
+        if (!listener) continue;
+        // A command run by the event may release the listener's window (a
+        // load started from a dialog): it lives until its OnEvent returns.
+        xGuiHold hold(listener);
+        listener->OnEvent(event);
     }
 }
 

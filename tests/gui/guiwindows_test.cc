@@ -35,11 +35,27 @@ public:
 
 class DerivedClientWindow : public xGuiClientWindow {};
 
+// Releases itself when it hears an event, as a dialog does whose button
+// starts a load, and looks whether it is still there afterwards.
+class SelfReleasingListener : public xGuiWidget {
+public:
+    ~SelfReleasingListener() override { gone = true; }
+    void OnEvent(const xGuiEvent&) override
+    {
+        this->Release();
+        aliveAfterRelease = !gone;
+    }
+    static bool gone, aliveAfterRelease;
+};
+bool SelfReleasingListener::gone = false;
+bool SelfReleasingListener::aliveAfterRelease = false;
+
 } // namespace
 
 X_IMPLEMENT_CLASS_NOCMDS(RecordingListener, "xguiwidget");
 X_IMPLEMENT_CLASS_NOCMDS(RecordingBox, "xguimessagebox");
 X_IMPLEMENT_CLASS_NOCMDS(DerivedClientWindow, "xguiclientwindow");
+X_IMPLEMENT_CLASS_NOCMDS(SelfReleasingListener, "xguiwidget");
 
 class GuiWindowsTest : public KernelTest {
 protected:
@@ -51,6 +67,7 @@ protected:
         X_ADD_MODULE(ks, RecordingListener, "recordinglistener");
         X_ADD_MODULE(ks, RecordingBox, "recordingbox");
         X_ADD_MODULE(ks, DerivedClientWindow, "derivedclientwindow");
+        X_ADD_MODULE(ks, SelfReleasingListener, "selfreleasinglistener");
         gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
         ASSERT_TRUE(gui->Open());
         root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
@@ -225,6 +242,20 @@ TEST_F(GuiWindowsTest, ListenersHearEveryEventOnceUntilTheyGo)
     gui->PutEvent(xGuiEvent(root, xGuiEvent::Show));
     EXPECT_EQ(1u, a->events.size());
     X_EXPECT_FATAL(xGuiEvent(nullptr, xGuiEvent::Show), "o");
+}
+
+// A listener that releases itself inside its event lives until the event
+// returns, then goes.
+TEST_F(GuiWindowsTest, AListenerReleasedByItsOwnEventLivesUntilItReturns)
+{
+    SelfReleasingListener::gone = false;
+    SelfReleasingListener::aliveAfterRelease = false;
+    auto* l = static_cast<SelfReleasingListener*>(ks->New("selfreleasinglistener", "/res/l"));
+    gui->RegisterEventListener(l);
+    gui->PutEvent(xGuiEvent(root, xGuiEvent::Action));
+    EXPECT_TRUE(SelfReleasingListener::aliveAfterRelease);
+    EXPECT_TRUE(SelfReleasingListener::gone);
+    EXPECT_EQ(nullptr, ks->Lookup("/res/l"));
 }
 
 TEST_F(GuiWindowsTest, ClosedWindowsFadeThenTheNextTriggerReleasesThem)
