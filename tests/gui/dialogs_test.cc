@@ -1,0 +1,253 @@
+//------------------------------------------------------------------------------
+//  Dialogs without a display: the message box's content and layout, what a
+//  release over its buttons does, and the box shown headless.
+//
+//  The test skin measures round figures: the reference display is 1000 x
+//  1000 pixels and a brush of n + 0.5 pixels is n / 1000 wide.
+//------------------------------------------------------------------------------
+#include "kernel/kernelfixture.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xtimeserver.h"
+#include "gui/xguibutton.h"
+#include "gui/xguievent.h"
+#include "gui/xguiformlayout.h"
+#include "gui/xguimessagebox.h"
+#include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiskin.h"
+#include "gui/xguitextlabel.h"
+#include "support/xtestkernel.h"
+#include "support/xtestsupport.h"
+#include <vector>
+
+namespace {
+
+class DialogEar : public xGuiWidget {
+public:
+    void OnEvent(const xGuiEvent& e) override { events.push_back({e.GetWidget(), e.GetType()}); }
+    int Count(xGuiWidget* w, int type) const
+    {
+        int n = 0;
+        for (auto& e : events) n += (e.first == w && e.second == type) ? 1 : 0;
+        return n;
+    }
+    std::vector<std::pair<xGuiWidget*, int>> events;
+};
+
+class HookBox : public xGuiMessageBox {
+public:
+    void OnOk() override { oks++; }
+    void OnCancel() override { cancels++; }
+    int oks = 0, cancels = 0;
+};
+
+} // namespace
+
+X_IMPLEMENT_CLASS_NOCMDS(DialogEar, "xguiwidget");
+X_IMPLEMENT_CLASS_NOCMDS(HookBox, "xguimessagebox");
+
+#define EXPECT_RECT(l, t, r, b, rect)                    \
+    do {                                                 \
+        const xGuiRect rc_ = (rect);                     \
+        EXPECT_NEAR((l), rc_.left, 1e-5f) << "left";     \
+        EXPECT_NEAR((t), rc_.top, 1e-5f) << "top";       \
+        EXPECT_NEAR((r), rc_.right, 1e-5f) << "right";   \
+        EXPECT_NEAR((b), rc_.bottom, 1e-5f) << "bottom"; \
+    } while (0)
+
+class DialogTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        ks->SetLogHandler(&log);
+        ks->AddPackage(x_addguipackage);
+        X_ADD_MODULE(ks, DialogEar, "dialogear");
+        X_ADD_MODULE(ks, HookBox, "hookbox");
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        ASSERT_TRUE(gui->Open());
+        gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
+        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
+        gui->SetRootWindow("root");
+        skin = gui->NewSkin("test");
+        const vector4 white(1, 1, 1, 1);
+        struct {
+            const char* name;
+            float w, h;
+        } brushes[] = {
+            {"titlebar", 256, 40}, {"button_n", 100, 40},     {"bgmessagebox", 400, 200},
+            {"bg300x150", 300, 150}, {"icon", 30, 30},
+        };
+        for (auto& b : brushes) ASSERT_TRUE(skin->AddBrush(b.name, "white", 0, 0, b.w + 0.5f, b.h + 0.5f, white));
+        skin->SetWindowBorder(vector4(0.01f, 0.02f, 0.03f, 0.04f));
+        skin->SetColor(xGuiSkin::TextColor, vector4(0.7f, 0.8f, 0.9f, 1.0f));
+        skin->SetColor(xGuiSkin::ButtonTextColor, vector4(0.4f, 0.5f, 0.6f, 1.0f));
+        gui->SetSkin(skin);
+        time = ks->GetTimeServer();
+        time->StopTime();
+        time->SetTime(100.0);
+        ear = static_cast<DialogEar*>(ks->New("dialogear", "/res/ear"));
+        gui->RegisterEventListener(ear);
+    }
+    void TearDown() override
+    {
+        if (gui) gui->Release();
+        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        ks->SetLogHandler(nullptr);
+        KernelTest::TearDown();
+    }
+    // Opens a box as an opener that is not a subclass does.
+    HookBox* Open(xGuiMessageBox::Buttons buttons, const char* icon = "", const char* brush = "")
+    {
+        auto* box = static_cast<HookBox*>(gui->NewWindow("hookbox", false));
+        box->SetMessageText("Wirklich beenden?");
+        box->SetButtons(buttons);
+        box->SetIcon(icon);
+        box->SetDefaultBrush(brush);
+        box->SetTitleBar(false);
+        box->SetModal(true);
+        box->Show();
+        root->SetFocusWindow(box);
+        return box;
+    }
+    void At(const vector2& p, int press = 0)
+    {
+        gui->SetMousePos(p);
+        root->OnMouseMoved(p);
+        root->OnFrame();
+        if (press > 0) root->OnButtonDown(p);
+        if (press < 0) root->OnButtonUp(p);
+    }
+    void Click(xGuiWidget* w)
+    {
+        const xGuiRect r = w->GetScreenSpaceRect();
+        const vector2 c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        At(c, +1);
+        At(c, -1);
+    }
+
+    xGuiServer* gui = nullptr;
+    xGuiWindow* root = nullptr;
+    xGuiSkin* skin = nullptr;
+    xTimeServer* time = nullptr;
+    DialogEar* ear = nullptr;
+    xtest::CaptureLog log;
+};
+
+//------------------------------------------------------------------------------
+// The box is 0.4 x 0.2 from "bgmessagebox", centred; its form spans
+// 0.36 x 0.14 inside the border; the buttons are 0.1 x 0.04.
+TEST_F(DialogTest, MessageBoxLaysOutItsPartsForEachButtonSet)
+{
+    struct Case {
+        xGuiMessageBox::Buttons buttons;
+        const char* icon;
+        float label[4];
+        float ok[4];     // left < 0: no OK button
+        float cancel[4]; // left < 0: no Cancel button
+    } cases[] = {
+        {xGuiMessageBox::NoButtons, "", {0, 0, 0.355f, 0.135f}, {-1}, {-1}},
+        {xGuiMessageBox::Ok, "", {0, 0, 0.355f, 0.09f}, {0.13f, 0.095f, 0.23f, 0.135f}, {-1}},
+        {xGuiMessageBox::OkCancel, "", {0, 0, 0.355f, 0.09f}, {0.005f, 0.095f, 0.105f, 0.135f},
+         {0.255f, 0.095f, 0.355f, 0.135f}},
+        {xGuiMessageBox::Ok, "icon", {0.023f, 0, 0.355f, 0.09f}, {0.028f, 0.095f, 0.128f, 0.135f}, {-1}},
+        {xGuiMessageBox::OkCancel, "icon", {0.023f, 0, 0.355f, 0.09f}, {0.028f, 0.095f, 0.128f, 0.135f},
+         {0.255f, 0.095f, 0.355f, 0.135f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "buttons " << c.buttons << " icon '" << c.icon << "'");
+        HookBox* box = Open(c.buttons, c.icon);
+        EXPECT_RECT(0.3f, 0.4f, 0.7f, 0.6f, box->GetRect());
+        EXPECT_FLOAT_EQ(0.4f, box->GetMinSize().x);
+        EXPECT_FLOAT_EQ(0.2f, box->GetMaxSize().y);
+        xGuiTextLabel* label = box->GetTextLabel();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label, ks->Lookup((box->GetFullName() + "/Layout/TextLabel").Get()));
+        EXPECT_STREQ("Wirklich beenden?", label->GetText());
+        EXPECT_FLOAT_EQ(0.7f, label->GetColor().x);
+        EXPECT_TRUE(label->GetVCenter());
+        EXPECT_RECT(c.label[0], c.label[1], c.label[2], c.label[3], label->GetRect());
+        if (c.ok[0] >= 0) {
+            ASSERT_TRUE(box->GetOkButton());
+            EXPECT_STREQ("Ok", box->GetOkButton()->GetText());
+            EXPECT_STREQ("button_h", box->GetOkButton()->GetHighlightBrush());
+            EXPECT_FLOAT_EQ(0.4f, box->GetOkButton()->GetColor().x);
+            EXPECT_RECT(c.ok[0], c.ok[1], c.ok[2], c.ok[3], box->GetOkButton()->GetRect());
+        } else {
+            EXPECT_FALSE(box->GetOkButton());
+        }
+        if (c.cancel[0] >= 0) {
+            ASSERT_TRUE(box->GetCancelButton());
+            EXPECT_STREQ("Cancel", box->GetCancelButton()->GetText());
+            EXPECT_RECT(c.cancel[0], c.cancel[1], c.cancel[2], c.cancel[3], box->GetCancelButton()->GetRect());
+        } else {
+            EXPECT_FALSE(box->GetCancelButton());
+        }
+        if (c.icon[0]) {
+            xGuiButton* icon = box->GetIconButton();
+            ASSERT_TRUE(icon);
+            EXPECT_STREQ("icon", icon->GetDisabledBrush());
+            EXPECT_FALSE(icon->IsEnabled());
+            EXPECT_RECT(-0.007f, -0.01f, 0.023f, 0.02f, icon->GetRect());
+        } else {
+            EXPECT_FALSE(box->GetIconButton());
+        }
+        box->Hide();
+        EXPECT_FALSE(box->GetTextLabel() || box->GetOkButton() || box->GetCancelButton() || box->GetIconButton());
+        box->Release();
+    }
+}
+
+TEST_F(DialogTest, MessageBoxFlagsAndBrushAfterShowing)
+{
+    HookBox* box = Open(xGuiMessageBox::Ok);
+    EXPECT_TRUE(box->IsMovable());
+    EXPECT_FALSE(box->IsResizable());
+    EXPECT_FALSE(box->HasCloseButton());
+    EXPECT_FALSE(box->HasTitleBar());
+    EXPECT_STREQ("bgmessagebox", box->GetDefaultBrush());
+    EXPECT_TRUE(box->IsModal());
+
+    // A subclass's own brush is kept and gives the size.
+    HookBox* small = Open(xGuiMessageBox::Ok, "", "bg300x150");
+    EXPECT_STREQ("bg300x150", small->GetDefaultBrush());
+    EXPECT_RECT(0.35f, 0.425f, 0.65f, 0.575f, small->GetRect());
+
+    // Shown again, the content is built afresh under the same names.
+    small->Hide();
+    small->Show();
+    ASSERT_TRUE(small->GetOkButton());
+    EXPECT_EQ(small->GetOkButton(), ks->Lookup((small->GetFullName() + "/Layout/OkButton").Get()));
+}
+
+TEST_F(DialogTest, ReleasingOverOkOrCancelAnswersOnce)
+{
+    HookBox* box = Open(xGuiMessageBox::OkCancel);
+    Click(box->GetTextLabel());
+    EXPECT_EQ(0, box->oks + box->cancels);
+    EXPECT_EQ(0, ear->Count(box, xGuiEvent::DialogOk) + ear->Count(box, xGuiEvent::DialogCancel));
+
+    Click(box->GetOkButton());
+    EXPECT_EQ(1, box->oks);
+    EXPECT_EQ(0, box->cancels);
+    EXPECT_EQ(1, ear->Count(box, xGuiEvent::DialogOk));
+    EXPECT_EQ(0, ear->Count(box, xGuiEvent::DialogCancel));
+
+    HookBox* other = Open(xGuiMessageBox::OkCancel);
+    Click(other->GetCancelButton());
+    EXPECT_EQ(0, other->oks);
+    EXPECT_EQ(1, other->cancels);
+    EXPECT_EQ(1, ear->Count(other, xGuiEvent::DialogCancel));
+    EXPECT_EQ(0, ear->Count(other, xGuiEvent::DialogOk));
+}
+
+TEST_F(DialogTest, HeadlessMessageBoxBuildsNoPartsButAnswers)
+{
+    gui->SetSkin(nullptr);
+    HookBox* box = Open(xGuiMessageBox::OkCancel);
+    EXPECT_FALSE(box->GetTextLabel() || box->GetOkButton() || box->GetCancelButton());
+    EXPECT_STREQ("Wirklich beenden?", box->GetMessageText());
+    box->PressCancel();
+    EXPECT_EQ(1, box->cancels);
+    EXPECT_EQ(1, ear->Count(box, xGuiEvent::DialogCancel));
+}
