@@ -9,6 +9,7 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiButton, "xguibutton");
     X_ADD_MODULE(ks, xGuiTextLabel, "xguitextlabel");
     X_ADD_MODULE(ks, xGuiTextButton, "xguitextbutton");
+    X_ADD_MODULE(ks, xGuiToolTip, "xguitooltip");
     X_ADD_MODULE(ks, xGuiSkin, "xguiskin");
     X_ADD_MODULE(ks, xGuiFormLayout, "xguiformlayout");
     X_ADD_MODULE(ks, xGuiCheckButton, "xguicheckbutton");

@@ -16,6 +16,7 @@
 #include "gui/xguiserver.h"
 #include "gui/xguiskin.h"
 #include "gui/xguitextlabel.h"
+#include "gui/xguitooltip.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <vector>
@@ -41,10 +42,17 @@ public:
     int oks = 0, cancels = 0;
 };
 
+// A tooltip whose text measures 0.1 x 0.02 without a font.
+class MeasuredTip : public xGuiToolTip {
+protected:
+    vector2 MeasureText() override { return vector2(0.1f, 0.02f); }
+};
+
 } // namespace
 
 X_IMPLEMENT_CLASS_NOCMDS(DialogEar, "xguiwidget");
 X_IMPLEMENT_CLASS_NOCMDS(HookBox, "xguimessagebox");
+X_IMPLEMENT_CLASS_NOCMDS(MeasuredTip, "xguitooltip");
 
 #define EXPECT_RECT(l, t, r, b, rect)                    \
     do {                                                 \
@@ -64,6 +72,7 @@ protected:
         ks->AddPackage(x_addguipackage);
         X_ADD_MODULE(ks, DialogEar, "dialogear");
         X_ADD_MODULE(ks, HookBox, "hookbox");
+        X_ADD_MODULE(ks, MeasuredTip, "measuredtip");
         gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
         ASSERT_TRUE(gui->Open());
         gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
@@ -250,4 +259,73 @@ TEST_F(DialogTest, HeadlessMessageBoxBuildsNoPartsButAnswers)
     box->PressCancel();
     EXPECT_EQ(1, box->cancels);
     EXPECT_EQ(1, ear->Count(box, xGuiEvent::DialogCancel));
+}
+
+//------------------------------------------------------------------------------
+TEST_F(DialogTest, TooltipShowsAfterTheHoverDelayBelowTheMouseInsideTheScreen)
+{
+    gui->SetDisplaySize(vector2(1024.0f, 768.0f));
+    auto* tip = static_cast<MeasuredTip*>(ks->New("measuredtip", "/res/gui/Tooltip"));
+    tip->SetTextBorder(vector2(0.005f, 0.0f));
+    auto* desk = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root/desk"));
+    desk->SetRect(xGuiRect(0, 0, 1, 1));
+    desk->Show();
+    root->SetFocusWindow(desk);
+    auto* field = static_cast<xGuiButton*>(ks->New("xguibutton", "/res/gui/root/desk/field"));
+    field->SetRect(xGuiRect(0.9f, 0.4f, 1.0f, 0.6f));
+    field->SetTooltip("Feld");
+    field->Show();
+
+    const vector2 m(0.95f, 0.5f);
+    for (double t : {100.0, 100.1, 100.25}) {
+        time->SetTime(t);
+        At(m);
+        gui->Render();
+    }
+    EXPECT_FALSE(tip->IsShown()) << "the first request only finds the label";
+    time->SetTime(100.3);
+    At(m);
+    EXPECT_TRUE(tip->IsShown());
+    EXPECT_STREQ("Feld", tip->GetText());
+    // 0.1125 x 0.02, 32 of 768 pixels below the mouse, moved left to end at 1.
+    EXPECT_RECT(0.8875f, 0.5f + 32.0f / 768.0f, 1.0f, 0.5f + 32.0f / 768.0f + 0.02f, tip->GetRect());
+    gui->Render();
+    EXPECT_TRUE(tip->IsShown());
+
+    // Nobody asks in a frame: hidden after it.
+    field->SetTooltip("");
+    At(m);
+    gui->Render();
+    EXPECT_FALSE(tip->IsShown());
+}
+
+TEST_F(DialogTest, TooltipFadesInOverTheServersFadeTime)
+{
+    auto* tip = static_cast<MeasuredTip*>(ks->New("measuredtip", "/res/gui/Tooltip"));
+    tip->Show();
+    tip->UpdateFade();
+    EXPECT_EQ(0.0f, tip->GetFadeColor().w) << "the first frame is transparent";
+    tip->Render(); // records the show time, 100
+    struct {
+        double t;
+        float alpha;
+    } steps[] = {{100.0, 0.0f}, {100.075, 0.5f}, {100.15, 1.0f}, {100.3, 1.0f}};
+    for (auto& s : steps) {
+        time->SetTime(s.t);
+        tip->UpdateFade();
+        EXPECT_NEAR(s.alpha, tip->GetFadeColor().w, 1e-5f) << "at " << s.t;
+        EXPECT_EQ(1.0f, tip->GetFadeColor().x);
+    }
+    // The global colour is restored after drawing.
+    gui->SetGlobalColor(vector4(0.5f, 0.5f, 0.5f, 1.0f));
+    tip->Render();
+    EXPECT_EQ(0.5f, gui->GetGlobalColor().x);
+}
+
+TEST_F(DialogTest, ATooltipThatIsNoTextLabelIsIgnoredAndSaidOnce)
+{
+    ks->New("xguiwindow", "/res/gui/Tooltip");
+    gui->ShowToolTip("Feld", vector4(0, 0, 0, 1));
+    gui->ShowToolTip("Feld", vector4(0, 0, 0, 1));
+    EXPECT_TRUE(log.Has("'Tooltip' is a 'xguiwindow'")) << log.text;
 }
