@@ -9,6 +9,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
 #include "gui/xguibutton.h"
+#include "gui/xguicontextmenu.h"
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
 #include "gui/xguimessagebox.h"
@@ -19,6 +20,7 @@
 #include "gui/xguitooltip.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,7 +87,7 @@ protected:
             float w, h;
         } brushes[] = {
             {"titlebar", 256, 40}, {"button_n", 100, 40},     {"bgmessagebox", 400, 200},
-            {"bg300x150", 300, 150}, {"icon", 30, 30},
+            {"bg300x150", 300, 150}, {"icon", 30, 30}, {"menu_n", 120, 30}, {"window", 64, 64},
         };
         for (auto& b : brushes) ASSERT_TRUE(skin->AddBrush(b.name, "white", 0, 0, b.w + 0.5f, b.h + 0.5f, white));
         skin->SetWindowBorder(vector4(0.01f, 0.02f, 0.03f, 0.04f));
@@ -328,4 +330,70 @@ TEST_F(DialogTest, ATooltipThatIsNoTextLabelIsIgnoredAndSaidOnce)
     gui->ShowToolTip("Feld", vector4(0, 0, 0, 1));
     gui->ShowToolTip("Feld", vector4(0, 0, 0, 1));
     EXPECT_TRUE(log.Has("'Tooltip' is a 'xguiwindow'")) << log.text;
+}
+
+//------------------------------------------------------------------------------
+class ContextMenuTest : public DialogTest {
+protected:
+    xGuiContextMenu* OpenMenu(int entries, const vector2& at)
+    {
+        auto* menu = static_cast<xGuiContextMenu*>(gui->NewWindow("xguicontextmenu", false));
+        const char* texts[] = {"Bauen", "Abreissen", "Info"};
+        for (int i = 0; i < entries; i++) menu->AddEntry(texts[i]);
+        gui->SetMousePos(at);
+        menu->Show();
+        root->SetFocusWindow(menu);
+        return menu;
+    }
+    void RightRelease(const vector2& p)
+    {
+        gui->SetMousePos(p);
+        root->OnMouseMoved(p);
+        root->OnRButtonUp(p);
+    }
+};
+
+TEST_F(ContextMenuTest, OpensFramelessAndModalAtTheMouseInsideTheScreen)
+{
+    // The window border is cleared so the entries fill the menu.
+    skin->SetWindowBorder(vector4(0, 0, 0, 0));
+    xGuiContextMenu* menu = OpenMenu(3, vector2(0.995f, 0.9f));
+    EXPECT_TRUE(menu->IsModal());
+    EXPECT_FALSE(menu->HasTitleBar() || menu->HasCloseButton() || menu->IsResizable() || menu->IsMovable());
+    EXPECT_STREQ("window", menu->GetDefaultBrush());
+    // Headless the texts measure 0: 0.01 wide, one pixel (0.001) off the
+    // mouse, moved left to end at the screen's edge.
+    EXPECT_RECT(0.99f, 0.901f, 1.0f, 0.991f, menu->GetRect());
+    for (int i = 0; i < 3; i++) {
+        xGuiTextButton* btn = menu->GetEntryButton(i);
+        ASSERT_TRUE(btn);
+        EXPECT_EQ(btn, ks->Lookup((std::string(menu->GetFullName().Get()) + "/Layout/Entry" + std::to_string(i)).c_str()));
+        EXPECT_STREQ("menu_h", btn->GetPressedBrush());
+        EXPECT_RECT(0.0f, 0.03f * i, 0.01f, 0.03f * (i + 1), btn->GetRect());
+    }
+    EXPECT_EQ(-1, menu->GetSelectedIndex());
+}
+
+TEST_F(ContextMenuTest, ARightReleaseOverAnEntryChoosesItAndAnyRightReleaseCloses)
+{
+    skin->SetWindowBorder(vector4(0, 0, 0, 0));
+    xGuiContextMenu* menu = OpenMenu(3, vector2(0.5f, 0.5f));
+    const xGuiRect r = menu->GetEntryButton(1)->GetScreenSpaceRect();
+    RightRelease(vector2((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(1, menu->GetSelectedIndex());
+    EXPECT_EQ(1, ear->Count(menu, xGuiEvent::MenuEntrySelected));
+    EXPECT_TRUE(menu->IsClosing());
+
+    xGuiContextMenu* other = OpenMenu(3, vector2(0.2f, 0.2f));
+    RightRelease(vector2(0.8f, 0.8f));
+    EXPECT_EQ(-1, other->GetSelectedIndex());
+    EXPECT_EQ(0, ear->Count(other, xGuiEvent::MenuEntrySelected));
+    EXPECT_TRUE(other->IsClosing());
+
+    // A menu without entries opens with no height.
+    xGuiContextMenu* empty = OpenMenu(0, vector2(0.3f, 0.3f));
+    EXPECT_NEAR(0.0f, empty->GetRect().bottom - empty->GetRect().top, 1e-6f);
+    EXPECT_EQ(0, empty->GetNumEntries());
+    RightRelease(vector2(0.3f, 0.3f));
+    EXPECT_TRUE(empty->IsClosing());
 }
