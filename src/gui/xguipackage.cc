@@ -19,6 +19,7 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiClientWindow, "xguiclientwindow");
     X_ADD_MODULE(ks, xGuiMessageBox, "xguimessagebox");
     X_ADD_MODULE(ks, xGuiContextMenu, "xguicontextmenu");
+    X_ADD_MODULE(ks, xGuiTabbedLayout, "xguitabbedlayout");
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");
     X_ADD_MODULE(ks, xGuiTextEntry, "xguitextentry");
     X_ADD_MODULE(ks, xGuiIpAddressEntry, "xguiipaddressentry");

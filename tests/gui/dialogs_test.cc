@@ -18,6 +18,8 @@
 #include "gui/xguiskin.h"
 #include "gui/xguitextlabel.h"
 #include "gui/xguitooltip.h"
+#include "gui/xguitabbedlayout.h"
+#include "gui/xguicheckbutton.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <string>
@@ -396,4 +398,84 @@ TEST_F(ContextMenuTest, ARightReleaseOverAnEntryChoosesItAndAnyRightReleaseClose
     EXPECT_EQ(0, empty->GetNumEntries());
     RightRelease(vector2(0.3f, 0.3f));
     EXPECT_TRUE(empty->IsClosing());
+}
+
+//------------------------------------------------------------------------------
+class TabbedLayoutTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        ASSERT_TRUE(skin->AddBrush("tabbutton_n", "white", 0, 0, 100.5f, 40.5f, vector4(1, 1, 1, 1)));
+        desk = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root/desk"));
+        desk->SetRect(xGuiRect(0, 0, 1, 1));
+        desk->Show();
+        root->SetFocusWindow(desk);
+        tabs = static_cast<xGuiTabbedLayout*>(ks->New("xguitabbedlayout", "/res/gui/root/desk/tabs"));
+        tabs->SetRect(xGuiRect(0.1f, 0.1f, 0.5f, 0.6f));
+    }
+    std::string Shown()
+    {
+        std::string s;
+        for (int i = 0; i < tabs->GetNumTabs(); i++) {
+            s += tabs->GetTabButtonAt(i)->GetState() ? "B" : "b";
+            s += tabs->GetChildLayoutAt(i)->IsShown() ? "F" : "f";
+        }
+        return s;
+    }
+    xGuiWindow* desk = nullptr;
+    xGuiTabbedLayout* tabs = nullptr;
+};
+
+TEST_F(TabbedLayoutTest, TabsAreReplacedLaidOutInARowAndSwitchedByTheirButtons)
+{
+    tabs->SetNumTabs(3);
+    EXPECT_TRUE(ks->Lookup("/res/gui/root/desk/tabs/TabButton2") && ks->Lookup("/res/gui/root/desk/tabs/ChildForm2"));
+    tabs->Show();
+    tabs->SetRect(tabs->GetRect());
+    for (int i = 0; i < 3; i++) {
+        EXPECT_RECT(0.1f * i, 0.0f, 0.1f * (i + 1), 0.04f, tabs->GetTabButtonAt(i)->GetRect());
+        EXPECT_NEAR(0.04f, tabs->GetChildLayoutAt(i)->GetRect().top, 1e-5f);
+        EXPECT_NEAR(0.3f, tabs->GetChildLayoutAt(i)->GetMinSize().x, 1e-5f);
+    }
+    EXPECT_EQ("BFbfbf", Shown());
+
+    gui->PutEvent(xGuiEvent(tabs->GetTabButtonAt(1), xGuiEvent::Action));
+    EXPECT_EQ(1, tabs->GetActiveTab());
+    EXPECT_EQ("bfBFbf", Shown());
+
+    // Hidden, the tabs stay and can still be switched.
+    tabs->Hide();
+    EXPECT_EQ(0, tabs->GetNumAttachments());
+    tabs->SetActiveTab(2);
+    EXPECT_EQ("bfbfBF", Shown());
+
+    // Fewer tabs: all six parts go, the active tab moves to the last one
+    // and the next showing works.
+    xGuiWidget* oldButton = tabs->GetTabButtonAt(0);
+    tabs->SetNumTabs(2);
+    EXPECT_FALSE(ks->Lookup("/res/gui/root/desk/tabs/TabButton2"));
+    EXPECT_NE(oldButton, static_cast<xGuiWidget*>(ks->Lookup("/res/gui/root/desk/tabs/TabButton0")));
+    EXPECT_EQ(1, tabs->GetActiveTab());
+    tabs->Show();
+    EXPECT_EQ("bfBF", Shown());
+}
+
+TEST_F(TabbedLayoutTest, ScriptLinesWithBadCountsOrIndicesFail)
+{
+    EXPECT_NE("", xtest::Call(tabs, "setnumtabs").I(0).Refuse());
+    EXPECT_NE("", xtest::Call(tabs, "setnumtabs").I(1 << 30).Refuse());
+    EXPECT_EQ(0, tabs->GetNumTabs());
+    tabs->Show();
+    EXPECT_TRUE(log.Has("shown without tabs"));
+    tabs->Hide();
+    xtest::Call(tabs, "setnumtabs").I(2).Run();
+    ASSERT_EQ(2, tabs->GetNumTabs());
+    for (const char* cmd : {"setactivetab", "gettabbuttonat", "getchildlayoutat"}) {
+        SCOPED_TRACE(cmd);
+        EXPECT_NE("", xtest::Call(tabs, cmd).I(2).Refuse());
+        EXPECT_NE("", xtest::Call(tabs, cmd).I(-1).Refuse());
+    }
+    EXPECT_EQ(tabs->GetChildLayoutAt(1), xtest::Call(tabs, "getchildlayoutat").I(1).Run().Out()->GetO());
+    EXPECT_EQ(0, tabs->GetActiveTab());
 }
