@@ -57,6 +57,13 @@ proc OnGuiServerOpen {} {
     # game loads.
     set splash [new xguiwindow [$gui.getrootpath]/SplashScreen]
     $splash.setrect 0 1 0 1
+
+    # The tooltip the GUI server shows over widgets that ask for one:
+    # black text on white, sized to its text.
+    set tip [new xguitooltip [$gui.getrootpath]/Tooltip]
+    $tip.setfont "GuiSmall"
+    $tip.setdefaultbrush "white"
+    $tip.setcolor 0 0 0 1
 }
 
 proc OnGuiServerClose {} {

@@ -8,11 +8,19 @@
 //  DialogOk (DialogCancel) with the box; the GUI server releases the box
 //  once its fade-out ran.
 //
-//  This version keeps the members and what its buttons do (PressOk,
-//  PressCancel stand for a release over them); the label and the buttons
-//  as widgets, and the size taken from the brush, come with the toolkit.
+//  The content is built at each showing from the members: the label
+//  "TextLabel", an icon "iconbutton", "OkButton" and "CancelButton" under
+//  the client form; the box takes the size of its default brush (or of
+//  its text with autoSize) and is centred. Without a skin (headless runs)
+//  no parts are built; PressOk and PressCancel still answer the box as a
+//  release over its buttons would.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
+#include "kernel/xref.h"
+
+class xGuiButton;
+class xGuiTextButton;
+class xGuiTextLabel;
 
 class xGuiMessageBox : public xGuiClientWindow {
 public:
@@ -26,6 +34,8 @@ public:
     virtual ~xGuiMessageBox();
 
     virtual void OnShow();
+    virtual void OnHide();
+    virtual void OnEvent(const xGuiEvent& event);
     // Hooks of the subclasses, empty here.
     virtual void OnOk();
     virtual void OnCancel();
@@ -48,7 +58,19 @@ public:
     void SetAutoSize(bool b) { this->autoSize = b; }
     bool GetAutoSize() const { return this->autoSize; }
 
+    xGuiTextLabel* GetTextLabel() const { return this->refTextLabel.get_unsafe(); }
+    xGuiTextButton* GetOkButton() const { return this->refOkButton.get_unsafe(); }
+    xGuiTextButton* GetCancelButton() const { return this->refCancelButton.get_unsafe(); }
+    xGuiButton* GetIconButton() const { return this->refIconButton.get_unsafe(); }
+
 private:
+    xGuiTextButton* NewDialogButton(const char* name, const char* caption, const vector2& size);
+    void ReleaseContent();
+
+    xRef<xGuiTextLabel> refTextLabel;
+    xRef<xGuiTextButton> refOkButton;
+    xRef<xGuiTextButton> refCancelButton;
+    xRef<xGuiButton> refIconButton;
     xString messageText;
     xString okText;
     xString cancelText;

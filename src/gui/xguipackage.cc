@@ -9,6 +9,7 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiButton, "xguibutton");
     X_ADD_MODULE(ks, xGuiTextLabel, "xguitextlabel");
     X_ADD_MODULE(ks, xGuiTextButton, "xguitextbutton");
+    X_ADD_MODULE(ks, xGuiToolTip, "xguitooltip");
     X_ADD_MODULE(ks, xGuiSkin, "xguiskin");
     X_ADD_MODULE(ks, xGuiFormLayout, "xguiformlayout");
     X_ADD_MODULE(ks, xGuiCheckButton, "xguicheckbutton");
@@ -17,6 +18,8 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiSlider2, "xguislider2");
     X_ADD_MODULE(ks, xGuiClientWindow, "xguiclientwindow");
     X_ADD_MODULE(ks, xGuiMessageBox, "xguimessagebox");
+    X_ADD_MODULE(ks, xGuiContextMenu, "xguicontextmenu");
+    X_ADD_MODULE(ks, xGuiTabbedLayout, "xguitabbedlayout");
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");
     X_ADD_MODULE(ks, xGuiTextEntry, "xguitextentry");
     X_ADD_MODULE(ks, xGuiIpAddressEntry, "xguiipaddressentry");

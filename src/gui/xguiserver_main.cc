@@ -365,6 +365,14 @@ void xGuiServer::ShowToolTip(const char* text, const vector4& color)
         if (o && o->IsA("xguitextlabel")) {
             this->refToolTip = static_cast<xGuiTextLabel*>(o);
             if (static_cast<xGuiTextLabel*>(o)->IsShown()) static_cast<xGuiTextLabel*>(o)->Hide();
+        } else if (o) {
+            // Something else took the name: no tooltips, said once.
+            static bool reported = false;
+            if (!reported) {
+                reported = true;
+                x_printf("xGuiServer: 'Tooltip' is a '%s', not a text label; no tooltips are shown\n",
+                         o->GetClass()->GetName());
+            }
         }
         return;
     }
