@@ -6,6 +6,7 @@
 //  box fed by the GUI server's routing of injected mouse input, and the
 //  slider group's labels and the formatter they use.
 //------------------------------------------------------------------------------
+#include "gui/guiear.h"
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
@@ -53,19 +54,10 @@ public:
     std::vector<Strip> strips;
 };
 
-class CanvasEar : public xGuiWidget {
+// The drag box's and the slider group's events of a widget, in order.
+class CanvasEar : public GuiEar {
 public:
-    // The drag box's and the slider group's events of a widget, in order.
-    void OnEvent(const xGuiEvent& e) override { events.push_back({e.GetWidget(), e.GetType()}); }
-    std::vector<int> Types(xGuiWidget* w) const
-    {
-        std::vector<int> t;
-        for (auto& e : events) {
-            if (e.first == w && e.second >= xGuiEvent::SliderChanged) t.push_back(e.second);
-        }
-        return t;
-    }
-    std::vector<std::pair<xGuiWidget*, int>> events;
+    std::vector<int> Types(xGuiWidget* w) const { return GuiEar::Types(w, xGuiEvent::SliderChanged); }
 };
 
 } // namespace

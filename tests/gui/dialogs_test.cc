@@ -5,6 +5,7 @@
 //  The test skin measures round figures: the reference display is 1000 x
 //  1000 pixels and a brush of n + 0.5 pixels is n / 1000 wide.
 //------------------------------------------------------------------------------
+#include "gui/guiear.h"
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
@@ -27,17 +28,7 @@
 
 namespace {
 
-class DialogEar : public xGuiWidget {
-public:
-    void OnEvent(const xGuiEvent& e) override { events.push_back({e.GetWidget(), e.GetType()}); }
-    int Count(xGuiWidget* w, int type) const
-    {
-        int n = 0;
-        for (auto& e : events) n += (e.first == w && e.second == type) ? 1 : 0;
-        return n;
-    }
-    std::vector<std::pair<xGuiWidget*, int>> events;
-};
+class DialogEar : public GuiEar {};
 
 class HookBox : public xGuiMessageBox {
 public:
@@ -57,15 +48,6 @@ protected:
 X_IMPLEMENT_CLASS_NOCMDS(DialogEar, "xguiwidget");
 X_IMPLEMENT_CLASS_NOCMDS(HookBox, "xguimessagebox");
 X_IMPLEMENT_CLASS_NOCMDS(MeasuredTip, "xguitooltip");
-
-#define EXPECT_RECT(l, t, r, b, rect)                    \
-    do {                                                 \
-        const xGuiRect rc_ = (rect);                     \
-        EXPECT_NEAR((l), rc_.left, 1e-5f) << "left";     \
-        EXPECT_NEAR((t), rc_.top, 1e-5f) << "top";       \
-        EXPECT_NEAR((r), rc_.right, 1e-5f) << "right";   \
-        EXPECT_NEAR((b), rc_.bottom, 1e-5f) << "bottom"; \
-    } while (0)
 
 class DialogTest : public KernelTest {
 protected:

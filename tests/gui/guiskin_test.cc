@@ -4,6 +4,7 @@
 //  skin), the click sound through an audio server double, the button's
 //  click rules and the text label's settings.
 //------------------------------------------------------------------------------
+#include "gui/guiear.h"
 #include "kernel/kernelfixture.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
@@ -48,17 +49,7 @@ public:
 };
 std::vector<float> RecordingAudioServer::started;
 
-class EventEar : public xGuiWidget {
-public:
-    void OnEvent(const xGuiEvent& e) override { events.push_back({e.GetWidget(), e.GetType()}); }
-    int Count(xGuiWidget* w, int type) const
-    {
-        int n = 0;
-        for (auto& e : events) n += (e.first == w && e.second == type) ? 1 : 0;
-        return n;
-    }
-    std::vector<std::pair<xGuiWidget*, int>> events;
-};
+class EventEar : public GuiEar {};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 //  lookup by class, the mouse-over test, the tooltip of a frame, GUI events,
 //  closing and the release of dismissed windows, the message box's buttons.
 //------------------------------------------------------------------------------
+#include "gui/guiear.h"
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
@@ -19,11 +20,7 @@
 namespace {
 
 // Keeps every GUI event it hears.
-class RecordingListener : public xGuiWidget {
-public:
-    void OnEvent(const xGuiEvent& e) override { events.push_back({e.GetWidget(), e.GetType()}); }
-    std::vector<std::pair<xGuiWidget*, int>> events;
-};
+class RecordingListener : public GuiEar {};
 
 // Counts its hooks.
 class RecordingBox : public xGuiMessageBox {
