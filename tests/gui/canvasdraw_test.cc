@@ -3,7 +3,7 @@
 //  the slider group drawn on the offscreen device in the shipped skins:
 //  chosen pixels, and screenshots that nothing compares.
 //------------------------------------------------------------------------------
-#include "gfx2/glfixture.h"
+#include "gui/shippedgui.h"
 #include "gui/xguicanvas.h"
 #include "gui/xguidiagramcanvas.h"
 #include "gui/xguidragbox.h"
@@ -23,23 +23,11 @@
 
 namespace {
 
-class CanvasDrawTest : public GlTest {
+class CanvasDrawTest : public ShippedGuiTest {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
-        ks->AddPackage(x_addscriptpackage);
-        ks->AddPackage(x_addguipackage);
-        xFileServer2* fs = ks->GetFileServer();
-        ASSERT_TRUE(fs->SetAssign("home", X_HOME_DIR "/"));
-        ASSERT_TRUE(fs->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
-        Open();
-        tcl = static_cast<xTclServer*>(ks->New("xtclserver", "/sys/servers/script"));
-        xString result;
-        ASSERT_TRUE(tcl->RunScript("home:data/scripts/gui.tcl", result)) << result.Get();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        gui->SetRootPath("/gui");
-        ASSERT_TRUE(gui->Open());
+        ShippedGuiTest::SetUp();
         gui->SetRootWindow("RootWindow");
         std::filesystem::create_directories(X_SCREENSHOT_DIR);
         time = ks->GetTimeServer();
@@ -53,9 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        if (gui) gui->Release();
-        if (tcl) tcl->Release();
-        GlTest::TearDown();
+        ShippedGuiTest::TearDown();
     }
     template <class T> T* Make(const char* cls, const std::string& path, xGuiRect r)
     {
@@ -81,8 +67,6 @@ protected:
         }
         return false;
     }
-    xTclServer* tcl = nullptr;
-    xGuiServer* gui = nullptr;
     xTimeServer* time = nullptr;
     xGuiWindow* desk = nullptr;
 };

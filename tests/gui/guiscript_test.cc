@@ -5,7 +5,7 @@
 //  font finds its face file, the click decodes. Then screenshots of labels
 //  and buttons in every state, in both skins (not compared).
 //------------------------------------------------------------------------------
-#include "gfx2/glfixture.h"
+#include "gui/shippedgui.h"
 #include "audio3/dsutil.h"
 #include "gfx2/gl/xd3d9font.h"
 #include "gui/xguibutton.h"
@@ -86,36 +86,20 @@ std::vector<ListedBrush> ReadBrushList(const std::string& path)
     return out;
 }
 
-class GuiScriptTest : public GlTest {
+class GuiScriptTest : public ShippedGuiTest {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
-        ks->AddPackage(x_addscriptpackage);
-        ks->AddPackage(x_addguipackage);
-        xFileServer2* fs = ks->GetFileServer();
-        ASSERT_TRUE(fs->SetAssign("home", X_HOME_DIR "/"));
-        ASSERT_TRUE(fs->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
-        Open();
-        tcl = static_cast<xTclServer*>(ks->New("xtclserver", "/sys/servers/script"));
-        xString result;
-        ASSERT_TRUE(tcl->RunScript("home:data/scripts/gui.tcl", result)) << result.Get();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        gui->SetRootPath("/gui");
-        ASSERT_TRUE(gui->Open());
+        ShippedGuiTest::SetUp();
     }
     void TearDown() override
     {
-        if (gui) gui->Release();
-        if (tcl) tcl->Release();
-        GlTest::TearDown();
+        ShippedGuiTest::TearDown();
     }
     xGuiSkin* Skin(const std::string& name)
     {
         return static_cast<xGuiSkin*>(ks->Lookup(("/sys/share/rsrc/skins/" + name).c_str()));
     }
-    xTclServer* tcl = nullptr;
-    xGuiServer* gui = nullptr;
 };
 
 TEST_F(GuiScriptTest, OpenMakesBothSkinsEveryListedBrushFontsAndTheClick)

@@ -5,7 +5,7 @@
 //  at its width. Screenshots of entries, a list and the command entry land
 //  in the screenshot folder; nothing compares them.
 //------------------------------------------------------------------------------
-#include "gfx2/glfixture.h"
+#include "gui/shippedgui.h"
 #include "gui/xguicmdentry.h"
 #include "gui/xguievent.h"
 #include "gui/xguipackage.h"
@@ -48,24 +48,12 @@ static void AddRecorder(xKernelServer* ks)
 
 namespace {
 
-class TextDrawTest : public GlTest {
+class TextDrawTest : public ShippedGuiTest {
 protected:
     void SetUp() override
     {
-        GlTest::SetUp();
-        ks->AddPackage(x_addscriptpackage);
-        ks->AddPackage(x_addguipackage);
+        ShippedGuiTest::SetUp();
         AddRecorder(ks);
-        xFileServer2* fs = ks->GetFileServer();
-        ASSERT_TRUE(fs->SetAssign("home", X_HOME_DIR "/"));
-        ASSERT_TRUE(fs->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
-        Open();
-        tcl = static_cast<xTclServer*>(ks->New("xtclserver", "/sys/servers/script"));
-        xString result;
-        ASSERT_TRUE(tcl->RunScript("home:data/scripts/gui.tcl", result)) << result.Get();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        gui->SetRootPath("/gui");
-        ASSERT_TRUE(gui->Open());
         gui->SetRootWindow("RootWindow");
         time = ks->GetTimeServer();
         time->StopTime();
@@ -79,10 +67,8 @@ protected:
     }
     void TearDown() override
     {
-        if (gui) gui->Release();
-        if (tcl) tcl->Release();
         if (xRoot* r = ks->Lookup("/res")) r->Release();
-        GlTest::TearDown();
+        ShippedGuiTest::TearDown();
     }
     template <class T> T* Make(const char* cls, const std::string& name, xGuiRect r)
     {
@@ -124,8 +110,6 @@ protected:
     }
     xFont2* Font(const char* name) { return static_cast<xFont2*>(rs->FindResource(name, xResource::Font)); }
 
-    xTclServer* tcl = nullptr;
-    xGuiServer* gui = nullptr;
     xTimeServer* time = nullptr;
     Recorder* recorder = nullptr;
     xGuiWindow* desk = nullptr;

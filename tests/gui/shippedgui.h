@@ -1,0 +1,44 @@
+#ifndef X_TEST_SHIPPEDGUI_H
+#define X_TEST_SHIPPEDGUI_H
+//------------------------------------------------------------------------------
+//  The GUI as the game opens it, on the offscreen device: "home:" and
+//  "shaders:" assigned, the Tcl server running data/scripts/gui.tcl (both
+//  skins, the fonts, the root windows), then the GUI server opened at
+//  "/gui". Tests derive their fixtures from it and add what they need.
+//------------------------------------------------------------------------------
+#include "gfx2/glfixture.h"
+#include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
+#include "kernel/xfileserver2.h"
+#include "script/xscriptpackage.h"
+#include "script/xtclserver.h"
+
+class ShippedGuiTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        ks->AddPackage(x_addscriptpackage);
+        ks->AddPackage(x_addguipackage);
+        xFileServer2* fs = ks->GetFileServer();
+        ASSERT_TRUE(fs->SetAssign("home", X_HOME_DIR "/"));
+        ASSERT_TRUE(fs->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
+        Open();
+        tcl = static_cast<xTclServer*>(ks->New("xtclserver", "/sys/servers/script"));
+        xString result;
+        ASSERT_TRUE(tcl->RunScript("home:data/scripts/gui.tcl", result)) << result.Get();
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        gui->SetRootPath("/gui");
+        ASSERT_TRUE(gui->Open());
+    }
+    void TearDown() override
+    {
+        if (gui) gui->Release();
+        if (tcl) tcl->Release();
+        GlTest::TearDown();
+    }
+    xTclServer* tcl = nullptr;
+    xGuiServer* gui = nullptr;
+};
+
+#endif
