@@ -17,13 +17,12 @@
 //  (headless runs) the dialog builds no parts.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
+#include "gui/xguidirlister.h"
 #include "gui/xguimessagebox.h"
+#include "gui/xguitextentry.h"
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
 #include "util/xstring.h"
-
-class xGuiDirLister;
-class xGuiTextEntry;
 
 class xGuiFileDialog : public xGuiClientWindow {
 public:
