@@ -69,6 +69,9 @@ protected:
     {
         if (xRoot* r = ks->Lookup("/res")) r->Release();
         gui->Release();
+        // Starting a level or loading a saved game replaces the game the
+        // fixture made.
+        game = Game::HasInstance() ? Game::Instance() : nullptr;
         GameTest::TearDown();
     }
     template <class T> T* Open(const char* cls)
