@@ -54,8 +54,9 @@ xGuiTextButton* xArchiveWindow::NewButton(const char* name, const char* text)
 
 void xArchiveWindow::OnShow()
 {
-    // Shown again while shown (a script): the parts are built afresh.
-    this->ReleaseContent();
+    x_assert(!this->refTextView.isvalid());
+    x_assert(!this->refShowButton.isvalid());
+    x_assert(!this->refCloseButton.isvalid());
     xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
     xGuiSkin* skin = gui ? gui->GetSkin() : nullptr;
     this->SetDefaultBrush("bg550x300");

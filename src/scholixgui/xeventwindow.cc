@@ -65,8 +65,10 @@ xGuiTextButton* xEventWindow::NewButton(const char* name, const char* text)
 
 void xEventWindow::OnShow()
 {
-    // Shown again while shown (a script): the buttons are built afresh.
-    this->ReleaseButtons();
+    x_assert(!this->refTaskRight.isvalid());
+    x_assert(!this->refTaskWrong.isvalid());
+    x_assert(!this->refTaskCancel.isvalid());
+    x_assert(!this->refClose.isvalid());
     // Scripts can show any window: one without its event has nothing to
     // decide and closes again.
     if (Event::InvalidType == this->event.GetType()) {

@@ -35,8 +35,8 @@ xNarratorWindow::~xNarratorWindow()
 
 void xNarratorWindow::OnShow()
 {
-    // Shown again while shown (a script): the labels are built afresh.
-    this->ReleaseLabels();
+    x_assert(!this->refPortraitLabel.isvalid());
+    x_assert(!this->refTextLabel.isvalid());
     this->DismissOtherInstances();
     this->SetMovable(false);
     this->SetResizable(false);
