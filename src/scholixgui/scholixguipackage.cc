@@ -21,4 +21,6 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xResearchStatusWindow, "xresearchstatuswindow");
     X_ADD_MODULE(ks, xScholixControlMenu, "xscholixcontrolmenu");
     X_ADD_MODULE(ks, xScholixSplashScreen, "xscholixsplashscreen");
+    X_ADD_MODULE(ks, xScholixMainMenuWindow, "xscholixmainmenuwindow");
+    X_ADD_MODULE(ks, xScholixNewGameWindow, "xscholixnewgamewindow");
 }
