@@ -5,12 +5,10 @@
 # Until the levels' own pictures exist, the skin's level brushes stand in:
 # each level shows its brush in the normal and the highlighted look.
 
-set levelSlideShowPictures {
-    levelmelbourne
-    levelberlin
-    levellondon
-    leveldetroit
-    levelruhrpott
+# A procedure, not a variable: the file may be run from inside another
+# procedure's frame, where a plain "set" would not outlive the run.
+proc levelSlideShowPictures {} {
+    return {levelmelbourne levelberlin levellondon leveldetroit levelruhrpott}
 }
 
 proc levelSlideShowSet {pictures} {
@@ -22,19 +20,17 @@ proc levelSlideShowSet {pictures} {
 
 # Before a level is picked: one picture of every level.
 proc GuiSlideShow {} {
-    global levelSlideShowPictures
     .setintervall 3.0
     .setloopmode true
     set all {}
-    foreach p $levelSlideShowPictures {
+    foreach p [levelSlideShowPictures] {
         lappend all ${p}_n
     }
     levelSlideShowSet $all
 }
 
 proc levelSlideShowLevel {n} {
-    global levelSlideShowPictures
-    set p [lindex $levelSlideShowPictures $n]
+    set p [lindex [levelSlideShowPictures] $n]
     levelSlideShowSet [list ${p}_n ${p}_h]
 }
 
