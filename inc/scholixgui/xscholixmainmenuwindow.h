@@ -18,10 +18,8 @@
 //  store that does not open reads as not seen.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
+#include "gui/xguimessagebox.h"
 #include "kernel/xref.h"
-
-class xGuiTextButton;
-class xGuiMessageBox;
 
 class xScholixMainMenuWindow : public xGuiClientWindow {
 public:

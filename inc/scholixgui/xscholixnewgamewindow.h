@@ -15,16 +15,12 @@
 //  notice. A level starts through the application server's LevelLoad with
 //  "testlevel_<i>", and the name becomes the stored "PlayerName".
 //------------------------------------------------------------------------------
+#include "gui/xguicheckbutton.h"
 #include "gui/xguiclientwindow.h"
+#include "gui/xguislideshow.h"
+#include "gui/xguitextentry.h"
+#include "gui/xguitextview.h"
 #include "kernel/xref.h"
-
-class xGuiCheckButton;
-class xGuiLabel;
-class xGuiSlideShow;
-class xGuiTextButton;
-class xGuiTextEntry;
-class xGuiTextLabel;
-class xGuiTextView;
 
 class xScholixNewGameWindow : public xGuiClientWindow {
 public:

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #include "scholixgui/menufixture.h"
 #include "scholixgui/xscholixmainmenuwindow.h"
+#include "scholixgui/xscholixnewgamewindow.h"
+#include "gui/xguicheckbutton.h"
 #include "gui/xguievent.h"
 #include "gui/xguimessagebox.h"
 #include "gui/xguitextlabel.h"
@@ -201,9 +203,11 @@ TEST_F(MainMenuTest, TheCommandLineSaveLoadsOnce)
 }
 
 // A config folder that can't be written: the store does not open, the
-// outro counts as not seen, and the menu shows its five buttons.
+// outro counts as not seen, the menu shows its five buttons and the
+// new-game window lets the last level blink.
 TEST_F(MainMenuTest, APreferenceStoreThatDoesNotOpenReadsTheOutroAsNotSeen)
 {
+    for (int level = 1; level < 5; level++) App()->EnableLevel(level);
     WriteOutroSeen(true);
     xPrefServer* pref = Pref();
     const std::string company = pref->GetCompanyName().Get();
@@ -221,6 +225,14 @@ TEST_F(MainMenuTest, APreferenceStoreThatDoesNotOpenReadsTheOutroAsNotSeen)
     ASSERT_TRUE(menu->GetHiscoreButton());
     EXPECT_NEAR(menu->GetHiscoreButton()->GetRect().bottom + 0.01f, menu->GetExitButton()->GetRect().top, 1e-5f);
     EXPECT_FALSE(xScholixMainMenuWindow::ReadOutroSeen());
+
+    Enter(ScholixServer::SinglePlayer);
+    xScholixNewGameWindow* newGame = Current<xScholixNewGameWindow>("xscholixnewgamewindow");
+    ASSERT_TRUE(newGame);
+    for (int i = 0; i < 5; i++) {
+        EXPECT_TRUE(newGame->GetMapButton(i)->IsEnabled()) << i;
+        EXPECT_EQ(4 == i, newGame->GetMapButton(i)->GetBlinking()) << i;
+    }
 
     remove(folder.c_str());
     ASSERT_EQ(0, rename((folder + ".away").c_str(), folder.c_str()));

@@ -309,3 +309,21 @@ TEST_F(NewGameTest, AnEmptyNameComesBackWithANotice)
         Enter(ScholixServer::SinglePlayer);
     }
 }
+
+// Hidden and shown again, the window builds every widget anew, each once.
+TEST_F(NewGameTest, ShownAgainItBuildsItsWidgetsOnce)
+{
+    xScholixNewGameWindow* w = Window();
+    w->Hide();
+    EXPECT_FALSE(w->GetInfoView());
+    EXPECT_FALSE(w->Find("currentslide"));
+    w->Show();
+    int widgets = 0;
+    for (xRoot* c = w->GetHead(); c; c = c->GetSucc()) widgets += c->IsA("xguiwidget") ? 1 : 0;
+    // Background, label, entry, view, five map buttons, the show and its
+    // two slides, start, back, and the client form.
+    EXPECT_EQ(15, widgets);
+    EXPECT_TRUE(w->GetInfoView()->IsShown());
+    EXPECT_NE(std::string::npos, InfoText().find("Willkommen"));
+    EXPECT_EQ(5, w->GetSlideShow()->GetNumPictures());
+}
