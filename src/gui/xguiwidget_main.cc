@@ -12,7 +12,9 @@ X_IMPLEMENT_CLASS(xGuiWidget, "xroot");
 
 xGuiWidget::xGuiWidget()
     : shown(true),
-      lastButtonDownTime(0.0),
+      // Never a press: the GUI clock starts at 0 with every application
+      // state, and a first press then must not count as a double click.
+      lastButtonDownTime(-1.0),
       toolTipHoverStart(0.0),
       sticky(false),
       toolTipHover(false),

@@ -23,4 +23,6 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xScholixSplashScreen, "xscholixsplashscreen");
     X_ADD_MODULE(ks, xScholixSaveGameDialog, "xscholixsavegamedialog");
     X_ADD_MODULE(ks, xScholixLoadGameDialog, "xscholixloadgamedialog");
+    X_ADD_MODULE(ks, xScholixMainMenuWindow, "xscholixmainmenuwindow");
+    X_ADD_MODULE(ks, xScholixNewGameWindow, "xscholixnewgamewindow");
 }

@@ -1,0 +1,329 @@
+//------------------------------------------------------------------------------
+//  The new-game window in the running game program: its widgets, the map
+//  buttons by the enabled levels, picking and starting a level, the name
+//  rule, back and Escape.
+//------------------------------------------------------------------------------
+#include "scholixgui/menufixture.h"
+#include "scholixgui/xscholixnewgamewindow.h"
+#include "gameutil/audioplayer.h"
+#include "gameutil/preferences.h"
+#include "gui/xguicheckbutton.h"
+#include "gui/xguilabel.h"
+#include "gui/xguimessagebox.h"
+#include "gui/xguislideshow.h"
+#include "gui/xguitextentry.h"
+#include "gui/xguitextlabel.h"
+#include "gui/xguitextview.h"
+#include "scholix/flow/game.h"
+#include <string>
+
+namespace {
+const char* const NotEnabled = "Dieses Level ist noch nicht freigeschaltet!";
+} // namespace
+
+class NewGameTest : public MenuRun {
+protected:
+    void SetUp() override
+    {
+        MenuRun::SetUp();
+        App()->SetPlayerName("Anna");
+        ASSERT_NO_FATAL_FAILURE(Enter(ScholixServer::SinglePlayer));
+        ASSERT_TRUE(Window());
+    }
+    xScholixNewGameWindow* Window() { return Current<xScholixNewGameWindow>("xscholixnewgamewindow"); }
+    std::string InfoText()
+    {
+        std::string text;
+        xGuiTextView* view = Window()->GetInfoView();
+        for (int i = 0; i < view->GetNumLines(); i++) text += std::string(view->GetLine(i)) + "\n";
+        return text;
+    }
+    // The notice boxes shown over the window.
+    std::vector<xGuiMessageBox*> Notices()
+    {
+        std::vector<xGuiMessageBox*> boxes;
+        for (xGuiWidget* w : Windows("xguimessagebox")) {
+            if (!static_cast<xGuiWindow*>(w)->IsClosing()) boxes.push_back(static_cast<xGuiMessageBox*>(w));
+        }
+        return boxes;
+    }
+    // Empties the name entry as a player would: click, backspace over it,
+    // Return.
+    void ClearName()
+    {
+        xGuiTextEntry* entry = Window()->GetNameEntry();
+        ASSERT_NO_FATAL_FAILURE(Click(entry));
+        for (int i = 0; i < 30; i++) {
+            for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) Event(xInputEvent::Keyboard, type, BackspaceCode(), 0, 0);
+        }
+        ASSERT_TRUE(Frames(1));
+        ASSERT_NO_FATAL_FAILURE(Key("return"));
+        ASSERT_STREQ("", entry->GetText());
+    }
+    static int BackspaceCode()
+    {
+        for (int i = 0; i < xInputServer::NumKeyNames; i++) {
+            const char* n = xInputServer::GetKeyName(i + xInputServer::FirstKeyCode);
+            if (n && 0 == strcmp(n, "bs")) return i + xInputServer::FirstKeyCode;
+        }
+        return -1;
+    }
+};
+
+// The widgets at their places of the 1024 x 768 layout; the name entry as
+// wide as 23 digits, holding the stored name and at most 23 characters;
+// the greeting in the info view and spoken.
+TEST_F(NewGameTest, ShowsItsWidgetsAtTheirPlaces)
+{
+    xScholixNewGameWindow* w = Window();
+    EXPECT_STREQ("bgnewgamescreen", w->GetDefaultBrush());
+    EXPECT_FALSE(w->HasTitleBar());
+    EXPECT_TRUE(RectIs(0, 0, 1, 1, w->GetRect()));
+    for (const char* name : {"infotextbg", "PlayerNameLabel", "PlayerNameEntry", "infotextview", "mapButton0",
+                             "mapButton4", "slideshow", "StartButton", "BackButton"}) {
+        xGuiWidget* child = Widget(w, name);
+        ASSERT_TRUE(child) << name;
+        EXPECT_EQ(static_cast<xRoot*>(w), child->GetParent()) << name;
+        EXPECT_TRUE(child->IsShown()) << name;
+    }
+    const vector2 bg = gui->ComputeScreenSpaceBrushSize("narratorbg");
+    EXPECT_STREQ("narratorbg", w->GetInfoBackground()->GetDefaultBrush());
+    EXPECT_TRUE(RectIs(75 / 1024.0f, 110 / 768.0f, 75 / 1024.0f + bg.x, 110 / 768.0f + bg.y,
+                       w->GetInfoBackground()->GetRect()));
+
+    xGuiTextLabel* label = w->GetNameLabel();
+    EXPECT_STREQ("Firmenname:", label->GetText());
+    const xGuiRect lr = label->GetRect();
+    EXPECT_NEAR(85 / 1024.0f, lr.left, 1e-5f);
+    EXPECT_NEAR(125 / 768.0f, lr.top, 1e-5f);
+    EXPECT_GT(lr.Width(), 0.0f);
+    xGuiTextEntry* entry = w->GetNameEntry();
+    EXPECT_STREQ("Anna", entry->GetText());
+    const xGuiRect er = entry->GetRect();
+    EXPECT_NEAR(lr.right, er.left, 1e-5f);
+    EXPECT_NEAR(125 / 768.0f, er.top, 1e-5f);
+    const xString kept(entry->GetText());
+    entry->SetText("12345678901234567890123");
+    EXPECT_NEAR(entry->GetTextExtent().x, er.Width(), 1e-5f);
+    entry->SetText(kept.Get());
+
+    EXPECT_TRUE(RectIs(80 / 1024.0f, 150 / 768.0f, 420 / 1024.0f, 420 / 768.0f, w->GetInfoView()->GetRect()));
+    EXPECT_NE(std::string::npos, InfoText().find("Willkommen")) << InfoText();
+    // Broken for the view's width: more than one line.
+    EXPECT_GT(w->GetInfoView()->GetNumLines(), 1);
+
+    const vector2 icon = gui->ComputeScreenSpaceBrushSize("mapicon_n");
+    const float centres[5][2] = {{730, 220}, {725, 165}, {530, 160}, {850, 200}, {700, 147}};
+    for (int i = 0; i < 5; i++) {
+        xGuiCheckButton* b = w->GetMapButton(i);
+        ASSERT_TRUE(b);
+        EXPECT_STREQ(("mapButton" + std::to_string(i)).c_str(), b->GetName());
+        const xGuiRect r = b->GetRect();
+        EXPECT_NEAR(centres[i][0] / 1024.0f, (r.left + r.right) * 0.5f, 1e-5f) << i;
+        EXPECT_NEAR(centres[i][1] / 768.0f, (r.top + r.bottom) * 0.5f, 1e-5f) << i;
+        EXPECT_NEAR(icon.x, r.Width(), 1e-5f);
+        EXPECT_STREQ("mapicon_d", b->GetDisabledBrush());
+    }
+    xGuiSlideShow* show = w->GetSlideShow();
+    EXPECT_TRUE(RectIs(75 / 1024.0f, 453 / 768.0f, 412 / 1024.0f, 690 / 768.0f, show->GetRect()));
+    EXPECT_EQ(5, show->GetNumPictures());
+    ASSERT_TRUE(w->Find("currentslide"));
+
+    const vector2 large = gui->ComputeScreenSpaceBrushSize("buttonlarge_n");
+    xGuiTextButton* start = w->GetStartButton();
+    EXPECT_STREQ("Neues Spiel", start->GetText());
+    EXPECT_TRUE(RectIs(1 - 2.2f * large.x, 1 - 1.1f * large.y, 1 - 1.2f * large.x, 1 - 0.1f * large.y,
+                       start->GetRect()));
+    EXPECT_FALSE(start->IsEnabled());
+    EXPECT_STREQ("Bitte w\xe4hle ein Level auf der Karte!", start->GetTooltip());
+    EXPECT_STREQ("Zur\xfc" "ck", w->GetBackButton()->GetText());
+    EXPECT_TRUE(RectIs(1 - 1.1f * large.x, 1 - 1.1f * large.y, 1 - 0.1f * large.x, 1 - 0.1f * large.y,
+                       w->GetBackButton()->GetRect()));
+    EXPECT_TRUE(AudioPlayer::Instance()->IsFilePlaying("sound:speech/neuesspiel.wav"));
+
+    // Typed into the entry: the 24th character and after are not taken.
+    ASSERT_NO_FATAL_FAILURE(ClearName());
+    ASSERT_NO_FATAL_FAILURE(Click(entry));
+    ASSERT_NO_FATAL_FAILURE(Type("abcdefghijklmnopqrstuvwxyz0123"));
+    EXPECT_STREQ("abcdefghijklmnopqrstuvw", entry->GetText());
+}
+
+// Only level 0 enabled: it blinks, the others take no clicks and say so in
+// their tooltip; the start button starts nothing.
+TEST_F(NewGameTest, WithOnlyLevelZeroItBlinksAndTheOthersAreDisabled)
+{
+    xScholixNewGameWindow* w = Window();
+    EXPECT_TRUE(w->GetMapButton(0)->IsEnabled());
+    EXPECT_TRUE(w->GetMapButton(0)->GetBlinking());
+    EXPECT_STREQ("Savanne", w->GetMapButton(0)->GetTooltip());
+    for (int i = 1; i < 5; i++) {
+        EXPECT_FALSE(w->GetMapButton(i)->IsEnabled()) << i;
+        EXPECT_FALSE(w->GetMapButton(i)->GetBlinking()) << i;
+        EXPECT_STREQ(NotEnabled, w->GetMapButton(i)->GetTooltip()) << i;
+    }
+    ASSERT_NO_FATAL_FAILURE(Click(w->GetMapButton(2)));
+    EXPECT_FALSE(w->GetMapButton(2)->GetState());
+    EXPECT_EQ(-1, w->GetSelectedLevel());
+    ASSERT_NO_FATAL_FAILURE(Click(w->GetStartButton()));
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(ScholixServer::SinglePlayer, App()->GetState());
+    EXPECT_EQ(w, Window());
+}
+
+// The next level to play blinks: the last enabled one before a disabled
+// one, and level 4 while the outro has not been seen.
+TEST_F(NewGameTest, TheNextLevelToPlayBlinks)
+{
+    struct Case {
+        int enable;
+        bool outroSeen;
+        int blinks;
+    };
+    const Case cases[] = {
+        {1, false, 1}, {3, false, 3}, {4, false, 4}, {4, true, 1}, {2, true, -1}, {2, false, 4},
+    };
+    xScholixNewGameWindow* w = Window();
+    for (const Case& c : cases) {
+        App()->EnableLevel(c.enable);
+        WriteOutroSeen(c.outroSeen);
+        w->UpdateLevelButtons();
+        std::string what = "level " + std::to_string(c.enable) + (c.outroSeen ? ", seen" : "");
+        for (int i = 0; i < 5; i++) {
+            EXPECT_EQ(i == c.blinks, w->GetMapButton(i)->GetBlinking()) << what << ": button " << i;
+        }
+    }
+    EXPECT_STREQ("Europa", w->GetMapButton(4)->GetTooltip());
+}
+
+// Picking level 0: start enabled without its hint, the level's pictures
+// and description; start then loads exactly that level with the typed
+// name stored.
+TEST_F(NewGameTest, PickingALevelAndStartingIt)
+{
+    xScholixNewGameWindow* w = Window();
+    ASSERT_NO_FATAL_FAILURE(ClearName());
+    ASSERT_NO_FATAL_FAILURE(Click(w->GetNameEntry()));
+    ASSERT_NO_FATAL_FAILURE(Type("Bert"));
+    ASSERT_NO_FATAL_FAILURE(Key("return"));
+    ASSERT_NO_FATAL_FAILURE(Click(w->GetMapButton(0)));
+    EXPECT_EQ(0, w->GetSelectedLevel());
+    EXPECT_TRUE(w->GetMapButton(0)->GetState());
+    EXPECT_FALSE(w->GetMapButton(0)->GetBlinking());
+    EXPECT_TRUE(w->GetStartButton()->IsEnabled());
+    EXPECT_STREQ("", w->GetStartButton()->GetTooltip());
+    EXPECT_EQ(2, w->GetSlideShow()->GetNumPictures());
+    EXPECT_NE(std::string::npos, InfoText().find("Savanne:")) << InfoText();
+    // The show starts over: the level's first picture fades in.
+    xGuiWidget* slide = static_cast<xGuiWidget*>(w->Find("nextslide"));
+    ASSERT_TRUE(slide);
+    EXPECT_STREQ("levelmelbourne_n", slide->GetDefaultBrush());
+
+    ASSERT_NO_FATAL_FAILURE(Click(w->GetStartButton()));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    EXPECT_TRUE(Game::Instance()->IsOpen());
+    EXPECT_STREQ("Bert", Preferences::Instance()->GetString("PlayerName"));
+}
+
+// A level whose file is missing does not start: the window stays.
+TEST_F(NewGameTest, ALevelWithoutItsFileDoesNotStart)
+{
+    App()->EnableLevel(1);
+    xScholixNewGameWindow* w = Window();
+    w->UpdateLevelButtons();
+    ASSERT_NO_FATAL_FAILURE(Click(w->GetMapButton(1)));
+    EXPECT_EQ(1, w->GetSelectedLevel());
+    EXPECT_NE(std::string::npos, InfoText().find("Mittelmeer:")) << InfoText();
+    EXPECT_FALSE(w->StartLevel(1));
+    ASSERT_NO_FATAL_FAILURE(Click(w->GetStartButton()));
+    ASSERT_TRUE(Frames(3));
+    EXPECT_EQ(ScholixServer::SinglePlayer, App()->GetState());
+    EXPECT_EQ(w, Window());
+    EXPECT_FALSE(w->IsClosing());
+}
+
+// A double click on an enabled map button starts its level at once; a
+// single click right after the window opened (the GUI clock starts anew
+// with each state) only picks it.
+TEST_F(NewGameTest, ADoubleClickStartsTheLevel)
+{
+    Enter(ScholixServer::MainMenu);
+    App()->SetState(ScholixServer::SinglePlayer);
+    ASSERT_TRUE(FramesUntil(ScholixServer::SinglePlayer));
+    xScholixNewGameWindow* w = Window();
+    ASSERT_TRUE(w);
+    ASSERT_NO_FATAL_FAILURE(Click(w->GetMapButton(0)));
+    ASSERT_LT(gui->GetTime(), 0.2);
+    ASSERT_TRUE(Frames(30));
+    EXPECT_EQ(ScholixServer::SinglePlayer, App()->GetState());
+    EXPECT_EQ(0, w->GetSelectedLevel());
+
+    xGuiCheckButton* b = w->GetMapButton(0);
+    const xGuiRect r = b->GetScreenSpaceRect();
+    const float x = (r.left + r.right) * 0.5f, y = (r.top + r.bottom) * 0.5f;
+    Event(xInputEvent::Mouse, xInputEvent::MouseMove, 0, x, y);
+    ASSERT_TRUE(Frames(1));
+    for (int i = 0; i < 2; i++) {
+        for (int type : {xInputEvent::ButtonDown, xInputEvent::ButtonUp}) {
+            Event(xInputEvent::Mouse, type, 0, x, y);
+            ASSERT_TRUE(Frames(1));
+        }
+    }
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    EXPECT_TRUE(Game::Instance()->IsOpen());
+    EXPECT_STREQ("Anna", Preferences::Instance()->GetString("PlayerName"));
+}
+
+// Back, Escape, start and a double click need a name: an empty entry gets
+// the stored one back and the notice shows; with a name, back and Escape
+// return to the main menu.
+TEST_F(NewGameTest, AnEmptyNameComesBackWithANotice)
+{
+    struct Case {
+        const char* what;
+        bool escape;
+    };
+    for (const Case& c : {Case{"back", false}, Case{"escape", true}}) {
+        xScholixNewGameWindow* w = Window();
+        ASSERT_TRUE(w) << c.what;
+        ASSERT_NO_FATAL_FAILURE(ClearName());
+        if (c.escape) ASSERT_NO_FATAL_FAILURE(Key("esc"));
+        else ASSERT_NO_FATAL_FAILURE(Click(w->GetBackButton()));
+        EXPECT_STREQ("Anna", w->GetNameEntry()->GetText()) << c.what;
+        std::vector<xGuiMessageBox*> notices = Notices();
+        ASSERT_EQ(1u, notices.size()) << c.what;
+        EXPECT_STREQ("Bitte gib einen Firmennamen ein!", notices[0]->GetMessageText());
+        EXPECT_EQ(xGuiMessageBox::Ok, notices[0]->GetButtons());
+        EXPECT_TRUE(notices[0]->IsModal());
+        EXPECT_STREQ("bg300x150", notices[0]->GetDefaultBrush());
+        EXPECT_FALSE(w->IsClosing()) << c.what;
+        ASSERT_NO_FATAL_FAILURE(Click(notices[0]->GetOkButton()));
+        ASSERT_TRUE(Frames(30));
+        EXPECT_TRUE(Notices().empty());
+
+        // Now with the name back in place.
+        if (c.escape) ASSERT_NO_FATAL_FAILURE(Key("esc"));
+        else ASSERT_NO_FATAL_FAILURE(Click(w->GetBackButton()));
+        EXPECT_TRUE(w->IsClosing()) << c.what;
+        ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu)) << c.what;
+        EXPECT_STREQ("Anna", Preferences::Instance()->GetString("PlayerName"));
+        Enter(ScholixServer::SinglePlayer);
+    }
+}
+
+// Hidden and shown again, the window builds every widget anew, each once.
+TEST_F(NewGameTest, ShownAgainItBuildsItsWidgetsOnce)
+{
+    xScholixNewGameWindow* w = Window();
+    w->Hide();
+    EXPECT_FALSE(w->GetInfoView());
+    EXPECT_FALSE(w->Find("currentslide"));
+    w->Show();
+    int widgets = 0;
+    for (xRoot* c = w->GetHead(); c; c = c->GetSucc()) widgets += c->IsA("xguiwidget") ? 1 : 0;
+    // Background, label, entry, view, five map buttons, the show and its
+    // two slides, start, back, and the client form.
+    EXPECT_EQ(15, widgets);
+    EXPECT_TRUE(w->GetInfoView()->IsShown());
+    EXPECT_NE(std::string::npos, InfoText().find("Willkommen"));
+    EXPECT_EQ(5, w->GetSlideShow()->GetNumPictures());
+}
