@@ -133,6 +133,18 @@ TEST_F(OptionsWindowTest, TheMusicSwitchIsHeardAtOnceAndTheTestButtonPlays)
 
     ClickNamed(w, "TestEffectsButton");
     EXPECT_TRUE(player->IsStartRequested(player->FindSoundIndex("TestEffect")));
+
+    // Closing puts the stored music back: in the game the scheduler, in
+    // the main menu its theme.
+    ClickNamed(w, "CancelButton");
+    EXPECT_TRUE(player->IsSchedulerEnabled());
+    App()->SetState(ScholixServer::MainMenu);
+    ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu));
+    ASSERT_TRUE(Frames(1));
+    const int theme = player->FindSoundIndex("MainTheme");
+    ASSERT_FALSE(player->IsStartRequested(theme));
+    ClickNamed(Open(), "OkButton");
+    EXPECT_TRUE(player->IsStartRequested(theme));
 }
 
 // Cancel and Escape store nothing, and what was previewed goes: the music
