@@ -9,12 +9,17 @@
 //
 //  The narration ends when its speech stops or, without speech, after more
 //  than 10 s of game clock (which stands still while the game is paused).
-//  The portrait and text labels come with the GUI toolkit's widgets; this
-//  version keeps the texts, the speech and the shown time.
+//  With a skin it shows the portrait label "Portrait", the panel
+//  "bgbrushlabel" and the text "TextLabel" in its form layout; headless it
+//  builds none and keeps the texts, the speech and the shown time.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
 #include "scholix/flow/narratorview.h"
+#include "kernel/xref.h"
 #include "util/xstring.h"
+
+class xGuiLabel;
+class xGuiTextLabel;
 
 class xNarratorWindow : public xGuiClientWindow, public NarratorView {
 public:
@@ -36,7 +41,15 @@ public:
     void Finish() override;
     bool IsFinished() const override;
 
+    // The labels while shown with a skin, else null.
+    xGuiLabel* GetPortraitLabel() const { return this->refPortraitLabel.get_unsafe(); }
+    xGuiTextLabel* GetTextLabel() const { return this->refTextLabel.get_unsafe(); }
+
 private:
+    void ReleaseLabels();
+
+    xRef<xGuiLabel> refPortraitLabel;
+    xRef<xGuiTextLabel> refTextLabel;
     xString portrait;
     xString text;
     xString speech;

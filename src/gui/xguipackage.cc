@@ -21,10 +21,12 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiContextMenu, "xguicontextmenu");
     X_ADD_MODULE(ks, xGuiTabbedLayout, "xguitabbedlayout");
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");
+    X_ADD_MODULE(ks, xGuiDirLister, "xguidirlister");
     X_ADD_MODULE(ks, xGuiTextEntry, "xguitextentry");
     X_ADD_MODULE(ks, xGuiIpAddressEntry, "xguiipaddressentry");
     X_ADD_MODULE(ks, xGuiCmdEntry, "xguicmdentry");
     X_ADD_MODULE(ks, xGuiTextTable, "xguitexttable");
+    X_ADD_MODULE(ks, xGuiFileDialog, "xguifiledialog");
     X_ADD_MODULE(ks, xGuiCanvas, "xguicanvas");
     X_ADD_MODULE(ks, xGuiDiagramCanvas, "xguidiagramcanvas");
     X_ADD_MODULE(ks, xGuiSlide, "xguislide");

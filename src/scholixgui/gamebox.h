@@ -44,10 +44,16 @@ inline void ShowGameBox(xGuiMessageBox* box, const char* message, const char* ok
     if (box->GetFormLayout()) box->UpdateLayout(box->GetRect());
 }
 
-// Creates a window of a class that may be missing from this build (the
-// save and load dialogs) hidden, places it at `pos` once it has built
-// itself, and shows it modal. Null, logged, when the class is unknown.
-xGuiWidget* OpenWindowAt(const char* className, float x, float y);
+// Creates a dialog of the class hidden, sets its position, and shows it
+// modal; the dialog is returned.
+template <class T> T* OpenDialogAt(const char* className, float x, float y)
+{
+    T* dialog = static_cast<T*>(xGuiServer::Instance()->NewWindow(className, false));
+    dialog->SetPosition(vector2(x, y));
+    dialog->SetModal(true);
+    dialog->Show();
+    return dialog;
+}
 
 } // namespace scholixgui
 

@@ -27,4 +27,6 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xScholixControlMenu, "xscholixcontrolmenu");
     X_ADD_MODULE(ks, xScholixOptionsWindow, "xscholixoptionswindow");
     X_ADD_MODULE(ks, xScholixSplashScreen, "xscholixsplashscreen");
+    X_ADD_MODULE(ks, xScholixSaveGameDialog, "xscholixsavegamedialog");
+    X_ADD_MODULE(ks, xScholixLoadGameDialog, "xscholixloadgamedialog");
 }

@@ -2,11 +2,23 @@
 //  xArchiveWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xarchivewindow.h"
+#include "gui/xguievent.h"
+#include "gui/xguiformlayout.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiskin.h"
+#include "gui/xguitextlabel.h"
 #include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/flow/archivemanager.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xArchiveWindow, "xguiclientwindow");
+
+namespace {
+
+// Gap between the parts and to the form's edges, in screen units.
+const float Gap = 0.005f;
+
+}  // namespace
 
 xArchiveWindow::xArchiveWindow() : refArchive("/game/game/archive")
 {
@@ -22,22 +34,77 @@ ArchiveManager* xArchiveWindow::Archive()
     return (o && o->IsA("archivemanager")) ? static_cast<ArchiveManager*>(o) : nullptr;
 }
 
+xGuiTextButton* xArchiveWindow::NewButton(const char* name, const char* text)
+{
+    xGuiServer* gui = xGuiServer::Instance();
+    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->New("xguitextbutton", name));
+    x_assert2(btn, name);
+    const vector2 size = gui->ComputeScreenSpaceBrushSize("button_n");
+    btn->SetText(text);
+    btn->SetFont("GuiSmall");
+    btn->SetAlignment(xGuiTextLabel::AlignCenter);
+    btn->SetDefaultBrush("button_n");
+    btn->SetPressedBrush("button_p");
+    btn->SetHighlightBrush("button_h");
+    btn->SetMinSize(size);
+    btn->SetMaxSize(size);
+    btn->SetColor(gui->GetSkin()->GetColor(xGuiSkin::ButtonTextColor));
+    return btn;
+}
+
 void xArchiveWindow::OnShow()
 {
+    x_assert(!this->refTextView.isvalid());
+    x_assert(!this->refShowButton.isvalid());
+    x_assert(!this->refCloseButton.isvalid());
+    xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
+    xGuiSkin* skin = gui ? gui->GetSkin() : nullptr;
     this->SetDefaultBrush("bg550x300");
+    // Headless there is no brush to measure: the window keeps its size.
     const xGuiRect& r = this->GetRect();
-    this->SetRect(xGuiRect(0.3f, 0.3f, 0.3f + r.Width(), 0.3f + r.Height()));
+    const vector2 size = skin ? gui->ComputeScreenSpaceBrushSize("bg550x300") : vector2(r.Width(), r.Height());
+    this->SetRect(xGuiRect(0.3f, 0.3f, 0.3f + size.x, 0.3f + size.y));
     this->SetModal(true);
     this->SetMovable(true);
     this->SetResizable(true);
     this->SetCloseButton(false);
     xGuiClientWindow::OnShow();
+    if (xGuiTextButton* bar = this->GetTitleBar()) {
+        bar->SetDefaultBrush("");
+        bar->SetHighlightBrush("");
+        bar->SetPressedBrush("");
+    }
     this->SetTitle("Archiv");
 
     xKernelServer* ks = xKernelServer::Instance();
-    ks->PushCwd(this);
-    auto* view = static_cast<xGuiTextView*>(ks->New("xguitextview", "TextView"));
-    ks->PopCwd();
+    xGuiFormLayout* form = skin ? this->GetFormLayout() : nullptr;
+    xGuiTextView* view = nullptr;
+    if (form) {
+        ks->PushCwd(form);
+        xGuiTextButton* show = this->NewButton("LoadButton", "Anzeigen");
+        form->AttachForm(show, xGuiFormLayout::Right, Gap);
+        form->AttachForm(show, xGuiFormLayout::Bottom, Gap);
+        show->OnShow();
+        this->refShowButton = show;
+        xGuiTextButton* close = this->NewButton("CloseButton", "Schliessen");
+        form->AttachWidget(close, xGuiFormLayout::Right, show, Gap);
+        form->AttachForm(close, xGuiFormLayout::Bottom, Gap);
+        close->OnShow();
+        this->refCloseButton = close;
+        view = static_cast<xGuiTextView*>(ks->New("xguitextview", "TextView"));
+        x_assert(view);
+        form->AttachForm(view, xGuiFormLayout::Top, Gap);
+        form->AttachForm(view, xGuiFormLayout::Left, Gap);
+        form->AttachForm(view, xGuiFormLayout::Right, Gap);
+        form->AttachWidget(view, xGuiFormLayout::Bottom, show, Gap);
+        ks->PopCwd();
+    } else {
+        // Headless: the list alone, so that ShowSelected still reads it.
+        ks->PushCwd(this);
+        view = static_cast<xGuiTextView*>(ks->New("xguitextview", "TextView"));
+        ks->PopCwd();
+        x_assert(view);
+    }
     view->SetDefaultBrush("list_background");
     view->SetHighlightBrush("list_selection");
     view->SetFont("GuiSmall");
@@ -51,15 +118,36 @@ void xArchiveWindow::OnShow()
         for (int i = 0; i < names.Size(); i++) view->AppendLine(names[i].Get());
     }
     view->EndAppend();
+    view->UpdateSlider();
+    if (form) view->OnShow();
     this->refTextView = view;
     this->UpdateLayout(this->GetRect());
 }
 
+void xArchiveWindow::ReleaseContent()
+{
+    xGuiReleasePart(this->refTextView);
+    xGuiReleasePart(this->refShowButton);
+    xGuiReleasePart(this->refCloseButton);
+}
+
 void xArchiveWindow::OnHide()
 {
-    if (this->refTextView.isvalid()) this->refTextView->Release();
-    x_assert(!this->refTextView.isvalid());
+    this->ReleaseContent();
     xGuiClientWindow::OnHide();
+}
+
+void xArchiveWindow::OnEvent(const xGuiEvent& e)
+{
+    if (xGuiEvent::ButtonUp == e.GetType()) {
+        xGuiWidget* w = e.GetWidget();
+        if (this->refShowButton.isvalid() && (w == this->refShowButton.get_unsafe())) {
+            this->ShowSelected();
+        } else if (this->refCloseButton.isvalid() && (w == this->refCloseButton.get_unsafe())) {
+            this->Close();
+        }
+    }
+    xGuiClientWindow::OnEvent(e);
 }
 
 void xArchiveWindow::ShowSelected()

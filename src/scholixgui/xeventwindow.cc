@@ -2,13 +2,25 @@
 //  xEventWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xeventwindow.h"
+#include "gui/xguievent.h"
+#include "gui/xguiformlayout.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiskin.h"
+#include "gui/xguitextlabel.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/buildings/building.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xEventWindow, "xguiclientwindow");
 
-xEventWindow::xEventWindow()
+namespace {
+
+// Gap between the buttons and to the form's edges, in screen units.
+const float ButtonGap = 0.005f;
+
+}  // namespace
+
+xEventWindow::xEventWindow() : forBuilding(false)
 {
 }
 
@@ -19,6 +31,7 @@ xEventWindow::~xEventWindow()
 void xEventWindow::SetBuilding(Building* building)
 {
     this->refBuilding.Set(building);
+    this->forBuilding = (nullptr != building);
 }
 
 Building* xEventWindow::GetBuilding() const
@@ -26,8 +39,36 @@ Building* xEventWindow::GetBuilding() const
     return static_cast<Building*>(this->refBuilding.get_unsafe());
 }
 
+bool xEventWindow::IsTaskWindow() const
+{
+    return this->forBuilding && this->event.IsTaskEvent() && (Event::InvalidType != this->event.GetType());
+}
+
+xGuiTextButton* xEventWindow::NewButton(const char* name, const char* text)
+{
+    xGuiServer* gui = xGuiServer::Instance();
+    xGuiSkin* skin = gui->GetSkin();
+    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->New("xguitextbutton", name));
+    x_assert2(btn, name);
+    const vector2 size = gui->ComputeScreenSpaceBrushSize("button_n");
+    btn->SetText(text);
+    btn->SetFont("GuiDefault");
+    btn->SetAlignment(xGuiTextLabel::AlignCenter);
+    btn->SetDefaultBrush("button_n");
+    btn->SetPressedBrush("button_p");
+    btn->SetHighlightBrush("button_h");
+    btn->SetMinSize(size);
+    btn->SetMaxSize(size);
+    btn->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
+    return btn;
+}
+
 void xEventWindow::OnShow()
 {
+    x_assert(!this->refTaskRight.isvalid());
+    x_assert(!this->refTaskWrong.isvalid());
+    x_assert(!this->refTaskCancel.isvalid());
+    x_assert(!this->refClose.isvalid());
     // Scripts can show any window: one without its event has nothing to
     // decide and closes again.
     if (Event::InvalidType == this->event.GetType()) {
@@ -36,29 +77,119 @@ void xEventWindow::OnShow()
         this->Close();
         return;
     }
+    xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
+    xGuiSkin* skin = gui ? gui->GetSkin() : nullptr;
     this->SetDefaultBrush("bg300x150");
-    this->SetRect(xGuiRect(0.3f, 0.3f, 0.6f, 0.45f));
+    // Headless there is no brush to measure: the size the brush has on
+    // the reference display.
+    const vector2 size = skin ? gui->ComputeScreenSpaceBrushSize("bg300x150") : vector2(0.3f, 0.15f);
+    this->SetRect(xGuiRect(0.3f, 0.3f, 0.3f + size.x, 0.3f + size.y));
     this->SetModal(true);
     this->SetMovable(true);
     this->SetResizable(false);
     this->SetCloseButton(false);
     xGuiClientWindow::OnShow();
+    // The client window sets a minimum of its own from the title height.
+    this->SetMinSize(size);
+    this->SetMaxSize(size);
+    if (xGuiTextButton* bar = this->GetTitleBar()) {
+        bar->SetDefaultBrush("");
+        bar->SetHighlightBrush("");
+        bar->SetPressedBrush("");
+    }
     xString title("Event: ");
     title.Append(this->event.GetName());
     this->SetTitle(title.Get());
+
+    xGuiFormLayout* form = this->GetFormLayout();
+    if (skin && form) {
+        xKernelServer* ks = xKernelServer::Instance();
+        ks->PushCwd(form);
+        if (!this->IsTaskWindow()) {
+            xGuiTextButton* close = this->NewButton("CloseButton", "Close");
+            form->AttachForm(close, xGuiFormLayout::Bottom, ButtonGap);
+            form->AttachForm(close, xGuiFormLayout::Left, ButtonGap);
+            close->OnShow();
+            this->refClose = close;
+        } else {
+            xGuiTextButton* right = this->NewButton("RightButton", "Solve Right");
+            form->AttachForm(right, xGuiFormLayout::Left, ButtonGap);
+            form->AttachForm(right, xGuiFormLayout::Bottom, ButtonGap);
+            right->OnShow();
+            this->refTaskRight = right;
+            xGuiTextButton* wrong = this->NewButton("WrongButton", "Solve Wrong");
+            form->AttachWidget(wrong, xGuiFormLayout::Bottom, right, ButtonGap);
+            form->AttachForm(wrong, xGuiFormLayout::Left, ButtonGap);
+            wrong->OnShow();
+            this->refTaskWrong = wrong;
+            xGuiTextButton* cancel = this->NewButton("CancelButton", "Cancel");
+            form->AttachForm(cancel, xGuiFormLayout::Bottom, ButtonGap);
+            form->AttachWidget(cancel, xGuiFormLayout::Left, right, ButtonGap);
+            cancel->OnShow();
+            this->refTaskCancel = cancel;
+        }
+        ks->PopCwd();
+    }
     this->UpdateLayout(this->GetRect());
+}
+
+void xEventWindow::ReleaseButtons()
+{
+    xGuiReleasePart(this->refTaskRight);
+    xGuiReleasePart(this->refTaskWrong);
+    xGuiReleasePart(this->refTaskCancel);
+    xGuiReleasePart(this->refClose);
+}
+
+void xEventWindow::OnHide()
+{
+    this->ReleaseButtons();
+    xGuiClientWindow::OnHide();
+}
+
+void xEventWindow::OnEvent(const xGuiEvent& e)
+{
+    if (xGuiEvent::ButtonUp == e.GetType()) {
+        xGuiWidget* w = e.GetWidget();
+        if (this->refTaskRight.isvalid() && (w == this->refTaskRight.get_unsafe())) {
+            this->SolveRight();
+        } else if (this->refTaskWrong.isvalid() && (w == this->refTaskWrong.get_unsafe())) {
+            this->SolveWrong();
+        } else if (this->refTaskCancel.isvalid() && (w == this->refTaskCancel.get_unsafe())) {
+            this->Cancel();
+        } else if (this->refClose.isvalid() && (w == this->refClose.get_unsafe())) {
+            this->Cancel();
+        }
+    }
+    xGuiClientWindow::OnEvent(e);
 }
 
 void xEventWindow::Solve(bool right)
 {
-    x_assert((Event::InvalidType != this->event.GetType()) && (Event::Direkt != this->event.GetType()));
     this->Close();
-    Event* e = EventManager::Instance()->FindEvent(this->event.GetName());
-    x_assert(e);
+    const char* name = this->event.GetName().Get();
+    // A result plays once, for the task it decides: not from a message read
+    // again, not from a second window of a task that is already decided,
+    // not after its building was torn down.
+    if (!this->IsTaskWindow()) {
+        x_printf("xEventWindow: '%s' is no task of a building here, nothing decided\n", name);
+        return;
+    }
+    Building* b = this->GetBuilding();
+    if (!b || !b->HasTask(name)) {
+        x_printf("xEventWindow: the task '%s' is no longer open, nothing decided\n", name);
+        return;
+    }
+    Event* e = EventManager::HasInstance() ? EventManager::Instance()->FindEvent(this->event.GetName()) : nullptr;
+    if (!e) {
+        x_printf("xEventWindow: no event '%s' in the event table, nothing decided\n", name);
+        return;
+    }
     e->SetState(Event::Fired);
     if (right) e->SetPositiveResult();
     else e->SetNegativeResult();
-    if (Building* b = this->GetBuilding()) b->RemoveTask(this->event.GetName().Get());
+    // The result's actions may have removed the building or its task.
+    if (Building* still = this->GetBuilding()) still->RemoveTask(name);
 }
 
 void xEventWindow::SolveRight()

@@ -11,6 +11,7 @@
 #include "scholix/flow/game.h"
 #include "scholixgui/xnewgamemessagebox.h"
 #include "scholixgui/xquitgamemessagebox.h"
+#include "scholixgui/xscholixsavegamedialog.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xGuiIngameMenu, "xguiclientwindow");
 
@@ -169,7 +170,7 @@ void xGuiIngameMenu::OnEvent(const xGuiEvent& event)
             box->SetModal(true);
             box->Show();
         } else if (w == this->refSaveButton.get_unsafe() && w) {
-            scholixgui::OpenWindowAt("xscholixsavegamedialog", 0.285f, 0.25f);
+            scholixgui::OpenDialogAt<xScholixSaveGameDialog>("xscholixsavegamedialog", 0.285f, 0.25f);
         } else if (w == this->refOptionsButton.get_unsafe() && w) {
             auto* options = static_cast<xGuiWindow*>(gui->NewWindow("xscholixoptionswindow", false));
             options->SetModal(true);

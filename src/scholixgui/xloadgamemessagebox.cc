@@ -4,6 +4,7 @@
 #include "scholixgui/xloadgamemessagebox.h"
 #include "gamebox.h"
 #include "kernel/xkernelserver.h"
+#include "scholixgui/xscholixloadgamedialog.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xLoadGameMessageBox, "xguimessagebox");
 
@@ -31,5 +32,5 @@ bool xLoadGameMessageBox::OnKeyUp(int keyCode)
 
 void xLoadGameMessageBox::OnOk()
 {
-    scholixgui::OpenWindowAt("xscholixloadgamedialog", 0.285f, 0.25f);
+    scholixgui::OpenDialogAt<xScholixLoadGameDialog>("xscholixloadgamedialog", 0.285f, 0.25f);
 }

@@ -5,6 +5,10 @@
 #include "scholix/economy/gametime.h"
 #include "scholix/scholixserver.h"
 #include "gameutil/audioplayer.h"
+#include "gui/xguiformlayout.h"
+#include "gui/xguilabel.h"
+#include "gui/xguiserver.h"
+#include "gui/xguitextlabel.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xNarratorWindow, "xguiclientwindow");
@@ -31,6 +35,8 @@ xNarratorWindow::~xNarratorWindow()
 
 void xNarratorWindow::OnShow()
 {
+    x_assert(!this->refPortraitLabel.isvalid());
+    x_assert(!this->refTextLabel.isvalid());
     this->DismissOtherInstances();
     this->SetMovable(false);
     this->SetResizable(false);
@@ -39,14 +45,73 @@ void xNarratorWindow::OnShow()
     this->SetRect(xGuiRect(0.15f, 0.1f, 0.65f, 0.35f));
     this->SetTitleBar(false);
     xGuiClientWindow::OnShow();
+    this->SetDefaultBrush("");
+
+    xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
+    xGuiFormLayout* form = this->GetFormLayout();
+    if (gui && gui->GetSkin() && form) {
+        xKernelServer* ks = xKernelServer::Instance();
+        ks->PushCwd(form);
+        xGuiLabel* portraitLabel = nullptr;
+        if (!this->portrait.IsEmpty()) {
+            portraitLabel = static_cast<xGuiLabel*>(ks->New("xguilabel", "Portrait"));
+            x_assert(portraitLabel);
+            const vector2 size = gui->ComputeScreenSpaceBrushSize(this->portrait.Get());
+            portraitLabel->SetDefaultBrush(this->portrait.Get());
+            portraitLabel->SetMinSize(size);
+            portraitLabel->SetMaxSize(size);
+            // The portrait reaches above the window.
+            form->AttachForm(portraitLabel, xGuiFormLayout::Top, -0.05f);
+            form->AttachForm(portraitLabel, xGuiFormLayout::Left, 0.0f);
+            portraitLabel->OnShow();
+            this->refPortraitLabel = portraitLabel;
+        }
+        if (!this->text.IsEmpty()) {
+            auto* panel = static_cast<xGuiLabel*>(ks->New("xguilabel", "bgbrushlabel"));
+            x_assert(panel);
+            const vector2 size = gui->ComputeScreenSpaceBrushSize("narratorbg");
+            panel->SetDefaultBrush("narratorbg");
+            panel->SetMinSize(size);
+            panel->SetMaxSize(size);
+            form->AttachForm(panel, xGuiFormLayout::Top, 0.0f);
+            if (portraitLabel) form->AttachWidget(panel, xGuiFormLayout::Left, portraitLabel, 0.005f);
+            else form->AttachForm(panel, xGuiFormLayout::Left, 0.0f);
+            panel->OnShow();
+
+            auto* label = static_cast<xGuiTextLabel*>(ks->New("xguitextlabel", "TextLabel"));
+            x_assert(label);
+            label->SetText(this->text.Get());
+            label->SetFont("GuiDefault");
+            label->SetColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
+            label->SetAlignment(xGuiTextLabel::AlignLeft);
+            label->SetClipping(false);
+            label->SetWordBreak(true);
+            label->SetVCenter(false);
+            form->AttachForm(label, xGuiFormLayout::Top, 0.007f);
+            if (portraitLabel) form->AttachWidget(label, xGuiFormLayout::Left, portraitLabel, 0.009f);
+            else form->AttachForm(label, xGuiFormLayout::Left, 0.0f);
+            form->AttachForm(label, xGuiFormLayout::Right, 0.007f);
+            form->AttachForm(label, xGuiFormLayout::Bottom, 0.003f);
+            label->OnShow();
+            this->refTextLabel = label;
+        }
+        ks->PopCwd();
+    }
     if (!this->speech.IsEmpty() && AudioPlayer::HasInstance()) AudioPlayer::Instance()->Start(this->speech.Get());
     this->UpdateLayout(this->GetRect());
     this->shownTime = GameClock();
 }
 
+void xNarratorWindow::ReleaseLabels()
+{
+    xGuiReleasePart(this->refTextLabel);
+    xGuiReleasePart(this->refPortraitLabel);
+}
+
 void xNarratorWindow::OnHide()
 {
     if (!this->speech.IsEmpty() && AudioPlayer::HasInstance()) AudioPlayer::Instance()->StopFile(this->speech.Get());
+    this->ReleaseLabels();
     xGuiClientWindow::OnHide();
 }
 

@@ -21,8 +21,14 @@
 #include "gui/xguitooltip.h"
 #include "gui/xguitabbedlayout.h"
 #include "gui/xguicheckbutton.h"
+#include "gui/xguidirlister.h"
+#include "gui/xguifiledialog.h"
+#include "gui/xguitextentry.h"
+#include "kernel/xfileserver2.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,9 +49,28 @@ protected:
     vector2 MeasureText() override { return vector2(0.1f, 0.02f); }
 };
 
+// A file dialog that records its hooks and answers OK as told.
+class HookDialog : public xGuiFileDialog {
+public:
+    bool OnOk() override
+    {
+        okNames.push_back(GetFileName());
+        return okResult;
+    }
+    bool OnCancel() override
+    {
+        cancels++;
+        return true;
+    }
+    std::vector<std::string> okNames;
+    bool okResult = true;
+    int cancels = 0;
+};
+
 } // namespace
 
 X_IMPLEMENT_CLASS_NOCMDS(DialogEar, "xguiwidget");
+X_IMPLEMENT_CLASS_NOCMDS(HookDialog, "xguifiledialog");
 X_IMPLEMENT_CLASS_NOCMDS(HookBox, "xguimessagebox");
 X_IMPLEMENT_CLASS_NOCMDS(MeasuredTip, "xguitooltip");
 
@@ -59,6 +84,7 @@ protected:
         X_ADD_MODULE(ks, DialogEar, "dialogear");
         X_ADD_MODULE(ks, HookBox, "hookbox");
         X_ADD_MODULE(ks, MeasuredTip, "measuredtip");
+        X_ADD_MODULE(ks, HookDialog, "hookdialog");
         gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
         ASSERT_TRUE(gui->Open());
         gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
@@ -72,6 +98,7 @@ protected:
         } brushes[] = {
             {"titlebar", 256, 40}, {"button_n", 100, 40},     {"bgmessagebox", 400, 200},
             {"bg300x150", 300, 150}, {"icon", 30, 30}, {"menu_n", 120, 30}, {"window", 64, 64},
+            {"list_background", 128, 128}, {"textentry_n", 160, 24},
         };
         for (auto& b : brushes) ASSERT_TRUE(skin->AddBrush(b.name, "white", 0, 0, b.w + 0.5f, b.h + 0.5f, white));
         skin->SetWindowBorder(vector4(0.01f, 0.02f, 0.03f, 0.04f));
@@ -460,4 +487,266 @@ TEST_F(TabbedLayoutTest, ScriptLinesWithBadCountsOrIndicesFail)
     }
     EXPECT_EQ(tabs->GetChildLayoutAt(1), xtest::Call(tabs, "getchildlayoutat").I(1).Run().Out()->GetO());
     EXPECT_EQ(0, tabs->GetActiveTab());
+}
+
+//------------------------------------------------------------------------------
+// A file dialog on a temporary folder assigned as "save:": two saved games,
+// a sub-folder and a file "CVS". Headless the lister has no font, so the
+// tests give it a line height of 0.02.
+class FileDialogTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        for (const char* f : {"game.sav", "other.sav", "CVS"}) std::ofstream(folder.File(f)) << "x";
+        std::filesystem::create_directory(folder.File("maps"));
+        ASSERT_TRUE(ks->GetFileServer()->SetAssign("save", (folder.Path() + "/").c_str()));
+    }
+    HookDialog* OpenDialog(bool save, bool selectFirst = false)
+    {
+        auto* dlg = static_cast<HookDialog*>(gui->NewWindow("hookdialog", false));
+        dlg->SetRect(xGuiRect(0.2f, 0.2f, 0.6f, 0.7f));
+        // A client window is "NoTitle" until told otherwise.
+        dlg->SetTitle("");
+        dlg->SetSaveMode(save);
+        dlg->SetDirectory("save:");
+        dlg->SetExtension("sav");
+        dlg->SetStripExtension(true);
+        dlg->SetSelectFirst(selectFirst);
+        dlg->SetDeleteQuestion("Wirklich loeschen?", "Loeschen", "Behalten");
+        dlg->Show();
+        root->SetFocusWindow(dlg);
+        if (xGuiDirLister* lister = dlg->GetDirLister()) lister->SetLineHeight(0.02f);
+        return dlg;
+    }
+    std::vector<std::string> Lines(xGuiDirLister* lister)
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < lister->GetNumLines(); i++) lines.push_back(lister->GetLine(i));
+        return lines;
+    }
+    // A press and release on line i of the lister.
+    void ClickLine(xGuiDirLister* lister, int i)
+    {
+        const xGuiRect r = lister->GetScreenSpaceRect();
+        const vector2 p(r.left + 0.05f, r.top + 0.02f * i + 0.01f);
+        At(p, +1);
+        At(p, -1);
+    }
+    void Type(xGuiTextEntry* entry, const char* text)
+    {
+        Click(entry);
+        for (const char* c = text; *c; c++) root->OnChar((uchar)*c);
+    }
+    bool Exists(const char* name) { return std::filesystem::exists(folder.File(name)); }
+    xtest::TempDir folder;
+};
+
+TEST_F(FileDialogTest, SaveModeListsStrippedNamesAboveItsEntryAndButtons)
+{
+    HookDialog* dlg = OpenDialog(true);
+    xGuiDirLister* lister = dlg->GetDirLister();
+    ASSERT_TRUE(lister && dlg->GetTextEntry() && dlg->GetDeleteButton() && dlg->GetOkButton());
+    EXPECT_EQ(lister, ks->Lookup((dlg->GetFullName() + "/Layout/DirLister").Get()));
+    // No ".", "..", "CVS" or sub-folder; extensions cut; in the folder's order.
+    EXPECT_EQ((std::vector<std::string>{"game", "other"}), Lines(lister));
+    EXPECT_STREQ("Save File", dlg->GetTitle());
+    EXPECT_EQ(-1, lister->GetSelectionIndex());
+    EXPECT_STREQ("", dlg->GetTextEntry()->GetText());
+    EXPECT_TRUE(dlg->GetTextEntry()->GetFileNameMode());
+    // Buttons along the bottom, the entry above them, the list above it.
+    const xGuiRect ok = dlg->GetOkButton()->GetRect();
+    const xGuiRect entry = dlg->GetTextEntry()->GetRect();
+    EXPECT_NEAR(ok.top - 0.005f, entry.bottom, 1e-5f);
+    EXPECT_NEAR(0.04f, entry.bottom - entry.top, 1e-5f);
+    EXPECT_NEAR(entry.top - 0.005f, lister->GetRect().bottom, 1e-5f);
+    EXPECT_RECT(ok.right - 0.1f, ok.top, ok.right, ok.bottom, ok);
+    const xGuiRect del = dlg->GetDeleteButton()->GetRect();
+    EXPECT_NEAR(ok.top, del.top, 1e-5f);
+    EXPECT_GT(del.left, ok.right);
+    EXPECT_LT(del.right, dlg->GetCancelButton()->GetRect().left);
+
+    // Picking a line puts it in the entry.
+    ClickLine(lister, 1);
+    EXPECT_EQ(1, lister->GetSelectionIndex());
+    EXPECT_STREQ("other", dlg->GetTextEntry()->GetText());
+
+    // Hidden, the parts go; a title that was set stays.
+    dlg->Hide();
+    EXPECT_FALSE(dlg->GetDirLister() || dlg->GetTextEntry() || dlg->GetOkButton() || dlg->GetDeleteButton());
+    dlg->SetTitle("Spiel speichern");
+    dlg->SetSelectFirst(true);
+    dlg->Show();
+    EXPECT_STREQ("Spiel speichern", dlg->GetTitle());
+    EXPECT_EQ(0, dlg->GetDirLister()->GetSelectionIndex());
+    EXPECT_STREQ("game", dlg->GetTextEntry()->GetText());
+}
+
+TEST_F(FileDialogTest, OkOnAnExistingFileAsksFirstAndTheQuestionsCancelChangesNothing)
+{
+    HookDialog* dlg = OpenDialog(true);
+    Type(dlg->GetTextEntry(), "game");
+    Click(dlg->GetOkButton());
+    xGuiMessageBox* question = dlg->GetOverwriteBox();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(dlg->okNames.empty());
+    EXPECT_STREQ("Overwrite existing file?", question->GetMessageText());
+    EXPECT_EQ(xGuiMessageBox::OkCancel, question->GetButtons());
+    EXPECT_STREQ("bg300x150", question->GetDefaultBrush());
+    EXPECT_FALSE(question->HasTitleBar());
+    EXPECT_TRUE(question->IsModal());
+
+    Click(question->GetCancelButton());
+    EXPECT_TRUE(question->IsClosing());
+    EXPECT_FALSE(dlg->IsClosing());
+    EXPECT_TRUE(dlg->okNames.empty());
+    EXPECT_STREQ("game", dlg->GetTextEntry()->GetText());
+    EXPECT_TRUE(Exists("game.sav"));
+
+    // Asked again, its OK hands the name over and closes the dialog.
+    root->SetFocusWindow(dlg);
+    Click(dlg->GetOkButton());
+    ASSERT_TRUE(dlg->GetOverwriteBox());
+    ASSERT_NE(question, dlg->GetOverwriteBox());
+    Click(dlg->GetOverwriteBox()->GetOkButton());
+    EXPECT_EQ((std::vector<std::string>{"game.sav"}), dlg->okNames);
+    EXPECT_TRUE(dlg->IsClosing());
+}
+
+TEST_F(FileDialogTest, OkOnANewNameAnswersAtOnceAndAFalseHookKeepsTheDialog)
+{
+    HookDialog* dlg = OpenDialog(true);
+    dlg->okResult = false;
+    Type(dlg->GetTextEntry(), "new");
+    Click(dlg->GetOkButton());
+    EXPECT_FALSE(dlg->GetOverwriteBox());
+    EXPECT_EQ((std::vector<std::string>{"new.sav"}), dlg->okNames);
+    EXPECT_FALSE(dlg->IsClosing());
+    dlg->okResult = true;
+    dlg->SetExtension("");
+    Click(dlg->GetOkButton());
+    EXPECT_EQ("new", dlg->okNames.back()) << "no extension: the entry's text as it is";
+    EXPECT_TRUE(dlg->IsClosing());
+
+    // An empty name does nothing, not even the delete question.
+    HookDialog* empty = OpenDialog(true);
+    Click(empty->GetOkButton());
+    Click(empty->GetDeleteButton());
+    EXPECT_TRUE(empty->okNames.empty());
+    EXPECT_FALSE(empty->GetDeleteBox() || empty->IsClosing());
+}
+
+TEST_F(FileDialogTest, DeleteAsksDeletesAndReadsTheListAgainInPlace)
+{
+    HookDialog* dlg = OpenDialog(true);
+    xGuiDirLister* lister = dlg->GetDirLister();
+    const int attachments = lister->GetNumAttachments();
+    xGuiSlider2* slider = lister->GetSlider();
+    ClickLine(lister, 1);
+    Click(dlg->GetDeleteButton());
+    xGuiMessageBox* question = dlg->GetDeleteBox();
+    ASSERT_TRUE(question);
+    EXPECT_STREQ("Wirklich loeschen?", question->GetMessageText());
+    EXPECT_STREQ("Behalten", question->GetCancelText());
+    Click(question->GetCancelButton());
+    EXPECT_TRUE(Exists("other.sav"));
+    EXPECT_EQ(2, lister->GetNumLines());
+
+    root->SetFocusWindow(dlg);
+    Click(dlg->GetDeleteButton());
+    ASSERT_TRUE(dlg->GetDeleteBox());
+    Click(dlg->GetDeleteBox()->GetOkButton());
+    EXPECT_FALSE(Exists("other.sav"));
+    EXPECT_TRUE(Exists("game.sav"));
+    EXPECT_EQ((std::vector<std::string>{"game"}), Lines(lister));
+    // Read again, not shown again: no second set of attachments or slider.
+    EXPECT_EQ(attachments, lister->GetNumAttachments());
+    EXPECT_EQ(slider, lister->GetSlider());
+    // The selected index now lies past the list: the entry is emptied.
+    EXPECT_STREQ("", dlg->GetTextEntry()->GetText());
+    EXPECT_TRUE(dlg->okNames.empty());
+    EXPECT_FALSE(dlg->IsClosing());
+}
+
+TEST_F(FileDialogTest, LoadModeTakesTheSelectedLineAndADoubleClickIsOk)
+{
+    HookDialog* dlg = OpenDialog(false);
+    EXPECT_FALSE(dlg->GetTextEntry() || dlg->GetDeleteButton());
+    EXPECT_STREQ("Load File", dlg->GetTitle());
+    xGuiDirLister* lister = dlg->GetDirLister();
+    EXPECT_NEAR(dlg->GetOkButton()->GetRect().top - 0.005f, lister->GetRect().bottom, 1e-5f);
+
+    Click(dlg->GetOkButton());
+    EXPECT_TRUE(dlg->okNames.empty()) << "no line selected";
+    EXPECT_FALSE(dlg->IsClosing());
+
+    ClickLine(lister, 1);
+    gui->SetTime(gui->GetTime() + 0.1);
+    ClickLine(lister, 1);
+    EXPECT_EQ((std::vector<std::string>{"other.sav"}), dlg->okNames);
+    EXPECT_TRUE(dlg->IsClosing());
+
+    HookDialog* other = OpenDialog(false);
+    Click(other->GetCancelButton());
+    EXPECT_EQ(1, other->cancels);
+    EXPECT_TRUE(other->okNames.empty());
+    EXPECT_TRUE(other->IsClosing());
+}
+
+TEST_F(FileDialogTest, ListerReadsAgainAtTheNextFrameAfterAChange)
+{
+    auto* lister = static_cast<xGuiDirLister*>(ks->New("xguidirlister", "/res/gui/root/lister"));
+    EXPECT_STREQ("xxx:", lister->GetDirectory());
+    EXPECT_STREQ("*", lister->GetPattern());
+    lister->SetRect(xGuiRect(0.1f, 0.1f, 0.4f, 0.5f));
+    xtest::Call(lister, "setdirectory").S("save:").Run();
+    lister->Show();
+    EXPECT_EQ((std::vector<std::string>{"game.sav", "maps", "other.sav"}), Lines(lister));
+
+    struct Case {
+        const char* cmd;
+        bool on;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"setignorefiles", true, {"maps"}},
+        {"setignoresubdirs", true, {}},
+        {"setignorefiles", false, {"game.sav", "other.sav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        lister->SetSelectionIndex(1);
+        xtest::Call(lister, c.cmd).B(c.on).Run();
+        EXPECT_TRUE(lister->IsDirty());
+        lister->OnFrame();
+        EXPECT_FALSE(lister->IsDirty());
+        EXPECT_EQ(c.lines, Lines(lister));
+        EXPECT_EQ(1, lister->GetSelectionIndex()) << "reading keeps the selected index";
+    }
+    EXPECT_TRUE(xtest::Call(lister, "getignoresubdirs").Run().Out()->GetB());
+
+    // Stripping takes effect at the next reading only; the pattern matches
+    // the whole name.
+    lister->SetStripExtension(true);
+    EXPECT_FALSE(lister->IsDirty());
+    lister->SetPattern("o*.sav");
+    lister->OnFrame();
+    EXPECT_EQ((std::vector<std::string>{"other"}), Lines(lister));
+
+    // A folder that does not open lists nothing; an empty one is refused.
+    xtest::Call(lister, "setdirectory").S("save:nirgends/").Run();
+    lister->ReadDirectory();
+    EXPECT_EQ(0, lister->GetNumLines());
+    EXPECT_NE("", xtest::Call(lister, "setdirectory").S("").Refuse());
+    EXPECT_STREQ("save:nirgends/", xtest::Call(lister, "getdirectory").Run().Out()->GetS());
+}
+
+TEST_F(FileDialogTest, HeadlessDialogShowsWithoutPartsAndOkDoesNothing)
+{
+    gui->SetSkin(nullptr);
+    HookDialog* dlg = OpenDialog(true);
+    EXPECT_TRUE(dlg->IsShown());
+    EXPECT_FALSE(dlg->GetDirLister() || dlg->GetTextEntry() || dlg->GetOkButton());
+    dlg->HandleOk();
+    EXPECT_TRUE(dlg->okNames.empty());
+    dlg->Hide();
 }

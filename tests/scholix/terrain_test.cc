@@ -284,13 +284,38 @@ TEST_F(TerrainTest, TheOverlayTakesTheMiningSpotOnceItIsSet)
     EXPECT_EQ(1, GfxObject::GetNumRendered());
 
     terrain->ShowLevelOverlay(false);
-    gm->SetMiningSpot(xString("levels:overlays/mine.n2"));
+    gm->SetMiningSpot(xString("levels:terrains/level_01.x"));
     terrain->ShowLevelOverlay(true);
-    EXPECT_STREQ("levels:overlays/mine.n2", terrain->GetLevelOverlay().GetResourceName().Get());
+    EXPECT_STREQ("levels:terrains/level_01.x", terrain->GetLevelOverlay().GetResourceName().Get());
     EXPECT_EQ(vector3(0.0f, 0.0f, 0.0f), terrain->GetLevelOverlay().GetPosition());
     terrain->Render();
     EXPECT_EQ(3, GfxObject::GetNumRendered());
     GameMaster::SetDataFileList(nullptr, 0);
+}
+
+// The overlay's name comes from level and saved-game files and loads as an
+// object script: only the game's own existing files are taken.
+TEST_F(TerrainTest, OverlayNamesOutsideTheGamesOwnFilesAreRefused)
+{
+    LoadTerrain();
+    struct {
+        const char* name;
+        bool taken;
+    } cases[] = {{"", false},
+                 {"levels:terrains/level_01.x", true},
+                 {"data:resource.x", true},
+                 {"levels:overlays/missing.n2", false},
+                 {"save:crafted.x", false},
+                 {"home:levels/terrains/level_01.x", false},
+                 {"/tmp/crafted.x", false},
+                 {"levels:../levels/terrains/level_01.x", false}};
+    for (const auto& c : cases) EXPECT_EQ(c.taken, Terrain::IsAcceptableOverlay(c.name)) << c.name;
+
+    GameMaster* gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
+    gm->SetMiningSpot(xString("save:crafted.x"));
+    terrain->ShowLevelOverlay(true);
+    EXPECT_TRUE(terrain->IsLevelOverlayShown());
+    EXPECT_FALSE(terrain->GetLevelOverlay().HasResource());
 }
 
 TEST(TerrainClouds, OpacityFollowsTheRenaturationShare)

@@ -5,6 +5,7 @@
 #include "ingamefixture.h"
 #include "gui/xguiclientwindow.h"
 #include "gui/xguimessagebox.h"
+#include "scholix/economy/ticker.h"
 #include "scholixgui/xguiingamemenu.h"
 #include "scholixgui/xnewgamemessagebox.h"
 #include "scholixgui/xquitgamemessagebox.h"
@@ -169,6 +170,22 @@ TEST_F(IngameMenuTest, LoadAndOptionsOpenOverTheMenu)
     EXPECT_FALSE(menu->IsClosing());
     ASSERT_TRUE(UntilGone(xRef<xRoot>(box)));
 
+    // Its OK opens the load dialog at its place over the menu.
+    ClickNamed(menu, "loadgameButton");
+    box = static_cast<xGuiMessageBox*>(Window("xloadgamemessagebox"));
+    ASSERT_TRUE(box);
+    ClickNamed(box, "OkButton");
+    xGuiWindow* load = Window("xscholixloadgamedialog");
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(load->IsShown());
+    EXPECT_TRUE(load->IsModal());
+    EXPECT_FLOAT_EQ(0.285f, load->GetRect().left);
+    EXPECT_FLOAT_EQ(0.25f, load->GetRect().top);
+    EXPECT_EQ(ScholixServer::GameState, App()->GetRequestedState());
+    EXPECT_FALSE(menu->IsClosing());
+    Escape();
+    ASSERT_TRUE(UntilGone(xRef<xRoot>(load)));
+
     ClickNamed(menu, "optionsButton");
     xGuiWindow* options = Window("xscholixoptionswindow");
     ASSERT_TRUE(options);
@@ -177,4 +194,42 @@ TEST_F(IngameMenuTest, LoadAndOptionsOpenOverTheMenu)
     EXPECT_EQ(options, gui->GetRootWindowPointer()->GetTopMostWindow());
     EXPECT_FALSE(menu->IsClosing());
     EXPECT_TRUE(game->IsPaused());
+}
+
+// The player's way through the menu: save the game under a typed name,
+// then leave the game for its analysis.
+TEST_F(IngameMenuTest, SaveUnderATypedNameThenExitToTheAnalysis)
+{
+    xGuiIngameMenu* menu = Open();
+    ClickNamed(menu, "savegameButton");
+    xGuiWindow* save = Window("xscholixsavegamedialog");
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->IsModal());
+    EXPECT_FLOAT_EQ(0.285f, save->GetRect().left);
+    EXPECT_FLOAT_EQ(0.25f, save->GetRect().top);
+    ClickNamed(save, "TextEntry");
+    for (const char* c = "pausenhof"; *c; c++) Inject(xInputEvent::Keyboard, xInputEvent::Char, *c);
+    Deliver();
+    Key(6);
+    EXPECT_TRUE(ks->GetFileServer()->FileExists("save:pausenhof.scholixflorantis"));
+    EXPECT_TRUE(save->IsClosing());
+    ASSERT_TRUE(UntilGone(xRef<xRoot>(save)));
+    bool told = false;
+    Ticker* ticker = Ticker::Instance();
+    for (int i = 0; i < ticker->GetNumWaitingMessages(); i++) {
+        told |= 0 == strcmp("Spielstand gespeichert.", ticker->GetWaitingMessage(i).text.Get());
+    }
+    for (int i = 0; i < ticker->GetNumLines(); i++) {
+        told |= 0 == strcmp("Spielstand gespeichert.", ticker->GetLine(i).text.Get());
+    }
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(menu->IsClosing());
+    EXPECT_TRUE(game->IsPaused());
+
+    ClickNamed(menu, "quitButton");
+    xGuiWindow* box = Window("xquitgamemessagebox");
+    ASSERT_TRUE(box);
+    ClickNamed(box, "OkButton");
+    ASSERT_TRUE(FramesUntil(ScholixServer::Analysis));
+    EXPECT_STREQ("Analysis", ScholixServer::StateToString(App()->GetState()));
 }

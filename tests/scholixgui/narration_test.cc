@@ -264,12 +264,14 @@ TEST_F(EventWindowTest, SolvingDecidesTheEventAndTakesTheTaskFromTheBuilding)
     EXPECT_EQ(100, score->GetMoney());
     EXPECT_FALSE(garden->HasTask("3 Garten"));
 
-    // The building was torn down meanwhile: the result still plays.
+    // The building was torn down meanwhile: its task is gone with it, so
+    // nothing is decided.
     xEventWindow* late = Open("4 Garten", garden);
     garden->Release();
     late->SolveWrong();
-    EXPECT_EQ(Event::Negative, Find("4 Garten").GetResult());
-    EXPECT_EQ(50, score->GetMoney());
+    EXPECT_TRUE(late->IsClosing());
+    EXPECT_EQ(Event::Waiting, Find("4 Garten").GetState());
+    EXPECT_EQ(100, score->GetMoney());
 }
 
 TEST_F(EventWindowTest, ADirectEventOnlyClosesAndAWindowWithoutEventClosesAtOnce)

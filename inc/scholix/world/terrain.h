@@ -96,6 +96,8 @@ public:
     void ShowLevelOverlay(bool b);
     bool IsLevelOverlayShown() const { return this->showLevelOverlay; }
     GfxObject& GetLevelOverlay() { return this->levelOverlay; }
+    /// whether a level overlay name may be loaded: a file of the game's own below levels: or data: that exists
+    static bool IsAcceptableOverlay(const char* name);
 
     // 0 (off), 1 (ground types), 2 (networks), 0, ...
     void ToggleShowLogic();

@@ -210,7 +210,9 @@ void EventActionPlayer::Video(const xString& file)
     video->SetEnableScaling(false);
     xString name("video:");
     name.Append(file);
-    video->PlayFile(name.Get());
+    // The name comes from the level's event table: a missing or broken
+    // file is noted and the level goes on to its end as without a video.
+    if (!video->PlayFileFromLine(name.Get())) x_printf("EventActionPlayer: video '%s' could not be played\n", name.Get());
     ScholixServer::Instance()->SetState(ScholixServer::FinishExtro);
 }
 

@@ -10,6 +10,8 @@
 #include "scholix/buildings/structure.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xcmd.h"
+#include "kernel/xfileserver2.h"
+#include <string>
 #include "mathlib/plane.h"
 #include <cstdint>
 
@@ -249,9 +251,32 @@ void Terrain::ShowLevelOverlay(bool b)
 {
     this->showLevelOverlay = b;
     if (b && !this->levelOverlay.HasResource()) {
-        this->levelOverlay.SetResource(GameMaster::Instance()->GetMiningSpot().Get(), true);
+        const char* name = GameMaster::Instance()->GetMiningSpot().Get();
+        if (!IsAcceptableOverlay(name)) return;
+        this->levelOverlay.SetResource(name, true);
         this->levelOverlay.SetPosition(vector3(0.0f, 0.0f, 0.0f));
     }
+}
+
+bool Terrain::IsAcceptableOverlay(const char* name)
+{
+    if (!name || !*name) return false;
+    // The name comes from a level or a saved game, which a player may have
+    // been handed, and the overlay loads as an object script outside the
+    // level's confinement. Only the game's own level and data files may be
+    // named, and a missing one is noted rather than ending the game.
+    std::string s(name);
+    bool ownFolder = 0 == s.rfind("levels:", 0) || 0 == s.rfind("data:", 0);
+    if (!ownFolder || s.find("..") != std::string::npos || s.find('\\') != std::string::npos) {
+        x_printf("Level overlay '%s' refused: only files below levels: or data: are shown.\n", name);
+        return false;
+    }
+    xFileServer2* fs = xKernelServer::Instance()->GetFileServer();
+    if (fs && !fs->FileExists(name)) {
+        x_printf("Level overlay '%s' not found, none is shown.\n", name);
+        return false;
+    }
+    return true;
 }
 
 void Terrain::ToggleShowLogic()
