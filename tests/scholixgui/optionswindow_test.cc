@@ -59,6 +59,10 @@ TEST_F(OptionsWindowTest, ShowsTheStoredOptionsAndOkStoresTruncatedVolumes)
     EXPECT_NEAR(0.5f, 0.5f * (w->GetRect().left + w->GetRect().right), 1e-5f);
     EXPECT_NEAR(0.5f, 0.5f * (w->GetRect().top + w->GetRect().bottom), 1e-5f);
     EXPECT_NEAR(size.x, w->GetRect().Width(), 1e-5f);
+    // A title bar without brushes, taller than the skin's.
+    ASSERT_TRUE(w->GetTitleBar());
+    EXPECT_STREQ("", w->GetTitleBar()->GetDefaultBrush());
+    EXPECT_NEAR(gui->ComputeScreenSpaceBrushSize("titlebar").y + 0.01f, w->GetTitleBar()->GetRect().Height(), 1e-5f);
     for (const char* name : {"GfxDetailLabel", "MusicLabel", "GfxDetailButtons", "MusicButtons", "MusicVolume",
                              "EffectVolume", "TestEffectsButton", "OkButton", "CancelButton"}) {
         EXPECT_TRUE(Find(w, name)) << name;
