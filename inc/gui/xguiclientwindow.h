@@ -86,6 +86,9 @@ public:
         this->clientBorder = border;
     }
     float GetTitleHeight() const { return this->titleHeight; }
+    // A taller or lower title bar than the skin's, from OnShow until the
+    // next showing measures it again; placed at the next UpdateLayout.
+    void SetTitleHeight(float h) { this->titleHeight = h; }
 
     // The parts while shown (null otherwise or headless).
     xGuiFormLayout* GetFormLayout() const { return this->refFormLayout.get_unsafe(); }

@@ -5,7 +5,8 @@
 //  end-level action opens once the score is frozen. It pauses the game
 //  while it shows (and resumes it when it closes, unless the game was
 //  paused already). OK leaves the level: the application enters its
-//  analysis state at the next frame and every sound stops. Cancel plays on.
+//  analysis state at the next frame and every sound stops. Cancel and
+//  Escape play on.
 //------------------------------------------------------------------------------
 #include "gui/xguimessagebox.h"
 
@@ -14,6 +15,7 @@ public:
     xEndLevelMessageBox();
     virtual ~xEndLevelMessageBox();
 
+    virtual bool OnKeyUp(int keyCode);
     virtual void OnShow();
     virtual void OnHide();
     virtual void OnOk();

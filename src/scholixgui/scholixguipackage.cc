@@ -6,7 +6,12 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xArchiveWindow, "xarchivewindow");
     X_ADD_MODULE(ks, xEndLevelMessageBox, "xendlevelmessagebox");
     X_ADD_MODULE(ks, xEventWindow, "xeventwindow");
+    X_ADD_MODULE(ks, xFinishGameMessageBox, "xfinishgamemessagebox");
+    X_ADD_MODULE(ks, xGuiIngameMenu, "xguiingamemenu");
+    X_ADD_MODULE(ks, xLoadGameMessageBox, "xloadgamemessagebox");
     X_ADD_MODULE(ks, xNarratorWindow, "xnarratorwindow");
+    X_ADD_MODULE(ks, xNewGameMessageBox, "xnewgamemessagebox");
+    X_ADD_MODULE(ks, xQuitGameMessageBox, "xquitgamemessagebox");
     X_ADD_MODULE(ks, xScholixPdaWindow, "xscholixpdawindow");
     // Status windows, each after its superclass.
     X_ADD_MODULE(ks, xBuildingStatusWindow, "xbuildingstatuswindow");
@@ -20,6 +25,7 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xMansionStatusWindow, "xmansionstatuswindow");
     X_ADD_MODULE(ks, xResearchStatusWindow, "xresearchstatuswindow");
     X_ADD_MODULE(ks, xScholixControlMenu, "xscholixcontrolmenu");
+    X_ADD_MODULE(ks, xScholixOptionsWindow, "xscholixoptionswindow");
     X_ADD_MODULE(ks, xScholixSplashScreen, "xscholixsplashscreen");
     X_ADD_MODULE(ks, xScholixSaveGameDialog, "xscholixsavegamedialog");
     X_ADD_MODULE(ks, xScholixLoadGameDialog, "xscholixloadgamedialog");

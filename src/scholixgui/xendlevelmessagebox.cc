@@ -2,18 +2,13 @@
 //  xEndLevelMessageBox
 //------------------------------------------------------------------------------
 #include "scholixgui/xendlevelmessagebox.h"
+#include "gamebox.h"
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
-#include "locale/xlocaleserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/scholixserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xEndLevelMessageBox, "xguimessagebox");
-
-static const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
 
 xEndLevelMessageBox::xEndLevelMessageBox() : wasPaused(false)
 {
@@ -36,18 +31,11 @@ void xEndLevelMessageBox::OnShow()
             this->wasPaused = true;
         }
     }
-    this->SetMessageText(Text("Congratulations, you have finished this level! The score is frozen now, so continue "
-                              "play won't change it. Do you like to quit this level now? WARNING! The current game "
-                              "will be lost because of this!"));
-    this->SetOkText(Text("exit level"));
-    this->SetCancelText(Text("continue play"));
-    this->SetTitleBar(false);
-    this->SetButtons(OkCancel);
-    this->SetDefaultBrush("bg300x200");
-    this->SetModal(true);
-    xGuiMessageBox::OnShow();
-    const xGuiRect& r = this->GetRect();
-    this->SetRect(xGuiRect(0.33f, 0.392f, 0.33f + r.Width(), 0.392f + r.Height()));
+    scholixgui::ShowGameBox(this,
+                            "Congratulations, you have finished this level! The score is frozen now, so continue "
+                            "play won't change it. Do you like to quit this level now? WARNING! The current game "
+                            "will be lost because of this!",
+                            "exit level", "continue play", "bg300x200");
 }
 
 void xEndLevelMessageBox::OnHide()
@@ -56,6 +44,13 @@ void xEndLevelMessageBox::OnHide()
         Game::Instance()->TogglePause();
     }
     xGuiMessageBox::OnHide();
+}
+
+bool xEndLevelMessageBox::OnKeyUp(int keyCode)
+{
+    // Escape plays on without Cancel; hiding resumes the game.
+    if (EscapeKey == keyCode) this->Close();
+    return xGuiMessageBox::OnKeyUp(keyCode);
 }
 
 void xEndLevelMessageBox::OnOk()

@@ -6,6 +6,7 @@
 #include "scholix/gamefixture.h"
 #include "gui/xguiserver.h"
 #include "scholixgui/xendlevelmessagebox.h"
+#include <cstring>
 
 class EndLevelTest : public GameTest {
 protected:
@@ -75,5 +76,37 @@ TEST_F(EndLevelTest, OkAsksForTheAnalysisAndStopsTheSounds)
     gui->Trigger();
     gui->Trigger();
     EXPECT_FALSE(ref.isvalid());
+    EXPECT_FALSE(game->IsPaused());
+}
+
+// Without a skin (the headless game) the boxes still answer as a click
+// would, and the windows that are built of skinned widgets refuse to show
+// with the reason instead of failing halfway.
+TEST_F(EndLevelTest, HeadlessBoxesAnswerAndSkinnedWindowsRefuseToShow)
+{
+    struct Case {
+        const char* cls;
+        int okState;
+    };
+    for (const Case& c : {Case{"xquitgamemessagebox", ScholixServer::Analysis},
+                          Case{"xnewgamemessagebox", ScholixServer::SinglePlayer},
+                          Case{"xfinishgamemessagebox", ScholixServer::Analysis}}) {
+        SCOPED_TRACE(c.cls);
+        app->SetState(ScholixServer::Invalid);
+        auto* box = static_cast<xGuiMessageBox*>(gui->NewWindow(c.cls, true));
+        EXPECT_FLOAT_EQ(0.33f, box->GetRect().left);
+        EXPECT_FLOAT_EQ(0.392f, box->GetRect().top);
+        box->PressOk();
+        EXPECT_EQ(c.okState, app->GetRequestedState());
+        box->Release();
+    }
+    for (const char* cls : {"xguiingamemenu", "xscholixoptionswindow"}) {
+        xGuiWidget* w = gui->NewWindow(cls, false);
+        xString why;
+        EXPECT_FALSE(w->CanShow(why)) << cls;
+        EXPECT_NE(nullptr, strstr(why.Get(), "skin")) << why.Get();
+        w->Release();
+    }
+    // Nothing was paused by them.
     EXPECT_FALSE(game->IsPaused());
 }

@@ -1,0 +1,35 @@
+//------------------------------------------------------------------------------
+//  xQuitGameMessageBox
+//------------------------------------------------------------------------------
+#include "scholixgui/xquitgamemessagebox.h"
+#include "gamebox.h"
+#include "kernel/xkernelserver.h"
+#include "scholix/scholixserver.h"
+
+X_IMPLEMENT_CLASS_NOCMDS(xQuitGameMessageBox, "xguimessagebox");
+
+xQuitGameMessageBox::xQuitGameMessageBox()
+{
+}
+
+xQuitGameMessageBox::~xQuitGameMessageBox()
+{
+}
+
+void xQuitGameMessageBox::OnShow()
+{
+    scholixgui::ShowGameBox(this, "do you really want to exit the current game?", "ok", "cancel", "bg300x150");
+}
+
+bool xQuitGameMessageBox::OnKeyUp(int keyCode)
+{
+    // Escape backs out: neither OK nor Cancel runs.
+    if (EscapeKey == keyCode) this->Close();
+    return xGuiMessageBox::OnKeyUp(keyCode);
+}
+
+void xQuitGameMessageBox::OnOk()
+{
+    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(ScholixServer::Analysis);
+    if (this->refMenuWindow.isvalid()) this->refMenuWindow->Close();
+}
