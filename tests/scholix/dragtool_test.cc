@@ -6,6 +6,8 @@
 //------------------------------------------------------------------------------
 #include "scholix/placementfixture.h"
 #include "scholix/network/productdistributionchannel.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholix/economy/statisticsnapshot.h"
 #include "scholix/network/street.h"
 #include "scholix/network/track.h"
 #include "scholix/tools/roadbuilder2.h"
@@ -102,8 +104,11 @@ TEST_F(DragToolTest, ARoadDraggedFiveRightTwoDownIsLaidPaidSoundedAndJoinsTheStr
     EXPECT_EQ("1 1 1 1 1 6 2 2", Shapes(road));
     EXPECT_EQ(8 * costs, road->GetPathCost());
     EXPECT_EQ(5000, score->GetMoney());
+    StatisticSnapshot& stats = StatisticManager::Instance()->GetCurrentSnapshot();
+    const int laneCosts = stats.GetAttribute(StatisticSnapshot::LaneCosts);
 
     Frame(Release);
+    EXPECT_EQ(laneCosts + 8 * costs, stats.GetAttribute(StatisticSnapshot::LaneCosts));
     EXPECT_TRUE(road->BuildActive());
     EXPECT_FALSE(road->IsPlacementActive());
     EXPECT_EQ(0, road->GetPathCost());
@@ -245,6 +250,11 @@ TEST_F(DragToolTest, AStreetAcrossATrackKeepsItAndATrackAcrossAStreetReplacesIt)
         Frame(Release);
         // The crossing is paid in full.
         EXPECT_EQ(money - 5 * costs, score->GetMoney());
+        const int sound = AudioPlayer::Instance()->FindSoundIndex(c.layTrack ? "BuildTrack" : "BuildRoad");
+        ASSERT_GE(sound, 0);
+        EXPECT_TRUE(AudioPlayer::Instance()->IsStartRequested(sound));
+        EXPECT_TRUE(AudioPlayer::Instance()->GetSound(sound).position.IsEqual(
+            terrain->TileToPosition(GridCoordinate(5, 7)), 1e-4f));
         Structure* at = On(5, 5);
         ASSERT_TRUE(at);
         EXPECT_TRUE(at->IsA("track"));
@@ -297,9 +307,19 @@ TEST_F(DragToolTest, TheIdlePreviewTellsWhyAPieceCannotBeLaid)
         EXPECT_EQ(!c.placeable, v.HasShaderOverride("MatAmbient"));
     }
     // A preview over a street piece lies on no tile: the street keeps its
-    // place and network.
+    // place and network, also under the track tool's preview, which may
+    // cross it.
+    ProductDistributionChannel* network = Channel(Ground::Street, 2, 2);
+    ASSERT_TRUE(network);
+    infra->StartBuildTrack("gleis", "");
+    score->SetMoney(5000);
+    Aim(2, 2);
+    Frame();
+    track->Render();
+    EXPECT_TRUE(track->GetPreviewPiece()->IsPlaceable());
+    EXPECT_EQ(1, track->GetTileError());
     EXPECT_TRUE(On(2, 2)->IsA("street"));
-    EXPECT_TRUE(Channel(Ground::Street, 2, 2));
+    EXPECT_EQ(network, Channel(Ground::Street, 2, 2));
 }
 
 TEST_F(DragToolTest, AReleaseOverTheGuiDoesNotEndTheDrag)

@@ -32,21 +32,6 @@ Lane* RoadBuilder2::CreatePreviewPiece(const xString& templateName, xRoot* paren
     return piece;
 }
 
-namespace {
-// Placeable pieces in their own colours, blocked ones red all over.
-void RoadColour(GfxObject& visual, bool placeable)
-{
-    const vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
-    if (placeable) {
-        visual.RemoveShaderOverride("MatDiffuse");
-        visual.RemoveShaderOverride("MatAmbient");
-    } else {
-        visual.SetShaderOverride("MatDiffuse", red);
-        visual.SetShaderOverride("MatAmbient", red);
-    }
-}
-}
-
 void RoadBuilder2::EndPlacement()
 {
     DragBuilder::EndPlacement();
@@ -59,5 +44,9 @@ void RoadBuilder2::EndPlacement()
 
 void RoadBuilder2::RenderPreview()
 {
-    this->RenderPath(RoadColour);
+    // Placeable pieces in their own colours, blocked ones red all over.
+    this->RenderPath([](GfxObject& visual, bool placeable) {
+        if (placeable) ClearColour(visual);
+        else SetRed(visual);
+    });
 }
