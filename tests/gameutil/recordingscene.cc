@@ -22,7 +22,8 @@ void RecordingSceneServer::Attach(xRenderContext* renderContext)
 {
     x_assert(renderContext);
     x_assert(renderContext->GetRootNode());
-    this->attached.push_back({renderContext, renderContext->GetRootNode(), renderContext->GetTransform()});
+    this->attached.push_back({renderContext, renderContext->GetRootNode(), renderContext->GetTransform(),
+                              renderContext->GetShaderOverrides()});
 }
 
 int RecordingSceneServer::CountFor(const xSceneNode* node) const

@@ -2,7 +2,7 @@
 #define TEST_RECORDINGSCENE_H
 //------------------------------------------------------------------------------
 //  A scene server that records the render contexts attached to it (with
-//  the root node and transform each had then) instead of collecting a
+//  the root node, transform and overrides each had then) instead of collecting a
 //  frame, and a transform node that counts the render contexts introduced
 //  to it. Installed at "/sys/servers/scene".
 //------------------------------------------------------------------------------
@@ -19,6 +19,9 @@ public:
         xRenderContext* context;
         xSceneNode* root;
         matrix44 transform;
+        // The shader overrides as they were at the attach: one object may
+        // be attached several times a frame in different colours.
+        xShaderParams overrides;
     };
     // Registers the classes it needs ("recordingsceneserver" and
     // "countingnode"), makes the server.

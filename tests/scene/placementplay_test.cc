@@ -3,7 +3,8 @@
 //  level seen straight from above, the game's input script, and the mouse
 //  and keys as window events, frame by frame through the game's trigger
 //  and render. A house follows the mouse, turns and is placed; a bridge
-//  joins the banks' streets; the wrecking ball tears a street down.
+//  joins the banks' streets; the wrecking ball tears a street down; a road
+//  is dragged along an L-shaped path and joins the street it touches.
 //------------------------------------------------------------------------------
 #include "scene/shadingfixture.h"
 #include "app/headless.h"
@@ -25,6 +26,11 @@
 #include "scholix/tools/buildingbuilder.h"
 #include "scholix/tools/bridgebuilder.h"
 #include "scholix/tools/wreckingball.h"
+#include "scholix/tools/roadbuilder2.h"
+#include "scholix/economy/statisticmanager.h"
+#include "gameutil/audioplayer.h"
+#include "mathlib/transform44.h"
+#include "mathlib/xmath.h"
 #include "support/xtclrun.h"
 #include "support/xtestsupport.h"
 #include <SDL2/SDL_keycode.h>
@@ -235,4 +241,103 @@ TEST_F(PlacementPlayTest, HouseBridgeAndWreckingBallByMouseAndKeys)
     Click(1);
     Frame();
     EXPECT_FALSE(ball->BuildActive());
+}
+
+TEST_F(PlacementPlayTest, ARoadDraggedByTheMouseIsPreviewedPieceByPieceAndLaidOnRelease)
+{
+    GameScore* score = GameScore::Instance();
+    RoadBuilder2* road = infra->GetRoadBuilder();
+    auto shapes = [road]() {
+        std::string s;
+        for (int i = 0; i < road->GetPathSize(); i++) s += (i ? " " : "") + std::to_string(road->GetPathTile(i).shape);
+        return s;
+    };
+    infra->StartBuildRoad("strasse", "");
+    ASSERT_TRUE(road->BuildActive());
+    Lane* placeable = static_cast<Lane*>(road->GetPreviewPiece());
+    const int costs = placeable->GetConstructionCosts();
+    ASSERT_GT(costs, 0);
+
+    // Five columns right and two rows down onto the river: the cursor tile
+    // cannot be built, so the rows go first.
+    MouseTo(9, 2);
+    Frame();
+    Button(0, true);
+    Frame();
+    MouseTo(11, 7);
+    Frame();
+    EXPECT_EQ("2 2 3 1 1 1 1 1", shapes());
+    EXPECT_FALSE(road->GetPathTile(7).placeable);
+    Click(1);
+    Frame();
+    EXPECT_FALSE(road->IsPlacementActive());
+    Button(0, false);
+    Frame();
+
+    // Five columns right and two rows down on grass, beside the street on
+    // row 8.
+    const int money = score->GetMoney();
+    const int streets = infra->GetStreets()->GetNumChildren();
+    MouseTo(9, 1);
+    Frame();
+    Button(0, true);
+    Frame();
+    MouseTo(11, 6);
+    Frame();
+    ASSERT_EQ("1 1 1 1 1 6 2 2", shapes());
+    // Each element went to the scene at its own tile with its own turn.
+    static const float turns[7] = {0.0f, 0.0f, (float)(X_PI / 2), (float)X_PI, (float)(3 * X_PI / 2),
+                                   (float)(X_PI / 2), 0.0f};
+    int found = 0;
+    for (int g = 0; g < scene->GetNumGroups(); g++) {
+        const xSceneServer::Group& group = scene->GetGroup(g);
+        if (group.parentIndex >= 0) continue;
+        const bool straight = (group.renderContext == &placeable->GetStraightVisual().GetRenderContext());
+        const bool curved = (group.renderContext == &placeable->GetCurvedVisual().GetRenderContext());
+        if (!straight && !curved) continue;
+        ASSERT_LT(found, road->GetPathSize());
+        const DragBuilder::PathTile& e = road->GetPathTile(found);
+        EXPECT_EQ(e.shape <= 2, straight) << found;
+        EXPECT_TRUE(e.placeable) << found;
+        transform44 expected;
+        expected.SetEuler(vector3(0.0f, turns[e.shape], 0.0f));
+        expected.SetPosition(terrain->TileToPosition(e.tile) + vector3(0.0f, 0.07f, 0.0f));
+        const matrix44& m = expected.GetMatrix();
+        for (int r = 0; r < 4; r++) {
+            for (int k = 0; k < 4; k++) EXPECT_NEAR(m.m[r][k], group.modelTransform.m[r][k], 1e-3f) << found;
+        }
+        // Placeable road pieces keep their own colours.
+        EXPECT_FALSE(group.renderContext->GetShaderOverrides().IsParameterValid(
+            xShaderState::StringToParam("MatDiffuse")));
+        found++;
+    }
+    EXPECT_EQ(8, found);
+
+    Button(0, false);
+    Frame();
+    EXPECT_FALSE(road->IsPlacementActive());
+    EXPECT_TRUE(road->BuildActive());
+    EXPECT_EQ(money - 8 * costs, score->GetMoney());
+    EXPECT_EQ(streets + 8, infra->GetStreets()->GetNumChildren());
+    const int tiles[8][2] = {{9, 1}, {9, 2}, {9, 3}, {9, 4}, {9, 5}, {9, 6}, {10, 6}, {11, 6}};
+    int last = 0;
+    for (const auto& t : tiles) {
+        ASSERT_TRUE(Tile(t[0], t[1]).HasStructure()) << t[0] << "," << t[1];
+        Structure* s = Tile(t[0], t[1]).GetStructure();
+        const std::string name = s->GetName();
+        ASSERT_EQ(0u, name.find("street")) << name;
+        EXPECT_GT(std::stoi(name.substr(6)), last) << name;
+        last = std::stoi(name.substr(6));
+        EXPECT_EQ(Structure::Build, s->GetState());
+        // The new network and the street on row 8 share one channel.
+        EXPECT_EQ(Tile(8, 3).GetChannel(Ground::Street), Tile(t[0], t[1]).GetChannel(Ground::Street));
+    }
+    AudioPlayer* audio = AudioPlayer::Instance();
+    const int sound = audio->FindSoundIndex("BuildRoad");
+    ASSERT_GE(sound, 0);
+    EXPECT_TRUE(audio->GetSound(sound).hasPosition);
+    EXPECT_TRUE(audio->GetSound(sound).position.IsEqual(terrain->TileToPosition(GridCoordinate(11, 6)), 1e-3f));
+    Click(1);
+    Frame();
+    EXPECT_FALSE(road->BuildActive());
 }

@@ -129,12 +129,8 @@ TEST_F(FeedbackToolTipTest, RoadTrackAndBridgeTools)
 {
     const std::string costs = L("Buildcosts") + ": ";
     DragBuilder* road = static_cast<DragBuilder*>(ks->Lookup("/game/game/infrastructure/builders/road"));
-    Structure* piece = infra->GetStructureFactory()->CreateStreet(xString("strasse"), xString("preview"), ks->Lookup("/game/game/infrastructure/streets"), false);
-    ASSERT_TRUE(piece);
-    piece->SetConstructionCosts(25);
-    road->SetPreviewPiece(piece);
-    road->SetBuildActive(true);
-    road->SetPathCost(175);
+    infra->StartBuildRoad("strasse", "");
+    road->GetPreviewPiece()->SetConstructionCosts(25);
     struct Case {
         int state;
         bool drag;
@@ -142,26 +138,34 @@ TEST_F(FeedbackToolTipTest, RoadTrackAndBridgeTools)
         vector4 color;
     } cases[] = {
         {1, false, costs + "25", kBlack},
-        {1, true, costs + "175", kBlack},
         {2, false, costs + "0", kBlack},
-        {2, true, costs + "175", kBlack},
         {3, false, L("No build area"), kRed},
-        {3, true, L("No build area"), kRed},
         {4, false, L("Not enought money") + "\n" + costs + "25", kRed},
-        {4, true, L("Not enought money") + "\n" + costs + "175", kRed},
         {5, false, L("Area blocked"), kRed},
-        {5, true, L("Area blocked"), kRed},
         {0, false, "", kBlack},
+        {1, true, costs + "175", kBlack},
+        {2, true, costs + "175", kBlack},
+        {3, true, L("No build area"), kRed},
+        {4, true, L("Not enought money") + "\n" + costs + "175", kRed},
+        {5, true, L("Area blocked"), kRed},
     };
     for (const Case& c : cases) {
+        if (c.drag && !road->IsPlacementActive()) {
+            // Seven tiles along the free top row, each priced in full.
+            Aim(0, 0);
+            road->UpdateCursor();
+            road->BeginPlacement();
+            Aim(0, 6);
+            road->UpdateCursor();
+            road->ComputePath(false);
+            ASSERT_EQ(175, road->GetPathCost());
+        }
         road->SetTileError(c.state);
-        road->SetPlacementActive(c.drag);
         vector4 color;
         EXPECT_EQ(c.text, Tip(color)) << c.state << (c.drag ? " dragging" : "");
         EXPECT_EQ(c.color, color) << c.state;
     }
-    road->SetBuildActive(false);
-    road->SetPreviewPiece(nullptr);
+    road->CancelBuild();
 
     BridgeBuilder* bridge = static_cast<BridgeBuilder*>(ks->Lookup("/game/game/infrastructure/builders/bridge"));
     bridge->StartBuild("bridge_street");

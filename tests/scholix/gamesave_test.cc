@@ -211,8 +211,8 @@ TEST_F(GameSaveTest, SavingDuringARoadDragCancelsIt)
     OpenWithLevel("smalltown");
     RoadBuilder2* road = game->GetInfrastructure()->GetRoadBuilder();
     ASSERT_TRUE(road);
-    road->SetBuildActive(true);
-    road->SetPlacementActive(true);
+    game->GetInfrastructure()->StartBuildRoad("strasse", "");
+    road->BeginPlacement();
     ASSERT_TRUE(game->GetInfrastructure()->IsAnyBuildActive());
     SaveText();
     EXPECT_FALSE(road->BuildActive());

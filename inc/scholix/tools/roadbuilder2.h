@@ -9,6 +9,10 @@
 class RoadBuilder2 : public DragBuilder {
 public:
     virtual Lane* CreatePiece(const xString& templateName, const xString& name) override;
+    // The drag's end builds the path, then "BuildRoad" sounds at the end tile.
+    virtual void EndPlacement() override;
+    // Every path element at its own tile with its own turn and colour.
+    virtual void RenderPreview() override;
 
 protected:
     virtual Lane* CreatePreviewPiece(const xString& templateName, xRoot* parent, bool init) override;

@@ -67,6 +67,9 @@ void Track::UpdateStreetShare(bool crossing)
 {
     this->SetStreetPiece(crossing);
     Ground& tile = this->GetTerrain()->TileAt(this->GetFirstCell());
+    // A preview that the track tool shows over a tile is no piece of it:
+    // the tile's networks belong to what lies there.
+    if (!tile.HasStructure() || (tile.GetStructure() != this)) return;
     if (crossing == tile.HasChannel(Ground::Street)) return;
     Infrastructure* infra = Infrastructure::Instance();
     TrackBuilder2* builder = infra->GetTrackBuilder();

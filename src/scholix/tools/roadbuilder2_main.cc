@@ -5,6 +5,9 @@
 #include "kernel/xkernelserver.h"
 #include "scholix/network/street.h"
 #include "scholix/buildings/structurefactory.h"
+#include "scholix/world/terrain.h"
+#include "gameutil/audioplayer.h"
+#include "gameutil/gfxobject.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(RoadBuilder2, "dragbuilder");
 
@@ -27,4 +30,23 @@ Lane* RoadBuilder2::CreatePreviewPiece(const xString& templateName, xRoot* paren
     x_assert(piece != 0);
     piece->SetTerrain(this->GetTerrain());
     return piece;
+}
+
+void RoadBuilder2::EndPlacement()
+{
+    DragBuilder::EndPlacement();
+    // The sound only adds to the built path: without a player or its row
+    // (a run without the sound table) the path is built all the same.
+    if (AudioPlayer::HasInstance() && (AudioPlayer::Instance()->FindSoundIndex("BuildRoad") >= 0)) {
+        AudioPlayer::Instance()->StartSoundAtPosition("BuildRoad", this->GetTerrain()->TileToPosition(this->endTile));
+    }
+}
+
+void RoadBuilder2::RenderPreview()
+{
+    // Placeable pieces in their own colours, blocked ones red all over.
+    this->RenderPath([](GfxObject& visual, bool placeable) {
+        if (placeable) ClearColour(visual);
+        else SetRed(visual);
+    });
 }
