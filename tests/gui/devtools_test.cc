@@ -8,6 +8,8 @@
 //------------------------------------------------------------------------------
 #include "gui/guiear.h"
 #include "gui/shippedgui.h"
+#include "gui/xguipackage.h"
+#include "kernel/kernelfixture.h"
 #include "gui/xguiadjustdisplaywindow.h"
 #include "gui/xguicolorslidergroup.h"
 #include "gui/xguicolortools.h"
@@ -591,3 +593,57 @@ TEST_F(DevToolsTest, SystemInfoListsAssignsTimeAndResources)
 }
 
 } // namespace
+
+//------------------------------------------------------------------------------
+// Headless (no graphics server, no skin) the windows build no content but
+// show, run their frames and hide, as the headless game needs.
+class HeadlessDevToolsTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        ks->SetLogHandler(&log);
+        ks->AddPackage(x_addguipackage);
+        ks->AddPackage(x_addvariablepackage);
+        vars = static_cast<xVariableServer*>(ks->New("xvariableserver", "/sys/servers/variable"));
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        ASSERT_TRUE(gui->Open());
+        ks->New("xguiwindow", "/res/gui/root");
+        gui->SetRootWindow("root");
+    }
+    void TearDown() override
+    {
+        if (gui) gui->Release();
+        if (vars) vars->Release();
+        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        ks->SetLogHandler(nullptr);
+        KernelTest::TearDown();
+    }
+    xtest::CaptureLog log;
+    xVariableServer* vars = nullptr;
+    xGuiServer* gui = nullptr;
+};
+
+TEST_F(HeadlessDevToolsTest, WindowsShowAndHideWithoutContent)
+{
+    const char* classes[] = {"xguicoloradjustwindow", "xguisysteminfowindow", "xguiwatcherwindow",
+                             "xguiadjustdisplaywindow"};
+    for (const char* cls : classes) {
+        auto* w = static_cast<xGuiWindow*>(gui->NewWindow(cls, true));
+        ASSERT_TRUE(w) << cls;
+        EXPECT_TRUE(w->IsShown()) << cls;
+        w->OnFrame();
+        w->Hide();
+        w->Release();
+    }
+    // The adjust window keeps its colour; the display window creates no
+    // variable.
+    auto* c = static_cast<xGuiColorAdjustWindow*>(gui->NewWindow("xguicoloradjustwindow", true));
+    c->SetColor(vector4(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(vector4(0.1f, 0.2f, 0.3f, 0.4f), c->GetColor());
+    EXPECT_FALSE(vars->GetGlobalVariableContext().GetVariable(vars->FindVariableHandleByName("Saturation")));
+    // A settings form cannot be shown from a script line without a skin.
+    auto* form = static_cast<xGuiSettingsForm*>(ks->New("xguisettingsform", "/res/gui/root/settings"));
+    xString why;
+    EXPECT_FALSE(form->CanShow(why));
+}
