@@ -25,7 +25,8 @@ xGuiSettingsForm::~xGuiSettingsForm()
 void xGuiSettingsForm::AddChoice(const char* key, const char* label, const std::vector<std::string>& options,
                                  int defaultOption)
 {
-    x_assert(key && label);
+    // An option row needs options to show.
+    x_assert(key && label && !options.empty());
     Choice c;
     c.key = key;
     c.label = label;
