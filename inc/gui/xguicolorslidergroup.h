@@ -9,13 +9,15 @@
 //  `color`. The children are built at every showing and released when
 //  hidden. Set up in code: no script commands.
 //
-//  The colour swatch right of the intensity (and the adjust window a press
-//  on it opens) is the colour label's, which this build does not have yet:
-//  the group leaves the last tenth of its width empty.
+//  The last tenth of its width is a colour label showing the result; a
+//  press on it opens a colour adjust window for the base colour (one at a
+//  time, closed with the group), whose changes recolour the group.
 //------------------------------------------------------------------------------
 #include "gui/xguiformlayout.h"
 #include "mathlib/vector.h"
 
+class xGuiColorAdjustWindow;
+class xGuiColorLabel;
 class xGuiSlider2;
 class xGuiTextLabel;
 
@@ -37,6 +39,8 @@ public:
     float GetIntensity() const { return this->intensity; }
     xGuiSlider2* GetSlider() const { return this->refSlider.get_unsafe(); }
     xGuiTextLabel* GetIntensityLabel() const { return this->refIntensityLabel.get_unsafe(); }
+    xGuiColorLabel* GetColorLabel() const;
+    xGuiColorAdjustWindow* GetColorAdjustWindow() const;
 
     xString fontName;
     xString labelText;
@@ -56,6 +60,8 @@ private:
     xRef<xGuiTextLabel> refTextLabel;
     xRef<xGuiSlider2> refSlider;
     xRef<xGuiTextLabel> refIntensityLabel;
+    xRef<xGuiColorLabel> refColorLabel;
+    xRef<xGuiColorAdjustWindow> refColorAdjustWindow;
 };
 
 #endif

@@ -2,6 +2,7 @@
 //  xGuiColorSliderGroup
 //------------------------------------------------------------------------------
 #include "gui/xguicolorslidergroup.h"
+#include "gui/xguicolortools.h"
 #include "gui/xguievent.h"
 #include "gui/xguiserver.h"
 #include "gui/xguislider2.h"
@@ -21,6 +22,16 @@ xGuiColorSliderGroup::xGuiColorSliderGroup()
 
 xGuiColorSliderGroup::~xGuiColorSliderGroup()
 {
+}
+
+xGuiColorLabel* xGuiColorSliderGroup::GetColorLabel() const
+{
+    return this->refColorLabel.get_unsafe();
+}
+
+xGuiColorAdjustWindow* xGuiColorSliderGroup::GetColorAdjustWindow() const
+{
+    return this->refColorAdjustWindow.get_unsafe();
 }
 
 void xGuiColorSliderGroup::NormalizeColor()
@@ -46,6 +57,7 @@ void xGuiColorSliderGroup::UpdateChildren()
         snprintf(buf, sizeof(buf), "%.2f", this->intensity);
         label->SetText(buf);
     }
+    if (xGuiColorLabel* swatch = this->refColorLabel.get_unsafe()) swatch->SetColor(this->color);
 }
 
 bool xGuiColorSliderGroup::CanShow(xString& why) const
@@ -105,6 +117,17 @@ void xGuiColorSliderGroup::OnShow()
     intensityLabel->OnShow();
     this->refIntensityLabel = intensityLabel;
 
+    auto* swatch = static_cast<xGuiColorLabel*>(ks->NewTyped("xguicolorlabel", "ColorLabel"));
+    x_assert2(swatch, "colorLabel");
+    swatch->SetColor(this->color);
+    swatch->SetMinSize(vector2(0.0f, slider->GetMinSize().y));
+    swatch->SetMaxSize(vector2(1.0f, slider->GetMaxSize().y));
+    this->AttachForm(swatch, Top, 0.0f);
+    this->AttachPos(swatch, Left, 0.9f);
+    this->AttachPos(swatch, Right, 1.0f);
+    swatch->OnShow();
+    this->refColorLabel = swatch;
+
     ks->PopCwd();
     this->SetMinSize(slider->GetMinSize());
     this->SetMaxSize(slider->GetMaxSize());
@@ -119,18 +142,41 @@ void xGuiColorSliderGroup::OnHide()
     xGuiReleasePart(this->refTextLabel);
     xGuiReleasePart(this->refSlider);
     xGuiReleasePart(this->refIntensityLabel);
+    xGuiReleasePart(this->refColorLabel);
+    if (xGuiColorAdjustWindow* window = this->refColorAdjustWindow.get_unsafe()) {
+        if (window->IsShown()) window->Hide();
+        xGuiReleasePart(this->refColorAdjustWindow);
+    }
     xGuiWidget::OnHide();
 }
 
 void xGuiColorSliderGroup::OnEvent(const xGuiEvent& event)
 {
-    if ((xGuiEvent::SliderChanged != event.GetType()) || !this->refSlider.isvalid() ||
-        (event.GetWidget() != this->refSlider.get_unsafe())) {
-        return;
+    xGuiWidget* from = event.GetWidget();
+    if (!from) return;
+    bool changed = false;
+    if ((xGuiEvent::SliderChanged == event.GetType()) && (from == this->refSlider.get_unsafe())) {
+        this->intensity = this->refSlider->GetCurValue();
+        this->color = vector4(this->baseColor.x * this->intensity, this->baseColor.y * this->intensity,
+                              this->baseColor.z * this->intensity, 1.0f);
+        changed = true;
+    } else if ((xGuiEvent::ButtonDown == event.GetType()) && (from == this->refColorLabel.get_unsafe()) &&
+               !this->refColorAdjustWindow.isvalid()) {
+        auto* window = static_cast<xGuiColorAdjustWindow*>(
+            xGuiServer::Instance()->NewWindow("xguicoloradjustwindow", false));
+        x_assert2(window, "colorAdjustWindow");
+        window->Show();
+        window->SetColor(this->baseColor);
+        this->refColorAdjustWindow = window;
+    } else if ((xGuiEvent::SliderChanged == event.GetType()) && (from == this->refColorAdjustWindow.get_unsafe())) {
+        const vector4 c = this->refColorAdjustWindow->GetColor();
+        this->baseColor = vector4(c.x, c.y, c.z, 1.0f);
+        this->color = vector4(this->baseColor.x * this->intensity, this->baseColor.y * this->intensity,
+                              this->baseColor.z * this->intensity, 1.0f);
+        changed = true;
     }
-    this->intensity = this->refSlider->GetCurValue();
-    this->color = vector4(this->baseColor.x * this->intensity, this->baseColor.y * this->intensity,
-                          this->baseColor.z * this->intensity, 1.0f);
-    this->Post(xGuiEvent::SliderChanged);
-    this->UpdateChildren();
+    if (changed) {
+        this->Post(xGuiEvent::SliderChanged);
+        this->UpdateChildren();
+    }
 }

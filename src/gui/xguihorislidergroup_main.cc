@@ -186,6 +186,9 @@ void xGuiHoriSliderGroup::OnEvent(const xGuiEvent& event)
 {
     if ((xGuiEvent::SliderChanged == event.GetType()) && this->refSlider.isvalid() &&
         (event.GetWidget() == this->refSlider.get_unsafe())) {
+        // Listeners read the value as they hear of the change, before the
+        // next frame would copy it.
+        this->value = this->refSlider->GetCurValue() + this->minValue;
         this->Post(xGuiEvent::SliderChanged);
     }
 }

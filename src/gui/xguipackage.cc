@@ -35,5 +35,13 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiTickerWidget, "xguitickerwidget");
     X_ADD_MODULE(ks, xGuiHoriSliderGroup, "xguihorislidergroup");
     X_ADD_MODULE(ks, xGuiColorSliderGroup, "xguicolorslidergroup");
+    X_ADD_MODULE(ks, xGuiColorLabel, "xguicolorlabel");
+    X_ADD_MODULE(ks, xGuiColorPicker, "xguicolorpicker");
+    X_ADD_MODULE(ks, xGuiColorAdjust, "xguicoloradjust");
+    X_ADD_MODULE(ks, xGuiColorAdjustWindow, "xguicoloradjustwindow");
+    X_ADD_MODULE(ks, xGuiSystemInfoWindow, "xguisysteminfowindow");
+    X_ADD_MODULE(ks, xGuiWatcherWindow, "xguiwatcherwindow");
+    X_ADD_MODULE(ks, xGuiAdjustDisplayWindow, "xguiadjustdisplaywindow");
+    X_ADD_MODULE(ks, xGuiSettingsForm, "xguisettingsform");
     X_ADD_MODULE(ks, xGuiServer, "xguiserver");
 }
