@@ -12,14 +12,17 @@ static xSwingShapeNode* Self(void* o)
     return static_cast<xSwingShapeNode*>(static_cast<xRoot*>(o));
 }
 
+// In double precision, so that a whole number of degrees comes back as set.
+static const double Pi = 3.14159265358979323846;
+
 static void n_setswingangle(void* o, xCmd* cmd)
 {
-    Self(o)->SetSwingAngle(cmd->In()->GetF() * 3.1415927f * (1.0f / 180.0f));
+    Self(o)->SetSwingAngle((float)(cmd->In()->GetF() * Pi / 180.0));
 }
 
 static void n_getswingangle(void* o, xCmd* cmd)
 {
-    cmd->Out()->SetF(Self(o)->GetSwingAngle() * 180.0f * (1.0f / 3.1415927f));
+    cmd->Out()->SetF((float)(Self(o)->GetSwingAngle() * 180.0 / Pi));
 }
 
 static void n_setswingtime(void* o, xCmd* cmd)

@@ -120,7 +120,7 @@ bool xSwingShapeNode::SaveCmds(xPersistServer* ps)
 {
     if (!xShapeNode::SaveCmds(ps)) return false;
     xCmd* cmd = ps->GetCmd(this, 'SSWA');
-    cmd->In()->SetF(this->swingAngle * 180.0f * (1.0f / 3.1415927f));
+    cmd->In()->SetF((float)(this->swingAngle * 180.0 / 3.14159265358979323846));
     ps->PutCmd(cmd);
     cmd = ps->GetCmd(this, 'SSWT');
     cmd->In()->SetF(this->swingTime);

@@ -109,6 +109,8 @@ void xBlendShapeNode::LoadFailed(const char* fmt, ...)
 
 bool xBlendShapeNode::LoadResources()
 {
+    // Meshes need the device: nothing loads before the display opens.
+    if (!CanLoadResources()) return false;
     xMaterialNode::LoadResources();
     this->resourcesValid = false;
     // A shape without a mesh would leave a hole among the streams, and

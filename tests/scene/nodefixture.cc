@@ -63,6 +63,7 @@ void NodeTest::SetUp()
     X_ADD_MODULE(ks, NodeGfx, "nodegfx");
     gfx = static_cast<NodeGfx*>(ks->New("nodegfx", "/sys/servers/gfx"));
     gfx->featureSet = xGfxServer2::DX9;
+    gfx->SetDisplayOpen(true);
     scene = new GroupNoter;
     shader = new RecordingShader;
     gfx->SetShader(shader);
@@ -73,6 +74,7 @@ void NodeTest::SetUp()
 void NodeTest::TearDown()
 {
     gfx->SetShader(nullptr);
+    gfx->SetDisplayOpen(false);
     shader->Release();
     scene->Release();
     ks->Lookup("/sys/servers/gfx")->Release();

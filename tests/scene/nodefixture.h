@@ -19,6 +19,8 @@
 
 class NodeGfx : public TestGfxServer {
 public:
+    // Nodes load their resources only while a display is open.
+    void SetDisplayOpen(bool b) { this->displayOpen = b; }
     void DrawInPass(PrimitiveType primType) override;
     void DrawIndexedInPass(PrimitiveType primType) override;
     // Every vertex drawn without indices, as written.
