@@ -54,6 +54,7 @@ TEST_F(NodeListTest, ObjectsLoadBelowNodesNamedAfterTheirFiles)
     // The standard light, at its absolute path.
     ASSERT_NE(nullptr, ks->Lookup("/usr/scene/default/stdlight/l"));
     EXPECT_TRUE(ks->Lookup("/usr/scene/default/stdlight/l")->IsA("xlightnode"));
+    EXPECT_EQ("", log.text);
     // Every node its own context, with the default variables.
     ASSERT_EQ(3, list->GetNodeCount());
     xRenderContext* rc1 = list->GetRenderContextAt(1);
