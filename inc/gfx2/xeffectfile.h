@@ -54,6 +54,9 @@ enum xEffectState {
     xStateStencilRef,
     xStateStencilMask,
     xStateStencilWriteMask,
+    // The vertex program sets gl_PointSize (points drawn larger than a
+    // pixel).
+    xStateProgramPointSize,
     xNumEffectStates,
 };
 

@@ -37,6 +37,8 @@ public:
     bool LoadMesh();
     // The loaded mesh, or null.
     xMesh2* GetMeshResource() const { return this->refMesh.get_unsafe(); }
+    // Whether the file opens as a mesh (its kind, header and group table).
+    static bool MeshFileOpens(const xString& path);
 
 protected:
     void UnloadMesh();

@@ -33,6 +33,7 @@
 
 class CameraController;
 class Preferences;
+class xNodeList;
 class Highscore;
 class HighscoreEntry;
 class Game;
@@ -262,6 +263,8 @@ private:
     CameraController* camera;
     // The options store when this server made it (owned).
     Preferences* prefs;
+    // The developer tool that shows object files below "/usr/scene".
+    xNodeList* nodeList = nullptr;
     Highscore* highscore;
     CursorManager cursorManager;
     matrix44 listenerMatrix;

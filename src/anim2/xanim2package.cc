@@ -13,4 +13,5 @@ void x_addanim2package(xKernelServer* ks)
     X_ADD_MODULE(ks, xMemoryAnimation, "xmemoryanimation");
     X_ADD_MODULE(ks, xAnimationServer, "xanimationserver");
     X_ADD_MODULE(ks, xTransformCurveAnimator, "xtransformcurveanimator");
+    X_ADD_MODULE(ks, xBlendShapeAnimator, "xblendshapeanimator");
 }

@@ -22,6 +22,7 @@
 #include "audio3/xaudio3package.h"
 #include "scholixgui/scholixguipackage.h"
 #include "particle/xparticlepackage.h"
+#include "nature/xnaturepackage.h"
 #include "deformers/xdeformerspackage.h"
 
 void x_addpackages(xKernelServer* ks)
@@ -42,6 +43,7 @@ void x_addpackages(xKernelServer* ks)
     ks->AddPackage(x_addanim2package);
     ks->AddPackage(x_adddeformerspackage);
     ks->AddPackage(x_addparticlepackage);
+    ks->AddPackage(x_addnaturepackage);
     ks->AddPackage(x_addguipackage);
     ks->AddPackage(x_addgameutilpackage);
     ks->AddPackage(x_addkovalpackage);

@@ -71,7 +71,12 @@ void SceneRenderer::Clear()
 
 void SceneRenderer::Render()
 {
-    xRoot* root = this->refSceneRoot.Get();
+    // "/usr/scene" may have been deleted or replaced by a script line:
+    // the context follows the node at the path instead of keeping a root
+    // that is gone.
+    xRoot* root = this->refSceneRoot.TryResolve();
+    if (!root || !root->IsA("xscenenode")) return;
+    if (this->renderContext.GetRootNode() != root) this->renderContext.SetRootNode(static_cast<xSceneNode*>(root));
     if (!root->GetHead()) return;
     if (!xSceneServer::HasInstance()) return;
     xSceneServer::Instance()->Attach(&this->renderContext);

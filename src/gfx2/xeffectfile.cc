@@ -58,6 +58,7 @@ const StateInfo States[xNumEffectStates] = {
     {"stencilbackfail", KStencilOp}, {"stencilbackzfail", KStencilOp},
     {"stencilbackpass", KStencilOp}, {"stencilref", KByte},
     {"stencilmask", KByte},        {"stencilwritemask", KByte},
+    {"programpointsize", KBool},
 };
 
 const NamedValue* KindNames(Kind k)

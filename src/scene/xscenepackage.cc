@@ -9,6 +9,9 @@
 #include "scene/xshapenode.h"
 #include "scene/xmrtsceneserver.h"
 #include "scene/xshadownode.h"
+#include "scene/xlodnode.h"
+#include "scene/xblendshapenode.h"
+#include "scene/xsubdivshapenode.h"
 
 void x_addscenepackage(xKernelServer* ks)
 {
@@ -21,4 +24,7 @@ void x_addscenepackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xShapeNode, "xshapenode");
     X_ADD_MODULE(ks, xMRTSceneServer, "xmrtsceneserver");
     X_ADD_MODULE(ks, xShadowNode, "xshadownode");
+    X_ADD_MODULE(ks, xLodNode, "xlodnode");
+    X_ADD_MODULE(ks, xBlendShapeNode, "xblendshapenode");
+    X_ADD_MODULE(ks, xSubdivShapeNode, "xsubdivshapenode");
 }

@@ -12,12 +12,9 @@
 
 X_IMPLEMENT_CLASS(xShapeNode, "xmaterialnode");
 
-namespace {
-
-// Whether the mesh file opens as a mesh (its kind, its header and group
-// table). The mesh resource ends the program on a file it cannot open; a
-// shape names its file in a scene file, where that must be a failed load.
-bool MeshFileOpens(const xString& path)
+// The mesh resource ends the program on a file it cannot open; a shape
+// names its file in a scene file, where that must be a failed load.
+bool xShapeNode::MeshFileOpens(const xString& path)
 {
     xPathString name;
     name = path;
@@ -30,8 +27,6 @@ bool MeshFileOpens(const xString& path)
     loader->Close();
     return true;
 }
-
-}  // namespace
 
 xShapeNode::xShapeNode() : groupIndex(0) {}
 

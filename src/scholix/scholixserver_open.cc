@@ -19,6 +19,7 @@
 #include "misc/xprefserver.h"
 #include "scene/xsceneserver.h"
 #include "shadow/xshadowserver.h"
+#include "tools/xnodelist.h"
 #include "video/xvideoserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
@@ -98,6 +99,7 @@ bool ScholixServer::Open()
 
     this->refAudioPlayer = As<AudioPlayer>(NewServer("audioplayer", "/game/audioplayer"));
     this->refSceneRenderer = NewServer("scenerenderer", "/game/scenerenderer");
+    if (!xNodeList::HasInstance()) this->nodeList = new xNodeList();
     if (!this->refGame.isvalid()) this->refGame = As<Game>(NewServer("game", "/game/game"));
 
     this->SetCompanyName("Tarnholm");
@@ -235,6 +237,10 @@ void ScholixServer::Close()
     this->CloseDisplay();
     this->UnloadResources();
     if (this->cursorManager.IsLoaded()) this->cursorManager.Unload();
+
+    // Its nodes forget their contexts while the scene is still there.
+    delete this->nodeList;
+    this->nodeList = nullptr;
 
     // The game before the servers it detaches from; the camera it looks
     // through stays until the server goes.

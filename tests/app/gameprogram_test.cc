@@ -2,6 +2,7 @@
 //  The game program run in this process: offscreen display, OpenAL's null
 //  output, a temporary home.
 //------------------------------------------------------------------------------
+#include "tools/xnodelist.h"
 #include "app/gameprogram.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
@@ -271,6 +272,8 @@ TEST_F(GameRun, StartsRunsItsStatesAndCloses)
         }
     }
     EXPECT_EQ(expected, ours);
+    // The developer tool that shows object files in the scene.
+    EXPECT_TRUE(xNodeList::HasInstance());
     // Open ran one frame with the splash screen; the video follows.
     EXPECT_EQ(ScholixServer::SplashScreen, App()->GetState());
     EXPECT_TRUE(ks->Lookup("/gui/SplashScreen/window0") || ks->FindClass("xscholixsplashscreen"));
@@ -328,6 +331,7 @@ TEST_F(GameRun, StartsRunsItsStatesAndCloses)
     EXPECT_EQ((std::vector<int>{4, 2, 3, 5, 6, 7, 11, 8, 10, 9, 6, 1}), states);
 
     EXPECT_EQ(0, End());
+    EXPECT_FALSE(xNodeList::HasInstance());
     EXPECT_EQ(std::string::npos, teardown.find("referenced")) << teardown;
     const std::string log = xtest::ReadFile(LogFile());
     EXPECT_NE(std::string::npos, log.find("a second start asked this one to come to the front")) << log;

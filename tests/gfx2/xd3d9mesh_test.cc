@@ -178,14 +178,14 @@ TEST_F(MeshTest, ArrayLaysOutItsStreamsAndKeepsUnchangedMeshes)
     xD3D9MeshArray* d = static_cast<xD3D9MeshArray*>(a);
     EXPECT_TRUE(d->GetVertexArray());
     // Stream 0: coord, normal, uv0, tangent, binormal; stream 1: coord and
-    // normal only (its uv0 has no element).
+    // normal only (its uv0 has no element), at the first free locations.
     EXPECT_EQ((std::vector<Element>{{0, 0, xUsagePosition, 0, 0},
                                      {0, 12, xUsageNormal, 0, 1},
                                      {0, 24, xUsageTexcoord, 0, 2},
                                      {0, 32, xUsageTangent, 0, 7},
                                      {0, 44, xUsageBinormal, 0, 8},
-                                     {1, 0, xUsagePosition, 1, 11},
-                                     {1, 12, xUsageNormal, 1, 12}}),
+                                     {1, 0, xUsagePosition, 1, 3},
+                                     {1, 12, xUsageNormal, 1, 4}}),
               Simplify(d->GetVertexElements()));
 
     xMesh2* stream1 = a->GetMeshAt(1);
@@ -232,16 +232,18 @@ TEST_F(MeshTest, ArrayWhoseLayoutOutgrowsTheDeviceEndsLoudly)
     GLint max = 0;
     glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &max);
     xMeshArray* a = gfx->NewMeshArray(nullptr);
-    // Positions of stream k > 0 sit at 11 + 5 (k - 1).
-    int streams = 1 + (max - 11 + 4) / 5 + 1;
+    // The frame's coord, normal, uv0, tangent and binormal take five
+    // locations; every further stream's four elements (no uv0) the next
+    // free ones.
+    int streams = 1 + (max - 5) / 4 + 1;
     ASSERT_LE(streams, xMeshArray::MaxStreams);
-    for (int i = 0; i < streams - 1; i++) a->SetFilenameAt(i, Mesh("quad.xvx2").c_str());
+    for (int i = 0; i < streams - 1; i++) a->SetFilenameAt(i, Mesh("frame.xvx2").c_str());
     // One stream fewer fits (loaded twice, so that the child of the death
     // test finds every OpenGL entry point resolved already).
     ASSERT_TRUE(a->Load());
-    a->SetFilenameAt(0, Mesh("quad.xvx2").c_str());
+    a->SetFilenameAt(0, Mesh("frame.xvx2").c_str());
     ASSERT_TRUE(a->Load());
-    a->SetFilenameAt(streams - 1, Mesh("quad.xvx2").c_str());
+    a->SetFilenameAt(streams - 1, Mesh("frame.xvx2").c_str());
     X_EXPECT_FATAL(a->Load(), "xD3D9MeshArray: vertex layout does not fit the device");
     a->Release();
 }

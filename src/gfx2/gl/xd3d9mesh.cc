@@ -302,6 +302,22 @@ void xD3D9MeshArray::CreateVertexDeclaration()
         xMesh2* mesh = this->GetMeshAt(i);
         if (mesh) xAppendVertexElements(mesh->GetVertexComponents(), i, 0 == i, counts, this->elements);
     }
+    // The further streams (blend shape targets) take the lowest locations
+    // that the first stream leaves free, in stream and component order:
+    // seven streams of coord, normal and uv0 fit in 15 attributes, where
+    // the per-index locations would need 38.
+    std::vector<bool> taken;
+    for (const xVertexElement& e : this->elements) {
+        if (0 != e.stream) continue;
+        if (e.location >= (int)taken.size()) taken.resize(e.location + 1, false);
+        taken[e.location] = true;
+    }
+    int next = 0;
+    for (xVertexElement& e : this->elements) {
+        if (0 == e.stream) continue;
+        while (next < (int)taken.size() && taken[next]) next++;
+        e.location = next++;
+    }
     CheckLayout(this->elements, "xD3D9MeshArray");
     GLint bound = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);

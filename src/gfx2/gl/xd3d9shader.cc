@@ -876,6 +876,7 @@ void xD3D9Shader::ApplyStates(const xEffectPassDesc& pass)
         case xStateStencilRef: face[0][1] = face[1][1] = v; break;
         case xStateStencilMask: face[0][2] = face[1][2] = v; break;
         case xStateStencilWriteMask: face[0][3] = face[1][3] = v; break;
+        case xStateProgramPointSize: SetEnabled(GL_PROGRAM_POINT_SIZE, 0 != v); break;
         default: break;
         }
     }
