@@ -471,6 +471,23 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
 
 class GamePages : public GameRun {
 protected:
+    // A left click at a screen position (0..1), one frame each for the
+    // move, the press and the release.
+    void Click(const vector2& pos)
+    {
+        xInputServer* input = xInputServer::Instance();
+        const int types[3] = {xInputEvent::MouseMove, xInputEvent::ButtonDown, xInputEvent::ButtonUp};
+        for (int type : types) {
+            xInputEvent* e = input->NewEvent();
+            e->deviceId = xInputEvent::Mouse;
+            e->type = type;
+            e->code = 0;
+            e->relX = pos.x;
+            e->relY = pos.y;
+            input->LinkEvent(e);
+            ASSERT_TRUE(Frames(1));
+        }
+    }
     void CopyLibrary() { std::filesystem::copy_file(X_KOVALMAIN_PATH, bin.File("libkovalmain.so")); }
     // Level 0 with the task of event "2 Die erste Gaertnerei" (page 11) on
     // its large bakery, as the event gives it.
@@ -538,7 +555,13 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     // The page is modal: only it takes the mouse.
     EXPECT_TRUE(xGuiServer::Instance()->IsMouseOverGui());
 
-    w->PressAnswer(right);
+    // A click beside the page reaches nothing behind it.
+    Click(vector2(0.9f, 0.9f));
+    EXPECT_TRUE(koval->IsPageOpen());
+    EXPECT_EQ(w, koval->GetPageWindow());
+    // The player clicks the right answer's button.
+    const xGuiRect r = w->GetAnswerButton(right)->GetScreenSpaceRect();
+    Click(vector2((r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f));
     EXPECT_FALSE(koval->IsPageOpen());
     ASSERT_TRUE(Frames(2));
     EXPECT_FALSE(xGuiServer::Instance()->FindWindowByClass("xkovalpagewindow", nullptr));
