@@ -32,6 +32,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/world/infrastructure.h"
+#include "scholix/world/terrain.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -526,8 +527,25 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     xAudioServer3* audio = xAudioServer3::Instance();
     const float effect = audio->GetCategoryVolume(0), music = audio->GetCategoryVolume(1);
 
-    FeedbackManager::Instance()->LeftClick(building);
-    ASSERT_TRUE(Frames(2));
+    // The player clicks the building: the game looks straight down on it,
+    // the mouse in the middle of the window. (The game's camera sets no
+    // picking view yet, and the control menu's first version stands in the
+    // middle of the screen: it is hidden for the click.)
+    FeedbackManager* fb = FeedbackManager::Instance();
+    Terrain* terrain = static_cast<Infrastructure*>(program.GetKernel()->Lookup("/game/game/infrastructure"))->GetTerrain();
+    const vector3 p = terrain->TileToPosition(building->GetFirstCell());
+    matrix44 invProj;
+    invProj.PerspFovRh(1.0471976f, 1.0f, 0.5f, 500.0f);
+    invProj.Invert();
+    matrix44 view;
+    view.SetAxis(0, vector3(1, 0, 0));
+    view.SetAxis(1, vector3(0, 0, -1));
+    view.SetAxis(2, vector3(0, 1, 0));
+    view.SetTranslation(vector3(p.x, 100.0f, p.z));
+    fb->SetPickView(0.5f, invProj, view);
+    if (xGuiWidget* menu = xGuiServer::Instance()->FindWindowByClass("xscholixcontrolmenu", nullptr)) menu->Hide();
+    Click(vector2(0.5f, 0.5f));
+    ASSERT_TRUE(Frames(1));
     ASSERT_TRUE(koval->IsPageOpen());
     EXPECT_TRUE(game->IsPaused());
     EXPECT_FLOAT_EQ(effect * 0.5f, audio->GetCategoryVolume(0));
