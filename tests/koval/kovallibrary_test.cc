@@ -121,6 +121,18 @@ TEST_F(KovalBridgeTest, OpenWritesTheStartUpFilesAndLoadsTheLibrary)
     EXPECT_EQ("[TGW-Directories]\nDB=" + rt + "\n[Product]\nName=Anders\n", Ini());
 }
 
+TEST_F(KovalBridgeTest, InstallationValuesThatCannotBeWrittenStopNothing)
+{
+    CopyLibrary();
+    // The configuration folder is a file: no folder can be made below it.
+    xtest::WriteFile(saveDir.File("config"), "x");
+    xtest::ScopedEnv config("XDG_CONFIG_HOME", saveDir.File("config").c_str());
+    ASSERT_TRUE(koval->Open());
+    EXPECT_TRUE(koval->HasLibrary());
+    EXPECT_TRUE(log.Has("no folder for the installation values"));
+    EXPECT_NE(std::string::npos, Ini().find("DB=" + dataDir.Path() + "/koval/rt\n"));
+}
+
 TEST_F(KovalBridgeTest, VariablesRoundTripThroughTheLibrary)
 {
     CopyLibrary();
@@ -194,6 +206,18 @@ TEST_F(KovalBridgeTest, APageShowsInThePageWindowAndItsAnswerClosesIt)
         w->PressAnswer(0);
         EXPECT_EQ(1u, calls.size());
     }
+
+    // Script lines answer through the same call; scripted results are
+    // refused while the library shows the pages.
+    ASSERT_TRUE(koval->OpenPage(7));
+    EXPECT_EQ("a library page is answered in its window (answerpage)",
+              xtest::Call(koval, "deliverpageresult").I(2).Refuse());
+    EXPECT_EQ("the content library shows the pages", xtest::Call(koval, "setpagemode").I(1).Refuse());
+    calls.clear();
+    xtest::Call answer(koval, "answerpage");
+    answer.I(1).Run();
+    EXPECT_TRUE(answer.Out()->GetB());
+    EXPECT_EQ(std::vector<std::string>{"h:2"}, calls);
 
     // A page the library does not have opens nothing and changes nothing.
     calls.clear();
@@ -318,6 +342,10 @@ TEST_F(KovalBridgeTest, WithoutTheLibraryTheGameRunsWithoutPages)
     koval->SetVolume(50);
     koval->NotifyGameStart();
     koval->Trigger();
+    xtest::Call has(koval, "haslibrary");
+    has.Run();
+    EXPECT_FALSE(has.Out()->GetB());
+    EXPECT_EQ("no library page is open", xtest::Call(koval, "answerpage").I(1).Refuse());
 }
 
 TEST_F(KovalBridgeTest, ALibraryThatMakesNoInstanceLeavesTheGameWithoutPages)
