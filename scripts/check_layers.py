@@ -21,7 +21,8 @@ this script stands in)
    Cycles among the declared dependencies are reported unless they are
    listed in ALLOWED_CYCLES below.
 
-2. Programs. Sources named in add_executable() (directly or through a
+2. Programs. Sources named in add_executable() or add_library(... SHARED)
+   (directly or through a
    file(GLOB) variable) are not modules: they may include what their
    target links, with the same transitive rule.
 
@@ -175,7 +176,7 @@ class Layout:
             elif name == "file" and len(args) >= 3 and args[0] in ("GLOB", "GLOB_RECURSE"):
                 patterns = [a for a in args[2:] if a not in ("CONFIGURE_DEPENDS", "LIST_DIRECTORIES")]
                 variables[args[1]] = self.glob(patterns, args[0] == "GLOB_RECURSE")
-            elif name == "add_executable" and args:
+            elif (name == "add_executable" or (name == "add_library" and "SHARED" in args)) and args:
                 sources = []
                 for a in args[1:]:
                     v = re.fullmatch(r"\$\{(\w+)\}", a)

@@ -4,4 +4,5 @@
 void x_addkovalpackage(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, xKovalServer, "xkovalserver");
+    X_ADD_MODULE(ks, xKovalPageWindow, "xkovalpagewindow");
 }

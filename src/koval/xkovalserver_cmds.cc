@@ -32,6 +32,10 @@ static void n_setpagemode(void* o, xCmd* cmd)
         cmd->Fail("page mode %d: 0 (no content library) or 1 (scripted pages)", mode);
         return;
     }
+    if (self->HasLibrary()) {
+        cmd->Fail("the content library shows the pages");
+        return;
+    }
     if (self->IsPageOpen()) {
         cmd->Fail("a content page is open");
         return;
@@ -68,7 +72,27 @@ static void n_deliverpageresult(void* o, xCmd* cmd)
         cmd->Fail("no content page is open");
         return;
     }
+    if (xKovalServer::LibraryPages == self->GetPageMode()) {
+        cmd->Fail("a library page is answered in its window (answerpage)");
+        return;
+    }
     self->DeliverPageResult(code);
+}
+
+static void n_answerpage(void* o, xCmd* cmd)
+{
+    const int answer = cmd->In()->GetI();
+    xKovalServer* self = Self(o);
+    if (!self->HasLibrary() || !self->IsPageOpen()) {
+        cmd->Fail("no library page is open");
+        return;
+    }
+    cmd->Out()->SetB(self->AnswerPage(answer));
+}
+
+static void n_haslibrary(void* o, xCmd* cmd)
+{
+    cmd->Out()->SetB(Self(o)->HasLibrary());
 }
 
 void xKovalServer_initcmds(xClass* cl)
@@ -81,5 +105,7 @@ void xKovalServer_initcmds(xClass* cl)
     cl->AddCmd("b_openpage_i", 'OPPG', n_openpage);
     cl->AddCmd("b_ispageopen_v", 'ISPO', n_ispageopen);
     cl->AddCmd("v_deliverpageresult_i", 'DPRS', n_deliverpageresult);
+    cl->AddCmd("b_answerpage_i", 'ANPG', n_answerpage);
+    cl->AddCmd("b_haslibrary_v", 'HLIB', n_haslibrary);
     cl->EndCmds();
 }

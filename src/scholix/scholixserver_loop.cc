@@ -287,8 +287,13 @@ bool ScholixServer::Trigger()
         if (this->refVideoServer.isvalid()) this->refVideoServer->Trigger();
         Game* game = this->refGame.get_unsafe();
         if (GameState == this->currentState && game && game->IsOpen() && !game->IsPaused()) this->camera->Trigger();
-        const bool pageOpen = this->refKovalServer.isvalid() && this->refKovalServer->IsPageOpen();
-        if (!pageOpen && this->refGuiServer.isvalid() && this->refGuiServer->IsOpen()) this->refGuiServer->Trigger();
+        // A library page is a modal window of the GUI: the GUI still runs,
+        // and only the page takes input. A scripted page has no window, so
+        // the game's windows wait while it is open.
+        xKovalServer* koval = this->refKovalServer.get_unsafe();
+        if (koval) koval->Trigger();
+        const bool pageBlocks = koval && koval->IsPageOpen() && !koval->HasLibrary();
+        if (!pageBlocks && this->refGuiServer.isvalid() && this->refGuiServer->IsOpen()) this->refGuiServer->Trigger();
         if (!this->restartFrame) break;
         this->restartFrame = false;
     }

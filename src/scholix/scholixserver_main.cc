@@ -2,6 +2,7 @@
 //  ScholixServer: starting levels and saved games.
 //------------------------------------------------------------------------------
 #include "scholix/scholixserver.h"
+#include "koval/xkovalserver.h"
 #include "scholix/flow/game.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/cameracontroller.h"
@@ -190,13 +191,18 @@ bool ScholixServer::StartGame(const char* path, const char* parser)
 
 namespace {
 // Writes the game's parts into the save's folder: "game", the game state
-// as a binary object script.
+// as a binary object script, and "koval", the content library's state when
+// it has one to keep.
 class GameParts : public xSaveGameArchive::PartWriter {
 public:
     explicit GameParts(Game* g) : game(g) {}
     bool WriteParts(const char* folder) override
     {
-        return xSaveGameArchive::WriteBinaryPart(folder, "game", SaveGame, this->game);
+        if (!xSaveGameArchive::WriteBinaryPart(folder, "game", SaveGame, this->game)) return false;
+        if (!xKovalServer::HasInstance()) return true;
+        xString koval(folder);
+        koval.Append("/koval");
+        return xKovalServer::Instance()->OnSaveGame(koval.Get());
     }
 
 private:
@@ -234,6 +240,8 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
         this->ShowLoadFailed(name);
         return false;
     }
+    xString kovalPart = folder;
+    kovalPart.Append("/koval");
     folder.Append("/game");
     // The in-game windows open now belong to the game being replaced;
     // windows the new game opens while it loads stay.
@@ -254,6 +262,11 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
     if (!loaded) {
         this->ShowLoadFailed(name);
         return false;
+    }
+    // The game is in place; content pages the player unlocked come back
+    // with it. A damaged content part costs only those (logged).
+    if (xKovalServer::HasInstance() && !xKovalServer::Instance()->OnLoadGame(kovalPart.Get())) {
+        x_printf("GameLoad(): the content part of '%s' was not taken\n", name);
     }
     if (AudioPlayer::HasInstance()) {
         AudioPlayer::Instance()->StopAll();

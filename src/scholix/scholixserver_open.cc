@@ -119,7 +119,12 @@ bool ScholixServer::Open()
     fs->MakePath("appdata:");
     fs->MakePath("save:");
 
-    if (this->refKovalServer.isvalid()) this->refKovalServer->SetProductName(kTitle);
+    if (this->refKovalServer.isvalid()) {
+        // A content library that makes no instance leaves the game without
+        // pages; it starts all the same.
+        this->refKovalServer->SetProductName(kTitle);
+        this->refKovalServer->Open();
+    }
 
     if (this->refPrefServer.isvalid()) {
         this->refPrefServer->SetApplicationName(kTitle);
@@ -229,6 +234,7 @@ void ScholixServer::Close()
 
     if (this->refCurrentWindow.isvalid()) this->refCurrentWindow->Release();
     if (this->refFinishGameMsgBox.isvalid()) this->refFinishGameMsgBox->Release();
+    if (this->refKovalServer.isvalid() && this->refKovalServer->IsOpen()) this->refKovalServer->Close();
     if (this->refGuiServer.isvalid()) this->refGuiServer->Close();
     if (this->refAudioPlayer.isvalid()) this->refAudioPlayer->Close();
     if (this->refAudioServer.isvalid()) this->refAudioServer->Close();

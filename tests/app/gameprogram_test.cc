@@ -24,23 +24,43 @@
 #include "support/xtestsupport.h"
 #include "support/xtestprocess.h"
 #include "audio3/fakeaudio.h"
+#include "audio3/xaudioserver3.h"
+#include "gui/xguitextlabel.h"
+#include "koval/xkovalpagewindow.h"
+#include "koval/xkovalserver.h"
+#include "scholix/buildings/building.h"
+#include "scholix/flow/event.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/world/infrastructure.h"
+#include "scholix/world/terrain.h"
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
+// The run's "bin:" folder: the program writes the content library's ini
+// file there, so each run has its own instead of the test programs' folder.
+std::string runBin;
 void SetHome(xKernelServer* ks)
 {
     ks->GetFileServer()->SetAssign("home", X_HOME_DIR "/");
+    if (!runBin.empty()) ks->GetFileServer()->SetAssign("bin", (runBin + "/").c_str());
 }
 
 class GameRun : public ::testing::Test {
 protected:
-    void SetUp() override { xGameProgram::SetKernelHook(SetHome); }
+    void SetUp() override
+    {
+        runBin = bin.Path();
+        xGameProgram::SetKernelHook(SetHome);
+    }
     void TearDown() override
     {
         xGameProgram::SetKernelHook(nullptr);
         xGameProgram::SetProbes(nullptr, nullptr);
+        runBin.clear();
     }
 
     int Start(std::vector<const char*> args = {})
@@ -142,6 +162,7 @@ protected:
     }
 
     xtest::TempUserHome home;
+    xtest::TempDir bin;
     xtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.Path().c_str()};
     xGameProgram program;
     std::string teardown;
@@ -450,6 +471,150 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
     ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
     EXPECT_EQ(777, GameScore::Instance()->GetMoney());
     EXPECT_TRUE(Game::Instance()->IsOpen());
+    EXPECT_EQ(0, End());
+}
+
+class GamePages : public GameRun {
+protected:
+    // A left click at a screen position (0..1), one frame each for the
+    // move, the press and the release.
+    void Click(const vector2& pos)
+    {
+        xInputServer* input = xInputServer::Instance();
+        const int types[3] = {xInputEvent::MouseMove, xInputEvent::ButtonDown, xInputEvent::ButtonUp};
+        for (int type : types) {
+            xInputEvent* e = input->NewEvent();
+            e->deviceId = xInputEvent::Mouse;
+            e->type = type;
+            e->code = 0;
+            e->relX = pos.x;
+            e->relY = pos.y;
+            input->LinkEvent(e);
+            ASSERT_TRUE(Frames(1));
+        }
+    }
+    void CopyLibrary() { std::filesystem::copy_file(X_KOVALMAIN_PATH, bin.File("libkovalmain.so")); }
+    // Level 0 with the task of event "2 Die erste Gaertnerei" (page 11) on
+    // its large bakery, as the event gives it.
+    void StartLevelWithTask()
+    {
+        xKernelServer* ks = program.GetKernel();
+        if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+        ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+        ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+        event = EventManager::Instance()->FindEvent(xString(kTask));
+        ASSERT_TRUE(event);
+        ASSERT_EQ(11, event->GetKovalPage());
+        event->SetState(Event::Fired);
+        building = static_cast<Infrastructure*>(ks->Lookup("/game/game/infrastructure"))
+                       ->FindBuilding(xString("grossbaeckerei"));
+        ASSERT_TRUE(building);
+        building->AddTask(kTask);
+    }
+    static constexpr const char* kTask = "2 Die erste Gaertnerei";
+    Event* event = nullptr;
+    Building* building = nullptr;
+};
+
+// With the content library, a click on a building with a task shows the
+// task's page in the page window over the paused game; the right answer
+// closes it and solves the task, and pause and sound are as before.
+TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
+{
+    CopyLibrary();
+    ASSERT_EQ(-1, Start());
+    xKovalServer* koval = xKovalServer::Instance();
+    ASSERT_TRUE(koval->HasLibrary()) << xtest::ReadFile(LogFile());
+    StartLevelWithTask();
+    Game* game = Game::Instance();
+    game->SetPaused(false);
+    xAudioServer3* audio = xAudioServer3::Instance();
+    const float effect = audio->GetCategoryVolume(0), music = audio->GetCategoryVolume(1);
+
+    // The player clicks the building: the game looks straight down on it,
+    // the mouse in the middle of the window. (The game's camera sets no
+    // picking view yet, and the control menu's first version stands in the
+    // middle of the screen: it is hidden for the click.)
+    FeedbackManager* fb = FeedbackManager::Instance();
+    Terrain* terrain = static_cast<Infrastructure*>(program.GetKernel()->Lookup("/game/game/infrastructure"))->GetTerrain();
+    const vector3 p = terrain->TileToPosition(building->GetFirstCell());
+    matrix44 invProj;
+    invProj.PerspFovRh(1.0471976f, 1.0f, 0.5f, 500.0f);
+    invProj.Invert();
+    matrix44 view;
+    view.SetAxis(0, vector3(1, 0, 0));
+    view.SetAxis(1, vector3(0, 0, -1));
+    view.SetAxis(2, vector3(0, 1, 0));
+    view.SetTranslation(vector3(p.x, 100.0f, p.z));
+    fb->SetPickView(0.5f, invProj, view);
+    if (xGuiWidget* menu = xGuiServer::Instance()->FindWindowByClass("xscholixcontrolmenu", nullptr)) menu->Hide();
+    Click(vector2(0.5f, 0.5f));
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(koval->IsPageOpen());
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_FLOAT_EQ(effect * 0.5f, audio->GetCategoryVolume(0));
+    EXPECT_FLOAT_EQ(0.0f, audio->GetCategoryVolume(1));
+    xKovalPageWindow* w = koval->GetPageWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w, xGuiServer::Instance()->FindWindowByClass("xkovalpagewindow", nullptr));
+    EXPECT_TRUE(w->IsShown());
+    EXPECT_STREQ("Die erste G\xe4rtnerei", w->GetTitle());
+    // The skin built the parts: the wrapped text, the question, one button
+    // per answer and the close button.
+    ASSERT_TRUE(w->GetTextLabel());
+    EXPECT_EQ(0u, std::string(w->GetTextLabel()->GetText()).find("Eine G\xe4rtnerei zieht junge Pflanzen"));
+    ASSERT_TRUE(w->GetQuestionLabel());
+    EXPECT_STREQ("Warum helfen junge Pflanzen dem kahlen Boden?", w->GetQuestionLabel()->GetText());
+    ASSERT_EQ(3, w->GetNumAnswers());
+    int right = -1;
+    for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(w->GetAnswerButton(i)) << i;
+        if (0 == strcmp("Ihre Wurzeln halten den Boden fest.", w->GetAnswer(i))) right = i;
+    }
+    ASSERT_GE(right, 0);
+    ASSERT_TRUE(w->GetCloseButton());
+    EXPECT_STREQ("Schlie\xdf" "en", w->GetCloseButton()->GetText());
+    // The page is modal: only it takes the mouse.
+    EXPECT_TRUE(xGuiServer::Instance()->IsMouseOverGui());
+
+    // A click beside the page reaches nothing behind it.
+    Click(vector2(0.9f, 0.9f));
+    EXPECT_TRUE(koval->IsPageOpen());
+    EXPECT_EQ(w, koval->GetPageWindow());
+    // The player clicks the right answer's button.
+    const xGuiRect r = w->GetAnswerButton(right)->GetScreenSpaceRect();
+    Click(vector2((r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f));
+    EXPECT_FALSE(koval->IsPageOpen());
+    ASSERT_TRUE(Frames(2));
+    EXPECT_FALSE(xGuiServer::Instance()->FindWindowByClass("xkovalpagewindow", nullptr));
+    EXPECT_FALSE(building->HasTask(kTask));
+    EXPECT_EQ(Event::Positive, event->GetResult());
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_FLOAT_EQ(effect, audio->GetCategoryVolume(0));
+    EXPECT_FLOAT_EQ(music, audio->GetCategoryVolume(1));
+    EXPECT_EQ(0, End());
+}
+
+// Without the library the game runs on: a task goes to the event window,
+// a communication unlocks its page in the bridge, and saving and loading
+// work without a content part.
+TEST_F(GamePages, WithoutTheLibraryTasksSavesAndCommunicationsRunOn)
+{
+    ASSERT_EQ(-1, Start());
+    xKovalServer* koval = xKovalServer::Instance();
+    EXPECT_FALSE(koval->HasLibrary());
+    EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find("no content library"));
+    StartLevelWithTask();
+    FeedbackManager::Instance()->LeftClick(building);
+    ASSERT_TRUE(Frames(1));
+    EXPECT_FALSE(koval->IsPageOpen());
+    EXPECT_TRUE(xGuiServer::Instance()->FindWindowByClass("xeventwindow", nullptr));
+    EXPECT_EQ(0, koval->SetVariable("nArchive101", 1));
+    ASSERT_TRUE(App()->GameSave("ohne.scholixflorantis"));
+    ASSERT_TRUE(App()->GameLoad("ohne.scholixflorantis"));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    int value = 0;
+    EXPECT_TRUE(koval->GetVariable("nArchive101", value));
     EXPECT_EQ(0, End());
 }
 

@@ -77,6 +77,7 @@ const std::map<std::string, std::pair<std::string, std::string>> kRenamed = {
 // Classes of this program beyond the list, and why.
 const std::map<std::string, std::string> kExtra = {
     {"xfileprefserver", "stands for xwin32prefserver"},
+    {"xkovalpagewindow", "the content library's page, drawn by the GUI in place of its host window"},
 };
 } // namespace
 

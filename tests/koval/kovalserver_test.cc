@@ -4,6 +4,7 @@
 //------------------------------------------------------------------------------
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
+#include "gui/xguipackage.h"
 #include "koval/xkovalpackage.h"
 #include "koval/xkovalserver.h"
 #include "koval/xkovalpagehandler.h"
@@ -17,6 +18,7 @@ protected:
     void SetUp() override
     {
         KernelTest::SetUp();
+        ks->AddPackage(x_addguipackage);
         ks->AddPackage(x_addkovalpackage);
         koval = static_cast<xKovalServer*>(ks->New("xkovalserver", "/sys/servers/koval"));
     }

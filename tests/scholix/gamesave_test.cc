@@ -24,6 +24,7 @@
 #include "gui/xguimessagebox.h"
 #include "scholix/economy/ticker.h"
 #include "gameutil/audioplayer.h"
+#include "koval/xkovalserver.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -346,12 +347,14 @@ protected:
         }
         ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (dir.Path() + "/save/").c_str()));
     }
-    // The binary "game" part of the saved game, read through its mount.
-    std::string GamePart(const char* name)
+    // A part of the saved game ("game": the binary game state), read
+    // through its mount; "" when there is none.
+    std::string GamePart(const char* name, const char* part = "game")
     {
         xString folder;
         EXPECT_TRUE(xSaveGameArchive::Mount("save:", name, false, folder));
-        folder.Append("/game");
+        folder.Append("/");
+        folder.Append(part);
         xFile* file = xFileServer2::Instance()->NewFileObject();
         std::string result;
         if (file->Open(folder.Get(), "rb")) {
@@ -767,4 +770,40 @@ TEST_F(GameArchiveTest, RefusedLoadsKeepTheRunningGame)
         EXPECT_EQ(ScholixServer::GameState, app->GetState());
         marker->Release();
     }
+}
+
+// With the content library, its variables travel in the saved game's part
+// "koval"; a library with nothing to keep leaves no such part.
+TEST_F(GameArchiveTest, TheContentLibrarysVariablesTravelInThePartKoval)
+{
+    xtest::TempDir bin;
+    std::filesystem::copy_file(X_KOVALMAIN_PATH, bin.File("libkovalmain.so"));
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("bin", (bin.Path() + "/").c_str()));
+    xKovalServer* koval = xKovalServer::Instance();
+    ASSERT_TRUE(koval->Open());
+    ASSERT_TRUE(koval->HasLibrary());
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+
+    ASSERT_TRUE(app->GameSave("k.scholixflorantis"));
+    EXPECT_EQ("", GamePart("k.scholixflorantis", "koval"));
+    koval->SetVariable("nArchive101", 1);
+    koval->SetVariable("nShowBilanz", 1);
+    ASSERT_TRUE(app->GameSave("k.scholixflorantis"));
+    EXPECT_EQ(0u, GamePart("k.scholixflorantis", "koval").find("KVST"));
+
+    koval->SetVariable("nArchive101", 5);
+    ASSERT_TRUE(app->GameLoad("k.scholixflorantis"));
+    game = Game::Instance();
+    int value = 0;
+    EXPECT_TRUE(koval->GetVariable("nArchive101", value));
+    EXPECT_EQ(1, value);
+
+    // A new instance has nothing to keep: the next save has no part.
+    koval->Close();
+    ASSERT_TRUE(koval->Open());
+    EXPECT_FALSE(koval->GetVariable("nShowBilanz", value));
+    ASSERT_TRUE(app->GameSave("k.scholixflorantis"));
+    EXPECT_EQ("", GamePart("k.scholixflorantis", "koval"));
+    koval->Close();
 }

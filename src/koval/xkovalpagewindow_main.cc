@@ -1,0 +1,205 @@
+//------------------------------------------------------------------------------
+//  xKovalPageWindow
+//------------------------------------------------------------------------------
+#include "koval/xkovalpagewindow.h"
+#include "koval/xkovalserver.h"
+#include "gui/xguievent.h"
+#include "gui/xguiformlayout.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiskin.h"
+#include "gui/xguitextlabel.h"
+#include "kernel/xkernelserver.h"
+#include "locale/xlocaleserver.h"
+#include <cstdio>
+
+X_IMPLEMENT_CLASS_NOCMDS(xKovalPageWindow, "xguiclientwindow");
+
+xKovalPageWindow::xKovalPageWindow() : page(-1), numAnswers(0)
+{
+}
+
+xKovalPageWindow::~xKovalPageWindow()
+{
+}
+
+void xKovalPageWindow::SetAnswer(int index, const char* t)
+{
+    x_assert(index >= 0 && index < MaxAnswers);
+    this->answers[index] = t ? t : "";
+}
+
+const char* xKovalPageWindow::GetAnswer(int index) const
+{
+    x_assert(index >= 0 && index < MaxAnswers);
+    return this->answers[index].Get();
+}
+
+void xKovalPageWindow::SetNumAnswers(int n)
+{
+    this->numAnswers = n < 0 ? 0 : (n > MaxAnswers ? MaxAnswers : n);
+}
+
+xGuiTextButton* xKovalPageWindow::GetAnswerButton(int index) const
+{
+    x_assert(index >= 0 && index < MaxAnswers);
+    return this->refAnswerButtons[index].get_unsafe();
+}
+
+static xGuiTextLabel* NewLabel(xGuiSkin* skin, const char* name, const char* text, int align)
+{
+    auto* label = static_cast<xGuiTextLabel*>(xKernelServer::Instance()->New("xguitextlabel", name));
+    x_assert2(label, name);
+    label->SetText(text);
+    label->SetFont(skin->GetWindowFont());
+    label->SetColor(skin->GetColor(xGuiSkin::TextColor));
+    label->SetAlignment(align);
+    label->SetClipping(true);
+    label->SetWordBreak(true);
+    return label;
+}
+
+static xGuiTextButton* NewButton(xGuiSkin* skin, const char* name, const char* caption, const vector2& size)
+{
+    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->New("xguitextbutton", name));
+    x_assert2(btn, name);
+    btn->SetText(caption);
+    btn->SetFont(skin->GetButtonFont());
+    btn->SetAlignment(xGuiTextLabel::AlignCenter);
+    btn->SetDefaultBrush("button_n");
+    btn->SetPressedBrush("button_p");
+    btn->SetHighlightBrush("button_h");
+    btn->SetMinSize(size);
+    btn->SetMaxSize(size);
+    btn->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
+    btn->SetWordBreak(true);
+    return btn;
+}
+
+void xKovalPageWindow::OnShow()
+{
+    this->SetMovable(false);
+    this->SetResizable(false);
+    this->SetCloseButton(false);
+    this->SetModal(true);
+    if (!this->GetDefaultBrush()[0]) this->SetDefaultBrush("bgmessagebox");
+    xGuiClientWindow::OnShow();
+
+    xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
+    xGuiSkin* skin = gui ? gui->GetSkin() : nullptr;
+    xGuiFormLayout* form = this->GetFormLayout();
+    if (!skin || !form) return;
+
+    vector2 display = gui->GetDisplaySize();
+    if (display.x <= 0.0f || display.y <= 0.0f) display = vector2(1024.0f, 768.0f);
+    const vector2 size(Width / display.x, Height / display.y);
+    this->SetMinSize(size);
+    this->SetMaxSize(size);
+
+    xKernelServer* ks = xKernelServer::Instance();
+    ks->PushCwd(form);
+    xGuiTextLabel* text = NewLabel(skin, "TextLabel", this->pageText.Get(), xGuiTextLabel::AlignLeft);
+    form->AttachForm(text, xGuiFormLayout::Top, 0.01f);
+    form->AttachForm(text, xGuiFormLayout::Left, 0.01f);
+    form->AttachForm(text, xGuiFormLayout::Right, 0.01f);
+    form->AttachPos(text, xGuiFormLayout::Bottom, 0.45f);
+    text->OnShow();
+    this->refTextLabel = text;
+
+    xGuiTextLabel* q = NewLabel(skin, "QuestionLabel", this->question.Get(), xGuiTextLabel::AlignLeft);
+    form->AttachWidget(q, xGuiFormLayout::Top, text, 0.005f);
+    form->AttachForm(q, xGuiFormLayout::Left, 0.01f);
+    form->AttachForm(q, xGuiFormLayout::Right, 0.01f);
+    form->AttachPos(q, xGuiFormLayout::Bottom, 0.58f);
+    q->OnShow();
+    this->refQuestionLabel = q;
+
+    // The answers stand one under the other, full width; the close button
+    // sits at the bottom.
+    const vector2 buttonSize = gui->ComputeScreenSpaceBrushSize("button_n");
+    const vector2 answerSize(size.x * 0.9f, buttonSize.y);
+    xGuiWidget* above = q;
+    for (int i = 0; i < this->numAnswers; i++) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "Answer%d", i);
+        xGuiTextButton* b = NewButton(skin, name, this->answers[i].Get(), answerSize);
+        form->AttachWidget(b, xGuiFormLayout::Top, above, 0.005f);
+        form->AttachPos(b, xGuiFormLayout::HCenter, 0.5f);
+        b->OnShow();
+        this->refAnswerButtons[i] = b;
+        above = b;
+    }
+    const char* closeText = xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText("close") : "Close";
+    xGuiTextButton* close = NewButton(skin, "CloseButton", closeText, buttonSize);
+    form->AttachForm(close, xGuiFormLayout::Bottom, 0.01f);
+    form->AttachForm(close, xGuiFormLayout::Right, 0.01f);
+    close->OnShow();
+    this->refCloseButton = close;
+    ks->PopCwd();
+
+    const xGuiRect r = this->GetRect();
+    this->SetRect(xGuiRect(r.left, r.top, r.left + size.x, r.top + size.y));
+    this->UpdateLayout(this->GetRect());
+}
+
+// Releases a part; one that a call in progress still holds leaves the
+// window at once so that the next showing builds a fresh one.
+template <class T> static void ReleasePart(xRef<T>& ref)
+{
+    T* part = ref.get_unsafe();
+    if (!part) return;
+    if (!part->Release()) {
+        part->Remove();
+        ref.Invalidate();
+    }
+}
+
+void xKovalPageWindow::ReleaseContent()
+{
+    ReleasePart(this->refTextLabel);
+    ReleasePart(this->refQuestionLabel);
+    for (auto& r : this->refAnswerButtons) ReleasePart(r);
+    ReleasePart(this->refCloseButton);
+}
+
+void xKovalPageWindow::OnHide()
+{
+    this->ReleaseContent();
+    xGuiClientWindow::OnHide();
+}
+
+void xKovalPageWindow::OnEvent(const xGuiEvent& event)
+{
+    if (xGuiEvent::ButtonUp == event.GetType()) {
+        xGuiWidget* w = event.GetWidget();
+        for (int i = 0; i < MaxAnswers; i++) {
+            if (w && this->refAnswerButtons[i].isvalid() && w == this->refAnswerButtons[i].get_unsafe()) {
+                this->PressAnswer(i);
+                return;
+            }
+        }
+        if (w && this->refCloseButton.isvalid() && w == this->refCloseButton.get_unsafe()) {
+            this->PressClose();
+            return;
+        }
+    }
+    xGuiClientWindow::OnEvent(event);
+}
+
+void xKovalPageWindow::PressAnswer(int index)
+{
+    if (!this->IsShown() || this->IsClosing() || index < 0 || index >= this->numAnswers) return;
+    if (xKovalServer::HasInstance()) xKovalServer::Instance()->AnswerPage(index + 1);
+}
+
+void xKovalPageWindow::PressClose()
+{
+    if (!this->IsShown() || this->IsClosing()) return;
+    if (xKovalServer::HasInstance()) xKovalServer::Instance()->AnswerPage(0);
+}
+
+void xKovalPageWindow::Dismiss()
+{
+    // No fade: the GUI server's next frame takes it away.
+    this->SetClosing(true, 0.0);
+    this->SetDismissed(true);
+}

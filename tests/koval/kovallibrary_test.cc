@@ -1,0 +1,566 @@
+//------------------------------------------------------------------------------
+//  The content-system bridge with our stand-in content library loaded from
+//  a copy in a temporary "bin:" folder, and with recording entry points of
+//  a test's own: start-up files, variables, pages in the page window,
+//  sound and pause around a page, and the content part of saved games.
+//------------------------------------------------------------------------------
+#include "audio3/xaudio3package.h"
+#include "audio3/xaudioserver3.h"
+#include "gui/xguipackage.h"
+#include "gui/xguiserver.h"
+#include "gui/xguitextlabel.h"
+#include "kernel/kernelfixture.h"
+#include "kernel/xfileserver2.h"
+#include "kernel/xkernelserver.h"
+#include "koval/xkovalpackage.h"
+#include "koval/xkovalpagehandler.h"
+#include "koval/xkovalpagewindow.h"
+#include "koval/xkovalserver.h"
+#include "resource/xresourcepackage.h"
+#include "support/xtestkernel.h"
+#include "support/xtestsupport.h"
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes "<name>:<code>" for each result it hears.
+class Recorder : public xKovalPageHandler {
+public:
+    explicit Recorder(std::vector<std::string>& calls) : calls(calls) {}
+    void OnPageResult0() override { calls.push_back("h:0"); }
+    void OnPageResult1() override { calls.push_back("h:1"); }
+    void OnPageResult2() override { calls.push_back("h:2"); }
+    void OnPageResult3() override { calls.push_back("h:3"); }
+    std::vector<std::string>& calls;
+};
+
+const char* const kPage7 = "title=Wasser sparen\n"
+                           "text=Tropfen f\xc3\xbcr Tropfen.\n"
+                           "question=Was hilft?\n"
+                           "answer=2|nShowBilanz=1;nKovalOrigin=7|Tropfbew\xc3\xa4sserung\n"
+                           "answer=3||Mehr Wasser\n";
+
+class KovalBridgeTest : public KernelTest {
+protected:
+    void SetUp() override
+    {
+        KernelTest::SetUp();
+        ks->SetLogHandler(&log);
+        ks->AddPackage(x_addresourcepackage);
+        ks->AddPackage(x_addaudio3package);
+        ks->AddPackage(x_addguipackage);
+        ks->AddPackage(x_addkovalpackage);
+        xtest::MakeDirs(dataDir.Path() + "/koval/rt");
+        xtest::WriteFile(dataDir.Path() + "/koval/rt/page7.txt", kPage7);
+        xFileServer2* fs = ks->GetFileServer();
+        fs->SetAssign("bin", (binDir.Path() + "/").c_str());
+        fs->SetAssign("data", (dataDir.Path() + "/").c_str());
+        audio = static_cast<xAudioServer3*>(ks->New("xaudioserver3", "/sys/servers/audio"));
+        audio->SetCategoryVolume(0, 0.8f);
+        audio->SetCategoryVolume(1, 0.6f);
+        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+        ASSERT_TRUE(gui->Open());
+        ks->New("xguiwindow", "/res/gui/root");
+        gui->SetRootWindow("root");
+        koval = static_cast<xKovalServer*>(ks->New("xkovalserver", "/sys/servers/koval"));
+    }
+    void TearDown() override
+    {
+        koval->Release();
+        gui->Release();
+        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        audio->Release();
+        KernelTest::TearDown();
+    }
+    void CopyLibrary()
+    {
+        std::filesystem::copy_file(X_KOVALMAIN_PATH, binDir.File("libkovalmain.so"));
+    }
+    std::string Ini() { return xtest::ReadFile(binDir.File("KovalDBRT.ini")); }
+
+    xtest::CaptureLog log{true};
+    xtest::TempDir binDir, dataDir, saveDir;
+    xAudioServer3* audio = nullptr;
+    xGuiServer* gui = nullptr;
+    xKovalServer* koval = nullptr;
+};
+
+} // namespace
+
+TEST_F(KovalBridgeTest, OpenWritesTheStartUpFilesAndLoadsTheLibrary)
+{
+    CopyLibrary();
+    koval->SetProductName("Scholix Florantis Demoversion");
+    ASSERT_TRUE(koval->Open());
+    EXPECT_TRUE(koval->HasLibrary());
+    EXPECT_EQ(xKovalServer::LibraryPages, koval->GetPageMode());
+    EXPECT_TRUE(log.Has("KOVAL initialized!\n"));
+    const std::string rt = dataDir.Path() + "/koval/rt";
+    EXPECT_EQ("[TGW-Directories]\nDB=" + rt + "\n[Product]\nName=Scholix Florantis Demoversion\n", Ini());
+
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = (xdg && xdg[0]) ? std::string(xdg) : userHome.Path() + "/.config";
+    const std::string prefs = xtest::ReadFile(config + "/Tarnholm/Koval/Scholix Florantis Demoversion.prefs");
+    for (const std::string& line : std::vector<std::string>{
+             "# xelvar preferences 1\n", "TGW-Directories\\\\Drivers=" + dataDir.Path() + "/koval/module\n",
+          "TGW-Directories\\\\Media_Sound=Ton\n", "TGW-Directories\\\\DB=" + rt + "\n", "TGW-Drivers\\\\7=",
+          "Params\\\\IDCurrentUser=-1\n", "Settings\\\\Stage=1\n"}) {
+        EXPECT_NE(std::string::npos, prefs.find(line)) << line;
+    }
+
+    // The file is rewritten at every start, with the name set then.
+    koval->Close();
+    EXPECT_FALSE(koval->IsOpen());
+    EXPECT_FALSE(koval->HasLibrary());
+    koval->SetProductName("Anders");
+    ASSERT_TRUE(koval->Open());
+    EXPECT_EQ("[TGW-Directories]\nDB=" + rt + "\n[Product]\nName=Anders\n", Ini());
+}
+
+TEST_F(KovalBridgeTest, InstallationValuesThatCannotBeWrittenStopNothing)
+{
+    CopyLibrary();
+    // The configuration folder is a file: no folder can be made below it.
+    xtest::WriteFile(saveDir.File("config"), "x");
+    xtest::ScopedEnv config("XDG_CONFIG_HOME", saveDir.File("config").c_str());
+    ASSERT_TRUE(koval->Open());
+    EXPECT_TRUE(koval->HasLibrary());
+    EXPECT_TRUE(log.Has("no folder for the installation values"));
+    EXPECT_NE(std::string::npos, Ini().find("DB=" + dataDir.Path() + "/koval/rt\n"));
+}
+
+TEST_F(KovalBridgeTest, VariablesRoundTripThroughTheLibrary)
+{
+    CopyLibrary();
+    ASSERT_TRUE(koval->Open());
+    int value = 42;
+    EXPECT_FALSE(koval->GetVariable("nArchive101", value));
+    EXPECT_EQ(42, value);
+    EXPECT_EQ(0, koval->SetVariable("nArchive101", 1));
+    EXPECT_EQ(0, koval->SetVariable("nKovalTarget", -7));
+    EXPECT_EQ(0, koval->SetVariable("nArchive101", 2));
+    EXPECT_TRUE(koval->GetVariable("nArchive101", value));
+    EXPECT_EQ(2, value);
+    EXPECT_TRUE(koval->GetVariable("nKovalTarget", value));
+    EXPECT_EQ(-7, value);
+    // The library refuses what it cannot keep.
+    EXPECT_NE(0, koval->SetVariable("", 1));
+}
+
+TEST_F(KovalBridgeTest, APageShowsInThePageWindowAndItsAnswerClosesIt)
+{
+    CopyLibrary();
+    ASSERT_TRUE(koval->Open());
+    std::vector<std::string> calls;
+    Recorder h(calls);
+    koval->AttachPageHandler(&h);
+
+    struct Case {
+        int press; // answer index, or -1 for the close button
+        const char* heard;
+        int showBilanz; // -1: still unknown
+    } cases[] = {
+        {-1, "h:1", -1},
+        {1, "h:3", -1},
+        {0, "h:2", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        calls.clear();
+        ASSERT_TRUE(koval->OpenPage(7));
+        ASSERT_TRUE(koval->IsPageOpen());
+        EXPECT_TRUE(koval->IsGamePaused());
+        EXPECT_FLOAT_EQ(0.4f, audio->GetCategoryVolume(0));
+        EXPECT_FLOAT_EQ(0.0f, audio->GetCategoryVolume(1));
+        xKovalPageWindow* w = koval->GetPageWindow();
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->IsShown());
+        EXPECT_TRUE(w->IsModal());
+        EXPECT_EQ(7, w->GetPage());
+        EXPECT_STREQ("Wasser sparen", w->GetTitle());
+        EXPECT_STREQ("Tropfen f\xfcr Tropfen.", w->GetPageText());
+        EXPECT_STREQ("Was hilft?", w->GetQuestion());
+        ASSERT_EQ(2, w->GetNumAnswers());
+        EXPECT_STREQ("Tropfbew\xe4sserung", w->GetAnswer(0));
+        EXPECT_STREQ("Mehr Wasser", w->GetAnswer(1));
+        if (c.press < 0) {
+            w->PressClose();
+        } else {
+            w->PressAnswer(c.press);
+        }
+        EXPECT_EQ(std::vector<std::string>{c.heard}, calls);
+        EXPECT_FALSE(koval->IsPageOpen());
+        EXPECT_FALSE(koval->IsGamePaused());
+        EXPECT_FLOAT_EQ(0.8f, audio->GetCategoryVolume(0));
+        EXPECT_FLOAT_EQ(0.6f, audio->GetCategoryVolume(1));
+        EXPECT_EQ(nullptr, koval->GetPageWindow());
+        EXPECT_TRUE(w->IsClosing());
+        int value = -1;
+        koval->GetVariable("nShowBilanz", value);
+        EXPECT_EQ(c.showBilanz, value);
+        // A closing window answers no more.
+        w->PressAnswer(0);
+        EXPECT_EQ(1u, calls.size());
+    }
+
+    // Script lines answer through the same call; scripted results are
+    // refused while the library shows the pages.
+    ASSERT_TRUE(koval->OpenPage(7));
+    EXPECT_EQ("a library page is answered in its window (answerpage)",
+              xtest::Call(koval, "deliverpageresult").I(2).Refuse());
+    EXPECT_EQ("the content library shows the pages", xtest::Call(koval, "setpagemode").I(1).Refuse());
+    calls.clear();
+    xtest::Call answer(koval, "answerpage");
+    answer.I(1).Run();
+    EXPECT_TRUE(answer.Out()->GetB());
+    EXPECT_EQ(std::vector<std::string>{"h:2"}, calls);
+
+    // A page the library does not have opens nothing and changes nothing.
+    calls.clear();
+    EXPECT_TRUE(koval->OpenPage(99));
+    EXPECT_FALSE(koval->IsPageOpen());
+    EXPECT_FALSE(koval->IsGamePaused());
+    EXPECT_FLOAT_EQ(0.8f, audio->GetCategoryVolume(0));
+    EXPECT_EQ(nullptr, koval->GetPageWindow());
+    EXPECT_TRUE(log.Has("KOVAL Log: page 99 cannot be shown"));
+    EXPECT_TRUE(calls.empty());
+    koval->DetachPageHandler(&h);
+}
+
+TEST_F(KovalBridgeTest, ThePageWindowStandsWhereTheHostWindowDid)
+{
+    struct Case {
+        int width, x, y;
+    } cases[] = {{800, 21, 70}, {1024, 90, 90}, {640, 90, 90}};
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        xKovalServer::PageWindowPosition(c.width, x, y);
+        EXPECT_EQ(c.x, x) << c.width;
+        EXPECT_EQ(c.y, y) << c.width;
+    }
+    CopyLibrary();
+    ASSERT_TRUE(koval->Open());
+    gui->SetDisplaySize(vector2(800.0f, 600.0f));
+    ASSERT_TRUE(koval->OpenPage(7));
+    const xGuiRect r = koval->GetPageWindow()->GetRect();
+    EXPECT_FLOAT_EQ(21.0f / 800.0f, r.left);
+    EXPECT_FLOAT_EQ(70.0f / 600.0f, r.top);
+    koval->GetPageWindow()->PressClose();
+}
+
+TEST_F(KovalBridgeTest, SavedGamesCarryTheLibrarysVariables)
+{
+    CopyLibrary();
+    ASSERT_TRUE(koval->Open());
+    const std::string part = saveDir.File("koval");
+    // Nothing to keep: an older part of the same saved game goes.
+    xtest::WriteFile(part, "old");
+    EXPECT_TRUE(koval->OnSaveGame(part.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(part));
+
+    koval->SetVariable("nArchive101", 1);
+    koval->SetVariable("nShowBilanz", -3);
+    ASSERT_TRUE(koval->OnSaveGame(part.c_str()));
+    const std::string good = xtest::ReadFile(part);
+    EXPECT_EQ(0, good.compare(0, 4, "KVST"));
+    koval->SetVariable("nArchive101", 5);
+    koval->SetVariable("nPDAClose", 1);
+    ASSERT_TRUE(koval->OnLoadGame(part.c_str()));
+    int value = 0;
+    EXPECT_TRUE(koval->GetVariable("nArchive101", value));
+    EXPECT_EQ(1, value);
+    EXPECT_TRUE(koval->GetVariable("nShowBilanz", value));
+    EXPECT_EQ(-3, value);
+    EXPECT_FALSE(koval->GetVariable("nPDAClose", value));
+
+    // A missing or empty part changes nothing.
+    koval->SetVariable("nPDAClose", 1);
+    EXPECT_TRUE(koval->OnLoadGame(saveDir.File("none").c_str()));
+    xtest::WriteFile(saveDir.File("empty"), "");
+    EXPECT_TRUE(koval->OnLoadGame(saveDir.File("empty").c_str()));
+    EXPECT_TRUE(koval->GetVariable("nPDAClose", value));
+
+    // Damaged parts are refused whole. The good block: "KVST", version 1,
+    // two variables "nArchive101" and "nShowBilanz".
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    std::string longCount = good;
+    longCount[8] = 3;
+    std::string noName = good;
+    noName[12] = 0;
+    std::string pastEnd = good;
+    pastEnd[12] = 100;
+    std::string version = good;
+    version[4] = 2;
+    std::string hugeCount = good;
+    hugeCount[11] = '\x7f';
+    const Damage damages[] = {
+        {"magic", "KVSX" + good.substr(4)},
+        {"version", version},
+        {"count beyond the data", longCount},
+        {"huge count", hugeCount},
+        {"empty name", noName},
+        {"name past the end", pastEnd},
+        {"cut in a value", good.substr(0, good.size() - 2)},
+        {"cut in the header", good.substr(0, 10)},
+        {"trailing byte", good + "x"},
+    };
+    for (const Damage& d : damages) {
+        xtest::WriteFile(saveDir.File("bad"), d.bytes);
+        EXPECT_FALSE(koval->OnLoadGame(saveDir.File("bad").c_str())) << d.what;
+        EXPECT_TRUE(koval->GetVariable("nPDAClose", value)) << d.what;
+        EXPECT_TRUE(koval->GetVariable("nArchive101", value)) << d.what;
+    }
+}
+
+TEST_F(KovalBridgeTest, WithoutTheLibraryTheGameRunsWithoutPages)
+{
+    ASSERT_TRUE(koval->Open());
+    EXPECT_TRUE(log.Has("no content library"));
+    EXPECT_TRUE(koval->IsOpen());
+    EXPECT_FALSE(koval->HasLibrary());
+    EXPECT_EQ(xKovalServer::NoInstance, koval->GetPageMode());
+    // The ini is written all the same.
+    EXPECT_NE(std::string::npos, Ini().find("[Product]\n"));
+    EXPECT_EQ(0, koval->SetVariable("nArchive101", 1));
+    int value = 0;
+    EXPECT_TRUE(koval->GetVariable("nArchive101", value));
+    EXPECT_EQ(1, value);
+    const std::string part = saveDir.File("koval");
+    EXPECT_TRUE(koval->OnSaveGame(part.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(part));
+    xtest::WriteFile(part, "KVST");
+    EXPECT_TRUE(koval->OnLoadGame(part.c_str()));
+    EXPECT_TRUE(koval->OpenPage(7));
+    EXPECT_FALSE(koval->IsPageOpen());
+    koval->SetVolume(50);
+    koval->NotifyGameStart();
+    koval->Trigger();
+    xtest::Call has(koval, "haslibrary");
+    has.Run();
+    EXPECT_FALSE(has.Out()->GetB());
+    EXPECT_EQ("no library page is open", xtest::Call(koval, "answerpage").I(1).Refuse());
+}
+
+TEST_F(KovalBridgeTest, ALibraryThatMakesNoInstanceLeavesTheGameWithoutPages)
+{
+    CopyLibrary();
+    // The library finds no page folder through the ini file.
+    std::filesystem::remove_all(dataDir.Path() + "/koval");
+    EXPECT_FALSE(koval->Open());
+    EXPECT_TRUE(log.Has("[box] ERROR: KOVAL DID NOT INITIALIZE!\n"));
+    EXPECT_TRUE(log.Has("Failed to initialize KOVAL!\n"));
+    EXPECT_FALSE(koval->HasLibrary());
+    EXPECT_TRUE(koval->OpenPage(7));
+    EXPECT_FALSE(koval->IsPageOpen());
+    EXPECT_EQ(0, koval->SetVariable("nArchive101", 1));
+    EXPECT_TRUE(koval->OnSaveGame(saveDir.File("koval").c_str()));
+}
+
+//------------------------------------------------------------------------------
+//  Recording entry points
+
+namespace {
+
+struct Recorded {
+    uint32_t request, sub, value;
+};
+struct FakeLibrary {
+    xKovalNotifyFunc notify = nullptr;
+    std::vector<Recorded> calls;
+    int32_t saveStatus = 0;
+    bool saveWithoutFree = false;
+    int frees = 0;
+    int idles = 0;
+    xKovalMemBlock block;
+    char data[3] = {'a', 'b', 'c'};
+};
+FakeLibrary* fake = nullptr;
+
+void FakeFree(xKovalMemBlock*)
+{
+    fake->frees++;
+}
+
+void* FakeInit(xKovalStartBlock* start)
+{
+    fake->notify = start->notify;
+    return start->size == sizeof(xKovalStartBlock) ? fake : nullptr;
+}
+void FakeClose(void*)
+{
+}
+int32_t FakeSetParams(void*, uint32_t request, uintptr_t argument)
+{
+    Recorded r = {request, 0, (uint32_t)argument};
+    if (X_KOVAL_REQ_SET == request || X_KOVAL_REQ_GET == request) {
+        const xKovalParamBlock* p = reinterpret_cast<const xKovalParamBlock*>(argument);
+        EXPECT_EQ(X_KOVAL_TAG, p->tag);
+        r.sub = p->subCommand;
+        r.value = p->value;
+    }
+    fake->calls.push_back(r);
+    if (X_KOVAL_REQ_SAVESTATE == request) {
+        if (fake->saveStatus) return fake->saveStatus;
+        std::memset(&fake->block, 0, sizeof(fake->block));
+        fake->block.dwSize = 3;
+        fake->block.data = fake->data;
+        fake->block.pfFreeKovalMem = fake->saveWithoutFree ? nullptr : FakeFree;
+        *reinterpret_cast<xKovalMemBlock**>(argument) = &fake->block;
+    }
+    return 0;
+}
+void FakeIdle(void*)
+{
+    fake->idles++;
+}
+
+class KovalCallsTest : public KovalBridgeTest {
+protected:
+    void SetUp() override
+    {
+        KovalBridgeTest::SetUp();
+        fake = &library;
+        xKovalEntryPoints e;
+        e.init = FakeInit;
+        e.close = FakeClose;
+        e.setParams = FakeSetParams;
+        e.trigger = FakeIdle;
+        ASSERT_TRUE(koval->OpenWith(e));
+        library.calls.clear();
+    }
+    void TearDown() override
+    {
+        KovalBridgeTest::TearDown();
+        fake = nullptr;
+    }
+    void Notify(uint32_t type, int32_t code) { library.notify(type, &code, 0); }
+    FakeLibrary library;
+};
+
+} // namespace
+
+TEST_F(KovalCallsTest, TheEffectVolumeReachesTheLibraryScaledToThreeQuarters)
+{
+    const int cases[][2] = {{100, 75}, {50, 38}, {1, 1}, {0, 0}, {250, 75}, {-5, 0}};
+    for (const auto& c : cases) {
+        library.calls.clear();
+        koval->SetVolume(c[0]);
+        ASSERT_EQ(1u, library.calls.size()) << c[0];
+        EXPECT_EQ((uint32_t)X_KOVAL_SUB_VOLUME, library.calls[0].sub);
+        EXPECT_EQ((uint32_t)c[1], library.calls[0].value) << c[0];
+    }
+}
+
+TEST_F(KovalCallsTest, APageClosesWithItsResultAndThePauseStateFromBefore)
+{
+    std::vector<std::string> calls;
+    Recorder h(calls);
+    koval->AttachPageHandler(&h);
+    struct Case {
+        bool pausedBefore;
+        int code;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {true, 2, {"h:2"}},
+        {false, 3, {"h:3"}},
+        // A code beyond 0..3 closes the page and restores everything, but
+        // calls no handler.
+        {false, 4, {}},
+        {true, 0, {"h:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        calls.clear();
+        koval->SetGamePaused(c.pausedBefore);
+        ASSERT_TRUE(koval->OpenPage(12));
+        // The page first, then the host window shown.
+        ASSERT_EQ(2u, library.calls.size());
+        EXPECT_EQ((uint32_t)X_KOVAL_REQ_SHOWPAGE, library.calls[0].request);
+        EXPECT_EQ(12u, library.calls[0].value);
+        EXPECT_EQ((uint32_t)X_KOVAL_REQ_SHOWHOST, library.calls[1].request);
+        EXPECT_EQ(1u, library.calls[1].value);
+        EXPECT_TRUE(koval->IsGamePaused());
+        koval->Trigger();
+        EXPECT_EQ(1, library.idles);
+        library.idles = 0;
+        library.calls.clear();
+        Notify(X_KOVAL_NOTE_PAGECLOSED, c.code);
+        EXPECT_FALSE(koval->IsPageOpen());
+        EXPECT_EQ(c.pausedBefore, koval->IsGamePaused());
+        EXPECT_EQ(c.heard, calls);
+        EXPECT_FLOAT_EQ(0.8f, audio->GetCategoryVolume(0));
+        EXPECT_FLOAT_EQ(0.6f, audio->GetCategoryVolume(1));
+        // Hidden, then told the page closed.
+        ASSERT_EQ(2u, library.calls.size());
+        EXPECT_EQ((uint32_t)X_KOVAL_REQ_SHOWHOST, library.calls[0].request);
+        EXPECT_EQ(0u, library.calls[0].value);
+        EXPECT_EQ((uint32_t)X_KOVAL_SUB_PAGECLOSED, library.calls[1].sub);
+        library.calls.clear();
+        // No page open: a late notification does nothing.
+        Notify(X_KOVAL_NOTE_PAGECLOSED, c.code);
+        EXPECT_EQ(c.heard, calls);
+    }
+    koval->Trigger();
+    EXPECT_EQ(0, library.idles);
+    koval->DetachPageHandler(&h);
+}
+
+TEST_F(KovalCallsTest, NotificationsLogAndLockOnlyWithAPageWindow)
+{
+    library.notify(X_KOVAL_NOTE_LOG, const_cast<char*>("gr\xc3\xbc\xc3\x9f"), 0);
+    EXPECT_TRUE(log.Has("KOVAL Log: gr\xfc\xdf\n"));
+    // No page window: neither lock nor unlock does anything.
+    library.notify(X_KOVAL_NOTE_LOCK, nullptr, 0);
+    EXPECT_FALSE(koval->IsHostWindowLocked());
+    library.notify(X_KOVAL_NOTE_UNLOCK, nullptr, 0);
+    library.notify(99, nullptr, 0);
+
+    // With a page shown, lock and unlock pair up; an unlock without a lock
+    // does nothing.
+    ASSERT_TRUE(koval->OpenPage(12));
+    xKovalPageTexts texts = {12, 2, "Titel", "Text", "Frage?", {"Ja", "Nein", nullptr, nullptr}};
+    library.notify(X_KOVAL_NOTE_SHOWPAGE, &texts, 0);
+    xKovalPageWindow* w = koval->GetPageWindow();
+    ASSERT_TRUE(w);
+    EXPECT_STREQ("Nein", w->GetAnswer(1));
+    library.notify(X_KOVAL_NOTE_LOCK, nullptr, 0);
+    EXPECT_TRUE(koval->IsHostWindowLocked());
+    library.notify(X_KOVAL_NOTE_UNLOCK, nullptr, 0);
+    EXPECT_FALSE(koval->IsHostWindowLocked());
+    library.notify(X_KOVAL_NOTE_UNLOCK, nullptr, 0);
+    EXPECT_FALSE(koval->IsHostWindowLocked());
+    Notify(X_KOVAL_NOTE_PAGECLOSED, 0);
+    EXPECT_EQ(nullptr, koval->GetPageWindow());
+    library.calls.clear();
+    koval->NotifyGameStart();
+    ASSERT_EQ(1u, library.calls.size());
+    EXPECT_EQ((uint32_t)X_KOVAL_SUB_GAMESTART, library.calls[0].sub);
+    EXPECT_EQ(3u, library.calls[0].value);
+}
+
+TEST_F(KovalCallsTest, ASaveThatCannotBeWrittenFails)
+{
+    const std::string part = saveDir.File("koval");
+    ASSERT_TRUE(koval->OnSaveGame(part.c_str()));
+    EXPECT_EQ("abc", xtest::ReadFile(part));
+    EXPECT_EQ(1, library.frees);
+
+    library.frees = 0;
+    EXPECT_FALSE(koval->OnSaveGame(saveDir.File("missing/folder/koval").c_str()));
+    EXPECT_EQ(1, library.frees);
+
+    library.saveWithoutFree = true;
+    EXPECT_FALSE(koval->OnSaveGame(part.c_str()));
+    library.saveWithoutFree = false;
+
+    library.saveStatus = 7;
+    EXPECT_FALSE(koval->OnSaveGame(part.c_str()));
+    EXPECT_TRUE(log.Has("failed to get memory block from KOVAL"));
+}
