@@ -34,33 +34,23 @@
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/world/infrastructure.h"
 #include "scholix/world/terrain.h"
+#include "support/xtestgamefolders.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-// The run's "bin:" folder: the program writes the content library's ini
-// file there, so each run has its own instead of the test programs' folder.
-std::string runBin;
-void SetHome(xKernelServer* ks)
-{
-    ks->GetFileServer()->SetAssign("home", X_HOME_DIR "/");
-    if (!runBin.empty()) ks->GetFileServer()->SetAssign("bin", (runBin + "/").c_str());
-}
-
 class GameRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        runBin = bin.Path();
-        xGameProgram::SetKernelHook(SetHome);
+        xGameProgram::SetKernelHook(xtest::GameFolders::Hook);
     }
     void TearDown() override
     {
         xGameProgram::SetKernelHook(nullptr);
         xGameProgram::SetProbes(nullptr, nullptr);
-        runBin.clear();
     }
 
     int Start(std::vector<const char*> args = {})
@@ -162,7 +152,7 @@ protected:
     }
 
     xtest::TempUserHome home;
-    xtest::TempDir bin;
+    xtest::GameFolders bin;
     xtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.Path().c_str()};
     xGameProgram program;
     std::string teardown;
@@ -249,7 +239,7 @@ TEST_F(GameRun, ProbeFailuresShowTheirBoxAndEndWithOne)
 TEST_F(GameRun, AnApplicationServerThatDoesNotOpenEndsWithOne)
 {
     xGameProgram::SetKernelHook([](xKernelServer* ks) {
-        SetHome(ks);
+        xtest::GameFolders::Hook(ks);
         ks->New("xroot", "/sys/servers/gfx");
     });
     EXPECT_EQ(1, Start());

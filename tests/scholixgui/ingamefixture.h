@@ -15,6 +15,7 @@
 #include "scholix/flow/game.h"
 #include "scholix/scholixserver.h"
 #include "scholixgui/xscholixoptionswindow.h"
+#include "support/xtestgamefolders.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -23,12 +24,13 @@
 
 class InGameTest : public ::testing::Test {
 protected:
-    static void SetHome(xKernelServer* ks) { ks->GetFileServer()->SetAssign("home", X_HOME_DIR "/"); }
+    // Declared first: "bin:" lives until the program has ended.
+    xtest::GameFolders folders;
 
     void SetUp() override
     {
         xScholixOptionsWindow::ResetRunState();
-        xGameProgram::SetKernelHook(SetHome);
+        xGameProgram::SetKernelHook(xtest::GameFolders::Hook);
         const char* argv[] = {"scholixflorantis"};
         ASSERT_EQ(-1, program.Start(CmdLineArgs(1, argv)));
         ks = program.GetKernel();

@@ -17,6 +17,7 @@
 #include "kernel/xtimeserver.h"
 #include "misc/xprefserver.h"
 #include "scholix/scholixserver.h"
+#include "support/xtestgamefolders.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -40,11 +41,12 @@ inline ::testing::AssertionResult RectIs(float l, float t, float r, float b, con
 
 class MenuRun : public ::testing::Test {
 protected:
-    static void SetHome(xKernelServer* ks) { ks->GetFileServer()->SetAssign("home", X_HOME_DIR "/"); }
+    // Declared first: "bin:" lives until the program has ended.
+    xtest::GameFolders folders;
 
     void SetUp() override
     {
-        xGameProgram::SetKernelHook(SetHome);
+        xGameProgram::SetKernelHook(xtest::GameFolders::Hook);
         ASSERT_EQ(-1, Start(this->args));
         ks = program.GetKernel();
         ks->GetTimeServer()->LockDeltaT(0.01);
