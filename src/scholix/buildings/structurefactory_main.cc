@@ -16,6 +16,7 @@
 #include "xml/xxmlspreadsheet.h"
 #include "xml/xxmltable.h"
 #include "scholix/economy/shippedtables.h"
+#include "scholix/network/lane.h"
 #include <cstring>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(StructureFactory, "xroot");
@@ -280,6 +281,22 @@ Structure* StructureFactory::FindResearchLabByKnowledgeType(int type) const
 
 Structure* StructureFactory::CloneTo(Structure* t, const xString& name, xRoot* parent)
 {
+    // Streets and tracks are most of a town's pieces: they copy their
+    // template's values directly, which gives the same piece as running
+    // the template's script on it at a fraction of the cost. Anything
+    // else, or a template with a value its commands would refuse, goes
+    // the script way.
+    xClass* cl = t->GetClass();
+    if (((cl == this->streetClass) || (cl == this->trackClass)) && !t->GetHead()) {
+        xRoot* o = xKernelServer::Instance()->New(cl->GetName(), name.Get());
+        x_assert(o);
+        if (static_cast<Lane*>(o)->CopyTemplateValues(*static_cast<Lane*>(t))) {
+            o->Remove();
+            parent->AddTail(o);
+            return static_cast<Structure*>(o);
+        }
+        o->Release();
+    }
     xRoot* result = t->Clone(name.Get());
     x_assert(result != 0);
     result->Remove();
