@@ -87,7 +87,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--home", default=home_default)
     parser.add_argument("--out", default=os.path.join(home_default, "build", "gallery"))
-    parser.add_argument("--only", default="", help="a regular expression the object names must match")
+    parser.add_argument("--only", default="", help="a regular expression the object names (and \"levels\" for the level views) must match")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     names = sorted(os.path.relpath(p, os.path.join(args.home, "export", "meshes"))
@@ -106,7 +106,7 @@ def main():
             for dist, (ey, ez) in (("near", (60, 95)), ("far", (120, 170))):
                 view(args.home, ["--eye", "0,%d,%d" % (ey, ez), "--look", "0,0,0", path],
                      os.path.join(args.out, "%s_%s.bmp" % (stem, dist)), log)
-        if not args.only:
+        if re.search(args.only, "levels"):
             for level in sorted(os.listdir(os.path.join(args.home, "levels"))):
                 if os.path.isfile(os.path.join(args.home, "levels", level, "level.x")) or level.startswith("testlevel"):
                     view(args.home, ["--level", level], os.path.join(args.out, "level_%s.bmp" % level), log)
