@@ -60,10 +60,21 @@ def bmp_to_png(src, dst):
                 chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
 
 
-def scene(home, names, spacing):
+def resource_models(home):
+    """The product models and the wrecking ball of data/resource.x, each
+    as (name, its node's lines)."""
+    text = open(os.path.join(home, "data", "resource.x"), encoding="ascii").read()
+    blocks = re.findall(r"^new xtransformnode (\w+)\n(.*?)^\tsel \.\.\n", text, re.S | re.M)
+    return [(n, "\n".join(l[1:] for l in b.splitlines()[1:])) for n, b in blocks if not n.startswith("debug_")]
+
+
+def scene(home, names, spacing, bodies=None):
     text = "# ---\n# $parser:xtclserver$ $class:xtransformnode$\n# ---\n" + LIGHT
     for i, name in enumerate(names):
-        body = open(os.path.join(home, "export", "meshes", name), encoding="ascii").read()
+        if bodies:
+            body = bodies[name]
+        else:
+            body = open(os.path.join(home, "export", "meshes", name), encoding="ascii").read()
         x, z = (i % 4 - 1.5) * spacing, (i // 4 - 0.5) * spacing
         text += "new xtransformnode g%d\n\tsel g%d\n\t.setposition %.3f 0 %.3f\n" % (i, i, x, z)
         text += "\n".join(l for l in body.splitlines() if not l.startswith("#")) + "\n\tsel ..\n"
@@ -106,6 +117,18 @@ def main():
             for dist, (ey, ez) in (("near", (60, 95)), ("far", (120, 170))):
                 view(args.home, ["--eye", "0,%d,%d" % (ey, ez), "--look", "0,0,0", path],
                      os.path.join(args.out, "%s_%s.bmp" % (stem, dist)), log)
+        models = dict(resource_models(args.home))
+        picked = [n for n in sorted(models) if re.search(args.only, "resource/" + n)]
+        for page in range(0, len(picked), 8):
+            group = picked[page:page + 8]
+            path = os.path.join(tmp, "page.x")
+            with open(path, "w") as f:
+                f.write(scene(args.home, group, 12.0, models))
+            stem = "resource_%02d" % (page // 8)
+            with open(os.path.join(args.out, stem + ".txt"), "w") as f:
+                f.write("\n".join("%d: %s" % (i, n) for i, n in enumerate(group)) + "\n")
+            view(args.home, ["--eye", "0,14,26", "--look", "0,1,0", path],
+                 os.path.join(args.out, stem + ".bmp"), log)
         if re.search(args.only, "levels"):
             for level in sorted(os.listdir(os.path.join(args.home, "levels"))):
                 if os.path.isfile(os.path.join(args.home, "levels", level, "level.x")) or level.startswith("testlevel"):

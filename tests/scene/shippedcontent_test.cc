@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  The shipped world content: every file the data names exists (in both
-//  texture sets, power of two, the low set at half size), no template or
-//  terrain still draws a stand-in box, each level opens in the viewer with
+//  texture sets, power of two, the low set at half size), no template,
+//  terrain or resource model still draws a stand-in box, each level opens in the viewer with
 //  every template's object files loaded beside it, and all content stays
 //  within its size budget.
 //------------------------------------------------------------------------------
@@ -48,9 +48,9 @@ std::vector<std::string> Roots()
 // followed in turn; shaders are the engine's own and not followed.
 struct Names {
     std::set<std::string> meshes, textures, objects, missing;
-    std::vector<std::string> standins;  // objects of templates or terrains drawing "meshes:standin/"
+    std::vector<std::string> standins;  // objects still drawing "meshes:standin/"
 
-    void Walk(const std::string& file, bool world)
+    void Walk(const std::string& file)
     {
         const std::string text = xtest::ReadFile(file);
         static const std::regex name("\"(meshes|textures|home|levels|data):([^\"]+)\"");
@@ -63,7 +63,7 @@ struct Names {
             std::string real;
             if ("meshes" == assign) {
                 real = kHome + "/export/meshes/" + path;
-                if (world && 0 == path.rfind("standin/", 0)) standins.push_back(file + " -> " + path);
+                if (0 == path.rfind("standin/", 0)) standins.push_back(file + " -> " + path);
             } else if ("home" == assign) {
                 real = kHome + "/" + path;
             } else {
@@ -75,7 +75,7 @@ struct Names {
             }
             const std::string ext = fs::path(real).extension().string();
             if (".n2" == ext || ".x" == ext || ".x2" == ext) {
-                if (objects.insert(real).second) Walk(real, world);
+                if (objects.insert(real).second) Walk(real);
             } else {
                 meshes.insert(real);
             }
@@ -86,10 +86,7 @@ struct Names {
 Names WalkShipped()
 {
     Names n;
-    for (const std::string& root : Roots()) {
-        // The resource root keeps its product models as boxes for now.
-        n.Walk(root, root.find("/data/resource.x") == std::string::npos);
-    }
+    for (const std::string& root : Roots()) n.Walk(root);
     return n;
 }
 
@@ -108,7 +105,7 @@ bool PowerOfTwo(uint32_t v) { return v && 0 == (v & (v - 1)); }
 
 } // namespace
 
-TEST(ShippedContent, EveryNamedFileExistsAndNoTemplateDrawsAStandIn)
+TEST(ShippedContent, EveryNamedFileExistsAndNothingDrawsAStandIn)
 {
     const Names n = WalkShipped();
     EXPECT_TRUE(n.missing.empty()) << [&] {
