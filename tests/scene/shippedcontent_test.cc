@@ -170,3 +170,23 @@ TEST(ShippedContent, AllContentOutputsStayUnderEightyMegabytes)
     }
     EXPECT_LT(total, 80u * 1000u * 1000u) << total << " bytes in export/ and data/";
 }
+
+TEST(ShippedContent, EveryBuildingThatWorksHasAWorkingLook)
+{
+    // A working structure without a working visual is drawn tinted blue;
+    // only contaminated areas, streets and bridge pieces never work.
+    const std::regex cls("\\$class:(\\w+)\\$");
+    const std::regex working("\\.setworkingrepresentation \"([^\"]*)\"");
+    const std::set<std::string> never = {"contermination", "structure", "street", "bridge"};
+    int checked = 0;
+    for (const std::string& file : Files("data/buildings", ".x")) {
+        const std::string text = xtest::ReadFile(file);
+        std::smatch c, w;
+        ASSERT_TRUE(std::regex_search(text, c, cls)) << file;
+        if (never.count(c[1])) continue;
+        ASSERT_TRUE(std::regex_search(text, w, working)) << file;
+        EXPECT_FALSE(w[1].str().empty()) << file;
+        checked++;
+    }
+    EXPECT_GT(checked, 20);
+}
