@@ -23,8 +23,13 @@
 //  (RequestKovalPage), which opens on the third frame after the request.
 //
 //  Without a skin (econsim, headless tests) there is nothing to measure the
-//  widgets by: the bar shows without them, and its states, keys and page
-//  hand-over work as with them.
+//  widgets by: the bar shows without them (its own rectangle is then its
+//  click area), and its states, keys and page hand-over work as with them.
+//
+//  A knowledge button looks at the home building when the home building's
+//  first task asks for that area, else at the area's own building; a level
+//  without a home building, a task without its event or an event without
+//  actions all take the second way.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
 #include "kernel/xref.h"
