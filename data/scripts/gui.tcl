@@ -64,6 +64,11 @@ proc OnGuiServerOpen {} {
     $tip.setfont "GuiSmall"
     $tip.setdefaultbrush "white"
     $tip.setcolor 0 0 0 1
+
+    # The developer tool bar at the bottom of the system GUI, which
+    # "/sys/servers/gui.togglesystemgui" switches to.
+    set dock [new xguidockwindow [$gui.getrootpath]/SystemRootWindow/Dock]
+    $dock.show
 }
 
 proc OnGuiServerClose {} {

@@ -8,6 +8,7 @@
 #include "scholix/scholixserver.h"
 #include "kernel/xkernelserver.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -117,6 +118,19 @@ TEST(PackagesTest, EveryGameClassIsRegisteredOrNamedWithItsReason)
         // A class of a part merged later is listed here with its reason.
         if (it == kExtra.end()) std::printf("class '%s' beyond the game's list\n", e.c_str());
     }
+    // The GUI toolkit's classes are registered in their listed order.
+    std::vector<std::string> guiListed, guiRegistered;
+    bool inGui = false;
+    for (const char* name : kGameClasses) {
+        if (0 == strcmp(name, "xguiwidget")) inGui = true;
+        if (inGui && ks->FindClass(name)) guiListed.push_back(name);
+        if (0 == strcmp(name, "xguislideshow")) inGui = false;
+    }
+    const std::set<std::string> gui(guiListed.begin(), guiListed.end());
+    for (xHashNode* n = ks->GetClassList()->GetHead(); n; n = n->GetSucc()) {
+        if (gui.count(n->GetName())) guiRegistered.push_back(n->GetName());
+    }
+    EXPECT_EQ(guiListed, guiRegistered);
     std::printf("not built yet (%d):", (int)notYet.size());
     for (const std::string& n : notYet) std::printf(" %s", n.c_str());
     std::printf("\n");
