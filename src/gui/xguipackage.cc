@@ -43,5 +43,8 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiWatcherWindow, "xguiwatcherwindow");
     X_ADD_MODULE(ks, xGuiAdjustDisplayWindow, "xguiadjustdisplaywindow");
     X_ADD_MODULE(ks, xGuiSettingsForm, "xguisettingsform");
+    X_ADD_MODULE(ks, xGuiCategoryBrowser, "xguicategorybrowser");
+    X_ADD_MODULE(ks, xGuiTextureView, "xguitextureview");
+    X_ADD_MODULE(ks, xGuiTexBrowserWindow, "xguitexbrowserwindow");
     X_ADD_MODULE(ks, xGuiServer, "xguiserver");
 }
