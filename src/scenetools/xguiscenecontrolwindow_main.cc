@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 X_IMPLEMENT_CLASS_NOCMDS(xGuiSceneControlWindow, "xguiclientwindow");
 
@@ -51,15 +52,18 @@ static void ReadLightColor(xLightNode* light, int param, vector4& color)
 
 xRoot* xGuiSceneControlWindow::FindSkinAnimator(xRoot* start)
 {
-    // The object, then its following siblings (each with their subtrees
-    // after them), then its first child and that child's siblings.
+    // An object, then its following siblings, then its first child (with
+    // that child's siblings), each step searched the same way: so all of
+    // a level's objects come first, then the subtrees of the last sibling
+    // back to the first. Siblings are walked in a loop, not recursed, so
+    // a long child list does not deepen the stack.
+    std::vector<xRoot*> level;
     for (xRoot* o = start; o; o = o->GetSucc()) {
         if (o->GetClass() && 0 == strcmp(o->GetClass()->GetName(), "xskinanimator")) return o;
+        level.push_back(o);
     }
-    for (xRoot* o = start; o; o = o->GetSucc()) {
-        if (xRoot* child = o->GetHead()) {
-            if (xRoot* hit = FindSkinAnimator(child)) return hit;
-        }
+    for (auto it = level.rbegin(); it != level.rend(); ++it) {
+        if (xRoot* hit = FindSkinAnimator((*it)->GetHead())) return hit;
     }
     return nullptr;
 }

@@ -331,4 +331,18 @@ TEST_F(SceneToolsTest, SceneControlCopesWithAPartialLightAndAnAnimatorWithoutSta
     EXPECT_FALSE(light->GetShaderParams().IsParameterValid(xShaderState::LightAmbient));
 }
 
+TEST_F(SceneToolsTest, SceneControlTakesTheAnimatorTheSearchMeetsFirst)
+{
+    // A level's objects before any subtree, the subtrees from the last
+    // sibling back.
+    xString result;
+    ASSERT_TRUE(tcl->Run("new xtransformnode /usr/scene/a; new xskinanimator /usr/scene/a/anim; "
+                         "new xtransformnode /usr/scene/b; new xskinanimator /usr/scene/b/anim; "
+                         "new xtransformnode /usr/scene/c",
+                         result)) << result.Get();
+    auto* w = static_cast<xGuiSceneControlWindow*>(gui->NewWindow("xguiscenecontrolwindow", true));
+    Frame();
+    EXPECT_EQ(ks->Lookup("/usr/scene/b/anim"), w->GetSkinAnimator());
+}
+
 } // namespace
