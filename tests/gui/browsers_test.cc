@@ -225,6 +225,15 @@ TEST_F(BrowserTest, TextureBrowserShowsTheLoadedTextures)
     EXPECT_EQ(0, std::string(w->GetTitle()).find("Texture Browser (2 / "));
     for (int i = 0; i < 6; i++) Frame();
     EXPECT_TRUE(gfx->Screenshot(X_SCREENSHOT_DIR "/texbrowser.bmp"));
+    // The view draws its texture unfaded and leaves the fade colour as it
+    // found it.
+    xGuiTextureView* view = w->GetTexView();
+    ASSERT_TRUE(gfx->BeginScene());
+    const vector4 fade(0.5f, 0.5f, 0.5f, 0.25f);
+    gui->SetGlobalColor(fade);
+    EXPECT_TRUE(view->Render());
+    EXPECT_EQ(fade, gui->GetGlobalColor());
+    gfx->EndScene();
     w->Hide();
     for (xTexture2* t : made) t->Release();
 }
