@@ -24,6 +24,7 @@
 #include "particle/xparticlepackage.h"
 #include "nature/xnaturepackage.h"
 #include "deformers/xdeformerspackage.h"
+#include "scenetools/xscenetoolspackage.h"
 
 void x_addpackages(xKernelServer* ks)
 {
@@ -45,6 +46,7 @@ void x_addpackages(xKernelServer* ks)
     ks->AddPackage(x_addparticlepackage);
     ks->AddPackage(x_addnaturepackage);
     ks->AddPackage(x_addguipackage);
+    ks->AddPackage(x_addscenetoolspackage);
     ks->AddPackage(x_addgameutilpackage);
     ks->AddPackage(x_addkovalpackage);
     ks->AddPackage(x_addscholixpackage);

@@ -1,9 +1,10 @@
 #include "gui/xguipackage.h"
 #include "kernel/xkernelserver.h"
 
-// Registered in this order: every class after its superclass. The slots
-// left as comments belong to the browser tools and the scene control
-// window, which join here in their place when they are built.
+// Registered in this order: every class after its superclass. The two
+// slots left as comments, the graphics browser and the scene control
+// window, work on the scene graph, which stands above the GUI: the
+// scenetools package registers them right after this one.
 void x_addguipackage(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, xGuiWidget, "xguiwidget");
@@ -21,18 +22,18 @@ void x_addguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xGuiTextView, "xguitextview");
     X_ADD_MODULE(ks, xGuiTextTable, "xguitexttable");
     X_ADD_MODULE(ks, xGuiCmdEntry, "xguicmdentry");
-    // X_ADD_MODULE(ks, xGuiTextureView, "xguitextureview");
+    X_ADD_MODULE(ks, xGuiTextureView, "xguitextureview");
     X_ADD_MODULE(ks, xGuiWindow, "xguiwindow");
     X_ADD_MODULE(ks, xGuiClientWindow, "xguiclientwindow");
     X_ADD_MODULE(ks, xGuiConsoleWindow, "xguiconsolewindow");
     X_ADD_MODULE(ks, xGuiDockWindow, "xguidockwindow");
     X_ADD_MODULE(ks, xGuiContextMenu, "xguicontextmenu");
-    // X_ADD_MODULE(ks, xGuiTexBrowserWindow, "xguitexbrowserwindow");
+    X_ADD_MODULE(ks, xGuiTexBrowserWindow, "xguitexbrowserwindow");
     X_ADD_MODULE(ks, xGuiWatcherWindow, "xguiwatcherwindow");
     X_ADD_MODULE(ks, xGuiSystemInfoWindow, "xguisysteminfowindow");
     X_ADD_MODULE(ks, xGuiToolTip, "xguitooltip");
     X_ADD_MODULE(ks, xGuiDirLister, "xguidirlister");
-    // X_ADD_MODULE(ks, xGuiCategoryBrowser, "xguicategorybrowser");
+    X_ADD_MODULE(ks, xGuiCategoryBrowser, "xguicategorybrowser");
     X_ADD_MODULE(ks, xGuiHoriSliderGroup, "xguihorislidergroup");
     X_ADD_MODULE(ks, xGuiColorSliderGroup, "xguicolorslidergroup");
     X_ADD_MODULE(ks, xGuiFileDialog, "xguifiledialog");
