@@ -123,7 +123,12 @@ TEST(PackagesTest, EveryGameClassIsRegisteredOrNamedWithItsReason)
     bool inGui = false;
     for (const char* name : kGameClasses) {
         if (0 == strcmp(name, "xguiwidget")) inGui = true;
-        if (inGui && ks->FindClass(name)) guiListed.push_back(name);
+        // The graphics browser and the scene control window work on the
+        // scene graph, which stands above the GUI: their package registers
+        // them after the GUI's own.
+        const bool sceneTool =
+            0 == strcmp(name, "xguigraphicsbrowserwindow") || 0 == strcmp(name, "xguiscenecontrolwindow");
+        if (inGui && !sceneTool && ks->FindClass(name)) guiListed.push_back(name);
         if (0 == strcmp(name, "xguislideshow")) inGui = false;
     }
     const std::set<std::string> gui(guiListed.begin(), guiListed.end());
