@@ -13,22 +13,41 @@ proc makeScholixSkin {skin} {
     $skin.addbrush btn_pda_h scholix0 158 970 48 48 1 1 1 1
     $skin.addbrush btn_pda_n scholix0 210 970 48 48 1 1 1 1
     $skin.addbrush btn_pda_p scholix0 262 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_0 scholix0 314 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_1 scholix0 366 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_10 scholix0 418 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_2 scholix0 470 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_3 scholix0 522 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_4 scholix0 574 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_5 scholix0 626 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_6 scholix0 678 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_7 scholix0 730 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_8 scholix0 782 970 48 48 1 1 1 1
-    $skin.addbrush know_agri_9 scholix0 834 970 48 48 1 1 1 1
-    $skin.addbrush know_gene_0 scholix0 886 970 48 48 1 1 1 1
-    $skin.addbrush know_gene_1 scholix0 938 970 48 48 1 1 1 1
+    $skin.addbrush build_biotech_d scholix0 314 970 48 48 1 1 1 1
+    $skin.addbrush build_biotech_h scholix0 366 970 48 48 1 1 1 1
+    $skin.addbrush build_biotech_n scholix0 418 970 48 48 1 1 1 1
+    $skin.addbrush build_biotech_p scholix0 470 970 48 48 1 1 1 1
+    $skin.addbrush build_bridge_d scholix0 522 970 48 48 1 1 1 1
+    $skin.addbrush build_bridge_h scholix0 574 970 48 48 1 1 1 1
+    $skin.addbrush build_bridge_n scholix0 626 970 48 48 1 1 1 1
+    $skin.addbrush build_bridge_p scholix0 678 970 48 48 1 1 1 1
+    $skin.addbrush build_farm_getreide_d scholix0 730 970 48 48 1 1 1 1
+    $skin.addbrush build_farm_getreide_h scholix0 782 970 48 48 1 1 1 1
+    $skin.addbrush build_farm_getreide_n scholix0 834 970 48 48 1 1 1 1
+    $skin.addbrush build_farm_getreide_p scholix0 886 970 48 48 1 1 1 1
+    $skin.addbrush build_farm_obstgemuese_d scholix0 938 970 48 48 1 1 1 1
     $skin.addbrush window scholix0 306 766 256 192 1 1 1 1
     $skin.addbrush bgnewgamescreen scholix1 2 2 1016 760 1 1 1 1
     $skin.addbrush btn_mainmenu_n scholix1 2 982 192 40 1 1 1 1
+    $skin.addbrush build_farm_obstgemuese_h scholix1 2 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_obstgemuese_n scholix1 54 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_obstgemuese_p scholix1 106 930 48 48 1 1 1 1
+    $skin.addbrush build_feuerwehr_d scholix1 158 930 48 48 1 1 1 1
+    $skin.addbrush build_feuerwehr_h scholix1 210 930 48 48 1 1 1 1
+    $skin.addbrush build_feuerwehr_n scholix1 262 930 48 48 1 1 1 1
+    $skin.addbrush build_feuerwehr_p scholix1 314 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_d scholix1 366 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_gross_d scholix1 418 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_gross_h scholix1 470 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_gross_n scholix1 522 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_gross_p scholix1 574 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_h scholix1 626 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_n scholix1 678 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_p scholix1 730 930 48 48 1 1 1 1
+    $skin.addbrush build_grossbaeckerei_d scholix1 782 930 48 48 1 1 1 1
+    $skin.addbrush build_grossbaeckerei_h scholix1 834 930 48 48 1 1 1 1
+    $skin.addbrush build_grossbaeckerei_n scholix1 886 930 48 48 1 1 1 1
+    $skin.addbrush build_grossbaeckerei_p scholix1 938 930 48 48 1 1 1 1
     $skin.addbrush buttonlarge_d scholix1 198 982 192 40 1 1 1 1
     $skin.addbrush buttonlarge_h scholix1 394 982 192 40 1 1 1 1
     $skin.addbrush buttonlarge_n scholix1 590 982 192 40 1 1 1 1
@@ -37,50 +56,31 @@ proc makeScholixSkin {skin} {
     $skin.addbrush innenansichtbaeckerei scholix1 2 766 256 160 1 1 1 1
     $skin.addbrush innenansichtfarm scholix1 262 766 256 160 1 1 1 1
     $skin.addbrush innenansichtgaertnerei scholix1 522 766 256 160 1 1 1 1
-    $skin.addbrush know_gene_10 scholix1 2 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_2 scholix1 54 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_3 scholix1 106 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_4 scholix1 158 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_5 scholix1 210 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_6 scholix1 262 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_7 scholix1 314 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_8 scholix1 366 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_9 scholix1 418 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_0 scholix1 470 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_1 scholix1 522 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_10 scholix1 574 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_2 scholix1 626 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_3 scholix1 678 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_4 scholix1 730 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_5 scholix1 782 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_6 scholix1 834 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_7 scholix1 886 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_8 scholix1 938 930 48 48 1 1 1 1
     $skin.addbrush analysisbg scholix2 406 2 512 384 1 1 1 1
     $skin.addbrush bg400x400 scholix2 2 2 400 400 1 1 1 1
+    $skin.addbrush build_markt_d scholix2 2 958 48 48 1 1 1 1
+    $skin.addbrush build_markt_h scholix2 54 958 48 48 1 1 1 1
+    $skin.addbrush build_markt_n scholix2 106 958 48 48 1 1 1 1
+    $skin.addbrush build_markt_p scholix2 158 958 48 48 1 1 1 1
+    $skin.addbrush build_rena_d scholix2 210 958 48 48 1 1 1 1
+    $skin.addbrush build_rena_h scholix2 262 958 48 48 1 1 1 1
+    $skin.addbrush build_rena_n scholix2 314 958 48 48 1 1 1 1
+    $skin.addbrush build_rena_p scholix2 366 958 48 48 1 1 1 1
+    $skin.addbrush build_schule_d scholix2 418 958 48 48 1 1 1 1
+    $skin.addbrush build_schule_h scholix2 470 958 48 48 1 1 1 1
+    $skin.addbrush build_schule_n scholix2 522 958 48 48 1 1 1 1
+    $skin.addbrush build_schule_p scholix2 574 958 48 48 1 1 1 1
+    $skin.addbrush build_spedition_d scholix2 626 958 48 48 1 1 1 1
+    $skin.addbrush build_spedition_h scholix2 678 958 48 48 1 1 1 1
+    $skin.addbrush build_spedition_n scholix2 730 958 48 48 1 1 1 1
+    $skin.addbrush build_spedition_p scholix2 782 958 48 48 1 1 1 1
+    $skin.addbrush build_street_d scholix2 834 958 48 48 1 1 1 1
+    $skin.addbrush build_street_h scholix2 886 958 48 48 1 1 1 1
+    $skin.addbrush build_street_n scholix2 938 958 48 48 1 1 1 1
     $skin.addbrush highscorebg scholix2 2 406 512 384 1 1 1 1
     $skin.addbrush innenansichtlabor scholix2 2 794 256 160 1 1 1 1
     $skin.addbrush innenansichtmarkt scholix2 262 794 256 160 1 1 1 1
     $skin.addbrush innenansichtschule scholix2 522 794 256 160 1 1 1 1
-    $skin.addbrush know_huma_9 scholix2 2 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_0 scholix2 54 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_1 scholix2 106 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_10 scholix2 158 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_2 scholix2 210 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_3 scholix2 262 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_4 scholix2 314 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_5 scholix2 366 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_6 scholix2 418 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_7 scholix2 470 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_8 scholix2 522 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_9 scholix2 574 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_0 scholix2 626 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_1 scholix2 678 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_10 scholix2 730 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_2 scholix2 782 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_3 scholix2 834 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_4 scholix2 886 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_5 scholix2 938 958 48 48 1 1 1 1
     $skin.addbrush arrowdown_h scholix3 554 1000 16 16 1 1 1 1
     $skin.addbrush arrowdown_n scholix3 574 1000 16 16 1 1 1 1
     $skin.addbrush arrowdown_p scholix3 594 1000 16 16 1 1 1 1
@@ -97,37 +97,35 @@ proc makeScholixSkin {skin} {
     $skin.addbrush bg550x300 scholix3 2 390 550 300 1 1 1 1
     $skin.addbrush bgcontrols scholix3 2 848 1016 96 1 1 1 1
     $skin.addbrush blackbg scholix3 794 1000 16 16 1 1 1 1
+    $skin.addbrush build_street_p scholix3 2 948 48 48 1 1 1 1
+    $skin.addbrush build_wasserturm_d scholix3 54 948 48 48 1 1 1 1
+    $skin.addbrush build_wasserturm_h scholix3 106 948 48 48 1 1 1 1
+    $skin.addbrush build_wasserturm_n scholix3 158 948 48 48 1 1 1 1
+    $skin.addbrush build_wasserturm_p scholix3 210 948 48 48 1 1 1 1
+    $skin.addbrush build_windrad_d scholix3 262 948 48 48 1 1 1 1
+    $skin.addbrush build_windrad_h scholix3 314 948 48 48 1 1 1 1
+    $skin.addbrush build_windrad_n scholix3 366 948 48 48 1 1 1 1
+    $skin.addbrush build_windrad_p scholix3 418 948 48 48 1 1 1 1
+    $skin.addbrush build_wohnhaus_d scholix3 470 948 48 48 1 1 1 1
+    $skin.addbrush build_wohnhaus_h scholix3 522 948 48 48 1 1 1 1
+    $skin.addbrush build_wohnhaus_n scholix3 574 948 48 48 1 1 1 1
+    $skin.addbrush build_wohnhaus_p scholix3 626 948 48 48 1 1 1 1
+    $skin.addbrush build_wreck_d scholix3 678 948 48 48 1 1 1 1
+    $skin.addbrush build_wreck_h scholix3 730 948 48 48 1 1 1 1
+    $skin.addbrush build_wreck_n scholix3 782 948 48 48 1 1 1 1
+    $skin.addbrush build_wreck_p scholix3 834 948 48 48 1 1 1 1
     $skin.addbrush close_h scholix3 266 1000 20 20 1 1 1 1
     $skin.addbrush close_n scholix3 290 1000 20 20 1 1 1 1
     $skin.addbrush close_p scholix3 314 1000 20 20 1 1 1 1
     $skin.addbrush colorhex scholix3 306 694 170 141 1 1 1 1
-    $skin.addbrush commagrar1_n scholix3 470 948 40 40 1 1 1 1
-    $skin.addbrush commagrar2_h scholix3 514 948 40 40 1 1 1 1
-    $skin.addbrush commagrar2_n scholix3 558 948 40 40 1 1 1 1
-    $skin.addbrush commagrar3_h scholix3 602 948 40 40 1 1 1 1
-    $skin.addbrush commagrar3_n scholix3 646 948 40 40 1 1 1 1
-    $skin.addbrush commagrar4_h scholix3 690 948 40 40 1 1 1 1
-    $skin.addbrush commagrar4_n scholix3 734 948 40 40 1 1 1 1
-    $skin.addbrush commagrar5_h scholix3 778 948 40 40 1 1 1 1
-    $skin.addbrush commagrar5_n scholix3 822 948 40 40 1 1 1 1
-    $skin.addbrush commagrar6_h scholix3 866 948 40 40 1 1 1 1
-    $skin.addbrush commagrar6_n scholix3 910 948 40 40 1 1 1 1
-    $skin.addbrush commagrar7_h scholix3 954 948 40 40 1 1 1 1
     $skin.addbrush dragbox scholix3 814 1000 16 16 1 1 1 1
     $skin.addbrush innenansichtstandardbg scholix3 556 390 256 160 1 1 1 1
-    $skin.addbrush know_rena_6 scholix3 2 948 48 48 1 1 1 1
-    $skin.addbrush know_rena_7 scholix3 54 948 48 48 1 1 1 1
-    $skin.addbrush know_rena_8 scholix3 106 948 48 48 1 1 1 1
-    $skin.addbrush know_rena_9 scholix3 158 948 48 48 1 1 1 1
+    $skin.addbrush know_agri_0 scholix3 886 948 48 48 1 1 1 1
+    $skin.addbrush know_agri_1 scholix3 938 948 48 48 1 1 1 1
     $skin.addbrush list_background scholix3 480 694 128 128 1 1 1 1
     $skin.addbrush list_selection scholix3 834 1000 16 16 1 1 1 1
     $skin.addbrush menu_h scholix3 2 1000 128 20 1 1 1 1
     $skin.addbrush menu_n scholix3 134 1000 128 20 1 1 1 1
-    $skin.addbrush pda_com_cat_agrar scholix3 210 948 48 48 1 1 1 1
-    $skin.addbrush pda_com_cat_genetik scholix3 262 948 48 48 1 1 1 1
-    $skin.addbrush pda_com_cat_human scholix3 314 948 48 48 1 1 1 1
-    $skin.addbrush pda_com_cat_mikro scholix3 366 948 48 48 1 1 1 1
-    $skin.addbrush pda_com_cat_rena scholix3 418 948 48 48 1 1 1 1
     $skin.addbrush pdabg scholix3 2 2 512 384 1 1 1 1
     $skin.addbrush pink scholix3 854 1000 16 16 1 1 1 1
     $skin.addbrush size_h scholix3 874 1000 16 16 1 1 1 1
@@ -140,43 +138,118 @@ proc makeScholixSkin {skin} {
     $skin.addbrush textcursor scholix3 954 1000 2 16 1 1 1 1
     $skin.addbrush white scholix3 934 1000 16 16 1 1 1 1
     $skin.addbrush bgcontrolsclick scholix4 2 2 1016 96 1 1 1 1
-    $skin.addbrush button_d scholix4 218 762 96 28 1 1 1 1
-    $skin.addbrush button_h scholix4 318 762 96 28 1 1 1 1
-    $skin.addbrush button_n scholix4 418 762 96 28 1 1 1 1
-    $skin.addbrush button_p scholix4 518 762 96 28 1 1 1 1
-    $skin.addbrush commagrar7_n scholix4 2 602 40 40 1 1 1 1
-    $skin.addbrush commgen1_h scholix4 46 602 40 40 1 1 1 1
-    $skin.addbrush commgen1_n scholix4 90 602 40 40 1 1 1 1
-    $skin.addbrush commgen2_h scholix4 134 602 40 40 1 1 1 1
-    $skin.addbrush commgen2_n scholix4 178 602 40 40 1 1 1 1
-    $skin.addbrush commhuman1_h scholix4 222 602 40 40 1 1 1 1
-    $skin.addbrush commhuman1_n scholix4 266 602 40 40 1 1 1 1
-    $skin.addbrush commhuman2_h scholix4 310 602 40 40 1 1 1 1
-    $skin.addbrush commhuman2_n scholix4 354 602 40 40 1 1 1 1
-    $skin.addbrush commhuman3_h scholix4 398 602 40 40 1 1 1 1
-    $skin.addbrush commhuman3_n scholix4 442 602 40 40 1 1 1 1
-    $skin.addbrush commmikro1_h scholix4 486 602 40 40 1 1 1 1
-    $skin.addbrush commmikro1_n scholix4 530 602 40 40 1 1 1 1
-    $skin.addbrush commmikro2_h scholix4 574 602 40 40 1 1 1 1
-    $skin.addbrush commmikro2_n scholix4 618 602 40 40 1 1 1 1
-    $skin.addbrush commun1_h scholix4 662 602 40 40 1 1 1 1
-    $skin.addbrush commun1_n scholix4 706 602 40 40 1 1 1 1
-    $skin.addbrush commun2_h scholix4 750 602 40 40 1 1 1 1
-    $skin.addbrush commun2_n scholix4 794 602 40 40 1 1 1 1
-    $skin.addbrush commun3_h scholix4 838 602 40 40 1 1 1 1
-    $skin.addbrush commun3_n scholix4 882 602 40 40 1 1 1 1
-    $skin.addbrush commun4_h scholix4 926 602 40 40 1 1 1 1
-    $skin.addbrush commun4_n scholix4 970 602 40 40 1 1 1 1
-    $skin.addbrush commun5_h scholix4 2 646 40 40 1 1 1 1
-    $skin.addbrush commun5_n scholix4 46 646 40 40 1 1 1 1
-    $skin.addbrush commun6_h scholix4 90 646 40 40 1 1 1 1
-    $skin.addbrush commun6_n scholix4 134 646 40 40 1 1 1 1
-    $skin.addbrush commun7_h scholix4 178 646 40 40 1 1 1 1
-    $skin.addbrush commun7_n scholix4 222 646 40 40 1 1 1 1
-    $skin.addbrush commun8_h scholix4 266 646 40 40 1 1 1 1
-    $skin.addbrush commun8_n scholix4 310 646 40 40 1 1 1 1
-    $skin.addbrush debugbtn_n scholix4 818 726 32 32 1 1 1 1
+    $skin.addbrush buildtab_farming_h scholix4 466 994 48 24 1 1 1 1
+    $skin.addbrush buildtab_farming_n scholix4 518 994 48 24 1 1 1 1
+    $skin.addbrush buildtab_farming_p scholix4 570 994 48 24 1 1 1 1
+    $skin.addbrush buildtab_industry_h scholix4 622 994 48 24 1 1 1 1
+    $skin.addbrush buildtab_industry_n scholix4 674 994 48 24 1 1 1 1
+    $skin.addbrush buildtab_industry_p scholix4 726 994 48 24 1 1 1 1
+    $skin.addbrush buildtab_living_h scholix4 778 994 48 24 1 1 1 1
+    $skin.addbrush buildtab_living_n scholix4 830 994 48 24 1 1 1 1
+    $skin.addbrush buildtab_living_p scholix4 882 994 48 24 1 1 1 1
+    $skin.addbrush buildtab_research_h scholix4 934 994 48 24 1 1 1 1
+    $skin.addbrush button_d scholix4 2 962 96 28 1 1 1 1
+    $skin.addbrush button_h scholix4 102 962 96 28 1 1 1 1
+    $skin.addbrush button_n scholix4 202 962 96 28 1 1 1 1
+    $skin.addbrush button_p scholix4 302 962 96 28 1 1 1 1
+    $skin.addbrush commagrar1_n scholix4 54 758 40 40 1 1 1 1
+    $skin.addbrush commagrar2_h scholix4 98 758 40 40 1 1 1 1
+    $skin.addbrush commagrar2_n scholix4 142 758 40 40 1 1 1 1
+    $skin.addbrush commagrar3_h scholix4 186 758 40 40 1 1 1 1
+    $skin.addbrush commagrar3_n scholix4 230 758 40 40 1 1 1 1
+    $skin.addbrush commagrar4_h scholix4 274 758 40 40 1 1 1 1
+    $skin.addbrush commagrar4_n scholix4 318 758 40 40 1 1 1 1
+    $skin.addbrush commagrar5_h scholix4 362 758 40 40 1 1 1 1
+    $skin.addbrush commagrar5_n scholix4 406 758 40 40 1 1 1 1
+    $skin.addbrush commagrar6_h scholix4 450 758 40 40 1 1 1 1
+    $skin.addbrush commagrar6_n scholix4 494 758 40 40 1 1 1 1
+    $skin.addbrush commagrar7_h scholix4 538 758 40 40 1 1 1 1
+    $skin.addbrush commagrar7_n scholix4 582 758 40 40 1 1 1 1
+    $skin.addbrush commgen1_h scholix4 626 758 40 40 1 1 1 1
+    $skin.addbrush commgen1_n scholix4 670 758 40 40 1 1 1 1
+    $skin.addbrush commgen2_h scholix4 714 758 40 40 1 1 1 1
+    $skin.addbrush commgen2_n scholix4 758 758 40 40 1 1 1 1
+    $skin.addbrush commhuman1_h scholix4 802 758 40 40 1 1 1 1
+    $skin.addbrush commhuman1_n scholix4 846 758 40 40 1 1 1 1
+    $skin.addbrush commhuman2_h scholix4 890 758 40 40 1 1 1 1
+    $skin.addbrush commhuman2_n scholix4 934 758 40 40 1 1 1 1
+    $skin.addbrush commhuman3_h scholix4 978 758 40 40 1 1 1 1
+    $skin.addbrush commhuman3_n scholix4 2 810 40 40 1 1 1 1
+    $skin.addbrush commmikro1_h scholix4 46 810 40 40 1 1 1 1
+    $skin.addbrush commmikro1_n scholix4 90 810 40 40 1 1 1 1
+    $skin.addbrush commmikro2_h scholix4 134 810 40 40 1 1 1 1
+    $skin.addbrush commmikro2_n scholix4 178 810 40 40 1 1 1 1
+    $skin.addbrush commun1_h scholix4 222 810 40 40 1 1 1 1
+    $skin.addbrush commun1_n scholix4 266 810 40 40 1 1 1 1
+    $skin.addbrush commun2_h scholix4 310 810 40 40 1 1 1 1
+    $skin.addbrush commun2_n scholix4 354 810 40 40 1 1 1 1
+    $skin.addbrush commun3_h scholix4 398 810 40 40 1 1 1 1
+    $skin.addbrush commun3_n scholix4 442 810 40 40 1 1 1 1
+    $skin.addbrush commun4_h scholix4 486 810 40 40 1 1 1 1
+    $skin.addbrush commun4_n scholix4 530 810 40 40 1 1 1 1
+    $skin.addbrush commun5_h scholix4 574 810 40 40 1 1 1 1
+    $skin.addbrush commun5_n scholix4 618 810 40 40 1 1 1 1
+    $skin.addbrush commun6_h scholix4 662 810 40 40 1 1 1 1
+    $skin.addbrush commun6_n scholix4 706 810 40 40 1 1 1 1
+    $skin.addbrush commun7_h scholix4 750 810 40 40 1 1 1 1
+    $skin.addbrush commun7_n scholix4 794 810 40 40 1 1 1 1
+    $skin.addbrush commun8_h scholix4 838 810 40 40 1 1 1 1
+    $skin.addbrush commun8_n scholix4 882 810 40 40 1 1 1 1
+    $skin.addbrush debugbtn_n scholix4 546 926 32 32 1 1 1 1
     $skin.addbrush infotextbg scholix4 406 102 256 96 1 1 1 1
+    $skin.addbrush know_agri_10 scholix4 2 602 48 48 1 1 1 1
+    $skin.addbrush know_agri_2 scholix4 54 602 48 48 1 1 1 1
+    $skin.addbrush know_agri_3 scholix4 106 602 48 48 1 1 1 1
+    $skin.addbrush know_agri_4 scholix4 158 602 48 48 1 1 1 1
+    $skin.addbrush know_agri_5 scholix4 210 602 48 48 1 1 1 1
+    $skin.addbrush know_agri_6 scholix4 262 602 48 48 1 1 1 1
+    $skin.addbrush know_agri_7 scholix4 314 602 48 48 1 1 1 1
+    $skin.addbrush know_agri_8 scholix4 366 602 48 48 1 1 1 1
+    $skin.addbrush know_agri_9 scholix4 418 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_0 scholix4 470 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_1 scholix4 522 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_10 scholix4 574 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_2 scholix4 626 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_3 scholix4 678 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_4 scholix4 730 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_5 scholix4 782 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_6 scholix4 834 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_7 scholix4 886 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_8 scholix4 938 602 48 48 1 1 1 1
+    $skin.addbrush know_gene_9 scholix4 2 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_0 scholix4 54 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_1 scholix4 106 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_10 scholix4 158 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_2 scholix4 210 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_3 scholix4 262 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_4 scholix4 314 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_5 scholix4 366 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_6 scholix4 418 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_7 scholix4 470 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_8 scholix4 522 654 48 48 1 1 1 1
+    $skin.addbrush know_huma_9 scholix4 574 654 48 48 1 1 1 1
+    $skin.addbrush know_micr_0 scholix4 626 654 48 48 1 1 1 1
+    $skin.addbrush know_micr_1 scholix4 678 654 48 48 1 1 1 1
+    $skin.addbrush know_micr_10 scholix4 730 654 48 48 1 1 1 1
+    $skin.addbrush know_micr_2 scholix4 782 654 48 48 1 1 1 1
+    $skin.addbrush know_micr_3 scholix4 834 654 48 48 1 1 1 1
+    $skin.addbrush know_micr_4 scholix4 886 654 48 48 1 1 1 1
+    $skin.addbrush know_micr_5 scholix4 938 654 48 48 1 1 1 1
+    $skin.addbrush know_micr_6 scholix4 2 706 48 48 1 1 1 1
+    $skin.addbrush know_micr_7 scholix4 54 706 48 48 1 1 1 1
+    $skin.addbrush know_micr_8 scholix4 106 706 48 48 1 1 1 1
+    $skin.addbrush know_micr_9 scholix4 158 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_0 scholix4 210 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_1 scholix4 262 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_10 scholix4 314 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_2 scholix4 366 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_3 scholix4 418 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_4 scholix4 470 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_5 scholix4 522 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_6 scholix4 574 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_7 scholix4 626 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_8 scholix4 678 706 48 48 1 1 1 1
+    $skin.addbrush know_rena_9 scholix4 730 706 48 48 1 1 1 1
     $skin.addbrush levelberlin_d scholix4 666 102 160 96 1 1 1 1
     $skin.addbrush levelberlin_h scholix4 830 102 160 96 1 1 1 1
     $skin.addbrush levelberlin_n scholix4 2 202 160 96 1 1 1 1
@@ -197,32 +270,37 @@ proc makeScholixSkin {skin} {
     $skin.addbrush levelruhrpott_h scholix4 494 402 160 96 1 1 1 1
     $skin.addbrush levelruhrpott_n scholix4 658 402 160 96 1 1 1 1
     $skin.addbrush levelruhrpott_p scholix4 822 402 160 96 1 1 1 1
-    $skin.addbrush mapicon_d scholix4 854 726 32 32 1 1 1 1
-    $skin.addbrush mapicon_h scholix4 890 726 32 32 1 1 1 1
-    $skin.addbrush mapicon_n scholix4 926 726 32 32 1 1 1 1
-    $skin.addbrush mapicon_p scholix4 962 726 32 32 1 1 1 1
-    $skin.addbrush msgpirrow scholix4 2 762 32 32 1 1 1 1
+    $skin.addbrush mapicon_d scholix4 582 926 32 32 1 1 1 1
+    $skin.addbrush mapicon_h scholix4 618 926 32 32 1 1 1 1
+    $skin.addbrush mapicon_n scholix4 654 926 32 32 1 1 1 1
+    $skin.addbrush mapicon_p scholix4 690 926 32 32 1 1 1 1
+    $skin.addbrush msgpirrow scholix4 726 926 32 32 1 1 1 1
     $skin.addbrush narratorbg scholix4 2 102 400 96 1 1 1 1
-    $skin.addbrush pda_balance_button_h scholix4 782 690 64 32 1 1 1 1
-    $skin.addbrush pda_balance_button_n scholix4 850 690 64 32 1 1 1 1
-    $skin.addbrush pda_balance_button_p scholix4 918 690 64 32 1 1 1 1
-    $skin.addbrush pda_com_button_h scholix4 2 726 64 32 1 1 1 1
-    $skin.addbrush pda_com_button_n scholix4 70 726 64 32 1 1 1 1
-    $skin.addbrush pda_com_button_p scholix4 138 726 64 32 1 1 1 1
-    $skin.addbrush pda_com_cat_header_agrar scholix4 354 646 256 32 1 1 1 1
-    $skin.addbrush pda_com_cat_header_genetik scholix4 614 646 256 32 1 1 1 1
-    $skin.addbrush pda_com_cat_header_human scholix4 2 690 256 32 1 1 1 1
-    $skin.addbrush pda_com_cat_header_mikro scholix4 262 690 256 32 1 1 1 1
-    $skin.addbrush pda_com_cat_header_rena scholix4 522 690 256 32 1 1 1 1
-    $skin.addbrush pda_graph_button_h scholix4 206 726 64 32 1 1 1 1
-    $skin.addbrush pda_graph_button_n scholix4 274 726 64 32 1 1 1 1
-    $skin.addbrush pda_graph_button_p scholix4 342 726 64 32 1 1 1 1
-    $skin.addbrush pda_power_button_h scholix4 410 726 64 32 1 1 1 1
-    $skin.addbrush pda_power_button_n scholix4 478 726 64 32 1 1 1 1
-    $skin.addbrush pda_power_button_p scholix4 546 726 64 32 1 1 1 1
-    $skin.addbrush pda_statistic_button_h scholix4 614 726 64 32 1 1 1 1
-    $skin.addbrush pda_statistic_button_n scholix4 682 726 64 32 1 1 1 1
-    $skin.addbrush pda_statistic_button_p scholix4 750 726 64 32 1 1 1 1
+    $skin.addbrush pda_balance_button_h scholix4 522 890 64 32 1 1 1 1
+    $skin.addbrush pda_balance_button_n scholix4 590 890 64 32 1 1 1 1
+    $skin.addbrush pda_balance_button_p scholix4 658 890 64 32 1 1 1 1
+    $skin.addbrush pda_com_button_h scholix4 726 890 64 32 1 1 1 1
+    $skin.addbrush pda_com_button_n scholix4 794 890 64 32 1 1 1 1
+    $skin.addbrush pda_com_button_p scholix4 862 890 64 32 1 1 1 1
+    $skin.addbrush pda_com_cat_agrar scholix4 782 706 48 48 1 1 1 1
+    $skin.addbrush pda_com_cat_genetik scholix4 834 706 48 48 1 1 1 1
+    $skin.addbrush pda_com_cat_header_agrar scholix4 2 854 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_header_genetik scholix4 262 854 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_header_human scholix4 522 854 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_header_mikro scholix4 2 890 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_header_rena scholix4 262 890 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_human scholix4 886 706 48 48 1 1 1 1
+    $skin.addbrush pda_com_cat_mikro scholix4 938 706 48 48 1 1 1 1
+    $skin.addbrush pda_com_cat_rena scholix4 2 758 48 48 1 1 1 1
+    $skin.addbrush pda_graph_button_h scholix4 930 890 64 32 1 1 1 1
+    $skin.addbrush pda_graph_button_n scholix4 2 926 64 32 1 1 1 1
+    $skin.addbrush pda_graph_button_p scholix4 70 926 64 32 1 1 1 1
+    $skin.addbrush pda_power_button_h scholix4 138 926 64 32 1 1 1 1
+    $skin.addbrush pda_power_button_n scholix4 206 926 64 32 1 1 1 1
+    $skin.addbrush pda_power_button_p scholix4 274 926 64 32 1 1 1 1
+    $skin.addbrush pda_statistic_button_h scholix4 342 926 64 32 1 1 1 1
+    $skin.addbrush pda_statistic_button_n scholix4 410 926 64 32 1 1 1 1
+    $skin.addbrush pda_statistic_button_p scholix4 478 926 64 32 1 1 1 1
     $skin.addbrush rank_0 scholix4 2 502 96 96 1 1 1 1
     $skin.addbrush rank_1 scholix4 102 502 96 96 1 1 1 1
     $skin.addbrush rank_2 scholix4 202 502 96 96 1 1 1 1
@@ -233,26 +311,37 @@ proc makeScholixSkin {skin} {
     $skin.addbrush rank_default_2 scholix4 702 502 96 96 1 1 1 1
     $skin.addbrush rank_default_3 scholix4 802 502 96 96 1 1 1 1
     $skin.addbrush rank_default_4 scholix4 902 502 96 96 1 1 1 1
-    $skin.addbrush rank_small_0 scholix4 38 762 32 32 1 1 1 1
-    $skin.addbrush rank_small_1 scholix4 74 762 32 32 1 1 1 1
-    $skin.addbrush rank_small_2 scholix4 110 762 32 32 1 1 1 1
-    $skin.addbrush rank_small_3 scholix4 146 762 32 32 1 1 1 1
-    $skin.addbrush rank_small_4 scholix4 182 762 32 32 1 1 1 1
-    $skin.addbrush sliderknobvert_h scholix4 962 798 16 24 1 1 1 1
-    $skin.addbrush sliderknobvert_n scholix4 982 798 16 24 1 1 1 1
-    $skin.addbrush sliderknobvert_p scholix4 1002 798 16 24 1 1 1 1
-    $skin.addbrush tabbutton_h scholix4 494 798 96 24 1 1 1 1
-    $skin.addbrush tabbutton_n scholix4 594 798 96 24 1 1 1 1
-    $skin.addbrush tabbutton_p scholix4 694 798 96 24 1 1 1 1
-    $skin.addbrush textentry_h scholix4 2 798 160 24 1 1 1 1
-    $skin.addbrush textentry_n scholix4 166 798 160 24 1 1 1 1
-    $skin.addbrush textentry_p scholix4 330 798 160 24 1 1 1 1
-    $skin.addbrush timefactor_dec_h scholix4 794 798 24 24 1 1 1 1
-    $skin.addbrush timefactor_dec_n scholix4 822 798 24 24 1 1 1 1
-    $skin.addbrush timefactor_dec_p scholix4 850 798 24 24 1 1 1 1
-    $skin.addbrush timefactor_inc_h scholix4 878 798 24 24 1 1 1 1
-    $skin.addbrush timefactor_inc_n scholix4 906 798 24 24 1 1 1 1
-    $skin.addbrush timefactor_inc_p scholix4 934 798 24 24 1 1 1 1
-    $skin.addbrush titlebar scholix4 618 762 256 24 1 1 1 1
+    $skin.addbrush rank_small_0 scholix4 762 926 32 32 1 1 1 1
+    $skin.addbrush rank_small_1 scholix4 798 926 32 32 1 1 1 1
+    $skin.addbrush rank_small_2 scholix4 834 926 32 32 1 1 1 1
+    $skin.addbrush rank_small_3 scholix4 870 926 32 32 1 1 1 1
+    $skin.addbrush rank_small_4 scholix4 906 926 32 32 1 1 1 1
+    $skin.addbrush tabbutton_h scholix4 166 994 96 24 1 1 1 1
+    $skin.addbrush tabbutton_n scholix4 266 994 96 24 1 1 1 1
+    $skin.addbrush tabbutton_p scholix4 366 994 96 24 1 1 1 1
+    $skin.addbrush textentry_h scholix4 662 962 160 24 1 1 1 1
+    $skin.addbrush textentry_n scholix4 826 962 160 24 1 1 1 1
+    $skin.addbrush textentry_p scholix4 2 994 160 24 1 1 1 1
+    $skin.addbrush titlebar scholix4 402 962 256 24 1 1 1 1
+    $skin.addbrush buildtab_research_n scholix5 2 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_research_p scholix5 54 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_supply_h scholix5 106 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_supply_n scholix5 158 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_supply_p scholix5 210 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_trade_h scholix5 262 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_trade_n scholix5 314 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_trade_p scholix5 366 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_ways_h scholix5 418 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_ways_n scholix5 470 2 48 24 1 1 1 1
+    $skin.addbrush buildtab_ways_p scholix5 522 2 48 24 1 1 1 1
+    $skin.addbrush sliderknobvert_h scholix5 742 2 16 24 1 1 1 1
+    $skin.addbrush sliderknobvert_n scholix5 762 2 16 24 1 1 1 1
+    $skin.addbrush sliderknobvert_p scholix5 782 2 16 24 1 1 1 1
+    $skin.addbrush timefactor_dec_h scholix5 574 2 24 24 1 1 1 1
+    $skin.addbrush timefactor_dec_n scholix5 602 2 24 24 1 1 1 1
+    $skin.addbrush timefactor_dec_p scholix5 630 2 24 24 1 1 1 1
+    $skin.addbrush timefactor_inc_h scholix5 658 2 24 24 1 1 1 1
+    $skin.addbrush timefactor_inc_n scholix5 686 2 24 24 1 1 1 1
+    $skin.addbrush timefactor_inc_p scholix5 714 2 24 24 1 1 1 1
     $skin.endbrushes
 }
