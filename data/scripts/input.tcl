@@ -42,6 +42,10 @@ $input.map "keyb0:minus.pressed" "KeyboardZoomOut"
 $input.map "keyb0:left.pressed"  "KeyboardOrbitLeft"
 $input.map "keyb0:right.pressed" "KeyboardOrbitRight"
 
+# Held modifier keys (the control bar's debug button asks for both).
+$input.map "keyb0:ctrl.pressed"  "ctrl"
+$input.map "keyb0:shift.pressed" "shift"
+
 # The application.
 $input.map "keyb0:f5.down" "quicksave"
 $input.map "keyb0:f9.down" "quickload"

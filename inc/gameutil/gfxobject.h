@@ -121,6 +121,8 @@ private:
     // A fresh context with the four variables at zero (none without a
     // variable server).
     void ResetRenderContext();
+    // Puts the shader variables into the (fresh) context.
+    void AddContextVariables();
     void SetVariable(xVariable::Handle h, float value);
     void SetVariable(xVariable::Handle h, const vector4& value);
     void UpdateContextOverrides();

@@ -94,4 +94,10 @@ private:
     xGuiButtonLogic logic;
 };
 
+// A dialog's push button under the kernel's current object: its caption
+// centred in the font, the skin's "button_n/_p/_h" brushes and button text
+// colour (without a skin, the label's own), held at the given size; a null
+// font keeps the label's. Null when the object cannot be made.
+xGuiTextButton* xGuiNewDialogButton(const char* name, const char* caption, const char* font, const vector2& size);
+
 #endif

@@ -35,7 +35,9 @@ GfxObject::GfxObject()
         this->windDirectionHandle = vs->GetVariableHandleByName("windDirection");
         this->sunDirectionHandle = vs->GetVariableHandleByName("sunDirection");
     }
-    this->ResetRenderContext();
+    // The context is fresh already: a town builds hundreds of thousands of
+    // these, so it is not made and assigned a second time.
+    this->AddContextVariables();
 }
 
 GfxObject::GfxObject(const GfxObject& other) : GfxObject()
@@ -49,6 +51,11 @@ void GfxObject::ResetRenderContext()
     // variables the old node kept in it.
     this->renderContext = xRenderContext();
     this->overridesChanged = true;
+    this->AddContextVariables();
+}
+
+void GfxObject::AddContextVariables()
+{
     xVariableContext& vc = this->renderContext.GetVariableContext();
     if (xVariable::InvalidHandle != this->timeHandle) {
         vc.AddVariable(xVariable(this->timeHandle, 0.0f));

@@ -96,19 +96,9 @@ void xGuiAdjustDisplayWindow::OnShow()
                 this->refBalance = balance;
             }
         }
-        auto* reset = static_cast<xGuiTextButton*>(ks->NewTyped("xguitextbutton", "ResetButton"));
+        xGuiSkin* skin = gui->GetSkin();
+        auto* reset = xGuiNewDialogButton("ResetButton", "Reset", skin ? skin->GetButtonFont() : nullptr, buttonSize);
         x_assert(reset);
-        reset->SetText("Reset");
-        if (xGuiSkin* skin = gui->GetSkin()) {
-            reset->SetFont(skin->GetButtonFont());
-            reset->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
-        }
-        reset->SetAlignment(xGuiTextLabel::AlignCenter);
-        reset->SetDefaultBrush("button_n");
-        reset->SetPressedBrush("button_p");
-        reset->SetHighlightBrush("button_h");
-        reset->SetMinSize(buttonSize);
-        reset->SetMaxSize(buttonSize);
         form->AttachWidget(reset, xGuiFormLayout::Top, prev, 0.01f);
         form->AttachForm(reset, xGuiFormLayout::Left, 0.005f);
         reset->OnShow();

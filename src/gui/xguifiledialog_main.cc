@@ -27,19 +27,7 @@ xGuiFileDialog::~xGuiFileDialog()
 
 xGuiTextButton* xGuiFileDialog::NewDialogButton(const char* name, const char* caption, const vector2& size)
 {
-    xGuiSkin* skin = xGuiServer::Instance()->GetSkin();
-    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->New("xguitextbutton", name));
-    if (!btn) return nullptr;
-    btn->SetText(caption);
-    btn->SetFont("GuiSmall");
-    btn->SetAlignment(xGuiTextLabel::AlignCenter);
-    btn->SetDefaultBrush("button_n");
-    btn->SetPressedBrush("button_p");
-    btn->SetHighlightBrush("button_h");
-    btn->SetMinSize(size);
-    btn->SetMaxSize(size);
-    btn->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
-    return btn;
+    return xGuiNewDialogButton(name, caption, "GuiSmall", size);
 }
 
 void xGuiFileDialog::OnShow()

@@ -115,39 +115,15 @@ void xGuiMessageBox::OnShow()
 
 xGuiTextButton* xGuiMessageBox::NewDialogButton(const char* name, const char* caption, const vector2& size)
 {
-    xGuiSkin* skin = xGuiServer::Instance()->GetSkin();
-    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->New("xguitextbutton", name));
-    if (!btn) return nullptr;
-    btn->SetText(caption);
-    btn->SetFont(skin->GetButtonFont());
-    btn->SetAlignment(xGuiTextLabel::AlignCenter);
-    btn->SetDefaultBrush("button_n");
-    btn->SetPressedBrush("button_p");
-    btn->SetHighlightBrush("button_h");
-    btn->SetMinSize(size);
-    btn->SetMaxSize(size);
-    btn->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
-    return btn;
-}
-
-// Releases a part; one that a call in progress still holds leaves the box
-// at once so that the next showing builds a fresh one under its name.
-template <class T> static void ReleaseContentPart(xRef<T>& ref)
-{
-    T* part = ref.get_unsafe();
-    if (!part) return;
-    if (!part->Release()) {
-        part->Remove();
-        ref.Invalidate();
-    }
+    return xGuiNewDialogButton(name, caption, xGuiServer::Instance()->GetSkin()->GetButtonFont(), size);
 }
 
 void xGuiMessageBox::ReleaseContent()
 {
-    ReleaseContentPart(this->refTextLabel);
-    ReleaseContentPart(this->refOkButton);
-    ReleaseContentPart(this->refCancelButton);
-    ReleaseContentPart(this->refIconButton);
+    xGuiReleasePart(this->refTextLabel);
+    xGuiReleasePart(this->refOkButton);
+    xGuiReleasePart(this->refCancelButton);
+    xGuiReleasePart(this->refIconButton);
     x_assert(!this->refTextLabel.isvalid());
     x_assert(!this->refOkButton.isvalid());
     x_assert(!this->refCancelButton.isvalid());

@@ -146,17 +146,8 @@ void xGuiSettingsForm::OnShow()
 
     const vector2 buttonSize = gui->ComputeScreenSpaceBrushSize("button_n");
     auto makeButton = [&](const char* buttonName, const xString& text) {
-        auto* b = static_cast<xGuiTextButton*>(ks->NewTyped("xguitextbutton", buttonName));
+        auto* b = xGuiNewDialogButton(buttonName, text.Get(), skin->GetButtonFont(), buttonSize);
         x_assert(b);
-        b->SetText(text.Get());
-        b->SetFont(skin->GetButtonFont());
-        b->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
-        b->SetAlignment(xGuiTextLabel::AlignCenter);
-        b->SetDefaultBrush("button_n");
-        b->SetPressedBrush("button_p");
-        b->SetHighlightBrush("button_h");
-        b->SetMinSize(buttonSize);
-        b->SetMaxSize(buttonSize);
         return b;
     };
     xGuiTextButton* ok = makeButton("OkButton", this->okText);

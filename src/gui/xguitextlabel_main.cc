@@ -149,3 +149,19 @@ bool xGuiTextButton::Render()
     this->RenderText(this->logic.pressed);
     return true;
 }
+
+xGuiTextButton* xGuiNewDialogButton(const char* name, const char* caption, const char* font, const vector2& size)
+{
+    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->NewTyped("xguitextbutton", name));
+    if (!btn) return nullptr;
+    btn->SetText(caption);
+    if (font) btn->SetFont(font);
+    btn->SetAlignment(xGuiTextLabel::AlignCenter);
+    btn->SetDefaultBrush("button_n");
+    btn->SetPressedBrush("button_p");
+    btn->SetHighlightBrush("button_h");
+    btn->SetMinSize(size);
+    btn->SetMaxSize(size);
+    if (xGuiSkin* skin = xGuiServer::Instance()->GetSkin()) btn->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
+    return btn;
+}

@@ -60,17 +60,8 @@ static xGuiTextLabel* NewLabel(xGuiSkin* skin, const char* name, const char* tex
 
 static xGuiTextButton* NewButton(xGuiSkin* skin, const char* name, const char* caption, const vector2& size)
 {
-    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->New("xguitextbutton", name));
+    auto* btn = xGuiNewDialogButton(name, caption, skin->GetButtonFont(), size);
     x_assert2(btn, name);
-    btn->SetText(caption);
-    btn->SetFont(skin->GetButtonFont());
-    btn->SetAlignment(xGuiTextLabel::AlignCenter);
-    btn->SetDefaultBrush("button_n");
-    btn->SetPressedBrush("button_p");
-    btn->SetHighlightBrush("button_h");
-    btn->SetMinSize(size);
-    btn->SetMaxSize(size);
-    btn->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
     btn->SetWordBreak(true);
     return btn;
 }
@@ -141,24 +132,12 @@ void xKovalPageWindow::OnShow()
     this->UpdateLayout(this->GetRect());
 }
 
-// Releases a part; one that a call in progress still holds leaves the
-// window at once so that the next showing builds a fresh one.
-template <class T> static void ReleasePart(xRef<T>& ref)
-{
-    T* part = ref.get_unsafe();
-    if (!part) return;
-    if (!part->Release()) {
-        part->Remove();
-        ref.Invalidate();
-    }
-}
-
 void xKovalPageWindow::ReleaseContent()
 {
-    ReleasePart(this->refTextLabel);
-    ReleasePart(this->refQuestionLabel);
-    for (auto& r : this->refAnswerButtons) ReleasePart(r);
-    ReleasePart(this->refCloseButton);
+    xGuiReleasePart(this->refTextLabel);
+    xGuiReleasePart(this->refQuestionLabel);
+    for (auto& r : this->refAnswerButtons) xGuiReleasePart(r);
+    xGuiReleasePart(this->refCloseButton);
 }
 
 void xKovalPageWindow::OnHide()

@@ -36,19 +36,9 @@ ArchiveManager* xArchiveWindow::Archive()
 
 xGuiTextButton* xArchiveWindow::NewButton(const char* name, const char* text)
 {
-    xGuiServer* gui = xGuiServer::Instance();
-    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->New("xguitextbutton", name));
+    auto* btn = xGuiNewDialogButton(name, text, "GuiSmall",
+                                    xGuiServer::Instance()->ComputeScreenSpaceBrushSize("button_n"));
     x_assert2(btn, name);
-    const vector2 size = gui->ComputeScreenSpaceBrushSize("button_n");
-    btn->SetText(text);
-    btn->SetFont("GuiSmall");
-    btn->SetAlignment(xGuiTextLabel::AlignCenter);
-    btn->SetDefaultBrush("button_n");
-    btn->SetPressedBrush("button_p");
-    btn->SetHighlightBrush("button_h");
-    btn->SetMinSize(size);
-    btn->SetMaxSize(size);
-    btn->SetColor(gui->GetSkin()->GetColor(xGuiSkin::ButtonTextColor));
     return btn;
 }
 

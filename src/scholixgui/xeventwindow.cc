@@ -46,20 +46,9 @@ bool xEventWindow::IsTaskWindow() const
 
 xGuiTextButton* xEventWindow::NewButton(const char* name, const char* text)
 {
-    xGuiServer* gui = xGuiServer::Instance();
-    xGuiSkin* skin = gui->GetSkin();
-    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->New("xguitextbutton", name));
+    auto* btn = xGuiNewDialogButton(name, text, "GuiDefault",
+                                    xGuiServer::Instance()->ComputeScreenSpaceBrushSize("button_n"));
     x_assert2(btn, name);
-    const vector2 size = gui->ComputeScreenSpaceBrushSize("button_n");
-    btn->SetText(text);
-    btn->SetFont("GuiDefault");
-    btn->SetAlignment(xGuiTextLabel::AlignCenter);
-    btn->SetDefaultBrush("button_n");
-    btn->SetPressedBrush("button_p");
-    btn->SetHighlightBrush("button_h");
-    btn->SetMinSize(size);
-    btn->SetMaxSize(size);
-    btn->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
     return btn;
 }
 

@@ -65,18 +65,8 @@ bool xScholixOptionsWindow::CanShow(xString& why) const
 
 xGuiTextButton* xScholixOptionsWindow::NewTextButton(const char* name, const char* localeId, const vector2& size)
 {
-    xGuiSkin* skin = xGuiServer::Instance()->GetSkin();
-    auto* btn = static_cast<xGuiTextButton*>(xKernelServer::Instance()->New("xguitextbutton", name));
+    auto* btn = xGuiNewDialogButton(name, scholixgui::Text(localeId), "GuiSmall", size);
     x_assert2(btn, name);
-    btn->SetText(scholixgui::Text(localeId));
-    btn->SetFont("GuiSmall");
-    btn->SetDefaultBrush("button_n");
-    btn->SetPressedBrush("button_p");
-    btn->SetHighlightBrush("button_h");
-    btn->SetAlignment(xGuiTextLabel::AlignCenter);
-    btn->SetColor(skin->GetColor(xGuiSkin::ButtonTextColor));
-    btn->SetMinSize(size);
-    btn->SetMaxSize(size);
     return btn;
 }
 

@@ -28,6 +28,7 @@
 #include "gui/xguitextlabel.h"
 #include "koval/xkovalpagewindow.h"
 #include "koval/xkovalserver.h"
+#include "gameutil/cameracontroller.h"
 #include "scholix/buildings/building.h"
 #include "scholix/flow/event.h"
 #include "scholix/flow/eventmanager.h"
@@ -35,6 +36,7 @@
 #include "scholix/world/infrastructure.h"
 #include "scholix/world/terrain.h"
 #include "support/xtestgamefolders.h"
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -395,6 +397,45 @@ TEST_F(GameRun, FailSafeKeepsTheOptionsAndLevelsOutliveTheProgram)
 
 // The pause notice: "game paused" in white at the top while the game is
 // paused, nothing there while it runs.
+// Without a picking view set by anyone, the mouse picks through the camera
+// and projection the world is drawn with: every structure of the shipped
+// first level seen away from the middle of the screen is found where it is
+// drawn.
+TEST_F(GameRun, TheMousePicksWhatIsDrawnUnderIt)
+{
+    ASSERT_EQ(-1, Start());
+    xKernelServer* ks = program.GetKernel();
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    Terrain* terrain = static_cast<Infrastructure*>(ks->Lookup("/game/game/infrastructure"))->GetTerrain();
+    ASSERT_TRUE(Game::Instance()->GetCamera());
+    matrix44 view = Game::Instance()->GetCamera()->GetTransform();
+    view.Invert();
+    const matrix44 projection = xGfxServer2::Instance()->GetCamera().GetProjection();
+    int offCentre = 0;
+    for (int z = 0; z < terrain->GetHeight(); z++) {
+        for (int x = 0; x < terrain->GetWidth(); x++) {
+            const GridCoordinate tile(z, x);
+            Structure* s = terrain->TileAt(tile).HasStructure() ? terrain->TileAt(tile).GetStructure() : nullptr;
+            if (!s) continue;
+            const vector3 p = terrain->TileToPosition(tile);
+            vector4 clip = vector4(p.x, 0.0f, p.z, 1.0f) * view * projection;
+            if (clip.w <= 0.0f) continue;
+            const vector2 mouse(clip.x / clip.w * 0.5f + 0.5f, 0.5f - clip.y / clip.w * 0.5f);
+            if (mouse.x < 0.05f || mouse.x > 0.95f || mouse.y < 0.05f || mouse.y > 0.95f) continue;
+            if (std::fabs(mouse.x - 0.5f) + std::fabs(mouse.y - 0.5f) < 0.25f) continue;
+            offCentre++;
+            float nearPlane;
+            matrix44 invProjection, invView;
+            FeedbackManager::GetPickView(nearPlane, invProjection, invView);
+            EXPECT_EQ(s, terrain->GetStructureAtScreen(mouse, nearPlane, invProjection, invView)) << z << "," << x;
+        }
+    }
+    EXPECT_GT(offCentre, 0);
+    EXPECT_EQ(0, End());
+}
+
 TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
 {
     ASSERT_EQ(-1, Start());
@@ -489,7 +530,7 @@ protected:
     void StartLevelWithTask()
     {
         xKernelServer* ks = program.GetKernel();
-        if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
         ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
         ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
         event = EventManager::Instance()->FindEvent(xString(kTask));

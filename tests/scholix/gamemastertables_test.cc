@@ -9,6 +9,7 @@
 #include "scholix/economy/product.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/economy/crctable.h"
+#include "scholix/economy/shippedtables.h"
 #include "gameutil/audioplayer.h"
 #include "gui/xguitextview.h"
 #include "koval/xkovalserver.h"
@@ -99,6 +100,47 @@ TEST_F(GameMasterTablesTest, PricesByYear)
     X_EXPECT_FATAL(gm->GetCurrentPrice(9), "HasPriceFor\\(type\\)");
     X_EXPECT_FATAL(gm->GetPrice(9, 0), "success");
     X_EXPECT_FATAL(gm->LoadPrices(Table("again.xml", kPrices)), "!this->pricesLoaded");
+}
+
+// The tables are parsed once per process, but a file that changed between
+// two loads is read anew, a broken one is never kept, and a workbook in use
+// outlives its replacement.
+TEST_F(GameMasterTablesTest, TablesParsedOnceUntilTheFileChanges)
+{
+    const xString prices = Table("cached.xml", kPrices);
+    gm->LoadPrices(prices);
+    EXPECT_EQ(5, gm->GetPrice(4, 0));
+    const int parses = ShippedWorkbookParses();
+    xString error;
+    std::shared_ptr<const xXmlSpreadSheet> held = ShippedWorkbook(prices.Get(), error);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held, ShippedWorkbook(prices.Get(), error));
+    EXPECT_EQ(parses, ShippedWorkbookParses());
+
+    Rows changed = kPrices;
+    changed[1][2] = "50";
+    Table("cached.xml", changed);
+    std::shared_ptr<const xXmlSpreadSheet> again = ShippedWorkbook(prices.Get(), error);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(parses + 1, ShippedWorkbookParses());
+    EXPECT_STREQ("50", again->GetTable(0)->Cell(1, "Gemuese").GetText().Get());
+    EXPECT_STREQ("5", held->GetTable(0)->Cell(1, "Gemuese").GetText().Get());
+
+    xtest::WriteFile(prices.Get(), "<Workbook>");
+    for (int i = 0; i < 2; i++) {
+        error = "";
+        EXPECT_FALSE(ShippedWorkbook(prices.Get(), error));
+        EXPECT_FALSE(error.IsEmpty());
+    }
+    EXPECT_EQ(parses + 3, ShippedWorkbookParses());
+    Table("cached.xml", kPrices);
+    again = ShippedWorkbook(prices.Get(), error);
+    ASSERT_TRUE(again);
+    EXPECT_STREQ("5", again->GetTable(0)->Cell(1, "Gemuese").GetText().Get());
+    const std::string missing = dir.File("none.xml");
+    error = "";
+    EXPECT_FALSE(ShippedWorkbook(missing.c_str(), error));
+    EXPECT_FALSE(error.IsEmpty());
 }
 
 TEST_F(GameMasterTablesTest, DemandRisesAQuarterPerExportFlag)

@@ -3,6 +3,7 @@
 //  templates folder (tests/data/templates): loading, lookups, creating.
 //------------------------------------------------------------------------------
 #include "scholix/network/street.h"
+#include "scholix/network/track.h"
 #include "scholix/buildingfixture.h"
 #include "scholix/buildings/structurefactory.h"
 #include "scholix/buildings/structurespecialization.h"
@@ -166,6 +167,58 @@ TEST_F(StructureFactoryTest, CreateStreetOnlyFromStreetTemplatesAndInitialisesOn
     EXPECT_TRUE(factory->CreateStreet(xString("Strasse"), xString("s2"), world, false));
     // No street is a building.
     EXPECT_EQ(nullptr, factory->CreateBuilding(xString("weg"), xString("b"), world));
+}
+
+// Streets and tracks copy their template directly; the piece must save
+// exactly as one cloned by running the template's script. A template
+// value the script would refuse sends the copy the script way.
+TEST_F(StructureFactoryTest, DirectPieceClonesSaveAsScriptClones)
+{
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
+    xRoot* world = ks->New("xroot", "/game/world");
+    xtest::TempDir dir;
+    auto saved = [&](xRoot* o, const std::string& file) {
+        const std::string path = dir.File(file);
+        EXPECT_TRUE(o->SaveAs(path.c_str()));
+        return xtest::ReadFile(path);
+    };
+    auto compare = [&](Structure* t, int i) {
+        xRoot* byScript = t->Clone(("script" + std::to_string(i)).c_str());
+        ASSERT_TRUE(byScript);
+        byScript->Remove();
+        world->AddTail(byScript);
+        const xString name(("direct" + std::to_string(i)).c_str());
+        Structure* direct = t->IsA(ks->FindClass("street"))
+                                ? static_cast<Structure*>(factory->CreateStreet(xString(t->GetName()), name, world, false))
+                                : static_cast<Structure*>(factory->CreateTrack(xString(t->GetName()), name, world, false));
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(world, direct->GetParent());
+        EXPECT_EQ(t->GetClass(), direct->GetClass());
+        EXPECT_EQ(saved(byScript, "a" + std::to_string(i)), saved(direct, "b" + std::to_string(i))) << t->GetName();
+    };
+    // The shipped street, then the test folder's street and track.
+    int pieces = 0;
+    for (int pass = 0; pass < 2; pass++) {
+        for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) {
+            if (c->IsA(ks->FindClass("lane"))) compare(static_cast<Structure*>(c), pieces++);
+        }
+        if (0 == pass) {
+            EXPECT_EQ(1, pieces);
+            UseTestTemplates();
+            factory->LoadStructures(xString("data:tables/buildings.xml"));
+        }
+    }
+    EXPECT_EQ(3, pieces);
+
+    Street* street = static_cast<Street*>(Template("weg"));
+    ASSERT_TRUE(street);
+    Street* fresh = static_cast<Street*>(ks->New("street", "/game/fresh"));
+    EXPECT_TRUE(fresh->CopyTemplateValues(*street));
+    street->SetBuildAnimationTime(1e300);
+    compare(street, pieces);
+    EXPECT_LT(static_cast<Structure*>(world->GetTail())->GetBuildAnimationTime(), 1e300);
+    Street* refused = static_cast<Street*>(ks->New("street", "/game/refused"));
+    EXPECT_FALSE(refused->CopyTemplateValues(*street));
 }
 
 TEST_F(StructureFactoryTest, BrokenDataIsFatal)

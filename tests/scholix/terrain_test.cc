@@ -101,6 +101,50 @@ TEST_F(TerrainTest, BadLinesAreRefusedAndChangeNothing)
     X_EXPECT_FATAL(t->TileAt(GridCoordinate(0, -1)), "ValidIndex\\(i\\)");
 }
 
+// A row in runs sets the same tiles as one ".set" per tile; a bad row is
+// refused whole.
+TEST_F(TerrainTest, RowsOfRunsMatchTileByTileAndBadRowsChangeNothing)
+{
+    ASSERT_TRUE(Tcl("new terrain /t; /t.setup 3 5 1.0 2.0; "
+                    "/t.set stone 0 0; /t.set water 0 1; /t.set water 0 2; /t.set sand 0 3; /t.set agrar 0 4"));
+    ASSERT_TRUE(Tcl("/t.setrow 1 \"stone water*2  sand*1 agrar\""));
+    Terrain* t = Terrain::Instance();
+    for (int x = 0; x < 5; x++) {
+        const Ground& a = t->TileAt(GridCoordinate(0, x));
+        const Ground& b = t->TileAt(GridCoordinate(1, x));
+        EXPECT_EQ(a.GetGroundType(), b.GetGroundType()) << x;
+        EXPECT_EQ(a.IsUsable(), b.IsUsable()) << x;
+        EXPECT_FLOAT_EQ(a.GetPositionX(), b.GetPositionX()) << x;
+        EXPECT_FLOAT_EQ(a.GetPositionZ() + 1.0f, b.GetPositionZ()) << x;
+    }
+    EXPECT_EQ(Ground::Water, t->TileAt(GridCoordinate(1, 2)).GetGroundType());
+
+    ASSERT_TRUE(Tcl("/t.setrow 2 water*5"));
+    std::string r;
+    struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"/t.setrow 2 stone*4", "holds 4 tiles, the grid has 5 columns"},
+        {"/t.setrow 2 \"stone*4 grass grass\"", "more than 5 tiles"},
+        {"/t.setrow 2 stone*6", "bad count for 'stone'"},
+        {"/t.setrow 2 stone*0", "bad count"},
+        {"/t.setrow 2 stone*-1", "bad count"},
+        {"/t.setrow 2 stone*", "bad count"},
+        {"/t.setrow 2 stone*99999999999999999999", "bad count"},
+        {"/t.setrow 2 \"stone*2x grass*3\"", "bad count"},
+        {"/t.setrow 2 \"*5\"", "without a ground name"},
+        {"/t.setrow 2 \"\"", "holds 0 tiles"},
+        {"/t.setrow 3 grass*5", "row 3 is outside"},
+        {"/t.setrow -1 grass*5", "row -1 is outside"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Tcl(c.line, &r)) << c.line;
+        EXPECT_NE(std::string::npos, r.find(c.message)) << c.line << ": " << r;
+        for (int x = 0; x < 5; x++) EXPECT_EQ(Ground::Water, t->TileAt(GridCoordinate(2, x)).GetGroundType()) << c.line;
+    }
+}
+
 TEST_F(TerrainTest, PositionsGiveTilesClampedAtTheEdges)
 {
     LoadTerrain();

@@ -55,6 +55,11 @@ public:
     Structure();
     virtual bool SaveCmds(xPersistServer* ps);
     virtual ~Structure();
+    // Gives a fresh structure the values SaveCmds would hand a clone of t,
+    // through the same setters and with the commands' checks, without the
+    // script round trip. False when one of t's values would be refused:
+    // the caller then clones by script, which names the refused command.
+    bool CopyTemplateValues(const Structure& t);
 
     // Prepares a placed clone: loads the sounds and files the structure in
     // the level renderer.

@@ -21,6 +21,8 @@ public:
 
     Lane();
     virtual bool SaveCmds(xPersistServer* ps) override;
+    // As Structure::CopyTemplateValues, with the five looks.
+    bool CopyTemplateValues(const Lane& t);
     virtual void UpdateShape() override;
     virtual void Render() override;
     virtual GfxObject& GetCurrentVisual() override;

@@ -8,8 +8,9 @@
 //  Tile (column x, row z) is element x + z * width.
 //
 //  It is loaded from the level's terrain object script: ".setup" first,
-//  then one ".set" per tile, then ".setvisualrepresentation". It does not
-//  save itself.
+//  then one ".set" per tile or one ".setrow" per row (a row's grounds as
+//  runs, "grass*33 water*5 grass"; large maps load far faster so), then
+//  ".setvisualrepresentation". It does not save itself.
 //
 //  It also draws the level's ground model, the two contamination cloud
 //  layers (their opacity follows the renaturation share), the optional
@@ -48,6 +49,11 @@ public:
     // A name that is none of "grass", "stone", "water", "agrar" (exact
     // case) gives an unusable grass tile.
     void SetGroundType(int z, int x, const xString& name);
+    // Sets row z from runs separated by blanks, each a ground name or
+    // "name*count" (count from 1); the runs must fill the row exactly.
+    // A ground name is taken as by SetTile. False, with the reason in
+    // error and the row unchanged, for a bad run or a wrong tile count.
+    bool SetRow(int z, const char* runs, xString& error);
     void SetVisualRepresentation(const xString& resource);
     GfxObject& GetVisual() { return this->visual; }
 

@@ -199,12 +199,18 @@ bool WriteTown(const std::string& folder, int buildings)
     std::ofstream terrain(folder + "/terrains/bench.x");
     terrain << "# ---\n# $parser:xtclserver$ $class:terrain$\n# ---\n";
     terrain << ".setup " << height << " " << width << " 10.000000 10.000000\n";
+    // One line a row, the grounds as runs ("grass*33 water*5 ...").
     for (int z = 0; z < height; z++) {
-        for (int x = 0; x < width; x++) {
+        terrain << ".setrow " << z << " \"";
+        for (int x = 0; x < width;) {
             const char g = kBlockGround[z % kBlockRows][x % kBlockColumns];
+            int run = 1;
+            while ((x + run < width) && (kBlockGround[z % kBlockRows][(x + run) % kBlockColumns] == g)) run++;
             const char* ground = ('w' == g) ? "water" : ('a' == g) ? "agrar" : "grass";
-            terrain << ".set \"" << ground << "\" " << z << " " << x << "\n";
+            terrain << (x ? " " : "") << ground << "*" << run;
+            x += run;
         }
+        terrain << "\"\n";
     }
     terrain << "# ---\n# Eof\n";
     terrain.close();

@@ -407,3 +407,90 @@ bool Structure::SaveCmds(xPersistServer* ps)
     PutSound(ps, this, 'SDUS', this->dumbSound);
     return true;
 }
+
+//------------------------------------------------------------------------------
+//  Copying a template: what SaveCmds and the set commands above do
+//  together, in the same order, with the values passing through the same
+//  argument types.
+
+namespace {
+bool InRange(double value, double lo, double hi)
+{
+    return std::isfinite(value) && (value >= lo) && (value <= hi);
+}
+
+// The specialization a key names (first match), or -1.
+int SpecializationOfKey(const char* key)
+{
+    for (int i = 0; i < StructureSpecialization::NumSpecializations; i++) {
+        if (0 == strcmp(key, StructureSpecialization::ToString(i))) return i;
+    }
+    return -1;
+}
+} // namespace
+
+bool Structure::CopyTemplateValues(const Structure& t)
+{
+    this->visual.SetResource(t.visual.GetResourceName().Get(), true);
+    this->buildAnimVisual.SetResource(t.buildAnimVisual.GetResourceName().Get(), true);
+    this->wreckAnimVisual.SetResource(t.wreckAnimVisual.GetResourceName().Get(), true);
+    this->workingVisual.SetResource(t.workingVisual.GetResourceName().Get(), true);
+
+    const float buildTime = (float)t.buildAnimationTime;
+    const float wreckTime = (float)t.wreckAnimationTime;
+    if (!InRange(buildTime, 0.0, FLT_MAX) || !InRange(wreckTime, 0.0, FLT_MAX)) return false;
+    this->SetBuildAnimationTime(buildTime);
+    this->SetWreckAnimationTime(wreckTime);
+
+    const int h = t.currentFootprint.GetHeight();
+    const int w = t.currentFootprint.GetWidth();
+    if (!InRange(h, 1, INT32_MAX) || !InRange(w, 1, INT32_MAX)) return false;
+    this->SetFootprint(h, w);
+
+    const int spec = SpecializationOfKey(StructureSpecialization::ToString(t.specialization));
+    if (spec < 0) return false;
+    this->SetSpecialization(spec);
+
+    if (!InRange(t.constructionCosts, 0, INT32_MAX) || !InRange(t.maintenanceCosts, 0, INT32_MAX)) return false;
+    this->SetConstructionCosts(t.constructionCosts);
+    this->SetWreckingCosts(t.wreckingCosts);
+    this->SetMaintenanceCosts(t.maintenanceCosts);
+    this->SetStrictGroundDependencies(t.strictGroundDependencies);
+
+    for (int i = 0; i < t.groundDependencies.Size(); i++) {
+        const int type = Ground::StringToType(xString(Ground::TypeToString(t.groundDependencies[i])));
+        if (this->HasGroundDependency(type)) return false;
+        this->AddGroundDependency(type);
+    }
+    for (int i = 0; i < t.structureDependencies.Size(); i++) {
+        const int dep = SpecializationOfKey(StructureSpecialization::ToString(t.structureDependencies[i]));
+        if ((dep < 0) || this->HasStructureDependency(dep)) return false;
+        this->AddStructureDependency(dep);
+    }
+    this->SetYearDependency(t.yearDependency);
+    this->SetRenaPercentDependency(t.renaPercentDependency);
+
+    if (!InRange(t.upgradeIndex, 0, INT32_MAX) || !InRange(t.downgradeIndex, 0, INT32_MAX)) return false;
+    this->SetUpgrade(t.upgrade.Get(), t.upgradeIndex);
+    this->SetDowngrade(t.downgrade.Get(), t.downgradeIndex);
+    this->SetResourceName(t.resourceName.Get());
+
+    const float lqRange = t.livingQualityInfluenceRange;
+    const float productivity = t.productivityInfluence;
+    const float productivityRange = t.productivityInfluenceRange;
+    if (!InRange(lqRange, 0.0, FLT_MAX) || !InRange(productivity, -FLT_MAX, FLT_MAX) ||
+        !InRange(productivityRange, -FLT_MAX, FLT_MAX)) {
+        return false;
+    }
+    this->SetLivingQualityInfluence(t.livingQualityInfluence);
+    this->SetLivingQualityInfluenceRange(lqRange);
+    this->SetProductivityInfluence(productivity);
+    this->SetProductivityInfluenceRange(productivityRange);
+
+    const AudioObject* from[] = {&t.idleSound, &t.workingSound, &t.buildSound, &t.wreckSound, &t.dumbSound};
+    AudioObject* to[] = {&this->idleSound, &this->workingSound, &this->buildSound, &this->wreckSound, &this->dumbSound};
+    for (int i = 0; i < 5; i++) {
+        if (!from[i]->GetSoundName().IsEmpty()) to[i]->SetSoundName(from[i]->GetSoundName().Get());
+    }
+    return true;
+}

@@ -15,6 +15,8 @@
 #include "kernel/xdirectory.h"
 #include "xml/xxmlspreadsheet.h"
 #include "xml/xxmltable.h"
+#include "scholix/economy/shippedtables.h"
+#include "scholix/network/lane.h"
 #include <cstring>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(StructureFactory, "xroot");
@@ -139,21 +141,21 @@ void StructureFactory::LoadTemplateScripts()
 
 void StructureFactory::LoadTable(const xString& filename)
 {
-    xXmlSpreadSheet xmlSpreadSheet;
-    xmlSpreadSheet.SetFilename(filename.Get());
     // A broken table stops the game, saying whether the file is missing
     // or what is wrong with the file that is there.
-    if (!xmlSpreadSheet.Open()) {
+    xString error;
+    std::shared_ptr<const xXmlSpreadSheet> xmlSpreadSheet = ShippedWorkbook(filename.Get(), error);
+    if (!xmlSpreadSheet) {
         if (!xFileServer2::Instance()->FileExists(filename.Get())) {
             x_error("StructureFactory::LoadStructures(): File `%s' could not be found.\n", filename.Get());
         }
         x_error("StructureFactory::LoadStructures(): File `%s' is no readable workbook: %s.\n", filename.Get(),
-                xmlSpreadSheet.GetError().Get());
+                error.Get());
     }
-    if (xmlSpreadSheet.NumTables() <= 0) {
+    if (xmlSpreadSheet->NumTables() <= 0) {
         x_error("StructureFactory::LoadStructures(): File `%s' holds no worksheet.\n", filename.Get());
     }
-    const xXmlTable* table = xmlSpreadSheet.GetTable(0);
+    const xXmlTable* table = xmlSpreadSheet->GetTable(0);
     for (int r = 1; r < table->NumRows(); r++) {
         const xString& name = table->Cell(r, "Name").GetText();
         Structure* t = IsEmptyCell(name) ? 0 : this->FindTemplate(name);
@@ -203,7 +205,7 @@ void StructureFactory::LoadTable(const xString& filename)
             b->AddIncomingProduct(p);
         }
     }
-    xmlSpreadSheet.Close();
+    xmlSpreadSheet.reset();
 }
 
 // A basic-supply input with a need of 0 would divide the supply factor by
@@ -279,6 +281,22 @@ Structure* StructureFactory::FindResearchLabByKnowledgeType(int type) const
 
 Structure* StructureFactory::CloneTo(Structure* t, const xString& name, xRoot* parent)
 {
+    // Streets and tracks are most of a town's pieces: they copy their
+    // template's values directly, which gives the same piece as running
+    // the template's script on it at a fraction of the cost. Anything
+    // else, or a template with a value its commands would refuse, goes
+    // the script way.
+    xClass* cl = t->GetClass();
+    if (((cl == this->streetClass) || (cl == this->trackClass)) && !t->GetHead()) {
+        xRoot* o = xKernelServer::Instance()->New(cl->GetName(), name.Get());
+        x_assert(o);
+        if (static_cast<Lane*>(o)->CopyTemplateValues(*static_cast<Lane*>(t))) {
+            o->Remove();
+            parent->AddTail(o);
+            return static_cast<Structure*>(o);
+        }
+        o->Release();
+    }
     xRoot* result = t->Clone(name.Get());
     x_assert(result != 0);
     result->Remove();

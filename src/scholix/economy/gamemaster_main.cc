@@ -17,6 +17,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "xml/xxmlspreadsheet.h"
+#include "scholix/economy/shippedtables.h"
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -200,20 +201,21 @@ namespace {
 // The first table of a shipped workbook; a workbook that cannot be read
 // ends the program with a message naming the loader and the file, and
 // saying whether the file is missing or what is wrong with it.
-const xXmlTable* OpenFirstTable(xXmlSpreadSheet& xmlSpreadSheet, const xString& filename, const char* loader)
+const xXmlTable* OpenFirstTable(std::shared_ptr<const xXmlSpreadSheet>& xmlSpreadSheet, const xString& filename,
+                                const char* loader)
 {
-    xmlSpreadSheet.SetFilename(filename.Get());
-    if (!xmlSpreadSheet.Open()) {
+    xString error;
+    xmlSpreadSheet = ShippedWorkbook(filename.Get(), error);
+    if (!xmlSpreadSheet) {
         if (!xFileServer2::Instance()->FileExists(filename.Get())) {
             x_error("GameMaster::%s(): File `%s' could not be found.\n", loader, filename.Get());
         }
-        x_error("GameMaster::%s(): File `%s' is no readable workbook: %s.\n", loader, filename.Get(),
-                xmlSpreadSheet.GetError().Get());
+        x_error("GameMaster::%s(): File `%s' is no readable workbook: %s.\n", loader, filename.Get(), error.Get());
     }
-    if (xmlSpreadSheet.NumTables() <= 0) {
+    if (xmlSpreadSheet->NumTables() <= 0) {
         x_error("GameMaster::%s(): File `%s' holds no worksheet.\n", loader, filename.Get());
     }
-    return xmlSpreadSheet.GetTable(0);
+    return xmlSpreadSheet->GetTable(0);
 }
 }
 
@@ -229,7 +231,7 @@ bool GameMaster::LoadLevelSettings(const xString& filename)
         this->levelSettingsLoaded = false;
     }
 
-    xXmlSpreadSheet xmlSpreadSheet;
+    std::shared_ptr<const xXmlSpreadSheet> xmlSpreadSheet;
     const xXmlTable* table = OpenFirstTable(xmlSpreadSheet, filename, "LoadLevelSettings");
 
     for (int row = 1; row < table->NumRows(); row++) {
@@ -256,7 +258,7 @@ bool GameMaster::LoadLevelSettings(const xString& filename)
     }
 
     this->levelSettingsLoaded = true;
-    xmlSpreadSheet.Close();
+    xmlSpreadSheet.reset();
     return true;
 }
 
@@ -358,7 +360,7 @@ void GameMaster::LoadPrices(const xString& filename)
 {
     x_assert(!this->pricesLoaded);
     x_assert(!filename.IsEmpty());
-    xXmlSpreadSheet xmlSpreadSheet;
+    std::shared_ptr<const xXmlSpreadSheet> xmlSpreadSheet;
     const xXmlTable* table = OpenFirstTable(xmlSpreadSheet, filename, "LoadPrices");
     int numCols = table->NumColumns();
     int numRows = table->NumRows();
@@ -393,7 +395,7 @@ void GameMaster::LoadPrices(const xString& filename)
     x_assert(this->wages.Size() > 0);
 
     this->pricesLoaded = true;
-    xmlSpreadSheet.Close();
+    xmlSpreadSheet.reset();
 }
 
 bool GameMaster::HasPriceFor(int type) const
@@ -541,7 +543,7 @@ bool GameMaster::LoadCommunications(const xString& filename)
 {
     x_assert(!filename.IsEmpty());
     x_assert(!this->CommunicationsLoaded());
-    xXmlSpreadSheet xmlSpreadSheet;
+    std::shared_ptr<const xXmlSpreadSheet> xmlSpreadSheet;
     const xXmlTable* table = OpenFirstTable(xmlSpreadSheet, filename, "LoadCommunications");
     xLocaleServer* locale = xLocaleServer::Instance();
 
@@ -567,7 +569,7 @@ bool GameMaster::LoadCommunications(const xString& filename)
     }
 
     this->communicationsLoaded = true;
-    xmlSpreadSheet.Close();
+    xmlSpreadSheet.reset();
     return true;
 }
 
@@ -729,18 +731,18 @@ void GameMaster::LoadProductVisualizations(const xString& filename)
 {
     x_assert(!this->productVisualizationsLoaded);
     x_assert(!filename.IsEmpty());
-    xXmlSpreadSheet xmlSpreadSheet;
-    xmlSpreadSheet.SetFilename(filename.Get());
-    if (!xmlSpreadSheet.Open()) {
+    xString error;
+    std::shared_ptr<const xXmlSpreadSheet> xmlSpreadSheet = ShippedWorkbook(filename.Get(), error);
+    if (!xmlSpreadSheet) {
         x_error("Can't load product visualizations spread sheet '%s'!", filename.Get());
     }
-    if (0 == xmlSpreadSheet.NumTables()) {
+    if (0 == xmlSpreadSheet->NumTables()) {
         x_error("Can't load product visualizations, spread sheet '%s' don't contain a table!", filename.Get());
     }
-    if (xmlSpreadSheet.NumTables() > 1) {
+    if (xmlSpreadSheet->NumTables() > 1) {
         x_error("Can't load product visualizations, spread sheet '%s' contains more then one table!", filename.Get());
     }
-    const xXmlTable* table = xmlSpreadSheet.GetTable(0);
+    const xXmlTable* table = xmlSpreadSheet->GetTable(0);
     // The reader turns the title into Latin-1 bytes: o with diaeresis is
     // 0xf6.
     const char* const neededTitle = "Ben" "\xf6" "tigt";
@@ -786,7 +788,7 @@ void GameMaster::LoadProductVisualizations(const xString& filename)
     }
 
     this->productVisualizationsLoaded = true;
-    xmlSpreadSheet.Close();
+    xmlSpreadSheet.reset();
 }
 
 const xArray<ProductVisualizationDescription>& GameMaster::GetProductVisualizationDescription(int productType) const

@@ -18,6 +18,7 @@
 #include "kernel/xfileserver2.h"
 #include "locale/xlocaleserver.h"
 #include "xml/xxmlspreadsheet.h"
+#include "scholix/economy/shippedtables.h"
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -151,19 +152,22 @@ void CheckTaskBuilding(const Event& e, StructureFactory* factory)
 // The first worksheet of a shipped table. The game cannot run without its
 // tables, so a broken one stops it, with a message that says whether the
 // file is missing or what is wrong with the file that is there.
-const xXmlTable* OpenShippedTable(xXmlSpreadSheet& spreadSheet, const char* caller, const char* filename)
+const xXmlTable* OpenShippedTable(std::shared_ptr<const xXmlSpreadSheet>& spreadSheet, const char* caller,
+                                  const char* filename)
 {
-    if (!spreadSheet.Open(filename)) {
+    xString error;
+    spreadSheet = ShippedWorkbook(filename, error);
+    if (!spreadSheet) {
         if (!xFileServer2::Instance()->FileExists(filename)) {
             x_error("EventManager::%s(): File `%s' could not be found.\n", caller, filename);
         }
         x_error("EventManager::%s(): File `%s' is no readable workbook: %s.\n", caller, filename,
-                spreadSheet.GetError().Get());
+                error.Get());
     }
-    if (spreadSheet.NumTables() <= 0) {
+    if (spreadSheet->NumTables() <= 0) {
         x_error("EventManager::%s(): File `%s' holds no worksheet.\n", caller, filename);
     }
-    return spreadSheet.GetTable(0);
+    return spreadSheet->GetTable(0);
 }
 }
 
@@ -171,7 +175,7 @@ const xXmlTable* OpenShippedTable(xXmlSpreadSheet& spreadSheet, const char* call
 void EventManager::ParseEventTable(const char* filename)
 {
     x_assert(filename);
-    xXmlSpreadSheet spreadSheet;
+    std::shared_ptr<const xXmlSpreadSheet> spreadSheet;
     const xXmlTable* table = OpenShippedTable(spreadSheet, "ParseEventTable", filename);
 
     for (int row = 1; row < table->NumRows(); row++) {
@@ -200,7 +204,7 @@ void EventManager::ParseEventTable(const char* filename)
         CheckActions(e, e.GetNegativeActions());
         CheckTaskBuilding(e, factory);
     }
-    spreadSheet.Close();
+    spreadSheet.reset();
 }
 
 // The columns are read in this order on purpose: the column actions
@@ -313,7 +317,7 @@ void EventManager::LoadTaskSet(const char* caller, int setNumber)
 {
     xString title;
     title.Format("Set %d", setNumber);
-    xXmlSpreadSheet spreadSheet;
+    std::shared_ptr<const xXmlSpreadSheet> spreadSheet;
     const xXmlTable* table = OpenShippedTable(spreadSheet, caller, kTaskSets);
     for (int row = 1; row < table->NumRows(); row++) {
         int number = table->Cell(row, title.Get()).GetInt();
@@ -325,7 +329,7 @@ void EventManager::LoadTaskSet(const char* caller, int setNumber)
         }
         e->SetState(Event::Waiting);
     }
-    spreadSheet.Close();
+    spreadSheet.reset();
 }
 
 bool EventManager::LoadLevelTaskSet()

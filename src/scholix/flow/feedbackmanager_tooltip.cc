@@ -2,6 +2,7 @@
 //  FeedbackManager: the tooltip beside the mouse.
 //------------------------------------------------------------------------------
 #include "scholix/flow/feedbackmanager.h"
+#include "gfx2/xgfxserver2.h"
 #include "gui/xguiserver.h"
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
@@ -262,18 +263,27 @@ xString FeedbackManager::GetWreckingBallFeedback(vector4& color)
 
 void FeedbackManager::GetPickView(float& nearPlane, matrix44& invProjection, matrix44& invView)
 {
-    // The game's camera gives the view unless one was set explicitly.
+    // The game's camera gives the view and the graphics server's camera the
+    // projection the world is drawn with, unless a view was set explicitly:
+    // a ray through any other projection misses what the player points at
+    // everywhere but in the middle of the screen.
     CameraController* camera = Game::HasInstance() ? Game::Instance()->GetCamera() : 0;
-    if (HasInstance()) {
-        const FeedbackManager* f = Instance();
+    const FeedbackManager* f = HasInstance() ? Instance() : 0;
+    if (f && f->pickViewSet) {
         nearPlane = f->pickNearPlane;
         invProjection = f->pickInvProjection;
-        invView = (camera && !f->pickViewSet) ? camera->GetTransform() : f->pickInvView;
+        invView = f->pickInvView;
         return;
     }
-    nearPlane = DefaultPickNear;
-    invProjection = DefaultPickInvProjection();
-    invView = camera ? camera->GetTransform() : matrix44();
+    if (xGfxServer2::HasInstance()) {
+        xCamera2& projection = xGfxServer2::Instance()->GetCamera();
+        nearPlane = projection.GetNearPlane();
+        invProjection = projection.GetInvProjection();
+    } else {
+        nearPlane = f ? f->pickNearPlane : DefaultPickNear;
+        invProjection = f ? f->pickInvProjection : DefaultPickInvProjection();
+    }
+    invView = camera ? camera->GetTransform() : (f ? f->pickInvView : matrix44());
 }
 
 Structure* FeedbackManager::StructureAtMouse(const vector2& mouse)

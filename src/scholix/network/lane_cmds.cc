@@ -47,3 +47,10 @@ bool Lane::SaveCmds(xPersistServer* ps)
     }
     return true;
 }
+
+bool Lane::CopyTemplateValues(const Lane& t)
+{
+    if (!Structure::CopyTemplateValues(t)) return false;
+    for (int i = 0; i < NumLooks; i++) this->looks[i].SetResource(t.looks[i].GetResourceName().Get(), true);
+    return true;
+}

@@ -38,6 +38,21 @@ static void n_set(void* o, xCmd* cmd)
     self->SetTile(xString(name), GridCoordinate(z, x));
 }
 
+static void n_setrow(void* o, xCmd* cmd)
+{
+    int z = cmd->In()->GetI();
+    const char* runs = cmd->In()->GetS();
+    Terrain* self = Self(o);
+    if (!runs) runs = "";
+    if (!self->Initialized()) {
+        cmd->Fail("the terrain has no grid yet (setup first)");
+        return;
+    }
+    if (!x_cmdrange(cmd, z, 0, self->GetHeight() - 1, "row")) return;
+    xString error;
+    if (!self->SetRow(z, runs, error)) cmd->Fail("%s", error.Get());
+}
+
 static void n_setup(void* o, xCmd* cmd)
 {
     int h = cmd->In()->GetI();
@@ -68,6 +83,7 @@ void Terrain_initcmds(xClass* cl)
     cl->BeginCmds();
     cl->AddCmd("b_initialized_v", 'INZD', n_initialized);
     cl->AddCmd("v_set_sii", 'STTI', n_set);
+    cl->AddCmd("v_setrow_is", 'STRW', n_setrow);
     cl->AddCmd("v_setup_iiff", 'STUP', n_setup);
     cl->AddCmd("v_setvisualrepresentation_s", 'STVR', n_setvisualrepresentation);
     cl->AddCmd("v_toggleshowlogic_v", 'SHLO', n_toggleshowlogic);

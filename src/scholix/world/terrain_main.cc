@@ -12,6 +12,10 @@
 #include "kernel/xcmd.h"
 #include "kernel/xfileserver2.h"
 #include <string>
+#include <vector>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include "mathlib/plane.h"
 #include <cstdint>
 
@@ -80,6 +84,60 @@ void Terrain::SetGroundType(int z, int x, const xString& name)
     }
     g.SetGroundType(Ground::Grass);
     g.SetUsable(false);
+}
+
+bool Terrain::SetRow(int z, const char* runs, xString& error)
+{
+    x_assert(runs);
+    x_assert((z >= 0) && (z < this->GetHeight()));
+    struct Run {
+        std::string name;
+        int count;
+    };
+    std::vector<Run> parsed;
+    const int width = this->GetWidth();
+    int tiles = 0;
+    const char* p = runs;
+    for (;;) {
+        while (isspace((unsigned char)*p)) p++;
+        if (!*p) break;
+        const char* start = p;
+        while (*p && !isspace((unsigned char)*p) && ('*' != *p)) p++;
+        Run run{std::string(start, p), 1};
+        if (run.name.empty()) {
+            error.Format("row %d: a run without a ground name", z);
+            return false;
+        }
+        if ('*' == *p) {
+            p++;
+            char* end = nullptr;
+            errno = 0;
+            const long count = isdigit((unsigned char)*p) ? strtol(p, &end, 10) : 0;
+            if ((count < 1) || (errno != 0) || (count > width - tiles) ||
+                (*end && !isspace((unsigned char)*end))) {
+                error.Format("row %d: bad count for '%s' (the row has %d columns)", z, run.name.c_str(), width);
+                return false;
+            }
+            run.count = (int)count;
+            p = end;
+        }
+        tiles += run.count;
+        if (tiles > width) {
+            error.Format("row %d: more than %d tiles", z, width);
+            return false;
+        }
+        parsed.push_back(std::move(run));
+    }
+    if (tiles != width) {
+        error.Format("row %d holds %d tiles, the grid has %d columns", z, tiles, width);
+        return false;
+    }
+    int x = 0;
+    for (const Run& run : parsed) {
+        const xString name(run.name.c_str());
+        for (int i = 0; i < run.count; i++, x++) this->SetTile(name, GridCoordinate(z, x));
+    }
+    return true;
 }
 
 void Terrain::SetVisualRepresentation(const xString& resource)
