@@ -1,6 +1,6 @@
 //------------------------------------------------------------------------------
-//  The shipped construction menu in a running game of the test level: the
-//  menu script configures the building tab as the control menu does, every
+//  The shipped construction menu on the control bar of a running game of
+//  the test level: the menu script configures the building tab, every
 //  cell names a template, brush and text that exist, a tab click shows only
 //  its grid, and a click on a building button starts placing the building.
 //  (The level marks the structures allowed at its start as seen, so none
@@ -9,7 +9,6 @@
 #include "ingamefixture.h"
 #include "gui/xguicheckbutton.h"
 #include "gui/xguiskin.h"
-#include "kernel/xscriptserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/buildings/building.h"
 #include "scholix/buildings/structurefactory.h"
@@ -21,22 +20,13 @@
 
 class BuildingTabGameTest : public InGameTest {
 protected:
-    // The menu in a window of its own, set up by the shipped script.
+    // The control bar's construction menu, set up by the shipped script.
     xGuiBuildingTab* OpenMenu()
     {
-        xGuiWindow* host = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
-        host->SetRect(xGuiRect(0.0f, 0.0f, 1.0f, 1.0f));
-        ks->PushCwd(host);
-        auto* tab = static_cast<xGuiBuildingTab*>(ks->New("xguibuildingtab", "BuildingTab"));
-        ks->PushCwd(tab);
-        auto* script = static_cast<xScriptServer*>(ks->Lookup("/sys/servers/script"));
-        xString result;
-        EXPECT_TRUE(script->RunScript("home:data/scripts/guitabview2.tcl", result)) << result.Get();
-        EXPECT_TRUE(script->Run("GuiTabView", result)) << result.Get();
-        ks->PopCwd();
-        ks->PopCwd();
-        tab->SetRect(xGuiRect(62.0f / 1024.0f, 300.0f / 768.0f, 62.0f / 1024.0f, 300.0f / 768.0f));
-        tab->Show();
+        xGuiWindow* bar = Window("xscholixcontrolmenu");
+        EXPECT_TRUE(bar && bar->IsShown());
+        auto* tab = static_cast<xGuiBuildingTab*>(Find(bar, "BuildingTab"));
+        EXPECT_TRUE(tab && tab->IsShown());
         return tab;
     }
 };
@@ -44,6 +34,7 @@ protected:
 TEST_F(BuildingTabGameTest, TheShippedMenuNamesWhatExists)
 {
     xGuiBuildingTab* tab = OpenMenu();
+    ASSERT_TRUE(tab);
     ASSERT_EQ(7, tab->GetNumTabs());
     xGuiSkin* skin = gui->GetSkin();
     StructureFactory* factory = StructureFactory::Instance();
@@ -78,6 +69,7 @@ TEST_F(BuildingTabGameTest, TheShippedMenuNamesWhatExists)
 TEST_F(BuildingTabGameTest, ClicksSwitchTabsAndStartPlacing)
 {
     xGuiBuildingTab* tab = OpenMenu();
+    ASSERT_TRUE(tab);
     ASSERT_TRUE(Frames(2));
     // Tab 1: supply, the windmill first.
     Click(tab->GetTabButton(1));
