@@ -19,6 +19,22 @@ proc makeScholixSkin {skin} {
     $skin.addbrush btn_pda_h scholix1 2 930 48 48 1 1 1 1
     $skin.addbrush btn_pda_n scholix1 54 930 48 48 1 1 1 1
     $skin.addbrush btn_pda_p scholix1 106 930 48 48 1 1 1 1
+    $skin.addbrush build_biotech_d scholix1 158 930 48 48 1 1 1 1
+    $skin.addbrush build_biotech_h scholix1 210 930 48 48 1 1 1 1
+    $skin.addbrush build_biotech_n scholix1 262 930 48 48 1 1 1 1
+    $skin.addbrush build_biotech_p scholix1 314 930 48 48 1 1 1 1
+    $skin.addbrush build_bridge_d scholix1 366 930 48 48 1 1 1 1
+    $skin.addbrush build_bridge_h scholix1 418 930 48 48 1 1 1 1
+    $skin.addbrush build_bridge_n scholix1 470 930 48 48 1 1 1 1
+    $skin.addbrush build_bridge_p scholix1 522 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_getreide_d scholix1 574 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_getreide_h scholix1 626 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_getreide_n scholix1 678 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_getreide_p scholix1 730 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_obstgemuese_d scholix1 782 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_obstgemuese_h scholix1 834 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_obstgemuese_n scholix1 886 930 48 48 1 1 1 1
+    $skin.addbrush build_farm_obstgemuese_p scholix1 938 930 48 48 1 1 1 1
     $skin.addbrush commagrar1_n scholix1 2 982 40 40 1 1 1 1
     $skin.addbrush commagrar2_h scholix1 46 982 40 40 1 1 1 1
     $skin.addbrush commagrar2_n scholix1 90 982 40 40 1 1 1 1
@@ -45,26 +61,29 @@ proc makeScholixSkin {skin} {
     $skin.addbrush innenansichtbaeckerei scholix1 2 766 256 160 1 1 1 1
     $skin.addbrush innenansichtfarm scholix1 262 766 256 160 1 1 1 1
     $skin.addbrush innenansichtgaertnerei scholix1 522 766 256 160 1 1 1 1
-    $skin.addbrush know_agri_0 scholix1 158 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_1 scholix1 210 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_10 scholix1 262 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_2 scholix1 314 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_3 scholix1 366 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_4 scholix1 418 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_5 scholix1 470 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_6 scholix1 522 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_7 scholix1 574 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_8 scholix1 626 930 48 48 1 1 1 1
-    $skin.addbrush know_agri_9 scholix1 678 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_0 scholix1 730 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_1 scholix1 782 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_10 scholix1 834 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_2 scholix1 886 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_3 scholix1 938 930 48 48 1 1 1 1
     $skin.addbrush bgnewgamescreen scholix2 2 2 1016 760 1 1 1 1
     $skin.addbrush btn_menu_h scholix2 882 982 36 36 1 1 1 1
     $skin.addbrush btn_menu_n scholix2 922 982 36 36 1 1 1 1
     $skin.addbrush btn_menu_p scholix2 962 982 36 36 1 1 1 1
+    $skin.addbrush build_feuerwehr_d scholix2 2 930 48 48 1 1 1 1
+    $skin.addbrush build_feuerwehr_h scholix2 54 930 48 48 1 1 1 1
+    $skin.addbrush build_feuerwehr_n scholix2 106 930 48 48 1 1 1 1
+    $skin.addbrush build_feuerwehr_p scholix2 158 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_d scholix2 210 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_gross_d scholix2 262 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_gross_h scholix2 314 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_gross_n scholix2 366 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_gross_p scholix2 418 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_h scholix2 470 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_n scholix2 522 930 48 48 1 1 1 1
+    $skin.addbrush build_gaertnerei_p scholix2 574 930 48 48 1 1 1 1
+    $skin.addbrush build_grossbaeckerei_d scholix2 626 930 48 48 1 1 1 1
+    $skin.addbrush build_grossbaeckerei_h scholix2 678 930 48 48 1 1 1 1
+    $skin.addbrush build_grossbaeckerei_n scholix2 730 930 48 48 1 1 1 1
+    $skin.addbrush build_grossbaeckerei_p scholix2 782 930 48 48 1 1 1 1
+    $skin.addbrush build_markt_d scholix2 834 930 48 48 1 1 1 1
+    $skin.addbrush build_markt_h scholix2 886 930 48 48 1 1 1 1
+    $skin.addbrush build_markt_n scholix2 938 930 48 48 1 1 1 1
     $skin.addbrush commmikro1_h scholix2 2 982 40 40 1 1 1 1
     $skin.addbrush commmikro1_n scholix2 46 982 40 40 1 1 1 1
     $skin.addbrush commmikro2_h scholix2 90 982 40 40 1 1 1 1
@@ -88,50 +107,31 @@ proc makeScholixSkin {skin} {
     $skin.addbrush innenansichtlabor scholix2 2 766 256 160 1 1 1 1
     $skin.addbrush innenansichtmarkt scholix2 262 766 256 160 1 1 1 1
     $skin.addbrush innenansichtschule scholix2 522 766 256 160 1 1 1 1
-    $skin.addbrush know_gene_4 scholix2 2 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_5 scholix2 54 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_6 scholix2 106 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_7 scholix2 158 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_8 scholix2 210 930 48 48 1 1 1 1
-    $skin.addbrush know_gene_9 scholix2 262 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_0 scholix2 314 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_1 scholix2 366 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_10 scholix2 418 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_2 scholix2 470 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_3 scholix2 522 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_4 scholix2 574 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_5 scholix2 626 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_6 scholix2 678 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_7 scholix2 730 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_8 scholix2 782 930 48 48 1 1 1 1
-    $skin.addbrush know_huma_9 scholix2 834 930 48 48 1 1 1 1
-    $skin.addbrush know_micr_0 scholix2 886 930 48 48 1 1 1 1
-    $skin.addbrush know_micr_1 scholix2 938 930 48 48 1 1 1 1
     $skin.addbrush analysisbg scholix3 406 2 512 384 1 1 1 1
     $skin.addbrush bg300x150 scholix3 262 794 300 150 1 1 1 1
     $skin.addbrush bg400x400 scholix3 2 2 400 400 1 1 1 1
+    $skin.addbrush build_markt_p scholix3 2 958 48 48 1 1 1 1
+    $skin.addbrush build_rena_d scholix3 54 958 48 48 1 1 1 1
+    $skin.addbrush build_rena_h scholix3 106 958 48 48 1 1 1 1
+    $skin.addbrush build_rena_n scholix3 158 958 48 48 1 1 1 1
+    $skin.addbrush build_rena_p scholix3 210 958 48 48 1 1 1 1
+    $skin.addbrush build_schule_d scholix3 262 958 48 48 1 1 1 1
+    $skin.addbrush build_schule_h scholix3 314 958 48 48 1 1 1 1
+    $skin.addbrush build_schule_n scholix3 366 958 48 48 1 1 1 1
+    $skin.addbrush build_schule_p scholix3 418 958 48 48 1 1 1 1
+    $skin.addbrush build_spedition_d scholix3 470 958 48 48 1 1 1 1
+    $skin.addbrush build_spedition_h scholix3 522 958 48 48 1 1 1 1
+    $skin.addbrush build_spedition_n scholix3 574 958 48 48 1 1 1 1
+    $skin.addbrush build_spedition_p scholix3 626 958 48 48 1 1 1 1
+    $skin.addbrush build_street_d scholix3 678 958 48 48 1 1 1 1
+    $skin.addbrush build_street_h scholix3 730 958 48 48 1 1 1 1
+    $skin.addbrush build_street_n scholix3 782 958 48 48 1 1 1 1
+    $skin.addbrush build_street_p scholix3 834 958 48 48 1 1 1 1
+    $skin.addbrush build_wasserturm_d scholix3 886 958 48 48 1 1 1 1
+    $skin.addbrush build_wasserturm_h scholix3 938 958 48 48 1 1 1 1
     $skin.addbrush colorhex scholix3 566 794 170 141 1 1 1 1
     $skin.addbrush highscorebg scholix3 2 406 512 384 1 1 1 1
     $skin.addbrush innenansichtstandardbg scholix3 2 794 256 160 1 1 1 1
-    $skin.addbrush know_micr_10 scholix3 2 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_2 scholix3 54 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_3 scholix3 106 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_4 scholix3 158 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_5 scholix3 210 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_6 scholix3 262 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_7 scholix3 314 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_8 scholix3 366 958 48 48 1 1 1 1
-    $skin.addbrush know_micr_9 scholix3 418 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_0 scholix3 470 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_1 scholix3 522 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_10 scholix3 574 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_2 scholix3 626 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_3 scholix3 678 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_4 scholix3 730 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_5 scholix3 782 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_6 scholix3 834 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_7 scholix3 886 958 48 48 1 1 1 1
-    $skin.addbrush know_rena_8 scholix3 938 958 48 48 1 1 1 1
     $skin.addbrush list_background scholix3 740 794 128 128 1 1 1 1
     $skin.addbrush bg550x300 scholix4 2 390 550 300 1 1 1 1
     $skin.addbrush button_d scholix4 2 994 96 28 1 1 1 1
@@ -160,63 +160,152 @@ proc makeScholixSkin {skin} {
     $skin.addbrush textentry_h scholix4 662 994 160 24 1 1 1 1
     $skin.addbrush textentry_n scholix4 826 994 160 24 1 1 1 1
     $skin.addbrush titlebar scholix4 402 994 256 24 1 1 1 1
-    $skin.addbrush arrowdown_h scholix5 242 338 16 16 1 1 1 1
-    $skin.addbrush arrowdown_n scholix5 262 338 16 16 1 1 1 1
-    $skin.addbrush arrowdown_p scholix5 282 338 16 16 1 1 1 1
-    $skin.addbrush arrowleft_h scholix5 302 338 16 16 1 1 1 1
-    $skin.addbrush arrowleft_n scholix5 322 338 16 16 1 1 1 1
-    $skin.addbrush arrowleft_p scholix5 342 338 16 16 1 1 1 1
-    $skin.addbrush arrowright_h scholix5 362 338 16 16 1 1 1 1
-    $skin.addbrush arrowright_n scholix5 382 338 16 16 1 1 1 1
-    $skin.addbrush arrowright_p scholix5 402 338 16 16 1 1 1 1
-    $skin.addbrush arrowup_h scholix5 422 338 16 16 1 1 1 1
-    $skin.addbrush arrowup_n scholix5 442 338 16 16 1 1 1 1
-    $skin.addbrush arrowup_p scholix5 462 338 16 16 1 1 1 1
-    $skin.addbrush blackbg scholix5 482 338 16 16 1 1 1 1
-    $skin.addbrush close_h scholix5 958 310 20 20 1 1 1 1
-    $skin.addbrush close_n scholix5 982 310 20 20 1 1 1 1
-    $skin.addbrush close_p scholix5 2 338 20 20 1 1 1 1
-    $skin.addbrush debugbtn_n scholix5 546 274 32 32 1 1 1 1
-    $skin.addbrush dragbox scholix5 502 338 16 16 1 1 1 1
-    $skin.addbrush know_rena_9 scholix5 702 102 48 48 1 1 1 1
+    $skin.addbrush arrowdown_h scholix5 86 574 16 16 1 1 1 1
+    $skin.addbrush arrowdown_n scholix5 106 574 16 16 1 1 1 1
+    $skin.addbrush arrowdown_p scholix5 126 574 16 16 1 1 1 1
+    $skin.addbrush arrowleft_h scholix5 146 574 16 16 1 1 1 1
+    $skin.addbrush arrowleft_n scholix5 166 574 16 16 1 1 1 1
+    $skin.addbrush arrowleft_p scholix5 186 574 16 16 1 1 1 1
+    $skin.addbrush arrowright_h scholix5 206 574 16 16 1 1 1 1
+    $skin.addbrush arrowright_n scholix5 226 574 16 16 1 1 1 1
+    $skin.addbrush arrowright_p scholix5 246 574 16 16 1 1 1 1
+    $skin.addbrush arrowup_h scholix5 266 574 16 16 1 1 1 1
+    $skin.addbrush arrowup_n scholix5 286 574 16 16 1 1 1 1
+    $skin.addbrush arrowup_p scholix5 306 574 16 16 1 1 1 1
+    $skin.addbrush blackbg scholix5 326 574 16 16 1 1 1 1
+    $skin.addbrush build_wasserturm_n scholix5 702 102 48 48 1 1 1 1
+    $skin.addbrush build_wasserturm_p scholix5 754 102 48 48 1 1 1 1
+    $skin.addbrush build_windrad_d scholix5 806 102 48 48 1 1 1 1
+    $skin.addbrush build_windrad_h scholix5 858 102 48 48 1 1 1 1
+    $skin.addbrush build_windrad_n scholix5 910 102 48 48 1 1 1 1
+    $skin.addbrush build_windrad_p scholix5 962 102 48 48 1 1 1 1
+    $skin.addbrush build_wohnhaus_d scholix5 2 202 48 48 1 1 1 1
+    $skin.addbrush build_wohnhaus_h scholix5 54 202 48 48 1 1 1 1
+    $skin.addbrush build_wohnhaus_n scholix5 106 202 48 48 1 1 1 1
+    $skin.addbrush build_wohnhaus_p scholix5 158 202 48 48 1 1 1 1
+    $skin.addbrush build_wreck_d scholix5 210 202 48 48 1 1 1 1
+    $skin.addbrush build_wreck_h scholix5 262 202 48 48 1 1 1 1
+    $skin.addbrush build_wreck_n scholix5 314 202 48 48 1 1 1 1
+    $skin.addbrush build_wreck_p scholix5 366 202 48 48 1 1 1 1
+    $skin.addbrush buildtab_farming_h scholix5 202 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_farming_n scholix5 254 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_farming_p scholix5 306 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_industry_h scholix5 358 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_industry_n scholix5 410 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_industry_p scholix5 462 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_living_h scholix5 514 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_living_n scholix5 566 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_living_p scholix5 618 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_research_h scholix5 670 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_research_n scholix5 722 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_research_p scholix5 774 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_supply_h scholix5 826 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_supply_n scholix5 878 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_supply_p scholix5 930 518 48 24 1 1 1 1
+    $skin.addbrush buildtab_trade_h scholix5 2 546 48 24 1 1 1 1
+    $skin.addbrush buildtab_trade_n scholix5 54 546 48 24 1 1 1 1
+    $skin.addbrush buildtab_trade_p scholix5 106 546 48 24 1 1 1 1
+    $skin.addbrush buildtab_ways_h scholix5 158 546 48 24 1 1 1 1
+    $skin.addbrush buildtab_ways_n scholix5 210 546 48 24 1 1 1 1
+    $skin.addbrush buildtab_ways_p scholix5 262 546 48 24 1 1 1 1
+    $skin.addbrush close_h scholix5 806 546 20 20 1 1 1 1
+    $skin.addbrush close_n scholix5 830 546 20 20 1 1 1 1
+    $skin.addbrush close_p scholix5 854 546 20 20 1 1 1 1
+    $skin.addbrush debugbtn_n scholix5 274 482 32 32 1 1 1 1
+    $skin.addbrush dragbox scholix5 346 574 16 16 1 1 1 1
+    $skin.addbrush know_agri_0 scholix5 418 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_1 scholix5 470 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_10 scholix5 522 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_2 scholix5 574 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_3 scholix5 626 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_4 scholix5 678 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_5 scholix5 730 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_6 scholix5 782 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_7 scholix5 834 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_8 scholix5 886 202 48 48 1 1 1 1
+    $skin.addbrush know_agri_9 scholix5 938 202 48 48 1 1 1 1
+    $skin.addbrush know_gene_0 scholix5 2 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_1 scholix5 54 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_10 scholix5 106 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_2 scholix5 158 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_3 scholix5 210 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_4 scholix5 262 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_5 scholix5 314 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_6 scholix5 366 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_7 scholix5 418 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_8 scholix5 470 254 48 48 1 1 1 1
+    $skin.addbrush know_gene_9 scholix5 522 254 48 48 1 1 1 1
+    $skin.addbrush know_huma_0 scholix5 574 254 48 48 1 1 1 1
+    $skin.addbrush know_huma_1 scholix5 626 254 48 48 1 1 1 1
+    $skin.addbrush know_huma_10 scholix5 678 254 48 48 1 1 1 1
+    $skin.addbrush know_huma_2 scholix5 730 254 48 48 1 1 1 1
+    $skin.addbrush know_huma_3 scholix5 782 254 48 48 1 1 1 1
+    $skin.addbrush know_huma_4 scholix5 834 254 48 48 1 1 1 1
+    $skin.addbrush know_huma_5 scholix5 886 254 48 48 1 1 1 1
+    $skin.addbrush know_huma_6 scholix5 938 254 48 48 1 1 1 1
+    $skin.addbrush know_huma_7 scholix5 2 306 48 48 1 1 1 1
+    $skin.addbrush know_huma_8 scholix5 54 306 48 48 1 1 1 1
+    $skin.addbrush know_huma_9 scholix5 106 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_0 scholix5 158 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_1 scholix5 210 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_10 scholix5 262 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_2 scholix5 314 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_3 scholix5 366 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_4 scholix5 418 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_5 scholix5 470 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_6 scholix5 522 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_7 scholix5 574 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_8 scholix5 626 306 48 48 1 1 1 1
+    $skin.addbrush know_micr_9 scholix5 678 306 48 48 1 1 1 1
+    $skin.addbrush know_rena_0 scholix5 730 306 48 48 1 1 1 1
+    $skin.addbrush know_rena_1 scholix5 782 306 48 48 1 1 1 1
+    $skin.addbrush know_rena_10 scholix5 834 306 48 48 1 1 1 1
+    $skin.addbrush know_rena_2 scholix5 886 306 48 48 1 1 1 1
+    $skin.addbrush know_rena_3 scholix5 938 306 48 48 1 1 1 1
+    $skin.addbrush know_rena_4 scholix5 2 358 48 48 1 1 1 1
+    $skin.addbrush know_rena_5 scholix5 54 358 48 48 1 1 1 1
+    $skin.addbrush know_rena_6 scholix5 106 358 48 48 1 1 1 1
+    $skin.addbrush know_rena_7 scholix5 158 358 48 48 1 1 1 1
+    $skin.addbrush know_rena_8 scholix5 210 358 48 48 1 1 1 1
+    $skin.addbrush know_rena_9 scholix5 262 358 48 48 1 1 1 1
     $skin.addbrush levelruhrpott_d scholix5 2 2 160 96 1 1 1 1
     $skin.addbrush levelruhrpott_h scholix5 166 2 160 96 1 1 1 1
     $skin.addbrush levelruhrpott_n scholix5 330 2 160 96 1 1 1 1
     $skin.addbrush levelruhrpott_p scholix5 494 2 160 96 1 1 1 1
-    $skin.addbrush list_selection scholix5 522 338 16 16 1 1 1 1
-    $skin.addbrush mapicon_d scholix5 582 274 32 32 1 1 1 1
-    $skin.addbrush mapicon_h scholix5 618 274 32 32 1 1 1 1
-    $skin.addbrush mapicon_n scholix5 654 274 32 32 1 1 1 1
-    $skin.addbrush mapicon_p scholix5 690 274 32 32 1 1 1 1
-    $skin.addbrush menu_h scholix5 694 310 128 20 1 1 1 1
-    $skin.addbrush menu_n scholix5 826 310 128 20 1 1 1 1
-    $skin.addbrush msgpirrow scholix5 726 274 32 32 1 1 1 1
-    $skin.addbrush pda_balance_button_h scholix5 522 238 64 32 1 1 1 1
-    $skin.addbrush pda_balance_button_n scholix5 590 238 64 32 1 1 1 1
-    $skin.addbrush pda_balance_button_p scholix5 658 238 64 32 1 1 1 1
-    $skin.addbrush pda_com_button_h scholix5 726 238 64 32 1 1 1 1
-    $skin.addbrush pda_com_button_n scholix5 794 238 64 32 1 1 1 1
-    $skin.addbrush pda_com_button_p scholix5 862 238 64 32 1 1 1 1
-    $skin.addbrush pda_com_cat_agrar scholix5 754 102 48 48 1 1 1 1
-    $skin.addbrush pda_com_cat_genetik scholix5 806 102 48 48 1 1 1 1
-    $skin.addbrush pda_com_cat_header_agrar scholix5 2 202 256 32 1 1 1 1
-    $skin.addbrush pda_com_cat_header_genetik scholix5 262 202 256 32 1 1 1 1
-    $skin.addbrush pda_com_cat_header_human scholix5 522 202 256 32 1 1 1 1
-    $skin.addbrush pda_com_cat_header_mikro scholix5 2 238 256 32 1 1 1 1
-    $skin.addbrush pda_com_cat_header_rena scholix5 262 238 256 32 1 1 1 1
-    $skin.addbrush pda_com_cat_human scholix5 858 102 48 48 1 1 1 1
-    $skin.addbrush pda_com_cat_mikro scholix5 910 102 48 48 1 1 1 1
-    $skin.addbrush pda_com_cat_rena scholix5 962 102 48 48 1 1 1 1
-    $skin.addbrush pda_graph_button_h scholix5 930 238 64 32 1 1 1 1
-    $skin.addbrush pda_graph_button_n scholix5 2 274 64 32 1 1 1 1
-    $skin.addbrush pda_graph_button_p scholix5 70 274 64 32 1 1 1 1
-    $skin.addbrush pda_power_button_h scholix5 138 274 64 32 1 1 1 1
-    $skin.addbrush pda_power_button_n scholix5 206 274 64 32 1 1 1 1
-    $skin.addbrush pda_power_button_p scholix5 274 274 64 32 1 1 1 1
-    $skin.addbrush pda_statistic_button_h scholix5 342 274 64 32 1 1 1 1
-    $skin.addbrush pda_statistic_button_n scholix5 410 274 64 32 1 1 1 1
-    $skin.addbrush pda_statistic_button_p scholix5 478 274 64 32 1 1 1 1
-    $skin.addbrush pink scholix5 542 338 16 16 1 1 1 1
+    $skin.addbrush list_selection scholix5 366 574 16 16 1 1 1 1
+    $skin.addbrush mapicon_d scholix5 310 482 32 32 1 1 1 1
+    $skin.addbrush mapicon_h scholix5 346 482 32 32 1 1 1 1
+    $skin.addbrush mapicon_n scholix5 382 482 32 32 1 1 1 1
+    $skin.addbrush mapicon_p scholix5 418 482 32 32 1 1 1 1
+    $skin.addbrush menu_h scholix5 542 546 128 20 1 1 1 1
+    $skin.addbrush menu_n scholix5 674 546 128 20 1 1 1 1
+    $skin.addbrush msgpirrow scholix5 454 482 32 32 1 1 1 1
+    $skin.addbrush pda_balance_button_h scholix5 262 446 64 32 1 1 1 1
+    $skin.addbrush pda_balance_button_n scholix5 330 446 64 32 1 1 1 1
+    $skin.addbrush pda_balance_button_p scholix5 398 446 64 32 1 1 1 1
+    $skin.addbrush pda_com_button_h scholix5 466 446 64 32 1 1 1 1
+    $skin.addbrush pda_com_button_n scholix5 534 446 64 32 1 1 1 1
+    $skin.addbrush pda_com_button_p scholix5 602 446 64 32 1 1 1 1
+    $skin.addbrush pda_com_cat_agrar scholix5 314 358 48 48 1 1 1 1
+    $skin.addbrush pda_com_cat_genetik scholix5 366 358 48 48 1 1 1 1
+    $skin.addbrush pda_com_cat_header_agrar scholix5 574 358 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_header_genetik scholix5 2 410 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_header_human scholix5 262 410 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_header_mikro scholix5 522 410 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_header_rena scholix5 2 446 256 32 1 1 1 1
+    $skin.addbrush pda_com_cat_human scholix5 418 358 48 48 1 1 1 1
+    $skin.addbrush pda_com_cat_mikro scholix5 470 358 48 48 1 1 1 1
+    $skin.addbrush pda_com_cat_rena scholix5 522 358 48 48 1 1 1 1
+    $skin.addbrush pda_graph_button_h scholix5 670 446 64 32 1 1 1 1
+    $skin.addbrush pda_graph_button_n scholix5 738 446 64 32 1 1 1 1
+    $skin.addbrush pda_graph_button_p scholix5 806 446 64 32 1 1 1 1
+    $skin.addbrush pda_power_button_h scholix5 874 446 64 32 1 1 1 1
+    $skin.addbrush pda_power_button_n scholix5 942 446 64 32 1 1 1 1
+    $skin.addbrush pda_power_button_p scholix5 2 482 64 32 1 1 1 1
+    $skin.addbrush pda_statistic_button_h scholix5 70 482 64 32 1 1 1 1
+    $skin.addbrush pda_statistic_button_n scholix5 138 482 64 32 1 1 1 1
+    $skin.addbrush pda_statistic_button_p scholix5 206 482 64 32 1 1 1 1
+    $skin.addbrush pink scholix5 386 574 16 16 1 1 1 1
     $skin.addbrush rank_0 scholix5 658 2 96 96 1 1 1 1
     $skin.addbrush rank_1 scholix5 758 2 96 96 1 1 1 1
     $skin.addbrush rank_2 scholix5 858 2 96 96 1 1 1 1
@@ -227,32 +316,32 @@ proc makeScholixSkin {skin} {
     $skin.addbrush rank_default_2 scholix5 402 102 96 96 1 1 1 1
     $skin.addbrush rank_default_3 scholix5 502 102 96 96 1 1 1 1
     $skin.addbrush rank_default_4 scholix5 602 102 96 96 1 1 1 1
-    $skin.addbrush rank_small_0 scholix5 762 274 32 32 1 1 1 1
-    $skin.addbrush rank_small_1 scholix5 798 274 32 32 1 1 1 1
-    $skin.addbrush rank_small_2 scholix5 834 274 32 32 1 1 1 1
-    $skin.addbrush rank_small_3 scholix5 870 274 32 32 1 1 1 1
-    $skin.addbrush rank_small_4 scholix5 906 274 32 32 1 1 1 1
-    $skin.addbrush size_h scholix5 562 338 16 16 1 1 1 1
-    $skin.addbrush size_n scholix5 582 338 16 16 1 1 1 1
-    $skin.addbrush size_p scholix5 602 338 16 16 1 1 1 1
-    $skin.addbrush sliderbg scholix5 26 338 128 16 1 1 1 1
-    $skin.addbrush sliderknobhori_h scholix5 158 338 24 16 1 1 1 1
-    $skin.addbrush sliderknobhori_n scholix5 186 338 24 16 1 1 1 1
-    $skin.addbrush sliderknobhori_p scholix5 214 338 24 16 1 1 1 1
-    $skin.addbrush sliderknobvert_h scholix5 634 310 16 24 1 1 1 1
-    $skin.addbrush sliderknobvert_n scholix5 654 310 16 24 1 1 1 1
-    $skin.addbrush sliderknobvert_p scholix5 674 310 16 24 1 1 1 1
-    $skin.addbrush tabbutton_h scholix5 166 310 96 24 1 1 1 1
-    $skin.addbrush tabbutton_n scholix5 266 310 96 24 1 1 1 1
-    $skin.addbrush tabbutton_p scholix5 366 310 96 24 1 1 1 1
-    $skin.addbrush textcursor scholix5 642 338 2 16 1 1 1 1
-    $skin.addbrush textentry_p scholix5 2 310 160 24 1 1 1 1
-    $skin.addbrush timefactor_dec_h scholix5 466 310 24 24 1 1 1 1
-    $skin.addbrush timefactor_dec_n scholix5 494 310 24 24 1 1 1 1
-    $skin.addbrush timefactor_dec_p scholix5 522 310 24 24 1 1 1 1
-    $skin.addbrush timefactor_inc_h scholix5 550 310 24 24 1 1 1 1
-    $skin.addbrush timefactor_inc_n scholix5 578 310 24 24 1 1 1 1
-    $skin.addbrush timefactor_inc_p scholix5 606 310 24 24 1 1 1 1
-    $skin.addbrush white scholix5 622 338 16 16 1 1 1 1
+    $skin.addbrush rank_small_0 scholix5 490 482 32 32 1 1 1 1
+    $skin.addbrush rank_small_1 scholix5 526 482 32 32 1 1 1 1
+    $skin.addbrush rank_small_2 scholix5 562 482 32 32 1 1 1 1
+    $skin.addbrush rank_small_3 scholix5 598 482 32 32 1 1 1 1
+    $skin.addbrush rank_small_4 scholix5 634 482 32 32 1 1 1 1
+    $skin.addbrush size_h scholix5 406 574 16 16 1 1 1 1
+    $skin.addbrush size_n scholix5 426 574 16 16 1 1 1 1
+    $skin.addbrush size_p scholix5 446 574 16 16 1 1 1 1
+    $skin.addbrush sliderbg scholix5 878 546 128 16 1 1 1 1
+    $skin.addbrush sliderknobhori_h scholix5 2 574 24 16 1 1 1 1
+    $skin.addbrush sliderknobhori_n scholix5 30 574 24 16 1 1 1 1
+    $skin.addbrush sliderknobhori_p scholix5 58 574 24 16 1 1 1 1
+    $skin.addbrush sliderknobvert_h scholix5 482 546 16 24 1 1 1 1
+    $skin.addbrush sliderknobvert_n scholix5 502 546 16 24 1 1 1 1
+    $skin.addbrush sliderknobvert_p scholix5 522 546 16 24 1 1 1 1
+    $skin.addbrush tabbutton_h scholix5 834 482 96 24 1 1 1 1
+    $skin.addbrush tabbutton_n scholix5 2 518 96 24 1 1 1 1
+    $skin.addbrush tabbutton_p scholix5 102 518 96 24 1 1 1 1
+    $skin.addbrush textcursor scholix5 486 574 2 16 1 1 1 1
+    $skin.addbrush textentry_p scholix5 670 482 160 24 1 1 1 1
+    $skin.addbrush timefactor_dec_h scholix5 314 546 24 24 1 1 1 1
+    $skin.addbrush timefactor_dec_n scholix5 342 546 24 24 1 1 1 1
+    $skin.addbrush timefactor_dec_p scholix5 370 546 24 24 1 1 1 1
+    $skin.addbrush timefactor_inc_h scholix5 398 546 24 24 1 1 1 1
+    $skin.addbrush timefactor_inc_n scholix5 426 546 24 24 1 1 1 1
+    $skin.addbrush timefactor_inc_p scholix5 454 546 24 24 1 1 1 1
+    $skin.addbrush white scholix5 466 574 16 16 1 1 1 1
     $skin.endbrushes
 }

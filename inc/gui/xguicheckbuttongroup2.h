@@ -47,6 +47,10 @@ public:
     xGuiCheckButton* GetButton(int i) const { return this->buttons[i].get_unsafe(); }
     float GetSpacing() const { return this->spacing; }
 
+protected:
+    // For groups that make their own buttons: index k is option k.
+    xArray<xRef<xGuiCheckButton>>& ButtonList() { return this->buttons; }
+
 private:
     int onButtonIndex;
     xArray<xString> options;

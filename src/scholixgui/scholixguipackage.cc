@@ -24,6 +24,12 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xMarketStatusWindow, "xmarketstatuswindow");
     X_ADD_MODULE(ks, xMansionStatusWindow, "xmansionstatuswindow");
     X_ADD_MODULE(ks, xResearchStatusWindow, "xresearchstatuswindow");
+    // The construction menu and its buttons, each after its superclass.
+    X_ADD_MODULE(ks, xGuiBuildingButton, "xguibuildingbutton");
+    X_ADD_MODULE(ks, xGuiScriptButton, "xguiscriptbutton");
+    X_ADD_MODULE(ks, xGuiBuildingTab, "xguibuildingtab");
+    X_ADD_MODULE(ks, xScholixTabLayout, "xscholixtablayout");
+    X_ADD_MODULE(ks, xScholixCheckButtonGroup, "xscholixcheckbuttongroup");
     X_ADD_MODULE(ks, xScholixControlMenu, "xscholixcontrolmenu");
     X_ADD_MODULE(ks, xScholixOptionsWindow, "xscholixoptionswindow");
     X_ADD_MODULE(ks, xScholixSplashScreen, "xscholixsplashscreen");

@@ -321,7 +321,7 @@ TEST_F(GameRun, StartsRunsItsStatesAndCloses)
     states.push_back(App()->GetState());
     ASSERT_TRUE(Game::Instance()->IsOpen());
     ASSERT_TRUE(Frames(3));
-    // The data of this build count as modified: the cheat line once.
+    // Every checksummed data file is there as built: no cheat line.
     int cheatLines = 0;
     Ticker* ticker = Ticker::Instance();
     for (int i = 0; i < ticker->GetNumWaitingMessages(); i++) {
@@ -330,7 +330,7 @@ TEST_F(GameRun, StartsRunsItsStatesAndCloses)
     for (int i = 0; i < ticker->GetNumLines(); i++) {
         if (std::string(ticker->GetLine(i).text.Get()).find("Schummeln") != std::string::npos) cheatLines++;
     }
-    EXPECT_EQ(1, cheatLines);
+    EXPECT_EQ(0, cheatLines);
 
     for (int state : {ScholixServer::Analysis, ScholixServer::HighscoreList, ScholixServer::MainMenu}) {
         App()->SetState(state);
