@@ -202,11 +202,17 @@ TEST_F(HighscoreListTest, RowsWithMixedUploadedFlags)
     EXPECT_TRUE(list->GetUploadButton(0)->IsShown());
     EXPECT_TRUE(list->GetUploadButton(4)->IsShown());
 
-    // Without an upload window in this program a button opens nothing and
-    // the list stays.
+    // An upload button opens the upload window for its entry; a program
+    // without that window logs it and opens nothing. The list stays.
     ASSERT_NO_FATAL_FAILURE(Click(list->GetUploadButton(0)));
     EXPECT_EQ(ScholixServer::HighscoreList, App()->GetState());
     EXPECT_FALSE(list->IsClosing());
+    if (ks->FindClass("xscholixsubmithiscorewindow")) {
+        EXPECT_FALSE(Windows("xscholixsubmithiscorewindow").empty());
+    } else {
+        EXPECT_NE(std::string::npos,
+                  xtest::ReadFile(LogFile()).find("window class 'xscholixsubmithiscorewindow' is not registered"));
+    }
 
     ASSERT_NO_FATAL_FAILURE(Click(Widget(list, "BackToMainMenu")));
     EXPECT_TRUE(list->IsClosing());
