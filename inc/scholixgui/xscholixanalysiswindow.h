@@ -1,0 +1,76 @@
+#ifndef XSCHOLIXANALYSISWINDOW_H
+#define XSCHOLIXANALYSISWINDOW_H
+//------------------------------------------------------------------------------
+//  xScholixAnalysisWindow (class "xscholixanalysiswindow"): the full-screen
+//  summary of a finished level, opened by the application state Analysis.
+//  The rank picture on the left, two text columns beside it (the rank,
+//  score, years, sales, renaturation and buildings on the left; the
+//  knowledge areas and the infrastructure on the right) and a continue
+//  button that leads to the main menu.
+//
+//  Every figure is read from the running game at the moment the window is
+//  shown; the window keeps none of its own. Shown, it needs the GUI
+//  server's current skin. A game without statistics yet (a level left at
+//  once) shows their figures as 0 rather than leave the player without
+//  the way back to the menu.
+//------------------------------------------------------------------------------
+#include "gui/xguiclientwindow.h"
+#include "kernel/xref.h"
+#include "scholix/economy/knowledge.h"
+#include "scholix/economy/statisticsnapshot.h"
+#include "util/xstring.h"
+#include <vector>
+
+class xGuiLabel;
+class xGuiTextButton;
+class xGuiTextView;
+
+class xScholixAnalysisWindow : public xGuiClientWindow {
+public:
+    // The figures the two columns show, as read from the game.
+    struct Figures {
+        Figures();
+        const char* rankKey;
+        const char* playerName;
+        int score;
+        int displayYear;
+        int startYear;
+        int overallSales;
+        int renaturation;
+        // The newest statistic snapshot's attributes, by their index.
+        int snapshot[StatisticSnapshot::NumAttrs];
+        int knowledgePoints[Knowledge::NumKnowledgeTypes];
+        int knowledgeTotal[Knowledge::NumKnowledgeTypes];
+    };
+
+    xScholixAnalysisWindow();
+    virtual ~xScholixAnalysisWindow();
+
+    virtual void OnShow() override;
+    virtual void OnHide() override;
+    virtual void OnEvent(const xGuiEvent& event) override;
+    // Not without the GUI server's skin.
+    virtual bool CanShow(xString& why) const override;
+
+    // The knowledge reached in an area in whole percent, truncated; an
+    // area in which the level gives no points shows 0.
+    static int KnowledgePercent(int points, int total);
+    // The lines of the left and right column.
+    static void ComposeLines(const Figures& f, std::vector<xString>& left, std::vector<xString>& right);
+    // The figures of the running game (the score recomputed first).
+    static Figures ReadFigures();
+
+    xGuiTextButton* GetContinueButton() const { return this->refCloseButton.get_unsafe(); }
+    xGuiTextView* GetLeftView() const { return this->refLeftView.get_unsafe(); }
+    xGuiTextView* GetRightView() const { return this->refRightView.get_unsafe(); }
+    xGuiLabel* GetRankIcon() const { return this->refIcon.get_unsafe(); }
+
+private:
+    xRef<xGuiLabel> refBackground;
+    xRef<xGuiTextButton> refCloseButton;
+    xRef<xGuiLabel> refIcon;
+    xRef<xGuiTextView> refLeftView;
+    xRef<xGuiTextView> refRightView;
+};
+
+#endif

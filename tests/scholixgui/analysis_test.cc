@@ -1,0 +1,312 @@
+//------------------------------------------------------------------------------
+//  The end of a level: the analysis window's two columns, the way from the
+//  in-game menu's exit through the analysis to the main menu, and the hall
+//  of fame with its rows and upload buttons.
+//------------------------------------------------------------------------------
+#include "ingamefixture.h"
+#include "scholixgui/menufixture.h"
+#include "gameutil/highscore.h"
+#include "gui/xguilabel.h"
+#include "gui/xguitextlabel.h"
+#include "gui/xguitextview.h"
+#include "locale/xlocaleserver.h"
+#include "scholix/economy/crctable.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/knowledge.h"
+#include "scholix/economy/statisticmanager.h"
+#include "scholixgui/xguiingamemenu.h"
+#include "scholixgui/xscholixanalysiswindow.h"
+#include "scholixgui/xscholixhighscorewindow.h"
+#include <string>
+
+namespace {
+
+std::string L(const char* id)
+{
+    return xLocaleServer::Instance()->GetLocaleText(id);
+}
+
+} // namespace
+
+class AnalysisLinesTest : public MenuRun {};
+
+// Years count display years, knowledge is truncated (an area without
+// points in the level shows 0), ways are tiles times ten metres.
+TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
+{
+    xScholixAnalysisWindow::Figures f;
+    f.rankKey = "rank_0";
+    f.playerName = "Mia";
+    f.score = 1234;
+    f.startYear = 2050;
+    f.displayYear = 2050;
+    f.overallSales = 777;
+    f.renaturation = 42;
+    f.snapshot[StatisticSnapshot::ContaminationSources] = 3;
+    f.snapshot[StatisticSnapshot::Residences] = 4;
+    f.snapshot[StatisticSnapshot::Consumers] = 10;
+    f.snapshot[StatisticSnapshot::Farms] = 5;
+    f.snapshot[StatisticSnapshot::Producers] = 6;
+    f.snapshot[StatisticSnapshot::MarketsAndExporters] = 8;
+    f.snapshot[StatisticSnapshot::RenaProducers] = 7;
+    f.snapshot[StatisticSnapshot::ResearchEstablishments] = 9;
+    f.snapshot[StatisticSnapshot::Streets] = 12;
+    f.snapshot[StatisticSnapshot::Tracks] = 0;
+    f.snapshot[StatisticSnapshot::PowerPlants] = 13;
+    f.snapshot[StatisticSnapshot::WaterProviders] = 14;
+    f.snapshot[StatisticSnapshot::FireDepartments] = 15;
+    const int points[5] = {999, 1, 50, 7, 0};
+    const int totals[5] = {1000, 1, 100, 0, 0};
+    for (int i = 0; i < 5; i++) {
+        f.knowledgePoints[i] = points[i];
+        f.knowledgeTotal[i] = totals[i];
+    }
+    std::vector<xString> left, right;
+    xScholixAnalysisWindow::ComposeLines(f, left, right);
+
+    const std::vector<std::string> wantLeft = {
+        L("rank_0") + " Mia",
+        "1234 " + L("points"),
+        "0 " + L("years played"),
+        "777 " + L("overall sales"),
+        "42% " + L("of the level renaturated"),
+        "3 " + L("conterminations remain"),
+        "",
+        L("buildings"),
+        "4 " + L("residences"),
+        "10 " + L("social buildings"),
+        "5 " + L("farms"),
+        "6 " + L("factorys"),
+        "8 " + L("trade buildings"),
+        "7 " + L("renaproducers"),
+        "9 " + L("research buildings"),
+    };
+    const std::vector<std::string> wantRight = {
+        L("level of knowledge"),
+        std::string("99% ") + Knowledge::TypeToLocalizedName(0),
+        std::string("100% ") + Knowledge::TypeToLocalizedName(1),
+        std::string("50% ") + Knowledge::TypeToLocalizedName(2),
+        std::string("0% ") + Knowledge::TypeToLocalizedName(3),
+        std::string("0% ") + Knowledge::TypeToLocalizedName(4),
+        "",
+        L("infrastructure"),
+        "120 " + L("meter") + " " + L("roads"),
+        "0 " + L("meter") + " " + L("tracks"),
+        "13 " + L("power providers"),
+        "14 " + L("water providers"),
+        "15 " + L("firedepartments"),
+    };
+    ASSERT_EQ(wantLeft.size(), left.size());
+    for (size_t i = 0; i < left.size(); i++) EXPECT_EQ(wantLeft[i], left[i].Get()) << "left " << i;
+    ASSERT_EQ(wantRight.size(), right.size());
+    for (size_t i = 0; i < right.size(); i++) EXPECT_EQ(wantRight[i], right[i].Get()) << "right " << i;
+    // The texts are the German ones of the table.
+    EXPECT_EQ("Jahre gespielt", L("years played"));
+    EXPECT_EQ("Wissensstand", L("level of knowledge"));
+
+    f.displayYear = 2053;
+    xScholixAnalysisWindow::ComposeLines(f, left, right);
+    EXPECT_EQ("3 " + L("years played"), std::string(left[2].Get()));
+}
+
+TEST(AnalysisKnowledge, TruncatedAndZeroWithoutATotal)
+{
+    struct Case {
+        int points, total, percent;
+    };
+    for (const Case& c : {Case{999, 1000, 99}, Case{1000, 1000, 100}, Case{1, 3, 33}, Case{5, 0, 0}, Case{0, 0, 0},
+                          Case{0, 10, 0}}) {
+        EXPECT_EQ(c.percent, xScholixAnalysisWindow::KnowledgePercent(c.points, c.total))
+            << c.points << "/" << c.total;
+    }
+}
+
+class HighscoreListTest : public MenuRun {
+protected:
+    xScholixHighscoreWindow* List() { return Current<xScholixHighscoreWindow>("xscholixhighscorewindow"); }
+    void Fill(int n, const bool* uploaded, const char* const* icons)
+    {
+        Highscore* table = App()->GetHighscore();
+        ASSERT_TRUE(table);
+        table->Clear();
+        for (int i = 0; i < n; i++) {
+            HighscoreEntry e;
+            xString name;
+            name.Format("Spieler%d", i);
+            e.SetName(name.Get());
+            e.SetRankName("rank_1");
+            e.SetRankIcon(icons[i]);
+            e.SetAttr(HighscoreEntry::AttrScore, 1000 - i * 100);
+            e.SetAttr(HighscoreEntry::AttrYear, 2051);
+            e.SetKnowledge(2, 40);
+            e.SetUploaded(uploaded[i]);
+            ASSERT_TRUE(table->Insert(e));
+        }
+    }
+};
+
+// Five entries, the second and fourth uploaded: upload buttons in rows 0,
+// 2 and 4 only; each row starts below the one before by its own picture's
+// height plus 0.01.
+TEST_F(HighscoreListTest, RowsWithMixedUploadedFlags)
+{
+    const bool uploaded[5] = {false, true, false, true, false};
+    const char* const icons[5] = {"rank_small_1", "rank_default_1", "rank_small_1", "rank_small_1", "rank_small_1"};
+    ASSERT_NO_FATAL_FAILURE(Fill(5, uploaded, icons));
+    Enter(ScholixServer::HighscoreList);
+    xScholixHighscoreWindow* list = List();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(Widget(list, "highscorebg"));
+    auto* header = static_cast<xGuiTextLabel*>(Widget(list, "highscoreheader"));
+    ASSERT_TRUE(header);
+    EXPECT_STREQ("Bestenliste", header->GetText());
+    EXPECT_TRUE(Widget(list, "BackToMainMenu"));
+
+    float y = 0.28f;
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        xString n;
+        n.Format("icon%d", i);
+        xGuiWidget* icon = Widget(list, n.Get());
+        ASSERT_TRUE(icon);
+        EXPECT_NEAR(y, icon->GetRect().top, 1e-5f);
+        y += gui->ComputeScreenSpaceBrushSize(icons[i]).y + 0.01f;
+        n.Format("uploadbutton_%d", i);
+        EXPECT_EQ(!uploaded[i], nullptr != Widget(list, n.Get()));
+        EXPECT_EQ(!uploaded[i], nullptr != list->GetUploadButton(i));
+        n.Format("namelabel%d", i);
+        auto* name = static_cast<xGuiTextLabel*>(Widget(list, n.Get()));
+        ASSERT_TRUE(name);
+        xString want;
+        want.Format("%s Spieler%d - %d %s - 2051 - ", L("rank_1").c_str(), i, 1000 - i * 100, L("points").c_str());
+        EXPECT_EQ(0, strncmp(want.Get(), name->GetText(), strlen(want.Get()))) << name->GetText();
+        n.Format("knowledgelabel%d", i);
+        auto* know = static_cast<xGuiTextLabel*>(Widget(list, n.Get()));
+        ASSERT_TRUE(know);
+        want.Format("%s: 0%% %s: 0%% %s: 40%% %s: 0%% %s: 0%% ", Knowledge::TypeToLocalizedName(0),
+                    Knowledge::TypeToLocalizedName(1), Knowledge::TypeToLocalizedName(2),
+                    Knowledge::TypeToLocalizedName(3), Knowledge::TypeToLocalizedName(4));
+        EXPECT_STREQ(want.Get(), know->GetText());
+    }
+    // The rows below the picture of a taller rank are further apart.
+    EXPECT_GT(Widget(list, "icon2")->GetRect().top - Widget(list, "icon1")->GetRect().top,
+              Widget(list, "icon1")->GetRect().top - Widget(list, "icon0")->GetRect().top);
+
+    // Uploaded meanwhile: the button hides at the next frame, the others
+    // stay.
+    xGuiTextButton* up2 = list->GetUploadButton(2);
+    ASSERT_TRUE(up2);
+    App()->GetHighscore()->GetEntry(2).SetUploaded(true);
+    ASSERT_TRUE(Frames(1));
+    EXPECT_FALSE(up2->IsShown());
+    EXPECT_TRUE(list->GetUploadButton(0)->IsShown());
+    EXPECT_TRUE(list->GetUploadButton(4)->IsShown());
+
+    // An upload button opens the upload window for its entry; a program
+    // without that window logs it and opens nothing. The list stays.
+    ASSERT_NO_FATAL_FAILURE(Click(list->GetUploadButton(0)));
+    EXPECT_EQ(ScholixServer::HighscoreList, App()->GetState());
+    EXPECT_FALSE(list->IsClosing());
+    if (ks->FindClass("xscholixsubmithiscorewindow")) {
+        EXPECT_FALSE(Windows("xscholixsubmithiscorewindow").empty());
+    } else {
+        EXPECT_NE(std::string::npos,
+                  xtest::ReadFile(LogFile()).find("window class 'xscholixsubmithiscorewindow' is not registered"));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(Click(Widget(list, "BackToMainMenu")));
+    EXPECT_TRUE(list->IsClosing());
+    ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu));
+}
+
+TEST_F(HighscoreListTest, AnEmptyTableShowsOnlyTheFrame)
+{
+    App()->GetHighscore()->Clear();
+    Enter(ScholixServer::HighscoreList);
+    xScholixHighscoreWindow* list = List();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(Widget(list, "BackToMainMenu"));
+    EXPECT_FALSE(Widget(list, "icon0"));
+    EXPECT_FALSE(Widget(list, "namelabel0"));
+    EXPECT_FALSE(list->GetUploadButton(0));
+}
+
+class LevelEndTest : public InGameTest {
+protected:
+    // The game's data files count as unmodified, so that the level's end
+    // makes a highscore entry.
+    void SetUp() override
+    {
+        GameMaster::SetDataFileList(kNoFiles, 0);
+        InGameTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(GameMaster::Instance()->IsCheated());
+    }
+    void TearDown() override
+    {
+        InGameTest::TearDown();
+        GameMaster::SetDataFileList(nullptr, 0);
+    }
+    static const CrcTableEntry kNoFiles[1];
+};
+
+const CrcTableEntry LevelEndTest::kNoFiles[1] = {{"", 0}};
+
+// The in-game menu's exit, then OK: the analysis of this level, which
+// ends in its start year; continue leads to the main menu, and its hall
+// of fame button to the list.
+TEST_F(LevelEndTest, ExitShowsTheAnalysisThenTheMainMenuAndTheHallOfFame)
+{
+    // A year's statistics with sales, so that the level has a score to
+    // enter.
+    StatisticManager::Instance()->AddSalesRevenue(10000);
+    StatisticManager::Instance()->OnNewYear();
+    const int before = App()->GetHighscore()->CountEntries();
+    xGuiWidget* menu = gui->NewWindow("xguiingamemenu", true);
+    ClickNamed(menu, "quitButton");
+    xGuiWindow* box = Window("xquitgamemessagebox");
+    ASSERT_TRUE(box);
+    ClickNamed(box, "OkButton");
+    ASSERT_TRUE(FramesUntil(ScholixServer::Analysis));
+    ASSERT_TRUE(Frames(3));
+    xRoot* cur = App()->GetCurrentWindow();
+    ASSERT_TRUE(cur && cur->IsA("xscholixanalysiswindow"));
+    auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
+    EXPECT_TRUE(analysis->IsShown());
+    ASSERT_TRUE(analysis->GetLeftView() && analysis->GetRightView());
+    EXPECT_EQ(15, analysis->GetLeftView()->GetNumLines());
+    EXPECT_EQ(13, analysis->GetRightView()->GetNumLines());
+    EXPECT_EQ("0 " + L("years played"), std::string(analysis->GetLeftView()->GetLine(2)));
+    EXPECT_EQ("10000 " + L("overall sales"), std::string(analysis->GetLeftView()->GetLine(3)));
+    EXPECT_EQ(L("level of knowledge"), std::string(analysis->GetRightView()->GetLine(0)));
+    // The picture is the level's default rank, left at 0.15.
+    ASSERT_TRUE(analysis->GetRankIcon());
+    EXPECT_STREQ("rank_default_0", analysis->GetRankIcon()->GetDefaultBrush());
+    EXPECT_FLOAT_EQ(0.15f, analysis->GetRankIcon()->GetRect().left);
+    // Continue: centred, its bottom at 0.85.
+    xGuiWidget* cont = analysis->GetContinueButton();
+    ASSERT_TRUE(cont);
+    EXPECT_NEAR(0.5f, 0.5f * (cont->GetRect().left + cont->GetRect().right), 1e-5f);
+    EXPECT_NEAR(0.85f, cont->GetRect().bottom, 1e-5f);
+    const int after = App()->GetHighscore()->CountEntries();
+
+    xRef<xRoot> ref(analysis);
+    Click(cont);
+    EXPECT_EQ(ScholixServer::MainMenu, App()->GetRequestedState());
+    ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu));
+    ASSERT_TRUE(UntilGone(ref));
+
+    ASSERT_TRUE(Frames(3));
+    xRoot* main = App()->GetCurrentWindow();
+    ASSERT_TRUE(main && main->IsA("xscholixmainmenuwindow"));
+    ClickNamed(main, "HiscoreButton");
+    ASSERT_TRUE(FramesUntil(ScholixServer::HighscoreList));
+    ASSERT_TRUE(Frames(3));
+    xRoot* list = App()->GetCurrentWindow();
+    ASSERT_TRUE(list && list->IsA("xscholixhighscorewindow"));
+    EXPECT_TRUE(Find(list, "BackToMainMenu"));
+    // The entry made at the level's end shows with its upload button.
+    ASSERT_EQ(before + 1, after);
+    EXPECT_TRUE(Find(list, "icon0"));
+    EXPECT_TRUE(Find(list, "uploadbutton_0"));
+}
