@@ -134,6 +134,8 @@ TEST_F(PdaWidgetTest, BalanceExampleFigures)
               {S::LaneCosts, 10}, {S::MoneyReceived, 5}});
     auto* w = Show<xScholixBalanceWidget>("xscholixbalancewidget");
     ASSERT_TRUE(w);
+    // Drawn in the game's frames like any page.
+    ASSERT_TRUE(Frames(2));
     const char* expected[20] = {"", "100", "100", "", "", "30", "50", "80", "", "20",
                                 "", "", "40", "10", "", "", "5", "0", "", "-25"};
     for (int i = 0; i < 20; i++) EXPECT_STREQ(expected[i], w->GetRightView()->GetLine(i)) << "row " << i + 1;
@@ -232,6 +234,7 @@ TEST_F(PdaWidgetTest, ProductRows)
 
     auto* w = Show<xScholixProductsWidget>("xscholixproductswidget");
     ASSERT_TRUE(w);
+    ASSERT_TRUE(Frames(2));
     for (int i = 0; i < xScholixProductsWidget::NumColumns; i++) {
         ASSERT_TRUE(w->GetColumn(i));
         EXPECT_EQ(1 + (int)priced.size(), w->GetColumn(i)->GetNumLines()) << "no row for type " << priceless;
@@ -294,6 +297,7 @@ TEST_F(PdaGraphTest, SnapshotsCoveredAndGrid)
         while (Stats()->GetNumSnapshots() < c.snapshots) Snapshot({});
         auto* w = Show<xScholixGraphWidget>("xscholixgraphwidget");
         ASSERT_TRUE(w);
+        ASSERT_TRUE(Frames(1));
         xScholixCanvas* canvas = w->GetCanvas();
         ASSERT_TRUE(canvas);
         EXPECT_EQ(c.gridLines, canvas->numXTicks) << c.snapshots;
@@ -333,7 +337,7 @@ TEST_F(PdaGraphTest, ProfitCurveScaledToItsRange)
     for (int j = 0; j < 4; j++) EXPECT_NEAR(expected[j], lines[j].y, 1e-5f) << j;
     EXPECT_FLOAT_EQ(150.0f, w->GetCanvas()->GetMaximum(0));
     EXPECT_STREQ("150", w->GetMaxLabel(3)->GetText());
-    EXPECT_STREQ("Betriebsergebnis", w->GetValueLabel(3)->GetText());
+    EXPECT_STREQ("Gewinn", w->GetValueLabel(3)->GetText());
     // Investment: 0 throughout.
     EXPECT_STREQ("0", w->GetMaxLabel(2)->GetText());
     EXPECT_STREQ("Maximum", w->GetMaxLabel(0)->GetText());
