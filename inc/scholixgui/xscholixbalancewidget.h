@@ -28,6 +28,8 @@ public:
     virtual ~xScholixBalanceWidget();
     virtual void OnShow();
     virtual void OnHide();
+    // Not outside a game with prices and a statistic snapshot, nor without a skin for the wage slider.
+    virtual bool CanShow(xString& why) const;
     virtual void OnFrame();
 
     static const vector4 LabelColor;

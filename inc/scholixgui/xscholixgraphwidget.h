@@ -24,6 +24,8 @@ public:
     virtual ~xScholixGraphWidget();
     virtual void OnShow();
     virtual void OnHide();
+    // Not outside a game with prices and a statistic snapshot.
+    virtual bool CanShow(xString& why) const;
 
     xScholixCanvas* GetCanvas() const { return this->refCanvas.get_unsafe(); }
     xGuiTextLabel* GetValueLabel(int row) const { return this->refTextLabels[2 * row].get_unsafe(); }

@@ -25,6 +25,8 @@ public:
     virtual ~xScholixProductsWidget();
     virtual void OnShow();
     virtual void OnHide();
+    // Not outside a game with prices and a statistic snapshot.
+    virtual bool CanShow(xString& why) const;
 
     // (1 - r, 0, 0, 1) with r = (selling / base)^2 clamped to 0..1; black
     // for a base price of 0 or below, which gives no ratio.

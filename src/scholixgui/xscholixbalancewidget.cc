@@ -2,7 +2,9 @@
 //  xScholixBalanceWidget
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixbalancewidget.h"
+#include "pdapagecheck.h"
 #include "gui/xguihorislidergroup.h"
+#include "gui/xguiserver.h"
 #include "gui/xguitextlabel.h"
 #include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
@@ -47,6 +49,16 @@ xScholixBalanceWidget::~xScholixBalanceWidget()
 float xScholixBalanceWidget::SliderMaximum(int currentWage, int standardWage)
 {
     return (float)std::max(100, std::max(currentWage, standardWage));
+}
+
+bool xScholixBalanceWidget::CanShow(xString& why) const
+{
+    if (!xPdaPageCanShow("xScholixBalanceWidget", why)) return false;
+    if (!xGuiServer::HasInstance() || !xGuiServer::Instance()->GetSkin()) {
+        why = "xScholixBalanceWidget: no current skin for the wage slider";
+        return false;
+    }
+    return true;
 }
 
 void xScholixBalanceWidget::OnShow()

@@ -2,6 +2,7 @@
 //  xScholixGraphWidget
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixgraphwidget.h"
+#include "pdapagecheck.h"
 #include "gui/xguicanvas.h"
 #include "gui/xguitextlabel.h"
 #include "kernel/xkernelserver.h"
@@ -56,6 +57,12 @@ xScholixGraphWidget::xScholixGraphWidget()
 
 xScholixGraphWidget::~xScholixGraphWidget()
 {
+}
+
+bool xScholixGraphWidget::CanShow(xString& why) const
+{
+    if (!xPdaPageCanShow("xScholixGraphWidget", why)) return false;
+    return true;
 }
 
 void xScholixGraphWidget::OnShow()

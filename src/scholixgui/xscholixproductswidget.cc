@@ -2,6 +2,7 @@
 //  xScholixProductsWidget
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixproductswidget.h"
+#include "pdapagecheck.h"
 #include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
@@ -51,6 +52,12 @@ vector4 xScholixProductsWidget::RowColor(int sellingPrice, int basePrice)
     float r = (float)sellingPrice / (float)basePrice;
     r = std::min(1.0f, std::max(0.0f, r * r));
     return vector4(1.0f - r, 0.0f, 0.0f, 1.0f);
+}
+
+bool xScholixProductsWidget::CanShow(xString& why) const
+{
+    if (!xPdaPageCanShow("xScholixProductsWidget", why)) return false;
+    return true;
 }
 
 void xScholixProductsWidget::OnShow()

@@ -5,6 +5,7 @@
 //  their colours, the diagram's points, grid and maxima.
 //------------------------------------------------------------------------------
 #include "ingamefixture.h"
+#include "scholix/economyfixture.h"
 #include "gui/xguicanvas.h"
 #include "gui/xguihorislidergroup.h"
 #include "gui/xguislider2.h"
@@ -360,4 +361,36 @@ TEST_F(PdaGraphTest, AllNegativeCurveHasMaximumZero)
     // The dates of the first and last snapshot stand under the time axis.
     EXPECT_STRNE("", w->GetCanvas()->xMinText.Get());
     EXPECT_STRNE("", w->GetCanvas()->xMaxText.Get());
+}
+
+//------------------------------------------------------------------------------
+//  outside a game
+
+// A script that shows a page with no game running gets the reason; the
+// pages would otherwise stop the program on their assertions.
+class PdaPagesWithoutGameTest : public EconomyTest {};
+
+TEST_F(PdaPagesWithoutGameTest, RefuseToShow)
+{
+    for (const char* cls : {"xscholixbalancewidget", "xscholixproductswidget", "xscholixgraphwidget"}) {
+        auto* w = static_cast<xGuiWidget*>(ks->NewTyped(cls, (std::string("/") + cls).c_str()));
+        ASSERT_TRUE(w) << cls;
+        xString why;
+        EXPECT_FALSE(w->CanShow(why)) << cls;
+        EXPECT_NE(nullptr, strstr(why.Get(), "no game with its price table")) << why.Get();
+        w->Release();
+    }
+}
+
+TEST_F(PdaWidgetTest, PagesMayShowInAGame)
+{
+    for (const char* cls : {"xscholixbalancewidget", "xscholixproductswidget", "xscholixgraphwidget"}) {
+        ks->PushCwd(gui->GetRootWindowPointer());
+        auto* w = static_cast<xGuiWidget*>(ks->NewTyped(cls, "probe"));
+        ks->PopCwd();
+        ASSERT_TRUE(w);
+        xString why;
+        EXPECT_TRUE(w->CanShow(why)) << cls << ": " << why.Get();
+        w->Release();
+    }
 }
