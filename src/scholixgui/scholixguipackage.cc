@@ -13,6 +13,11 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xNewGameMessageBox, "xnewgamemessagebox");
     X_ADD_MODULE(ks, xQuitGameMessageBox, "xquitgamemessagebox");
     X_ADD_MODULE(ks, xScholixPdaWindow, "xscholixpdawindow");
+    // The PDA's pages, the canvas after the diagram canvas of the GUI.
+    X_ADD_MODULE(ks, xScholixBalanceWidget, "xscholixbalancewidget");
+    X_ADD_MODULE(ks, xScholixProductsWidget, "xscholixproductswidget");
+    X_ADD_MODULE(ks, xScholixCanvas, "xscholixcanvas");
+    X_ADD_MODULE(ks, xScholixGraphWidget, "xscholixgraphwidget");
     // Status windows, each after its superclass.
     X_ADD_MODULE(ks, xBuildingStatusWindow, "xbuildingstatuswindow");
     X_ADD_MODULE(ks, xProviderStatusWindow, "xproviderstatuswindow");
