@@ -13,6 +13,8 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xNewGameMessageBox, "xnewgamemessagebox");
     X_ADD_MODULE(ks, xQuitGameMessageBox, "xquitgamemessagebox");
     X_ADD_MODULE(ks, xScholixPdaWindow, "xscholixpdawindow");
+    X_ADD_MODULE(ks, xScholixCommunicationWidget, "xscholixcommunicationwidget");
+    X_ADD_MODULE(ks, xScholixCommunicationCategorieWidget, "xscholixcommunicationcategoriewidget");
     // Status windows, each after its superclass.
     X_ADD_MODULE(ks, xBuildingStatusWindow, "xbuildingstatuswindow");
     X_ADD_MODULE(ks, xProviderStatusWindow, "xproviderstatuswindow");
