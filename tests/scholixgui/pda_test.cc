@@ -320,3 +320,60 @@ TEST_F(PdaTest, ArchiveModeWithoutAContentInstanceShowsTheCommunicationWidget)
     EXPECT_TRUE(comm->IsShown());
     EXPECT_FALSE(pda->IsClosing());
 }
+
+// A fail-safe start runs on the lowest graphics set, an 800 x 600 display:
+// the PDA keeps its pixel layout there.
+class PdaSmallDisplayTest : public InGameTest {
+protected:
+    void SetUp() override
+    {
+        xScholixOptionsWindow::ResetRunState();
+        xGameProgram::SetKernelHook(xtest::GameFolders::Hook);
+        const char* argv[] = {"scholixflorantis", "-failsave"};
+        ASSERT_EQ(-1, program.Start(CmdLineArgs(2, argv)));
+        ks = program.GetKernel();
+        ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+        if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+        ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+        ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+        gui = xGuiServer::Instance();
+        game = Game::Instance();
+        game->SetPaused(false);
+        ASSERT_TRUE(Frames(2));
+    }
+};
+
+TEST_F(PdaSmallDisplayTest, TheCornerLiesAt10And52PixelsAndTheButtonsKeepTheirPixelSize)
+{
+    const xDisplayMode2& mode = xGfxServer2::Instance()->GetDisplayMode();
+    ASSERT_EQ(800, mode.GetWidth());
+    ASSERT_EQ(600, mode.GetHeight());
+    // Brush sizes in pixels, measured on the reference display.
+    const vector2 bg = gui->ComputeScreenSpaceBrushSize("pdabg");
+    const vector2 button = gui->ComputeScreenSpaceBrushSize("pda_balance_button_n");
+    const float bgW = bg.x * gui->GetDisplaySize().x, bgH = bg.y * gui->GetDisplaySize().y;
+    const float bW = button.x * gui->GetDisplaySize().x, bH = button.y * gui->GetDisplaySize().y;
+
+    auto* menu = static_cast<xScholixControlMenu*>(gui->FindWindowByClass("xscholixcontrolmenu", nullptr));
+    ASSERT_TRUE(menu);
+    ClickNamed(menu, "PDAButton");
+    auto* pda = static_cast<xScholixPdaWindow*>(gui->FindWindowByClass("xscholixpdawindow", nullptr));
+    ASSERT_TRUE(pda);
+    const xGuiRect r = pda->GetScreenSpaceRect();
+    EXPECT_NEAR(10.0f / 800.0f, r.left, Eps);
+    EXPECT_NEAR(52.0f / 600.0f, r.top, Eps);
+    EXPECT_NEAR(bgW / 800.0f, r.Width(), Eps);
+    EXPECT_NEAR(bgH / 600.0f, r.Height(), Eps);
+    const xGuiRect g = Find(pda, "GraphButton")->GetScreenSpaceRect();
+    EXPECT_NEAR((10.0f + 568.32f) / 800.0f, g.left, Eps);
+    EXPECT_NEAR((52.0f + 130.56f + 4 * bH) / 600.0f, g.top, Eps);
+    EXPECT_NEAR(bW / 800.0f, g.Width(), Eps);
+    const xGuiRect c = pda->GetWidget(xScholixPdaWindow::CommunicationWidget)->GetScreenSpaceRect();
+    EXPECT_NEAR((10.0f + 34.816f) / 800.0f, c.left, Eps);
+    EXPECT_NEAR(510.0f / 800.0f, c.Width(), Eps);
+    EXPECT_NEAR(400.0f / 600.0f, c.Height(), Eps);
+    // The reference display size is put back after building.
+    EXPECT_FLOAT_EQ(1024.0f, gui->GetDisplaySize().x);
+    Escape();
+    EXPECT_FALSE(game->IsPaused());
+}
