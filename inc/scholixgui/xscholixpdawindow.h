@@ -68,8 +68,6 @@ public:
     // not registered).
     xGuiWidget* GetButton(int i) const { return this->refButtons[i].get_unsafe(); }
     xGuiWidget* GetWidget(int i) const { return this->refWidgets[i].get_unsafe(); }
-    // The widget shown last by ShowWidget, or -1.
-    int GetShownWidget() const;
     bool GetGameWasPaused() const { return this->gameWasPaused; }
 
 private:

@@ -77,20 +77,6 @@ xScholixPdaWindow::~xScholixPdaWindow()
 {
 }
 
-int xScholixPdaWindow::GetShownWidget() const
-{
-    int shown = -1;
-    for (int i = 0; i < NumWidgets; i++) {
-        const xGuiWidget* w = this->refWidgets[i].get_unsafe();
-        if (w && w->IsShown()) {
-            // Before the first ShowWidget all widgets are marked shown.
-            if (shown >= 0) return -1;
-            shown = i;
-        }
-    }
-    return shown;
-}
-
 void xScholixPdaWindow::ShowWidget(int i)
 {
     x_assert2(i >= 0 && i < NumWidgets, "i >= 0 && i < NumWidgets");
