@@ -2,20 +2,54 @@
 #define XSCHOLIXPDAWINDOW_H
 //------------------------------------------------------------------------------
 //  xScholixPdaWindow (class "xscholixpdawindow"): the player's hand-held
-//  computer over the game. While one exists, narration waits. Its pages
-//  come with the game windows; this version is the class the narration
-//  looks for, with what the control bar sets before it shows it: the
-//  screen position, and the archive mode in which it opens on a content
-//  page (archiveTargetPage) and hands the page it came from (originPage)
-//  back when it closes.
+//  computer over the game, a modal picture with a column of five buttons
+//  (close, communication, balance, products, graph) and one content area
+//  showing one of four widgets. The game is paused while it is open.
+//
+//  Openers set the screen position and either the widget to show first or
+//  the archive mode, in which the PDA first opens a content page
+//  (archiveTargetPage) and, when it closes, hands the page it came from
+//  (originPage) back to the control bar. After any content page closes,
+//  the page variables "nShowBilanz", "nShowProdukte", "nShowGraph",
+//  "nPDAClose" and "nShowCommunication" choose what happens next.
+//  Everything is laid out in pixels of the display mode.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
 #include "mathlib/vector2.h"
 
 class xScholixPdaWindow : public xGuiClientWindow {
 public:
+    enum {
+        BalanceWidget = 0,
+        ProductsWidget = 1,
+        GraphWidget = 2,
+        CommunicationWidget = 3,
+        NumWidgets = 4,
+    };
+    enum {
+        CloseButton = 0,
+        CommunicationButton = 1,
+        BalanceButton = 2,
+        ProductsButton = 3,
+        GraphButton = 4,
+        NumButtons = 5,
+    };
+
     xScholixPdaWindow();
     virtual ~xScholixPdaWindow();
+
+    virtual bool OnKeyUp(int keyCode);
+    virtual void OnShow();
+    virtual void OnHide();
+    virtual void OnFrame();
+    virtual void OnEvent(const xGuiEvent& event);
+
+    // Hides the others and shows widget i; a widget whose class is not
+    // registered was never created, and then nothing is shown.
+    void ShowWidget(int i);
+    void HideWidgets();
+    // Closes the PDA once: the game runs again unless it was paused before.
+    void ClosePda();
 
     void SetPosition(const vector2& p) { this->position = p; }
     const vector2& GetPosition() const { return this->position; }
@@ -27,12 +61,30 @@ public:
     int GetArchiveTargetPage() const { return this->archiveTargetPage; }
     void SetArchiveMode(bool b) { this->archiveMode = b; }
     bool GetArchiveMode() const { return this->archiveMode; }
+    void SetInitialWidget(int i) { this->initialWidget = i; }
+    int GetInitialWidget() const { return this->initialWidget; }
+
+    // The parts while shown (null otherwise, or for a widget class that is
+    // not registered).
+    xGuiWidget* GetButton(int i) const { return this->refButtons[i].get_unsafe(); }
+    xGuiWidget* GetWidget(int i) const { return this->refWidgets[i].get_unsafe(); }
+    bool GetGameWasPaused() const { return this->gameWasPaused; }
 
 private:
+    void StartArchive();
+    void ReadPageVariables();
+
+    xRef<xGuiWidget> refButtons[NumButtons];
+    xRef<xGuiWidget> refWidgets[NumWidgets];
+    bool gameWasPaused = false;
     vector2 position;
-    int originPage = -1;
-    int archiveTargetPage = -1;
+    bool pageWasOpen = false;
+    int initialWidget = CommunicationWidget;
+    int originPage = 0;
+    int archiveTargetPage = 0;
     bool archiveMode = false;
+    bool skipFrame = false;
+    bool archivePageOpened = false;
 };
 
 #endif

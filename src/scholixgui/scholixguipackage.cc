@@ -13,6 +13,8 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xNewGameMessageBox, "xnewgamemessagebox");
     X_ADD_MODULE(ks, xQuitGameMessageBox, "xquitgamemessagebox");
     X_ADD_MODULE(ks, xScholixPdaWindow, "xscholixpdawindow");
+    X_ADD_MODULE(ks, xScholixCommunicationWidget, "xscholixcommunicationwidget");
+    X_ADD_MODULE(ks, xScholixCommunicationCategorieWidget, "xscholixcommunicationcategoriewidget");
     // The PDA's pages, the canvas after the diagram canvas of the GUI.
     X_ADD_MODULE(ks, xScholixBalanceWidget, "xscholixbalancewidget");
     X_ADD_MODULE(ks, xScholixProductsWidget, "xscholixproductswidget");

@@ -429,7 +429,8 @@ TEST_F(ControlMenuTest, ThePdaButtonOpensTheNewestUnreadCommunicationFirst)
             EXPECT_EQ(page, pda->GetArchiveTargetPage());
         }
         EXPECT_FLOAT_EQ(0.0771484375f, pda->GetPosition().x) << "graphics set 2";
-        gui->ReleaseWindowsOfClass("xscholixpdawindow");
+        // The PDA paused the game; released without closing, it leaves it so.
+        CloseAll("xscholixpdawindow");
         // The bar takes the focus back in the next frame.
         ASSERT_TRUE(Frames(1));
     }

@@ -1,0 +1,47 @@
+#ifndef XSCHOLIXCOMMUNICATIONCATEGORIEWIDGET_H
+#define XSCHOLIXCOMMUNICATIONCATEGORIEWIDGET_H
+//------------------------------------------------------------------------------
+//  xScholixCommunicationCategorieWidget (class
+//  "xscholixcommunicationcategoriewidget"): one category page of the PDA's
+//  message archive: the category's header picture and one icon button
+//  ("CommButton<i>", i the position in the category's list of available
+//  communications) per message on a grid of 5 rows and 10 columns. An
+//  unread icon blinks; a click marks it read and opens its content page
+//  when no other page is open.
+//------------------------------------------------------------------------------
+#include "gui/xguiwidget.h"
+#include "scholix/economy/gamemaster.h"
+#include "util/xarray.h"
+
+class xScholixCommunicationCategorieWidget : public xGuiWidget {
+public:
+    xScholixCommunicationCategorieWidget();
+    virtual ~xScholixCommunicationCategorieWidget();
+
+    virtual void OnShow();
+    virtual void OnHide();
+    virtual void OnEvent(const xGuiEvent& event);
+
+    void SetCategorie(int cat)
+    {
+        x_assert2(cat >= 0 && cat < GameMaster::NumCommunicationCategories,
+                  "cat >= 0 && cat < GameMaster::NumCommunicationCategories");
+        this->commCategorie = cat;
+    }
+    int GetCategorie() const { return this->commCategorie; }
+
+    int GetNumCommButtons() const { return this->commButtons.Size(); }
+    xGuiWidget* GetCommButton(int i) const { return this->commButtons[i].button.get_unsafe(); }
+    xGuiWidget* GetHeader() const { return this->refHeader.get_unsafe(); }
+
+private:
+    struct CommButton {
+        int position = 0;
+        xRef<xGuiWidget> button;
+    };
+    int commCategorie;
+    xArray<CommButton> commButtons;
+    xRef<xGuiWidget> refHeader;
+};
+
+#endif

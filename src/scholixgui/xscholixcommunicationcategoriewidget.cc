@@ -1,0 +1,132 @@
+//------------------------------------------------------------------------------
+//  xScholixCommunicationCategorieWidget
+//------------------------------------------------------------------------------
+#include "scholixgui/xscholixcommunicationcategoriewidget.h"
+#include "pdapixels.h"
+#include "gui/xguievent.h"
+#include "gui/xguiserver.h"
+#include "kernel/xkernelserver.h"
+#include "koval/xkovalserver.h"
+#include "locale/xlocaleserver.h"
+
+X_IMPLEMENT_CLASS_NOCMDS(xScholixCommunicationCategorieWidget, "xguiwidget");
+
+namespace {
+
+const char* const HeaderBrushes[GameMaster::NumCommunicationCategories] = {
+    "pda_com_cat_header_rena", "pda_com_cat_header_agrar", "pda_com_cat_header_mikro",
+    "pda_com_cat_header_genetik", "pda_com_cat_header_human",
+};
+
+// No category until the communication widget sets one.
+const int NoCategorie = 6;
+
+}  // namespace
+
+xScholixCommunicationCategorieWidget::xScholixCommunicationCategorieWidget()
+    : commCategorie(NoCategorie), commButtons(0, 16)
+{
+}
+
+xScholixCommunicationCategorieWidget::~xScholixCommunicationCategorieWidget()
+{
+}
+
+void xScholixCommunicationCategorieWidget::OnShow()
+{
+    x_assert2(!this->IsShown(), "!this->IsShown()");
+    x_assert2(this->commCategorie >= 0 && this->commCategorie < GameMaster::NumCommunicationCategories,
+              "this->commCategorie >= 0 && this->commCategorie < GameMaster::NumCommunicationCategories");
+    xGuiPixelLayout pixels;
+    xGuiServer* gui = xGuiServer::Instance();
+    xGuiWidget::OnShow();
+    gui->RegisterEventListener(this);
+    if (!xScholixCommunicationsReady("xScholixCommunicationCategorieWidget")) return;
+    GameMaster* gm = GameMaster::Instance();
+    xKernelServer* ks = xKernelServer::Instance();
+    ks->PushCwd(this);
+
+    auto* header = static_cast<xGuiWidget*>(ks->New("xguibutton", "header"));
+    x_assert2(header, "button");
+    const char* resName = HeaderBrushes[this->commCategorie];
+    header->SetDisabledBrush(resName);
+    header->Disable();
+    const vector2 headerSize = gui->ComputeScreenSpaceBrushSize(resName);
+    header->SetRect(xGuiRect(0.0f, 0.0f, headerSize.x, headerSize.y));
+    this->refHeader = header;
+    header->OnShow();
+
+    const xGuiRect r = this->GetRect();
+    const float W = r.Width(), H = r.Height();
+    const float top0 = headerSize.y + 0.02f, left0 = 0.016f;
+    const float rowStep = (H - top0) * 0.2f, colStep = (W - left0) * 0.1f;
+    const vector2 display = pixels.Display();
+    const char* readMessage =
+        xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText("read message") : "read message";
+
+    const int num = gm->GetNumAvailableCommunications(this->commCategorie);
+    for (int i = 0; i < num; i++) {
+        const GameMaster::Communication& c = gm->GetAvailableCommunication(this->commCategorie, i);
+        xString name;
+        name.Format("CommButton%d", i);
+        auto* button = static_cast<xGuiWidget*>(ks->New("xguibutton", name.Get()));
+        x_assert2(button, "button");
+        xString normal(c.iconBrush), highlight(c.iconBrush);
+        normal.Append("_n");
+        highlight.Append("_h");
+        button->SetDefaultBrush(normal.Get());
+        button->SetDisabledBrush(normal.Get());
+        button->SetPressedBrush(normal.Get());
+        button->SetHighlightBrush(highlight.Get());
+        xString tooltip(readMessage);
+        tooltip.Append(" ");
+        tooltip.Append(c.tooltip.Get());
+        button->SetTooltip(tooltip.Get());
+        if (gm->IsCommunicationUnread(c.index)) button->SetBlinking(true, 0.0);
+        const vector2 size = gui->ComputeScreenSpaceBrushSize(normal.Get());
+        const float left = left0 + c.column * colStep * 1024.0f / display.x;
+        const float top = top0 + c.row * rowStep * 768.0f / display.y;
+        button->SetRect(xGuiRect(left, top, left + size.x, top + size.y));
+        CommButton record;
+        record.position = i;
+        record.button = button;
+        this->commButtons.Append(record);
+        button->Show();
+    }
+    ks->PopCwd();
+}
+
+void xScholixCommunicationCategorieWidget::OnEvent(const xGuiEvent& event)
+{
+    xGuiHold hold(this);
+    if ((xGuiEvent::ButtonUp == event.GetType()) && !this->commButtons.IsEmpty() && GameMaster::HasInstance()) {
+        GameMaster* gm = GameMaster::Instance();
+        const xGuiWidget* w = event.GetWidget();
+        for (int i = 0; i < this->commButtons.Size(); i++) {
+            xGuiWidget* button = this->commButtons[i].button.get_unsafe();
+            if (!w || (w != button)) continue;
+            const int position = this->commButtons[i].position;
+            // Reading removes it from the unread lists, not from the list of
+            // available ones, so the position still names it.
+            if (position >= gm->GetNumAvailableCommunications(this->commCategorie)) continue;
+            const GameMaster::Communication& c = gm->GetAvailableCommunication(this->commCategorie, position);
+            const int page = c.kovalPage;
+            gm->NotifyReadCommunication(c.index);
+            button->SetBlinking(false, 0.0);
+            if (xKovalServer::HasInstance() && !xKovalServer::Instance()->IsPageOpen()) {
+                xKovalServer::Instance()->OpenPage(page);
+            }
+        }
+    }
+    xGuiWidget::OnEvent(event);
+}
+
+void xScholixCommunicationCategorieWidget::OnHide()
+{
+    xGuiHold hold(this);
+    if (xGuiServer::HasInstance()) xGuiServer::Instance()->UnregisterEventListener(this);
+    xGuiReleasePart(this->refHeader);
+    for (int i = 0; i < this->commButtons.Size(); i++) xGuiReleasePart(this->commButtons[i].button);
+    this->commButtons.Clear();
+    xGuiWidget::OnHide();
+}
