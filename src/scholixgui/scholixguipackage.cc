@@ -37,4 +37,6 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xScholixLoadGameDialog, "xscholixloadgamedialog");
     X_ADD_MODULE(ks, xScholixMainMenuWindow, "xscholixmainmenuwindow");
     X_ADD_MODULE(ks, xScholixNewGameWindow, "xscholixnewgamewindow");
+    X_ADD_MODULE(ks, xScholixHttpLogin, "xscholixhttplogin");
+    X_ADD_MODULE(ks, xScholixSubmitHiscoreWindow, "xscholixsubmithiscorewindow");
 }
