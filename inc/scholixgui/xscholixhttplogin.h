@@ -61,6 +61,14 @@ public:
     static void SetCaFile(const char* path) { caFile = path ? path : ""; }
     static const char* GetCaFile() { return caFile.Get(); }
 
+    // While it lives the wait cursor shows; it draws one frame first so
+    // that the player sees it before the game waits for the server.
+    class WaitCursor {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+    };
+
     // Shows a message box with the text (an OK button, no title bar,
     // modal) on the brush.
     static void ShowMessage(const char* text, const char* brush = "bg300x200");

@@ -59,8 +59,11 @@ bool SubmitHighscore::Submit()
 {
     ScholixServer* app = ScholixServer::HasInstance() ? ScholixServer::Instance() : nullptr;
     xString message;
-    const bool ok =
-        this->Submit(app ? app->httpHiscoreServer.Get() : "", app ? app->httpHiscorePath.Get() : "", message);
+    bool ok = false;
+    {
+        xScholixHttpLogin::WaitCursor wait;
+        ok = this->Submit(app ? app->httpHiscoreServer.Get() : "", app ? app->httpHiscorePath.Get() : "", message);
+    }
     ShowMessage(message.Get());
     return ok;
 }

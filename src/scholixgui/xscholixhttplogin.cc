@@ -4,6 +4,7 @@
 #include "scholixgui/xscholixhttplogin.h"
 #include "gamebox.h"
 #include "gameutil/audioplayer.h"
+#include "gameutil/cursormanager.h"
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
 #include "gui/xguimessagebox.h"
@@ -41,6 +42,21 @@ xScholixHttpLogin::xScholixHttpLogin()
 
 xScholixHttpLogin::~xScholixHttpLogin()
 {
+}
+
+//------------------------------------------------------------------------------
+xScholixHttpLogin::WaitCursor::WaitCursor()
+{
+    if (!ScholixServer::HasInstance()) return;
+    ScholixServer* app = ScholixServer::Instance();
+    app->SetCursor(CursorManager::Wait);
+    // A pending state change would end the windows of this very call.
+    if (app->GetRequestedState() == app->GetState()) app->RenderLoadingFrame();
+}
+
+xScholixHttpLogin::WaitCursor::~WaitCursor()
+{
+    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetCursor(CursorManager::Default);
 }
 
 //------------------------------------------------------------------------------
@@ -140,8 +156,12 @@ void xScholixHttpLogin::ShowMessage(const char* text, const char* brush)
 bool xScholixHttpLogin::Login(const xString& user, const xString& password)
 {
     ScholixServer* app = ScholixServer::HasInstance() ? ScholixServer::Instance() : nullptr;
-    const Outcome out = Exchange(app ? app->httpLoginServer.Get() : "", app ? app->httpLoginPath.Get() : "",
-                                 user, password);
+    Outcome out;
+    {
+        WaitCursor wait;
+        out = Exchange(app ? app->httpLoginServer.Get() : "", app ? app->httpLoginPath.Get() : "",
+                       user, password);
+    }
     if (!out.ok) {
         ShowMessage(Text(out.message.Get()));
         return false;

@@ -93,10 +93,8 @@ class WebCert {
 public:
     static bool Make()
     {
-        static bool made = false;
         static bool ok = false;
-        if (!made) {
-            made = true;
+        if (!Dir()) {
             Dir() = std::make_unique<xtest::TempDir>();
             ok = 0 == xtest::Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
                                   "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", Key(), "-out", Cert(),
@@ -284,6 +282,7 @@ bool RecordSpawn(const std::vector<std::string>& argv, const char*)
 
 class WebGameRun : public MenuRun {
 protected:
+    static void TearDownTestSuite() { WebCert::Drop(); }
     void SetUp() override
     {
         if (!WebCert::Make()) GTEST_SKIP() << "no openssl program to make a test certificate";
@@ -377,4 +376,29 @@ TEST_F(WebGameRun, FailedUploadKeepsTheEntryAndRegisterOpensThePage)
     xOsSetSpawnFunc(prev);
     ASSERT_EQ(1u, launched.size());
     EXPECT_EQ("https://scores.school.test/register", launched[0].back());
+}
+
+TEST_F(WebGameRun, EntriesReturnMovesOnAndEmptyFieldsSendNothing)
+{
+    // Nobody listens there: a try would fail with a message box.
+    App()->httpLoginServer = "https://127.0.0.1:9";
+    App()->httpLoginPath = "/login";
+    xScholixSubmitHiscoreWindow* w = OpenUpload(0);
+    ASSERT_TRUE(w);
+    auto* user = static_cast<xGuiTextEntry*>(Widget(w, "UserEntry"));
+    auto* pw = static_cast<xGuiTextEntry*>(Widget(w, "PwEntry"));
+    ASSERT_TRUE(user && pw && Widget(w, "Description") && Widget(w, "CancelButton"));
+    EXPECT_TRUE(user->IsActive());
+    ASSERT_NO_FATAL_FAILURE(Type("anna"));
+    ASSERT_NO_FATAL_FAILURE(Key("return"));
+    EXPECT_STREQ("anna", user->GetText());
+    EXPECT_TRUE(pw->IsActive());
+    // Return in the password does not log in, nor does Login without one:
+    // no box tells of a failed try.
+    ASSERT_NO_FATAL_FAILURE(Key("return"));
+    ASSERT_NO_FATAL_FAILURE(Click(Widget(w, "LoginButton")));
+    EXPECT_TRUE(Windows("xguimessagebox").empty());
+    EXPECT_FALSE(w->IsClosing());
+    ASSERT_NO_FATAL_FAILURE(Click(Widget(w, "CancelButton")));
+    EXPECT_TRUE(w->IsClosing());
 }
