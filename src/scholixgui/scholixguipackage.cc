@@ -39,4 +39,6 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xScholixNewGameWindow, "xscholixnewgamewindow");
     X_ADD_MODULE(ks, xScholixHttpLogin, "xscholixhttplogin");
     X_ADD_MODULE(ks, xScholixSubmitHiscoreWindow, "xscholixsubmithiscorewindow");
+    X_ADD_MODULE(ks, xDebugWindow, "xdebugwindow");
+    X_ADD_MODULE(ks, xScholixKovalBrowser, "xscholixkovalbrowser");
 }
