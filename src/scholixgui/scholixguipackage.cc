@@ -41,4 +41,5 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xScholixSubmitHiscoreWindow, "xscholixsubmithiscorewindow");
     X_ADD_MODULE(ks, xDebugWindow, "xdebugwindow");
     X_ADD_MODULE(ks, xScholixKovalBrowser, "xscholixkovalbrowser");
+    X_ADD_MODULE(ks, xScholixGraphicsBrowser, "xscholixgraphicsbrowser");
 }
