@@ -149,6 +149,13 @@ TEST_F(DebugWindowsTest, GraphicsBrowserTurnsLeavesAndRemovesTheObject)
     EXPECT_EQ(nullptr, browser->GetMouseObject());
     EXPECT_EQ(nullptr, ks->Lookup("/usr/scene")->GetHead());
     ASSERT_TRUE(browser->LoadMouseObject(file.c_str()));
+    // Over the browser itself a left click keeps it following.
+    gui->SetMousePos(vector2(0.1f, 0.1f));
+    ASSERT_TRUE(gui->IsMouseOverGui());
+    frameWith(xInputEvent::Mouse, 0);
+    browser->OnFrame();
+    input->FlushEvents();
+    EXPECT_NE(nullptr, browser->GetMouseObject());
     gui->SetMousePos(vector2(0.9f, 0.9f));
     frameWith(xInputEvent::Mouse, 0);
     browser->OnFrame();
