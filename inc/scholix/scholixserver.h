@@ -113,6 +113,8 @@ public:
     // Draws one frame of the scene and the GUI, entering a requested state
     // first (the loading screen before a long load).
     void RenderLoadingFrame();
+    // Shows a cursor type of the CursorManager (headless: nothing).
+    void SetCursor(int type);
     // A client window other than the control menu and the narrator window
     // is open below the GUI root window.
     bool IsGameWindowOpen();
@@ -241,7 +243,6 @@ private:
     // The localized text of a key.
     static const char* Text(const char* key);
     void SetRootWindow(const char* name);
-    void SetCursor(int type);
 
     bool isOpen;
     bool quitRequested;

@@ -46,4 +46,9 @@ void x_addscholixguipackage(xKernelServer* ks)
     X_ADD_MODULE(ks, xScholixNewGameWindow, "xscholixnewgamewindow");
     X_ADD_MODULE(ks, xScholixAnalysisWindow, "xscholixanalysiswindow");
     X_ADD_MODULE(ks, xScholixHighscoreWindow, "xscholixhighscorewindow");
+    X_ADD_MODULE(ks, xScholixHttpLogin, "xscholixhttplogin");
+    X_ADD_MODULE(ks, xScholixSubmitHiscoreWindow, "xscholixsubmithiscorewindow");
+    X_ADD_MODULE(ks, xDebugWindow, "xdebugwindow");
+    X_ADD_MODULE(ks, xScholixKovalBrowser, "xscholixkovalbrowser");
+    X_ADD_MODULE(ks, xScholixGraphicsBrowser, "xscholixgraphicsbrowser");
 }

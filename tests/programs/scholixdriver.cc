@@ -1,5 +1,5 @@
 //------------------------------------------------------------------------------
-//  scholixdriver [game options] SCRIPT: runs the game program under a
+//  scholixdriver [--ca-file PATH] [game options] SCRIPT: runs the game program under a
 //  script (a test program, not part of the game).
 //
 //  It starts the game as the program does (the same command-line options,
@@ -11,12 +11,15 @@
 //    xframe ?n?   n frames of the main loop (1); fewer when the loop ends,
 //                 and the number run is returned
 //    xstate       the number of the entered application state
+//  --ca-file PATH makes the game's web windows trust the certificates in
+//  PATH in place of the system's store (a test's private https server).
 //  At the end of the script, or when the main loop ended, it closes the game
 //  as quitting does. Exit status: the program's (0, or 1 when it could not
 //  start), 1 when the script stopped with a Tcl error, 2 on a usage error.
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
 #include "scholix/scholixserver.h"
+#include "scholixgui/xscholixhttplogin.h"
 #include "support/xguidriver.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
@@ -25,6 +28,7 @@
 #include "script/xtclserver.h"
 #include "kernel/xtimeserver.h"
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -74,8 +78,16 @@ void xGameDriver_initcmds(xClass* cl)
 
 int main(int argc, char** argv)
 {
+    // The driver's own option goes before the game's.
+    std::vector<char*> rest(argv, argv + argc);
+    if (rest.size() >= 3 && 0 == strcmp(rest[1], "--ca-file")) {
+        xScholixHttpLogin::SetCaFile(rest[2]);
+        rest.erase(rest.begin() + 1, rest.begin() + 3);
+    }
+    argc = (int)rest.size();
+    argv = rest.data();
     if (argc < 2 || argv[argc - 1][0] == '-') {
-        fprintf(stderr, "usage: scholixdriver [game options] SCRIPT\n");
+        fprintf(stderr, "usage: scholixdriver [--ca-file PATH] [game options] SCRIPT\n");
         return 2;
     }
     const char* script = argv[argc - 1];
