@@ -208,7 +208,12 @@ TEST_F(HighscoreListTest, RowsWithMixedUploadedFlags)
     EXPECT_EQ(ScholixServer::HighscoreList, App()->GetState());
     EXPECT_FALSE(list->IsClosing());
     if (ks->FindClass("xscholixsubmithiscorewindow")) {
-        EXPECT_FALSE(Windows("xscholixsubmithiscorewindow").empty());
+        const std::vector<xGuiWidget*> upload = Windows("xscholixsubmithiscorewindow");
+        ASSERT_EQ(1u, upload.size());
+        // The upload window is modal: the player cancels it to go on.
+        ASSERT_NO_FATAL_FAILURE(Click(Widget(upload[0], "CancelButton")));
+        for (int i = 0; i < 100 && !Windows("xscholixsubmithiscorewindow").empty(); i++) ASSERT_TRUE(Frames(1));
+        EXPECT_TRUE(Windows("xscholixsubmithiscorewindow").empty());
     } else {
         EXPECT_NE(std::string::npos,
                   xtest::ReadFile(LogFile()).find("window class 'xscholixsubmithiscorewindow' is not registered"));
