@@ -83,17 +83,7 @@ protected:
     void Frame()
     {
         now += 0.05;
-        time->SetTime(now);
-        gfx->Trigger();
-        input->Trigger(now);
-        gui->SetTime(now);
-        gui->Trigger();
-        ASSERT_TRUE(gfx->BeginScene());
-        gfx->Clear(xGfxServer2::AllBuffers, 0.25f, 0.35f, 0.3f, 1, 1, 0);
-        gui->Render();
-        gfx->EndScene();
-        gfx->PresentScene();
-        input->FlushEvents();
+        DrawFrame(time, now);
     }
     // Lets windows fade in fully.
     void Settle()

@@ -10,6 +10,7 @@
 #include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
 #include "kernel/xfileserver2.h"
+#include "kernel/xtimeserver.h"
 #include "script/xscriptpackage.h"
 #include "script/xtclserver.h"
 
@@ -37,6 +38,23 @@ protected:
         if (tcl) tcl->Release();
         GlTest::TearDown();
     }
+    // One frame as the game runs it at the time `now`: window events,
+    // input, the GUI, drawn and presented.
+    void DrawFrame(xTimeServer* time, double now)
+    {
+        time->SetTime(now);
+        gfx->Trigger();
+        input->Trigger(now);
+        gui->SetTime(now);
+        gui->Trigger();
+        ASSERT_TRUE(gfx->BeginScene());
+        gfx->Clear(xGfxServer2::AllBuffers, 0.25f, 0.35f, 0.3f, 1, 1, 0);
+        gui->Render();
+        gfx->EndScene();
+        gfx->PresentScene();
+        input->FlushEvents();
+    }
+
     xTclServer* tcl = nullptr;
     xGuiServer* gui = nullptr;
 };
