@@ -7,16 +7,9 @@
 //------------------------------------------------------------------------------
 #include "gui/xguimessagebox.h"
 #include "gui/xguiserver.h"
-#include "locale/xlocaleserver.h"
+#include "guitext.h"
 
 namespace scholixgui {
-
-// The player's text of a locale ID (the ID itself where no locale server
-// runs, as in tools).
-inline const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
 
 // Sets a game box up and shows its content: message and captions by
 // locale ID, no title bar, Ok and Cancel, the brush, modal; then placed.

@@ -2,6 +2,7 @@
 //  xScholixAnalysisWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixanalysiswindow.h"
+#include "guitext.h"
 #include "gameutil/preferences.h"
 #include "gui/xguievent.h"
 #include "gui/xguilabel.h"
@@ -21,12 +22,9 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixAnalysisWindow, "xguiclientwindow");
 
-namespace {
+using scholixgui::Text;
 
-const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
+namespace {
 
 xString Line(const char* fmt, ...) X_PRINTF(1, 2);
 xString Line(const char* fmt, ...)

@@ -2,6 +2,7 @@
 //  xScholixBalanceWidget
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixbalancewidget.h"
+#include "guitext.h"
 #include "pdapagecheck.h"
 #include "gui/xguihorislidergroup.h"
 #include "gui/xguiserver.h"
@@ -17,17 +18,14 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixBalanceWidget, "xguiwidget");
 
+using scholixgui::Text;
+
 const vector4 xScholixBalanceWidget::LabelColor(0.25f, 0.25f, 0.25f, 1.0f);
 const vector4 xScholixBalanceWidget::HeadingColor(0.0f, 0.0f, 0.0f, 1.0f);
 const vector4 xScholixBalanceWidget::IncomeColor(0.1f, 0.5f, 0.1f, 1.0f);
 const vector4 xScholixBalanceWidget::CostColor(1.0f, 0.0f, 0.0f, 1.0f);
 
 namespace {
-
-const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
 
 xString Number(int v)
 {

@@ -2,6 +2,7 @@
 //  xScholixGraphWidget
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixgraphwidget.h"
+#include "guitext.h"
 #include "pdapagecheck.h"
 #include "gui/xguicanvas.h"
 #include "gui/xguitextlabel.h"
@@ -13,12 +14,9 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixGraphWidget, "xguiwidget");
 
-namespace {
+using scholixgui::Text;
 
-const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
+namespace {
 
 struct LegendRow {
     const char* key;

@@ -2,6 +2,7 @@
 //  xScholixHighscoreWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixhighscorewindow.h"
+#include "guitext.h"
 #include "gameutil/highscore.h"
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
@@ -15,12 +16,9 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixHighscoreWindow, "xguiclientwindow");
 
-namespace {
+using scholixgui::Text;
 
-const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
+namespace {
 
 // The rows' first top edge and the gap below each rank picture.
 const float FirstRowTop = 0.28f;

@@ -2,6 +2,8 @@
 //  xScholixLoadGameDialog
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixloadgamedialog.h"
+#include "gamedialog.h"
+#include "guitext.h"
 #include "gui/xguidirlister.h"
 #include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
@@ -10,16 +12,13 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixLoadGameDialog, "xguifiledialog");
 
+using scholixgui::Text;
+
 namespace {
 const float Px15 = 0.0146484375f; // 15 / 1024
 const float Px23 = 0.0224609375f; // 23 / 1024
 const int ReturnKey = 6;
 } // namespace
-
-static const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
 
 xScholixLoadGameDialog::xScholixLoadGameDialog() : refApp("/game"), position(-1.0f, -1.0f)
 {
@@ -31,31 +30,11 @@ xScholixLoadGameDialog::~xScholixLoadGameDialog()
 
 void xScholixLoadGameDialog::OnShow()
 {
-    const vector2 size =
-        xGuiServer::HasInstance() ? xGuiServer::Instance()->ComputeScreenSpaceBrushSize("bg400x400") : vector2();
-    vector2 at(0.3f, 0.3f);
-    if ((this->position.x != -1.0f) && (this->position.y != -1.0f)) at = this->position;
-    this->SetRect(xGuiRect(at.x, at.y, at.x + size.x, at.y + size.y));
-    this->SetMinSize(size);
-    this->SetMaxSize(size);
-    this->SetModal(true);
-    this->SetMovable(false);
-    this->SetResizable(false);
-    this->SetCloseButton(false);
-    this->SetTitleBar(true);
-
+    scholixgui::PrepareGameFileDialog(this, this->position);
     this->SetTitle(Text("load game"));
-    this->SetDefaultBrush("bg400x400");
-    this->SetDirectory("save:");
     this->SetSaveMode(false);
     this->SetOkText(Text("load"));
     this->SetCancelText(Text("cancel"));
-    this->SetPattern("*.scholixflorantis");
-    this->SetExtension("scholixflorantis");
-    this->SetSelectFirst(false);
-    this->SetStripExtension(true);
-    this->SetListerTextColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
-    this->SetEntryTextColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
 
     xGuiFileDialog::OnShow();
 
@@ -64,11 +43,7 @@ void xScholixLoadGameDialog::OnShow()
         const xGuiRect& r = lister->GetRect();
         lister->SetRect(xGuiRect(r.left + Px15, r.top, r.right - Px23, r.bottom - Px15));
     }
-    if (xGuiTextButton* title = this->GetTitleBar()) {
-        title->SetDefaultBrush("");
-        title->SetHighlightBrush("");
-        title->SetPressedBrush("");
-    }
+    scholixgui::ClearTitleBarBrushes(this);
 }
 
 bool xScholixLoadGameDialog::OnOk()

@@ -2,6 +2,7 @@
 //  xScholixMainMenuWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixmainmenuwindow.h"
+#include "guitext.h"
 #include "gui/xguievent.h"
 #include "gui/xguimessagebox.h"
 #include "gui/xguiserver.h"
@@ -13,12 +14,9 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixMainMenuWindow, "xguiclientwindow");
 
-namespace {
+using scholixgui::Text;
 
-const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
+namespace {
 
 // The first button's top, below the form's top, and the gap between two
 // buttons.

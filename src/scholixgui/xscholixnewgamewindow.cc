@@ -2,6 +2,7 @@
 //  xScholixNewGameWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixnewgamewindow.h"
+#include "guitext.h"
 #include "scholixgui/xscholixmainmenuwindow.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/preferences.h"
@@ -22,12 +23,9 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixNewGameWindow, "xguiclientwindow");
 
-namespace {
+using scholixgui::Text;
 
-const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
+namespace {
 
 // Positions of the 1024 x 768 layout in screen units.
 float X(float px)

@@ -2,6 +2,7 @@
 //  xScholixProductsWidget
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixproductswidget.h"
+#include "guitext.h"
 #include "pdapagecheck.h"
 #include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
@@ -15,12 +16,9 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixProductsWidget, "xguiwidget");
 
-namespace {
+using scholixgui::Text;
 
-const char* Text(const char* id)
-{
-    return xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText(id) : id;
-}
+namespace {
 
 const vector4 Black(0.0f, 0.0f, 0.0f, 1.0f);
 const char* const Headings[xScholixProductsWidget::NumColumns] = {"product", "produced", "sold", "revenue", "price"};
