@@ -331,7 +331,9 @@ TEST_F(BridgeToolTest, ABuiltBridgeJoinsBothBanksAndARestartSearchesAfresh)
     ProductDistributionChannel* channel = Tile(6, 3).GetChannel(Ground::Street);
     for (int x = 3; x <= 9; x++) {
         EXPECT_EQ(channel, Tile(6, x).GetChannel(Ground::Street)) << x;
-        if (x >= 5 && x <= 7) EXPECT_EQ(preview, Tile(6, x).GetStructure());
+        if (x >= 5 && x <= 7) {
+            EXPECT_EQ(preview, Tile(6, x).GetStructure());
+        }
     }
 
     // Started again on the tile the last search ended on: nothing stale
