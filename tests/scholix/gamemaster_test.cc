@@ -169,6 +169,15 @@ TEST_F(GameMasterTest, LevelSettings)
     EXPECT_EQ(0, gm->GetCurrentLevel());
     EXPECT_EQ(8, gm->GetLevelTaskset());
     EXPECT_EQ(0, gm->GetNumSelectTaskSets());
+    EXPECT_STREQ("nord", gm->GetReNaAreaName().Get());
+
+    // An empty area cell leaves the level without an area name, as an
+    // empty limit leaves it without a limit.
+    std::string noArea = Table("level3.xml", {{"Level", "LevelTaskset", "ReNaFlaeche", "TecTreeLimit"},
+                                              {"7", "8", "", ""}});
+    EXPECT_TRUE(gm->LoadLevelSettings(xString(noArea.c_str())));
+    EXPECT_STREQ("", gm->GetReNaAreaName().Get());
+    EXPECT_STREQ("", gm->GetTechTreeLimit().Get());
 
     std::string missing = dir.File("nothere.xml");
     X_EXPECT_FATAL(gm->LoadLevelSettings(xString(missing.c_str())),

@@ -248,9 +248,13 @@ bool GameMaster::LoadLevelSettings(const xString& filename)
             }
             settings.selectTasksets.Append(table->CellAt(row, column).GetInt());
         }
-        settings.reNaFlaeche = table->Cell(row, "ReNaFlaeche").GetText();
+        // The spreadsheet marks an empty cell "<invalid>": a level without
+        // an area or a limit keeps an empty name.
+        const xString& area = table->Cell(row, "ReNaFlaeche").GetText();
+        if (area != "<invalid>") {
+            settings.reNaFlaeche = area;
+        }
         const xString& limit = table->Cell(row, "TecTreeLimit").GetText();
-        // The spreadsheet marks an empty cell so.
         if (limit != "<invalid>") {
             settings.tecTreeLimit = limit;
         }
