@@ -26,4 +26,11 @@ private:
     xAutoRef<xResourceServer> refResourceServer;
 };
 
+// The animation of a file name through the server, loaded if it was not
+// yet; null, with a line naming `who`, when there is no server or the file
+// is missing or does not load. The readers end the program on a missing
+// file, which a name from a scene file or a script line must not be able
+// to do; a broken file stays fatal, as shipped data that is damaged.
+xAnimation* xLoadNamedAnimation(xAnimationServer* server, const xString& name, const char* who);
+
 #endif

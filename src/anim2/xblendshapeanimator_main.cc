@@ -49,25 +49,8 @@ bool xBlendShapeAnimator::LoadAnimation()
 {
     if (this->refAnimation.isvalid()) return true;
     if (this->animationName.IsEmpty()) return true;
-    const char* name = this->animationName.Get();
-    xAnimationServer* server = this->refAnimServer.TryResolve();
-    if (!server) {
-        x_printf("xBlendShapeAnimator: Error loading animation '%s'\n", name);
-        return false;
-    }
-    xAnimation* anim = server->NewMemoryAnimation(name);
-    x_assert(anim);
-    if (!anim->IsLoaded()) {
-        anim->SetFilename(this->animationName);
-        // The readers end the program on a missing file, which a name from
-        // a scene file must not be able to do.
-        bool exists = xKernelServer::Instance()->GetFileServer()->FileExists(name);
-        if (!exists || !anim->Load()) {
-            x_printf("xBlendShapeAnimator: Error loading animation '%s'\n", name);
-            anim->Release();
-            return false;
-        }
-    }
+    xAnimation* anim = xLoadNamedAnimation(this->refAnimServer.TryResolve(), this->animationName, "xBlendShapeAnimator");
+    if (!anim) return false;
     this->refAnimation = anim;
     return true;
 }

@@ -44,28 +44,8 @@ bool xTransformCurveAnimator::LoadAnimation()
 {
     if (this->refAnimation.isvalid()) return true;
     if (this->animationName.IsEmpty()) return true;
-    const char* name = this->animationName.Get();
-    // A program without animations (a tool running scene scripts) has no
-    // animation server: nothing to load from.
-    xAnimationServer* server = this->refAnimServer.TryResolve();
-    if (!server) {
-        x_printf("xTransformCurveAnimator: Error loading animation '%s'\n", name);
-        return false;
-    }
-    xAnimation* anim = server->NewMemoryAnimation(name);
-    x_assert(anim);
-    if (!anim->IsLoaded()) {
-        anim->SetFilename(this->animationName);
-        // The readers end the program on a missing file, which a name set
-        // by a scene file or a script line must not be able to do; a
-        // broken file stays fatal, as shipped data that is damaged.
-        bool exists = xKernelServer::Instance()->GetFileServer()->FileExists(name);
-        if (!exists || !anim->Load()) {
-            x_printf("xTransformCurveAnimator: Error loading animation '%s'\n", this->animationName.Get());
-            anim->Release();
-            return false;
-        }
-    }
+    xAnimation* anim = xLoadNamedAnimation(this->refAnimServer.TryResolve(), this->animationName, "xTransformCurveAnimator");
+    if (!anim) return false;
     this->refAnimation = anim;
     return true;
 }
