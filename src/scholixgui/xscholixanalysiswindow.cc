@@ -2,6 +2,7 @@
 //  xScholixAnalysisWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixanalysiswindow.h"
+#include "fullscreen.h"
 #include "guitext.h"
 #include "gameutil/preferences.h"
 #include "gui/xguievent.h"
@@ -167,14 +168,7 @@ void xScholixAnalysisWindow::OnShow()
     xGuiServer* gui = xGuiServer::Instance();
     x_assert2(gui->GetSkin(), "skin");
     this->DismissOtherInstances();
-    this->SetDefaultBrush("bgmain");
-    this->SetMovable(false);
-    this->SetResizable(false);
-    this->SetCloseButton(false);
-    this->SetTitleBar(false);
-    this->SetMinSize(vector2(1.0f, 1.0f));
-    this->SetMaxSize(vector2(1.0f, 1.0f));
-    this->SetRect(xGuiRect(0.0f, 0.0f, 1.0f, 1.0f));
+    scholixgui::MakeFullScreen(this, "bgmain");
     xGuiClientWindow::OnShow();
 
     const float w = this->GetRect().Width();

@@ -2,6 +2,7 @@
 //  xScholixMainMenuWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixmainmenuwindow.h"
+#include "fullscreen.h"
 #include "guitext.h"
 #include "gui/xguievent.h"
 #include "gui/xguimessagebox.h"
@@ -90,14 +91,7 @@ void xScholixMainMenuWindow::OnShow()
 {
     xGuiServer* gui = xGuiServer::Instance();
     x_assert2(gui->GetSkin(), "skin");
-    this->SetDefaultBrush("bgmain");
-    this->SetMovable(false);
-    this->SetResizable(false);
-    this->SetCloseButton(false);
-    this->SetTitleBar(false);
-    this->SetMinSize(vector2(1.0f, 1.0f));
-    this->SetMaxSize(vector2(1.0f, 1.0f));
-    this->SetRect(xGuiRect(0.0f, 0.0f, 1.0f, 1.0f));
+    scholixgui::MakeFullScreen(this, "bgmain");
     xGuiClientWindow::OnShow();
 
     xKernelServer* ks = xKernelServer::Instance();
