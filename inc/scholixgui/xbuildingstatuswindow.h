@@ -1,10 +1,11 @@
 #ifndef XBUILDINGSTATUSWINDOW_H
 #define XBUILDINGSTATUSWINDOW_H
 //------------------------------------------------------------------------------
-//  xBuildingStatusWindow (class "xbuildingstatuswindow") and its family:
+//  xBuildingStatusWindow (class "xbuildingstatuswindow"), the base of a family:
 //  the modal window that a left click on a building opens, showing that
 //  building's status. The opener creates it hidden, hands it the building
-//  and shows it. The class the opener chooses follows the building's kind:
+//  and shows it. The class the opener chooses follows the building's kind
+//  (each subclass has its own header):
 //
 //      xbuildingstatuswindow
 //          xproviderstatuswindow
@@ -37,15 +38,5 @@ public:
 private:
     xRef<xRoot> refBuilding;
 };
-
-class xProviderStatusWindow : public xBuildingStatusWindow {};
-class xWaterproducerStatusWindow : public xProviderStatusWindow {};
-class xResidenceStatusWindow : public xProviderStatusWindow {};
-class xFactoryStatusWindow : public xBuildingStatusWindow {};
-class xFarmStatusWindow : public xFactoryStatusWindow {};
-class xExporterStatusWindow : public xBuildingStatusWindow {};
-class xMarketStatusWindow : public xBuildingStatusWindow {};
-class xMansionStatusWindow : public xBuildingStatusWindow {};
-class xResearchStatusWindow : public xBuildingStatusWindow {};
 
 #endif

@@ -1,20 +1,11 @@
 //------------------------------------------------------------------------------
-//  xBuildingStatusWindow and its family
+//  xBuildingStatusWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xbuildingstatuswindow.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/building.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xBuildingStatusWindow, "xguiclientwindow");
-X_IMPLEMENT_CLASS_NOCMDS(xProviderStatusWindow, "xbuildingstatuswindow");
-X_IMPLEMENT_CLASS_NOCMDS(xWaterproducerStatusWindow, "xproviderstatuswindow");
-X_IMPLEMENT_CLASS_NOCMDS(xResidenceStatusWindow, "xproviderstatuswindow");
-X_IMPLEMENT_CLASS_NOCMDS(xFactoryStatusWindow, "xbuildingstatuswindow");
-X_IMPLEMENT_CLASS_NOCMDS(xFarmStatusWindow, "xfactorystatuswindow");
-X_IMPLEMENT_CLASS_NOCMDS(xExporterStatusWindow, "xbuildingstatuswindow");
-X_IMPLEMENT_CLASS_NOCMDS(xMarketStatusWindow, "xbuildingstatuswindow");
-X_IMPLEMENT_CLASS_NOCMDS(xMansionStatusWindow, "xbuildingstatuswindow");
-X_IMPLEMENT_CLASS_NOCMDS(xResearchStatusWindow, "xbuildingstatuswindow");
 
 xBuildingStatusWindow::xBuildingStatusWindow() {}
 
