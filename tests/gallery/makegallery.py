@@ -5,7 +5,8 @@
 
 Runs bin/linux/xsceneview on the offscreen driver (build first): the
 buildings in rows of four on a grass field, seen from 80 and 160 units as
-the game camera sees them, and every level from its game camera. The
+the game camera sees them, and every level from its game camera (at the
+start, under its contamination clouds, and with 90 % of it renatured). The
 pictures land in build/gallery/ unless --out says otherwise.
 """
 import argparse
@@ -132,7 +133,11 @@ def main():
         if re.search(args.only, "levels"):
             for level in sorted(os.listdir(os.path.join(args.home, "levels"))):
                 if os.path.isfile(os.path.join(args.home, "levels", level, "level.x")) or level.startswith("testlevel"):
-                    view(args.home, ["--level", level], os.path.join(args.out, "level_%s.bmp" % level), log)
+                    # At the start the contamination clouds hang over the
+                    # level; with most of the land renatured they are gone.
+                    for percent, suffix in ((0, ""), (90, "_renatured")):
+                        view(args.home, ["--level", level, "--renaturation", str(percent)],
+                             os.path.join(args.out, "level_%s%s.bmp" % (level, suffix)), log)
 
 
 if __name__ == "__main__":

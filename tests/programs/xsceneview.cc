@@ -37,6 +37,8 @@
 //                       the game's render pass, the scene renderer,
 //                       RenderScene, EndScene, the level renderer's debug
 //                       boxes, PresentScene.
+//    --renaturation P   with --level: the level's renaturation share is P
+//                       percent (0..100) before the first frame
 //
 //  Status 0; 1 with a message when a file or the level does not load or a
 //  script fails; 2 on a usage error.
@@ -46,6 +48,7 @@
 #include "scholix/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/world/levelrenderer.h"
+#include "scholix/economy/renaturation.h"
 #include "gameutil/cameracontroller.h"
 #include "gameutil/scenerenderer.h"
 #include "locale/xlocaleserver.h"
@@ -81,6 +84,7 @@ struct Options {
     bool eyeGiven = false;
     vector3 look;
     std::string level;
+    int renaturation = -1;
     int frames = 1;
     std::string script, each, shot;
     std::vector<std::string> files;
@@ -156,6 +160,11 @@ bool ParseArgs(int argc, char** argv, Options& o)
         } else if ("--level" == a) {
             if ('\0' == *v) return false;
             o.level = v;
+        } else if ("--renaturation" == a) {
+            char* end = nullptr;
+            long p = strtol(v, &end, 10);
+            if (end == v || '\0' != *end || p < 0 || p > 100) return false;
+            o.renaturation = (int)p;
         } else {
             return false;
         }
@@ -222,6 +231,16 @@ int RunLevel(xKernelServer* ks, const Options& o, xTclServer* tcl, xGfxServer2* 
     if (0 == status && !app->LevelLoad(o.level.c_str())) {
         printf("xsceneview: the level '%s' does not load\n", o.level.c_str());
         status = 1;
+    }
+    if (0 == status && o.renaturation >= 0) {
+        // The share of the level's points in a maximum of 100.
+        Renaturation* rena = Renaturation::Instance();
+        rena->RemoveLevelPoints(rena->GetNumPointsInLevel());
+        rena->SetMaxPoints(100);
+        if (o.renaturation > 0) {
+            rena->AddPoints(o.renaturation);
+            rena->TakePoints(o.renaturation);
+        }
     }
     xString result;
     if (0 == status && !o.script.empty() && !tcl->RunScript(o.script.c_str(), result)) {
@@ -371,7 +390,7 @@ int main(int argc, char** argv)
     if (!ParseArgs(argc, argv, options)) {
         fprintf(stderr, "usage: xsceneview [--size WxH] [--at X,Y,Z]... [--step S] [--wind X,Y,Z,W|none] "
                         "[--var NAME=V]... [--eye X,Y,Z] [--look X,Y,Z] [--frames N] [--script FILE] "
-                        "[--each FILE] [--shot FILE] [--level NAME] FILE...\n");
+                        "[--each FILE] [--shot FILE] [--level NAME [--renaturation P]] FILE...\n");
         return 2;
     }
     // No screen: the offscreen driver gives the GL context.

@@ -66,8 +66,11 @@ protected:
 
 TEST_F(LevelView, TheTownShowsWhereTheCameraLooksAndFallsAwayFromIt)
 {
+    // Renatured, without the contamination clouds: they drift with the
+    // clock, so pixels under them differ from run to run.
+    const std::vector<std::string> clearSky = {"--renaturation", "100"};
     const std::string shot = tmp.File("town.bmp");
-    const std::string out = View("/game/game.lookathomebuilding\n", shot);
+    const std::string out = View("/game/game.lookathomebuilding\n", shot, clearSky);
     const int town = Rendered(out, 3);
     // The light, the terrain, ground pieces and buildings.
     EXPECT_GT(town, 20) << out;
@@ -85,10 +88,10 @@ TEST_F(LevelView, TheTownShowsWhereTheCameraLooksAndFallsAwayFromIt)
     // Toggled on, the boxes tint the view; toggled off again after the
     // second frame, the third frame is the plain view.
     const std::string boxes = tmp.File("boxes.bmp");
-    View("/game/game.lookathomebuilding\n/game/game/infrastructure/levelrenderer.toggledebug\n", boxes);
+    View("/game/game.lookathomebuilding\n/game/game/infrastructure/levelrenderer.toggledebug\n", boxes, clearSky);
     EXPECT_NE(Pixel(bmp, 400, 590), Pixel(xtest::ReadFile(boxes), 400, 590));
     eachExtra = "if {$frame < 3} { /game/game/infrastructure/levelrenderer.toggledebug }\n";
     const std::string again = tmp.File("again.bmp");
-    View("/game/game.lookathomebuilding\n", again);
+    View("/game/game.lookathomebuilding\n", again, clearSky);
     EXPECT_EQ(Pixel(bmp, 400, 590), Pixel(xtest::ReadFile(again), 400, 590));
 }

@@ -7,6 +7,8 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/crctable.h"
 #include "scholix/network/productdistributionchannel.h"
+#include "scholix/economy/renaturation.h"
+#include "scene/xshapenode.h"
 #include "support/xtestprocess.h"
 #include <cmath>
 #include <cstdint>
@@ -416,6 +418,72 @@ TEST_F(TerrainTest, TheGroundModelIsFiledPieceByPieceOnlyWithASceneServer)
     // The cloud layer's first child is no shape node: no cloud is drawn,
     // and rendering goes on.
     terrain->Render();
+}
+
+// The "MatDiffuse" of the cloud shape node of a loaded model file.
+static vector4 CloudColour(xKernelServer* ks, const char* file, const char* layer)
+{
+    std::string path = std::string("/resource/") + file + "/model/" + layer + "/s";
+    auto* shape = static_cast<xShapeNode*>(ks->Lookup(path.c_str()));
+    if (!shape || !shape->GetShaderParams().IsParameterValid(xShaderState::MatDiffuse)) return vector4(-1, -1, -1, -1);
+    xFloat4 c = shape->GetShaderParams().GetArg(xShaderState::MatDiffuse).GetFloat4();
+    return vector4(c.x, c.y, c.z, c.w);
+}
+
+TEST_F(TerrainTest, TheCloudLayersFadeWithTheRenaturationKeepingTheirColour)
+{
+    xtest::TempDir dir;
+    auto layer = [](int n, const char* colour) {
+        return "\tnew xtransformnode dreckwolke_layer" + std::to_string(n) + "\n\t\tsel dreckwolke_layer" +
+               std::to_string(n) + "\n\t\tnew xshapenode s\n\t\t\tsel s\n" + colour + "\t\t\tsel ..\n\t\tsel ..\n";
+    };
+    auto model = [&](const std::string& layers) {
+        return "# ---\n# $parser:xtclserver$ $class:xtransformnode$\n# ---\n"
+               "new xtransformnode model\n\tsel model\n" + layers + "sel ..\n# ---\n# Eof\n";
+    };
+    const char* brown = "\t\t\t.setvector \"MatDiffuse\" 0.5 0.4 0.3 1.0\n";
+    const char* grey = "\t\t\t.setvector \"MatDiffuse\" 0.6 0.6 0.6 0.9\n";
+    xtest::WriteFile(dir.File("both.x"), model(layer(1, brown) + layer(2, grey)));
+    xtest::WriteFile(dir.File("one.x"), model(layer(1, brown)));
+    xtest::WriteFile(dir.File("bare.x"), model(layer(1, brown) + layer(2, "")));
+    auto* rena = static_cast<Renaturation*>(ks->New("renaturation", "/game/game/renaturation"));
+    rena->Open();
+    rena->SetMaxPoints(100);
+    LoadTerrain();
+    ks->New("xroot", "/sys/servers/scene");
+
+    // A level whose visual holds only one layer leaves it as it is.
+    rena->AddPoints(50);
+    rena->TakePoints(50);
+    terrain->SetVisualRepresentation(xString(dir.File("one.x").c_str()));
+    terrain->Render();
+    EXPECT_FLOAT_EQ(1.0f, CloudColour(ks, "one", "dreckwolke_layer1").w);
+    // A layer without a colour of its own keeps none; the other still fades.
+    terrain->SetVisualRepresentation(xString(dir.File("bare.x").c_str()));
+    terrain->Render();
+    EXPECT_FLOAT_EQ(0.5f, CloudColour(ks, "bare", "dreckwolke_layer1").w);
+    EXPECT_FLOAT_EQ(-1.0f, CloudColour(ks, "bare", "dreckwolke_layer2").w);
+
+    terrain->SetVisualRepresentation(xString(dir.File("both.x").c_str()));
+    const struct {
+        int percent;
+        float alpha;
+    } cases[] = {{0, 1.0f}, {30, 0.7f}, {100, 0.0f}};
+    for (const auto& c : cases) {
+        rena->RemoveLevelPoints(rena->GetNumPointsInLevel());
+        if (c.percent > 0) {
+            rena->AddPoints(c.percent);
+            rena->TakePoints(c.percent);
+        }
+        terrain->Render();
+        vector4 c1 = CloudColour(ks, "both", "dreckwolke_layer1"), c2 = CloudColour(ks, "both", "dreckwolke_layer2");
+        EXPECT_FLOAT_EQ(c.alpha, c1.w) << c.percent;
+        EXPECT_FLOAT_EQ(c.alpha, c2.w) << c.percent;
+        EXPECT_FLOAT_EQ(0.5f, c1.x);
+        EXPECT_FLOAT_EQ(0.3f, c1.z);
+        EXPECT_FLOAT_EQ(0.6f, c2.y);
+    }
+    rena->Release();
 }
 
 TEST(TerrainGenerator, ReproducesTheTestTerrainAndRejectsBrokenMaps)

@@ -11,6 +11,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xcmd.h"
 #include "kernel/xfileserver2.h"
+#include "scene/xshapenode.h"
 #include <string>
 #include <vector>
 #include <cctype>
@@ -143,6 +144,9 @@ bool Terrain::SetRow(int z, const char* runs, xString& error)
 void Terrain::SetVisualRepresentation(const xString& resource)
 {
     this->visual.SetResource(resource.Get(), true);
+    // The clouds of another visual are not this one's.
+    this->refCloud1.Invalidate();
+    this->refCloud2.Invalidate();
 }
 
 bool Terrain::ValidIndex(const GridCoordinate& i) const
@@ -376,6 +380,17 @@ xRoot* Terrain::FindCloudLayer(const char* path)
     return result;
 }
 
+void Terrain::SetCloudAlpha(xRoot* layer, float alpha)
+{
+    auto* shape = static_cast<xShapeNode*>(layer);
+    xShaderParams& params = shape->GetShaderParams();
+    // A layer without a colour of its own would lose its look with a
+    // made-up one: it is left as it is, and the scene file is at fault.
+    if (!params.IsParameterValid(xShaderState::MatDiffuse)) return;
+    const xFloat4 c = params.GetArg(xShaderState::MatDiffuse).GetFloat4();
+    shape->SetVector(xShaderState::MatDiffuse, vector4(c.x, c.y, c.z, alpha));
+}
+
 void Terrain::RenderDebugGround(double t)
 {
     for (uint z = 0; z < this->height; z++) {
@@ -415,13 +430,18 @@ void Terrain::Render()
 {
     x_assert(this->Initialized());
     // The cloud layers are searched each frame until the scene holds both;
-    // their opacity is set through the layers' shader parameters, which
-    // come with the scene graph.
+    // then each frame their "MatDiffuse" alpha follows the renaturation
+    // share (opaque at 0 %, gone at 100 %).
     if (!this->refCloud1.isvalid()) {
         if (xRoot* c = this->FindCloudLayer("model/dreckwolke_layer1")) this->refCloud1.Set(c);
     }
     if (!this->refCloud2.isvalid()) {
         if (xRoot* c = this->FindCloudLayer("model/dreckwolke_layer2")) this->refCloud2.Set(c);
+    }
+    if (this->refCloud1.isvalid() && this->refCloud2.isvalid()) {
+        const float alpha = CurrentCloudAlpha();
+        SetCloudAlpha(this->refCloud1.Get(), alpha);
+        SetCloudAlpha(this->refCloud2.Get(), alpha);
     }
 
     const double t = this->refTime->GetSystemTime();
