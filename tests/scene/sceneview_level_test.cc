@@ -1,8 +1,9 @@
 //------------------------------------------------------------------------------
 //  The viewer on a shipped level: the game's frame through the scene server
 //  shows terrain and buildings where the camera looks, counts fewer objects
-//  looking away from the town, and draws the level renderer's debug boxes
-//  while they are toggled on.
+//  looking away from the town, draws the level renderer's debug boxes
+//  while they are toggled on, and the contamination clouds until the level
+//  is renatured.
 //------------------------------------------------------------------------------
 #include "support/xtestsupport.h"
 #include "support/xtestprocess.h"
@@ -94,4 +95,26 @@ TEST_F(LevelView, TheTownShowsWhereTheCameraLooksAndFallsAwayFromIt)
     const std::string again = tmp.File("again.bmp");
     View("/game/game.lookathomebuilding\n", again, clearSky);
     EXPECT_EQ(Pixel(bmp, 400, 590), Pixel(xtest::ReadFile(again), 400, 590));
+}
+
+TEST_F(LevelView, TheContaminationCloudsHangOverTheLevelUntilItIsRenatured)
+{
+    // The same view at the start and renatured: the clouds veil much of
+    // the picture at 0 % and are gone at 100 %. They drift, so no single
+    // pixel is compared: most of a grid of them must differ.
+    const std::string dirty = tmp.File("dirty.bmp"), clean = tmp.File("clean.bmp"), clean2 = tmp.File("clean2.bmp");
+    View("/game/game.lookathomebuilding\n", dirty, {"--renaturation", "0"});
+    View("/game/game.lookathomebuilding\n", clean, {"--renaturation", "100"});
+    View("/game/game.lookathomebuilding\n", clean2, {"--renaturation", "100"});
+    const std::string a = xtest::ReadFile(dirty), b = xtest::ReadFile(clean), c = xtest::ReadFile(clean2);
+    int veiled = 0, changed = 0;
+    for (int y = 100; y < 600; y += 50) {
+        for (int x = 40; x < 800; x += 80) {
+            if (Pixel(a, x, y) != Pixel(b, x, y)) veiled++;
+            if (Pixel(b, x, y) != Pixel(c, x, y)) changed++;
+        }
+    }
+    EXPECT_GT(veiled, 30) << "of 100 pixels";
+    // Renatured, nothing of them is left to drift.
+    EXPECT_EQ(0, changed);
 }

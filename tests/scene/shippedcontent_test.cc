@@ -162,6 +162,27 @@ TEST(ShippedContent, EachLevelOpensWithEveryWorldObjectLoaded)
     }
 }
 
+TEST(ShippedContent, EveryEffectTheObjectsNameIsDrawnByTheRenderPath)
+{
+    // A material whose effect no sequence of the render path names is
+    // silently not drawn.
+    const std::string path = xtest::ReadFile(kHome + "/data/shaders/dx7_renderpath.xml");
+    const Names n = WalkShipped();
+    std::set<std::string> files = n.objects;
+    for (const std::string& root : Roots()) files.insert(root);
+    static const std::regex shader("\\.setshader \"colr\" \"([^\"]+)\"");
+    std::set<std::string> effects;
+    for (const std::string& f : files) {
+        const std::string text = xtest::ReadFile(f);
+        for (std::sregex_iterator i(text.begin(), text.end(), shader), end; i != end; ++i) effects.insert((*i)[1]);
+    }
+    EXPECT_TRUE(effects.count("shaders:cloud.fx"));
+    for (const std::string& e : effects) {
+        EXPECT_NE(std::string::npos, path.find("<Sequence shader=\"" + e + "\"/>")) << e;
+        EXPECT_TRUE(fs::is_regular_file(kHome + "/data/shaders/" + e.substr(8))) << e;
+    }
+}
+
 TEST(ShippedContent, AllContentOutputsStayUnderEightyMegabytes)
 {
     uintmax_t total = 0;
