@@ -97,6 +97,7 @@ TEST_F(StatusWindowGameTest, ALeftClickOpensTheWindowOfTheBuildingsKind)
         xString brush = b->GetWindowBrush();
         if (brush.IsEmpty()) brush = "innenansichtstandardbg";
         const vector2 size = gui->ComputeScreenSpaceBrushSize(brush.Get());
+        EXPECT_STREQ(brush.Get(), w->GetDefaultBrush());
         const xGuiRect r = w->GetRect();
         EXPECT_FLOAT_EQ(0.2f, r.left);
         EXPECT_FLOAT_EQ(0.2f, r.top);
@@ -130,10 +131,12 @@ TEST_F(StatusWindowGameTest, ALeftClickOpensTheWindowOfTheBuildingsKind)
         EXPECT_EQ(L("Status") + ":", w->GetTextView()->GetLine(0));
         EXPECT_EQ(w->GetTextView()->GetNumLines(), w->GetDataTextView()->GetNumLines());
 
-        // Escape closes it; the world takes clicks again afterwards.
+        // Escape closes it, and only it: the game menu does not open.
         xRef<xRoot> ref(w);
         Escape();
         ASSERT_TRUE(UntilGone(ref));
+        xGuiWindow* menu = Window("xguiingamemenu");
+        EXPECT_FALSE(menu && menu->IsShown());
     }
 }
 
