@@ -18,25 +18,118 @@
 //          xmansionstatuswindow
 //          xresearchstatuswindow
 //
-//  This version keeps the building; the text columns, the workers slider
-//  and the interior picture come with the game windows.
+//  The window is the building's interior picture (its window brush, else
+//  "innenansichtstandardbg") at that picture's size, movable but neither
+//  resizable nor closable by a button. It holds two text columns,
+//  "TextView" (labels) and "DataTextView" (values), refilled every frame by
+//  UpdateStatusInfo row by row, so that line N of one column belongs to
+//  line N of the other; an "OkButton"; and, for a producing building that
+//  employs workers, the "WorkerSlider" that sets how many workers the
+//  building asks for, with its caption "currentworkersLabel".
+//
+//  OK, Escape and the building's removal close the window. Without a skin
+//  (the headless game and its tests) the window still shows its two
+//  columns and rows, but builds no OK button, slider or caption: there is
+//  nothing to measure them by.
+//
+//  Subclasses override UpdateStatusInfo, call their superclass's version
+//  first (so the base rows come first) and append rows with AppendRow and
+//  its kin. Widgets of their own are made in CreateExtraWidgets and freed
+//  in ReleaseExtraWidgets, both called by the base at the right moment.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
+#include "gui/xguihorislidergroup.h"
+#include "gui/xguitextview.h"
 #include "kernel/xref.h"
+#include "mathlib/vector.h"
 #include "scholix/flow/buildingview.h"
+#include "util/xstring.h"
+
+class Building;
+class xGuiEvent;
 
 class xBuildingStatusWindow : public xGuiClientWindow, public BuildingView {
 public:
     xBuildingStatusWindow();
     virtual ~xBuildingStatusWindow();
 
+    virtual bool OnKeyUp(int keyCode) override;
+    virtual void OnShow() override;
+    virtual void OnHide() override;
+    virtual void OnFrame() override;
+    virtual void OnEvent(const xGuiEvent& event) override;
+    // Appends this window's rows to the two columns; subclasses call their
+    // superclass's version first.
+    virtual void UpdateStatusInfo();
+
     // The building the window shows (given before it is shown).
     virtual void SetBuilding(Building* b) override;
     // Null once the building is gone.
     Building* GetBuilding() const;
 
-private:
+    // The columns and the workers caption while shown (asserted).
+    xGuiTextView* GetTextView() const;
+    xGuiTextView* GetDataTextView() const;
+    xGuiTextLabel* GetCurrentWorkersLabel() const;
+    // Null when not shown, or headless.
+    xGuiTextButton* GetOkButton() const { return this->refOkButton.get_unsafe(); }
+    xGuiHoriSliderGroup* GetWorkerSlider() const { return this->refWorkerSlider.get_unsafe(); }
+    // Decided at each showing: the building employs workers (peak need
+    // above 0) and produces.
+    bool HasWorkerControls() const { return this->hasWorkerControls; }
+
+    // Row colours: healthy or neutral, and a problem.
+    static const vector4 normalColor;
+    static const vector4 warningColor;
+    // A red of strength r (clamped to 0..1): green and blue 0, alpha 1.
+    static vector4 GradedRed(float r);
+    // From warningColor at 0 to normalColor at 1 (t clamped to 0..1).
+    static vector4 Blend(float t);
+    // r = 1 - ratio^2 as a graded red; a ratio with a denominator of 0
+    // counts as 1 (normal colour).
+    static vector4 ShortfallColor(float numerator, float denominator);
+
+    // The locale text of a key, and the same followed by ":".
+    static xString Text(const char* key);
+    static xString Caption(const char* key);
+    // floor(v * 100 + 0.5): a share as a whole percentage.
+    static int Percent(float v);
+
+protected:
+    // One row: a label line and a value line, both in that colour.
+    void AppendRow(const char* label, const char* value, const vector4& color);
+    // One row in the views' own text colour.
+    void AppendRow(const char* label, const char* value);
+    // One line to a single column (rows must stay paired: callers append
+    // to both columns).
+    void AppendLabel(const char* text);
+    void AppendLabel(const char* text, const vector4& color);
+    void AppendValue(const char* text);
+    void AppendValue(const char* text, const vector4& color);
+
+    // Called in OnShow with the window as the kernel's current object,
+    // after the base children and before the layout, only with a skin:
+    // subclasses make their own widgets here. `size` is the window's size
+    // (W, H), `button` the size of the skin brush "button_n" (bw, bh).
+    virtual void CreateExtraWidgets(const vector2& size, const vector2& button);
+    // Called first in OnHide: subclasses free what CreateExtraWidgets made.
+    virtual void ReleaseExtraWidgets();
+    // The window's size (W, H) as laid out at the last showing.
+    const vector2& GetWindowSize() const { return this->windowSize; }
+
+    xRef<xGuiTextView> refTextView;
+    xRef<xGuiTextView> refDataTextView;
+    xRef<xGuiTextButton> refOkButton;
     xRef<xRoot> refBuilding;
+    xRef<xGuiHoriSliderGroup> refWorkerSlider;
+    xRef<xGuiTextLabel> refCurrentWorkersLabel;
+    bool hasWorkerControls;
+    float windowLeft;
+    float windowTop;
+
+private:
+    void CreateChildren(const vector2& size, const vector2& button, bool withSkin);
+    vector2 windowSize;
 };
 
 #endif

@@ -2,14 +2,57 @@
 //  xBuildingStatusWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xbuildingstatuswindow.h"
+#include "gui/xguievent.h"
+#include "gui/xguihorislidergroup.h"
+#include "gui/xguiserver.h"
+#include "gui/xguiskin.h"
+#include "gui/xguitextlabel.h"
+#include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
+#include "locale/xlocaleserver.h"
 #include "scholix/buildings/building.h"
+#include "scholix/buildings/structurespecialization.h"
+#include "scholix/economy/gamemaster.h"
+#include <cmath>
+#include <cstdio>
 
 X_IMPLEMENT_CLASS_NOCMDS(xBuildingStatusWindow, "xguiclientwindow");
 
-xBuildingStatusWindow::xBuildingStatusWindow() {}
+const vector4 xBuildingStatusWindow::normalColor(0.0f, 0.0f, 0.0f, 1.0f);
+const vector4 xBuildingStatusWindow::warningColor(1.0f, 0.0f, 0.0f, 1.0f);
 
-xBuildingStatusWindow::~xBuildingStatusWindow() {}
+namespace {
+
+const char* const StandardInterior = "innenansichtstandardbg";
+// The size of the default interior picture and of "button_n" on the
+// reference display (1024 x 768), for the headless window that has no
+// skin to measure them by.
+const vector2 HeadlessWindowSize(400.0f / 1024.0f, 400.0f / 768.0f);
+const vector2 HeadlessButtonSize(96.0f / 1024.0f, 24.0f / 768.0f);
+// Stands for the font's line height in the headless columns.
+const float HeadlessLineHeight = 0.02f;
+
+float Clamp01(float v)
+{
+    return (v < 0.0f) ? 0.0f : ((v > 1.0f) ? 1.0f : v);
+}
+
+}  // namespace
+
+xBuildingStatusWindow::xBuildingStatusWindow()
+    : hasWorkerControls(false), windowLeft(0.2f), windowTop(0.2f), windowSize(0.0f, 0.0f)
+{
+}
+
+xBuildingStatusWindow::~xBuildingStatusWindow()
+{
+    this->refCurrentWorkersLabel.Invalidate();
+    this->refWorkerSlider.Invalidate();
+    this->refBuilding.Invalidate();
+    this->refOkButton.Invalidate();
+    this->refDataTextView.Invalidate();
+    this->refTextView.Invalidate();
+}
 
 void xBuildingStatusWindow::SetBuilding(Building* b)
 {
@@ -20,4 +63,357 @@ void xBuildingStatusWindow::SetBuilding(Building* b)
 Building* xBuildingStatusWindow::GetBuilding() const
 {
     return static_cast<Building*>(this->refBuilding.get_unsafe());
+}
+
+xGuiTextView* xBuildingStatusWindow::GetTextView() const
+{
+    x_assert(this->refTextView.isvalid());
+    return this->refTextView.get_unsafe();
+}
+
+xGuiTextView* xBuildingStatusWindow::GetDataTextView() const
+{
+    x_assert(this->refDataTextView.isvalid());
+    return this->refDataTextView.get_unsafe();
+}
+
+xGuiTextLabel* xBuildingStatusWindow::GetCurrentWorkersLabel() const
+{
+    x_assert(this->refCurrentWorkersLabel.isvalid());
+    return this->refCurrentWorkersLabel.get_unsafe();
+}
+
+//------------------------------------------------------------------------------
+//  colours and texts
+//------------------------------------------------------------------------------
+vector4 xBuildingStatusWindow::GradedRed(float r)
+{
+    return vector4(Clamp01(r), 0.0f, 0.0f, 1.0f);
+}
+
+vector4 xBuildingStatusWindow::Blend(float t)
+{
+    t = Clamp01(t);
+    return warningColor * (1.0f - t) + normalColor * t;
+}
+
+vector4 xBuildingStatusWindow::ShortfallColor(float numerator, float denominator)
+{
+    if (denominator == 0.0f) return normalColor;
+    const float ratio = numerator / denominator;
+    return GradedRed(1.0f - ratio * ratio);
+}
+
+xString xBuildingStatusWindow::Text(const char* key)
+{
+    return xString(xLocaleServer::Instance()->GetLocaleText(key));
+}
+
+xString xBuildingStatusWindow::Caption(const char* key)
+{
+    xString s = Text(key);
+    s.Append(":");
+    return s;
+}
+
+int xBuildingStatusWindow::Percent(float v)
+{
+    return static_cast<int>(std::floor(v * 100.0f + 0.5f));
+}
+
+//------------------------------------------------------------------------------
+//  rows
+//------------------------------------------------------------------------------
+void xBuildingStatusWindow::AppendRow(const char* label, const char* value, const vector4& color)
+{
+    this->AppendLabel(label, color);
+    this->AppendValue(value, color);
+}
+
+void xBuildingStatusWindow::AppendRow(const char* label, const char* value)
+{
+    this->AppendLabel(label);
+    this->AppendValue(value);
+}
+
+void xBuildingStatusWindow::AppendLabel(const char* text)
+{
+    this->GetTextView()->AppendLine(text);
+}
+
+void xBuildingStatusWindow::AppendLabel(const char* text, const vector4& color)
+{
+    this->GetTextView()->AppendColoredLine(text, color);
+}
+
+void xBuildingStatusWindow::AppendValue(const char* text)
+{
+    this->GetDataTextView()->AppendLine(text);
+}
+
+void xBuildingStatusWindow::AppendValue(const char* text, const vector4& color)
+{
+    this->GetDataTextView()->AppendColoredLine(text, color);
+}
+
+//------------------------------------------------------------------------------
+//  subclass hooks
+//------------------------------------------------------------------------------
+void xBuildingStatusWindow::CreateExtraWidgets(const vector2& /*size*/, const vector2& /*button*/)
+{
+}
+
+void xBuildingStatusWindow::ReleaseExtraWidgets()
+{
+}
+
+//------------------------------------------------------------------------------
+//  showing
+//------------------------------------------------------------------------------
+void xBuildingStatusWindow::OnShow()
+{
+    // Scripts can show any window: one without its building (never given,
+    // or torn down before the window was shown) has nothing to show and
+    // closes again.
+    if (!this->refBuilding.isvalid()) {
+        x_printf("xBuildingStatusWindow: shown without a building, closed\n");
+        this->hasWorkerControls = false;
+        xGuiClientWindow::OnShow();
+        this->Close();
+        return;
+    }
+    Building* building = this->GetBuilding();
+    xGuiServer* gui = xGuiServer::Instance();
+    const xGuiSkin* skin = gui->GetSkin();
+    this->hasWorkerControls = (building->CountPeakWorkersNeeded() > 0) && building->Producing();
+
+    xString brush = building->GetWindowBrush();
+    if (brush.IsEmpty()) brush = StandardInterior;
+    this->SetDefaultBrush(brush.Get());
+    const vector2 size = skin ? gui->ComputeScreenSpaceBrushSize(brush.Get()) : HeadlessWindowSize;
+    const vector2 button = skin ? gui->ComputeScreenSpaceBrushSize("button_n") : HeadlessButtonSize;
+    this->windowSize = size;
+
+    this->SetModal(true);
+    this->SetWindowFlags(xGuiClientWindow::TitleBar | xGuiClientWindow::Movable);
+    this->SetRect(xGuiRect(this->windowLeft, this->windowTop, this->windowLeft + size.x, this->windowTop + size.y));
+    xGuiClientWindow::OnShow();
+    // The client window sets a minimum of its own from the title height.
+    this->SetMinSize(size);
+    this->SetMaxSize(size);
+    if (xGuiTextButton* bar = this->GetTitleBar()) {
+        bar->SetDefaultBrush("");
+        bar->SetHighlightBrush("");
+        bar->SetPressedBrush("");
+        bar->SetColor(normalColor);
+    }
+    this->SetTitle(StructureSpecialization::ToLocalizedName(building->GetSpecialization()));
+
+    xKernelServer* ks = xKernelServer::Instance();
+    ks->PushCwd(this);
+    this->CreateChildren(size, button, nullptr != skin);
+    if (skin) this->CreateExtraWidgets(size, button);
+    ks->PopCwd();
+    this->UpdateLayout(this->GetRect());
+}
+
+void xBuildingStatusWindow::CreateChildren(const vector2& size, const vector2& button, bool withSkin)
+{
+    xKernelServer* ks = xKernelServer::Instance();
+    const float W = size.x, H = size.y, bh = button.y;
+    // The OK button, the slider and its caption are measured by the skin:
+    // headless the window keeps only its columns.
+    const bool controls = withSkin && this->hasWorkerControls;
+    float ey = 0.0f;
+    if (withSkin) {
+        xGuiTextButton* ok = xGuiNewDialogButton("OkButton", Text("ok").Get(), "GuiDefault", button);
+        x_assert2(ok, "okButton");
+        const float left = 272.0f / 1024.0f, top = 326.0f / 768.0f;
+        ok->SetRect(xGuiRect(left, top, left + button.x, top + bh));
+        ok->Show();
+        this->refOkButton = ok;
+    }
+    if (controls) {
+        auto* label = static_cast<xGuiTextLabel*>(ks->New("xguitextlabel", "currentworkersLabel"));
+        label->SetColor(normalColor);
+        label->SetAlignment(xGuiTextLabel::AlignLeft);
+        label->SetFont("GuiDefault");
+        label->SetTextBorder(vector2(0.0f, 0.0f));
+        label->SetText("test");
+        ey = label->GetTextExtent().y;
+        const float top = H - 2.2f * ey - 1.1f * bh - 0.045f;
+        label->SetRect(xGuiRect(0.024f, top, W - 0.022f, top + ey));
+        label->Show();
+        this->refCurrentWorkersLabel = label;
+
+        Building* building = this->GetBuilding();
+        const float peak = static_cast<float>(building->CountPeakWorkersNeeded());
+        auto* slider = static_cast<xGuiHoriSliderGroup*>(ks->New("xguihorislidergroup", "WorkerSlider"));
+        slider->leftWidth = 0.0f;
+        slider->rightWidth = 0.0f;
+        slider->minValue = 0.0f;
+        // The value is truncated: the right end must reach the peak itself.
+        slider->maxValue = peak + 0.001f;
+        slider->value = static_cast<float>(building->CountWorkersNeeded());
+        slider->knobSize = 0.2f * peak;
+        const float sliderTop = H - 1.1f * ey - 1.1f * bh - 0.045f;
+        slider->SetRect(xGuiRect(0.022f, sliderTop, 0.25884375f, sliderTop + 10.0f / 768.0f));
+        slider->Show();
+        this->refWorkerSlider = slider;
+    }
+    const float m = controls ? 0.022f : 0.02f;
+    const float left = m + 0.002f;
+    const float A = W - left - 0.022f;
+    const float bottom = H - 2.2f * ey - 1.1f * bh - 0.045f;
+    auto* labels = static_cast<xGuiTextView*>(ks->New("xguitextview", "TextView"));
+    labels->SetFont("GuiDefault");
+    labels->SetBorder(0.0f);
+    if (!withSkin) labels->SetLineHeight(HeadlessLineHeight);
+    labels->SetRect(xGuiRect(left, 0.045f, left + 0.37f * A, bottom));
+    labels->Show();
+    this->refTextView = labels;
+
+    auto* values = static_cast<xGuiTextView*>(ks->New("xguitextview", "DataTextView"));
+    values->SetFont("GuiDefault");
+    values->SetBorder(0.0f);
+    if (!withSkin) values->SetLineHeight(HeadlessLineHeight);
+    const float valuesLeft = left + 0.37f * A + 5.0f / 1024.0f;
+    values->SetRect(xGuiRect(valuesLeft, 0.045f, valuesLeft + 0.63f * A, bottom));
+    values->Show();
+    this->refDataTextView = values;
+}
+
+void xBuildingStatusWindow::OnHide()
+{
+    this->ReleaseExtraWidgets();
+    xGuiReleasePart(this->refOkButton);
+    x_assert(!this->refOkButton.isvalid());
+    xGuiReleasePart(this->refWorkerSlider);
+    x_assert(!this->refWorkerSlider.isvalid());
+    xGuiReleasePart(this->refCurrentWorkersLabel);
+    x_assert(!this->refCurrentWorkersLabel.isvalid());
+    xGuiReleasePart(this->refTextView);
+    xGuiReleasePart(this->refDataTextView);
+    xGuiClientWindow::OnHide();
+}
+
+//------------------------------------------------------------------------------
+//  every frame
+//------------------------------------------------------------------------------
+void xBuildingStatusWindow::OnFrame()
+{
+    if (this->refBuilding.isvalid() && this->IsShown()) {
+        x_assert(this->refTextView.isvalid() && this->refDataTextView.isvalid());
+        xGuiTextView* labels = this->GetTextView();
+        xGuiTextView* values = this->GetDataTextView();
+        labels->BeginAppend();
+        values->BeginAppend();
+        this->UpdateStatusInfo();
+        values->EndAppend();
+        labels->EndAppend();
+        labels->SetRect(labels->GetRect());
+        values->SetRect(values->GetRect());
+    }
+    // The slider writes into the building only while it stands: a building
+    // torn down meanwhile closes the window instead.
+    if (this->refBuilding.isvalid() && this->refWorkerSlider.isvalid()) {
+        const int n = static_cast<int>(this->refWorkerSlider->GetValue());
+        this->GetBuilding()->SetIncomingProductQuantity(0, n);
+    }
+    if (!this->refBuilding.isvalid()) this->Close();
+    xGuiWindow::OnFrame();
+}
+
+void xBuildingStatusWindow::OnEvent(const xGuiEvent& event)
+{
+    if ((xGuiEvent::ButtonUp == event.GetType()) && this->refOkButton.isvalid() &&
+        (event.GetWidget() == this->refOkButton.get_unsafe())) {
+        this->Close();
+    }
+    xGuiClientWindow::OnEvent(event);
+}
+
+bool xBuildingStatusWindow::OnKeyUp(int keyCode)
+{
+    if ((xGuiWindow::EscapeKey == keyCode) && !this->IsClosing()) this->Close();
+    return xGuiWindow::OnKeyUp(keyCode);
+}
+
+//------------------------------------------------------------------------------
+//  the base rows
+//------------------------------------------------------------------------------
+void xBuildingStatusWindow::UpdateStatusInfo()
+{
+    Building* building = this->GetBuilding();
+    x_assert2(building, "building");
+    char buf[128];
+
+    // 1. the status line
+    const bool problem = building->IsStockOutFull() || (building->GetBaseProductivity() <= 0.0f) ||
+                         (building->CountMissingProducts() > 0) || (building->CountUnfetchedProducts() > 0) ||
+                         (Structure::Idle == building->GetState());
+    this->AppendRow(Caption("Status").Get(), building->GetStatusLine().Get(), problem ? warningColor : normalColor);
+
+    // 2. maintenance costs
+    const int costs = building->GetMaintenanceCosts();
+    x_assert(costs >= 0);
+    if (costs > 0) {
+        snprintf(buf, sizeof(buf), "%d", costs);
+        this->AppendRow(Caption("maintenance costs").Get(), buf, normalColor);
+    }
+
+    // 3. living quality influence
+    const int lq = building->GetLivingQualityInfluence();
+    if (0 != lq) {
+        xString label = Text((lq > 0) ? "raises" : "lowers");
+        label.Append(" ");
+        label.Append(Text("living quality"));
+        label.Append(":");
+        snprintf(buf, sizeof(buf), "%d", std::abs(lq));
+        this->AppendRow(label.Get(), buf, (lq > 0) ? normalColor : warningColor);
+    }
+
+    // 4. productivity influence
+    const float p = building->GetProductivityInfluence();
+    if (0.0f != p) {
+        xString label = Text((p > 0.0f) ? "positive" : "negative");
+        label.Append(" ");
+        label.Append(Text("productivity influence"));
+        label.Append(":");
+        snprintf(buf, sizeof(buf), "%d%%", Percent(std::fabs(p)));
+        this->AppendRow(label.Get(), buf, (p > 0.0f) ? normalColor : warningColor);
+    }
+
+    // 5. wage costs
+    if (building->CountPeakWorkersNeeded() > 0) {
+        snprintf(buf, sizeof(buf), "%d", building->CountWorkers() * GameMaster::Instance()->GetCurrentWage());
+        this->AppendRow(Caption("wage costs").Get(), buf);
+    }
+
+    // 6. the workers caption over the slider
+    if (this->refCurrentWorkersLabel.isvalid()) {
+        xString text = Text("worker");
+        snprintf(buf, sizeof(buf), ": (%d/%d)", building->CountWorkers(), building->CountWorkersNeeded());
+        text.Append(buf);
+        this->GetCurrentWorkersLabel()->SetText(text.Get());
+    }
+
+    // 7. resource needs
+    const int n = building->GetNumIncomingProducts();
+    if (n > 0) {
+        this->AppendLabel(Caption("resource needs").Get());
+        for (int i = 0; i < n; i++) {
+            if (i > 0) this->AppendLabel("");
+            const Product& in = building->GetIncomingProduct(i);
+            const int quantity = building->GetStockIn(i).GetQuantity();
+            const int peak = in.GetPeakQuantity();
+            x_assert(quantity >= 0);
+            x_assert(peak >= 0);
+            xString value;
+            snprintf(buf, sizeof(buf), "%d/%d ", quantity, peak);
+            value.Append(buf);
+            value.Append(in.GetDisplayName());
+            this->AppendValue(value.Get(), ShortfallColor(static_cast<float>(quantity), static_cast<float>(peak)));
+        }
+    }
 }
