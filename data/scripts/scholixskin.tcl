@@ -22,13 +22,14 @@ proc makeScholixSkin {skin} {
     $skin.addbrush arrowup_n scholix1 418 1006 16 16 1 1 1 1
     $skin.addbrush arrowup_p scholix1 438 1006 16 16 1 1 1 1
     $skin.addbrush bgmain scholix1 2 2 1016 760 1 1 1 1
-    $skin.addbrush blackbg scholix1 458 1006 16 16 1 1 1 1
-    $skin.addbrush dragbox scholix1 478 1006 16 16 1 1 1 1
-    $skin.addbrush list_selection scholix1 498 1006 16 16 1 1 1 1
-    $skin.addbrush pink scholix1 518 1006 16 16 1 1 1 1
-    $skin.addbrush size_h scholix1 538 1006 16 16 1 1 1 1
-    $skin.addbrush size_n scholix1 558 1006 16 16 1 1 1 1
-    $skin.addbrush size_p scholix1 578 1006 16 16 1 1 1 1
+    $skin.addbrush black scholix1 458 1006 16 16 1 1 1 1
+    $skin.addbrush blackbg scholix1 478 1006 16 16 1 1 1 1
+    $skin.addbrush dragbox scholix1 498 1006 16 16 1 1 1 1
+    $skin.addbrush list_selection scholix1 518 1006 16 16 1 1 1 1
+    $skin.addbrush pink scholix1 538 1006 16 16 1 1 1 1
+    $skin.addbrush size_h scholix1 558 1006 16 16 1 1 1 1
+    $skin.addbrush size_n scholix1 578 1006 16 16 1 1 1 1
+    $skin.addbrush size_p scholix1 598 1006 16 16 1 1 1 1
     $skin.addbrush slide_level1_1 scholix1 2 766 336 236 1 1 1 1
     $skin.addbrush slide_level1_2 scholix1 342 766 336 236 1 1 1 1
     $skin.addbrush slide_level1_3 scholix1 682 766 336 236 1 1 1 1
@@ -36,8 +37,8 @@ proc makeScholixSkin {skin} {
     $skin.addbrush sliderknobhori_h scholix1 134 1006 24 16 1 1 1 1
     $skin.addbrush sliderknobhori_n scholix1 162 1006 24 16 1 1 1 1
     $skin.addbrush sliderknobhori_p scholix1 190 1006 24 16 1 1 1 1
-    $skin.addbrush textcursor scholix1 618 1006 2 16 1 1 1 1
-    $skin.addbrush white scholix1 598 1006 16 16 1 1 1 1
+    $skin.addbrush textcursor scholix1 638 1006 2 16 1 1 1 1
+    $skin.addbrush white scholix1 618 1006 16 16 1 1 1 1
     $skin.addbrush bgnewgamescreen scholix2 2 2 1016 760 1 1 1 1
     $skin.addbrush slide_level2_1 scholix2 2 766 336 236 1 1 1 1
     $skin.addbrush slide_level2_2 scholix2 342 766 336 236 1 1 1 1
