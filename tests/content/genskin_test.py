@@ -75,12 +75,18 @@ class Pictures(unittest.TestCase):
         # Each state on its own button face.
         self.assertEqual(4, len({n, h, p, d}))
 
+    def test_a_window_picture_lies_faded_on_a_light_panel(self):
+        text = self.svg({'src': 'r/a.png', 'frame': 'panel', 'look': 'panel', 'fade': '0.4'}, w=256, h=160)
+        self.assertIn('fill="#fffbf2"', text)
+        self.assertIn('opacity="0.40"', text)
+
     def test_missing_or_broken_pictures_are_errors_naming_the_brush(self):
         with open(os.path.join(self.tmp.name, 'r', 'bad.png'), 'wb') as f:
             f.write(b'GIF89a')
         for params, words in (({'src': 'r/none.png'}, 'missing'), ({}, 'missing'),
                               ({'src': 'r/bad.png'}, 'not a PNG'),
-                              ({'src': 'r/a.png', 'frame': 'round'}, 'unknown frame')):
+                              ({'src': 'r/a.png', 'frame': 'round'}, 'unknown frame'),
+                              ({'src': 'r/a.png', 'fade': 'half'}, 'fade must be a number')):
             with self.assertRaises(SystemExit) as e:
                 self.svg(params)
             self.assertIn('x_n', str(e.exception.code), params)
