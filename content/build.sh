@@ -24,8 +24,10 @@ python3 content/cursors/gencursors
 python3 content/icon/makeicon.py
 python3 content/sounds/genclick
 [ "$1" = "--python" ] && exit 0
+# The skin packs the rendered pictures: render them first.
+python3 content/slides/makeslides
+python3 content/skin/renderpictures
 python3 content/skin/genskin
 content/sounds/make.sh
 python3 content/voiceovers
 content/videos/make.sh
-python3 content/slides/makeslides

@@ -36,8 +36,6 @@ proc OnGuiServerOpen {} {
         menutext       0.2  0.15 0.05 1.0
     }
     $user.setwindowborder 0.006 0.034 0.006 0.008
-    # The splash screen's black: the white texel, tinted.
-    $user.addbrush black scholix3 934 1000 16 16 0 0 0 1
 
     $gui.setsystemskin $system
     $gui.setskin $user

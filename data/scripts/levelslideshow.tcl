@@ -2,13 +2,14 @@
 # file and then GuiSlideShow with the slide show as the working object;
 # picking level N on the map runs SetLevelPicturesN the same way.
 #
-# Until the levels' own pictures exist, the skin's level brushes stand in:
-# each level shows its brush in the normal and the highlighted look.
+# Every level has three views rendered from the level itself (brushes
+# slide_levelN_1 .. slide_levelN_3 of the skin): its town from the game
+# camera, the level from the south-east and from the north-west.
 
 # A procedure, not a variable: the file may be run from inside another
 # procedure's frame, where a plain "set" would not outlive the run.
-proc levelSlideShowPictures {} {
-    return {levelmelbourne levelberlin levellondon leveldetroit levelruhrpott}
+proc levelSlideShowViews {n} {
+    return [list slide_level${n}_1 slide_level${n}_2 slide_level${n}_3]
 }
 
 proc levelSlideShowSet {pictures} {
@@ -18,20 +19,19 @@ proc levelSlideShowSet {pictures} {
     }
 }
 
-# Before a level is picked: one picture of every level.
+# Before a level is picked: the town of every level.
 proc GuiSlideShow {} {
     .setintervall 3.0
     .setloopmode true
     set all {}
-    foreach p [levelSlideShowPictures] {
-        lappend all ${p}_n
+    foreach n {0 1 2 3 4} {
+        lappend all [lindex [levelSlideShowViews $n] 0]
     }
     levelSlideShowSet $all
 }
 
 proc levelSlideShowLevel {n} {
-    set p [lindex [levelSlideShowPictures] $n]
-    levelSlideShowSet [list ${p}_n ${p}_h]
+    levelSlideShowSet [levelSlideShowViews $n]
 }
 
 proc SetLevelPictures0 {} { levelSlideShowLevel 0 }

@@ -121,9 +121,10 @@ TEST_F(GuiScriptTest, OpenMakesBothSkinsEveryListedBrushFontsAndTheClick)
         ASSERT_TRUE(r) << b.skin << " " << b.name;
         total++;
     }
-    // gui.tcl adds the splash screen's "black" (the white texel, tinted).
+    // The splash screen's "black" is a brush of the skin like any other:
+    // no brush is added outside the list.
     ASSERT_TRUE(user->FindBrush("black"));
-    EXPECT_EQ(total + 1, system->GetNumBrushes() + user->GetNumBrushes());
+    EXPECT_EQ(total, system->GetNumBrushes() + user->GetNumBrushes());
     // Every atlas loads, and the brushes lie inside it.
     for (xGuiSkin* skin : {system, user}) {
         for (int i = 0; i < skin->GetNumBrushes(); i++) {

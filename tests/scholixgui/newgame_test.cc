@@ -211,12 +211,12 @@ TEST_F(NewGameTest, PickingALevelAndStartingIt)
     EXPECT_FALSE(w->GetMapButton(0)->GetBlinking());
     EXPECT_TRUE(w->GetStartButton()->IsEnabled());
     EXPECT_STREQ("", w->GetStartButton()->GetTooltip());
-    EXPECT_EQ(2, w->GetSlideShow()->GetNumPictures());
+    EXPECT_EQ(3, w->GetSlideShow()->GetNumPictures());
     EXPECT_NE(std::string::npos, InfoText().find("Savanne:")) << InfoText();
     // The show starts over: the level's first picture fades in.
     xGuiWidget* slide = static_cast<xGuiWidget*>(w->Find("nextslide"));
     ASSERT_TRUE(slide);
-    EXPECT_STREQ("levelmelbourne_n", slide->GetDefaultBrush());
+    EXPECT_STREQ("slide_level0_1", slide->GetDefaultBrush());
 
     ASSERT_NO_FATAL_FAILURE(Click(w->GetStartButton()));
     ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
