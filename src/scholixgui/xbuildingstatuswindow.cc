@@ -172,7 +172,16 @@ void xBuildingStatusWindow::ReleaseExtraWidgets()
 //------------------------------------------------------------------------------
 void xBuildingStatusWindow::OnShow()
 {
-    x_assert(this->refBuilding.isvalid());
+    // Scripts can show any window: one without its building (never given,
+    // or torn down before the window was shown) has nothing to show and
+    // closes again.
+    if (!this->refBuilding.isvalid()) {
+        x_printf("xBuildingStatusWindow: shown without a building, closed\n");
+        this->hasWorkerControls = false;
+        xGuiClientWindow::OnShow();
+        this->Close();
+        return;
+    }
     Building* building = this->GetBuilding();
     xGuiServer* gui = xGuiServer::Instance();
     const xGuiSkin* skin = gui->GetSkin();
