@@ -59,6 +59,8 @@ void xResearchStatusWindow::Figures(int& area, int& knowledge, int& total) const
 void xResearchStatusWindow::OnShow()
 {
     xBuildingStatusWindow::OnShow();
+    // Nothing more where the base built no columns.
+    if (!this->refTextView.isvalid() || !this->refDataTextView.isvalid()) return;
     int area = 0, knowledge = 0, total = 0;
     this->Figures(area, knowledge, total);
     // The rows are there from the start, not only after the first frame.
