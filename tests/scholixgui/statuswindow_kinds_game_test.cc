@@ -1,11 +1,10 @@
 //------------------------------------------------------------------------------
 //  The market, mansion and research status windows in the running game
 //  with the shipped skin: their own parts exist, name brushes the skin
-//  has, and the market's products button opens the PDA on its products
-//  page and closes the status window.
+//  has, and the market's products button, clicked, opens the PDA on its
+//  products page and closes the status window.
 //------------------------------------------------------------------------------
 #include "ingamefixture.h"
-#include "gui/xguievent.h"
 #include "gui/xguiskin.h"
 #include "gui/xguilabel.h"
 #include "gui/xguitextlabel.h"
@@ -68,7 +67,7 @@ TEST_F(StatusKindsGameTest, TheWindowsPartsUseTheShippedSkin)
     w->Release();
 }
 
-TEST_F(StatusKindsGameTest, TheProductsButtonOpensThePdaOnItsProductsPage)
+TEST_F(StatusKindsGameTest, AClickOnProductsOpensThePdaOnItsProductsPage)
 {
     Building* market = Make("markt", "market");
     ASSERT_TRUE(market);
@@ -77,10 +76,7 @@ TEST_F(StatusKindsGameTest, TheProductsButtonOpensThePdaOnItsProductsPage)
     ASSERT_TRUE(Frames(1));
     ExpectSkinned(w, "ProductsButton", "button_n");
     xRef<xRoot> window(w);
-    // The button's release, as the GUI hands it to the window (the
-    // stand-in interior pictures are smaller than the window's layout, so
-    // a click at the button's place would miss the window).
-    w->OnEvent(xGuiEvent(Find(w, "ProductsButton"), xGuiEvent::ButtonUp));
+    ClickNamed(w, "ProductsButton");
     auto* pda = static_cast<xScholixPdaWindow*>(Window("xscholixpdawindow"));
     ASSERT_TRUE(pda);
     EXPECT_TRUE(pda->IsShown());
