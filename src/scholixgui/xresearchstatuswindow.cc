@@ -2,6 +2,111 @@
 //  xResearchStatusWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xresearchstatuswindow.h"
+#include "gui/xguilabel.h"
+#include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
+#include "scholix/buildings/researchestablishment.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/knowledge.h"
+#include "scholix/flow/eventmanager.h"
+#include <cmath>
 
 X_IMPLEMENT_CLASS_NOCMDS(xResearchStatusWindow, "xbuildingstatuswindow");
+
+xResearchStatusWindow::xResearchStatusWindow()
+{
+    this->researchEstablishmentClass = xKernelServer::Instance()->FindClass("researchestablishment");
+    x_assert2(this->researchEstablishmentClass, "this->researchEstablishmentClass");
+}
+
+xResearchStatusWindow::~xResearchStatusWindow()
+{
+    this->refKnowLabel.Invalidate();
+}
+
+int xResearchStatusWindow::KnowledgePercent(int knowledge, int total, bool rounded)
+{
+    // A level whose events award nothing in the area leaves nothing to know.
+    if (total == 0) return 0;
+    const double share = static_cast<double>(knowledge) / total * 100.0;
+    return static_cast<int>(rounded ? std::floor(share + 0.5) : share);
+}
+
+xString xResearchStatusWindow::KnowledgeBrush(int area, int percent)
+{
+    static const char* const tags[Knowledge::NumKnowledgeTypes] = {"rena", "agri", "micr", "gene", "huma"};
+    if ((area < 0) || (area >= Knowledge::NumKnowledgeTypes)) x_error("Unknown research area!");
+    int step = percent / 10;
+    if (step > 10) step = 10;
+    if (step < 0) step = 0;
+    xString name;
+    name.Format("know_%s_%d", tags[area], step);
+    return name;
+}
+
+void xResearchStatusWindow::Figures(int& area, int& knowledge, int& total) const
+{
+    Building* blding = this->GetBuilding();
+    x_assert2(blding, "blding");
+    x_assert2(blding->IsInstanceOf(this->researchEstablishmentClass),
+              "blding->IsInstanceOf(this->researchEstablishmentClass)");
+    area = static_cast<ResearchEstablishment*>(blding)->GetResearchArea();
+    if ((area < 0) || (area >= Knowledge::NumKnowledgeTypes)) x_error("Unknown research area!");
+    knowledge = GameMaster::Instance()->GetKnowledge(area);
+    total = EventManager::HasInstance() ? EventManager::Instance()->GetTotalKnowledge(area) : 0;
+}
+
+void xResearchStatusWindow::OnShow()
+{
+    xBuildingStatusWindow::OnShow();
+    // Nothing more where the base built no columns.
+    if (!this->refTextView.isvalid() || !this->refDataTextView.isvalid()) return;
+    int area = 0, knowledge = 0, total = 0;
+    this->Figures(area, knowledge, total);
+    // The rows are there from the start, not only after the first frame.
+    xGuiTextView* labels = this->GetTextView();
+    xGuiTextView* values = this->GetDataTextView();
+    labels->BeginAppend();
+    values->BeginAppend();
+    this->UpdateStatusInfo();
+    values->EndAppend();
+    labels->EndAppend();
+}
+
+// The picture follows the knowledge at the showing and stays while the
+// window is open.
+void xResearchStatusWindow::CreateExtraWidgets(const vector2& /*size*/, const vector2& /*button*/)
+{
+    int area = 0, knowledge = 0, total = 0;
+    this->Figures(area, knowledge, total);
+    const xString brush = KnowledgeBrush(area, KnowledgePercent(knowledge, total, false));
+    auto* label = static_cast<xGuiLabel*>(xKernelServer::Instance()->New("xguilabel", "knowlabel"));
+    x_assert(label);
+    label->SetDefaultBrush(brush.Get());
+    const vector2 size = xGuiServer::Instance()->ComputeScreenSpaceBrushSize(brush.Get());
+    const float left = 6.0f / 1024.0f, top = 73.0f / 768.0f + size.y;
+    label->SetRect(xGuiRect(left, top, left + size.x, top + size.y));
+    xString tip = Text("progress in knowledge field");
+    tip.Append("\n");
+    tip.Append(Knowledge::TypeToLocalizedName(area));
+    label->SetTooltip(tip.Get());
+    label->Show();
+    this->refKnowLabel = label;
+}
+
+void xResearchStatusWindow::ReleaseExtraWidgets()
+{
+    if (this->refKnowLabel.isvalid()) xGuiReleasePart(this->refKnowLabel);
+}
+
+void xResearchStatusWindow::UpdateStatusInfo()
+{
+    xBuildingStatusWindow::UpdateStatusInfo();
+    int area = 0, knowledge = 0, total = 0;
+    this->Figures(area, knowledge, total);
+    this->AppendRow((Text("research area") + xString(": ")).Get(), Knowledge::TypeToLocalizedName(area));
+    xString label, value;
+    label.Format("%s:", Text("knowledgelevel").Get());
+    value.Format("%i %%", KnowledgePercent(knowledge, total, true));
+    this->AppendRow(label.Get(), value.Get());
+}
