@@ -69,11 +69,12 @@ def read_pcm16(path):
             if w.getsampwidth() != 2:
                 raise ValueError("%s: not 16-bit PCM" % path)
             data = array.array("h", w.readframes(w.getnframes()))
+            rate, channels = w.getframerate(), w.getnchannels()
     except wave.Error as e:
         raise ValueError("%s: %s" % (path, e)) from e
-        if sys.byteorder != "little":
-            data.byteswap()
-        return [x / FULL for x in data], w.getframerate(), w.getnchannels()
+    if sys.byteorder != "little":
+        data.byteswap()
+    return [x / FULL for x in data], rate, channels
 
 
 def write_pcm16(path, samples, rate, channels=1):

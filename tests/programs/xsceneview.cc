@@ -38,6 +38,13 @@
 //                       RenderScene, EndScene, the level renderer's debug
 //                       boxes, PresentScene.
 //
+//  Camera paths, for films made of the frames (with --level only):
+//    --path FILE        one frame per line "EX EY EZ LX LY LZ", the eye and
+//                       the point it looks at; blank lines and lines from
+//                       '#' are skipped; the frame count is the line count
+//    --shots DIR        every frame's back buffer saved as DIR/NNNNN.bmp
+//                       (00001.bmp, ...; DIR must exist)
+//
 //  Status 0; 1 with a message when a file or the level does not load or a
 //  script fails; 2 on a usage error.
 //------------------------------------------------------------------------------
@@ -63,7 +70,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,7 +93,54 @@ struct Options {
     int frames = 1;
     std::string script, each, shot;
     std::vector<std::string> files;
+    // Camera paths.
+    std::string path, shots;
+    std::vector<std::pair<vector3, vector3>> keys;
 };
+
+// Camera paths: reads --path into keys and sets the frame count; false with
+// a message when the file cannot be read or a line is not six numbers.
+bool ReadPath(Options& o)
+{
+    if (o.path.empty()) return true;
+    std::ifstream in(o.path);
+    if (!in) {
+        printf("xsceneview: cannot read the camera path '%s'\n", o.path.c_str());
+        return false;
+    }
+    std::string line;
+    for (int n = 1; std::getline(in, line); n++) {
+        size_t first = line.find_first_not_of(" \t\r");
+        if (std::string::npos == first || '#' == line[first]) continue;
+        std::istringstream ss(line);
+        float v[6];
+        std::string rest;
+        if (!(ss >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5]) || (ss >> rest)) {
+            printf("xsceneview: %s:%d: not six numbers\n", o.path.c_str(), n);
+            return false;
+        }
+        o.keys.push_back({vector3(v[0], v[1], v[2]), vector3(v[3], v[4], v[5])});
+    }
+    if (o.keys.empty()) {
+        printf("xsceneview: the camera path '%s' has no frames\n", o.path.c_str());
+        return false;
+    }
+    o.frames = (int)o.keys.size();
+    return true;
+}
+
+// Camera paths: the frame's picture below --shots; false when it cannot be
+// saved.
+bool SaveFrameShot(xGfxServer2* gfx, const Options& o, int frame)
+{
+    if (o.shots.empty()) return true;
+    char name[32];
+    snprintf(name, sizeof(name), "/%05d.bmp", frame);
+    std::string file = o.shots + name;
+    if (gfx->Screenshot(file.c_str())) return true;
+    printf("xsceneview: could not save '%s'\n", file.c_str());
+    return false;
+}
 
 // n comma-separated numbers; false when the text is anything else.
 bool ParseFloats(const char* text, float* out, int n)
@@ -156,11 +212,17 @@ bool ParseArgs(int argc, char** argv, Options& o)
         } else if ("--level" == a) {
             if ('\0' == *v) return false;
             o.level = v;
+        } else if ("--path" == a) {
+            o.path = v;
+        } else if ("--shots" == a) {
+            if ('\0' == *v) return false;
+            o.shots = v;
         } else {
             return false;
         }
     }
     if (o.at.empty()) o.at.push_back(vector3());
+    if ((!o.path.empty() || !o.shots.empty()) && o.level.empty()) return false;
     return !o.files.empty() || !o.level.empty();
 }
 
@@ -230,7 +292,10 @@ int RunLevel(xKernelServer* ks, const Options& o, xTclServer* tcl, xGfxServer2* 
     }
     for (int frame = 1; 0 == status && frame <= o.frames; frame++) {
         matrix44 camera;
-        if (o.eyeGiven) {
+        if (!o.keys.empty()) {
+            camera.SetTranslation(o.keys[frame - 1].first);
+            camera.LookAt(o.keys[frame - 1].second, vector3(0.0f, 1.0f, 0.0f));
+        } else if (o.eyeGiven) {
             camera.SetTranslation(o.eye);
             camera.LookAt(o.look, vector3(0.0f, 1.0f, 0.0f));
         } else {
@@ -251,6 +316,7 @@ int RunLevel(xKernelServer* ks, const Options& o, xTclServer* tcl, xGfxServer2* 
             scene->PresentScene();
         }
         if (!RunEach(tcl, o, frame)) status = 1;
+        if (0 == status && !SaveFrameShot(gfx, o, frame)) status = 1;
     }
     if (0 == status && !SaveShot(gfx, o)) status = 1;
     if (Game::HasInstance() && Game::Instance()->IsOpen()) Game::Instance()->Close();
@@ -371,11 +437,12 @@ int main(int argc, char** argv)
     if (!ParseArgs(argc, argv, options)) {
         fprintf(stderr, "usage: xsceneview [--size WxH] [--at X,Y,Z]... [--step S] [--wind X,Y,Z,W|none] "
                         "[--var NAME=V]... [--eye X,Y,Z] [--look X,Y,Z] [--frames N] [--script FILE] "
-                        "[--each FILE] [--shot FILE] [--level NAME] FILE...\n");
+                        "[--each FILE] [--shot FILE] [--level NAME [--path FILE] [--shots DIR]] FILE...\n");
         return 2;
     }
     // No screen: the offscreen driver gives the GL context.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!ReadPath(options)) return 1;
     xKernelServer* ks = new xKernelServer;
     x_addpackages(ks);
     int status = Run(ks, options);
