@@ -98,6 +98,23 @@ struct Options {
     std::vector<std::pair<vector3, vector3>> keys;
 };
 
+// Camera paths: takes --path and --shots out of the arguments; the rest, or
+// false on a usage error.
+bool TakePathArgs(int argc, char** argv, Options& o, std::vector<char*>& rest)
+{
+    rest.assign(argv, argv + 1);
+    for (int i = 1; i < argc; i++) {
+        const bool path = 0 == strcmp(argv[i], "--path"), shots = 0 == strcmp(argv[i], "--shots");
+        if (!path && !shots) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc || '\0' == argv[i + 1][0]) return false;
+        (path ? o.path : o.shots) = argv[++i];
+    }
+    return true;
+}
+
 // Camera paths: reads --path into keys and sets the frame count; false with
 // a message when the file cannot be read or a line is not six numbers.
 bool ReadPath(Options& o)
@@ -212,17 +229,11 @@ bool ParseArgs(int argc, char** argv, Options& o)
         } else if ("--level" == a) {
             if ('\0' == *v) return false;
             o.level = v;
-        } else if ("--path" == a) {
-            o.path = v;
-        } else if ("--shots" == a) {
-            if ('\0' == *v) return false;
-            o.shots = v;
         } else {
             return false;
         }
     }
     if (o.at.empty()) o.at.push_back(vector3());
-    if ((!o.path.empty() || !o.shots.empty()) && o.level.empty()) return false;
     return !o.files.empty() || !o.level.empty();
 }
 
@@ -434,10 +445,14 @@ int Run(xKernelServer* ks, const Options& o)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseArgs(argc, argv, options)) {
+    std::vector<char*> args;
+    const bool pathArgs = TakePathArgs(argc, argv, options, args);
+    if (!pathArgs || !ParseArgs((int)args.size(), args.data(), options) ||
+        ((!options.path.empty() || !options.shots.empty()) && options.level.empty())) {
         fprintf(stderr, "usage: xsceneview [--size WxH] [--at X,Y,Z]... [--step S] [--wind X,Y,Z,W|none] "
                         "[--var NAME=V]... [--eye X,Y,Z] [--look X,Y,Z] [--frames N] [--script FILE] "
-                        "[--each FILE] [--shot FILE] [--level NAME [--path FILE] [--shots DIR]] FILE...\n");
+                        "[--each FILE] [--shot FILE] [--level NAME] FILE...\n");
+        fprintf(stderr, "       camera paths, with --level: [--path FILE] [--shots DIR]\n");
         return 2;
     }
     // No screen: the offscreen driver gives the GL context.
