@@ -2,10 +2,12 @@
 #include "audio3/audiofixture.h"
 #include "audio3/dsutil.h"
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -101,6 +103,61 @@ std::set<std::string> EventVoiceovers()
     return names;
 }
 
+// Loudness as the content generators measure it: the RMS of the 50 ms
+// windows above -50 dBFS, and the peak, both in dBFS.
+struct Loudness {
+    double activeSum = 0.0, peak = 0.0;
+    long active = 0;
+    std::vector<double> window;
+    size_t windowSize;
+    explicit Loudness(unsigned rate) : windowSize(rate / 20) {}
+    void Add(const char* bytes, int n)
+    {
+        const auto* s = reinterpret_cast<const int16_t*>(bytes);
+        for (int i = 0; i < n / 2; i++) {
+            double x = s[i] / 32767.0;
+            peak = std::max(peak, std::fabs(x));
+            window.push_back(x);
+            if (window.size() == windowSize) Flush();
+        }
+    }
+    void Flush()
+    {
+        double sum = 0.0;
+        for (double x : window) sum += x * x;
+        if (!window.empty() && std::sqrt(sum / window.size()) > std::pow(10.0, -50.0 / 20.0)) {
+            activeSum += sum;
+            active += (long)window.size();
+        }
+        window.clear();
+    }
+    static double Db(double x) { return x > 0.0 ? 20.0 * std::log10(x) : -200.0; }
+    double RmsDb()
+    {
+        Flush();
+        return active ? Db(std::sqrt(activeSum / active)) : -200.0;
+    }
+    double PeakDb() const { return Db(peak); }
+};
+
+// The loudness scheme of content/README.md: per kind the target loudness and
+// the peak ceiling. Vorbis and IMA ADPCM move both a little.
+struct Scheme {
+    double target, ceiling;
+};
+const std::map<std::string, Scheme> kScheme = {
+    {"speech", {-20.0, -3.0}}, {"effect", {-24.0, -6.0}}, {"music", {-26.0, -8.0}}};
+
+void ExpectInScheme(const std::string& kind, Loudness& l)
+{
+    const Scheme& s = kScheme.at(kind);
+    double rms = l.RmsDb();
+    EXPECT_LE(l.PeakDb(), s.ceiling + 1.0) << kind << ": peaks above the ceiling startle";
+    EXPECT_LE(rms, s.target + 1.0) << kind;
+    // Peak-limited sounds may stay a little under their target, never far.
+    EXPECT_GE(rms, s.target - 6.0) << kind << ": too quiet, or silent";
+}
+
 class SoundData : public AudioTest {};
 
 TEST_F(SoundData, EveryRowNamesAFileThatDecodesAsItsFlagsSay)
@@ -126,12 +183,17 @@ TEST_F(SoundData, EveryRowNamesAFileThatDecodesAsItsFlagsSay)
         std::vector<char> buf(32768);
         long total = 0;
         int n;
+        std::unique_ptr<Loudness> loudness;
         if (ogg) {
             COggFile o;
             ASSERT_EQ(xSoundResult::Ok, o.OpenFile(file.c_str(), CWaveFile2::READ));
             f = o.GetFormat();
             if (!ambient) { EXPECT_EQ(1, f->channels); }
-            while ((n = o.Read(buf.data(), 32768)) > 0) total += n;
+            loudness = std::make_unique<Loudness>(f->samplesPerSec * f->channels);
+            while ((n = o.Read(buf.data(), 32768)) > 0) {
+                total += n;
+                loudness->Add(buf.data(), n);
+            }
             EXPECT_TRUE(o.IsEndOfData());
             if (row[0] == "Song1") { EXPECT_NEAR(std::stod(row[9]), (double)total / f->avgBytesPerSec, 1.0); }
         } else {
@@ -141,11 +203,16 @@ TEST_F(SoundData, EveryRowNamesAFileThatDecodesAsItsFlagsSay)
             EXPECT_EQ(16, w.GetInputFormat().bitsPerSample);
             EXPECT_EQ(22050u, w.GetFormat()->samplesPerSec);
             if (!ambient) { EXPECT_EQ(1, w.GetFormat()->channels); }
-            while ((n = w.Read(buf.data(), 32768)) > 0) total += n;
+            loudness = std::make_unique<Loudness>(w.GetFormat()->samplesPerSec * w.GetFormat()->channels);
+            while ((n = w.Read(buf.data(), 32768)) > 0) {
+                total += n;
+                loudness->Add(buf.data(), n);
+            }
             EXPECT_GE(total, w.GetSize());
             EXPECT_TRUE(w.IsEndOfData());
         }
         EXPECT_GT(total, 0);
+        ExpectInScheme(row[6], *loudness);
     }
     for (const char* name : {"MainTheme", "Ambient1", "Song1", "BuildRoad", "BuildTrack", "BuildingProfit",
                              "BuildingTask", "Message", "Mail", "Attention", "TestEffect", "ProductBread",
@@ -174,8 +241,10 @@ TEST_F(SoundData, EveryVoiceoverIsSpokenImaAdpcmThatDecodesToItsEnd)
         std::vector<char> buf(32768);
         long total = 0;
         int n, peak = 0;
+        Loudness loudness(w.GetFormat()->samplesPerSec);
         while ((n = w.Read(buf.data(), 32768)) > 0) {
             total += n;
+            loudness.Add(buf.data(), n);
             const auto* s = reinterpret_cast<const int16_t*>(buf.data());
             for (int i = 0; i < n / 2; i++) peak = std::max(peak, std::abs((int)s[i]));
         }
@@ -184,6 +253,10 @@ TEST_F(SoundData, EveryVoiceoverIsSpokenImaAdpcmThatDecodesToItsEnd)
         // At least half a second, and not the silent placeholder.
         EXPECT_GT(w.GetSize(), (long)w.GetFormat()->avgBytesPerSec / 2);
         EXPECT_GT(peak, 4000);
+        // Speech all through, not one loud click: the active part is long
+        // and at the speech level.
+        EXPECT_GT(loudness.active, (long)w.GetFormat()->samplesPerSec / 2);
+        ExpectInScheme("speech", loudness);
     }
 }
 

@@ -195,13 +195,15 @@ TEST_F(AudioPlayerWaveTest, TheGameSoundsAreHeardWhenTheyPlay)
     // The output mixes a little ahead of the clock: boundaries keep 0.1 s.
     silent(0.0, requested - 0.1);
     // The levels follow the table's volumes: BuildRoad 90 % (half the
-    // amplitude), the speech at full, Song1 70 % (an eighth).
-    loud(requested, requested + 0.5, 1000.0);      // BuildRoad, 0.6 s fading out
+    // amplitude), the speech at full, Song1 70 % (an eighth), on top of the
+    // loudness scheme of the files (effects -24 dBFS, speech -20, music -26,
+    // the song beginning softly).
+    loud(requested, requested + 0.5, 500.0);       // BuildRoad, 0.6 s fading out
     silent(requested + 0.9, speech - 0.1);
     loud(speech, speech + 1.7, 2000.0);            // the speech: 3.3 s with a pause
     loud(speech + 2.2, speech + 3.2, 2000.0);
     silent(speech + 3.8, songStart - 0.1);               // then nothing until Song1
-    loud(songStart + 0.1, stopped - 0.1, 250.0);   // Song1, restarted on its schedule
+    loud(songStart + 0.1, stopped - 0.1, 60.0);    // Song1, restarted on its schedule
     silent(stopped + 0.3, stopped + 0.7);
 }
 

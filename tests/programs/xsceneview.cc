@@ -40,6 +40,13 @@
 //    --renaturation P   with --level: the level's renaturation share is P
 //                       percent (0..100) before the first frame
 //
+//  Camera paths, for films made of the frames (with --level only):
+//    --path FILE        one frame per line "EX EY EZ LX LY LZ", the eye and
+//                       the point it looks at; blank lines and lines from
+//                       '#' are skipped; the frame count is the line count
+//    --shots DIR        every frame's back buffer saved as DIR/NNNNN.bmp
+//                       (00001.bmp, ...; DIR must exist)
+//
 //  Status 0; 1 with a message when a file or the level does not load or a
 //  script fails; 2 on a usage error.
 //------------------------------------------------------------------------------
@@ -66,7 +73,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,7 +97,71 @@ struct Options {
     int frames = 1;
     std::string script, each, shot;
     std::vector<std::string> files;
+    // Camera paths.
+    std::string path, shots;
+    std::vector<std::pair<vector3, vector3>> keys;
 };
+
+// Camera paths: takes --path and --shots out of the arguments; the rest, or
+// false on a usage error.
+bool TakePathArgs(int argc, char** argv, Options& o, std::vector<char*>& rest)
+{
+    rest.assign(argv, argv + 1);
+    for (int i = 1; i < argc; i++) {
+        const bool path = 0 == strcmp(argv[i], "--path"), shots = 0 == strcmp(argv[i], "--shots");
+        if (!path && !shots) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc || '\0' == argv[i + 1][0]) return false;
+        (path ? o.path : o.shots) = argv[++i];
+    }
+    return true;
+}
+
+// Camera paths: reads --path into keys and sets the frame count; false with
+// a message when the file cannot be read or a line is not six numbers.
+bool ReadPath(Options& o)
+{
+    if (o.path.empty()) return true;
+    std::ifstream in(o.path);
+    if (!in) {
+        printf("xsceneview: cannot read the camera path '%s'\n", o.path.c_str());
+        return false;
+    }
+    std::string line;
+    for (int n = 1; std::getline(in, line); n++) {
+        size_t first = line.find_first_not_of(" \t\r");
+        if (std::string::npos == first || '#' == line[first]) continue;
+        std::istringstream ss(line);
+        float v[6];
+        std::string rest;
+        if (!(ss >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5]) || (ss >> rest)) {
+            printf("xsceneview: %s:%d: not six numbers\n", o.path.c_str(), n);
+            return false;
+        }
+        o.keys.push_back({vector3(v[0], v[1], v[2]), vector3(v[3], v[4], v[5])});
+    }
+    if (o.keys.empty()) {
+        printf("xsceneview: the camera path '%s' has no frames\n", o.path.c_str());
+        return false;
+    }
+    o.frames = (int)o.keys.size();
+    return true;
+}
+
+// Camera paths: the frame's picture below --shots; false when it cannot be
+// saved.
+bool SaveFrameShot(xGfxServer2* gfx, const Options& o, int frame)
+{
+    if (o.shots.empty()) return true;
+    char name[32];
+    snprintf(name, sizeof(name), "/%05d.bmp", frame);
+    std::string file = o.shots + name;
+    if (gfx->Screenshot(file.c_str())) return true;
+    printf("xsceneview: could not save '%s'\n", file.c_str());
+    return false;
+}
 
 // n comma-separated numbers; false when the text is anything else.
 bool ParseFloats(const char* text, float* out, int n)
@@ -249,7 +322,10 @@ int RunLevel(xKernelServer* ks, const Options& o, xTclServer* tcl, xGfxServer2* 
     }
     for (int frame = 1; 0 == status && frame <= o.frames; frame++) {
         matrix44 camera;
-        if (o.eyeGiven) {
+        if (!o.keys.empty()) {
+            camera.SetTranslation(o.keys[frame - 1].first);
+            camera.LookAt(o.keys[frame - 1].second, vector3(0.0f, 1.0f, 0.0f));
+        } else if (o.eyeGiven) {
             camera.SetTranslation(o.eye);
             camera.LookAt(o.look, vector3(0.0f, 1.0f, 0.0f));
         } else {
@@ -270,6 +346,7 @@ int RunLevel(xKernelServer* ks, const Options& o, xTclServer* tcl, xGfxServer2* 
             scene->PresentScene();
         }
         if (!RunEach(tcl, o, frame)) status = 1;
+        if (0 == status && !SaveFrameShot(gfx, o, frame)) status = 1;
     }
     if (0 == status && !SaveShot(gfx, o)) status = 1;
     if (Game::HasInstance() && Game::Instance()->IsOpen()) Game::Instance()->Close();
@@ -387,14 +464,19 @@ int Run(xKernelServer* ks, const Options& o)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseArgs(argc, argv, options)) {
+    std::vector<char*> args;
+    const bool pathArgs = TakePathArgs(argc, argv, options, args);
+    if (!pathArgs || !ParseArgs((int)args.size(), args.data(), options) ||
+        ((!options.path.empty() || !options.shots.empty()) && options.level.empty())) {
         fprintf(stderr, "usage: xsceneview [--size WxH] [--at X,Y,Z]... [--step S] [--wind X,Y,Z,W|none] "
                         "[--var NAME=V]... [--eye X,Y,Z] [--look X,Y,Z] [--frames N] [--script FILE] "
                         "[--each FILE] [--shot FILE] [--level NAME [--renaturation P]] FILE...\n");
+        fprintf(stderr, "       camera paths, with --level: [--path FILE] [--shots DIR]\n");
         return 2;
     }
     // No screen: the offscreen driver gives the GL context.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!ReadPath(options)) return 1;
     xKernelServer* ks = new xKernelServer;
     x_addpackages(ks);
     int status = Run(ks, options);

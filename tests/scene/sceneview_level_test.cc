@@ -118,3 +118,46 @@ TEST_F(LevelView, TheContaminationCloudsHangOverTheLevelUntilItIsRenatured)
     // Renatured, nothing of them is left to drift.
     EXPECT_EQ(0, changed);
 }
+
+// A camera path: one frame a line, each frame's picture kept; a broken path
+// is refused before anything is drawn, and a path needs a level.
+TEST(LevelViewPath, EveryFrameFollowsItsLineAndIsKept)
+{
+    xtest::TempDir tmp;
+    xtest::RunOptions options;
+    options.tempHome = true;
+    options.mergeOutput = true;
+    options.env = {"TMPDIR=" + tmp.Path()};
+    const std::string viewer = X_HOME_DIR "/bin/linux/xsceneview";
+    const std::string path = tmp.File("camera.path");
+    xtest::WriteFile(path, "# away, away, the town\n3000 100 3000 3100 0 3100\n\n"
+                           "3000 100 3000  3100 0 3100\n170 150 210 0 0 10\n");
+    const std::string shots = tmp.Path();
+    xtest::RunResult r = xtest::Run({viewer, "--size", "320x240", "--level", "testlevel_0", "--frames", "9",
+                                     "--path", path, "--shots", shots}, options);
+    ASSERT_EQ(0, r.status) << r.out;
+    const std::vector<int> clear = {127, 153, 204};
+    EXPECT_EQ(clear, Pixel(xtest::ReadFile(tmp.File("00002.bmp")), 160, 120));
+    EXPECT_NE(clear, Pixel(xtest::ReadFile(tmp.File("00003.bmp")), 160, 120));
+    EXPECT_TRUE(xtest::ReadFile(tmp.File("00004.bmp")).empty()) << "three lines, three frames";
+
+    struct Case {
+        const char* content;
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"1 2 3 4 5\n", {"--level", "testlevel_0"}, 1, "camera.path:1: not six numbers"},
+        {"1 2 3 4 5 6 7\n", {"--level", "testlevel_0"}, 1, "camera.path:1: not six numbers"},
+        {"# nothing\n", {"--level", "testlevel_0"}, 1, "has no frames"},
+        {"1 2 3 4 5 6\n", {"some.x"}, 2, "usage"},
+    };
+    for (const Case& c : cases) {
+        xtest::WriteFile(path, c.content);
+        std::vector<std::string> args = {viewer, "--path", path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        xtest::RunResult bad = xtest::Run(args, options);
+        EXPECT_EQ(c.status, bad.status) << c.content << bad.out;
+        EXPECT_NE(std::string::npos, bad.out.find(c.message)) << bad.out;
+    }
+}
