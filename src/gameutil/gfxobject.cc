@@ -20,24 +20,11 @@ static const char* const kSceneServerPath = "/sys/servers/scene";
 static const char* const kVariableServerPath = "/sys/servers/variable";
 
 GfxObject::GfxObject()
-    : loadResource(false), timeHandle(xVariable::InvalidHandle), windHandle(xVariable::InvalidHandle),
-      windDirectionHandle(xVariable::InvalidHandle), sunDirectionHandle(xVariable::InvalidHandle), time(0.0),
-      localBoxPending(true), worldBoxDirty(true), overridesChanged(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f),
-      shaderWindDirection(0.0f)
+    : contextPrepared(false), loadResource(false), timeHandle(xVariable::InvalidHandle),
+      windHandle(xVariable::InvalidHandle), windDirectionHandle(xVariable::InvalidHandle),
+      sunDirectionHandle(xVariable::InvalidHandle), time(0.0), localBoxPending(true), worldBoxDirty(true),
+      overridesChanged(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
 {
-    // The economy's own tests and tools run without a variable server: the
-    // handles then stay invalid and the context holds no variables.
-    xKernelServer* ks = xKernelServer::Instance();
-    if (ks && ks->Lookup(kVariableServerPath)) {
-        xVariableServer* vs = xVariableServer::Instance();
-        this->timeHandle = vs->GetVariableHandleByName("time");
-        this->windHandle = vs->GetVariableHandleByName("wind");
-        this->windDirectionHandle = vs->GetVariableHandleByName("windDirection");
-        this->sunDirectionHandle = vs->GetVariableHandleByName("sunDirection");
-    }
-    // The context is fresh already: a town builds hundreds of thousands of
-    // these, so it is not made and assigned a second time.
-    this->AddContextVariables();
 }
 
 GfxObject::GfxObject(const GfxObject& other) : GfxObject()
@@ -47,22 +34,33 @@ GfxObject::GfxObject(const GfxObject& other) : GfxObject()
 
 void GfxObject::ResetRenderContext()
 {
+    this->overridesChanged = true;
+    if (!this->contextPrepared) return;
     // Assigning a fresh context drops the root node and frees the local
     // variables the old node kept in it.
     this->renderContext = xRenderContext();
-    this->overridesChanged = true;
-    this->AddContextVariables();
+    this->contextPrepared = false;
 }
 
 void GfxObject::AddContextVariables()
 {
-    xVariableContext& vc = this->renderContext.GetVariableContext();
-    if (xVariable::InvalidHandle != this->timeHandle) {
-        vc.AddVariable(xVariable(this->timeHandle, 0.0f));
-        vc.AddVariable(xVariable(xVariable::Float4, this->windHandle));
-        vc.AddVariable(xVariable(this->windDirectionHandle, 0.0f));
-        vc.AddVariable(xVariable(this->sunDirectionHandle, 0.0f));
+    this->contextPrepared = true;
+    // The economy's own tests and tools run without a variable server: the
+    // handles then stay invalid and the context holds no variables.
+    if (xVariable::InvalidHandle == this->timeHandle) {
+        xKernelServer* ks = xKernelServer::Instance();
+        if (!ks || !ks->Lookup(kVariableServerPath)) return;
+        xVariableServer* vs = xVariableServer::Instance();
+        this->timeHandle = vs->GetVariableHandleByName("time");
+        this->windHandle = vs->GetVariableHandleByName("wind");
+        this->windDirectionHandle = vs->GetVariableHandleByName("windDirection");
+        this->sunDirectionHandle = vs->GetVariableHandleByName("sunDirection");
     }
+    xVariableContext& vc = this->renderContext.GetVariableContext();
+    vc.AddVariable(xVariable(this->timeHandle, 0.0f));
+    vc.AddVariable(xVariable(xVariable::Float4, this->windHandle));
+    vc.AddVariable(xVariable(this->windDirectionHandle, 0.0f));
+    vc.AddVariable(xVariable(this->sunDirectionHandle, 0.0f));
 }
 
 void GfxObject::SetVariable(xVariable::Handle h, float value)
@@ -314,6 +312,7 @@ float GfxObject::WindAngle(const matrix44& m, const vector3& w)
 void GfxObject::Render()
 {
     this->BindResource();
+    this->PrepareRenderContext();
     xSceneNode* sceneNode = dynamic_cast<xSceneNode*>(this->refNode.get_unsafe());
     if (sceneNode && !this->renderContext.GetRootNode()) {
         this->renderContext.SetRootNode(sceneNode);
