@@ -281,16 +281,19 @@ Structure* StructureFactory::FindResearchLabByKnowledgeType(int type) const
 
 Structure* StructureFactory::CloneTo(Structure* t, const xString& name, xRoot* parent)
 {
-    // Streets and tracks are most of a town's pieces: they copy their
+    // Streets, tracks and buildings are a town's pieces: they copy their
     // template's values directly, which gives the same piece as running
     // the template's script on it at a fraction of the cost. Anything
     // else, or a template with a value its commands would refuse, goes
     // the script way.
     xClass* cl = t->GetClass();
-    if (((cl == this->streetClass) || (cl == this->trackClass)) && !t->GetHead()) {
+    const bool lane = (cl == this->streetClass) || (cl == this->trackClass);
+    if ((lane || t->IsA(this->buildingClass)) && !t->GetHead()) {
         xRoot* o = xKernelServer::Instance()->New(cl->GetName(), name.Get());
         x_assert(o);
-        if (static_cast<Lane*>(o)->CopyTemplateValues(*static_cast<Lane*>(t))) {
+        const bool copied = lane ? static_cast<Lane*>(o)->CopyTemplateValues(*static_cast<Lane*>(t))
+                                 : static_cast<Building*>(o)->CopyTemplateValues(*static_cast<Building*>(t));
+        if (copied) {
             o->Remove();
             parent->AddTail(o);
             return static_cast<Structure*>(o);
