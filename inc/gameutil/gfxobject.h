@@ -25,6 +25,7 @@
 #include "variable/xvariable.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
+#include <memory>
 
 class GfxObject {
 public:
@@ -94,7 +95,7 @@ public:
     xRenderContext& GetRenderContext()
     {
         this->PrepareRenderContext();
-        return this->renderContext;
+        return *this->renderContext;
     }
     float GetShaderTime() const { return this->shaderTime; }
     const vector4& GetShaderWind() const { return this->shaderWind; }
@@ -128,7 +129,8 @@ private:
     // A context that is not prepared yet gets the four variables at zero
     // (none without a variable server). A town builds hundreds of
     // thousands of these objects and draws only those in view, so the
-    // variables are looked up and added at the first use, not at birth.
+    // context is made and its variables are looked up and added at the
+    // first use, not at birth; once made it stays at its address.
     void PrepareRenderContext()
     {
         if (!this->contextPrepared) this->AddContextVariables();
@@ -143,7 +145,7 @@ private:
 
     xString resourcePath;
     xRef<xRoot> refNode;
-    xRenderContext renderContext;
+    std::unique_ptr<xRenderContext> renderContext;
     // Whether the context holds its variables (and may hold a root node).
     bool contextPrepared;
     transform44 transform;

@@ -38,12 +38,13 @@ void GfxObject::ResetRenderContext()
     if (!this->contextPrepared) return;
     // Assigning a fresh context drops the root node and frees the local
     // variables the old node kept in it.
-    this->renderContext = xRenderContext();
+    *this->renderContext = xRenderContext();
     this->contextPrepared = false;
 }
 
 void GfxObject::AddContextVariables()
 {
+    if (!this->renderContext) this->renderContext.reset(new xRenderContext());
     this->contextPrepared = true;
     // The economy's own tests and tools run without a variable server: the
     // handles then stay invalid and the context holds no variables.
@@ -56,7 +57,7 @@ void GfxObject::AddContextVariables()
         this->windDirectionHandle = vs->GetVariableHandleByName("windDirection");
         this->sunDirectionHandle = vs->GetVariableHandleByName("sunDirection");
     }
-    xVariableContext& vc = this->renderContext.GetVariableContext();
+    xVariableContext& vc = this->renderContext->GetVariableContext();
     vc.AddVariable(xVariable(this->timeHandle, 0.0f));
     vc.AddVariable(xVariable(xVariable::Float4, this->windHandle));
     vc.AddVariable(xVariable(this->windDirectionHandle, 0.0f));
@@ -65,13 +66,13 @@ void GfxObject::AddContextVariables()
 
 void GfxObject::SetVariable(xVariable::Handle h, float value)
 {
-    if (xVariable* var = this->renderContext.GetVariableContext().GetVariable(h)) var->SetFloat(value);
+    if (xVariable* var = this->renderContext->GetVariableContext().GetVariable(h)) var->SetFloat(value);
 }
 
 void GfxObject::SetVariable(xVariable::Handle h, const vector4& value)
 {
     xFloat4 f = {value.x, value.y, value.z, value.w};
-    if (xVariable* var = this->renderContext.GetVariableContext().GetVariable(h)) var->SetFloat4(f);
+    if (xVariable* var = this->renderContext->GetVariableContext().GetVariable(h)) var->SetFloat4(f);
 }
 
 GfxObject& GfxObject::operator=(const GfxObject& other)
@@ -314,9 +315,9 @@ void GfxObject::Render()
     this->BindResource();
     this->PrepareRenderContext();
     xSceneNode* sceneNode = dynamic_cast<xSceneNode*>(this->refNode.get_unsafe());
-    if (sceneNode && !this->renderContext.GetRootNode()) {
-        this->renderContext.SetRootNode(sceneNode);
-        sceneNode->RenderContextCreated(&this->renderContext);
+    if (sceneNode && !this->renderContext->GetRootNode()) {
+        this->renderContext->SetRootNode(sceneNode);
+        sceneNode->RenderContextCreated(this->renderContext.get());
     }
     const matrix44& m = this->transform.GetMatrix();
     this->shaderTime = (float)this->time;
@@ -325,15 +326,15 @@ void GfxObject::Render()
     this->SetVariable(this->timeHandle, this->shaderTime);
     this->SetVariable(this->windHandle, this->shaderWind);
     this->SetVariable(this->windDirectionHandle, this->shaderWindDirection);
-    this->renderContext.SetTransform(m);
+    this->renderContext->SetTransform(m);
 
     // The context's table is rebuilt when the overrides changed, so that a
     // removed one stops overriding at once; owners set and remove the same
     // colours every frame, mostly to no effect.
     if (this->overridesChanged) this->UpdateContextOverrides();
 
-    if (this->renderContext.GetRootNode() && xSceneServer::HasInstance()) {
-        xSceneServer::Instance()->Attach(&this->renderContext);
+    if (this->renderContext->GetRootNode() && xSceneServer::HasInstance()) {
+        xSceneServer::Instance()->Attach(this->renderContext.get());
     }
     numRendered++;
 }
@@ -350,5 +351,5 @@ void GfxObject::UpdateContextOverrides()
         arg.SetFloat4(xFloat4{v.x, v.y, v.z, v.w});
         params.SetArg(p, arg);
     }
-    this->renderContext.GetShaderOverrides() = params;
+    this->renderContext->GetShaderOverrides() = params;
 }
