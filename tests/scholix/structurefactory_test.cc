@@ -149,6 +149,37 @@ TEST_F(StructureFactoryTest, CreateBuilding)
     EXPECT_EQ(nullptr, b->GetSucc());
 }
 
+// Look-ups by resource name follow the templates' list as it changes: a
+// renamed, added, moved or removed template is found (or not) at once, the
+// first in list order winning.
+TEST_F(StructureFactoryTest, LookupsByResourceNameFollowTheTemplates)
+{
+    UseTestTemplates();
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
+    Structure* trader = Template("haendler");
+    ASSERT_TRUE(trader);
+    EXPECT_EQ(trader, factory->FindTemplateOrNull(xString("haendler")));
+
+    trader->SetResourceName("kraemer");
+    EXPECT_EQ(nullptr, factory->FindTemplateOrNull(xString("haendler")));
+    EXPECT_EQ(trader, factory->FindTemplateOrNull(xString("kraemer")));
+
+    // A second template of that name: the first in the list is found.
+    Structure* other = static_cast<Structure*>(ks->New("structure", "/game/other"));
+    other->SetResourceName("kraemer");
+    other->Remove();
+    root->AddTail(other);
+    EXPECT_EQ(trader, factory->FindTemplateOrNull(xString("kraemer")));
+    other->Remove();
+    root->AddHead(other);
+    EXPECT_EQ(other, factory->FindTemplateOrNull(xString("kraemer")));
+    other->Release();
+    EXPECT_EQ(trader, factory->FindTemplateOrNull(xString("kraemer")));
+    trader->Release();
+    EXPECT_EQ(nullptr, factory->FindTemplateOrNull(xString("kraemer")));
+    EXPECT_TRUE(factory->FindTemplateOrNull(xString("weg")));
+}
+
 TEST_F(StructureFactoryTest, CreateStreetOnlyFromStreetTemplatesAndInitialisesOnRequest)
 {
     UseTestTemplates();
