@@ -25,6 +25,7 @@
 #include "variable/xvariable.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
+#include <memory>
 
 class GfxObject {
 public:
@@ -90,7 +91,12 @@ public:
     // exists and the bound node is a scene node. Counts the object as
     // rendered.
     void Render();
-    xRenderContext& GetRenderContext() { return this->renderContext; }
+    // Prepares the context (its variables) on first use.
+    xRenderContext& GetRenderContext()
+    {
+        this->PrepareRenderContext();
+        return *this->renderContext;
+    }
     float GetShaderTime() const { return this->shaderTime; }
     const vector4& GetShaderWind() const { return this->shaderWind; }
     // The wind's horizontal angle in the object's frame, in degrees.
@@ -118,10 +124,17 @@ private:
         vector4 value;
     };
     int FindOverride(const char* name) const;
-    // A fresh context with the four variables at zero (none without a
-    // variable server).
+    // Drops the context's state: the next use prepares a fresh one.
     void ResetRenderContext();
-    // Puts the shader variables into the (fresh) context.
+    // A context that is not prepared yet gets the four variables at zero
+    // (none without a variable server). A town builds hundreds of
+    // thousands of these objects and draws only those in view, so the
+    // context is made and its variables are looked up and added at the
+    // first use, not at birth; once made it stays at its address.
+    void PrepareRenderContext()
+    {
+        if (!this->contextPrepared) this->AddContextVariables();
+    }
     void AddContextVariables();
     void SetVariable(xVariable::Handle h, float value);
     void SetVariable(xVariable::Handle h, const vector4& value);
@@ -132,7 +145,9 @@ private:
 
     xString resourcePath;
     xRef<xRoot> refNode;
-    xRenderContext renderContext;
+    std::unique_ptr<xRenderContext> renderContext;
+    // Whether the context holds its variables (and may hold a root node).
+    bool contextPrepared;
     transform44 transform;
     bool loadResource;
     xVariable::Handle timeHandle;

@@ -20,24 +20,11 @@ static const char* const kSceneServerPath = "/sys/servers/scene";
 static const char* const kVariableServerPath = "/sys/servers/variable";
 
 GfxObject::GfxObject()
-    : loadResource(false), timeHandle(xVariable::InvalidHandle), windHandle(xVariable::InvalidHandle),
-      windDirectionHandle(xVariable::InvalidHandle), sunDirectionHandle(xVariable::InvalidHandle), time(0.0),
-      localBoxPending(true), worldBoxDirty(true), overridesChanged(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f),
-      shaderWindDirection(0.0f)
+    : contextPrepared(false), loadResource(false), timeHandle(xVariable::InvalidHandle),
+      windHandle(xVariable::InvalidHandle), windDirectionHandle(xVariable::InvalidHandle),
+      sunDirectionHandle(xVariable::InvalidHandle), time(0.0), localBoxPending(true), worldBoxDirty(true),
+      overridesChanged(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
 {
-    // The economy's own tests and tools run without a variable server: the
-    // handles then stay invalid and the context holds no variables.
-    xKernelServer* ks = xKernelServer::Instance();
-    if (ks && ks->Lookup(kVariableServerPath)) {
-        xVariableServer* vs = xVariableServer::Instance();
-        this->timeHandle = vs->GetVariableHandleByName("time");
-        this->windHandle = vs->GetVariableHandleByName("wind");
-        this->windDirectionHandle = vs->GetVariableHandleByName("windDirection");
-        this->sunDirectionHandle = vs->GetVariableHandleByName("sunDirection");
-    }
-    // The context is fresh already: a town builds hundreds of thousands of
-    // these, so it is not made and assigned a second time.
-    this->AddContextVariables();
 }
 
 GfxObject::GfxObject(const GfxObject& other) : GfxObject()
@@ -47,33 +34,45 @@ GfxObject::GfxObject(const GfxObject& other) : GfxObject()
 
 void GfxObject::ResetRenderContext()
 {
+    this->overridesChanged = true;
+    if (!this->contextPrepared) return;
     // Assigning a fresh context drops the root node and frees the local
     // variables the old node kept in it.
-    this->renderContext = xRenderContext();
-    this->overridesChanged = true;
-    this->AddContextVariables();
+    *this->renderContext = xRenderContext();
+    this->contextPrepared = false;
 }
 
 void GfxObject::AddContextVariables()
 {
-    xVariableContext& vc = this->renderContext.GetVariableContext();
-    if (xVariable::InvalidHandle != this->timeHandle) {
-        vc.AddVariable(xVariable(this->timeHandle, 0.0f));
-        vc.AddVariable(xVariable(xVariable::Float4, this->windHandle));
-        vc.AddVariable(xVariable(this->windDirectionHandle, 0.0f));
-        vc.AddVariable(xVariable(this->sunDirectionHandle, 0.0f));
+    if (!this->renderContext) this->renderContext.reset(new xRenderContext());
+    this->contextPrepared = true;
+    // The economy's own tests and tools run without a variable server: the
+    // handles then stay invalid and the context holds no variables.
+    if (xVariable::InvalidHandle == this->timeHandle) {
+        xKernelServer* ks = xKernelServer::Instance();
+        if (!ks || !ks->Lookup(kVariableServerPath)) return;
+        xVariableServer* vs = xVariableServer::Instance();
+        this->timeHandle = vs->GetVariableHandleByName("time");
+        this->windHandle = vs->GetVariableHandleByName("wind");
+        this->windDirectionHandle = vs->GetVariableHandleByName("windDirection");
+        this->sunDirectionHandle = vs->GetVariableHandleByName("sunDirection");
     }
+    xVariableContext& vc = this->renderContext->GetVariableContext();
+    vc.AddVariable(xVariable(this->timeHandle, 0.0f));
+    vc.AddVariable(xVariable(xVariable::Float4, this->windHandle));
+    vc.AddVariable(xVariable(this->windDirectionHandle, 0.0f));
+    vc.AddVariable(xVariable(this->sunDirectionHandle, 0.0f));
 }
 
 void GfxObject::SetVariable(xVariable::Handle h, float value)
 {
-    if (xVariable* var = this->renderContext.GetVariableContext().GetVariable(h)) var->SetFloat(value);
+    if (xVariable* var = this->renderContext->GetVariableContext().GetVariable(h)) var->SetFloat(value);
 }
 
 void GfxObject::SetVariable(xVariable::Handle h, const vector4& value)
 {
     xFloat4 f = {value.x, value.y, value.z, value.w};
-    if (xVariable* var = this->renderContext.GetVariableContext().GetVariable(h)) var->SetFloat4(f);
+    if (xVariable* var = this->renderContext->GetVariableContext().GetVariable(h)) var->SetFloat4(f);
 }
 
 GfxObject& GfxObject::operator=(const GfxObject& other)
@@ -314,10 +313,11 @@ float GfxObject::WindAngle(const matrix44& m, const vector3& w)
 void GfxObject::Render()
 {
     this->BindResource();
+    this->PrepareRenderContext();
     xSceneNode* sceneNode = dynamic_cast<xSceneNode*>(this->refNode.get_unsafe());
-    if (sceneNode && !this->renderContext.GetRootNode()) {
-        this->renderContext.SetRootNode(sceneNode);
-        sceneNode->RenderContextCreated(&this->renderContext);
+    if (sceneNode && !this->renderContext->GetRootNode()) {
+        this->renderContext->SetRootNode(sceneNode);
+        sceneNode->RenderContextCreated(this->renderContext.get());
     }
     const matrix44& m = this->transform.GetMatrix();
     this->shaderTime = (float)this->time;
@@ -326,15 +326,15 @@ void GfxObject::Render()
     this->SetVariable(this->timeHandle, this->shaderTime);
     this->SetVariable(this->windHandle, this->shaderWind);
     this->SetVariable(this->windDirectionHandle, this->shaderWindDirection);
-    this->renderContext.SetTransform(m);
+    this->renderContext->SetTransform(m);
 
     // The context's table is rebuilt when the overrides changed, so that a
     // removed one stops overriding at once; owners set and remove the same
     // colours every frame, mostly to no effect.
     if (this->overridesChanged) this->UpdateContextOverrides();
 
-    if (this->renderContext.GetRootNode() && xSceneServer::HasInstance()) {
-        xSceneServer::Instance()->Attach(&this->renderContext);
+    if (this->renderContext->GetRootNode() && xSceneServer::HasInstance()) {
+        xSceneServer::Instance()->Attach(this->renderContext.get());
     }
     numRendered++;
 }
@@ -351,5 +351,5 @@ void GfxObject::UpdateContextOverrides()
         arg.SetFloat4(xFloat4{v.x, v.y, v.z, v.w});
         params.SetArg(p, arg);
     }
-    this->renderContext.GetShaderOverrides() = params;
+    this->renderContext->GetShaderOverrides() = params;
 }

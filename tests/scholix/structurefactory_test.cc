@@ -12,6 +12,7 @@
 #include "kernel/xfileserver2.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
+#include <set>
 
 class StructureFactoryTest : public BuildingTest {
 protected:
@@ -148,6 +149,37 @@ TEST_F(StructureFactoryTest, CreateBuilding)
     EXPECT_EQ(nullptr, b->GetSucc());
 }
 
+// Look-ups by resource name follow the templates' list as it changes: a
+// renamed, added, moved or removed template is found (or not) at once, the
+// first in list order winning.
+TEST_F(StructureFactoryTest, LookupsByResourceNameFollowTheTemplates)
+{
+    UseTestTemplates();
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
+    Structure* trader = Template("haendler");
+    ASSERT_TRUE(trader);
+    EXPECT_EQ(trader, factory->FindTemplateOrNull(xString("haendler")));
+
+    trader->SetResourceName("kraemer");
+    EXPECT_EQ(nullptr, factory->FindTemplateOrNull(xString("haendler")));
+    EXPECT_EQ(trader, factory->FindTemplateOrNull(xString("kraemer")));
+
+    // A second template of that name: the first in the list is found.
+    Structure* other = static_cast<Structure*>(ks->New("structure", "/game/other"));
+    other->SetResourceName("kraemer");
+    other->Remove();
+    root->AddTail(other);
+    EXPECT_EQ(trader, factory->FindTemplateOrNull(xString("kraemer")));
+    other->Remove();
+    root->AddHead(other);
+    EXPECT_EQ(other, factory->FindTemplateOrNull(xString("kraemer")));
+    other->Release();
+    EXPECT_EQ(trader, factory->FindTemplateOrNull(xString("kraemer")));
+    trader->Release();
+    EXPECT_EQ(nullptr, factory->FindTemplateOrNull(xString("kraemer")));
+    EXPECT_TRUE(factory->FindTemplateOrNull(xString("weg")));
+}
+
 TEST_F(StructureFactoryTest, CreateStreetOnlyFromStreetTemplatesAndInitialisesOnRequest)
 {
     UseTestTemplates();
@@ -219,6 +251,66 @@ TEST_F(StructureFactoryTest, DirectPieceClonesSaveAsScriptClones)
     EXPECT_LT(static_cast<Structure*>(world->GetTail())->GetBuildAnimationTime(), 1e300);
     Street* refused = static_cast<Street*>(ks->New("street", "/game/refused"));
     EXPECT_FALSE(refused->CopyTemplateValues(*street));
+}
+
+// Buildings copy their template directly too: every shipped building, of
+// every class, saves exactly as one cloned by running the template's
+// script (both prepared for placing alike). A value the script would
+// refuse sends the copy the script way.
+TEST_F(StructureFactoryTest, DirectBuildingClonesSaveAsScriptClones)
+{
+    factory->LoadStructures(xString("data:tables/buildings.xml"));
+    xRoot* world = ks->New("xroot", "/game/world");
+    xtest::TempDir dir;
+    auto saved = [&](xRoot* o, const std::string& file) {
+        const std::string path = dir.File(file);
+        EXPECT_TRUE(o->SaveAs(path.c_str()));
+        return xtest::ReadFile(path);
+    };
+    auto compare = [&](Building* t, int i) {
+        Building* byScript = static_cast<Building*>(t->Clone(("script" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(byScript);
+        byScript->Remove();
+        world->AddTail(byScript);
+        byScript->InitInstance();
+        Building* direct = factory->CreateBuilding(xString(t->GetName()), xString(("direct" + std::to_string(i)).c_str()), world);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(world, direct->GetParent());
+        EXPECT_EQ(t->GetClass(), direct->GetClass());
+        EXPECT_EQ(saved(byScript, "a" + std::to_string(i)), saved(direct, "b" + std::to_string(i))) << t->GetName();
+    };
+    xClass* buildingClass = ks->FindClass("building");
+    std::set<std::string> classes;
+    int buildings = 0;
+    for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) {
+        if (!c->IsA(buildingClass)) continue;
+        compare(static_cast<Building*>(c), buildings++);
+        classes.insert(c->GetClass()->GetName());
+    }
+    EXPECT_EQ(42, buildings);
+    // With the pieces and bridges, every template.
+    int templates = 0;
+    for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) templates++;
+    EXPECT_EQ(48, templates);
+    // All classes that write values of their own are among them.
+    for (const char* cl : {"building", "exporter", "farm", "market", "renaconsumer", "researchestablishment",
+                           "residence", "waterprovider"}) {
+        EXPECT_EQ(1u, classes.count(cl)) << cl;
+    }
+
+    // A template value the commands refuse: the copy says no, and the
+    // factory's clone comes the script way, with the value refused.
+    Building* t = nullptr;
+    for (xRoot* c = root->GetHead(); c && !t; c = c->GetSucc()) {
+        if (c->GetClass() == ks->FindClass("residence")) t = static_cast<Building*>(c);
+    }
+    ASSERT_TRUE(t);
+    t->SetBuildAnimationTime(1e300);
+    Building* fresh = static_cast<Building*>(ks->New("residence", "/game/fresh"));
+    EXPECT_FALSE(fresh->CopyTemplateValues(*t));
+    Building* refused = factory->CreateBuilding(xString(t->GetName()), xString("refused"), world);
+    ASSERT_TRUE(refused);
+    EXPECT_LT(refused->GetBuildAnimationTime(), 1e300);
 }
 
 TEST_F(StructureFactoryTest, BrokenDataIsFatal)

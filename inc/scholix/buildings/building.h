@@ -51,6 +51,10 @@ public:
 
     Building();
     virtual bool SaveCmds(xPersistServer* ps) override;
+    // As Structure::CopyTemplateValues, with the building's block; each
+    // building class that writes values of its own copies them too. t is
+    // of this object's class.
+    virtual bool CopyTemplateValues(const Building& t);
     virtual ~Building();
 
     virtual void SetState(int newState) override;

@@ -22,6 +22,7 @@ public:
 
     Exporter();
     virtual bool SaveCmds(xPersistServer* ps) override;
+    virtual bool CopyTemplateValues(const Building& t) override;
     virtual void ConnectToChannels() override;
     virtual xString GetStatusInfoLine(vector4& color) override;
     virtual int ComputeWorkState() override;

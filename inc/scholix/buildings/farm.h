@@ -12,6 +12,7 @@ class Farm : public Producer {
 public:
     Farm() : lowerGroundInfluenceLimit(0.25f) {}
     virtual bool SaveCmds(xPersistServer* ps) override;
+    virtual bool CopyTemplateValues(const Building& t) override;
     virtual void OnGridAreaChanged() override;
 
     // 0 (inclusive) to 1 (exclusive).

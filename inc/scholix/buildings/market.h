@@ -20,6 +20,7 @@ public:
 
     Market();
     virtual bool SaveCmds(xPersistServer* ps) override;
+    virtual bool CopyTemplateValues(const Building& t) override;
     virtual xString GetOutputInfoLine() override { return xString(); }
     virtual xString GetProductivityInfoLine() override;
     virtual void RequestProducts(int mask) override;

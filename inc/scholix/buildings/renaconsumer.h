@@ -16,6 +16,7 @@ public:
 
     ReNaConsumer();
     virtual bool SaveCmds(xPersistServer* ps) override;
+    virtual bool CopyTemplateValues(const Building& t) override;
     virtual xString GetBuildInfo(vector4& color) override;
     virtual xString GetDumbInfo(vector4&) override { return xString(); }
     virtual xString GetIdleInfo(vector4&) override { return xString(); }

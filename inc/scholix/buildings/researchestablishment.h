@@ -14,6 +14,7 @@ public:
 
     ResearchEstablishment() : researchArea(NoArea) {}
     virtual bool SaveCmds(xPersistServer* ps) override;
+    virtual bool CopyTemplateValues(const Building& t) override;
     virtual int GetPriority() override { return 2; }
 
     void SetResearchArea(int v) { this->researchArea = v; }

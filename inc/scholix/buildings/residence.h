@@ -20,6 +20,7 @@ public:
 
     Residence() : residentCount(0), livingQuality(1), requiredLivingQuality(0), reasonCode(NoReason) {}
     virtual bool SaveCmds(xPersistServer* ps) override;
+    virtual bool CopyTemplateValues(const Building& t) override;
     virtual xString GetDowngradeInfo(vector4& color) override;
     virtual xString GetOutputInfoLine() override;
     virtual void RecomputeInfluences() override;

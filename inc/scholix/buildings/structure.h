@@ -207,7 +207,14 @@ public:
     // factory sets it; templates have none).
     void SetTemplateName(const char* name) { this->templateName = name; }
     const xString& GetTemplateName() const { return this->templateName; }
-    void SetResourceName(const char* name) { this->resourceName = name; }
+    void SetResourceName(const char* name)
+    {
+        this->resourceName = name;
+        this->resourceNameStamp = ++resourceNameStamps;
+    }
+    // Differs from every other structure's and from this one's before its
+    // last SetResourceName: a look-up keeps template names by it.
+    unsigned long long GetResourceNameStamp() const { return this->resourceNameStamp; }
     const xString& GetResourceName() const { return this->resourceName; }
 
     // The influence setters and SetPosition keep the registry's influence
@@ -279,6 +286,7 @@ private:
     AudioObject buildSound;
     AudioObject dumbSound;
     xString resourceName;
+    unsigned long long resourceNameStamp;
     xString templateName;
     int orientation;
     vector3 rotation;
@@ -323,6 +331,7 @@ private:
     static unsigned long long economyRevision;
     static unsigned long long layoutRevision;
     static unsigned long long stateRevision;
+    static unsigned long long resourceNameStamps;
     int state;
 };
 

@@ -10,6 +10,8 @@
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
 #include "util/xstring.h"
+#include <cstdint>
+#include <vector>
 
 class Structure;
 class Building;
@@ -74,6 +76,17 @@ private:
     Structure* CloneTo(Structure* t, const xString& name, xRoot* parent);
     // A clone of a template of that class (or one derived from it), or null.
     Structure* CloneOfClass(xClass* cl, const xString& templateName, const xString& name, xRoot* parent);
+
+    // The templates in list order with their resource names' stamps and
+    // hashes, so that a look-up by resource name compares few names. Each
+    // look-up checks it against the list as it walks, and indexes anew
+    // when a template came, went or changed its name.
+    struct TemplateEntry {
+        const Structure* t;
+        unsigned long long stamp;
+        uint32_t hash;
+    };
+    mutable std::vector<TemplateEntry> templateIndex;
 
     xRef<xRoot> refRootOfStructures;
     xClass* buildingClass;

@@ -12,6 +12,7 @@ class WaterProvider : public Provider {
 public:
     WaterProvider();
     virtual bool SaveCmds(xPersistServer* ps) override;
+    virtual bool CopyTemplateValues(const Building& t) override;
     virtual void OnGridAreaChanged() override;
     virtual float GetInfluenceProductivity() override;
     virtual void RecomputeInfluences() override;

@@ -11,6 +11,8 @@
 #include "kernel/xcmdcheck.h"
 #include "kernel/xpersistserver.h"
 #include <cfloat>
+#include <cmath>
+#include <cstring>
 
 // Goods are stocked up to twice a need or a batch, and that must fit.
 static const int kMaxQuantity = INT32_MAX / 2;
@@ -203,5 +205,59 @@ bool Building::SaveCmds(xPersistServer* ps)
     ps->PutCmd(cmd);
     PutBool(ps, this, 'STSI', this->singleton);
     PutBool(ps, this, 'SFLA', this->flammable);
+    return true;
+}
+
+//------------------------------------------------------------------------------
+//  Copying a template: what SaveCmds and the commands above do together,
+//  in the same order, with the values passing through the same argument
+//  types and checks.
+
+namespace {
+bool InRange(double value, double lo, double hi)
+{
+    return std::isfinite(value) && (value >= lo) && (value <= hi);
+}
+
+// The type a product's key names, as the commands look it up, or -1.
+int ProductOfKey(const Product& p)
+{
+    const xString key = p.GetTypeName();
+    if (!key.Get()) return -1;
+    const int type = Product::StringToType(key.Get());
+    return (Product::InvalidType == type) ? -1 : type;
+}
+} // namespace
+
+bool Building::CopyTemplateValues(const Building& t)
+{
+    if (!Structure::CopyTemplateValues(t)) return false;
+    for (int i = 0; i < t.incoming.Size(); i++) {
+        const int type = ProductOfKey(t.incoming[i]);
+        const int need = t.incoming[i].GetQuantity();
+        if ((type < 0) || !InRange(need, 0, kMaxQuantity) || this->HasIncomingProduct(type)) return false;
+        Product p(type);
+        p.SetQuantity(need);
+        this->AddIncomingProduct(p);
+    }
+    if (t.HasOutgoingProduct()) {
+        const int type = ProductOfKey(t.outgoing);
+        const int quantity = t.outgoing.GetQuantity();
+        const int price = t.outgoing.GetPrice();
+        if ((type < 0) || !InRange(quantity, 0, kMaxQuantity) || !InRange(price, 0, INT32_MAX)) return false;
+        Product p(type);
+        p.SetQuantity(quantity);
+        p.SetPrice(price);
+        this->SetOutgoingProduct(p);
+    }
+    if (!InRange(t.auraRange, 0.0, FLT_MAX) || !InRange(t.productivityBonus, 0, INT32_MAX)) return false;
+    this->SetAuraRange(t.auraRange);
+    this->SetProductivityBonus(t.productivityBonus);
+    // The command appends to the (fresh, empty) brush.
+    const char* brush = t.windowBrush.Get();
+    if (!brush || (strlen(brush) + this->windowBrush.Length() > xString::MaxLength)) return false;
+    this->SetWindowBrush(brush);
+    this->SetSingleton(t.singleton);
+    this->SetFlammable(t.flammable);
     return true;
 }

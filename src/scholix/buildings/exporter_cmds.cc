@@ -52,3 +52,14 @@ bool Exporter::SaveCmds(xPersistServer* ps)
     ps->PutCmd(cmd);
     return true;
 }
+
+bool Exporter::CopyTemplateValues(const Building& b)
+{
+    if (!Consumer::CopyTemplateValues(b)) return false;
+    const Exporter& t = static_cast<const Exporter&>(b);
+    if (!ValidTransportType(t.transportType)) return true;
+    const int type = StringToTransportType(TransportTypeToString(t.transportType));
+    if (!ValidTransportType(type)) return false;
+    this->SetTransportType(type);
+    return true;
+}

@@ -40,3 +40,12 @@ bool Farm::SaveCmds(xPersistServer* ps)
     ps->PutCmd(cmd);
     return true;
 }
+
+bool Farm::CopyTemplateValues(const Building& b)
+{
+    if (!Producer::CopyTemplateValues(b)) return false;
+    const float limit = static_cast<const Farm&>(b).lowerGroundInfluenceLimit;
+    if (!(limit >= 0.0f && limit < 1.0f)) return false;
+    this->SetLowerGroundInfluenceLimit(limit);
+    return true;
+}

@@ -40,3 +40,12 @@ bool Market::SaveCmds(xPersistServer* ps)
     ps->PutCmd(cmd);
     return true;
 }
+
+bool Market::CopyTemplateValues(const Building& b)
+{
+    if (!Producer::CopyTemplateValues(b)) return false;
+    const int size = static_cast<const Market&>(b).stockSize;
+    if (size < 1) return false;
+    this->SetStockSize(size);
+    return true;
+}

@@ -73,3 +73,14 @@ bool ReNaConsumer::SaveCmds(xPersistServer* ps)
     ps->PutCmd(cmd);
     return true;
 }
+
+bool ReNaConsumer::CopyTemplateValues(const Building& b)
+{
+    if (!Consumer::CopyTemplateValues(b)) return false;
+    const ReNaConsumer& t = static_cast<const ReNaConsumer&>(b);
+    if ((t.numConsumedPoints < 0) || (t.numNeighborsForUpgrade < 0)) return false;
+    this->SetNumConsumedPoints(t.numConsumedPoints);
+    if (t.numPointsForUpgrade > 0) this->SetNumPointsForUpgrade(t.numPointsForUpgrade);
+    this->SetNumNeighborsForUpgrade(t.numNeighborsForUpgrade);
+    return true;
+}

@@ -48,3 +48,19 @@ bool ResearchEstablishment::SaveCmds(xPersistServer* ps)
     ps->PutCmd(cmd);
     return true;
 }
+
+bool ResearchEstablishment::CopyTemplateValues(const Building& b)
+{
+    if (!Consumer::CopyTemplateValues(b)) return false;
+    const int area = static_cast<const ResearchEstablishment&>(b).researchArea;
+    if (NoArea == area) return true;
+    // The first area whose key matches, as the command finds it.
+    const char* key = Knowledge::TypeToString(area);
+    for (int i = 0; key && (i < Knowledge::NumKnowledgeTypes); i++) {
+        if (0 == strcmp(key, Knowledge::TypeToString(i))) {
+            this->SetResearchArea(i);
+            return true;
+        }
+    }
+    return false;
+}

@@ -66,3 +66,16 @@ bool Residence::SaveCmds(xPersistServer* ps)
     ps->PutCmd(cmd);
     return true;
 }
+
+bool Residence::CopyTemplateValues(const Building& b)
+{
+    if (!Provider::CopyTemplateValues(b)) return false;
+    const Residence& t = static_cast<const Residence&>(b);
+    // The residents must fit the living space the copy has now.
+    if (0 != this->GetOutgoingProduct().GetType()) return false;
+    if ((t.residentCount < 0) || (t.residentCount > this->GetOutgoingProduct().GetQuantity())) return false;
+    if (t.requiredLivingQuality < 0) return false;
+    this->SetResidentCount(t.residentCount);
+    this->SetRequiredLivingQuality(t.requiredLivingQuality);
+    return true;
+}

@@ -13,6 +13,7 @@
 #include "kernel/xcmdcheck.h"
 #include "kernel/xpersistserver.h"
 #include <cfloat>
+#include <vector>
 
 static Structure* Self(void* o)
 {
@@ -427,6 +428,23 @@ int SpecializationOfKey(const char* key)
     }
     return -1;
 }
+
+// The specialization that spec's key names, as a command given that key
+// finds it. The keys are fixed, so the answers are worked out once: every
+// street, track and building copies its template's.
+int SpecializationOfKeyOf(int spec)
+{
+    static const std::vector<int> firsts = [] {
+        std::vector<int> v(StructureSpecialization::NumSpecializations);
+        for (int i = 0; i < StructureSpecialization::NumSpecializations; i++) {
+            v[i] = SpecializationOfKey(StructureSpecialization::ToString(i));
+        }
+        return v;
+    }();
+    // A value outside the table is refused: the script way then meets it.
+    if ((spec < 0) || (spec >= (int)firsts.size())) return -1;
+    return firsts[spec];
+}
 } // namespace
 
 bool Structure::CopyTemplateValues(const Structure& t)
@@ -447,7 +465,7 @@ bool Structure::CopyTemplateValues(const Structure& t)
     if (!InRange(h, 1, INT32_MAX) || !InRange(w, 1, INT32_MAX)) return false;
     this->SetFootprint(h, w);
 
-    const int spec = SpecializationOfKey(StructureSpecialization::ToString(t.specialization));
+    const int spec = SpecializationOfKeyOf(t.specialization);
     if (spec < 0) return false;
     this->SetSpecialization(spec);
 
@@ -463,7 +481,7 @@ bool Structure::CopyTemplateValues(const Structure& t)
         this->AddGroundDependency(type);
     }
     for (int i = 0; i < t.structureDependencies.Size(); i++) {
-        const int dep = SpecializationOfKey(StructureSpecialization::ToString(t.structureDependencies[i]));
+        const int dep = SpecializationOfKeyOf(t.structureDependencies[i]);
         if ((dep < 0) || this->HasStructureDependency(dep)) return false;
         this->AddStructureDependency(dep);
     }

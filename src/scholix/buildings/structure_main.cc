@@ -42,6 +42,7 @@ Structure::Structure()
       homeBuilding(false), tintPending(false), tint(0.0f, 1.0f, 0.0f, 1.0f), yearDependency(0),
       renaPercentDependency(0), state(Unplaced)
 {
+    this->resourceNameStamp = ++resourceNameStamps;
     numInState[Unplaced]++;
 }
 
@@ -49,6 +50,7 @@ int Structure::numInState[InvalidState + 1] = {};
 unsigned long long Structure::economyRevision = 0;
 unsigned long long Structure::layoutRevision = 0;
 unsigned long long Structure::stateRevision = 0;
+unsigned long long Structure::resourceNameStamps = 0;
 
 Structure::~Structure()
 {

@@ -228,12 +228,39 @@ void StructureFactory::CheckBasicSupplyNeeds() const
 //------------------------------------------------------------------------------
 //  lookups
 
+namespace {
+uint32_t NameHash(const xString& name)
+{
+    uint32_t h = 2166136261u;
+    for (const char* p = name.Get(); p && *p; p++) h = (h ^ (unsigned char)*p) * 16777619u;
+    return h;
+}
+} // namespace
+
 Structure* StructureFactory::FindByResourceName(const xString& name) const
 {
-    for (xRoot* c = this->GetRootOfStructures()->GetHead(); c; c = c->GetSucc()) {
-        if (static_cast<Structure*>(c)->GetResourceName() == name) return static_cast<Structure*>(c);
+    // The first template of that resource name. Every street and building
+    // a town places looks its template up, so the walk compares the names
+    // only where the hashes agree, as long as the list is as indexed.
+    const uint32_t hash = NameHash(name);
+    std::vector<TemplateEntry>& index = this->templateIndex;
+    size_t i = 0;
+    xRoot* c = this->GetRootOfStructures()->GetHead();
+    for (; c; c = c->GetSucc(), i++) {
+        const Structure* s = static_cast<const Structure*>(c);
+        if ((i >= index.size()) || (index[i].t != s) || (index[i].stamp != s->GetResourceNameStamp())) break;
+        if ((index[i].hash == hash) && (s->GetResourceName() == name)) return static_cast<Structure*>(c);
     }
-    return 0;
+    if (!c && (i == index.size())) return 0;
+
+    index.clear();
+    Structure* found = 0;
+    for (c = this->GetRootOfStructures()->GetHead(); c; c = c->GetSucc()) {
+        Structure* s = static_cast<Structure*>(c);
+        index.push_back(TemplateEntry{s, s->GetResourceNameStamp(), NameHash(s->GetResourceName())});
+        if (!found && (s->GetResourceName() == name)) found = s;
+    }
+    return found;
 }
 
 Structure* StructureFactory::FindTemplate(const xString& name) const
@@ -281,16 +308,19 @@ Structure* StructureFactory::FindResearchLabByKnowledgeType(int type) const
 
 Structure* StructureFactory::CloneTo(Structure* t, const xString& name, xRoot* parent)
 {
-    // Streets and tracks are most of a town's pieces: they copy their
+    // Streets, tracks and buildings are a town's pieces: they copy their
     // template's values directly, which gives the same piece as running
     // the template's script on it at a fraction of the cost. Anything
     // else, or a template with a value its commands would refuse, goes
     // the script way.
     xClass* cl = t->GetClass();
-    if (((cl == this->streetClass) || (cl == this->trackClass)) && !t->GetHead()) {
+    const bool lane = (cl == this->streetClass) || (cl == this->trackClass);
+    if ((lane || t->IsA(this->buildingClass)) && !t->GetHead()) {
         xRoot* o = xKernelServer::Instance()->New(cl->GetName(), name.Get());
         x_assert(o);
-        if (static_cast<Lane*>(o)->CopyTemplateValues(*static_cast<Lane*>(t))) {
+        const bool copied = lane ? static_cast<Lane*>(o)->CopyTemplateValues(*static_cast<Lane*>(t))
+                                 : static_cast<Building*>(o)->CopyTemplateValues(*static_cast<Building*>(t));
+        if (copied) {
             o->Remove();
             parent->AddTail(o);
             return static_cast<Structure*>(o);

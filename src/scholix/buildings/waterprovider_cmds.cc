@@ -7,6 +7,7 @@
 #include "kernel/xpersistserver.h"
 #include "buildings/kindcmds.h"
 #include <cfloat>
+#include <cmath>
 
 static WaterProvider* Self(void* o)
 {
@@ -89,5 +90,20 @@ bool WaterProvider::SaveCmds(xPersistServer* ps)
     cmd = ps->GetCmd(this, 'SWGR');
     cmd->In()->SetI(this->groundRange);
     ps->PutCmd(cmd);
+    return true;
+}
+
+bool WaterProvider::CopyTemplateValues(const Building& b)
+{
+    if (!Provider::CopyTemplateValues(b)) return false;
+    const WaterProvider& t = static_cast<const WaterProvider&>(b);
+    const float limit = t.lowerGroundInfluenceLimit;
+    if (!(limit >= 0.0f && limit < 1.0f)) return false;
+    if (!std::isfinite(t.influence) || !std::isfinite(t.influenceRange) || (t.influenceRange < 0.0f)) return false;
+    if ((t.groundRange < 0) || (t.groundRange > 1024)) return false;
+    this->SetLowerGroundInfluenceLimit(limit);
+    this->SetWaterProducerInfluence(t.influence);
+    this->SetWaterProducerInfluenceRange(t.influenceRange);
+    this->SetWaterProducerGroundRange(t.groundRange);
     return true;
 }
