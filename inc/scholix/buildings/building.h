@@ -161,7 +161,13 @@ public:
     int GetOwnProductivityBonus() const { return this->productivityBonus; }
     float GetProductivityBonus();
     float GetSupplyFactor() const;
-    float GetBaseProductivity();
+    // Asked several times a day per building: within the day's passes the
+    // figure worked out first is kept.
+    float GetBaseProductivity()
+    {
+        if ((0 != daySerialNow) && (this->daySerial == daySerialNow)) return this->dayBaseProductivity;
+        return this->WorkOutBaseProductivity();
+    }
     float GetProductivity();
     float GetProductionRate();
 
@@ -260,6 +266,7 @@ private:
     float dayBaseProductivity = 0.0f;
     unsigned daySerial = 0;
     static unsigned daySerialNow;
+    float WorkOutBaseProductivity();
     // The street channels of StreetSpan, kept while `streetSerial` is not 0
     // and no channel was released since (`streetReleases`); more than
     // InlineStreets go to streetsMore.

@@ -308,9 +308,8 @@ void Building::EndDayPasses()
     daySerialNow = 0;
 }
 
-float Building::GetBaseProductivity()
+float Building::WorkOutBaseProductivity()
 {
-    if ((0 != daySerialNow) && (this->daySerial == daySerialNow)) return this->dayBaseProductivity;
     const float p = this->GetGroundProductivity() + this->GetInfluenceProductivity() + this->GetProductivityBonus();
     if (0 != daySerialNow) {
         this->dayBaseProductivity = p;
