@@ -238,8 +238,21 @@ protected:
 private:
     int FindIncoming(int type) const;
     // How far input i may be filled today, and what of it is still open.
-    static int FetchTarget(const Product& in);
-    int OpenNeed(int i) const;
+    // The basic supply lasts a day; goods are kept for two batches.
+    static int FetchTarget(const Product& in)
+    {
+        const int need = in.GetQuantity();
+        return IsBasicSupply(in.GetType()) ? need : 2 * need;
+    }
+    // A stock above the target (a level or saved game may set one, an
+    // upgrade may lower the need) needs nothing. Read inline: the request
+    // pass asks it for every input of every building.
+    int OpenNeed(int i) const
+    {
+        x_assert((i >= 0) && (i < this->incoming.Size()) && (i < this->stockIn.Size()));
+        const int numNeeded = FetchTarget(this->incoming.Begin()[i]) - this->stockIn.Begin()[i].GetQuantity();
+        return numNeeded > 0 ? numNeeded : 0;
+    }
     // Requests and fetches run only when this holds.
     bool Gate();
     bool CanFetchProducts(int mask, int flags);

@@ -390,21 +390,6 @@ void Building::OnGridAreaChanged()
 //------------------------------------------------------------------------------
 //  Distribution
 
-// The basic supply lasts a day; goods are kept for two batches.
-int Building::FetchTarget(const Product& in)
-{
-    const int need = in.GetQuantity();
-    return IsBasicSupply(in.GetType()) ? need : 2 * need;
-}
-
-int Building::OpenNeed(int i) const
-{
-    // A stock above the target (a level or saved game may set one, an
-    // upgrade may lower the need) needs nothing.
-    const int numNeeded = FetchTarget(this->incoming[i]) - this->stockIn[i].GetQuantity();
-    return numNeeded > 0 ? numNeeded : 0;
-}
-
 bool Building::Gate()
 {
     return !this->IsStockOutFull() && (this->GetBaseProductivity() > 0.0f);
