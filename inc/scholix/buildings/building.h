@@ -112,7 +112,12 @@ public:
     void AddIncomingProduct(const Product& v);
     bool HasIncomingProduct(int type) const { return this->FindIncoming(type) >= 0; }
     int GetNumIncomingProducts() const { return this->incoming.Size(); }
-    const Product& GetIncomingProduct(int i) const;
+    // Read inline: the daily demand adds up every input of every building.
+    const Product& GetIncomingProduct(int i) const
+    {
+        x_assert(this->incoming.Size() == this->stockIn.Size());
+        return this->incoming[i];
+    }
     const Product& GetStockIn(int i) const;
     void SetIncomingProductQuantity(int type, int v);
     void SetStockInQuantity(int type, int v);

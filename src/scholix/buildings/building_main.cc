@@ -94,12 +94,6 @@ void Building::AddIncomingProduct(const Product& v)
     this->stockIn.Append(stock);
 }
 
-const Product& Building::GetIncomingProduct(int i) const
-{
-    x_assert(this->incoming.Size() == this->stockIn.Size());
-    return this->incoming[i];
-}
-
 const Product& Building::GetStockIn(int i) const
 {
     x_assert(this->stockIn[i].GetType() == this->incoming[i].GetType());
