@@ -5,6 +5,7 @@
 #include "scholix/network/productdistributionchannel.h"
 #include "scholix/network/fetchwalk.h"
 #include "scholix/economy/statisticmanager.h"
+#include <cmath>
 
 namespace {
 Product Of(int type, int quantity)
@@ -133,4 +134,30 @@ TEST_F(ChannelTest, TheFetchWalkSharesUnitsInRoundsAndEndsRecordsByTheirLastTurn
     EXPECT_EQ(6, c3->GetProductQuantity(Of(5, 0)));
     EXPECT_EQ(3, statistics->GetCurrentSnapshot().GetProducedProduct(5).GetQuantity());
     EXPECT_EQ(2, met.GetQuantity());
+}
+
+// The market's want rounds half up on every side of 0: a stock above its
+// size wants less than nothing, and -0.5 rounds to 0.
+TEST(FetchWalkWant, RoundsHalfUpLikeTheFloor)
+{
+    const struct {
+        int size, quantity;
+        float rate;
+        int want;
+    } cases[] = {
+        {4, 3, 0.5f, 1},  {4, 4, 0.5f, 0},  {5, 4, 0.5f, 1},   {5, 2, 0.5f, 2},  {3, 4, 0.5f, 0},
+        {2, 5, 0.5f, -1}, {1, 4, 0.5f, -1}, {1, 6, 0.5f, -2},  {0, 7, 0.1f, -1}, {10, 0, 0.25f, 3},
+        {9, 0, 0.25f, 2}, {7, 0, 1.0f, 7},  {0, 7, 1.0f, -7},  {3, 0, 0.3f, 1},  {100000, 0, 0.75f, 75000},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.want, FetchWalk::Want(c.size, c.quantity, c.rate)) << c.size << " " << c.quantity << " " << c.rate;
+        EXPECT_EQ((int)std::floor((double)((float)(c.size - c.quantity) * c.rate) + 0.5),
+                  FetchWalk::Want(c.size, c.quantity, c.rate));
+    }
+    // A sweep across the halves and their neighbours.
+    for (int size = -20; size <= 20; size++) {
+        for (float rate : {0.1f, 0.25f, 0.3f, 0.5f, 0.7f, 1.0f, 1.5f}) {
+            EXPECT_EQ((int)std::floor((double)((float)size * rate) + 0.5), FetchWalk::Want(size, 0, rate));
+        }
+    }
 }

@@ -84,11 +84,12 @@ TEST_F(GameMasterTablesTest, PricesByYear)
     EXPECT_FALSE(gm->IsMarketable(9));
 
     // A year the table does not list takes the highest year's row, also
-    // before the first year.
+    // before the first year. Years come back: a figure kept for one year
+    // is not the next one's.
     const struct {
         int year, price, quantity, wage;
     } cases[] = {
-        {-1, 7, 32, 24}, {0, 5, 30, 20}, {1, 6, 31, 22}, {5, 7, 32, 24},
+        {-1, 7, 32, 24}, {0, 5, 30, 20}, {0, 5, 30, 20}, {1, 6, 31, 22}, {5, 7, 32, 24}, {0, 5, 30, 20},
     };
     for (const auto& c : cases) {
         gt->SetYear(c.year);

@@ -91,6 +91,23 @@ TEST_F(GameTimeTest, StartsOnTheFirstDay)
     EXPECT_EQ(nullptr, ks->NewNoFail("gametime", "/second"));
 }
 
+// The date string is kept from frame to frame: a frame inside a day
+// leaves it, a date set from outside or a new day changes it.
+TEST_F(GameTimeTest, DateStringFollowsTheDate)
+{
+    gt->SetDayInReal(0.05f);
+    Frame(0.001);
+    EXPECT_STREQ("2 Januar 0", gt->AsString().Get());
+    SetDate(3, 5, 9);
+    Frame(0.001);
+    EXPECT_STREQ("10 Mai 3", gt->AsString().Get());
+    gt->SetYear(4);
+    Frame(0.001);
+    EXPECT_STREQ("10 Mai 4", gt->AsString().Get());
+    Frame(0.06);
+    EXPECT_STREQ("11 Mai 4", gt->AsString().Get());
+}
+
 TEST_F(GameTimeTest, CalendarBoundaries)
 {
     gt->SetDayInReal(0.05f);

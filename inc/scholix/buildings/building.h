@@ -116,7 +116,12 @@ public:
     void AddIncomingProduct(const Product& v);
     bool HasIncomingProduct(int type) const { return this->FindIncoming(type) >= 0; }
     int GetNumIncomingProducts() const { return this->incoming.Size(); }
-    const Product& GetIncomingProduct(int i) const;
+    // Read inline: the daily demand adds up every input of every building.
+    const Product& GetIncomingProduct(int i) const
+    {
+        x_assert(this->incoming.Size() == this->stockIn.Size());
+        return this->incoming[i];
+    }
     const Product& GetStockIn(int i) const;
     void SetIncomingProductQuantity(int type, int v);
     void SetStockInQuantity(int type, int v);
@@ -165,7 +170,13 @@ public:
     int GetOwnProductivityBonus() const { return this->productivityBonus; }
     float GetProductivityBonus();
     float GetSupplyFactor() const;
-    float GetBaseProductivity();
+    // Asked several times a day per building: within the day's passes the
+    // figure worked out first is kept.
+    float GetBaseProductivity()
+    {
+        if ((0 != daySerialNow) && (this->daySerial == daySerialNow)) return this->dayBaseProductivity;
+        return this->WorkOutBaseProductivity();
+    }
     float GetProductivity();
     float GetProductionRate();
 
@@ -236,8 +247,21 @@ protected:
 private:
     int FindIncoming(int type) const;
     // How far input i may be filled today, and what of it is still open.
-    static int FetchTarget(const Product& in);
-    int OpenNeed(int i) const;
+    // The basic supply lasts a day; goods are kept for two batches.
+    static int FetchTarget(const Product& in)
+    {
+        const int need = in.GetQuantity();
+        return IsBasicSupply(in.GetType()) ? need : 2 * need;
+    }
+    // A stock above the target (a level or saved game may set one, an
+    // upgrade may lower the need) needs nothing. Read inline: the request
+    // pass asks it for every input of every building.
+    int OpenNeed(int i) const
+    {
+        x_assert((i >= 0) && (i < this->incoming.Size()) && (i < this->stockIn.Size()));
+        const int numNeeded = FetchTarget(this->incoming.Begin()[i]) - this->stockIn.Begin()[i].GetQuantity();
+        return numNeeded > 0 ? numNeeded : 0;
+    }
     // Requests and fetches run only when this holds.
     bool Gate();
     bool CanFetchProducts(int mask, int flags);
@@ -264,6 +288,7 @@ private:
     float dayBaseProductivity = 0.0f;
     unsigned daySerial = 0;
     static unsigned daySerialNow;
+    float WorkOutBaseProductivity();
     // The street channels of StreetSpan, kept while `streetSerial` is not 0
     // and no channel was released since (`streetReleases`); more than
     // InlineStreets go to streetsMore.

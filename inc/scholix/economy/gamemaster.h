@@ -259,6 +259,11 @@ private:
     bool pricesLoaded;
     xKeyArray<PriceDescription> productDescs;
     xKeyArray<int> wages;
+    // The standard wage of the year last asked for: every producing
+    // building asks for it every day. Forgotten when the wages are read.
+    mutable int wageYear = 0;
+    mutable int wageOfYear = 0;
+    mutable bool wageKnown = false;
     xString miningSpot;
     bool levelSettingsLoaded;
     int currentLevel;

@@ -75,6 +75,14 @@ private:
     double dayStartTime;
     double lastTime;
     xString timeString;
+    // What timeString was made from: the date, and the locale server and
+    // its number of texts (a table added later may name a month that was
+    // missing). A frame that changes none of them keeps the string.
+    int shownDay = -1;
+    int shownMonth = -1;
+    int shownYear = -1;
+    const void* shownLocale = nullptr;
+    int shownLocaleTexts = -1;
     bool paused;
     float factor;
     bool firstFrame;

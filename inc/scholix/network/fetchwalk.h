@@ -45,7 +45,17 @@ public:
     void Reset();
 
     // Starts the record of a building's turn; its slots follow, then End.
-    void Begin();
+    // Begin and End run for every building of every pass: inline.
+    void Begin()
+    {
+        x_assert(!this->open);
+        this->current.recorder = nullptr;
+        this->current.firstSlot = this->slots.Size();
+        this->current.numChecks = 0;
+        this->current.numNeeds = 0;
+        this->current.numMarket = 0;
+        this->open = true;
+    }
     // Makes the turn a recording one: it first empties the building's
     // unfetched inputs and checks the inputs added by AddCheck.
     void RecordUnfetched(Building* b);
@@ -69,7 +79,17 @@ public:
     void AddMarketStock(Product& entry, int size, float rate, ChannelSpan channels);
     // Keeps the record only when it has a slot: a building with nothing
     // to take leaves the walk after its first turn without changing a thing.
-    void End();
+    void End()
+    {
+        x_assert(this->open);
+        this->open = false;
+        const Record& r = this->current;
+        if (r.numChecks + r.numNeeds + r.numMarket > 0) {
+            this->KeepRecord();
+        } else if (r.recorder) {
+            this->ClearUnfetched(r.recorder);
+        }
+    }
 
     // How much a market still wants of a stock entry: half up of (stock
     // size - quantity) times the transport rate.
@@ -108,6 +128,11 @@ private:
     // Appends the slot's channel entries; false when there are none.
     bool AddEntries(int type, ChannelSpan channels);
     void AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry);
+    // End's two outcomes: the record kept, or a recording one without
+    // slots emptying the building's unfetched inputs at once (no other
+    // turn reads or writes them).
+    void KeepRecord();
+    static void ClearUnfetched(Building* b);
     // Whether one of the slot's entries offers a unit.
     bool Offered(const Slot& s) const;
     // Takes a unit from the first of the slot's entries that has one.

@@ -94,12 +94,6 @@ void Building::AddIncomingProduct(const Product& v)
     this->stockIn.Append(stock);
 }
 
-const Product& Building::GetIncomingProduct(int i) const
-{
-    x_assert(this->incoming.Size() == this->stockIn.Size());
-    return this->incoming[i];
-}
-
 const Product& Building::GetStockIn(int i) const
 {
     x_assert(this->stockIn[i].GetType() == this->incoming[i].GetType());
@@ -308,9 +302,8 @@ void Building::EndDayPasses()
     daySerialNow = 0;
 }
 
-float Building::GetBaseProductivity()
+float Building::WorkOutBaseProductivity()
 {
-    if ((0 != daySerialNow) && (this->daySerial == daySerialNow)) return this->dayBaseProductivity;
     const float p = this->GetGroundProductivity() + this->GetInfluenceProductivity() + this->GetProductivityBonus();
     if (0 != daySerialNow) {
         this->dayBaseProductivity = p;
@@ -390,21 +383,6 @@ void Building::OnGridAreaChanged()
 
 //------------------------------------------------------------------------------
 //  Distribution
-
-// The basic supply lasts a day; goods are kept for two batches.
-int Building::FetchTarget(const Product& in)
-{
-    const int need = in.GetQuantity();
-    return IsBasicSupply(in.GetType()) ? need : 2 * need;
-}
-
-int Building::OpenNeed(int i) const
-{
-    // A stock above the target (a level or saved game may set one, an
-    // upgrade may lower the need) needs nothing.
-    const int numNeeded = FetchTarget(this->incoming[i]) - this->stockIn[i].GetQuantity();
-    return numNeeded > 0 ? numNeeded : 0;
-}
 
 bool Building::Gate()
 {

@@ -14,9 +14,14 @@ inline const char* L(const char* id)
 }
 
 // Half up, as every figure shown to the player and every amount moved.
+// The floor is taken by hand: the library's floor is a call, and the
+// fetch walk asks this for every unit a market takes. For every result an
+// int holds it is floor's.
 inline int RoundHalfUp(double x)
 {
-    return (int)std::floor(x + 0.5);
+    const double y = x + 0.5;
+    const int truncated = (int)y;
+    return (y < (double)truncated) ? truncated - 1 : truncated;
 }
 
 // "* " + the localized text + "\n".

@@ -393,6 +393,7 @@ void GameMaster::LoadPrices(const xString& filename)
 
     int wageColIndex = table->FindColumn("Lohn");
     x_assert2(wageColIndex >= 0, "The format of the price table defines that there must be a wage ('Lohn') column!");
+    this->wageKnown = false;
     for (int row = 1; row < numRows; row++) {
         this->wages.Add(table->CellAt(row, yearColIndex).GetInt(), table->CellAt(row, wageColIndex).GetInt());
     }
@@ -495,11 +496,16 @@ int GameMaster::GetSellingPrice(int type) const
 int GameMaster::GetStandardWage() const
 {
     x_assert(this->PricesLoaded());
-    int i = this->wages.FindIndex(GameTime::Instance()->GetYear());
+    const int year = GameTime::Instance()->GetYear();
+    if (this->wageKnown && (year == this->wageYear)) return this->wageOfYear;
+    int i = this->wages.FindIndex(year);
     if (i < 0) {
         i = this->wages.Size() - 1;
     }
-    return this->wages.GetElementAt(i);
+    this->wageYear = year;
+    this->wageOfYear = this->wages.GetElementAt(i);
+    this->wageKnown = true;
+    return this->wageOfYear;
 }
 
 void GameMaster::SetExportTransport(int type, bool on)

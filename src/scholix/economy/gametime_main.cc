@@ -179,5 +179,18 @@ void GameTime::AdvanceDate()
         }
         observer->NotifyNewDay(this->timeStamp.GetDay());
     }
-    this->timeString = TimeStampToString(this->timeStamp);
+    // Most frames leave the date as it was; the string is made anew only
+    // when something it is made of changed.
+    const xLocaleServer* locale = xLocaleServer::HasInstance() ? xLocaleServer::Instance() : nullptr;
+    const int localeTexts = locale ? locale->NumTexts() : -1;
+    const GameTimeStamp& t = this->timeStamp;
+    if ((t.GetDay() != this->shownDay) || (t.GetMonth() != this->shownMonth) || (t.GetYear() != this->shownYear) ||
+        (locale != this->shownLocale) || (localeTexts != this->shownLocaleTexts)) {
+        this->timeString = TimeStampToString(t);
+        this->shownDay = t.GetDay();
+        this->shownMonth = t.GetMonth();
+        this->shownYear = t.GetYear();
+        this->shownLocale = locale;
+        this->shownLocaleTexts = localeTexts;
+    }
 }

@@ -19,24 +19,13 @@ void FetchWalk::Reset()
     this->open = false;
 }
 
-void FetchWalk::Begin()
-{
-    x_assert(!this->open);
-    this->current.recorder = nullptr;
-    this->current.firstSlot = this->slots.Size();
-    this->current.numChecks = 0;
-    this->current.numNeeds = 0;
-    this->current.numMarket = 0;
-    this->open = true;
-}
-
 void FetchWalk::RecordUnfetched(Building* b)
 {
     x_assert(this->open && b);
     this->current.recorder = b;
 }
 
-bool FetchWalk::AddEntries(int type, ChannelSpan channels)
+inline bool FetchWalk::AddEntries(int type, ChannelSpan channels)
 {
     const int first = this->entries.Size();
     ProductDistributionChannel* const* c = channels.begin;
@@ -47,7 +36,7 @@ bool FetchWalk::AddEntries(int type, ChannelSpan channels)
     return this->entries.Size() > first;
 }
 
-void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry)
+inline void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry)
 {
     x_assert(this->open);
     // Filled in place: a slot built aside field by field and copied in
@@ -100,25 +89,24 @@ void FetchWalk::AddMarketStock(Product& entry, int size, float rate,
     if (this->AddEntries(entry.GetType(), channels)) this->AddSlot(entry, size, rate, MarketStock, first);
 }
 
+void FetchWalk::KeepRecord()
+{
+    const Record& r = this->current;
+    // Field by field, for the same reason as a slot.
+    Record& kept = this->records.Append(Record{});
+    kept.recorder = r.recorder;
+    kept.firstSlot = r.firstSlot;
+    kept.numChecks = r.numChecks;
+    kept.numNeeds = r.numNeeds;
+    kept.numMarket = r.numMarket;
+}
+
 // A record without slots leaves the walk after its first turn. A
 // recording one empties the unfetched inputs there; no other turn reads
 // or writes them, so they are emptied now.
-void FetchWalk::End()
+void FetchWalk::ClearUnfetched(Building* b)
 {
-    x_assert(this->open);
-    this->open = false;
-    const Record& r = this->current;
-    if (r.numChecks + r.numNeeds + r.numMarket > 0) {
-        // Field by field, for the same reason as a slot.
-        Record& kept = this->records.Append(Record{});
-        kept.recorder = r.recorder;
-        kept.firstSlot = r.firstSlot;
-        kept.numChecks = r.numChecks;
-        kept.numNeeds = r.numNeeds;
-        kept.numMarket = r.numMarket;
-    } else if (r.recorder) {
-        r.recorder->unfetched.Clear();
-    }
+    b->unfetched.Clear();
 }
 
 int FetchWalk::Want(int size, int quantity, float rate)
