@@ -227,6 +227,13 @@ TEST_F(ShippedResources, EveryLevelOpensWithEveryResourceItsDataNamesLoaded)
             for (AudioObject* a : {&s->GetWorkingSound(), &s->GetWreckSound(), &s->GetBuildSound()}) {
                 CheckSound(*a, what, failed);
             }
+            // A burning building shows the fire of its footprint, direct
+            // or crosswise.
+            const Footprint& fp = s->GetFootprint();
+            if (FeedbackManager::Instance()->GetFireVisual(fp).IsEmpty() &&
+                FeedbackManager::Instance()->GetFireVisual(Footprint(fp.GetWidth(), fp.GetHeight())).IsEmpty()) {
+                failed.push_back(what + ": no fire visual for its footprint");
+            }
         }
         EXPECT_GT(numTemplates, 40);
 
@@ -253,6 +260,12 @@ TEST_F(ShippedResources, EveryLevelOpensWithEveryResourceItsDataNamesLoaded)
 
         // The feedback visuals the data names.
         FeedbackManager* feedback = FeedbackManager::Instance();
+        // The start-up script sets every one of them.
+        for (const GfxObject* v : {&feedback->GetIdleVisualObject(), &feedback->GetPowerOutVisualObject(),
+                                   &feedback->GetAuraVisualObject()}) {
+            EXPECT_FALSE(v->GetResourceName().IsEmpty()) << name;
+        }
+        EXPECT_GT(feedback->GetNumFireVisuals(), 0) << name;
         CheckVisual(feedback->GetIdleVisualObject(), name + " idle visual", failed);
         CheckVisual(feedback->GetPowerOutVisualObject(), name + " power-out visual", failed);
         CheckVisual(feedback->GetAuraVisualObject(), name + " aura visual", failed);
@@ -260,7 +273,9 @@ TEST_F(ShippedResources, EveryLevelOpensWithEveryResourceItsDataNamesLoaded)
             CheckVisual(feedback->GetFireVisualObject(i), name + " fire visual", failed);
         }
         for (int type = 0; type < FeedbackManager::NumVisualTypes; type++) {
-            if (feedback->GetPoolSize(type) > 0) {
+            ASSERT_GT(feedback->GetPoolSize(type), 0);
+            EXPECT_FALSE(feedback->GetPoolObject(type, 0).GetResourceName().IsEmpty()) << name << " type " << type;
+            {
                 CheckVisual(feedback->GetPoolObject(type, 0), name + " timed visual", failed);
             }
         }

@@ -5,7 +5,8 @@
 
 Runs bin/linux/xsceneview on the offscreen driver (build first): the
 buildings in rows of four on a grass field, seen from 80 and 160 units as
-the game camera sees them, and every level from its game camera (at the
+the game camera sees them, the feedback markers over a house and the
+fire visuals, and every level from its game camera (at the
 start, under its contamination clouds, and with 90 % of it renatured). The
 pictures land in build/gallery/ unless --out says otherwise.
 """
@@ -93,6 +94,44 @@ def view(home, args, shot, log):
     os.remove(shot)
 
 
+def n2_body(home, name):
+    return "\n".join(l for l in open(os.path.join(home, "export", "meshes", name), encoding="ascii").read().splitlines()
+                     if not l.startswith("#"))
+
+
+def feedback(args, tmp, log):
+    """The feedback markers as the game shows them: over a house's roof (the
+    top of its box), the aura as a ring of range 18 round it, and each
+    fire visual on its own."""
+    house = n2_body(args.home, "buildings/wohnhaus_01.n2")
+    box = [float(v) for v in re.search(r"\.setlocalbox (.*)", house).group(1).split()]
+    top = box[1] + box[4]
+    markers = [n for n in ("idle", "task", "sales", "powerout", "strike", "aura")
+               if re.search(args.only, "feedback/" + n)]
+    bodies = {}
+    for n in markers:
+        lift, scale = (0.25, 36.0) if n == "aura" else (top, 1.0)
+        bodies[n] = (house + "\nnew xtransformnode fb\n\tsel fb\n\t.setposition 0 %.3f 0\n"
+                     "\t.setscale %.3f 1 %.3f\n" % (lift, scale, scale)
+                     + n2_body(args.home, "feedback/%s.n2" % n) + "\n\tsel ..")
+    fires = sorted(os.path.relpath(p, os.path.join(args.home, "export", "meshes"))
+                   for p in glob.glob(os.path.join(args.home, "export", "meshes", "feedback", "fire_*.n2")))
+    fires = [n for n in fires if re.search(args.only, n)]
+    pages = [("feedback_markers", markers, bodies)] + [
+        ("feedback_fire_%02d" % (i // 8), fires[i:i + 8], None) for i in range(0, len(fires), 8)]
+    for stem, group, b in pages:
+        if not group:
+            continue
+        path = os.path.join(tmp, "page.x")
+        with open(path, "w") as f:
+            f.write(scene(args.home, group, 45.0, b))
+        with open(os.path.join(args.out, stem + ".txt"), "w") as f:
+            f.write("\n".join("%d: %s" % (i, n) for i, n in enumerate(group)) + "\n")
+        for dist, (ey, ez) in (("near", (60, 95)), ("far", (120, 170))):
+            view(args.home, ["--eye", "0,%d,%d" % (ey, ez), "--look", "0,0,0", path],
+                 os.path.join(args.out, "%s_%s.bmp" % (stem, dist)), log)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     home_default = os.path.dirname(os.path.dirname(here))
@@ -130,6 +169,7 @@ def main():
                 f.write("\n".join("%d: %s" % (i, n) for i, n in enumerate(group)) + "\n")
             view(args.home, ["--eye", "0,14,26", "--look", "0,1,0", path],
                  os.path.join(args.out, stem + ".bmp"), log)
+        feedback(args, tmp, log)
         if re.search(args.only, "levels"):
             for level in sorted(os.listdir(os.path.join(args.home, "levels"))):
                 if os.path.isfile(os.path.join(args.home, "levels", level, "level.x")) or level.startswith("testlevel"):
