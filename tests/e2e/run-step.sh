@@ -14,13 +14,14 @@ appdata="$dir/home/.local/share/Tarnholm/Scholix Florantis Demoversion"
 log="$dir/home/.local/share/QuennickLabs/Xelvar2/Scholix Florantis Demoversion.log"
 out="$dir/$step.out"
 if [ ! -f "$appdata/options.x2" ]; then
-    # A 1024 x 768 window (graphics set 2, not full-screen).
+    # A window: 1024 x 768 (graphics set 2) unless E2E_GRAPHICSSET says
+    # 0 (800 x 600).
     mkdir -p "$appdata"
-    cat > "$appdata/options.x2" <<'OPT'
-# $parser:xtclserver$ $class:xroot$
+    cat > "$appdata/options.x2" <<OPT
+# \$parser:xtclserver\$ \$class:xroot\$
 new xenv GraphicsSet
 	sel GraphicsSet
-	.seti 2
+	.seti ${E2E_GRAPHICSSET:-2}
 sel ..
 new xenv Fullscreen
 	sel Fullscreen
