@@ -165,7 +165,7 @@ bool ScholixServer::Open()
     ks->GetTimeServer()->EnableFrameTime();
 
     this->highscore = new Highscore(5);
-    if (!this->highscore->Load(kHighscoreFile)) x_printf("Warning: could not load highscore!");
+    if (!this->highscore->Load(kHighscoreFile)) x_printf("Warning: could not load highscore!\n");
 
     this->refGame->SetCamera(this->camera);
 

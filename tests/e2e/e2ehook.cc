@@ -1,0 +1,427 @@
+//------------------------------------------------------------------------------
+//  libxe2ehook.so: drives the real game program (bin/linux/scholixflorantis)
+//  as a player would, for the end-to-end tests. Not part of the game.
+//
+//  Preloaded into the program (LD_PRELOAD), it takes the place of SDL's
+//  buffer swap: after each presented frame it may save that frame as a PNG
+//  (through the game's own screenshot) and then resumes the scenario, a
+//  Tcl script run as a coroutine in an interpreter of its own (full Tcl,
+//  apart from the game's confined one). The scenario reaches the game only
+//  through SDL events it pushes
+//  (mouse moves, buttons, keys, text) and reads the game through the
+//  game's own script commands and a few lookups:
+//    frames ?n?        waits n presented frames (1)
+//    game SCRIPT       runs SCRIPT in the game's interpreter, its result
+//    mouse X Y         moves the mouse to window pixel X, Y
+//    button left|right down|up
+//    key NAME down|up  a key by SDL's name ("Escape", "Return", "Space")
+//    text STRING       typed text
+//    centre PATH       "x y": the window pixel at the centre of a widget
+//    rect PATH         "left top right bottom": a widget's window pixels
+//    tilepixel Z X     "x y": the window pixel over a tile's centre, seen
+//                      through the camera the game picks with; an error
+//                      when the tile is behind the camera
+//    terrainsize       "height width" in tiles
+//    tilefree Z X      1 when no structure stands on the tile
+//    placement         "active error" of the building tool
+//    snapshot NAME     the state the steps compare, NAME the placed building
+//    cheated           1 when the game master counts the game as modified
+//    shot NAME         saves the next presented frame as SHOTS/NAME.png
+//  Environment: X_E2E_SCENARIO (the script), X_E2E_SHOTS (a folder). A
+//  scenario that fails prints "e2e: " and its error and ends the program
+//  with exit code 3; its end leaves the program running as it is.
+//------------------------------------------------------------------------------
+#include "gui/xguiserver.h"
+#include "gui/xguiwidget.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xscriptserver.h"
+#include "scholix/buildings/structure.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/flow/archivemanager.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/tools/buildingbuilder.h"
+#include "scholix/world/ground.h"
+#include "scholix/world/infrastructure.h"
+#include "scholix/world/terrain.h"
+#include "script/xtclserver.h"
+#include <SDL.h>
+#include <dlfcn.h>
+#include "gfx2/xgfxserver2.h"
+#include <tcl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Private copies: the program may hold its own.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+struct Hook {
+    Tcl_Interp* interp = nullptr;
+    SDL_Window* window = nullptr;
+    bool started = false;
+    bool finished = false;
+    std::string pendingShot;
+    int mouseX = 0, mouseY = 0;
+};
+
+Hook& TheHook()
+{
+    static Hook hook;
+    return hook;
+}
+
+[[noreturn]] void Fail(const char* what)
+{
+    fprintf(stderr, "e2e: %s\n", what);
+    fflush(stderr);
+    std::_Exit(3);
+}
+
+void Push(SDL_Event& e)
+{
+    if (SDL_PushEvent(&e) < 0) Fail(SDL_GetError());
+}
+
+int Error(Tcl_Interp* interp, const std::string& text)
+{
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
+    return TCL_ERROR;
+}
+
+int Ok(Tcl_Interp* interp, const std::string& text)
+{
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
+    return TCL_OK;
+}
+
+int GetInt(Tcl_Interp* interp, Tcl_Obj* o, int& v)
+{
+    return Tcl_GetIntFromObj(interp, o, &v);
+}
+
+int CmdGame(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2) return Error(interp, "usage: game SCRIPT");
+    xRoot* o = xKernelServer::Instance()->Lookup("/sys/servers/script");
+    if (!o) return Error(interp, "the game has no script server");
+    // A failed look (a window gone between two questions) is the
+    // scenario's to handle; it must not end the game as a script error does.
+    xScriptServer* script = static_cast<xScriptServer*>(o);
+    const bool fail = script->GetFailOnError();
+    script->SetFailOnError(false);
+    xString result;
+    const bool ok = script->Run(Tcl_GetString(objv[1]), result);
+    script->SetFailOnError(fail);
+    return ok ? Ok(interp, result.Get() ? result.Get() : "") : Error(interp, result.Get() ? result.Get() : "error");
+}
+
+int CmdMouse(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    Hook& h = TheHook();
+    int x, y;
+    if (objc != 3 || GetInt(interp, objv[1], x) != TCL_OK || GetInt(interp, objv[2], y) != TCL_OK) {
+        return Error(interp, "usage: mouse X Y");
+    }
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(h.window);
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = x - h.mouseX;
+    e.motion.yrel = y - h.mouseY;
+    h.mouseX = x;
+    h.mouseY = y;
+    Push(e);
+    return TCL_OK;
+}
+
+int CmdButton(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    Hook& h = TheHook();
+    if (objc != 3) return Error(interp, "usage: button left|right down|up");
+    const std::string which = Tcl_GetString(objv[1]), state = Tcl_GetString(objv[2]);
+    SDL_Event e = {};
+    e.type = state == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(h.window);
+    e.button.button = which == "right" ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+    e.button.state = state == "down" ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = h.mouseX;
+    e.button.y = h.mouseY;
+    Push(e);
+    return TCL_OK;
+}
+
+int CmdKey(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    Hook& h = TheHook();
+    if (objc != 3) return Error(interp, "usage: key NAME down|up");
+    const SDL_Keycode key = SDL_GetKeyFromName(Tcl_GetString(objv[1]));
+    if (SDLK_UNKNOWN == key) return Error(interp, std::string("no key named ") + Tcl_GetString(objv[1]));
+    const bool down = 0 == strcmp("down", Tcl_GetString(objv[2]));
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(h.window);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    Push(e);
+    return TCL_OK;
+}
+
+int CmdText(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    Hook& h = TheHook();
+    if (objc != 2) return Error(interp, "usage: text STRING");
+    SDL_Event e = {};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(h.window);
+    snprintf(e.text.text, sizeof(e.text.text), "%s", Tcl_GetString(objv[1]));
+    Push(e);
+    return TCL_OK;
+}
+
+void WindowSize(int& w, int& h)
+{
+    SDL_GetWindowSize(TheHook().window, &w, &h);
+}
+
+int CmdCentre(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2) return Error(interp, "usage: centre|rect PATH");
+    xRoot* o = xKernelServer::Instance()->Lookup(Tcl_GetString(objv[1]));
+    if (!o || !o->IsA("xguiwidget")) return Error(interp, std::string("no widget ") + Tcl_GetString(objv[1]));
+    const xGuiRect r = static_cast<xGuiWidget*>(o)->GetScreenSpaceRect();
+    int w, h;
+    WindowSize(w, h);
+    char buf[96];
+    if (0 == strcmp("rect", Tcl_GetString(objv[0]))) {
+        snprintf(buf, sizeof(buf), "%d %d %d %d", (int)(r.left * w), (int)(r.top * h), (int)(r.right * w),
+                 (int)(r.bottom * h));
+    } else {
+        snprintf(buf, sizeof(buf), "%d %d", (int)((r.left + r.right) * 0.5f * w), (int)((r.top + r.bottom) * 0.5f * h));
+    }
+    return Ok(interp, buf);
+}
+
+Terrain* TheTerrain(Tcl_Interp* interp)
+{
+    if (!Terrain::HasInstance() || !Terrain::Instance()->Initialized()) {
+        Error(interp, "no terrain");
+        return nullptr;
+    }
+    return Terrain::Instance();
+}
+
+int TileArgs(Tcl_Interp* interp, int objc, Tcl_Obj* const objv[], const char* usage, GridCoordinate& tile)
+{
+    int z, x;
+    if (objc != 3 || GetInt(interp, objv[1], z) != TCL_OK || GetInt(interp, objv[2], x) != TCL_OK) {
+        Error(interp, usage);
+        return TCL_ERROR;
+    }
+    tile = GridCoordinate(z, x);
+    return TCL_OK;
+}
+
+int CmdTilePixel(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    GridCoordinate tile;
+    if (TileArgs(interp, objc, objv, "usage: tilepixel Z X", tile) != TCL_OK) return TCL_ERROR;
+    Terrain* t = TheTerrain(interp);
+    if (!t) return TCL_ERROR;
+    if (!t->ValidIndex(tile)) return Error(interp, "no such tile");
+    float nearPlane;
+    matrix44 invProjection, invView;
+    FeedbackManager::GetPickView(nearPlane, invProjection, invView);
+    matrix44 view = invView, projection = invProjection;
+    if (!view.Invert() || !projection.Invert()) return Error(interp, "the pick view cannot be inverted");
+    const vector3 p = t->TileToPosition(tile);
+    const vector4 clip = vector4(p.x, p.y, p.z, 1.0f) * (view * projection);
+    if (clip.w <= 0.0f) return Error(interp, "the tile is behind the camera");
+    int w, h;
+    WindowSize(w, h);
+    char buf[64];
+    snprintf(buf, sizeof(buf), "%d %d", (int)((clip.x / clip.w + 1.0f) * 0.5f * w),
+             (int)((1.0f - clip.y / clip.w) * 0.5f * h));
+    return Ok(interp, buf);
+}
+
+int CmdTerrainSize(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: terrainsize");
+    Terrain* t = TheTerrain(interp);
+    if (!t) return TCL_ERROR;
+    return Ok(interp, std::to_string(t->GetHeight()) + " " + std::to_string(t->GetWidth()));
+}
+
+int CmdTileFree(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    GridCoordinate tile;
+    if (TileArgs(interp, objc, objv, "usage: tilefree Z X", tile) != TCL_OK) return TCL_ERROR;
+    Terrain* t = TheTerrain(interp);
+    if (!t) return TCL_ERROR;
+    if (!t->ValidIndex(tile)) return Ok(interp, "0");
+    return Ok(interp, t->TileAt(tile).HasStructure() ? "0" : "1");
+}
+
+int CmdPlacement(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: placement");
+    if (!Infrastructure::HasInstance()) return Error(interp, "no infrastructure");
+    BuildingBuilder* b = Infrastructure::Instance()->GetBuildingBuilder();
+    if (!b) return Error(interp, "no building tool");
+    return Ok(interp, std::string(b->BuildActive() ? "1 " : "0 ") + std::to_string(b->GetPlacementError()));
+}
+
+// The game's state as the two steps compare it: one building in full (name,
+// template, first and last tile, state), the count of the others, money,
+// date, the events' state and the archive's lists, one item a line.
+int CmdSnapshot(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2) return Error(interp, "usage: snapshot BUILDING");
+    if (!Infrastructure::HasInstance() || !GameScore::HasInstance() || !GameTime::HasInstance() ||
+        !EventManager::HasInstance() || !ArchiveManager::HasInstance()) {
+        return Error(interp, "no game");
+    }
+    const std::string name = Tcl_GetString(objv[1]);
+    std::string out, building;
+    int others = 0;
+    for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+        if (name != c->GetName()) {
+            others++;
+            continue;
+        }
+        const Structure* s = static_cast<Structure*>(c);
+        building = "building " + name + " " + s->GetTemplateName().Get() + " " +
+                   std::to_string(s->GetFirstCell().GetZ()) + "," + std::to_string(s->GetFirstCell().GetX()) + " " +
+                   std::to_string(s->GetLastCell().GetZ()) + "," + std::to_string(s->GetLastCell().GetX()) +
+                   " state " + std::to_string(s->GetState());
+    }
+    if (building.empty()) return Error(interp, "no building " + name);
+    out += building + "\n";
+    out += "other buildings " + std::to_string(others) + "\n";
+    out += "money " + std::to_string(GameScore::Instance()->GetMoney()) + "\n";
+    const GameTime* t = GameTime::Instance();
+    out += "date " + std::to_string(t->GetYear()) + "-" + std::to_string(t->GetMonth()) + "-" +
+           std::to_string(t->GetDay()) + "\n";
+    out += std::string("events ") + EventManager::Instance()->StateToString().Get() + "\n";
+    const ArchiveManager* a = ArchiveManager::Instance();
+    out += "incoming";
+    for (int i = 0; i < a->GetIncomingEvents().Size(); i++) out += std::string(" ") + a->GetIncomingEvents()[i].Get();
+    out += "\narchived";
+    for (int i = 0; i < a->GetArchivedEvents().Size(); i++) out += std::string(" ") + a->GetArchivedEvents()[i].Get();
+    return Ok(interp, out + "\n");
+}
+
+int CmdCheated(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: cheated");
+    if (!GameMaster::HasInstance()) return Error(interp, "no game master");
+    return Ok(interp, GameMaster::Instance()->IsCheated() ? "1" : "0");
+}
+
+int CmdShot(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2) return Error(interp, "usage: shot NAME");
+    const char* dir = getenv("X_E2E_SHOTS");
+    if (!dir || !*dir) return TCL_OK;
+    TheHook().pendingShot = std::string(dir) + "/" + Tcl_GetString(objv[1]) + ".png";
+    return TCL_OK;
+}
+
+// The presented image, as the game's own screenshot saves it (a BMP of the
+// frame it presented last), turned into a PNG.
+void SaveShot(const std::string& path)
+{
+    const std::string bmp = path + ".bmp";
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = nullptr;
+    if (xGfxServer2::HasInstance() && xGfxServer2::Instance()->Screenshot(bmp.c_str())) {
+        pixels = stbi_load(bmp.c_str(), &w, &h, &n, 3);
+    }
+    remove(bmp.c_str());
+    if (!pixels || !stbi_write_png(path.c_str(), w, h, 3, pixels, w * 3)) {
+        fprintf(stderr, "e2e: could not write %s\n", path.c_str());
+    } else {
+        printf("e2e: screenshot %s\n", path.c_str());
+    }
+    stbi_image_free(pixels);
+}
+
+const char* const kPrelude =
+    "proc frames {{n 1}} { for {set i 0} {$i < $n} {incr i} { yield } }\n"
+    "namespace eval e2e {}\n";
+
+void Start()
+{
+    Hook& h = TheHook();
+    h.started = true;
+    const char* scenario = getenv("X_E2E_SCENARIO");
+    if (!scenario || !*scenario) {
+        h.finished = true;
+        return;
+    }
+    h.interp = Tcl_CreateInterp();
+    struct {
+        const char* name;
+        Tcl_ObjCmdProc* proc;
+    } const cmds[] = {
+        {"game", CmdGame},         {"mouse", CmdMouse},       {"button", CmdButton},
+        {"key", CmdKey},           {"text", CmdText},         {"centre", CmdCentre}, {"rect", CmdCentre},
+        {"tilepixel", CmdTilePixel}, {"terrainsize", CmdTerrainSize}, {"tilefree", CmdTileFree},
+        {"placement", CmdPlacement}, {"shot", CmdShot}, {"snapshot", CmdSnapshot},
+        {"cheated", CmdCheated},
+    };
+    for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
+    Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);
+    if (Tcl_Eval(h.interp, kPrelude) != TCL_OK ||
+        Tcl_Eval(h.interp, "coroutine e2e::run apply {{} { uplevel #0 [list source $::scenario]; return done }}") !=
+            TCL_OK) {
+        Fail(Tcl_GetVar(h.interp, "errorInfo", TCL_GLOBAL_ONLY));
+    }
+    if (!strcmp("done", Tcl_GetStringResult(h.interp))) h.finished = true;
+}
+
+void Resume()
+{
+    Hook& h = TheHook();
+    if (Tcl_Eval(h.interp, "e2e::run") != TCL_OK) Fail(Tcl_GetVar(h.interp, "errorInfo", TCL_GLOBAL_ONLY));
+    if (!strcmp("done", Tcl_GetStringResult(h.interp))) {
+        h.finished = true;
+        printf("e2e: the scenario ended\n");
+        fflush(stdout);
+    }
+}
+
+} // namespace
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
+{
+    typedef void (*SwapFunc)(SDL_Window*);
+    static SwapFunc real = (SwapFunc)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    Hook& h = TheHook();
+    h.window = window;
+    real(window);
+    if (!h.pendingShot.empty()) {
+        SaveShot(h.pendingShot);
+        h.pendingShot.clear();
+    }
+    if (!h.started) {
+        Start();
+    } else if (!h.finished) {
+        Resume();
+    }
+}

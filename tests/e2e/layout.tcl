@@ -1,0 +1,66 @@
+# Every window class of the game's GUI package, shown over a running level:
+# its shown children stay inside the screen and its buttons inside the
+# window. (The narrator's portrait may reach 5 % of the screen above its
+# window, as it is drawn.)
+# Not in CTest yet: bare client windows (the event window, the PDA and the
+# building status windows, opened here without their building or event)
+# lay their title bar, buttons and form out across the screen and fail it.
+# Run by hand, at 800 x 600 (E2E_GRAPHICSSET=0) or 1024 x 768:
+#   E2E_GRAPHICSSET=0 sh tests/e2e/run-step.sh build/tests/e2e/libxe2ehook.so \
+#     bin/linux/scholixflorantis /tmp/layout /tmp/layout/shots tests/e2e layout
+source [file join [file dirname $::scenario] lib.tcl]
+set menu [tomainmenu]
+click [child $menu NewGameButton]
+set nw [window xscholixnewgamewindow]
+click [child $nw mapButton0]
+click [child $nw StartButton]
+waitstate Game 3000
+frames 10
+lassign [rect /gui/RootWindow] sl st sr sb
+set classes {xarchivewindow xendlevelmessagebox xeventwindow xfinishgamemessagebox xguiingamemenu
+    xloadgamemessagebox xnarratorwindow xnewgamemessagebox xquitgamemessagebox xscholixpdawindow
+    xbuildingstatuswindow xproviderstatuswindow xwaterproducerstatuswindow xresidencestatuswindow
+    xfactorystatuswindow xfarmstatuswindow xexporterstatuswindow xmarketstatuswindow xmansionstatuswindow
+    xresearchstatuswindow xscholixcontrolmenu xscholixoptionswindow xscholixsavegamedialog
+    xscholixloadgamedialog xscholixmainmenuwindow xscholixnewgamewindow xscholixanalysiswindow
+    xscholixhighscorewindow xscholixhttplogin xscholixsubmithiscorewindow xdebugwindow xscholixkovalbrowser
+    xscholixgraphicsbrowser}
+set faults {}
+proc check {class top w wl wt wr wb} {
+    global sl st sr sb faults
+    foreach c [game "$w.getchildren"] {
+        if {![game "$c.isshown"]} continue
+        lassign [rect $c] l t r b
+        set slack 1
+        set above $slack
+        if {$class eq "xnarratorwindow" && [string match -nocase *portrait* $c]} {
+            set above [expr {($sb - $st) / 20 + $slack}]
+        }
+        if {$l < $sl - $slack || $t < $st - $above || $r > $sr + $slack || $b > $sb + $slack} {
+            lappend faults "$class: $c ($l $t $r $b) leaves the screen"
+        }
+        if {[game "$c.isa xguibutton"] &&
+            ($l < $wl - $slack || $t < $wt - $above || $r > $wr + $slack || $b > $wb + $slack)} {
+            lappend faults "$class: button $c ($l $t $r $b) leaves its window ($wl $wt $wr $wb)"
+        }
+        check $class $top $c $wl $wt $wr $wb
+    }
+}
+foreach class $classes {
+    if {[catch {game "/sys/servers/gui.newwindow $class true"} w]} {
+        lappend faults "$class: not shown ($w)"
+        continue
+    }
+    frames 3
+    if {[game "exists $w"] && [game "$w.isshown"]} {
+        lassign [rect $w] wl wt wr wb
+        check $class $w $w $wl $wt $wr $wb
+        shot layout-[lindex [split $sr] 0]-$class
+        frames
+        game "$w.setdismissed true"
+    }
+    frames 3
+}
+if {[llength $faults]} { error "layout faults:\n[join $faults \n]" }
+puts "e2e: [llength $classes] window classes keep their layout"
+quitgame layout

@@ -1,0 +1,99 @@
+# Helpers of both steps: a player's hands (the mouse and the keys, as SDL
+# events) and eyes (widgets found by class and name, the state).
+proc expect {want got {what ""}} {
+    if {$want ne $got} { error "$what: expected '$want', got '$got'" }
+}
+proc state {} { return [game {/game.getstate}] }
+# Waits for an application state, running at most `limit` frames; a key
+# given is pressed every 10 frames meanwhile (to skip videos).
+proc waitstate {want {limit 600} {skipkey ""}} {
+    for {set n 0} {[state] ne $want} {incr n} {
+        if {$n > $limit} { error "state $want not reached, still in [state]" }
+        if {$skipkey ne "" && $n % 10 == 5} { press $skipkey }
+        frames
+    }
+}
+proc waitfor {script {limit 600} {what ""}} {
+    for {set n 0} {![uplevel #0 $script]} {incr n} {
+        if {$n > $limit} { error "not reached: $what ($script)" }
+        frames
+    }
+}
+proc press {name} {
+    key $name down
+    frames
+    key $name up
+    frames
+}
+proc type {string} {
+    text $string
+    frames
+}
+# The shown window of a class below the GUI's root window, or "".
+proc findwindow {class} {
+    set root [game {/sys/servers/gui.getrootpath}]/RootWindow
+    foreach w [game "$root.getchildren"] {
+        if {[game "$w.isa $class"] && [game "$w.isshown"]} { return $w }
+    }
+    return ""
+}
+proc window {class {limit 100}} {
+    waitfor [list expr "\[findwindow $class\] ne {}"] $limit "a window of class $class"
+    return [findwindow $class]
+}
+proc moveto {x y} {
+    mouse $x $y
+    frames 2
+}
+# Moves the mouse onto a widget, then presses and releases the left button.
+proc click {path} {
+    set c [centre $path]
+    moveto [lindex $c 0] [lindex $c 1]
+    button left down
+    frames
+    button left up
+    frames 2
+}
+# The first descendant of a widget with that name (depth first), or "".
+proc findchild {w name} {
+    foreach c [game "$w.getchildren"] {
+        if {[lindex [split $c /] end] eq $name} { return $c }
+        set r [findchild $c $name]
+        if {$r ne ""} { return $r }
+    }
+    return ""
+}
+proc child {w name} {
+    set r [findchild $w $name]
+    if {$r eq ""} { error "no widget $name below $w" }
+    return $r
+}
+proc clickname {class name} {
+    click [child [window $class] $name]
+}
+# From the first frame to the main menu, the videos skipped by a key.
+proc tomainmenu {} {
+    waitstate MainMenu 3000 Escape
+    frames 10
+    return [window xscholixmainmenuwindow]
+}
+# Leaves a running game for the desktop: in-game menu "exit", Ok, the
+# analysis "continue", main menu "exit", Ok.
+proc quitgame {prefix} {
+    if {[findwindow xguiingamemenu] eq ""} { press Escape }
+    set menu [window xguiingamemenu]
+    frames 30
+    shot $prefix-06-ingamemenu
+    click [child $menu quitButton]
+    clickname xquitgamemessagebox OkButton
+    set analysis [window xscholixanalysiswindow 3000]
+    frames 30
+    shot $prefix-08-analysis
+    click [child $analysis analysisclose]
+    set menu [tomainmenu]
+    click [child $menu ExitButton]
+    clickname xguimessagebox OkButton
+}
+proc dumpnames {w} {
+    foreach c [game "$w.getchildren"] { puts "$c [game "$c.getclass"]"; dumpnames $c }
+}

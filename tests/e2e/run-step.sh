@@ -1,0 +1,62 @@
+#!/bin/sh
+# run-step.sh HOOK GAME DIR SHOTS SCENARIOS STEP: one step of the end-to-end
+# play-through. Runs the real game program on the offscreen video driver and
+# OpenAL's null output with HOME and the XDG folders below DIR (kept for the
+# next step), the scenario SCENARIOS/STEP.tcl preloaded through HOOK, and
+# screenshots into SHOTS. Fails on a non-zero exit code and on any trace of
+# a missing text, brush, mesh, texture or sound or of an assertion in the
+# log or the output.
+set -u
+hook=$1 game=$2 dir=$3 shots=$4 scenarios=$5 step=$6
+mkdir -p "$dir/home" "$dir/run" "$dir/docs" "$shots"
+chmod 700 "$dir/run"
+appdata="$dir/home/.local/share/Tarnholm/Scholix Florantis Demoversion"
+log="$dir/home/.local/share/QuennickLabs/Xelvar2/Scholix Florantis Demoversion.log"
+out="$dir/$step.out"
+if [ ! -f "$appdata/options.x2" ]; then
+    # A window: 1024 x 768 (graphics set 2) unless E2E_GRAPHICSSET says
+    # 0 (800 x 600).
+    mkdir -p "$appdata"
+    cat > "$appdata/options.x2" <<OPT
+# \$parser:xtclserver\$ \$class:xroot\$
+new xenv GraphicsSet
+	sel GraphicsSet
+	.seti ${E2E_GRAPHICSSET:-2}
+sel ..
+new xenv Fullscreen
+	sel Fullscreen
+	.seti 0
+sel ..
+OPT
+fi
+# A sanitizer build's runtime must come before the preloaded hook.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+export ASAN_OPTIONS
+env HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/home/.config" \
+    XDG_DATA_HOME="$dir/home/.local/share" XDG_DOCUMENTS_DIR="$dir/docs" TMPDIR="$dir" \
+    SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
+    LD_PRELOAD="$hook" X_E2E_SCENARIO="$scenarios/$step.tcl" X_E2E_SHOTS="$shots" X_E2E_DIR="$dir" \
+    "$game" > "$out" 2>&1
+code=$?
+cat "$out"
+status=0
+if [ "$code" -ne 0 ]; then
+    echo "FAIL: the game ended with exit code $code"
+    status=1
+fi
+# The traces of what must not happen, as the game logs them.
+bad='Localize:|could not resolve brush|could not load sound|failed to start 2D sound|not an Ogg Vorbis|xD3D9Texture: |Failed to load resource|could not open file|xParticleEmitter: mesh|ASSERTION|runtime error:|ERROR: AddressSanitizer|ERROR: LeakSanitizer|[Cc]heat'
+for f in "$out" "$log"; do
+    [ -f "$f" ] || continue
+    if grep -E -n "$bad" "$f"; then
+        echo "FAIL: $f shows the lines above"
+        status=1
+    fi
+done
+if ! grep -q "e2e: the scenario ended" "$out"; then
+    echo "FAIL: the scenario did not reach its end"
+    status=1
+fi
+echo "Screenshots:"
+ls "$shots"/*.png 2>/dev/null
+exit $status
