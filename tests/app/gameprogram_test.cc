@@ -2,6 +2,7 @@
 //  The game program run in this process: offscreen display, OpenAL's null
 //  output, a temporary home.
 //------------------------------------------------------------------------------
+#include "input/xinputclick.h"
 #include "tools/xnodelist.h"
 #include "app/gameprogram.h"
 #include "gui/xguiserver.h"
@@ -79,35 +80,13 @@ protected:
         return true;
     }
     // Escape in the next frame, as the window would deliver it.
-    void Escape()
-    {
-        xInputServer* input = xInputServer::Instance();
-        for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) {
-            xInputEvent* e = input->NewEvent();
-            e->deviceId = xInputEvent::Keyboard;
-            e->type = type;
-            e->code = 12;
-            input->LinkEvent(e);
-        }
-    }
+    void Escape() { xtest::PostKey(xInputServer::Instance(), 12); }
     // A key of the input server's names, pressed in the next frame.
     void Press(const char* name)
     {
-        xInputServer* input = xInputServer::Instance();
-        for (int i = 0; i < xInputServer::NumKeyNames; i++) {
-            const int code = i + xInputServer::FirstKeyCode;
-            const char* n = xInputServer::GetKeyName(code);
-            if (!n || 0 != strcmp(n, name)) continue;
-            for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) {
-                xInputEvent* e = input->NewEvent();
-                e->deviceId = xInputEvent::Keyboard;
-                e->type = type;
-                e->code = code;
-                input->LinkEvent(e);
-            }
-            return;
-        }
-        ADD_FAILURE() << "no key " << name;
+        const int code = xtest::KeyCode(name);
+        if (code < 0) ADD_FAILURE() << "no key " << name;
+        else xtest::PostKey(xInputServer::Instance(), code);
     }
     // Starts the test's first level (without scene objects: the shipped
     // levels' come with the world view's content) and runs into the game.

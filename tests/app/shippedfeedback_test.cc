@@ -7,6 +7,7 @@
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
 #include "gameutil/gfxobject.h"
+#include "input/xinputclick.h"
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
 #include "scene/xscenenode.h"
@@ -48,21 +49,9 @@ protected:
     }
     void Press(const char* name)
     {
-        xInputServer* input = xInputServer::Instance();
-        for (int i = 0; i < xInputServer::NumKeyNames; i++) {
-            const int code = i + xInputServer::FirstKeyCode;
-            const char* n = xInputServer::GetKeyName(code);
-            if (!n || 0 != strcmp(n, name)) continue;
-            for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) {
-                xInputEvent* e = input->NewEvent();
-                e->deviceId = xInputEvent::Keyboard;
-                e->type = type;
-                e->code = code;
-                input->LinkEvent(e);
-            }
-            return;
-        }
-        ADD_FAILURE() << "no key " << name;
+        const int code = xtest::KeyCode(name);
+        if (code < 0) ADD_FAILURE() << "no key " << name;
+        else xtest::PostKey(xInputServer::Instance(), code);
     }
     std::vector<Building*> Buildings()
     {

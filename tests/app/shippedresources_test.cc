@@ -14,6 +14,7 @@
 #include "gfx2/gl/xd3d9server.h"
 #include "gameutil/gfxobject.h"
 #include "gui/xguislideshow.h"
+#include "input/xinputclick.h"
 #include "input/xinputserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
@@ -65,14 +66,7 @@ protected:
     void SkipVideo()
     {
         ASSERT_TRUE(Frames(2));
-        xInputServer* input = xInputServer::Instance();
-        for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) {
-            xInputEvent* e = input->NewEvent();
-            e->deviceId = xInputEvent::Keyboard;
-            e->type = type;
-            e->code = 12;
-            input->LinkEvent(e);
-        }
+        xtest::PostKey(xInputServer::Instance(), 12);
         ASSERT_TRUE(Frames(1));
     }
     std::string LogFile() const

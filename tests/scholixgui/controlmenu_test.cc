@@ -8,6 +8,7 @@
 #include "gui/guiear.h"
 #include "gui/xguitextlabel.h"
 #include "gui/xguitextview.h"
+#include "input/xinputclick.h"
 #include "kernel/xclass.h"
 #include "koval/xkovalserver.h"
 #include "locale/xlocaleserver.h"
@@ -79,13 +80,9 @@ protected:
     // The engine key code of a key name.
     static int Code(const char* name)
     {
-        for (int i = 0; i < xInputServer::NumKeyNames; i++) {
-            const int code = i + xInputServer::FirstKeyCode;
-            const char* n = xInputServer::GetKeyName(code);
-            if (n && 0 == strcmp(n, name)) return code;
-        }
-        ADD_FAILURE() << "no key " << name;
-        return -1;
+        const int code = xtest::KeyCode(name);
+        if (code < 0) ADD_FAILURE() << "no key " << name;
+        return code;
     }
     int Count(const char* cls)
     {

@@ -2,6 +2,7 @@
 //  The developers' windows: the launcher opens the content-page browser,
 //  which lists the events that have a page and opens the selected one.
 //------------------------------------------------------------------------------
+#include "input/xinputclick.h"
 #include "scholix/feedbackfixture.h"
 #include "gui/xguievent.h"
 #include "gui/xguitextview.h"
@@ -101,11 +102,7 @@ TEST_F(DebugWindowsTest, GraphicsBrowserTurnsLeavesAndRemovesTheObject)
     input->Map("mouse0:btn0.down", "MouseButton0Down");
     input->Map("mouse0:btn1.down", "MouseButton1Down");
     input->EndMap();
-    int rCode = -1;
-    for (int i = 0; i < xInputServer::NumKeyNames; i++) {
-        const char* n = xInputServer::GetKeyName(i + xInputServer::FirstKeyCode);
-        if (n && 0 == strcmp(n, "r")) rCode = i + xInputServer::FirstKeyCode;
-    }
+    const int rCode = xtest::KeyCode("r");
     ASSERT_NE(-1, rCode);
     auto frameWith = [&](int device, int code) {
         if (device >= 0) {

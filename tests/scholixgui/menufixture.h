@@ -11,6 +11,7 @@
 #include "app/gameprogram.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
+#include "input/xinputclick.h"
 #include "input/xinputserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
@@ -152,15 +153,10 @@ protected:
     // A key of the input server's names pressed and released in one frame.
     void Key(const char* name)
     {
-        for (int i = 0; i < xInputServer::NumKeyNames; i++) {
-            const int code = i + xInputServer::FirstKeyCode;
-            const char* n = xInputServer::GetKeyName(code);
-            if (!n || 0 != strcmp(n, name)) continue;
-            for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) Event(xInputEvent::Keyboard, type, code, 0, 0);
-            ASSERT_TRUE(Frames(1));
-            return;
-        }
-        ADD_FAILURE() << "no key " << name;
+        const int code = xtest::KeyCode(name);
+        ASSERT_NE(-1, code) << "no key " << name;
+        for (int type : {xInputEvent::KeyDown, xInputEvent::KeyUp}) Event(xInputEvent::Keyboard, type, code, 0, 0);
+        ASSERT_TRUE(Frames(1));
     }
     void Type(const char* text)
     {

@@ -3,6 +3,7 @@
 //  buttons by the enabled levels, picking and starting a level, the name
 //  rule, back and Escape.
 //------------------------------------------------------------------------------
+#include "input/xinputclick.h"
 #include "scholixgui/menufixture.h"
 #include "scholixgui/xscholixnewgamewindow.h"
 #include "gameutil/audioplayer.h"
@@ -60,14 +61,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Key("return"));
         ASSERT_STREQ("", entry->GetText());
     }
-    static int BackspaceCode()
-    {
-        for (int i = 0; i < xInputServer::NumKeyNames; i++) {
-            const char* n = xInputServer::GetKeyName(i + xInputServer::FirstKeyCode);
-            if (n && 0 == strcmp(n, "bs")) return i + xInputServer::FirstKeyCode;
-        }
-        return -1;
-    }
+    static int BackspaceCode() { return xtest::KeyCode("bs"); }
 };
 
 // The widgets at their places of the 1024 x 768 layout; the name entry as

@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  xGuiTestDriver
 //------------------------------------------------------------------------------
+#include "input/xinputclick.h"
 #include "support/xguidriver.h"
 #include "scene/xmrtsceneserver.h"
 #include "gfx2/gl/xd3d9server.h"
@@ -280,15 +281,10 @@ bool xGuiTestDriver::Key(const char* name, const char* state)
     if (0 == strcmp(state, "down")) type = xInputEvent::KeyDown;
     else if (0 == strcmp(state, "up")) type = xInputEvent::KeyUp;
     else return false;
-    for (int i = 0; i < xInputServer::NumKeyNames; i++) {
-        const int code = i + xInputServer::FirstKeyCode;
-        const char* n = xInputServer::GetKeyName(code);
-        if (n && 0 == strcmp(n, name)) {
-            this->pending.push_back({xInputEvent::Keyboard, type, code, 0.0f, 0.0f});
-            return true;
-        }
-    }
-    return false;
+    const int code = xtest::KeyCode(name);
+    if (code < 0) return false;
+    this->pending.push_back({xInputEvent::Keyboard, type, code, 0.0f, 0.0f});
+    return true;
 }
 
 void xGuiTestDriver::Chars(const char* text)
