@@ -6,35 +6,11 @@
 //------------------------------------------------------------------------------
 #include "platform/video/xosvideo.h"
 #include "support/xtestsupport.h"
+#include "video/stringreader.h"
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-class BytesReader : public xOsVideoReader {
-public:
-    explicit BytesReader(std::string d) : data(std::move(d)) {}
-    int Read(void* buffer, int size) override
-    {
-        int64_t n = std::min<int64_t>(size, (int64_t)data.size() - pos);
-        if (n <= 0) return 0;
-        memcpy(buffer, data.data() + pos, (size_t)n);
-        pos += n;
-        return (int)n;
-    }
-    int64_t Seek(int64_t offset, Origin origin) override
-    {
-        int64_t base = (Start == origin) ? 0 : (Current == origin) ? pos : (int64_t)data.size();
-        if (base + offset < 0 || base + offset > (int64_t)data.size()) return -1;
-        pos = base + offset;
-        return pos;
-    }
-    int64_t Size() override { return (int64_t)data.size(); }
-
-private:
-    std::string data;
-    int64_t pos = 0;
-};
 
 // How green a picture is: the mean of green over the mean of red (brown and
 // grey stay at or below 1), and its mean saturation (max - min of a pixel), on a 64 x 48 scale.
@@ -79,7 +55,7 @@ TEST(ShippedFilms, TheLandTurnsGreenUnderAHeardSoundTrack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string why;
-        auto v = xOsOpenVideo(std::make_unique<BytesReader>(xtest::ReadFile(std::string(X_HOME_DIR) + "/data/avi/" + c.file)),
+        auto v = xOsOpenVideo(std::make_unique<xtest::StringReader>(xtest::ReadFile(std::string(X_HOME_DIR) + "/data/avi/" + c.file)),
                               why);
         ASSERT_TRUE(v) << why;
         EXPECT_EQ(640, v->GetWidth());
