@@ -29,8 +29,11 @@ new xenv Fullscreen
 sel ..
 OPT
 fi
-# A sanitizer build's runtime must come before the preloaded hook.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+# A sanitizer build's runtime must come before the preloaded hook. Leaks
+# are not checked here: the system's GL libraries leave blocks behind and
+# are unloaded before the check, so their leaks cannot be told from ours
+# (the other sanitized tests check leaks).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0"
 export ASAN_OPTIONS
 env HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/home/.config" \
     XDG_DATA_HOME="$dir/home/.local/share" XDG_DOCUMENTS_DIR="$dir/docs" TMPDIR="$dir" \
