@@ -143,6 +143,9 @@ public:
     // Links the element into the smallest node that contains the box, or
     // into the root when even the root does not.
     void InsertElement(Element* elm, const bbox3& box);
+    // Links the element into the root, whatever its box (a place to keep it
+    // until its box is known).
+    void InsertElementAtRoot(Element* elm);
     void RemoveElement(Element* elm);
     // Removes the element and inserts it again with the new box, so it ends
     // up at the end of its (new) node's list.

@@ -192,6 +192,13 @@ void xQuadTree::InsertElement(Element* elm, const bbox3& box)
     node->AddElement(elm);
 }
 
+void xQuadTree::InsertElementAtRoot(Element* elm)
+{
+    x_assert(elm && (!elm->IsLinked()));
+    x_assert(this->nodeArray.Size() > 0);
+    this->nodeArray[0].AddElement(elm);
+}
+
 void xQuadTree::RemoveElement(Element* elm)
 {
     x_assert(elm && elm->IsLinked());

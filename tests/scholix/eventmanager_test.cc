@@ -291,6 +291,14 @@ TEST_F(EventTablesTest, ABrokenTableThatExistsIsReportedAsBroken)
                    "EventManager::LoadLevelTaskSet\\(\\): File `data:tables/tasksets.xml' is no readable workbook: .+\\.");
 }
 
+// The columns are found once a table: a missing one still names itself,
+// the first that a row reads.
+TEST_F(EventTablesTest, AMissingColumnIsNamed)
+{
+    Write("tables/events.xml", {{"Year", "Delay", "Event Name"}, {"0", "0", "1 a"}});
+    X_EXPECT_FATAL(em->Open(), "xXmlTable::Cell: invalid column title 'Loopcount'!");
+}
+
 TEST_F(EventTablesTest, BrokenRowsAreFatal)
 {
     const struct {

@@ -645,3 +645,73 @@ TEST_F(StructureTest, TheLevelRendererDrawsWhatTheViewHolds)
     EXPECT_EQ(256, drawer.Count(vector4(1.0f, 0.0f, 0.0f, 0.2f)));
     xShapeDrawer::SetCurrent(nullptr);
 }
+
+namespace {
+// Every node's structures, in the order the renderer draws them.
+void Layout(const xQuadTree::Node* node, std::string& out)
+{
+    out += "[" + std::to_string(node->Level()) + "," + std::to_string(node->Col()) + "," +
+           std::to_string(node->Row()) + ":";
+    for (xNode* n = node->GetElementList().GetHead(); n; n = n->GetSucc()) {
+        LevelRendererElement* elm = static_cast<LevelRendererElement*>(static_cast<xQuadTree::Element*>(n->GetPtr()));
+        out += std::string(" ") + elm->GetStructure()->GetName();
+    }
+    out += "]";
+    for (int i = 0; i < 4 && !node->IsLeaf(); i++) Layout(node->GetChild(i), out);
+}
+} // namespace
+
+TEST_F(StructureTest, HeldRendererUpdatesFileTheTownAsUpdatesOneByOne)
+{
+    LoadTerrain();
+    // Structures that move, change their look and die on the way; a held
+    // renderer must end with the same nodes in the same order, and one
+    // standing before the hold keeps its place.
+    auto play = [this](bool hold) {
+        Structure* before = Placed("/before");
+        before->InitInstance();
+        before->SetPosition(vector3(5.0f, 0.0f, 5.0f));
+        if (hold) renderer->HoldUpdates();
+        Structure* s[4];
+        for (int i = 0; i < 4; i++) {
+            s[i] = Placed(("/s" + std::to_string(i)).c_str());
+            s[i]->InitInstance();
+        }
+        s[0]->SetPosition(vector3(-9.0f, 0.0f, -9.0f));
+        s[1]->SetPosition(vector3(5.0f, 0.0f, 5.0f));
+        s[2]->SetPosition(vector3(5.0f, 0.0f, 5.0f));
+        s[0]->SetPosition(vector3(5.0f, 0.0f, 5.0f));
+        s[1]->SetState(Structure::Build);
+        s[3]->SetPosition(vector3(2.0f, -30.0f, 2.0f));
+        s[2]->Release();
+        s[0]->SetState(Structure::Build);
+        EXPECT_EQ(hold, renderer->IsHoldingUpdates());
+        renderer->ReleaseUpdates();
+        EXPECT_FALSE(renderer->IsHoldingUpdates());
+        std::string layout;
+        Layout(renderer->GetQuadTree().GetRoot(), layout);
+        for (Structure* t : {before, s[0], s[1], s[3]}) {
+            const bbox3& box = t->GetCurrentVisual().GetWorldBox();
+            xQuadTree::Node* node = t->GetLevelRendererElement().GetNode();
+            EXPECT_TRUE(node && (node->Level() == 0 || node->GetBox().Contains(box))) << t->GetName();
+            t->Release();
+        }
+        return layout;
+    };
+    const std::string oneByOne = play(false);
+    EXPECT_NE(std::string::npos, oneByOne.find(" before s1 s0]")) << oneByOne;
+    EXPECT_EQ(oneByOne, play(true));
+}
+
+TEST_F(StructureTest, AHeldRendererThatDiesLetsItsStructuresGo)
+{
+    LoadTerrain();
+    Structure* s = Placed("/s");
+    s->InitInstance();
+    renderer->HoldUpdates();
+    s->SetPosition(vector3(5.0f, 0.0f, 5.0f));
+    renderer->Release();
+    renderer = nullptr;
+    EXPECT_FALSE(s->GetLevelRendererElement().IsLinked());
+    s->Release();
+}

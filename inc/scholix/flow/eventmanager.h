@@ -135,7 +135,7 @@ private:
 
     // eventmanager_tables.cc
     void ParseEventTable(const char* filename);
-    void ReadEventRow(const xXmlTable* table, int row, Event& e);
+    void ReadEventRow(const xXmlTable* table, const int* columns, int row, Event& e);
     void CheckNameAndNumber(const Event& e, int row, const char* filename);
     void CheckVoiceOverFiles(const Event& e, const xArray<Event::Action>& actions);
     void LoadTaskSet(const char* caller, int setNumber);

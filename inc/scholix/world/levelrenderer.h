@@ -19,6 +19,8 @@
 #include "kernel/xroot.h"
 #include "util/xquadtree.h"
 
+#include <vector>
+
 class Structure;
 class LevelRendererElement;
 
@@ -40,6 +42,15 @@ public:
     void UpdateStructure(Structure* structure);
     void RemoveStructure(Structure* structure);
 
+    // While a load builds the town, structures move and change their look
+    // several times each: between HoldUpdates and ReleaseUpdates the boxes
+    // of the structures added or updated are filed once, at the release,
+    // from their final looks, in the order of their last change (so each
+    // node lists its elements as the updates one by one would have).
+    void HoldUpdates();
+    void ReleaseUpdates();
+    bool IsHoldingUpdates() const { return this->holding; }
+
     // Draws the elements inside the graphics server's view.
     void Render();
     // While the debug flag is set: the boxes in the graphics server's view,
@@ -58,7 +69,13 @@ public:
 private:
     static LevelRenderer* Singleton;
 
+    // Marks the element as changed last among the held ones.
+    void Hold(LevelRendererElement& elm);
+    void Unhold(LevelRendererElement& elm);
+
     xQuadTree quadTree;
+    std::vector<LevelRendererElement*> held;
+    bool holding;
     bool isOpen;
     bool showDebug;
 };

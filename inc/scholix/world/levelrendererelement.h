@@ -13,7 +13,7 @@ class GfxObject;
 
 class LevelRendererElement : public xQuadTree::Element {
 public:
-    LevelRendererElement() : terrainTile(0) {}
+    LevelRendererElement() : terrainTile(0), heldSlot(0) {}
     virtual ~LevelRendererElement();
 
     // Draws the structure or the ground piece unless its own box lies
@@ -32,8 +32,11 @@ public:
     const bbox3& GetWorldBox();
 
 private:
+    friend class LevelRenderer;
     xRef<xRoot> refStructure;
     GfxObject* terrainTile;
+    // 1 + the element's place in the renderer's list of held updates, or 0.
+    int heldSlot;
 };
 
 #endif

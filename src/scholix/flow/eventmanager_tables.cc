@@ -172,15 +172,83 @@ const xXmlTable* OpenShippedTable(std::shared_ptr<const xXmlSpreadSheet>& spread
 }
 
 //------------------------------------------------------------------------------
+namespace {
+// The event table's columns, found once a table instead of once a cell.
+const char* const kEventColumns[] = {
+    "Year",
+    "Delay",
+    "Loopcount",
+    "Loopdelay",
+    "Event Type",
+    "KOVAL",
+    "Preconditions",
+    "Preactions",
+    "Positive Effects",
+    "Negative Effects",
+    "Retries",
+    "Vorher Wer",
+    "Vorher Ticker",
+    "Vorher Sprache",
+    "Vorher Voiceover",
+    "Danach Positiv Wer",
+    "Danach Positiv Ticker",
+    "Danach Positiv Sprache",
+    "Danach Positiv Voiceover",
+    "Danach Negativ Wer",
+    "Danach Negativ Ticker",
+    "Danach Negativ Sprache",
+    "Danach Negativ Voiceover",
+    "Event Name",
+};
+enum EventColumn {
+    ColYear,
+    ColDelay,
+    ColLoopcount,
+    ColLoopdelay,
+    ColEventType,
+    ColKoval,
+    ColPreconditions,
+    ColPreactions,
+    ColPositiveEffects,
+    ColNegativeEffects,
+    ColRetries,
+    ColBeforeWho,
+    ColBeforeTicker,
+    ColBeforeText,
+    ColBeforeVoice,
+    ColPositiveWho,
+    ColPositiveTicker,
+    ColPositiveText,
+    ColPositiveVoice,
+    ColNegativeWho,
+    ColNegativeTicker,
+    ColNegativeText,
+    ColNegativeVoice,
+    ColEventName,
+    kNumEventColumns
+};
+static_assert(sizeof(kEventColumns) / sizeof(kEventColumns[0]) == kNumEventColumns, "a title for every column");
+
+// The cell of the row in the column found before; a column the table lacks
+// fails as the look-up by title does.
+const xXmlTableCell& Cell(const xXmlTable* table, const int* columns, int row, EventColumn k)
+{
+    if (columns[k] < 0) x_error("xXmlTable::Cell: invalid column title '%s'!", kEventColumns[k]);
+    return table->CellAt(row, columns[k]);
+}
+} // namespace
+
 void EventManager::ParseEventTable(const char* filename)
 {
     x_assert(filename);
     std::shared_ptr<const xXmlSpreadSheet> spreadSheet;
     const xXmlTable* table = OpenShippedTable(spreadSheet, "ParseEventTable", filename);
 
+    int columns[kNumEventColumns];
+    for (int k = 0; k < kNumEventColumns; k++) columns[k] = table->FindColumn(kEventColumns[k]);
     for (int row = 1; row < table->NumRows(); row++) {
         Event e;
-        this->ReadEventRow(table, row, e);
+        this->ReadEventRow(table, columns, row, e);
         this->CheckNameAndNumber(e, row, filename);
         this->events.Append(e);
     }
@@ -209,39 +277,39 @@ void EventManager::ParseEventTable(const char* filename)
 
 // The columns are read in this order on purpose: the column actions
 // (picture, ticker, text, audio) override what the effect columns set.
-void EventManager::ReadEventRow(const xXmlTable* table, int row, Event& e)
+void EventManager::ReadEventRow(const xXmlTable* table, const int* columns, int row, Event& e)
 {
     typedef Event::Action A;
-    e.SetDate(GameTimeStamp(0.0, table->Cell(row, "Year").GetInt(), 0, 0));
-    e.SetDelay(table->Cell(row, "Delay").GetFloat());
-    int loopCount = table->Cell(row, "Loopcount").GetInt();
+    e.SetDate(GameTimeStamp(0.0, Cell(table, columns, row, ColYear).GetInt(), 0, 0));
+    e.SetDelay(Cell(table, columns, row, ColDelay).GetFloat());
+    int loopCount = Cell(table, columns, row, ColLoopcount).GetInt();
     x_assert(loopCount >= 0);
     e.SetMaxLoopCount(loopCount);
     e.SetLoopCount(loopCount);
-    int loopDelay = table->Cell(row, "Loopdelay").GetInt();
+    int loopDelay = Cell(table, columns, row, ColLoopdelay).GetInt();
     x_assert(loopDelay >= 0);
     e.SetLoopDelay(loopDelay);
-    e.SetType(Event::StringToType(table->Cell(row, "Event Type").GetText()));
-    e.SetKovalPage(table->Cell(row, "KOVAL").GetInt());
-    e.ParsePreconditions(table->Cell(row, "Preconditions").GetText());
-    e.ParsePreActions(table->Cell(row, "Preactions").GetText());
-    e.ParsePositiveActions(table->Cell(row, "Positive Effects").GetText());
-    e.ParseNegativeActions(table->Cell(row, "Negative Effects").GetText());
-    e.SetRetries(table->Cell(row, "Retries").GetInt());
-    e.SetPreAction(A::Picture, table->Cell(row, "Vorher Wer").GetText());
-    e.SetPreAction(A::Ticker, LocaleText(table->Cell(row, "Vorher Ticker").GetText()));
-    e.SetPreAction(A::Text, LocaleText(table->Cell(row, "Vorher Sprache").GetText()));
-    e.SetPreAction(A::Audio, table->Cell(row, "Vorher Voiceover").GetText());
-    e.SetPositiveAction(A::Picture, table->Cell(row, "Danach Positiv Wer").GetText());
-    e.SetPositiveAction(A::Ticker, LocaleText(table->Cell(row, "Danach Positiv Ticker").GetText()));
-    e.SetPositiveAction(A::Text, LocaleText(table->Cell(row, "Danach Positiv Sprache").GetText()));
-    e.SetPositiveAction(A::Audio, table->Cell(row, "Danach Positiv Voiceover").GetText());
-    e.SetNegativeAction(A::Picture, table->Cell(row, "Danach Negativ Wer").GetText());
-    e.SetNegativeAction(A::Ticker, LocaleText(table->Cell(row, "Danach Negativ Ticker").GetText()));
-    e.SetNegativeAction(A::Text, LocaleText(table->Cell(row, "Danach Negativ Sprache").GetText()));
-    e.SetNegativeAction(A::Audio, table->Cell(row, "Danach Negativ Voiceover").GetText());
+    e.SetType(Event::StringToType(Cell(table, columns, row, ColEventType).GetText()));
+    e.SetKovalPage(Cell(table, columns, row, ColKoval).GetInt());
+    e.ParsePreconditions(Cell(table, columns, row, ColPreconditions).GetText());
+    e.ParsePreActions(Cell(table, columns, row, ColPreactions).GetText());
+    e.ParsePositiveActions(Cell(table, columns, row, ColPositiveEffects).GetText());
+    e.ParseNegativeActions(Cell(table, columns, row, ColNegativeEffects).GetText());
+    e.SetRetries(Cell(table, columns, row, ColRetries).GetInt());
+    e.SetPreAction(A::Picture, Cell(table, columns, row, ColBeforeWho).GetText());
+    e.SetPreAction(A::Ticker, LocaleText(Cell(table, columns, row, ColBeforeTicker).GetText()));
+    e.SetPreAction(A::Text, LocaleText(Cell(table, columns, row, ColBeforeText).GetText()));
+    e.SetPreAction(A::Audio, Cell(table, columns, row, ColBeforeVoice).GetText());
+    e.SetPositiveAction(A::Picture, Cell(table, columns, row, ColPositiveWho).GetText());
+    e.SetPositiveAction(A::Ticker, LocaleText(Cell(table, columns, row, ColPositiveTicker).GetText()));
+    e.SetPositiveAction(A::Text, LocaleText(Cell(table, columns, row, ColPositiveText).GetText()));
+    e.SetPositiveAction(A::Audio, Cell(table, columns, row, ColPositiveVoice).GetText());
+    e.SetNegativeAction(A::Picture, Cell(table, columns, row, ColNegativeWho).GetText());
+    e.SetNegativeAction(A::Ticker, LocaleText(Cell(table, columns, row, ColNegativeTicker).GetText()));
+    e.SetNegativeAction(A::Text, LocaleText(Cell(table, columns, row, ColNegativeText).GetText()));
+    e.SetNegativeAction(A::Audio, Cell(table, columns, row, ColNegativeVoice).GetText());
     // The state string of saved games separates with ',' and '_'.
-    e.SetName(table->Cell(row, "Event Name").GetText().ReplaceAll(",", ";").ReplaceAll("_", ";"));
+    e.SetName(Cell(table, columns, row, ColEventName).GetText().ReplaceAll(",", ";").ReplaceAll("_", ";"));
 
     if (Event::Direkt == e.GetType()) {
         e.SetState(Event::Waiting);

@@ -27,6 +27,7 @@
 #include "scholix/scholixserver.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/world/terrain.h"
+#include "scholix/world/levelrenderer.h"
 #include "scholix/buildings/structure.h"
 #include "gameutil/preferences.h"
 #include "gameutil/gfxobject.h"
@@ -276,6 +277,18 @@ bool Game::Load(const xString& name, const char* parser)
     xPersistServer* ps = ks->GetPersistServer();
 
     if (!xFileServer2::Instance()->FileExists(name.Get())) return this->FailLoad(name, "there is no such file");
+    // The level renderer files each structure's box once, when the town
+    // stands, instead of at every move and change of look on the way.
+    struct HeldRenderer {
+        HeldRenderer()
+        {
+            if (LevelRenderer::HasInstance()) LevelRenderer::Instance()->HoldUpdates();
+        }
+        ~HeldRenderer()
+        {
+            if (LevelRenderer::HasInstance()) LevelRenderer::Instance()->ReleaseUpdates();
+        }
+    } heldRenderer;
     // The confined load names the file and the refusal or the failed line.
     ks->PushCwd(this);
     xRoot* state = ps->LoadConfined(name.Get(), "state", parser, "gamestate");

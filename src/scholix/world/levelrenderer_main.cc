@@ -12,7 +12,7 @@ X_IMPLEMENT_SINGLETON_CLASS(LevelRenderer, "xroot");
 
 LevelRenderer* LevelRenderer::Singleton = 0;
 
-LevelRenderer::LevelRenderer() : isOpen(false), showDebug(false)
+LevelRenderer::LevelRenderer() : holding(false), isOpen(false), showDebug(false)
 {
     x_assert(0 == Singleton);
     Singleton = this;
@@ -23,6 +23,10 @@ LevelRenderer::~LevelRenderer()
     x_assert(Singleton);
     Singleton = 0;
     this->isOpen = false;
+    // A load that failed while holding leaves its structures to die after us.
+    for (LevelRendererElement* elm : this->held) {
+        if (elm) elm->heldSlot = 0;
+    }
 }
 
 LevelRenderer* LevelRenderer::Instance()
@@ -53,6 +57,11 @@ void LevelRenderer::AddStructure(Structure* structure)
 {
     x_assert(structure);
     LevelRendererElement& elm = structure->GetLevelRendererElement();
+    if (this->holding) {
+        this->quadTree.InsertElementAtRoot(&elm);
+        this->Hold(elm);
+        return;
+    }
     this->quadTree.InsertElement(&elm, structure->GetCurrentVisual().GetWorldBox());
 }
 
@@ -60,13 +69,52 @@ void LevelRenderer::UpdateStructure(Structure* structure)
 {
     x_assert(structure);
     LevelRendererElement& elm = structure->GetLevelRendererElement();
+    if (this->holding) {
+        this->Hold(elm);
+        return;
+    }
     this->quadTree.UpdateElement(&elm, structure->GetCurrentVisual().GetWorldBox());
 }
 
 void LevelRenderer::RemoveStructure(Structure* structure)
 {
     x_assert(structure);
+    this->Unhold(structure->GetLevelRendererElement());
     this->quadTree.RemoveElement(&structure->GetLevelRendererElement());
+}
+
+void LevelRenderer::Hold(LevelRendererElement& elm)
+{
+    this->Unhold(elm);
+    this->held.push_back(&elm);
+    elm.heldSlot = (int)this->held.size();
+}
+
+void LevelRenderer::Unhold(LevelRendererElement& elm)
+{
+    if (elm.heldSlot > 0) {
+        x_assert(this->held[elm.heldSlot - 1] == &elm);
+        this->held[elm.heldSlot - 1] = nullptr;
+        elm.heldSlot = 0;
+    }
+}
+
+void LevelRenderer::HoldUpdates()
+{
+    this->holding = true;
+}
+
+void LevelRenderer::ReleaseUpdates()
+{
+    if (!this->holding) return;
+    this->holding = false;
+    std::vector<LevelRendererElement*> elements;
+    elements.swap(this->held);
+    for (LevelRendererElement* elm : elements) {
+        if (!elm) continue;
+        elm->heldSlot = 0;
+        this->UpdateStructure(elm->GetStructure());
+    }
 }
 
 void LevelRenderer::Render()
