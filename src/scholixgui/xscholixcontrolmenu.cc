@@ -125,7 +125,9 @@ xGuiTextLabel* xScholixControlMenu::NewTextLabel(const char* cls, const char* na
     x_assert2(label, name);
     label->SetFont(font);
     label->SetColor(color);
-    label->SetBorder(vector2(0.0f, 0.0f));
+    // The rectangles are measured to the text: the label's usual inset
+    // would clip it at both ends.
+    label->SetTextBorder(vector2(0.0f, 0.0f));
     return label;
 }
 

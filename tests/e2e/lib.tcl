@@ -94,6 +94,15 @@ proc quitgame {prefix} {
     click [child $menu ExitButton]
     clickname xguimessagebox OkButton
 }
+# What the control bar shows: the four status pairs (people, workers,
+# power, water), the speed, the date and the money.
+proc readouts {bar} {
+    set out ""
+    foreach n {TextLabel0 TextLabel1 TextLabel2 TextLabel3 TimeFactorLabel DateLabel MoneyLabel} {
+        lappend out $n [game "[child $bar $n].gettext"]
+    }
+    return $out
+}
 proc dumpnames {w} {
     foreach c [game "$w.getchildren"] { puts "$c [game "$c.getclass"]"; dumpnames $c }
 }

@@ -1,5 +1,6 @@
 # Step 1: a new game of level 0, one building placed and built, the game
-# saved as "e2e" and its state noted, then out to the desktop.
+# saved as "e2e" and its state and the control bar's readouts noted, then
+# out to the desktop.
 source [file join [file dirname $::scenario] lib.tcl]
 set menu [tomainmenu]
 shot step1-01-mainmenu
@@ -88,6 +89,11 @@ set f [open $env(X_E2E_DIR)/state.txt w]
 puts -nonewline $f [snapshot $name]
 close $f
 puts "e2e: noted state\n[snapshot $name]"
+# The control bar as the player last saw it (the menu pauses the game).
+set f [open $env(X_E2E_DIR)/readouts.txt w]
+puts -nonewline $f [readouts $bar]
+close $f
+puts "e2e: noted readouts [readouts $bar]"
 # The dialog closes; the in-game menu stays.
 waitfor {expr {[findwindow xscholixsavegamedialog] eq ""}} 100 "the save dialog closing"
 quitgame step1

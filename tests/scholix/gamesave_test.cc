@@ -95,6 +95,7 @@ TEST_F(GameSaveTest, WriterConditions)
         EXPECT_EQ(0, IndexOf(l, "setlevelfilename \"levels:terrains/test10.x\""));
         EXPECT_EQ(1, IndexOf(l, "open"));
         EXPECT_EQ(-1, IndexOf(l, "setyearofscorefreeze")) << "the score is not frozen";
+        EXPECT_EQ(0, Count(l, "setdailyfigures")) << "no day counted yet";
         // Stock-in entries at 0 are written, a stock-out of 0 is not.
         EXPECT_EQ(3, Count(l, "setbuildingstockin \"gaertnerei\""));
         EXPECT_EQ(1, IndexOf(l, "setbuildingstockin \"gaertnerei\" \"Arbeiter\" 0") > 0);
@@ -126,6 +127,10 @@ TEST_F(GameSaveTest, WriterConditions)
     static_cast<ReNaConsumer*>(B("rena"))->SetNumConsumedPoints(0);
     Population::Instance()->SetTargetPeople(9);
     Population::Instance()->SetDayCount(2);
+    // The last day's figures: power and water, and bread only needed.
+    game->GetInfrastructure()->RestoreDailyFigures(1, 30, 19);
+    game->GetInfrastructure()->RestoreDailyFigures(2, 36, 21);
+    game->GetInfrastructure()->RestoreDailyFigures(9, 0, 4);
     // A batch just finished with a remainder; a cycle that has not begun.
     B("farm")->SetProductionRunning(false);
     B("farm")->SetProductionAmount(0.25f);
@@ -157,6 +162,11 @@ TEST_F(GameSaveTest, WriterConditions)
         EXPECT_EQ(0, Count(l, "setrenaconsumerpoints"));
         EXPECT_EQ(1, Count(l, "setbuildingproductionamount \"farm\" 0.250000"));
         EXPECT_EQ(IndexOf(l, "setminingspot") + 1, IndexOf(l, "setpopulation 9 2"));
+        const int figures = IndexOf(l, "setpopulation 9 2") + 1;
+        EXPECT_EQ(figures, IndexOf(l, "setdailyfigures \"Strom\" 30 19"));
+        EXPECT_EQ(figures + 1, IndexOf(l, "setdailyfigures \"Wasser\" 36 21"));
+        EXPECT_EQ(figures + 2, IndexOf(l, "setdailyfigures \"Brot\" 0 4"));
+        EXPECT_EQ(3, Count(l, "setdailyfigures"));
         EXPECT_EQ(0, Count(l, "setbuildingproductionamount \"gaertnerei\""));
         // The bridge keeps its start time while idle.
         EXPECT_EQ(IndexOf(l, "makestreet \"strasse\" \"s9\"") + 1,
@@ -186,6 +196,9 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameScript)
     StatisticManager::Instance()->StoreSnapshot();
     Population::Instance()->SetTargetPeople(17);
     Population::Instance()->SetDayCount(4);
+    // A provider without productivity counts a negative production.
+    game->GetInfrastructure()->RestoreDailyFigures(1, 30, 19);
+    game->GetInfrastructure()->RestoreDailyFigures(2, -2, 21);
     // A cycle that has just begun has nothing produced yet.
     B("gaertnerei")->SetProductionRunning(true);
     B("gaertnerei")->SetProductionAmount(0.0f);
@@ -203,6 +216,15 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameScript)
     // The town heads where it headed: the next update sees the same target.
     EXPECT_EQ(17, Population::Instance()->GetTargetPeople());
     EXPECT_EQ(4, Population::Instance()->GetDayCount());
+    // The control bar and the first upgrades see the last day's supply,
+    // not nothing until the next day.
+    Infrastructure* infra = game->GetInfrastructure();
+    EXPECT_EQ(30, infra->GetDailyProduction(1));
+    EXPECT_EQ(19, infra->GetDailyDemand(1));
+    EXPECT_EQ(-2, infra->GetDailyProduction(2));
+    EXPECT_EQ(21, infra->GetDailyDemand(2));
+    EXPECT_EQ(0, infra->GetDailyProduction(9));
+    EXPECT_EQ(0, infra->GetDailyDemand(9));
 }
 
 // A placement in progress is cancelled before the save, so the piece that
@@ -269,6 +291,11 @@ TEST_F(GameSaveTest, BrokenFlowLinesAreRefused)
         {"restoreproductssold {}", "first sales"},
         {"setpopulation 5 -1", "days since the population update"},
         {"setpopulation 5 7", "days since the population update"},
+        {"setdailyfigures Kuchen 1 1", "unknown product 'Kuchen'"},
+        {"setdailyfigures {} 1 1", "product"},
+        {"setdailyfigures Strom 1 -1", "daily demand"},
+        {"setdailyfigures Strom 1 1073741824", "daily demand"},
+        {"setdailyfigures Strom -1073741824 1", "daily production"},
     };
     const std::string before = SaveText("before.txt");
     for (const auto& c : cases) {

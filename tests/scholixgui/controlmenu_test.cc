@@ -183,6 +183,10 @@ TEST_F(ControlMenuTest, TheReadoutsShowTheRunningEconomy)
         Preferences::Instance()->SetFloat("GameSpeed", s.option);
         ASSERT_TRUE(Frames(1));
         EXPECT_EQ(s.text, LabelText("TimeFactorLabel")) << s.option;
+        // Measured with "0.25x", the label shows every speed whole.
+        xGuiTextLabel* l = Label("TimeFactorLabel");
+        const xGuiRect r = l->GetTextRect(false);
+        EXPECT_LE(l->GetTextExtent().x, r.right - r.left) << s.text;
     }
     Preferences::Instance()->SetFloat("GameSpeed", 1.0f);
 

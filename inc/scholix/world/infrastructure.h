@@ -187,6 +187,9 @@ public:
     // Daily figures of the economy tick.
     int GetDailyDemand(int type) const { return this->dailyDemand[type]; }
     int GetDailyProduction(int type) const { return this->dailyProduction[type]; }
+    // A saved game's figures of the last day: shown, and read by the
+    // upgrade tool, until the next day counts them anew.
+    void RestoreDailyFigures(int type, int production, int demand);
 
 private:
     static Infrastructure* Singleton;

@@ -15,6 +15,7 @@
 #include "scholix/world/infrastructure.h"
 #include "scholix/economy/renaturation.h"
 #include "scholix/economy/population.h"
+#include "scholix/economy/product.h"
 #include "scholix/buildings/structurefactory.h"
 #include "scholix/economy/techtreemanager.h"
 #include "scholix/flow/archivemanager.h"
@@ -37,6 +38,8 @@ static const int kMaxYear = 1000000;
 // thirty years of play, and a double clock still moves by a millisecond
 // frame there (at 1e30 a frame's step is lost and the game stands still).
 static const double kMaxClock = 1e9;
+// Daily sums of quantities that are each at most half the int range.
+static const int kMaxDailyFigure = INT32_MAX / 2;
 
 static GameState* Self(void* o)
 {
@@ -237,6 +240,28 @@ static void n_setpopulation(void*, xCmd* cmd)
     population->SetDayCount(days);
 }
 
+// The last day's production and demand of a product.
+static void n_setdailyfigures(void* o, xCmd* cmd)
+{
+    const char* key = cmd->In()->GetS();
+    const int produced = cmd->In()->GetI();
+    const int needed = cmd->In()->GetI();
+    Infrastructure* infra = Need(cmd, Self(o)->FindInfrastructure(), "infrastructure");
+    if (!infra || !x_cmdnonempty(cmd, key, "product")) return;
+    const int type = Product::StringToType(key);
+    if (Product::InvalidType == type) {
+        cmd->Fail("unknown product '%s'", key);
+        return;
+    }
+    // The upgrade tool subtracts one from the other; a provider without
+    // productivity counts what it did not make.
+    if (!x_cmdrange(cmd, produced, -kMaxDailyFigure, kMaxDailyFigure, "daily production") ||
+        !x_cmdrange(cmd, needed, 0, kMaxDailyFigure, "daily demand")) {
+        return;
+    }
+    infra->RestoreDailyFigures(type, produced, needed);
+}
+
 //------------------------------------------------------------------------------
 //  structures and their state
 
@@ -420,6 +445,7 @@ void GameState_initcmds(xClass* cl)
     cl->AddCmd("v_setbuildingproductionamount_sf", 'SPAM', n_infrastructure);
     cl->AddCmd("v_setminingspot_s", 'SMSP', n_setminingspot);
     cl->AddCmd("v_setpopulation_ii", 'STPO', n_setpopulation);
+    cl->AddCmd("v_setdailyfigures_sii", 'SDFG', n_setdailyfigures);
     cl->AddCmd("v_setcheated_b", 'STCH', n_setcheated);
     cl->AddCmd("v_setmarketstock_ssi", 'SMAI', n_infrastructure);
     cl->AddCmd("v_setrenaconsumerpoints_si", 'SRNP', n_infrastructure);

@@ -208,6 +208,13 @@ bool GameState::SaveCmds(xPersistServer* ps)
     // it next moves (a game without them moved up by a step after a load).
     Population* population = Population::Instance();
     Line(ps, this, 'STPO').I(population->GetTargetPeople()).I(population->GetDayCount());
+    // The last day's production and demand are counted only at the next
+    // new day: without them the loaded game shows no power and water
+    // until then, and its first upgrades see no spare supply.
+    for (int t = 0; t < Product::NumProducts; t++) {
+        const int produced = infra->GetDailyProduction(t), needed = infra->GetDailyDemand(t);
+        if (produced != 0 || needed != 0) Line(ps, this, 'SDFG').S(Product::TypeToString(t)).I(produced).I(needed);
+    }
 
     for (xRoot* o = infra->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
         this->SaveBuilding(ps, static_cast<Building*>(o));

@@ -584,6 +584,13 @@ void Infrastructure::AddDemand(Building* b)
     }
 }
 
+void Infrastructure::RestoreDailyFigures(int type, int production, int demand)
+{
+    x_assert((type >= 0) && (type < Product::NumProducts));
+    this->dailyProduction[type] = production;
+    this->dailyDemand[type] = demand;
+}
+
 void Infrastructure::CountDemand()
 {
     const xArray<Building*>& buildings = this->ActiveBuildings();
