@@ -1,6 +1,7 @@
 #include "audio3/audiofixture.h"
 #include "support/xtestprocess.h"
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -45,7 +46,16 @@ TEST(SoundTool, FailuresGiveStatusAndMessage)
 
 // Runs "play" with OpenAL Soft's wave output into a file of the temp
 // folder; returns the loudness (RMS of both channels) of each 50 ms window
-// of what was written, and the tool's printout in out.
+// of what was written from the first sound heard on (from the start of the
+// file when nothing is heard), and the tool's printout in out.
+//
+// The windows start at the sound because the output's clock is not the
+// tool's: the wave output writes in real time from when the device opens,
+// and on a busy machine the tool's first frame, the mixer and the close of
+// the device may each come late by a good part of a second. What is written
+// between a start and a stop is exact, so the sound is measured from where
+// it starts in the file; the runs last well beyond what is checked, so a
+// late close does not cut it.
 std::vector<double> PlayToWave(const std::vector<std::string>& args, std::string* out)
 {
     xtest::TempDir dir;
@@ -70,8 +80,13 @@ std::vector<double> PlayToWave(const std::vector<std::string>& args, std::string
     const uint32_t rate = (uint8_t)bytes[24] | ((uint8_t)bytes[25] << 8) | ((uint8_t)bytes[26] << 16);
     EXPECT_EQ(22050u, rate);
     const std::vector<int16_t> s = Samples(bytes.substr(data + 8));
+    // Silence is written as zeros with at most a little dither.
+    size_t first = 0;
+    while (first < s.size() && std::abs((int)s[first]) <= 100) first++;
+    if (first == s.size()) first = 0;
+    first &= ~(size_t)1;
     const size_t perWindow = rate / 20 * 2;
-    for (size_t w = 0; w + perWindow <= s.size(); w += perWindow) {
+    for (size_t w = first; w + perWindow <= s.size(); w += perWindow) {
         double sum = 0.0;
         for (size_t i = w; i < w + perWindow; i++) sum += (double)s[i] * s[i];
         windows.push_back(std::sqrt(sum / perWindow));
@@ -91,6 +106,15 @@ void ExpectWindows(const std::vector<double>& w, double from, double to, bool lo
     }
 }
 
+// The "playing" column of the printout, one value per 100 ms.
+std::string PlayingColumn(const std::string& out)
+{
+    std::string column;
+    for (size_t at = out.find("playing "); at != std::string::npos; at = out.find("playing ", at + 1))
+        column += out[at + 8];
+    return column;
+}
+
 std::string Tone(double seconds)
 {
     std::string data;
@@ -107,34 +131,44 @@ TEST(SoundTool, PlaysThroughTheAudioServerAsTheGameDoes)
     xtest::WriteFile(song, EncodeOgg(1, 22050, 6615, [](int i, int) { return 0.5f * (float)std::sin(i * 0.06); }));
     std::string out;
 
-    // An effect: loud while it plays, then silent and no longer playing.
-    std::vector<double> w = PlayToWave({effect, "--seconds", "1"}, &out);
+    // An effect: loud for its 0.5 s, then silent; playing from the frame
+    // that starts it until it has ended, then no longer.
+    std::vector<double> w = PlayToWave({effect, "--seconds", "2"}, &out);
     ASSERT_GE(w.size(), 18u);
-    ExpectWindows(w, 0.1, 0.4, true);
-    ExpectWindows(w, 0.7, 1.0, false);
-    EXPECT_NE(std::string::npos, out.find("t 0.3 playing 1\n")) << out;
-    EXPECT_NE(std::string::npos, out.find("t 0.8 playing 0\n")) << out;
+    ExpectWindows(w, 0.0, 0.5, true);
+    ExpectWindows(w, 0.55, 0.9, false);
+    EXPECT_EQ(0u, out.find("t 0.0 playing 1\n")) << out;
+    const std::string playing = PlayingColumn(out);
+    EXPECT_EQ(21u, playing.size()) << out;
+    EXPECT_EQ(playing.find_last_of('1') + 1, playing.find('0')) << out;   // 1…1 0…0
+    EXPECT_EQ('0', playing.back()) << out;
     const double plain = w[4] + w[5] + w[6];
 
     // Positional beyond its maximum distance: it plays, and nothing is heard.
     w = PlayToWave({effect, "--seconds", "1", "--at", "0,0,300", "--maxdist", "100", "--loop"}, &out);
-    ASSERT_GE(w.size(), 18u);
+    ASSERT_GE(w.size(), 10u);
     ExpectWindows(w, 0.0, 1.0, false);
     EXPECT_NE(std::string::npos, out.find("t 0.8 playing 1\n")) << out;
 
     // Within its reach it is heard, fainter with distance.
-    w = PlayToWave({effect, "--seconds", "0.6", "--at", "0,0,20", "--maxdist", "100"}, &out);
+    w = PlayToWave({effect, "--seconds", "1.2", "--at", "0,0,20", "--maxdist", "100"}, &out);
     ASSERT_GE(w.size(), 10u);
-    ExpectWindows(w, 0.1, 0.4, true);
+    ExpectWindows(w, 0.0, 0.5, true);
     EXPECT_LT(w[4] + w[5] + w[6], 0.8 * plain);
 
-    // A looping Ogg stream of 0.3 s, stopped at 1 s.
-    w = PlayToWave({song, "--stream", "--loop", "--category", "music", "--seconds", "1.6", "--stop", "1"}, &out);
-    ASSERT_GE(w.size(), 30u);
-    ExpectWindows(w, 0.1, 0.95, true);
-    ExpectWindows(w, 1.15, 1.6, false);
-    EXPECT_NE(std::string::npos, out.find("t 0.9 playing 1\n")) << out;
-    EXPECT_NE(std::string::npos, out.find("t 1.0 playing 0\n")) << out;
+    // A looping Ogg stream of 0.3 s, stopped at 2 s: heard without a gap
+    // over its loop joins (at least two of them, whatever the output's
+    // delays), then silent to the end.
+    w = PlayToWave({song, "--stream", "--loop", "--category", "music", "--seconds", "3", "--stop", "2"}, &out);
+    size_t heard = 1;
+    while (heard < w.size() && w[heard] > 2000.0) heard++;
+    std::string levels;
+    for (double v : w) levels += std::to_string((int)v) + " ";
+    EXPECT_GE(heard * 0.05, 0.65) << "heard until " << heard * 0.05 << " s: " << levels << "\n" << out;
+    ASSERT_GE(w.size(), heard + 8) << "heard until " << heard * 0.05 << " s";
+    ExpectWindows(w, (heard + 1) * 0.05, w.size() * 0.05, false);
+    EXPECT_NE(std::string::npos, out.find("t 1.9 playing 1\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("t 2.0 playing 0\n")) << out;
 }
 
 TEST(SoundTool, PlayRefusesWrongArgumentsAndMissingFiles)

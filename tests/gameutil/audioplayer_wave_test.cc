@@ -3,6 +3,11 @@
 //  heard through OpenAL Soft's wave output: frames in the game's order on a
 //  locked clock, the written file loud where sounds play and silent where
 //  none does.
+//
+//  Times are read from the output's own clock (what it has mixed and
+//  written), not from the wall clock: on a busy machine the mixer falls
+//  behind and catches up, and a wall-clock time would not say where in the
+//  file a sound begins.
 //------------------------------------------------------------------------------
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
@@ -17,6 +22,8 @@
 #include "resource/xresourceserver.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -67,7 +74,10 @@ protected:
         rs = ks->New("xresourceserver", "/sys/servers/resource");
         server = static_cast<xAudioServer3*>(ks->New("xdsoundserver3", "/sys/servers/audio"));
         ASSERT_TRUE(server->Open());
-        start = std::chrono::steady_clock::now();
+        ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+        ASSERT_TRUE(device && alcIsExtensionPresent(device, "ALC_SOFT_device_clock"));
+        getClock = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+        ASSERT_TRUE(getClock);
         player = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
         ASSERT_TRUE(player->Open());
         time = xTimeServer::Instance();
@@ -80,8 +90,14 @@ protected:
         ks->SetLogHandler(nullptr);
         KernelTest::TearDown();
     }
-    // Seconds since the output opened.
-    double Now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+    // Seconds of sound the output has mixed and written since it opened:
+    // where in the file a sound started now would begin.
+    double Now() const
+    {
+        ALCint64SOFT ns = 0;
+        getClock(alcGetContextsDevice(alcGetCurrentContext()), ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+        return (double)ns * 1e-9;
+    }
     // One frame in the game's order on the locked clock.
     void Frame()
     {
@@ -93,13 +109,16 @@ protected:
         player->Trigger();
         server->EndScene();
     }
-    // Frames every 0.125 s of real time until `until` seconds since the
-    // output opened.
+    // Frames every 0.125 s of the output's time until `until`, as the
+    // game's frames come at the pace of the sound it hears.
     void RealFrames(double until)
     {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (double next = Now(); next < until; next += 0.125) {
-            const double wait = next - Now();
-            if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            while (Now() < next) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the output stopped at " << Now() << " s";
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             Frame();
         }
     }
@@ -123,23 +142,28 @@ protected:
     AudioPlayer* player = nullptr;
     xTimeServer* time = nullptr;
     xAudioListener listener;
-    std::chrono::steady_clock::time_point start;
+    LPALCGETINTEGER64VSOFT getClock = nullptr;
 };
 
 TEST_F(AudioPlayerWaveTest, TheGameSoundsAreHeardWhenTheyPlay)
 {
+    // A sound begins in the file between the output's time before the
+    // frame that starts it and one mixing step after that frame.
     RealFrames(0.5);
-    xtest::Call(player, "start").S("BuildRoad").Run();
     const double requested = Now();
+    xtest::Call(player, "start").S("BuildRoad").Run();
     xSound3* road = player->FindSound("BuildRoad");
     EXPECT_FALSE(road->IsPlaying());   // from the next Trigger only
     Frame();
     EXPECT_TRUE(road->IsPlaying());
+    const double roadStart = Now();
     RealFrames(2.0);
+    const double speechRequested = Now();
     xtest::Call(player, "startfile").S("sound:speech/neuesspiel.wav").Run();
+    Frame();
     const double speech = Now();
-    RealFrames(speech + 3.0);
-    EXPECT_EQ(1, player->GetNumFileSounds());
+    RealFrames(speech + 2.5);
+    EXPECT_EQ(1, player->GetNumFileSounds());   // kept while it plays (3.3 s)
     RealFrames(speech + 5.0);
     EXPECT_EQ(0, player->GetNumFileSounds());   // it ended and left
 
@@ -192,14 +216,14 @@ TEST_F(AudioPlayerWaveTest, TheGameSoundsAreHeardWhenTheyPlay)
             EXPECT_LT(w[i], 10.0) << "window at " << i * 0.05 << " s";
         }
     };
-    // The output mixes a little ahead of the clock: boundaries keep 0.1 s.
+    // Boundaries keep 0.1 s for the mixing steps.
     silent(0.0, requested - 0.1);
     // The levels follow the table's volumes: BuildRoad 90 % (half the
     // amplitude), the speech at full, Song1 70 % (an eighth), on top of the
     // loudness scheme of the files (effects -24 dBFS, speech -20, music -26,
     // the song beginning softly).
-    loud(requested, requested + 0.5, 500.0);       // BuildRoad, 0.6 s fading out
-    silent(requested + 0.9, speech - 0.1);
+    loud(roadStart, roadStart + 0.5, 500.0);       // BuildRoad, 0.6 s fading out
+    silent(roadStart + 0.9, speechRequested - 0.1);
     loud(speech, speech + 1.7, 2000.0);            // the speech: 3.3 s with a pause
     loud(speech + 2.2, speech + 3.2, 2000.0);
     silent(speech + 3.8, songStart - 0.1);               // then nothing until Song1
