@@ -2,10 +2,11 @@
 # its shown children stay inside the screen and its buttons inside the
 # window. (The narrator's portrait may reach 5 % of the screen above its
 # window, as it is drawn.)
-# The building status windows are opened bare, without a building: they
-# close themselves at once, and what is checked of them is their frame
-# while they fade out. Their content is laid out from a building's interior
-# picture, which the status window tests cover.
+# The event window shows a message of the level, opened as the archive
+# opens it. The building status windows are opened bare, without a
+# building: they close themselves at once, and what is checked of them is
+# their frame while they fade out; with a building they are checked by the
+# status window tests (StatusWindowGameTest).
 # In CTest as e2e/layout-800 and e2e/layout-1024; by hand, at 800 x 600
 # (E2E_GRAPHICSSET=0) or 1024 x 768:
 #   E2E_GRAPHICSSET=0 sh tests/e2e/run-step.sh build/tests/e2e/libxe2ehook.so \
@@ -48,8 +49,20 @@ proc check {class top w wl wt wr wb} {
         check $class $top $c $wl $wt $wr $wb
     }
 }
+# The event window is opened with an event, as the archive opens a message
+# read again: the level's first message.
+set message "1 Willkommen in der Savanne"
+proc openwindow {class} {
+    global message
+    if {$class ne "xeventwindow"} { return [game "/sys/servers/gui.newwindow $class true"] }
+    game [list /game/game/archive.openeventwindow $message]
+    set w [findwindow xeventwindow]
+    if {$w eq ""} { error "the archive opened no window for '$message'" }
+    if {![string match "Event: *" [game "$w.gettitle"]]} { error "$w shows no event" }
+    return $w
+}
 foreach class $classes {
-    if {[catch {game "/sys/servers/gui.newwindow $class true"} w]} {
+    if {[catch {openwindow $class} w]} {
         lappend faults "$class: not shown ($w)"
         continue
     }
