@@ -85,4 +85,4 @@ press Escape
 frames 10
 if {[llength $faults]} { error "layout faults:\n[join $faults \n]" }
 puts "e2e: [llength $classes] window classes keep their layout"
-quitgame layout
+quitgame layout-[lindex [split $sr] 0]
