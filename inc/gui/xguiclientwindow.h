@@ -14,6 +14,8 @@
 //  listens to GUI events while shown. Hidden, it releases all four parts;
 //  the next showing builds them anew. Whether a part exists is decided at
 //  OnShow; the movable and resizable flags are tested at every press too.
+//  OnShow places the parts for the window's rectangle at once, so a window
+//  that adds no content still keeps its frame inside itself.
 //
 //  Without a current skin (the headless game and its tests) there is
 //  nothing to measure the parts by: OnShow builds none (logged once), and

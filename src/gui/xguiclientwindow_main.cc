@@ -85,7 +85,14 @@ void xGuiClientWindow::OnShow()
         x_assert(layout);
         this->refFormLayout = layout;
         ks->PopCwd();
-        this->SetRect(this->GetRect());
+        // The parts are placed for the window's rectangle now, not only
+        // when a subclass remembers to call UpdateLayout: a window that
+        // adds no content (a plain client window from a script, one that
+        // closes itself at once for want of its building or event, the
+        // PDA) would otherwise show its title bar, buttons and form at
+        // their default size, across the screen. Subclasses that fill
+        // the form call UpdateLayout again after building their content.
+        this->UpdateLayout(this->GetRect());
     } else {
         // Headless runs have no skin by design; only a game with a
         // graphics server is missing something here.

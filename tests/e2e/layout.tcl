@@ -2,10 +2,13 @@
 # its shown children stay inside the screen and its buttons inside the
 # window. (The narrator's portrait may reach 5 % of the screen above its
 # window, as it is drawn.)
-# Not in CTest yet: bare client windows (the event window, the PDA and the
-# building status windows, opened here without their building or event)
-# lay their title bar, buttons and form out across the screen and fail it.
-# Run by hand, at 800 x 600 (E2E_GRAPHICSSET=0) or 1024 x 768:
+# The event window shows a message of the level, opened as the archive
+# opens it. The building status windows are opened bare, without a
+# building: they close themselves at once, and what is checked of them is
+# their frame while they fade out; with a building they are checked by the
+# status window tests (StatusWindowGameTest).
+# In CTest as e2e/layout-800 and e2e/layout-1024; by hand, at 800 x 600
+# (E2E_GRAPHICSSET=0) or 1024 x 768:
 #   E2E_GRAPHICSSET=0 sh tests/e2e/run-step.sh build/tests/e2e/libxe2ehook.so \
 #     bin/linux/scholixflorantis /tmp/layout /tmp/layout/shots tests/e2e layout
 source [file join [file dirname $::scenario] lib.tcl]
@@ -46,21 +49,40 @@ proc check {class top w wl wt wr wb} {
         check $class $top $c $wl $wt $wr $wb
     }
 }
+# The event window is opened with an event, as the archive opens a message
+# read again: the level's first message.
+set message "1 Willkommen in der Savanne"
+proc openwindow {class} {
+    global message
+    if {$class ne "xeventwindow"} { return [game "/sys/servers/gui.newwindow $class true"] }
+    game [list /game/game/archive.openeventwindow $message]
+    set w [findwindow xeventwindow]
+    if {$w eq ""} { error "the archive opened no window for '$message'" }
+    if {![string match "Event: *" [game "$w.gettitle"]]} { error "$w shows no event" }
+    return $w
+}
 foreach class $classes {
-    if {[catch {game "/sys/servers/gui.newwindow $class true"} w]} {
+    if {[catch {openwindow $class} w]} {
         lappend faults "$class: not shown ($w)"
         continue
     }
     frames 3
+    # A window that closed itself may be gone by now.
     if {[game "exists $w"] && [game "$w.isshown"]} {
         lassign [rect $w] wl wt wr wb
         check $class $w $w $wl $wt $wr $wb
         shot layout-[lindex [split $sr] 0]-$class
         frames
-        game "$w.setdismissed true"
+        if {[game "exists $w"]} { game "$w.setdismissed true" }
     }
     frames 3
 }
+# The windows that pause the game (the in-game menu, the level's and the
+# game's end boxes, the PDA) were dismissed, not closed by the player, so
+# the game stays paused: Escape on the control bar lets it run again (and
+# opens the in-game menu when it was running).
+press Escape
+frames 10
 if {[llength $faults]} { error "layout faults:\n[join $faults \n]" }
 puts "e2e: [llength $classes] window classes keep their layout"
-quitgame layout
+quitgame layout-[lindex [split $sr] 0]

@@ -357,6 +357,30 @@ TEST_F(ClientWindowTest, WithoutFlagsTheFormStartsAtTheTopBorder)
     EXPECT_RECT(0.01f, 0.02f, 0.47f, 0.46f, w->GetFormLayout()->GetRect());
 }
 
+TEST_F(ClientWindowTest, ShownWithoutContentItsPartsStayInsideIt)
+{
+    // Shown straight away (a script's window, or one that closes itself at
+    // once for want of its content), nobody calls UpdateLayout: the parts
+    // must still be placed for the window's rectangle, not left at their
+    // default size across the screen.
+    auto* bare = static_cast<xGuiClientWindow*>(gui->NewWindow("xguiclientwindow", true));
+    EXPECT_RECT(0.0f, 0.0f, 0.5f, 0.04f, bare->GetTitleBar()->GetRect());
+    EXPECT_RECT(0.475f, 0.01f, 0.495f, 0.03f, bare->GetCloseButton()->GetRect());
+    EXPECT_RECT(0.484f, 0.484f, 0.5f, 0.5f, bare->GetSizeButton()->GetRect());
+    EXPECT_RECT(0.01f, 0.06f, 0.47f, 0.444f, bare->GetFormLayout()->GetRect());
+
+    // A rectangle set before showing is the one laid out, and closing at
+    // once leaves the parts where they are for the fade-out.
+    auto* sized = static_cast<xGuiClientWindow*>(gui->NewWindow("xguiclientwindow", false));
+    sized->SetWindowFlags(xGuiClientWindow::TitleBar | xGuiClientWindow::Movable);
+    sized->SetClientBorder(vector4(0, 0, 0, 0));
+    sized->SetRect({0.2f, 0.2f, 0.5f, 0.4f});
+    sized->Show();
+    sized->Close();
+    EXPECT_RECT(0.0f, 0.0f, 0.3f, 0.04f, sized->GetTitleBar()->GetRect());
+    EXPECT_RECT(0.0f, 0.04f, 0.3f, 0.2f, sized->GetFormLayout()->GetRect());
+}
+
 TEST_F(ClientWindowTest, TitleBarDragStaysOnScreen)
 {
     xGuiClientWindow* w = Open();

@@ -125,6 +125,16 @@ TEST_F(StatusWindowGameTest, ALeftClickOpensTheWindowOfTheBuildingsKind)
         EXPECT_NEAR(0.63f * A, values.right - values.left, 1e-5f);
         EXPECT_FLOAT_EQ(labels.bottom, values.bottom);
         if (!controls) EXPECT_NEAR(size.y - 1.1f * button.y - 0.045f, labels.bottom, 1e-5f);
+        // Every shown part, the title bar and the client form too, lies
+        // inside the window.
+        ASSERT_TRUE(w->GetTitleBar() && w->GetFormLayout());
+        for (xRoot* o = w->GetHead(); o; o = o->GetSucc()) {
+            auto* part = static_cast<xGuiWidget*>(o);
+            if (!part->IsShown()) continue;
+            const xGuiRect p = part->GetRect();
+            EXPECT_TRUE(p.left >= -1e-5f && p.top >= -1e-5f && p.right <= size.x + 1e-5f && p.bottom <= size.y + 1e-5f)
+                << part->GetName() << " (" << p.left << " " << p.top << " " << p.right << " " << p.bottom << ")";
+        }
         // The rows are there after a frame.
         Frames(1);
         ASSERT_GT(w->GetTextView()->GetNumLines(), 0);
