@@ -122,6 +122,9 @@ void xScholixOptionsWindow::OnShow()
         title->SetDefaultBrush("");
         title->SetHighlightBrush("");
         title->SetPressedBrush("");
+        // Without its own brush the title stands on the window's panel, so
+        // it takes the panel's text colour, as the labels below it do.
+        title->SetColor(gui->GetSkin()->GetColor(xGuiSkin::TextColor));
     }
     this->SetTitleHeight(this->GetTitleHeight() + 0.01f);
     // The client window's showing sets a minimum size of its own.

@@ -63,6 +63,10 @@ TEST_F(OptionsWindowTest, ShowsTheStoredOptionsAndOkStoresTruncatedVolumes)
     ASSERT_TRUE(w->GetTitleBar());
     EXPECT_STREQ("", w->GetTitleBar()->GetDefaultBrush());
     EXPECT_NEAR(gui->ComputeScreenSpaceBrushSize("titlebar").y + 0.01f, w->GetTitleBar()->GetRect().Height(), 1e-5f);
+    // Standing on the window's panel, the title is written in the panel's text colour.
+    const vector4 text = gui->GetSkin()->GetColor(xGuiSkin::TextColor);
+    const vector4 title = w->GetTitleBar()->GetColor();
+    EXPECT_TRUE(text.x == title.x && text.y == title.y && text.z == title.z && text.w == title.w);
     for (const char* name : {"GfxDetailLabel", "MusicLabel", "GfxDetailButtons", "MusicButtons", "MusicVolume",
                              "EffectVolume", "TestEffectsButton", "OkButton", "CancelButton"}) {
         EXPECT_TRUE(Find(w, name)) << name;
