@@ -96,6 +96,8 @@ public:
     static int Percent(float v);
 
 protected:
+    // Both columns emptied and filled again by UpdateStatusInfo.
+    void RefillRows();
     // One row: a label line and a value line, both in that colour.
     void AppendRow(const char* label, const char* value, const vector4& color);
     // One row in the views' own text colour.

@@ -7,6 +7,7 @@
 //  bar without brushes.
 //------------------------------------------------------------------------------
 #include "gui/xguifiledialog.h"
+#include "plaintitle.h"
 #include "gui/xguiserver.h"
 
 namespace scholixgui {
@@ -34,16 +35,6 @@ inline void PrepareGameFileDialog(xGuiFileDialog* d, const vector2& position)
     d->SetStripExtension(true);
     d->SetListerTextColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
     d->SetEntryTextColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
-}
-
-// After the parts are built.
-inline void ClearTitleBarBrushes(xGuiFileDialog* d)
-{
-    if (xGuiTextButton* title = d->GetTitleBar()) {
-        title->SetDefaultBrush("");
-        title->SetHighlightBrush("");
-        title->SetPressedBrush("");
-    }
 }
 
 } // namespace scholixgui

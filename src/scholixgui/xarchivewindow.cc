@@ -2,6 +2,7 @@
 //  xArchiveWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xarchivewindow.h"
+#include "plaintitle.h"
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
 #include "gui/xguiserver.h"
@@ -59,11 +60,7 @@ void xArchiveWindow::OnShow()
     this->SetResizable(true);
     this->SetCloseButton(false);
     xGuiClientWindow::OnShow();
-    if (xGuiTextButton* bar = this->GetTitleBar()) {
-        bar->SetDefaultBrush("");
-        bar->SetHighlightBrush("");
-        bar->SetPressedBrush("");
-    }
+    scholixgui::ClearTitleBarBrushes(this);
     this->SetTitle("Archiv");
 
     xKernelServer* ks = xKernelServer::Instance();

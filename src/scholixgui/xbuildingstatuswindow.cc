@@ -2,6 +2,7 @@
 //  xBuildingStatusWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xbuildingstatuswindow.h"
+#include "plaintitle.h"
 #include "gui/xguievent.h"
 #include "gui/xguihorislidergroup.h"
 #include "gui/xguiserver.h"
@@ -201,12 +202,7 @@ void xBuildingStatusWindow::OnShow()
     // The client window sets a minimum of its own from the title height.
     this->SetMinSize(size);
     this->SetMaxSize(size);
-    if (xGuiTextButton* bar = this->GetTitleBar()) {
-        bar->SetDefaultBrush("");
-        bar->SetHighlightBrush("");
-        bar->SetPressedBrush("");
-        bar->SetColor(normalColor);
-    }
+    if (xGuiTextButton* bar = scholixgui::ClearTitleBarBrushes(this)) bar->SetColor(normalColor);
     this->SetTitle(StructureSpecialization::ToLocalizedName(building->GetSpecialization()));
 
     xKernelServer* ks = xKernelServer::Instance();
@@ -297,6 +293,17 @@ void xBuildingStatusWindow::OnHide()
     xGuiClientWindow::OnHide();
 }
 
+void xBuildingStatusWindow::RefillRows()
+{
+    xGuiTextView* labels = this->GetTextView();
+    xGuiTextView* values = this->GetDataTextView();
+    labels->BeginAppend();
+    values->BeginAppend();
+    this->UpdateStatusInfo();
+    values->EndAppend();
+    labels->EndAppend();
+}
+
 //------------------------------------------------------------------------------
 //  every frame
 //------------------------------------------------------------------------------
@@ -304,13 +311,9 @@ void xBuildingStatusWindow::OnFrame()
 {
     if (this->refBuilding.isvalid() && this->IsShown()) {
         x_assert(this->refTextView.isvalid() && this->refDataTextView.isvalid());
+        this->RefillRows();
         xGuiTextView* labels = this->GetTextView();
         xGuiTextView* values = this->GetDataTextView();
-        labels->BeginAppend();
-        values->BeginAppend();
-        this->UpdateStatusInfo();
-        values->EndAppend();
-        labels->EndAppend();
         labels->SetRect(labels->GetRect());
         values->SetRect(values->GetRect());
     }

@@ -2,6 +2,7 @@
 //  xEventWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xeventwindow.h"
+#include "plaintitle.h"
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
 #include "gui/xguiserver.h"
@@ -81,11 +82,7 @@ void xEventWindow::OnShow()
     // The client window sets a minimum of its own from the title height.
     this->SetMinSize(size);
     this->SetMaxSize(size);
-    if (xGuiTextButton* bar = this->GetTitleBar()) {
-        bar->SetDefaultBrush("");
-        bar->SetHighlightBrush("");
-        bar->SetPressedBrush("");
-    }
+    scholixgui::ClearTitleBarBrushes(this);
     xString title("Event: ");
     title.Append(this->event.GetName());
     this->SetTitle(title.Get());

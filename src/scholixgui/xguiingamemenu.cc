@@ -2,6 +2,7 @@
 //  xGuiIngameMenu
 //------------------------------------------------------------------------------
 #include "scholixgui/xguiingamemenu.h"
+#include "plaintitle.h"
 #include "gamebox.h"
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
@@ -82,11 +83,7 @@ void xGuiIngameMenu::OnShow()
     this->SetMinSize(vector2(1.0f, 1.0f));
     this->SetMaxSize(vector2(1.0f, 1.0f));
     this->SetDefaultBrush("blackbg");
-    if (xGuiTextButton* title = this->GetTitleBar()) {
-        title->SetDefaultBrush("");
-        title->SetHighlightBrush("");
-        title->SetPressedBrush("");
-    }
+    scholixgui::ClearTitleBarBrushes(this);
     this->SetTitle("");
 
     xGuiFormLayout* form = this->GetFormLayout();

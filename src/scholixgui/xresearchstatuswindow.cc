@@ -64,13 +64,7 @@ void xResearchStatusWindow::OnShow()
     int area = 0, knowledge = 0, total = 0;
     this->Figures(area, knowledge, total);
     // The rows are there from the start, not only after the first frame.
-    xGuiTextView* labels = this->GetTextView();
-    xGuiTextView* values = this->GetDataTextView();
-    labels->BeginAppend();
-    values->BeginAppend();
-    this->UpdateStatusInfo();
-    values->EndAppend();
-    labels->EndAppend();
+    this->RefillRows();
 }
 
 // The picture follows the knowledge at the showing and stays while the

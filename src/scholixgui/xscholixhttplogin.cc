@@ -2,6 +2,7 @@
 //  xScholixHttpLogin
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixhttplogin.h"
+#include "plaintitle.h"
 #include "gamebox.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/cursormanager.h"
@@ -205,11 +206,7 @@ void xScholixHttpLogin::OnShow()
     this->SetRect(xGuiRect(0.5f - size.x * 0.5f, 0.5f - size.y * 0.5f, 0.5f + size.x * 0.5f, 0.5f + size.y * 0.5f));
     xGuiClientWindow::OnShow();
     // The title bar stays to drag the window by, but is not drawn.
-    if (xGuiTextButton* title = this->GetTitleBar()) {
-        title->SetDefaultBrush("");
-        title->SetHighlightBrush("");
-        title->SetPressedBrush("");
-    }
+    scholixgui::ClearTitleBarBrushes(this);
 
     xKernelServer* ks = xKernelServer::Instance();
     const xGuiSkin* skin = gui->GetSkin();

@@ -2,6 +2,7 @@
 //  xScholixOptionsWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixoptionswindow.h"
+#include "plaintitle.h"
 #include "gamebox.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/preferences.h"
@@ -118,12 +119,9 @@ void xScholixOptionsWindow::OnShow()
     this->SetResizable(false);
     this->SetCloseButton(false);
     xGuiClientWindow::OnShow();
-    if (xGuiTextButton* title = this->GetTitleBar()) {
-        title->SetDefaultBrush("");
-        title->SetHighlightBrush("");
-        title->SetPressedBrush("");
-        // Without its own brush the title stands on the window's panel, so
-        // it takes the panel's text colour, as the labels below it do.
+    // Without its own brush the title stands on the window's panel, so it
+    // takes the panel's text colour, as the labels below it do.
+    if (xGuiTextButton* title = scholixgui::ClearTitleBarBrushes(this)) {
         title->SetColor(gui->GetSkin()->GetColor(xGuiSkin::TextColor));
     }
     this->SetTitleHeight(this->GetTitleHeight() + 0.01f);
