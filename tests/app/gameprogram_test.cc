@@ -3,6 +3,7 @@
 //  output, a temporary home.
 //------------------------------------------------------------------------------
 #include "input/xinputclick.h"
+#include "scholix/pickdown.h"
 #include "tools/xnodelist.h"
 #include "app/gameprogram.h"
 #include "gui/xguiserver.h"
@@ -548,15 +549,7 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     FeedbackManager* fb = FeedbackManager::Instance();
     Terrain* terrain = static_cast<Infrastructure*>(program.GetKernel()->Lookup("/game/game/infrastructure"))->GetTerrain();
     const vector3 p = terrain->TileToPosition(building->GetFirstCell());
-    matrix44 invProj;
-    invProj.PerspFovRh(1.0471976f, 1.0f, 0.5f, 500.0f);
-    invProj.Invert();
-    matrix44 view;
-    view.SetAxis(0, vector3(1, 0, 0));
-    view.SetAxis(1, vector3(0, 0, -1));
-    view.SetAxis(2, vector3(0, 1, 0));
-    view.SetTranslation(vector3(p.x, 100.0f, p.z));
-    fb->SetPickView(0.5f, invProj, view);
+    xtest::PickStraightDownAt(fb, p);
     if (xGuiWidget* menu = xGuiServer::Instance()->FindWindowByClass("xscholixcontrolmenu", nullptr)) menu->Hide();
     Click(vector2(0.5f, 0.5f));
     ASSERT_TRUE(Frames(1));

@@ -7,6 +7,7 @@
 //  itself. The game clock is set directly; the game is never triggered.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
+#include "scholix/pickdown.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/buildings/building.h"
 #include "scholix/tools/buildingbuilder.h"
@@ -94,16 +95,7 @@ protected:
     // middle of the window: picking finds that tile.
     void Aim(int z, int x)
     {
-        matrix44 invProj;
-        invProj.PerspFovRh(1.0471976f, 1.0f, 0.5f, 500.0f);
-        invProj.Invert();
-        vector3 p = terrain->TileToPosition(GridCoordinate(z, x));
-        matrix44 view;
-        view.SetAxis(0, vector3(1, 0, 0));
-        view.SetAxis(1, vector3(0, 0, -1));
-        view.SetAxis(2, vector3(0, 1, 0));
-        view.SetTranslation(vector3(p.x, 100.0f, p.z));
-        fb->SetPickView(0.5f, invProj, view);
+        xtest::PickStraightDownAt(fb, terrain->TileToPosition(GridCoordinate(z, x)));
         input->SetMousePos(vector2(0.5f, 0.5f));
     }
     // A building of that template that stands nowhere, as the building

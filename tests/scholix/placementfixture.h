@@ -8,6 +8,7 @@
 //  infrastructure's trigger with clicks and keys posted as window events.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
+#include "scholix/pickdown.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/buildings/building.h"
 #include "scholix/buildings/structurefactory.h"
@@ -74,15 +75,7 @@ protected:
     // Looks straight down on the world point with the mouse over it.
     void AimAt(const vector3& p)
     {
-        matrix44 invProj;
-        invProj.PerspFovRh(1.0471976f, 1.0f, 0.5f, 500.0f);
-        invProj.Invert();
-        matrix44 view;
-        view.SetAxis(0, vector3(1, 0, 0));
-        view.SetAxis(1, vector3(0, 0, -1));
-        view.SetAxis(2, vector3(0, 1, 0));
-        view.SetTranslation(vector3(p.x, 100.0f, p.z));
-        FeedbackManager::Instance()->SetPickView(0.5f, invProj, view);
+        xtest::PickStraightDownAt(FeedbackManager::Instance(), p);
         input->SetMousePos(vector2(0.5f, 0.5f));
     }
     void Aim(int z, int x) { AimAt(terrain->TileToPosition(GridCoordinate(z, x))); }

@@ -6,6 +6,7 @@
 //  Escape and the building's demolition close the window.
 //------------------------------------------------------------------------------
 #include "ingamefixture.h"
+#include "scholix/pickdown.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/buildings/building.h"
 #include "scholix/flow/feedbackmanager.h"
@@ -42,15 +43,7 @@ protected:
     {
         const GridCoordinate& c = b->GetFirstCell();
         vector3 p = infra->GetTerrain()->TileToPosition(GridCoordinate(c.GetZ(), c.GetX()));
-        matrix44 invProj;
-        invProj.PerspFovRh(1.0471976f, 1.0f, 0.5f, 500.0f);
-        invProj.Invert();
-        matrix44 view;
-        view.SetAxis(0, vector3(1, 0, 0));
-        view.SetAxis(1, vector3(0, 0, -1));
-        view.SetAxis(2, vector3(0, 1, 0));
-        view.SetTranslation(vector3(p.x, 100.0f, p.z));
-        FeedbackManager::Instance()->SetPickView(0.5f, invProj, view);
+        xtest::PickStraightDownAt(FeedbackManager::Instance(), p);
         // The button events carry the mouse position, as a window's do.
         Inject(xInputEvent::Mouse, xInputEvent::MouseMove, 0, 0.5f, 0.5f);
         Inject(xInputEvent::Mouse, xInputEvent::ButtonDown, 0, 0.5f, 0.5f);
