@@ -38,6 +38,7 @@
 #include "scholix/world/infrastructure.h"
 #include "scholix/world/terrain.h"
 #include "support/xtestgamefolders.h"
+#include "support/xtestgameframes.h"
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -65,21 +66,8 @@ protected:
     ScholixServer* App() { return ScholixServer::Instance(); }
     // Runs frames until the state is entered; false when the loop ended
     // first or it did not come within `max` frames.
-    bool FramesUntil(int state, int max = 200)
-    {
-        for (int i = 0; i < max; i++) {
-            if (App()->GetState() == state) return true;
-            if (!this->program.Frame()) return false;
-        }
-        return App()->GetState() == state;
-    }
-    bool Frames(int n)
-    {
-        for (int i = 0; i < n; i++) {
-            if (!this->program.Frame()) return false;
-        }
-        return true;
-    }
+    bool FramesUntil(int state, int max = 200) { return xtest::RunFramesUntil(program, state, max); }
+    bool Frames(int n) { return xtest::RunFrames(program, n); }
     // Escape in the next frame, as the window would deliver it.
     void Escape() { xtest::PostKey(xInputServer::Instance(), 12); }
     // A key of the input server's names, pressed in the next frame.

@@ -18,6 +18,7 @@
 #include "scholix/scholixserver.h"
 #include "scholix/world/infrastructure.h"
 #include "support/xtestgamefolders.h"
+#include "support/xtestgameframes.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -32,21 +33,8 @@ protected:
     void TearDown() override { xGameProgram::SetKernelHook(nullptr); }
 
     ScholixServer* App() { return ScholixServer::Instance(); }
-    bool FramesUntil(int state, int max = 300)
-    {
-        for (int i = 0; i < max; i++) {
-            if (App()->GetState() == state) return true;
-            if (!this->program.Frame()) return false;
-        }
-        return App()->GetState() == state;
-    }
-    bool Frames(int n)
-    {
-        for (int i = 0; i < n; i++) {
-            if (!this->program.Frame()) return false;
-        }
-        return true;
-    }
+    bool FramesUntil(int state, int max = 300) { return xtest::RunFramesUntil(program, state, max); }
+    bool Frames(int n) { return xtest::RunFrames(program, n); }
     void Press(const char* name)
     {
         const int code = xtest::KeyCode(name);

@@ -16,6 +16,7 @@
 #include "scholix/scholixserver.h"
 #include "scholixgui/xscholixoptionswindow.h"
 #include "support/xtestgamefolders.h"
+#include "support/xtestgameframes.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -49,20 +50,8 @@ protected:
     }
 
     ScholixServer* App() { return ScholixServer::Instance(); }
-    bool FramesUntil(int state, int max = 200)
-    {
-        for (int i = 0; i < max && App()->GetState() != state; i++) {
-            if (!program.Frame()) return false;
-        }
-        return App()->GetState() == state;
-    }
-    bool Frames(int n)
-    {
-        for (int i = 0; i < n; i++) {
-            if (!program.Frame()) return false;
-        }
-        return true;
-    }
+    bool FramesUntil(int state, int max = 200) { return xtest::RunFramesUntil(program, state, max); }
+    bool Frames(int n) { return xtest::RunFrames(program, n); }
     // Runs frames until the window is gone (its fade-out takes 0.2 s of
     // the clock); false after two seconds.
     bool UntilGone(const xRef<xRoot>& window)
