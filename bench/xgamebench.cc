@@ -12,8 +12,8 @@
 //  the program at 1024 x 768 ("GraphicsSet" 2, shadows on), world view and
 //  control bar, let run in play; the mean and the 95th percentile of FRAMES
 //  frame times, each as a ratio to a bare clear-and-present frame timed in
-//  the same window as bin/linux/xgfxbench times it; the best of RUNS runs
-//  by the mean's ratio (the frames' screenshot lands in X_E2E_SHOTS when
+//  the same window as bin/linux/xgfxbench times it; each figure the best
+//  of RUNS runs (the frames' screenshot lands in X_E2E_SHOTS when
 //  that names a folder). RUNS 0 skips the start (one frames run).
 //    xgamebench [RUNS [FRAMES]]     (5, 300)
 //------------------------------------------------------------------------------
@@ -149,18 +149,26 @@ int main(int argc, char** argv)
         printf("resident memory then: VmRSS %.1f MB, VmHWM %.1f MB (goal: under 118 MB)\n", best.rssKb / 1024.0,
                best.hwmKb / 1024.0);
     }
-    // The best run by its mean's ratio; at least one run.
+    // Each figure the best of the runs, as xgfxbench takes each of its
+    // own (a ratio of one run to a slow bare frame of another would flatter
+    // the game); at least one run.
     Frames f;
     for (int i = 0; frames > 0 && i < (runs > 1 ? runs : 1); i++) {
         const Frames r = FramesOnce(dir, frames);
         if (r.meanMs < 0 || r.bareMs <= 0) continue;
-        if (f.meanMs < 0 || r.meanMs / r.bareMs < f.meanMs / f.bareMs) f = r;
+        if (f.meanMs < 0) {
+            f = r;
+            continue;
+        }
+        if (r.meanMs < f.meanMs) f.meanMs = r.meanMs;
+        if (r.p95Ms < f.p95Ms) f.p95Ms = r.p95Ms;
+        if (r.bareMs < f.bareMs) f.bareMs = r.bareMs;
     }
     if (f.meanMs < 0 || f.bareMs <= 0) {
         printf("xgamebench: the level-4 town was not measured\n");
         return 0;
     }
-    printf("level-4 town, 1024 x 768, shadows on, %d frames (best run); bare clear-and-present frame %.3f ms\n", f.count,
+    printf("level-4 town, 1024 x 768, shadows on, %d frames, best of the runs; bare clear-and-present frame %.3f ms\n", f.count,
            f.bareMs);
     printf("  mean frame %8.3f ms  %6.2fx a bare frame  (goal: at most 15x)\n", f.meanMs, f.meanMs / f.bareMs);
     printf("  95th pct.  %8.3f ms  %6.2fx a bare frame  (goal: at most 15x)\n", f.p95Ms, f.p95Ms / f.bareMs);
