@@ -27,6 +27,10 @@
 //    snapshot NAME     the state the steps compare, NAME the placed building
 //    cheated           1 when the game master counts the game as modified
 //    shot NAME         saves the next presented frame as SHOTS/NAME.png
+//    readback          reads one pixel of the presented frame back, so that
+//                      a timed frame includes its drawing (xgamebench)
+//    bareframes N      N bare frames: clear, present, one pixel read back,
+//                      as bin/linux/xgfxbench times them (xgamebench)
 //  Environment: X_E2E_SCENARIO (the script), X_E2E_SHOTS (a folder). A
 //  scenario that fails prints "e2e: " and its error and ends the program
 //  with exit code 3; its end leaves the program running as it is.
@@ -50,6 +54,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include "gfx2/xgfxserver2.h"
+#include "gfx2/gl/xd3d9server.h"
 #include <tcl.h>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +77,9 @@ struct Hook {
     SDL_Window* window = nullptr;
     bool started = false;
     bool finished = false;
+    // Set while the scenario runs: frames presented meanwhile (a load's
+    // progress, the hook's own bare frames) do not resume it again.
+    bool running = false;
     std::string pendingShot;
     int mouseX = 0, mouseY = 0;
 };
@@ -342,6 +350,38 @@ int CmdShot(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return TCL_OK;
 }
 
+void ReadCentre()
+{
+    if (!xGfxServer2::HasInstance() || !xGfxServer2::Instance()->IsA("xd3d9server")) return;
+    int w, h;
+    WindowSize(w, h);
+    uint8_t rgba[4];
+    static_cast<xD3D9Server*>(xGfxServer2::Instance())->ReadBackBufferPixel(w / 2, h / 2, rgba);
+}
+
+int CmdReadback(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: readback");
+    ReadCentre();
+    return TCL_OK;
+}
+
+int CmdBareFrames(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    int n;
+    if (objc != 2 || GetInt(interp, objv[1], n) != TCL_OK || n < 0) return Error(interp, "usage: bareframes N");
+    if (!xGfxServer2::HasInstance()) return Error(interp, "no graphics server");
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    for (int i = 0; i < n; i++) {
+        gfx->BeginScene();
+        gfx->Clear(xGfxServer2::AllBuffers, 0.5f, 0.6f, 0.8f, 1.0f, 1.0f, 0);
+        gfx->EndScene();
+        gfx->PresentScene();
+        ReadCentre();
+    }
+    return TCL_OK;
+}
+
 // The presented image, as the game's own screenshot saves it (a BMP of the
 // frame it presented last), turned into a PNG.
 void SaveShot(const std::string& path)
@@ -383,7 +423,7 @@ void Start()
         {"key", CmdKey},           {"text", CmdText},         {"centre", CmdCentre}, {"rect", CmdCentre},
         {"tilepixel", CmdTilePixel}, {"terrainsize", CmdTerrainSize}, {"tilefree", CmdTileFree},
         {"placement", CmdPlacement}, {"shot", CmdShot}, {"snapshot", CmdSnapshot},
-        {"cheated", CmdCheated},
+        {"cheated", CmdCheated},   {"readback", CmdReadback}, {"bareframes", CmdBareFrames},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);
@@ -415,13 +455,16 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
     Hook& h = TheHook();
     h.window = window;
     real(window);
+    if (h.running) return;
     if (!h.pendingShot.empty()) {
         SaveShot(h.pendingShot);
         h.pendingShot.clear();
     }
+    h.running = true;
     if (!h.started) {
         Start();
     } else if (!h.finished) {
         Resume();
     }
+    h.running = false;
 }
