@@ -57,9 +57,7 @@ protected:
         ShippedGuiTest::SetUp();
         AddBrowserTestClasses(ks);
         gui->SetRootWindow("RootWindow");
-        time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(now);
+        StopClock();
         ear = static_cast<BrowserEar*>(ks->New("browserear", "/res/ear"));
         gui->RegisterEventListener(ear);
         std::filesystem::create_directories(X_SCREENSHOT_DIR);
@@ -68,26 +66,6 @@ protected:
     {
         if (xRoot* r = ks->Lookup("/res")) r->Release();
         ShippedGuiTest::TearDown();
-    }
-    void Frame()
-    {
-        now += 0.05;
-        DrawFrame(time, now);
-    }
-    void Click(float x, float y)
-    {
-        const int px = (int)(x * 800.0f), py = (int)(y * 600.0f);
-        xOsInjectMouseMove(WindowId(), px, py);
-        Frame();
-        xOsInjectButton(WindowId(), 0, true, px, py);
-        Frame();
-        xOsInjectButton(WindowId(), 0, false, px, py);
-        Frame();
-    }
-    void ClickOn(xGuiWidget* w)
-    {
-        const xGuiRect r = w->GetScreenSpaceRect();
-        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     // A click on line i of a list.
     void ClickLine(xGuiTextView* view, int i)
@@ -114,9 +92,7 @@ protected:
         return static_cast<FakeTexture*>(ks->New("faketexture", (std::string("/res/pool/") + name).c_str()));
     }
 
-    xTimeServer* time = nullptr;
     BrowserEar* ear = nullptr;
-    double now = 10.0;
 };
 
 TEST_F(BrowserTest, TextureBrowserPagesThroughThePoolAndDescribesEachTexture)

@@ -53,20 +53,13 @@ protected:
         ks->AddPackage(x_addvariablepackage);
         vars = static_cast<xVariableServer*>(ks->New("xvariableserver", "/sys/servers/variable"));
         gui->SetRootWindow("RootWindow");
-        time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(now);
+        StopClock();
         std::filesystem::create_directories(X_SCREENSHOT_DIR);
     }
     void TearDown() override
     {
         if (vars) vars->Release();
         ShippedGuiTest::TearDown();
-    }
-    void Frame()
-    {
-        now += 0.05;
-        DrawFrame(time, now);
     }
     static int Px(float x) { return (int)(x * 800.0f); }
     static int Py(float y) { return (int)(y * 600.0f); }
@@ -110,8 +103,6 @@ protected:
     }
 
     xVariableServer* vars = nullptr;
-    xTimeServer* time = nullptr;
-    double now = 10.0;
 };
 
 TEST_F(DevDockTest, DockSitsAtTheBottomCentreNineButtonsWide)

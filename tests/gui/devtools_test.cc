@@ -54,9 +54,7 @@ protected:
         vars = static_cast<xVariableServer*>(ks->New("xvariableserver", "/sys/servers/variable"));
         prefs = static_cast<xFilePrefServer*>(ks->New("xfileprefserver", "/sys/servers/pref"));
         gui->SetRootWindow("RootWindow");
-        time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(now);
+        StopClock();
         ear = static_cast<DevToolsEar*>(ks->New("devtoolsear", "/res/ear"));
         gui->RegisterEventListener(ear);
         std::filesystem::create_directories(X_SCREENSHOT_DIR);
@@ -67,11 +65,6 @@ protected:
         if (prefs) prefs->Release();
         if (vars) vars->Release();
         ShippedGuiTest::TearDown();
-    }
-    void Frame()
-    {
-        now += 0.05;
-        DrawFrame(time, now);
     }
     // Screen positions in pixels of the 800 x 600 window.
     static int Px(float x) { return (int)(x * 800.0f); }
@@ -131,9 +124,7 @@ protected:
 
     xVariableServer* vars = nullptr;
     xFilePrefServer* prefs = nullptr;
-    xTimeServer* time = nullptr;
     DevToolsEar* ear = nullptr;
-    double now = 10.0;
 };
 
 void ExpectColor(const vector4& want, const vector4& got, float tolerance = 1e-5f)

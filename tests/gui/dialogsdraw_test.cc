@@ -67,9 +67,7 @@ protected:
         ShippedGuiTest::SetUp();
         AddDrawClasses(ks);
         gui->SetRootWindow("RootWindow");
-        time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(now);
+        StopClock();
         ear = static_cast<DrawEar*>(ks->New("drawear", "/res/ear"));
         gui->RegisterEventListener(ear);
         std::filesystem::create_directories(X_SCREENSHOT_DIR);
@@ -78,12 +76,6 @@ protected:
     {
         if (xRoot* r = ks->Lookup("/res")) r->Release();
         ShippedGuiTest::TearDown();
-    }
-    // One frame as the game runs it, drawn and presented.
-    void Frame()
-    {
-        now += 0.05;
-        DrawFrame(time, now);
     }
     // Lets windows fade in fully.
     void Settle()
@@ -123,9 +115,7 @@ protected:
         w->SetRect(xGuiRect(x, y, x + r.Width(), y + r.Height()));
     }
 
-    xTimeServer* time = nullptr;
     DrawEar* ear = nullptr;
-    double now = 10.0;
 };
 
 TEST_F(DialogDrawTest, AutoSizedMessageBoxGrowsToItsTextAndEachTypeDraws)

@@ -11,6 +11,7 @@
 #include "gui/xguiserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xtimeserver.h"
+#include "platform/display/xoswindow.h"
 #include "script/xscriptpackage.h"
 #include "script/xtclserver.h"
 
@@ -55,8 +56,41 @@ protected:
         input->FlushEvents();
     }
 
+    // A stopped clock at `now`, advanced by Frame alone.
+    void StopClock()
+    {
+        time = ks->GetTimeServer();
+        time->StopTime();
+        time->SetTime(now);
+    }
+    // One frame 0.05 s after the last, drawn and presented.
+    void Frame()
+    {
+        now += 0.05;
+        DrawFrame(time, now);
+    }
+    // A left click at a screen position (of the 800 x 600 window): the move,
+    // the press and the release in a frame each.
+    void Click(float x, float y)
+    {
+        const int px = (int)(x * 800.0f), py = (int)(y * 600.0f);
+        xOsInjectMouseMove(WindowId(), px, py);
+        Frame();
+        xOsInjectButton(WindowId(), 0, true, px, py);
+        Frame();
+        xOsInjectButton(WindowId(), 0, false, px, py);
+        Frame();
+    }
+    void ClickOn(xGuiWidget* w)
+    {
+        const xGuiRect r = w->GetScreenSpaceRect();
+        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
     xTclServer* tcl = nullptr;
     xGuiServer* gui = nullptr;
+    xTimeServer* time = nullptr;
+    double now = 10.0;
 };
 
 #endif

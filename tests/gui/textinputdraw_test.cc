@@ -55,9 +55,7 @@ protected:
         ShippedGuiTest::SetUp();
         AddRecorder(ks);
         gui->SetRootWindow("RootWindow");
-        time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(10.0);
+        StopClock();
         recorder = static_cast<Recorder*>(ks->New("testrecorder", "/res/recorder"));
         gui->RegisterEventListener(recorder);
         desk = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
@@ -76,13 +74,6 @@ protected:
         w->SetRect(r);
         return w;
     }
-    // One frame as the game runs it: window events, input, the GUI, drawn
-    // and presented.
-    void Frame()
-    {
-        now += 0.05;
-        DrawFrame(time, now);
-    }
     void Key(int sym)
     {
         xOsInjectKey(WindowId(), sym, true, false);
@@ -100,10 +91,8 @@ protected:
     }
     xFont2* Font(const char* name) { return static_cast<xFont2*>(rs->FindResource(name, xResource::Font)); }
 
-    xTimeServer* time = nullptr;
     Recorder* recorder = nullptr;
     xGuiWindow* desk = nullptr;
-    double now = 10.0;
 };
 
 TEST_F(TextDrawTest, InjectedClickTextAndReturnEditTheEntry)

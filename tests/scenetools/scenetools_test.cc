@@ -53,9 +53,7 @@ protected:
         AddSceneToolsEar(ks);
         vars = static_cast<xVariableServer*>(ks->New("xvariableserver", "/sys/servers/variable"));
         gui->SetRootWindow("RootWindow");
-        time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(now);
+        StopClock();
         ear = static_cast<SceneToolsEar*>(ks->New("scenetoolsear", "/res/ear"));
         gui->RegisterEventListener(ear);
         nodeList = std::make_unique<xNodeList>();
@@ -71,26 +69,6 @@ protected:
         if (xRoot* u = ks->Lookup("/usr")) u->Release();
         if (vars) vars->Release();
         ShippedGuiTest::TearDown();
-    }
-    void Frame()
-    {
-        now += 0.05;
-        DrawFrame(time, now);
-    }
-    void Click(float x, float y)
-    {
-        const int px = (int)(x * 800.0f), py = (int)(y * 600.0f);
-        xOsInjectMouseMove(WindowId(), px, py);
-        Frame();
-        xOsInjectButton(WindowId(), 0, true, px, py);
-        Frame();
-        xOsInjectButton(WindowId(), 0, false, px, py);
-        Frame();
-    }
-    void ClickOn(xGuiWidget* w)
-    {
-        const xGuiRect r = w->GetScreenSpaceRect();
-        Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     void ClickLine(xGuiTextView* view, int i)
     {
@@ -146,10 +124,8 @@ protected:
     }
 
     xVariableServer* vars = nullptr;
-    xTimeServer* time = nullptr;
     SceneToolsEar* ear = nullptr;
     std::unique_ptr<xNodeList> nodeList;
-    double now = 10.0;
 };
 
 TEST_F(SceneToolsTest, GraphicsBrowserLoadsAndAppendsThroughTheNodeList)
