@@ -14,6 +14,7 @@
 #include "scholixgui/xscholixhttplogin.h"
 #include "scholixgui/xscholixsubmithiscorewindow.h"
 #include "support/xtestprocess.h"
+#include "support/xtesttlsserver.h"
 #include "util/xhttpsession.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -28,18 +29,8 @@
 
 namespace {
 
-int FreePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
+using xtest::FreePort;
+using xtest::TlsServer;
 
 std::string Reply(const std::string& body, const std::string& extraHeaders = "")
 {
@@ -47,46 +38,6 @@ std::string Reply(const std::string& body, const std::string& extraHeaders = "")
            extraHeaders + "\r\n" + body;
 }
 
-// "openssl s_server" for one connection: it sends the reply once a client
-// has shaken hands (none: it never answers) and echoes what it received.
-class TlsServer {
-public:
-    TlsServer(const std::string& cert, const std::string& key, const std::string& reply)
-        : port(FreePort()), server({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(this->port),
-                                    "-cert", cert, "-key", key, "-naccept", "1"})
-    {
-        if (!this->server.Started()) return;
-        std::string seen;
-        char c;
-        while (seen.find("ACCEPT\n") == std::string::npos) {
-            pollfd p = {this->server.Out(), POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0 || read(this->server.Out(), &c, 1) != 1) return;
-            seen += c;
-        }
-        this->ready = reply.empty() || write(this->server.In(), reply.data(), reply.size()) == ssize_t(reply.size());
-    }
-    bool Ready() const { return this->ready; }
-    std::string Address() const { return "https://127.0.0.1:" + std::to_string(this->port); }
-    // What the server printed since it was ready: the request among it.
-    std::string Received()
-    {
-        std::string out;
-        char buf[4096];
-        for (;;) {
-            pollfd p = {this->server.Out(), POLLIN, 0};
-            if (poll(&p, 1, 300) <= 0) break;
-            const ssize_t n = read(this->server.Out(), buf, sizeof(buf));
-            if (n <= 0) break;
-            out.append(buf, size_t(n));
-        }
-        return out;
-    }
-
-private:
-    int port = 0;
-    xtest::ChildProcess server;
-    bool ready = false;
-};
 
 // The certificate for 127.0.0.1, made once; the exchanges trust it.
 class WebCert {

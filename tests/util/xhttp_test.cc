@@ -4,6 +4,7 @@
 #include "util/xhttpresponsecracker.h"
 #include "base/xloghandler.h"
 #include "support/xtestprocess.h"
+#include "support/xtesttlsserver.h"
 #include "support/xtestsupport.h"
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -26,6 +27,9 @@
 
 
 namespace {
+
+using xtest::FreePort;
+using xtest::TlsServer;
 
 const std::string kBoundary = "---------------------------299213203213844";
 
@@ -189,19 +193,6 @@ bool Mentions(std::string text, std::string word)
     return text.find(word) != std::string::npos;
 }
 
-// A port on which nothing listens.
-int FreePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
-    socklen_t len = sizeof(addr);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 // Collects everything written to the log.
 
@@ -621,34 +612,6 @@ int RunQuietly(const std::vector<std::string>& args)
     return xtest::Run(args).status;
 }
 
-// A TLS server for one connection that answers with a fixed reply.
-class TlsServer {
-public:
-    TlsServer(const std::string& cert, const std::string& key, const std::string& reply)
-        : port(FreePort()), server({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(this->port),
-                                    "-cert", cert, "-key", key, "-naccept", "1"})
-    {
-        if (!this->server.Started()) return;
-        // It is ready when it says so.
-        std::string seen;
-        char c;
-        while (seen.find("ACCEPT\n") == std::string::npos) {
-            pollfd p = {this->server.Out(), POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0 || read(this->server.Out(), &c, 1) != 1) return;
-            seen += c;
-        }
-        // Sent as soon as a client has shaken hands; the server keeps the
-        // connection open until the client closes it.
-        this->ready = write(this->server.In(), reply.data(), reply.size()) == ssize_t(reply.size());
-    }
-    bool Ready() const { return this->ready; }
-    int Port() const { return this->port; }
-
-private:
-    int port = 0;
-    xtest::ChildProcess server;
-    bool ready = false;
-};
 
 } // namespace
 
