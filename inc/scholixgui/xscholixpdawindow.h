@@ -50,6 +50,9 @@ public:
     void HideWidgets();
     // Closes the PDA once: the game runs again unless it was paused before.
     void ClosePda();
+    // Whether this PDA still owes the game a resume: it paused the game and
+    // has neither closed nor handed the pause to a PDA that replaced it.
+    bool HoldsPause() const { return this->holdsPause; }
 
     void SetPosition(const vector2& p) { this->position = p; }
     const vector2& GetPosition() const { return this->position; }
@@ -73,10 +76,13 @@ public:
 private:
     void StartArchive();
     void ReadPageVariables();
+    bool TakePauseFromOthers();
+    void ReleasePause();
 
     xRef<xGuiWidget> refButtons[NumButtons];
     xRef<xGuiWidget> refWidgets[NumWidgets];
     bool gameWasPaused = false;
+    bool holdsPause = false;
     vector2 position;
     bool pageWasOpen = false;
     int initialWidget = CommunicationWidget;

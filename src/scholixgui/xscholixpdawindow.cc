@@ -10,6 +10,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/flow/game.h"
+#include "scholix/scholixserver.h"
 #include "scholixgui/xscholixcontrolmenu.h"
 #include "pdapixels.h"
 
@@ -101,13 +102,18 @@ void xScholixPdaWindow::OnShow()
     x_assert2(!this->IsShown(), "!this->IsShown()");
     xGuiServer* gui = xGuiServer::Instance();
     xGuiPixelLayout pixels;
+    // A PDA that this one replaces goes without its own close: the pause it
+    // took passes to this one, or the game would stay frozen after both.
+    const bool inherited = this->TakePauseFromOthers();
     this->DismissOtherInstances();
 
     if (Game* game = CurrentGame()) {
-        this->gameWasPaused = game->IsPaused();
-        if (!this->gameWasPaused) game->TogglePause();
+        this->gameWasPaused = game->IsPaused() && !inherited;
+        if (!game->IsPaused()) game->TogglePause();
+        this->holdsPause = !this->gameWasPaused;
     } else {
         this->gameWasPaused = true;
+        this->holdsPause = false;
     }
 
     this->SetClientBorder(vector4(0.0f, 0.0f, 0.0f, 0.0f));
@@ -243,14 +249,35 @@ bool xScholixPdaWindow::OnKeyUp(int keyCode)
     return xGuiClientWindow::OnKeyUp(keyCode);
 }
 
+bool xScholixPdaWindow::TakePauseFromOthers()
+{
+    xRoot* parent = this->GetParent();
+    if (!parent) return false;
+    bool taken = false;
+    for (xRoot* c = parent->GetHead(); c; c = c->GetSucc()) {
+        if ((c == this) || (c->GetClass() != this->GetClass())) continue;
+        auto* other = static_cast<xScholixPdaWindow*>(c);
+        if (other->holdsPause) {
+            other->holdsPause = false;
+            taken = true;
+        }
+    }
+    return taken;
+}
+
+void xScholixPdaWindow::ReleasePause()
+{
+    if (!this->holdsPause) return;
+    this->holdsPause = false;
+    if (Game* game = CurrentGame()) {
+        if (game->IsPaused()) game->TogglePause();
+    }
+}
+
 void xScholixPdaWindow::ClosePda()
 {
     if (this->IsClosing()) return;
-    if (!this->gameWasPaused) {
-        if (Game* game = CurrentGame()) {
-            if (game->IsPaused()) game->TogglePause();
-        }
-    }
+    this->ReleasePause();
     this->Close();
     if (this->archiveMode && (this->originPage > 0)) {
         this->fadeOutTime = 0.0;
@@ -267,5 +294,13 @@ void xScholixPdaWindow::OnHide()
     this->HideWidgets();
     for (auto& ref : this->refWidgets) xGuiReleasePart(ref);
     for (auto& ref : this->refButtons) xGuiReleasePart(ref);
+    // Gone without its own close (released by a script or the GUI, not
+    // replaced by another PDA): the game must not stay frozen behind it.
+    // Away from the running game (the analysis after the level) nothing
+    // is resumed.
+    if (!ScholixServer::HasInstance() || (ScholixServer::GameState == ScholixServer::Instance()->GetState())) {
+        this->ReleasePause();
+    }
+    this->holdsPause = false;
     xGuiClientWindow::OnHide();
 }

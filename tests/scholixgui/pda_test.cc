@@ -8,6 +8,7 @@
 #include "koval/xkovalserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gametime.h"
 #include "scholixgui/xscholixcommunicationcategoriewidget.h"
 #include "scholixgui/xscholixcommunicationwidget.h"
 #include "scholixgui/xscholixcontrolmenu.h"
@@ -139,6 +140,48 @@ TEST_F(PdaTest, AGamePausedBeforeStaysPausedAndTheCloseButtonCloses)
     ClickNamed(pda, "closeButton");
     EXPECT_TRUE(pda->IsClosing());
     EXPECT_TRUE(game->IsPaused());
+}
+
+// However a PDA goes (closed, replaced by another PDA, or dismissed without
+// its own close), the game is left as it was before the first one opened,
+// and a running game's clock moves again.
+TEST_F(PdaTest, APdaReplacedOrDismissedLeavesTheGameAsItWas)
+{
+    enum Way { ReplacedThenClosed, Dismissed };
+    const struct {
+        Way way;
+        bool pausedBefore;
+    } cases[] = {{ReplacedThenClosed, false}, {ReplacedThenClosed, true}, {Dismissed, false}, {Dismissed, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "way " << c.way << ", paused before " << c.pausedBefore);
+        game->SetPaused(c.pausedBefore);
+        xScholixPdaWindow* first = OpenPda();
+        ASSERT_TRUE(game->IsPaused());
+        xRef<xRoot> firstRef(first);
+        xRef<xRoot> lastRef(first);
+        if (ReplacedThenClosed == c.way) {
+            xScholixPdaWindow* second = OpenPda();
+            EXPECT_FALSE(first->HoldsPause());
+            EXPECT_EQ(c.pausedBefore, second->GetGameWasPaused());
+            ASSERT_TRUE(Frames(2));
+            EXPECT_FALSE(firstRef.isvalid()) << "the first PDA is dismissed";
+            EXPECT_TRUE(game->IsPaused()) << "the second PDA still pauses the game";
+            second->ClosePda();
+            lastRef = second;
+        } else {
+            first->SetDismissed(true);
+        }
+        ASSERT_TRUE(UntilGone(lastRef));
+        EXPECT_FALSE(Pda());
+        EXPECT_EQ(c.pausedBefore, game->IsPaused());
+        const double before = GameTime::Instance()->GetSystemTime();
+        for (int i = 0; i < 5; i++) {
+            usleep(10000);
+            ASSERT_TRUE(Frames(1));
+        }
+        if (c.pausedBefore) EXPECT_EQ(before, GameTime::Instance()->GetSystemTime());
+        else EXPECT_LT(before, GameTime::Instance()->GetSystemTime()) << "the game time runs again";
+    }
 }
 
 TEST_F(PdaTest, CategoriesAreDisabledWhenEmptyAndBlinkWhileUnread)
