@@ -4,6 +4,7 @@
 #include "gui/xguicmdentry.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xlinebuffer.h"
+#include "misc/xconsoleline.h"
 #include "base/xloghandler.h"
 #include <cstring>
 #include <string>
@@ -144,16 +145,9 @@ void xGuiCmdEntry::ExecuteCommand()
     const xString prompt = script ? script->Prompt() : xString();
     // The typed text is logged as it stands: a "%" in it is no format.
     x_printf("%s%s\n", prompt.Get(), line.Get());
-    if (script) {
-        // A typed line that fails is the typist's mistake: its error is
-        // logged and the program goes on.
-        const bool failOnError = script->GetFailOnError();
-        script->SetFailOnError(false);
-        xString result;
-        script->Run(line.Get(), result);
-        script->SetFailOnError(failOnError);
-        if (!result.IsEmpty()) x_printf("%s\n", result.Get());
-    }
+    // A typed line that fails is the typist's mistake: its error is logged
+    // and the program goes on.
+    if (script) x_runconsoleline(script, line.Get());
     this->AddToHistory();
     this->lineEditor.SetContent("");
     if (ks->GetCwd() != this->refCwd.get_unsafe()) {

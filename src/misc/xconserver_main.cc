@@ -3,6 +3,7 @@
 //  line.
 //------------------------------------------------------------------------------
 #include "misc/xconserver.h"
+#include "misc/xconsoleline.h"
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
@@ -86,16 +87,9 @@ void xConServer::Execute()
     xString prompt = script ? script->Prompt() : xString();
     x_printf("%s%s\n", prompt.Get(), this->editLine);
 
-    if (hasText && script) {
-        // A typed line that fails is the typist's mistake: its error is
-        // logged and the program goes on.
-        bool failOnError = script->GetFailOnError();
-        script->SetFailOnError(false);
-        xString result;
-        script->Run(this->editLine, result);
-        script->SetFailOnError(failOnError);
-        if (!result.IsEmpty()) x_printf("%s\n", result.Get());
-    }
+    // A typed line that fails is the typist's mistake: its error is logged
+    // and the program goes on.
+    if (hasText && script) x_runconsoleline(script, this->editLine);
 
     memset(this->editLine, 0, sizeof(this->editLine));
     this->cursor = 0;

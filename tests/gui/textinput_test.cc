@@ -588,6 +588,28 @@ TEST_F(CmdEntryTest, FailingLinesAndFormatsAreOnlyLogged)
     EXPECT_TRUE(static_cast<xScriptServer*>(script)->GetFailOnError());
 }
 
+TEST_F(CmdEntryTest, APrintedResultAndAnErrorAreLoggedOnce)
+{
+    const struct {
+        const char* line;
+        const char* logged;
+    } cases[] = {
+        {"puts hallo", "/res/work> puts hallo\nhallo\n"},
+        {"set a hallo", "/res/work> set a hallo\nhallo\n"},
+    };
+    ks->SetCwd(ks->Lookup("/res/work"));
+    for (const auto& c : cases) {
+        tail.text.clear();
+        Enter(c.line);
+        EXPECT_EQ(c.logged, tail.text) << c.line;
+    }
+    tail.text.clear();
+    Enter("nosuchcommand");
+    size_t n = 0;
+    for (size_t at = tail.text.find("nosuchcommand"); at != std::string::npos; at = tail.text.find("nosuchcommand", at + 1)) n++;
+    EXPECT_EQ(2u, n) << "the echo and one message: " << tail.text;
+}
+
 TEST_F(CmdEntryTest, HistoryKeepsNonEmptyLinesAndStopsAtBothEnds)
 {
     Enter("set a 1");

@@ -289,6 +289,36 @@ TEST_F(ConsoleTest, FailingLinesAreLoggedAndTheProgramGoesOn)
     EXPECT_STREQ("getfloatvariable nosuch", con->GetHistoryLine(3));
 }
 
+// What a line prints and its result reach the view once: "puts" returns
+// the text it printed, and a failure's message is logged by the script
+// server already.
+TEST_F(ConsoleTest, EachLineAndItsOutputAreLoggedOnce)
+{
+    const std::string longText(200, 'w');
+    const struct {
+        std::string line;
+        std::string logged;
+    } cases[] = {
+        {"puts hallo", "/> puts hallo\nhallo\n"},
+        {"puts " + longText, "/> puts " + longText + "\n" + longText + "\n"},
+        // Printed text that is not the result, and a result equal to an
+        // older line, are both shown.
+        {"puts eins; set b zwei", "/> puts eins; set b zwei\neins\nzwei\n"},
+        {"set c eins", "/> set c eins\neins\n"},
+        {"puts drei; set d eins", "/> puts drei; set d eins\ndrei\neins\n"},
+    };
+    for (const auto& c : cases) {
+        log.text.clear();
+        Type(c.line + "<ret>");
+        EXPECT_EQ(c.logged, log.text) << c.line;
+    }
+    log.text.clear();
+    Type("nosuchcommand<ret>");
+    size_t n = 0;
+    for (size_t at = log.text.find("nosuchcommand"); at != std::string::npos; at = log.text.find("nosuchcommand", at + 1)) n++;
+    EXPECT_EQ(2u, n) << "the echo and one message: " << log.text;
+}
+
 TEST_F(ConsoleTest, OnlyKeysOfTheSetAreConsumedWhileOpen)
 {
     const std::vector<ConsoleTest::Ev> events = {
