@@ -102,6 +102,11 @@ public:
     float GetBorder() const { return this->border; }
     void SetTextColor(const vector4& c) { this->textColor = c; }
     const vector4& GetTextColor() const { return this->textColor; }
+    // An outline one display pixel wide around every line, so that bright
+    // lines stay readable over a bright picture (the game's world); its
+    // alpha is multiplied by the line's. Alpha 0 (the default): none.
+    void SetTextOutline(const vector4& c) { this->textOutline = c; }
+    const vector4& GetTextOutline() const { return this->textOutline; }
     void SetSelectionEnabled(bool b) { this->selectionEnabled = b; }
     bool GetSelectionEnabled() const { return this->selectionEnabled; }
     void SetSelectByLetter(bool b) { this->selectByLetter = b; }
@@ -126,6 +131,7 @@ private:
     mutable bool fontReported;
     float border;
     vector4 textColor;
+    vector4 textOutline;
     xArray<xString> textArray;
     xArray<vector4> colorArray;
     bool selectionEnabled;

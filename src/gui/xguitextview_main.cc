@@ -30,7 +30,7 @@ const int WheelLines = 3;
 
 xGuiTextView::xGuiTextView()
     : fontName("GuiSmall"), lineHeight(0.0f), fontReported(false), border(0.005f), textColor(0.0f, 0.0f, 0.0f, 1.0f),
-      textArray(32, 32), colorArray(0, 16), selectionEnabled(false), selectByLetter(false), firstVisibleLine(0),
+      textOutline(0.0f, 0.0f, 0.0f, 0.0f), textArray(32, 32), colorArray(0, 16), selectionEnabled(false), selectByLetter(false), firstVisibleLine(0),
       selectionIndex(0), listening(false)
 {
 }
@@ -294,10 +294,36 @@ bool xGuiTextView::Render()
             const float h = this->lineHeight;
             xGuiRect hr(r.left, r.top, r.right, r.top + h);
             xGuiRect tr(r.left + this->border, r.top, r.right - this->border, r.top + h);
+            const bool outline = this->textOutline.w > 0.0f;
+            // The outline's copies lie whole pixels of the display the text
+            // is drawn on away from the text: a rectangle becomes pixels by
+            // truncation, so each copy's edges are put on pixel centres.
+            vector2 size(1.0f, 1.0f);
+            if (outline) {
+                const xDisplayMode2& mode = xGfxServer2::Instance()->GetDisplayMode();
+                size.Set((float)mode.GetWidth(), (float)mode.GetHeight());
+            }
+            auto shifted = [&size](const xGuiRect& t, int dx, int dy) {
+                auto at = [](float v, float n, int d) { return ((float)(int)(v * n) + (float)d + 0.5f) / n; };
+                return xGuiRect(at(t.left, size.x, dx), at(t.top, size.y, dy), at(t.right, size.x, dx),
+                                at(t.bottom, size.y, dy));
+            };
+            const int flags = xGfxServer2::Left | xGfxServer2::ExpandTabs;
             for (int i = this->firstVisibleLine; i < last; i++) {
                 if (this->selectionEnabled && (i == this->selectionIndex)) gui->DrawBrush(hr, this->HighlightBrush());
-                gui->DrawText(this->textArray[i].Get(), this->colorArray[i], tr,
-                              xGfxServer2::Left | xGfxServer2::ExpandTabs);
+                const char* text = this->textArray[i].Get();
+                const vector4& color = this->colorArray[i];
+                if (outline) {
+                    const vector4 c(this->textOutline.x, this->textOutline.y, this->textOutline.z,
+                                    this->textOutline.w * color.w);
+                    for (int dy = -1; dy <= 1; dy++) {
+                        for (int dx = -1; dx <= 1; dx++) {
+                            if (0 == dx && 0 == dy) continue;
+                            gui->DrawText(text, c, shifted(tr, dx, dy), flags);
+                        }
+                    }
+                }
+                gui->DrawText(text, color, tr, flags);
                 hr.top += h;
                 hr.bottom += h;
                 tr.top += h;

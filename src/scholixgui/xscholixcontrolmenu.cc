@@ -211,6 +211,9 @@ void xScholixControlMenu::BuildWidgets()
     x_assert2(ticker, "tickertext");
     ticker->SetFont("FontSmall");
     ticker->SetTextColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    // The ticker's green and red lines lie straight on the world's grass
+    // and fields: a dark outline keeps them readable.
+    ticker->SetTextOutline(vector4(0.0f, 0.0f, 0.0f, 1.0f));
     ticker->SetBorder(0.005f);
     ticker->Show();
     ticker->SetRect(xGuiRect(-bar.left, 0.9f, 1.0f - barWidth - bar.left, 1.0f));

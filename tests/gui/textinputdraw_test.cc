@@ -208,6 +208,42 @@ TEST_F(TextDrawTest, ViewMeasuresItsFontAndBreaksTextsAtItsWidth)
     EXPECT_EQ(0, bad->GetNumVisibleLines());
 }
 
+// Bright lines over a bright picture (the ticker over the world) get a dark
+// rim; without an outline the view draws nothing darker than its text.
+TEST_F(TextDrawTest, AnOutlinedViewDrawsADarkRimAroundItsLines)
+{
+    auto* view = Make<xGuiTextView>("xguitextview", "ticker", {0.1f, 0.1f, 0.6f, 0.2f});
+    view->Hide();
+    view->Show();
+    view->AppendColoredLine("Wir haben die ersten Brote verkauft!", vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    const xGuiRect r = view->GetScreenSpaceRect();
+    const int left = (int)(r.left * 800.0f), top = (int)(r.top * 600.0f) - 2;
+    const int bottom = top + (int)(view->GetLineHeight() * 600.0f) + 4;
+    // Pixels of the 800 x 600 back buffer around the line: dark ones, and
+    // ones of the text's green.
+    auto count = [&](int& dark, int& green) {
+        dark = green = 0;
+        for (int y = top; y < bottom; y++) {
+            for (int x = left; x < left + 120; x++) {
+                uint8_t p[4];
+                ASSERT_TRUE(gfx->ReadBackBufferPixel(x, y, p));
+                if (p[0] < 30 && p[1] < 30 && p[2] < 30) dark++;
+                if (p[1] > 200 && p[0] < 80) green++;
+            }
+        }
+    };
+    int dark = 0, green = 0;
+    Frame();
+    count(dark, green);
+    EXPECT_GT(green, 20);
+    EXPECT_EQ(0, dark);
+    view->SetTextOutline(vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    Frame();
+    count(dark, green);
+    EXPECT_GT(green, 20) << "the text stays on top";
+    EXPECT_GT(dark, green / 2);
+}
+
 TEST_F(TextDrawTest, CommandEntryShowsTheLogAndTheInputLine)
 {
     auto* entry = Make<xGuiCmdEntry>("xguicmdentry", "console", {0.0f, 0.4f, 0.9f, 0.85f});

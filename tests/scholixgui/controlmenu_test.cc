@@ -120,6 +120,7 @@ TEST_F(ControlMenuTest, AFullHeightBarAtTheRightEdgeTakingTheMouseOnlyInItsClick
     ASSERT_TRUE(ticker);
     EXPECT_EQ(ticker, Ticker::Instance()->GetTextView());
     EXPECT_RECT(0.0f, 0.9f, 1.0f - w, 1.0f, ticker->GetScreenSpaceRect());
+    EXPECT_EQ(1.0f, ticker->GetTextOutline().w) << "its lines are outlined over the world";
 
     xGuiWidget* menuButton = Find(menu, "MenuButton");
     ASSERT_TRUE(menuButton);
