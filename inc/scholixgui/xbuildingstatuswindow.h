@@ -98,7 +98,8 @@ public:
 protected:
     // Both columns emptied and filled again by UpdateStatusInfo.
     void RefillRows();
-    // One row: a label line and a value line, both in that colour.
+    // One row: a label line and a value line, both in that colour. A value
+    // wider than its column goes on over further rows with empty labels.
     void AppendRow(const char* label, const char* value, const vector4& color);
     // One row in the views' own text colour.
     void AppendRow(const char* label, const char* value);
@@ -131,6 +132,8 @@ protected:
 
 private:
     void CreateChildren(const vector2& size, const vector2& button, bool withSkin);
+    // AppendRow for both: without a colour the views' own.
+    void AppendWrappedRow(const char* label, const char* value, const vector4* color);
     vector2 windowSize;
 };
 

@@ -16,6 +16,7 @@
 #include "scholix/economy/gamemaster.h"
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 X_IMPLEMENT_CLASS_NOCMDS(xBuildingStatusWindow, "xguiclientwindow");
 
@@ -127,14 +128,40 @@ int xBuildingStatusWindow::Percent(float v)
 //------------------------------------------------------------------------------
 void xBuildingStatusWindow::AppendRow(const char* label, const char* value, const vector4& color)
 {
-    this->AppendLabel(label, color);
-    this->AppendValue(value, color);
+    this->AppendWrappedRow(label, value, &color);
 }
 
 void xBuildingStatusWindow::AppendRow(const char* label, const char* value)
 {
-    this->AppendLabel(label);
-    this->AppendValue(value);
+    this->AppendWrappedRow(label, value, nullptr);
+}
+
+// A value wider than its column is broken at blanks onto further rows,
+// with empty labels beside them, so that nothing of it is cut off at the
+// window's edge and the two columns stay in step.
+void xBuildingStatusWindow::AppendWrappedRow(const char* label, const char* value, const vector4* color)
+{
+    xString broken;
+    this->GetDataTextView()->BreakText(xString(value), broken);
+    const char* start = broken.Get();
+    bool first = true;
+    for (;;) {
+        const char* end = strchr(start, '\n');
+        xString piece;
+        if (end) piece.AppendRange(start, static_cast<uint>(end - start));
+        else piece = start;
+        const char* caption = first ? label : "";
+        if (color) {
+            this->AppendLabel(caption, *color);
+            this->AppendValue(piece.Get(), *color);
+        } else {
+            this->AppendLabel(caption);
+            this->AppendValue(piece.Get());
+        }
+        first = false;
+        if (!end || !end[1]) break;
+        start = end + 1;
+    }
 }
 
 void xBuildingStatusWindow::AppendLabel(const char* text)

@@ -2,13 +2,19 @@
 //  The market, mansion and research status windows in the running game
 //  with the shipped skin: their own parts exist, name brushes the skin
 //  has, and the market's products button, clicked, opens the PDA on its
-//  products page and closes the status window.
+//  products page and closes the status window; a long value goes on over
+//  further rows.
 //------------------------------------------------------------------------------
 #include "ingamefixture.h"
 #include "gui/xguiskin.h"
 #include "gui/xguilabel.h"
 #include "gui/xguitextlabel.h"
 #include "scholix/buildings/building.h"
+#include "scholix/buildings/exporter.h"
+#include "gfx2/xgfxserver2.h"
+#include "gui/xguitextview.h"
+#include "locale/xlocaleserver.h"
+#include <string>
 #include "scholix/buildings/structurespecialization.h"
 #include "scholix/tools/buildingbuilder.h"
 #include "scholixgui/xbuildingstatuswindow.h"
@@ -85,4 +91,43 @@ TEST_F(StatusKindsGameTest, AClickOnProductsOpensThePdaOnItsProductsPage)
     EXPECT_TRUE(products->IsShown());
     EXPECT_TRUE(UntilGone(window));
     pda->ClosePda();
+}
+
+// The exporting freight depot's one long row is broken at blanks onto a
+// second row in the shipped font: every value line fits its column, the
+// label column keeps pace with empty labels, and no word is lost.
+TEST_F(StatusKindsGameTest, ALongValueGoesOnOverFurtherRowsInsteadOfBeingCut)
+{
+    auto* exporter = static_cast<Exporter*>(Make("spedition", "depot"));
+    ASSERT_TRUE(exporter);
+    exporter->SetTransportType(Exporter::Air);
+    exporter->ConnectToChannels();
+    exporter->SetStockInQuantity(0, 6);
+    exporter->SetState(Structure::Working);
+    ASSERT_TRUE(exporter->IsExporting());
+    xBuildingStatusWindow* w = Open("xexporterstatuswindow", exporter);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Frames(1));
+    xGuiTextView* labels = w->GetTextView();
+    xGuiTextView* values = w->GetDataTextView();
+    ASSERT_EQ(labels->GetNumLines(), values->GetNumLines());
+    ASSERT_TRUE(values->ValidateFont());
+    values->ApplyFont();
+    const float width = values->GetScreenSpaceRect().right - values->GetScreenSpaceRect().left;
+    int first = -1;
+    for (int i = 0; i < values->GetNumLines(); i++) {
+        EXPECT_LE(xGfxServer2::Instance()->GetTextExtent(values->GetLine(i)).x, width) << values->GetLine(i);
+        if (first < 0 && std::string(labels->GetLine(i)) == xBuildingStatusWindow::Caption("export status").Get()) first = i;
+    }
+    ASSERT_GE(first, 0);
+    const std::string L1 = xLocaleServer::Instance()->GetLocaleText("exports goods");
+    const std::string bonus = L1 + ". " + xLocaleServer::Instance()->GetLocaleText("sales bonus") + ": 25 %";
+    std::string joined = values->GetLine(first);
+    for (int i = first + 1; i < values->GetNumLines(); i++) {
+        EXPECT_STREQ("", labels->GetLine(i));
+        joined += std::string(" ") + values->GetLine(i);
+    }
+    EXPECT_EQ(bonus, joined);
+    EXPECT_GT(values->GetNumLines() - first, 1) << "the row fitted on one line: the test shows nothing";
+    w->Release();
 }
