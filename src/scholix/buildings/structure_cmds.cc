@@ -449,10 +449,10 @@ int SpecializationOfKeyOf(int spec)
 
 bool Structure::CopyTemplateValues(const Structure& t)
 {
-    this->visual.SetResource(t.visual.GetResourceName().Get(), true);
-    this->buildAnimVisual.SetResource(t.buildAnimVisual.GetResourceName().Get(), true);
-    this->wreckAnimVisual.SetResource(t.wreckAnimVisual.GetResourceName().Get(), true);
-    this->workingVisual.SetResource(t.workingVisual.GetResourceName().Get(), true);
+    this->visual.ShareResource(t.visual, true);
+    this->buildAnimVisual.ShareResource(t.buildAnimVisual, true);
+    this->wreckAnimVisual.ShareResource(t.wreckAnimVisual, true);
+    this->workingVisual.ShareResource(t.workingVisual, true);
 
     const float buildTime = (float)t.buildAnimationTime;
     const float wreckTime = (float)t.wreckAnimationTime;

@@ -31,7 +31,6 @@ static const vector4 kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 
 Structure::Structure()
     : refTechTreeManager("/game/game/techtreemanager"), refGameTime("/game/game/time"),
-      refRegistry("/game/game/infrastructure/registry"), refFactory("/game/game/infrastructure/builders/factory"),
       orientation(South), footprint(1, 1), currentFootprint(1, 1), gridAreaChanged(false), streetPiece(false),
       trackPiece(false), groundDependencies(0, 16), groundDependencyFlags(0, 16), groundDependenciesMet(false),
       strictGroundDependencies(false), dependentAreaValid(false), structureDependencies(0, 16),
@@ -51,12 +50,14 @@ unsigned long long Structure::economyRevision = 0;
 unsigned long long Structure::layoutRevision = 0;
 unsigned long long Structure::stateRevision = 0;
 unsigned long long Structure::resourceNameStamps = 0;
+unsigned long long Structure::templateRevision = 0;
 
 Structure::~Structure()
 {
     numInState[this->state]--;
     // Kept lists and sums of the structures in a state lose one.
     StatesChanged();
+    templateRevision++;
     if (this->levelRendererElement.IsLinked() && LevelRenderer::HasInstance()) {
         LevelRenderer::Instance()->RemoveStructure(this);
     }
@@ -67,8 +68,9 @@ Structure::~Structure()
 
 double Structure::GameClock()
 {
-    if (!this->refGameTime.IsValid()) x_assertfail("refGameTime.isvalid()", __FILE__, __LINE__);
-    return this->refGameTime->GetSystemTime();
+    GameTime* t = this->refGameTime.TryResolve();
+    if (!t) x_assertfail("refGameTime.isvalid()", __FILE__, __LINE__);
+    return t->GetSystemTime();
 }
 
 void Structure::SetTerrain(Terrain* t)
