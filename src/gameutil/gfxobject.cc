@@ -8,6 +8,7 @@
 #include "scene/xsceneserver.h"
 #include "variable/xvariableserver.h"
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -272,7 +273,14 @@ const bbox3& GfxObject::GetWorldBox()
     if (this->worldBoxDirty) {
         this->worldBoxDirty = false;
         this->worldBox = this->localBox;
-        this->worldBox.Transform(this->transform.GetMatrix());
+        if (0 == memcmp(&this->localBox.vmin, &this->localBox.vmax, sizeof(vector3))) {
+            // A point (every look of a headless run): its eight corners
+            // are one, and so is their image.
+            const vector3 p = this->transform.GetMatrix().TransformPoint(this->localBox.vmin);
+            this->worldBox.Set(p, p);
+        } else {
+            this->worldBox.Transform(this->transform.GetMatrix());
+        }
     }
     return this->worldBox;
 }

@@ -55,9 +55,9 @@ public:
     Structure();
     virtual bool SaveCmds(xPersistServer* ps);
     virtual ~Structure();
-    // Gives a fresh structure the values SaveCmds would hand a clone of t,
-    // through the same setters and with the commands' checks, without the
-    // script round trip. False when one of t's values would be refused:
+    // Gives a fresh structure (one no registry knows yet) the values
+    // SaveCmds would hand a clone of t, through the same setters and with
+    // the commands' checks, without the script round trip. False when one of t's values would be refused:
     // the caller then clones by script, which names the refused command.
     bool CopyTemplateValues(const Structure& t);
 
@@ -279,8 +279,9 @@ private:
     void PlaceCurrentVisual();
 
     // The game's managers by their fixed paths, looked up at first use
-    // (and again after the target died), as an xAutoRef would, but
-    // without a copy of the path in every structure of the town.
+    // (and again after the target died), as an xAutoRef would. All
+    // structures share them: a town's thousands of pieces neither copy
+    // the path nor link a reference of their own into the managers.
     template <class T> class PathRef : public xRef<T> {
     public:
         explicit PathRef(const char* p) : path(p) {}
@@ -302,8 +303,8 @@ private:
     private:
         const char* path;
     };
-    PathRef<TechTreeManager> refTechTreeManager;
-    PathRef<GameTime> refGameTime;
+    static PathRef<TechTreeManager> refTechTreeManager;
+    static PathRef<GameTime> refGameTime;
     xRef<Terrain> terrain;
     GfxObject visual;
     GfxObject buildAnimVisual;

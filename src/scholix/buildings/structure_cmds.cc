@@ -500,10 +500,12 @@ bool Structure::CopyTemplateValues(const Structure& t)
         !InRange(productivityRange, -FLT_MAX, FLT_MAX)) {
         return false;
     }
-    this->SetLivingQualityInfluence(t.livingQualityInfluence);
-    this->SetLivingQualityInfluenceRange(lqRange);
-    this->SetProductivityInfluence(productivity);
-    this->SetProductivityInfluenceRange(productivityRange);
+    // Set without the setters' word to the registry: a fresh structure is
+    // in no influence index yet.
+    this->livingQualityInfluence = t.livingQualityInfluence;
+    this->livingQualityInfluenceRange = lqRange;
+    this->productivityInfluence = productivity;
+    this->productivityInfluenceRange = productivityRange;
 
     const AudioObject* from[] = {&t.idleSound, &t.workingSound, &t.buildSound, &t.wreckSound, &t.dumbSound};
     AudioObject* to[] = {&this->idleSound, &this->workingSound, &this->buildSound, &this->wreckSound, &this->dumbSound};
