@@ -59,6 +59,16 @@ public:
     // nothing is bound and the result is false; with one, a resource that
     // can be neither found nor loaded is fatal.
     bool BindResource();
+    // While one stands, binds look for the scene server once, not each
+    // time: for owners that bind a whole town's looks in one go, during
+    // which no scene server comes or goes. Scopes may nest.
+    class BindBatch {
+    public:
+        BindBatch();
+        ~BindBatch();
+        BindBatch(const BindBatch&) = delete;
+        BindBatch& operator=(const BindBatch&) = delete;
+    };
     bool LookupResource();
     bool LoadResource();
 
@@ -157,6 +167,10 @@ private:
 
     static int numRendered;
     static vector3 windDirection;
+    // Whether a scene server stands (asked once per outermost batch).
+    static bool SceneServerPresent();
+    static int batchDepth;
+    static int batchSceneServer;
 
     SharedPath* path;
     xRef<xRoot> refNode;

@@ -21,6 +21,26 @@ static const char* const kSceneServerPath = "/sys/servers/scene";
 static const char* const kVariableServerPath = "/sys/servers/variable";
 
 const xString GfxObject::NoPath;
+int GfxObject::batchDepth = 0;
+// -1: not asked yet in this batch; else 0 or 1.
+int GfxObject::batchSceneServer = -1;
+
+GfxObject::BindBatch::BindBatch()
+{
+    if (0 == batchDepth++) batchSceneServer = -1;
+}
+
+GfxObject::BindBatch::~BindBatch()
+{
+    batchDepth--;
+}
+
+bool GfxObject::SceneServerPresent()
+{
+    if (0 == batchDepth) return 0 != xKernelServer::Instance()->Lookup(kSceneServerPath);
+    if (batchSceneServer < 0) batchSceneServer = xKernelServer::Instance()->Lookup(kSceneServerPath) ? 1 : 0;
+    return 1 == batchSceneServer;
+}
 
 GfxObject::GfxObject()
     : path(nullptr), contextPrepared(false), loadResource(false), timeHandle(xVariable::InvalidHandle),
@@ -219,7 +239,7 @@ bool GfxObject::LoadResource()
 bool GfxObject::BindResource()
 {
     if (!this->refNode.isvalid()) {
-        if (!this->HasResource() || !xKernelServer::Instance()->Lookup(kSceneServerPath)) {
+        if (!this->HasResource() || !SceneServerPresent()) {
             return false;
         }
         if (this->loadResource) {

@@ -142,6 +142,32 @@ TEST_F(GameObjectTest, SharedNamesStayWithTheirHolders)
     EXPECT_STREQ("", b.GetResourceName().Get());
 }
 
+// A batch asks for the scene server once: what it found holds until the
+// outermost batch ends.
+TEST_F(GameObjectTest, ABindBatchLooksForTheSceneServerOnce)
+{
+    ks->New("xroot", "/resource/a");
+    GfxObject g;
+    g.SetResource("/resource/a", false);
+    {
+        GfxObject::BindBatch batch;
+        EXPECT_FALSE(g.BindResource());
+        xRoot* scene = ks->New("xroot", "/sys/servers/scene");
+        {
+            GfxObject::BindBatch inner;
+            EXPECT_FALSE(g.BindResource());
+        }
+        EXPECT_FALSE(g.BindResource());
+        scene->Release();
+    }
+    ks->New("xroot", "/sys/servers/scene");
+    {
+        GfxObject::BindBatch batch;
+        EXPECT_TRUE(g.BindResource());
+    }
+    EXPECT_EQ(ks->Lookup("/resource/a"), g.GetNode());
+}
+
 TEST_F(GameObjectTest, ShaderOverridesAreSetOverwrittenAndRemovedByName)
 {
     GfxObject g;
