@@ -42,8 +42,12 @@ public:
     // below "/resource" (true) or an existing object to look up (false).
     // The object binds again on next use and its boxes are recomputed.
     void SetResource(const char* name, bool load);
-    const xString& GetResourceName() const { return this->resourcePath; }
-    bool HasResource() const { return !this->resourcePath.IsEmpty(); }
+    // SetResource with the other object's name, which both then share
+    // until one of them is given another: a town's pieces take their
+    // template's names without a copy each.
+    void ShareResource(const GfxObject& other, bool load);
+    const xString& GetResourceName() const { return this->path ? this->path->text : NoPath; }
+    bool HasResource() const { return this->path && !this->path->text.IsEmpty(); }
     bool GetLoadResource() const { return this->loadResource; }
 
     // Binds a node directly (the terrain's ground pieces).
@@ -55,6 +59,16 @@ public:
     // nothing is bound and the result is false; with one, a resource that
     // can be neither found nor loaded is fatal.
     bool BindResource();
+    // While one stands, binds look for the scene server once, not each
+    // time: for owners that bind a whole town's looks in one go, during
+    // which no scene server comes or goes. Scopes may nest.
+    class BindBatch {
+    public:
+        BindBatch();
+        ~BindBatch();
+        BindBatch(const BindBatch&) = delete;
+        BindBatch& operator=(const BindBatch&) = delete;
+    };
     bool LookupResource();
     bool LoadResource();
 
@@ -123,6 +137,17 @@ private:
         xString name;
         vector4 value;
     };
+    // A resource name held by the objects that were given it, counted.
+    struct SharedPath {
+        explicit SharedPath(const char* name) : refs(1), text(name) {}
+        int refs;
+        xString text;
+    };
+    static const xString NoPath;
+    // Lets go of the name; the last holder frees it.
+    void DropPath();
+    // The bound node, context and boxes forgotten before a new name.
+    void Unbind(bool load);
     int FindOverride(const char* name) const;
     // Drops the context's state: the next use prepares a fresh one.
     void ResetRenderContext();
@@ -142,8 +167,12 @@ private:
 
     static int numRendered;
     static vector3 windDirection;
+    // Whether a scene server stands (asked once per outermost batch).
+    static bool SceneServerPresent();
+    static int batchDepth;
+    static int batchSceneServer;
 
-    xString resourcePath;
+    SharedPath* path;
     xRef<xRoot> refNode;
     std::unique_ptr<xRenderContext> renderContext;
     // Whether the context holds its variables (and may hold a root node).

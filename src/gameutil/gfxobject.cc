@@ -8,6 +8,7 @@
 #include "scene/xsceneserver.h"
 #include "variable/xvariableserver.h"
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -19,8 +20,30 @@ vector3 GfxObject::windDirection(0.0f, 0.0f, 1.0f);
 static const char* const kSceneServerPath = "/sys/servers/scene";
 static const char* const kVariableServerPath = "/sys/servers/variable";
 
+const xString GfxObject::NoPath;
+int GfxObject::batchDepth = 0;
+// -1: not asked yet in this batch; else 0 or 1.
+int GfxObject::batchSceneServer = -1;
+
+GfxObject::BindBatch::BindBatch()
+{
+    if (0 == batchDepth++) batchSceneServer = -1;
+}
+
+GfxObject::BindBatch::~BindBatch()
+{
+    batchDepth--;
+}
+
+bool GfxObject::SceneServerPresent()
+{
+    if (0 == batchDepth) return 0 != xKernelServer::Instance()->Lookup(kSceneServerPath);
+    if (batchSceneServer < 0) batchSceneServer = xKernelServer::Instance()->Lookup(kSceneServerPath) ? 1 : 0;
+    return 1 == batchSceneServer;
+}
+
 GfxObject::GfxObject()
-    : contextPrepared(false), loadResource(false), timeHandle(xVariable::InvalidHandle),
+    : path(nullptr), contextPrepared(false), loadResource(false), timeHandle(xVariable::InvalidHandle),
       windHandle(xVariable::InvalidHandle), windDirectionHandle(xVariable::InvalidHandle),
       sunDirectionHandle(xVariable::InvalidHandle), time(0.0), localBoxPending(true), worldBoxDirty(true),
       overridesChanged(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
@@ -78,7 +101,7 @@ void GfxObject::SetVariable(xVariable::Handle h, const vector4& value)
 GfxObject& GfxObject::operator=(const GfxObject& other)
 {
     if (this == &other) return *this;
-    this->SetResource(other.resourcePath.Get(), other.loadResource);
+    this->ShareResource(other, other.loadResource);
     this->transform = other.transform;
     this->time = other.time;
     this->overrides = other.overrides;
@@ -95,19 +118,48 @@ GfxObject::~GfxObject()
     if (this->loadResource && this->refNode.isvalid()) {
         this->refNode.Get()->Release();
     }
+    this->DropPath();
 }
 
-void GfxObject::SetResource(const char* name, bool load)
+void GfxObject::DropPath()
+{
+    if (this->path && (0 == --this->path->refs)) delete this->path;
+    this->path = nullptr;
+}
+
+void GfxObject::Unbind(bool load)
 {
     if (this->loadResource && this->refNode.isvalid()) {
         this->refNode.Get()->Release();
     }
     this->refNode.Invalidate();
     this->ResetRenderContext();
-    this->resourcePath = name;
     this->loadResource = load;
     this->localBoxPending = true;
     this->worldBoxDirty = true;
+}
+
+void GfxObject::SetResource(const char* name, bool load)
+{
+    this->Unbind(load);
+    if (this->path && (1 == this->path->refs)) {
+        // The name may be this object's own text.
+        if (name != this->path->text.Get()) this->path->text = name;
+        return;
+    }
+    // Made before the old name goes: `name` may point into it.
+    SharedPath* fresh = new SharedPath(name);
+    this->DropPath();
+    this->path = fresh;
+}
+
+void GfxObject::ShareResource(const GfxObject& other, bool load)
+{
+    this->Unbind(load);
+    if (other.path == this->path) return;
+    if (other.path) other.path->refs++;
+    this->DropPath();
+    this->path = other.path;
 }
 
 void GfxObject::SetNode(xRoot* node)
@@ -125,7 +177,7 @@ void GfxObject::SetNode(xRoot* node)
 
 bool GfxObject::LookupResource()
 {
-    xRoot* node = xKernelServer::Instance()->Lookup(this->resourcePath.Get());
+    xRoot* node = xKernelServer::Instance()->Lookup(this->GetResourceName().Get());
     this->refNode.Set(node);
     return 0 != node;
 }
@@ -171,7 +223,7 @@ bool GfxObject::LoadResource()
     // Every object that loads owns its copy, and many buildings show the
     // same file: the first copy takes the file's name, the next ones the
     // name with a number, or the second building of a kind could not load.
-    std::string path = this->resourcePath.Get();
+    std::string path = this->GetResourceName().Get();
     size_t slash = path.find_last_of("/:");
     std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
     stem = stem.substr(0, stem.find('.'));
@@ -187,15 +239,15 @@ bool GfxObject::LoadResource()
 bool GfxObject::BindResource()
 {
     if (!this->refNode.isvalid()) {
-        if (this->resourcePath.IsEmpty() || !xKernelServer::Instance()->Lookup(kSceneServerPath)) {
+        if (!this->HasResource() || !SceneServerPresent()) {
             return false;
         }
         if (this->loadResource) {
             if (!this->LoadResource()) {
-                x_error("Could not load resource file: '%s'!", this->resourcePath.Get());
+                x_error("Could not load resource file: '%s'!", this->GetResourceName().Get());
             }
         } else if (!this->LookupResource()) {
-            x_error("Could not lookup gfx resource: '%s'!", this->resourcePath.Get());
+            x_error("Could not lookup gfx resource: '%s'!", this->GetResourceName().Get());
         }
     }
     if (this->localBoxPending) {
@@ -241,7 +293,14 @@ const bbox3& GfxObject::GetWorldBox()
     if (this->worldBoxDirty) {
         this->worldBoxDirty = false;
         this->worldBox = this->localBox;
-        this->worldBox.Transform(this->transform.GetMatrix());
+        if (0 == memcmp(&this->localBox.vmin, &this->localBox.vmax, sizeof(vector3))) {
+            // A point (every look of a headless run): its eight corners
+            // are one, and so is their image.
+            const vector3 p = this->transform.GetMatrix().TransformPoint(this->localBox.vmin);
+            this->worldBox.Set(p, p);
+        } else {
+            this->worldBox.Transform(this->transform.GetMatrix());
+        }
     }
     return this->worldBox;
 }

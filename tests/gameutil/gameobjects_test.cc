@@ -107,6 +107,67 @@ TEST_F(GameObjectTest, ANewResourceOrACopyBindsAgainAndScaleShapesTheBox)
     EXPECT_EQ(g.GetNode(), copy.GetNode());
 }
 
+// Objects given another's name share it; renaming one, or the last holder
+// going, leaves the others' names as they were.
+TEST_F(GameObjectTest, SharedNamesStayWithTheirHolders)
+{
+    ks->New("xroot", "/sys/servers/scene");
+    ks->New("xroot", "/resource/a-long-resource-name");
+    GfxObject t;
+    t.SetResource("/resource/a-long-resource-name", false);
+    ASSERT_TRUE(t.BindResource());
+    auto* a = new GfxObject;
+    a->ShareResource(t, false);
+    EXPECT_EQ(&t.GetResourceName(), &a->GetResourceName());
+    EXPECT_FALSE(a->HasNode());
+    EXPECT_TRUE(a->HasResource());
+    ASSERT_TRUE(a->BindResource());
+    EXPECT_EQ(t.GetNode(), a->GetNode());
+
+    GfxObject b(*a);
+    b.SetResource("/resource/b", true);
+    EXPECT_TRUE(b.GetLoadResource());
+    EXPECT_STREQ("/resource/b", b.GetResourceName().Get());
+    EXPECT_STREQ("/resource/a-long-resource-name", a->GetResourceName().Get());
+    t.SetResource(t.GetResourceName().Get(), false);
+    EXPECT_STREQ("/resource/a-long-resource-name", t.GetResourceName().Get());
+    t.SetResource("/resource/c", false);
+    EXPECT_STREQ("/resource/a-long-resource-name", a->GetResourceName().Get());
+    delete a;
+    b.ShareResource(b, true);
+    EXPECT_STREQ("/resource/b", b.GetResourceName().Get());
+    GfxObject none;
+    b.ShareResource(none, false);
+    EXPECT_FALSE(b.HasResource());
+    EXPECT_STREQ("", b.GetResourceName().Get());
+}
+
+// A batch asks for the scene server once: what it found holds until the
+// outermost batch ends.
+TEST_F(GameObjectTest, ABindBatchLooksForTheSceneServerOnce)
+{
+    ks->New("xroot", "/resource/a");
+    GfxObject g;
+    g.SetResource("/resource/a", false);
+    {
+        GfxObject::BindBatch batch;
+        EXPECT_FALSE(g.BindResource());
+        xRoot* scene = ks->New("xroot", "/sys/servers/scene");
+        {
+            GfxObject::BindBatch inner;
+            EXPECT_FALSE(g.BindResource());
+        }
+        EXPECT_FALSE(g.BindResource());
+        scene->Release();
+    }
+    ks->New("xroot", "/sys/servers/scene");
+    {
+        GfxObject::BindBatch batch;
+        EXPECT_TRUE(g.BindResource());
+    }
+    EXPECT_EQ(ks->Lookup("/resource/a"), g.GetNode());
+}
+
 TEST_F(GameObjectTest, ShaderOverridesAreSetOverwrittenAndRemovedByName)
 {
     GfxObject g;

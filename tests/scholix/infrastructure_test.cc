@@ -521,6 +521,7 @@ TEST_F(InfrastructureTest, CommandsBuildAndRefuseBadLines)
         {"setbuildingproductionamount m -0.5", "production amount"},
         {"setmarketstock nirgendwo Brot 1", "no market 'nirgendwo'"},
         {"setmarketstock m Arbeiter 1", "keeps no 'Arbeiter'"},
+        {"setmarketstock s1 Brot 1", "no market 's1'"},
         {"setrenaconsumerpoints m 1", "no renaturation area 'm'"},
         {"open", "a terrain is loaded already"},
     };
@@ -534,6 +535,7 @@ TEST_F(InfrastructureTest, CommandsBuildAndRefuseBadLines)
     EXPECT_EQ(streets, infra->GetStreets()->GetNumChildren());
     EXPECT_EQ(1, infra->GetBridges()->GetNumChildren());
     EXPECT_EQ(2, infra->FindBuilding(xString("m"))->GetStockOut().GetQuantity());
+    EXPECT_EQ(5, infra->FindMarket(xString("m"))->GetStockProduct(Product::StringToType("Brot")).GetQuantity());
 
     // A tool deleted by a script line leaves nothing to build with.
     ASSERT_TRUE(Tcl("delete /game/game/infrastructure/builders/road"));

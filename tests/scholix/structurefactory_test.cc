@@ -178,6 +178,30 @@ TEST_F(StructureFactoryTest, LookupsByResourceNameFollowTheTemplates)
     trader->Release();
     EXPECT_EQ(nullptr, factory->FindTemplateOrNull(xString("kraemer")));
     EXPECT_TRUE(factory->FindTemplateOrNull(xString("weg")));
+
+    // A template swapped for a named one from elsewhere while the count,
+    // the first and the last template stay as they were.
+    Structure* newcomer = static_cast<Structure*>(ks->New("structure", "/game/newcomer"));
+    newcomer->SetResourceName("neu");
+    Structure* felsen = Template("felsen");
+    Structure* last = static_cast<Structure*>(root->GetTail());
+    ASSERT_NE(felsen, root->GetHead());
+    ASSERT_NE(felsen, last);
+    EXPECT_EQ(felsen, factory->FindTemplateOrNull(xString("felsen")));
+    felsen->Remove();
+    newcomer->Remove();
+    root->AddTail(newcomer);
+    last->Remove();
+    root->AddTail(last);
+    EXPECT_EQ(newcomer, factory->FindTemplateOrNull(xString("neu")));
+    EXPECT_EQ(nullptr, factory->FindTemplateOrNull(xString("felsen")));
+    EXPECT_EQ(last, factory->FindTemplateOrNull(xString(last->GetResourceName())));
+    felsen->Release();
+
+    // Sorting keeps every name's template.
+    root->Sort();
+    EXPECT_EQ(newcomer, factory->FindTemplateOrNull(xString("neu")));
+    EXPECT_EQ(last, factory->FindTemplateOrNull(xString(last->GetResourceName())));
 }
 
 TEST_F(StructureFactoryTest, CreateStreetOnlyFromStreetTemplatesAndInitialisesOnRequest)
@@ -197,6 +221,18 @@ TEST_F(StructureFactoryTest, CreateStreetOnlyFromStreetTemplatesAndInitialisesOn
     EXPECT_FALSE(s->GetLevelRendererElement().IsLinked());
     // By its specialization key as well.
     EXPECT_TRUE(factory->CreateStreet(xString("Strasse"), xString("s2"), world, false));
+    // A piece is made below its parent, whatever the current folder holds
+    // under that name.
+    xRoot* elsewhere = ks->New("xroot", "/game/elsewhere");
+    xRoot* namesake = ks->New("xroot", "/game/elsewhere/s3");
+    ks->PushCwd(elsewhere);
+    Street* s3 = factory->CreateStreet(xString("weg"), xString("s3"), world, false);
+    ks->PopCwd();
+    ASSERT_TRUE(s3);
+    EXPECT_NE(static_cast<xRoot*>(s3), namesake);
+    EXPECT_EQ(world, s3->GetParent());
+    EXPECT_EQ(elsewhere, namesake->GetParent());
+    EXPECT_EQ(1, elsewhere->GetNumChildren());
     // No street is a building.
     EXPECT_EQ(nullptr, factory->CreateBuilding(xString("weg"), xString("b"), world));
 }

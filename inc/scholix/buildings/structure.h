@@ -55,9 +55,9 @@ public:
     Structure();
     virtual bool SaveCmds(xPersistServer* ps);
     virtual ~Structure();
-    // Gives a fresh structure the values SaveCmds would hand a clone of t,
-    // through the same setters and with the commands' checks, without the
-    // script round trip. False when one of t's values would be refused:
+    // Gives a fresh structure (one no registry knows yet) the values
+    // SaveCmds would hand a clone of t, through the same setters and with
+    // the commands' checks, without the script round trip. False when one of t's values would be refused:
     // the caller then clones by script, which names the refused command.
     bool CopyTemplateValues(const Structure& t);
 
@@ -211,11 +211,18 @@ public:
     {
         this->resourceName = name;
         this->resourceNameStamp = ++resourceNameStamps;
+        // A structure below a parent may be a template that is renamed.
+        if (this->GetParent()) templateRevision++;
     }
     // Differs from every other structure's and from this one's before its
     // last SetResourceName: a look-up keeps template names by it.
     unsigned long long GetResourceNameStamp() const { return this->resourceNameStamp; }
     const xString& GetResourceName() const { return this->resourceName; }
+    // Moves on whenever a structure dies or one below a parent gets a
+    // resource name: a list of templates by name, kept with the
+    // revision, the count, head and tail of their folder, stays true
+    // while all of them hold.
+    static unsigned long long GetTemplateRevision() { return templateRevision; }
 
     // The influence setters and SetPosition keep the registry's influence
     // index up to date when the structure is a registered building.
@@ -271,11 +278,34 @@ private:
     // The state's visual at the position and rotation.
     void PlaceCurrentVisual();
 
-    xAutoRef<TechTreeManager> refTechTreeManager;
-    xAutoRef<GameTime> refGameTime;
-    xAutoRef<xRoot> refRegistry;
+    // The game's managers by their fixed paths, looked up at first use
+    // (and again after the target died), as an xAutoRef would. All
+    // structures share them: a town's thousands of pieces neither copy
+    // the path nor link a reference of their own into the managers.
+    template <class T> class PathRef : public xRef<T> {
+    public:
+        explicit PathRef(const char* p) : path(p) {}
+        T* TryResolve()
+        {
+            if (!this->isvalid()) {
+                if (xRoot* o = x_lookupobject(this->path)) this->Set(static_cast<T*>(o));
+            }
+            return this->get_unsafe();
+        }
+        T* Get()
+        {
+            T* t = this->TryResolve();
+            if (!t) x_autoreffail(this->path);
+            return t;
+        }
+        T* operator->() { return this->Get(); }
+
+    private:
+        const char* path;
+    };
+    static PathRef<TechTreeManager> refTechTreeManager;
+    static PathRef<GameTime> refGameTime;
     xRef<Terrain> terrain;
-    xAutoRef<xRoot> refFactory;
     GfxObject visual;
     GfxObject buildAnimVisual;
     GfxObject wreckAnimVisual;
@@ -332,6 +362,7 @@ private:
     static unsigned long long layoutRevision;
     static unsigned long long stateRevision;
     static unsigned long long resourceNameStamps;
+    static unsigned long long templateRevision;
     int state;
 };
 

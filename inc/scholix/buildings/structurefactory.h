@@ -77,16 +77,29 @@ private:
     // A clone of a template of that class (or one derived from it), or null.
     Structure* CloneOfClass(xClass* cl, const xString& templateName, const xString& name, xRoot* parent);
 
-    // The templates in list order with their resource names' stamps and
-    // hashes, so that a look-up by resource name compares few names. Each
-    // look-up checks it against the list as it walks, and indexes anew
-    // when a template came, went or changed its name.
-    struct TemplateEntry {
-        const Structure* t;
-        unsigned long long stamp;
+    // The templates by the hash of their resource names (open
+    // addressing), taken at a template revision and with the count, head
+    // and tail of the templates' folder: every street and building a town
+    // places looks its template up. While the names are unique, any
+    // template's place in the list does not matter; with a name twice,
+    // look-ups walk the list for the first. A name the index misses is
+    // looked for in the list, so a template that came in unseen is found.
+    struct TemplateSlot {
+        Structure* t;
         uint32_t hash;
     };
-    mutable std::vector<TemplateEntry> templateIndex;
+    struct TemplateIndex {
+        unsigned long long revision = 0;
+        int count = -1;
+        const xRoot* head = nullptr;
+        const xRoot* tail = nullptr;
+        bool unique = false;
+        std::vector<TemplateSlot> slots;
+    };
+    // Whether the index still describes the templates.
+    bool IndexIsCurrent(const xRoot* root) const;
+    void Reindex(xRoot* root) const;
+    mutable TemplateIndex templateIndex;
 
     xRef<xRoot> refRootOfStructures;
     xClass* buildingClass;

@@ -449,10 +449,10 @@ int SpecializationOfKeyOf(int spec)
 
 bool Structure::CopyTemplateValues(const Structure& t)
 {
-    this->visual.SetResource(t.visual.GetResourceName().Get(), true);
-    this->buildAnimVisual.SetResource(t.buildAnimVisual.GetResourceName().Get(), true);
-    this->wreckAnimVisual.SetResource(t.wreckAnimVisual.GetResourceName().Get(), true);
-    this->workingVisual.SetResource(t.workingVisual.GetResourceName().Get(), true);
+    this->visual.ShareResource(t.visual, true);
+    this->buildAnimVisual.ShareResource(t.buildAnimVisual, true);
+    this->wreckAnimVisual.ShareResource(t.wreckAnimVisual, true);
+    this->workingVisual.ShareResource(t.workingVisual, true);
 
     const float buildTime = (float)t.buildAnimationTime;
     const float wreckTime = (float)t.wreckAnimationTime;
@@ -500,10 +500,12 @@ bool Structure::CopyTemplateValues(const Structure& t)
         !InRange(productivityRange, -FLT_MAX, FLT_MAX)) {
         return false;
     }
-    this->SetLivingQualityInfluence(t.livingQualityInfluence);
-    this->SetLivingQualityInfluenceRange(lqRange);
-    this->SetProductivityInfluence(productivity);
-    this->SetProductivityInfluenceRange(productivityRange);
+    // Set without the setters' word to the registry: a fresh structure is
+    // in no influence index yet.
+    this->livingQualityInfluence = t.livingQualityInfluence;
+    this->livingQualityInfluenceRange = lqRange;
+    this->productivityInfluence = productivity;
+    this->productivityInfluenceRange = productivityRange;
 
     const AudioObject* from[] = {&t.idleSound, &t.workingSound, &t.buildSound, &t.wreckSound, &t.dumbSound};
     AudioObject* to[] = {&this->idleSound, &this->workingSound, &this->buildSound, &this->wreckSound, &this->dumbSound};

@@ -30,9 +30,7 @@ static const vector4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
 static const vector4 kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 
 Structure::Structure()
-    : refTechTreeManager("/game/game/techtreemanager"), refGameTime("/game/game/time"),
-      refRegistry("/game/game/infrastructure/registry"), refFactory("/game/game/infrastructure/builders/factory"),
-      orientation(South), footprint(1, 1), currentFootprint(1, 1), gridAreaChanged(false), streetPiece(false),
+    : orientation(South), footprint(1, 1), currentFootprint(1, 1), gridAreaChanged(false), streetPiece(false),
       trackPiece(false), groundDependencies(0, 16), groundDependencyFlags(0, 16), groundDependenciesMet(false),
       strictGroundDependencies(false), dependentAreaValid(false), structureDependencies(0, 16),
       structureDependencyFlags(0, 16), placeable(true), buildAnimationTime(10.0), wreckAnimationTime(0.25),
@@ -51,12 +49,16 @@ unsigned long long Structure::economyRevision = 0;
 unsigned long long Structure::layoutRevision = 0;
 unsigned long long Structure::stateRevision = 0;
 unsigned long long Structure::resourceNameStamps = 0;
+unsigned long long Structure::templateRevision = 0;
+Structure::PathRef<TechTreeManager> Structure::refTechTreeManager("/game/game/techtreemanager");
+Structure::PathRef<GameTime> Structure::refGameTime("/game/game/time");
 
 Structure::~Structure()
 {
     numInState[this->state]--;
     // Kept lists and sums of the structures in a state lose one.
     StatesChanged();
+    templateRevision++;
     if (this->levelRendererElement.IsLinked() && LevelRenderer::HasInstance()) {
         LevelRenderer::Instance()->RemoveStructure(this);
     }
@@ -67,8 +69,9 @@ Structure::~Structure()
 
 double Structure::GameClock()
 {
-    if (!this->refGameTime.IsValid()) x_assertfail("refGameTime.isvalid()", __FILE__, __LINE__);
-    return this->refGameTime->GetSystemTime();
+    GameTime* t = this->refGameTime.TryResolve();
+    if (!t) x_assertfail("refGameTime.isvalid()", __FILE__, __LINE__);
+    return t->GetSystemTime();
 }
 
 void Structure::SetTerrain(Terrain* t)

@@ -32,6 +32,12 @@ bool IsEmptyCell(const xString& text)
     return text.IsEmpty() || (text == "<invalid>");
 }
 
+// A name that is one object's own: no path separator, not "." or "..".
+bool IsPlainName(const xString& name)
+{
+    return !name.IsEmpty() && (name.FindChar('/') < 0) && (name != ".") && (name != "..");
+}
+
 // The file name part of a directory entry: the text after the last "/",
 // "\" or ":".
 const char* FilePart(const char* entry)
@@ -237,30 +243,64 @@ uint32_t NameHash(const xString& name)
 }
 } // namespace
 
+bool StructureFactory::IndexIsCurrent(const xRoot* root) const
+{
+    const TemplateIndex& x = this->templateIndex;
+    return (x.count == root->GetNumChildren()) && (x.revision == Structure::GetTemplateRevision()) &&
+           (x.head == root->GetHead()) && (x.tail == root->GetTail());
+}
+
+void StructureFactory::Reindex(xRoot* root) const
+{
+    TemplateIndex& x = this->templateIndex;
+    x.revision = Structure::GetTemplateRevision();
+    x.count = root->GetNumChildren();
+    x.head = root->GetHead();
+    x.tail = root->GetTail();
+    x.unique = true;
+    size_t size = 16;
+    while (size < 2 * (size_t)x.count) size *= 2;
+    x.slots.assign(size, TemplateSlot{nullptr, 0});
+    const size_t mask = size - 1;
+    for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) {
+        Structure* s = static_cast<Structure*>(c);
+        const uint32_t hash = NameHash(s->GetResourceName());
+        size_t i = hash & mask;
+        for (; x.slots[i].t; i = (i + 1) & mask) {
+            if ((x.slots[i].hash == hash) && (x.slots[i].t->GetResourceName() == s->GetResourceName())) {
+                x.unique = false;
+            }
+        }
+        x.slots[i] = TemplateSlot{s, hash};
+    }
+}
+
 Structure* StructureFactory::FindByResourceName(const xString& name) const
 {
-    // The first template of that resource name. Every street and building
-    // a town places looks its template up, so the walk compares the names
-    // only where the hashes agree, as long as the list is as indexed.
-    const uint32_t hash = NameHash(name);
-    std::vector<TemplateEntry>& index = this->templateIndex;
-    size_t i = 0;
-    xRoot* c = this->GetRootOfStructures()->GetHead();
-    for (; c; c = c->GetSucc(), i++) {
-        const Structure* s = static_cast<const Structure*>(c);
-        if ((i >= index.size()) || (index[i].t != s) || (index[i].stamp != s->GetResourceNameStamp())) break;
-        if ((index[i].hash == hash) && (s->GetResourceName() == name)) return static_cast<Structure*>(c);
+    xRoot* root = this->GetRootOfStructures();
+    if (!this->IndexIsCurrent(root)) this->Reindex(root);
+    const TemplateIndex& x = this->templateIndex;
+    if (x.unique) {
+        const uint32_t hash = NameHash(name);
+        const size_t mask = x.slots.size() - 1;
+        size_t i = hash & mask;
+        for (; x.slots[i].t; i = (i + 1) & mask) {
+            if ((x.slots[i].hash == hash) && (x.slots[i].t->GetResourceName() == name)) break;
+        }
+        // A template moved elsewhere in between is no template any more.
+        Structure* t = x.slots[i].t;
+        if (t && (t->GetParent() == root)) return t;
     }
-    if (!c && (i == index.size())) return 0;
-
-    index.clear();
-    Structure* found = 0;
-    for (c = this->GetRootOfStructures()->GetHead(); c; c = c->GetSucc()) {
-        Structure* s = static_cast<Structure*>(c);
-        index.push_back(TemplateEntry{s, s->GetResourceNameStamp(), NameHash(s->GetResourceName())});
-        if (!found && (s->GetResourceName() == name)) found = s;
+    // No template of that name as indexed (or names twice): the list
+    // itself answers, and the index is made anew when it missed one that
+    // came in unseen.
+    for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) {
+        if (static_cast<Structure*>(c)->GetResourceName() == name) {
+            if (x.unique) this->templateIndex.count = -1;
+            return static_cast<Structure*>(c);
+        }
     }
-    return found;
+    return 0;
 }
 
 Structure* StructureFactory::FindTemplate(const xString& name) const
@@ -316,13 +356,23 @@ Structure* StructureFactory::CloneTo(Structure* t, const xString& name, xRoot* p
     xClass* cl = t->GetClass();
     const bool lane = (cl == this->streetClass) || (cl == this->trackClass);
     if ((lane || t->IsA(this->buildingClass)) && !t->GetHead()) {
-        xRoot* o = xKernelServer::Instance()->New(cl->GetName(), name.Get());
-        x_assert(o);
+        // A plain name is made right below the parent (no path to walk);
+        // anything else goes through the kernel's path rules.
+        xRoot* o;
+        if (IsPlainName(name) &&
+            (parent->GetFullNameLength() + 1 + (uint)name.Length() <= xRoot::MaxFullNameLength)) {
+            o = cl->NewObject();
+            o->SetName(name.Get());
+        } else {
+            o = xKernelServer::Instance()->New(cl->GetName(), name.Get());
+            x_assert(o);
+            o->Remove();
+        }
         const bool copied = lane ? static_cast<Lane*>(o)->CopyTemplateValues(*static_cast<Lane*>(t))
                                  : static_cast<Building*>(o)->CopyTemplateValues(*static_cast<Building*>(t));
         if (copied) {
-            o->Remove();
             parent->AddTail(o);
+            o->Initialize();
             return static_cast<Structure*>(o);
         }
         o->Release();

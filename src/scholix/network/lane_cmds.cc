@@ -51,6 +51,6 @@ bool Lane::SaveCmds(xPersistServer* ps)
 bool Lane::CopyTemplateValues(const Lane& t)
 {
     if (!Structure::CopyTemplateValues(t)) return false;
-    for (int i = 0; i < NumLooks; i++) this->looks[i].SetResource(t.looks[i].GetResourceName().Get(), true);
+    for (int i = 0; i < NumLooks; i++) this->looks[i].ShareResource(t.looks[i], true);
     return true;
 }

@@ -14,6 +14,8 @@
 #include "scholix/network/bridge.h"
 #include "scholix/buildings/residence.h"
 #include "scholix/buildings/market.h"
+#include "scholix/buildings/structurespecialization.h"
+#include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/product.h"
 #include "scholix/world/terrain.h"
 #include "kernel/xcmd.h"
@@ -119,6 +121,20 @@ static Building* BuildingArg(xCmd* cmd, Infrastructure* self, const char* name)
     Building* b = self->FindBuilding(xString(name));
     if (!b) cmd->Fail("there is no building '%s'", name);
     return b;
+}
+
+// The registered market of that name. A saved town names each of its
+// markets, so the building of that name answers at once when it is one;
+// only a name that is not goes through the registry's list of markets.
+static Market* MarketNamed(Infrastructure* self, const char* name)
+{
+    static const int kMarketSpecialization = StructureSpecialization::FromString(xString("Markt"));
+    Building* b = self->FindBuilding(xString(name));
+    if (b && b->IsA(xKernelServer::Instance()->FindClass("market")) &&
+        (kMarketSpecialization == b->GetSpecialization()) && self->GetStructureRegistry()->BuildingRegistered(b)) {
+        return static_cast<Market*>(b);
+    }
+    return self->FindMarket(xString(name));
 }
 
 static int ProductArg(xCmd* cmd, const char* key)
@@ -328,15 +344,16 @@ static void n_setbuildingstockin(void* o, xCmd* cmd)
         cmd->Fail("building '%s' needs %d workers, not %d", name, b->CountWorkersNeeded(), quantity);
         return;
     }
-    Self(o)->SetBuildingStockIn(xString(name), xString(key), quantity);
+    b->SetStockInQuantity(type, quantity);
 }
 
 static void n_setbuildingstockout(void* o, xCmd* cmd)
 {
     const char* name = cmd->In()->GetS();
     int quantity = cmd->In()->GetI();
-    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, quantity, 0, kMaxQuantity, "quantity")) return;
-    Self(o)->SetBuildingStockOut(xString(name), quantity);
+    Building* b = BuildingArg(cmd, Self(o), name);
+    if (!b || !x_cmdrange(cmd, quantity, 0, kMaxQuantity, "quantity")) return;
+    b->SetStockOutQuantity(quantity);
 }
 
 static void n_setresidentcount(void* o, xCmd* cmd)
@@ -423,7 +440,8 @@ static void n_setmarketstock(void* o, xCmd* cmd)
     int quantity = cmd->In()->GetI();
     Infrastructure* self = Self(o);
     if (!Opened(cmd, self) || !x_cmdnonempty(cmd, name, "market")) return;
-    if (!self->FindMarket(xString(name))) {
+    Market* market = MarketNamed(self, name);
+    if (!market) {
         cmd->Fail("there is no market '%s'", name);
         return;
     }
@@ -433,7 +451,7 @@ static void n_setmarketstock(void* o, xCmd* cmd)
         cmd->Fail("a market keeps no '%s' in stock", key);
         return;
     }
-    self->SetMarketStockProduct(xString(name), xString(key), quantity);
+    market->SetStockProduct(key, quantity);
 }
 
 static void n_setrenaconsumerpoints(void* o, xCmd* cmd)

@@ -6,6 +6,7 @@
 #include "scholix/buildings/structure.h"
 #include "scholix/world/terrain.h"
 #include "kernel/xkernelserver.h"
+#include "gameutil/gfxobject.h"
 #include "gfx2/xgfxserver2.h"
 
 X_IMPLEMENT_SINGLETON_CLASS(LevelRenderer, "xroot");
@@ -110,6 +111,7 @@ void LevelRenderer::ReleaseUpdates()
     this->holding = false;
     std::vector<LevelRendererElement*> elements;
     elements.swap(this->held);
+    GfxObject::BindBatch batch;
     for (LevelRendererElement* elm : elements) {
         if (!elm) continue;
         elm->heldSlot = 0;
