@@ -34,6 +34,7 @@ public:
     // Gives the sound its position when it changed and starts it; false
     // when there is nothing to load.
     bool Start();
+    // False, and nothing made or loaded, for a sound that was never loaded.
     bool Stop();
     bool IsPlaying() const;
     // The sound instance, or null before the first load.

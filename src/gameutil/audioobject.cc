@@ -86,6 +86,10 @@ bool AudioObject::Start()
 
 bool AudioObject::Stop()
 {
+    // A sound never made has never played: every change of a structure's
+    // state stops all its sounds, and making and loading each one only to
+    // stop it cost a town's load dearly.
+    if (!this->refSound.isvalid()) return false;
     if (!this->Load()) return false;
     xAudioServer3::Instance()->StopSound(this->refSound.get_unsafe());
     return true;

@@ -234,6 +234,11 @@ TEST_F(GameObjectTest, SoundsAreMadeFromTheirTemplateAndPlayThroughTheServer)
         AudioObject s;
         s.SetSoundName("Birds");
         s.SetPosition(vector3(1.0f, 0.0f, 2.0f));
+        // Stopping a sound never loaded makes none and tells the server
+        // nothing.
+        EXPECT_FALSE(s.Stop());
+        EXPECT_FALSE(s.GetSound());
+        EXPECT_TRUE(audio->calls.empty());
         ASSERT_TRUE(s.Load());
         // The template's file, tracks, flags and volume; distances of its
         // own; priority, category and play time at the defaults.

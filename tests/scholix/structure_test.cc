@@ -8,6 +8,7 @@
 #include "scholix/buildings/structurespecialization.h"
 #include "support/xtestsupport.h"
 #include "kernel/xenv.h"
+#include <set>
 
 namespace {
 
@@ -336,11 +337,19 @@ TEST_F(StructureTest, EnteringAStateStopsTheFiveSoundsThenStartsItsOwn)
         {Structure::Downgrade, "start BuildTrack"}, {Structure::TearDown, "start BuildTrack"},
         {Structure::Wrecked, nullptr},
     };
+    // A sound never started has nothing to stop: it is not made for that.
+    std::set<std::string> played;
     for (const auto& c : cases) {
         ClearSoundCalls();
         s->SetState(c.state);
-        std::vector<std::string> expected = stops;
-        if (c.started) expected.push_back(c.started);
+        std::vector<std::string> expected;
+        for (const std::string& stop : stops) {
+            if (played.count(stop.substr(5))) expected.push_back(stop);
+        }
+        if (c.started) {
+            expected.push_back(c.started);
+            played.insert(std::string(c.started).substr(6));
+        }
         EXPECT_EQ(expected, SoundCalls()) << Structure::StateToString(c.state);
     }
     ClearSoundCalls();
