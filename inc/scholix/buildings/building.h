@@ -248,11 +248,8 @@ private:
     int FindIncoming(int type) const;
     // How far input i may be filled today, and what of it is still open.
     // The basic supply lasts a day; goods are kept for two batches.
-    static int FetchTarget(const Product& in)
-    {
-        const int need = in.GetQuantity();
-        return IsBasicSupply(in.GetType()) ? need : 2 * need;
-    }
+    static int FetchFactor(int type) { return IsBasicSupply(type) ? 1 : 2; }
+    static int FetchTarget(const Product& in) { return FetchFactor(in.GetType()) * in.GetQuantity(); }
     // A stock above the target (a level or saved game may set one, an
     // upgrade may lower the need) needs nothing. Read inline: the request
     // pass asks it for every input of every building.

@@ -30,6 +30,8 @@
 #include "util/xfixedarray.h"
 #include "util/xarray.h"
 #include "kernel/xtimeserver.h"
+#include <memory>
+#include <vector>
 
 class xClass;
 class Structure;
@@ -353,7 +355,17 @@ private:
     int laneMaintenance = 0;
     unsigned long long laneRevision = ~0ull;
     xRoot* laneNodes[2] = {nullptr, nullptr};
-    FetchWalk fetchWalk;
+    // The records of each walked fetch pass, kept from day to day: the
+    // same pass over the same buildings writes the same records while the
+    // fetch walk's layout serial stands.
+    struct KeptWalk {
+        int groups, products, flags, selector;
+        unsigned long long layout = 0;
+        xArray<Building*> members{0, 64};
+        FetchWalk walk;
+    };
+    std::vector<std::unique_ptr<KeptWalk>> keptWalks;
+    KeptWalk& FindKeptWalk(int groups, int products, int flags, int selector);
     // The producers, renaturation producers and consumers, idle and
     // working, between two state passes of a day.
     enum { NumGroupLists = 3 };

@@ -62,11 +62,14 @@ Building::Building()
     // milliseconds; templates made before a game has a clock take 0.
     double clock = GameTime::HasInstance() ? GameTime::Instance()->GetSystemTime() : 0.0;
     x_srand((uint)(unsigned long long)(clock * 1000.0));
+    // A kept fetch walk may name a building that stood at this address.
+    FetchWalk::LayoutChanged();
 }
 
 Building::~Building()
 {
     if (this->burning) numBurning--;
+    FetchWalk::LayoutChanged();
     // A town torn down releases its buildings without unregistering them;
     // the index must not keep their addresses.
     if (StructureRegistry::HasInstance()) StructureRegistry::Instance()->Forget(this);
@@ -92,6 +95,8 @@ void Building::AddIncomingProduct(const Product& v)
     Product stock(v);
     stock.SetQuantity(0);
     this->stockIn.Append(stock);
+    // The stocks may have moved.
+    FetchWalk::LayoutChanged();
 }
 
 const Product& Building::GetStockIn(int i) const
@@ -182,6 +187,7 @@ void Building::AddChannel(int type, ProductDistributionChannel* v)
     x_assert(!this->HasChannel(type, v));
     this->channel[type].Append(xRef<ProductDistributionChannel>(v));
     this->streetSerial = 0;
+    FetchWalk::LayoutChanged();
 }
 
 bool Building::HasChannel(int type, ProductDistributionChannel* v) const
@@ -216,6 +222,7 @@ void Building::KeepStreets()
 void Building::ChannelReleased()
 {
     releasedChannels++;
+    FetchWalk::LayoutChanged();
 }
 
 void Building::ConnectToTile(int z, int x)
@@ -239,6 +246,7 @@ void Building::ConnectToChannels()
     this->channel[Ground::Street].Clear();
     this->channel[Ground::Track].Clear();
     this->streetSerial = 0;
+    FetchWalk::LayoutChanged();
     const int z0 = this->GetFirstCell().GetZ(), z1 = this->GetLastCell().GetZ();
     const int x0 = this->GetFirstCell().GetX(), x1 = this->GetLastCell().GetX();
     // The sides only: corner tiles do not touch the building.
@@ -477,10 +485,10 @@ bool Building::TakeProducts(int mask, int flags)
     return full ? false : result;
 }
 
-// A closed gate takes nothing and records nothing.
+// The walk asks the gate as it starts: a closed gate takes nothing and
+// records nothing.
 void Building::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
 {
-    if (!this->Gate()) return;
     const ChannelSpan streets = this->StreetSpan();
     const int n = this->incoming.Size();
     const Product* in = this->incoming.Begin();
@@ -493,7 +501,7 @@ void Building::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
     }
     for (int i = 0; i < n; i++) {
         if (0 == (mask & (1 << in[i].GetType()))) continue;
-        walk.AddNeed(stock[i], FetchTarget(in[i]), streets);
+        walk.AddNeed(stock[i], in[i], FetchFactor(in[i].GetType()), streets);
     }
 }
 
@@ -502,10 +510,10 @@ bool Building::FetchProducts(int mask, int flags)
 {
     if (WalkedFetch(flags)) {
         FetchWalk walk;
-        walk.Begin();
+        walk.Begin(this);
         this->AddFetchSlots(walk, mask, 0 == (flags & 1));
         walk.End();
-        return (walk.Size() > 0) && walk.Turn(0);
+        return walk.TurnOnce();
     }
     if (!this->CanFetchProducts(mask, flags)) return false;
     return this->TakeProducts(mask, flags);

@@ -7,7 +7,10 @@
 #include "scholix/buildings/building.h"
 #include "buildings/kindtext.h"
 
-FetchWalk::FetchWalk() : records(0, 256), slots(0, 256), entries(0, 256), order(0, 256), current(), open(false)
+unsigned long long FetchWalk::layoutSerial = 0;
+
+FetchWalk::FetchWalk()
+    : records(0, 256), slots(0, 256), entries(0, 256), order(0, 256), gates(0, 256), current(), open(false)
 {
 }
 
@@ -36,7 +39,7 @@ inline bool FetchWalk::AddEntries(int type, ChannelSpan channels)
     return this->entries.Size() > first;
 }
 
-inline void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry)
+inline FetchWalk::Slot& FetchWalk::AddSlot(Product& stock, SlotKind kind, int firstEntry)
 {
     x_assert(this->open);
     // Filled in place: a slot built aside field by field and copied in
@@ -44,8 +47,6 @@ inline void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind 
     // walk's set-up.
     Slot& s = this->slots.Append(Slot{});
     s.stock = &stock;
-    s.target = target;
-    s.rate = rate;
     s.firstEntry = firstEntry;
     s.numEntries = this->entries.Size() - firstEntry;
     // A turn looks at the kinds in this order, so they are added so.
@@ -63,30 +64,34 @@ inline void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind 
         r.numMarket++;
         break;
     }
+    return s;
 }
 
-void FetchWalk::AddCheckSlot(int index, Product& stock, ChannelSpan channels)
+void FetchWalk::AddCheck(int index, Product& stock, ChannelSpan channels)
 {
     x_assert(this->current.recorder);
     const int first = this->entries.Size();
     this->AddEntries(stock.GetType(), channels);
-    this->AddSlot(stock, index, 0.0f, Check, first);
+    this->AddSlot(stock, Check, first).target = index;
 }
 
-void FetchWalk::AddNeedSlot(Product& stock, int target, ChannelSpan channels)
+void FetchWalk::AddNeed(Product& stock, const Product& need, int factor, ChannelSpan channels)
 {
     const int first = this->entries.Size();
-    // No channel carries the type: the need could never take a unit.
-    if (this->AddEntries(stock.GetType(), channels)) this->AddSlot(stock, target, 0.0f, Need, first);
+    if (!this->AddEntries(stock.GetType(), channels)) return;
+    Slot& s = this->AddSlot(stock, Need, first);
+    s.target = factor;
+    s.need = &need;
 }
 
-void FetchWalk::AddMarketStock(Product& entry, int size, float rate,
-                               ChannelSpan channels)
+void FetchWalk::AddMarketStock(Product& entry, const int* size, const float* rate, ChannelSpan channels)
 {
-    // The want only falls as the stock grows.
-    if (Want(size, entry.GetQuantity(), rate) <= 0) return;
+    x_assert(size && rate);
     const int first = this->entries.Size();
-    if (this->AddEntries(entry.GetType(), channels)) this->AddSlot(entry, size, rate, MarketStock, first);
+    if (!this->AddEntries(entry.GetType(), channels)) return;
+    Slot& s = this->AddSlot(entry, MarketStock, first);
+    s.size = size;
+    s.rate = rate;
 }
 
 void FetchWalk::KeepRecord()
@@ -94,19 +99,12 @@ void FetchWalk::KeepRecord()
     const Record& r = this->current;
     // Field by field, for the same reason as a slot.
     Record& kept = this->records.Append(Record{});
+    kept.gated = r.gated;
     kept.recorder = r.recorder;
     kept.firstSlot = r.firstSlot;
     kept.numChecks = r.numChecks;
     kept.numNeeds = r.numNeeds;
     kept.numMarket = r.numMarket;
-}
-
-// A record without slots leaves the walk after its first turn. A
-// recording one empties the unfetched inputs there; no other turn reads
-// or writes them, so they are emptied now.
-void FetchWalk::ClearUnfetched(Building* b)
-{
-    b->unfetched.Clear();
 }
 
 int FetchWalk::Want(int size, int quantity, float rate)
@@ -140,33 +138,49 @@ inline bool FetchWalk::TakeUnit(const Slot& s)
     return false;
 }
 
+// A closed gate takes nothing and records nothing; the gate does not move
+// while the walk runs (it moves no building's output and no productivity).
+inline bool FetchWalk::OpenGate(int k)
+{
+    Building* b = this->records.Begin()[k].gated;
+    return !b || b->Gate();
+}
+
+// Each kind reads what it skips at the turn: a check whose stock holds a
+// unit passes (the stocks only grow during a walk), a need already met
+// and a market wanting nothing take nothing.
 bool FetchWalk::Turn(int k)
 {
     x_assert((k >= 0) && (k < this->records.Size()));
     const Record& r = this->records.Begin()[k];
-    const Slot* s = this->slots.Begin() + r.firstSlot;
-    if (r.recorder) {
-        r.recorder->unfetched.Clear();
-        bool offered = true;
-        for (const Slot* const end = s + r.numChecks; s != end; ++s) {
-            if ((s->stock->GetQuantity() >= 1) || this->Offered(*s)) continue;
-            offered = false;
-            r.recorder->unfetched.Append(s->target);
-        }
-        if (!offered) return false;
-    }
-    const Slot* const needsEnd = s + r.numNeeds;
+    const Slot* const checks = this->slots.Begin() + r.firstSlot;
+    const Slot* const needs = checks + r.numChecks;
+    const Slot* const market = needs + r.numNeeds;
     bool more = false;
-    for (; s != needsEnd; ++s) {
-        const int open = s->target - s->stock->GetQuantity();
-        if ((open > 0) && this->TakeUnit(*s)) {
-            Structure::EconomyChanged();
-            if (open - 1 > 0) more = true;
+    if (this->gates.Begin()[k]) {
+        if (r.recorder) {
+            r.recorder->unfetched.Clear();
+            bool offered = true;
+            for (const Slot* s = checks; s != needs; ++s) {
+                if ((s->stock->GetQuantity() >= 1) || this->Offered(*s)) continue;
+                offered = false;
+                r.recorder->unfetched.Append(s->target);
+            }
+            if (!offered) return false;
         }
+        for (const Slot* s = needs; s != market; ++s) {
+            const int open = s->target * s->need->GetQuantity() - s->stock->GetQuantity();
+            if ((open > 0) && this->TakeUnit(*s)) {
+                Structure::EconomyChanged();
+                if (open - 1 > 0) more = true;
+            }
+        }
+        if (more) return true;
     }
-    if (more) return true;
-    for (const Slot* const end = needsEnd + r.numMarket; s != end; ++s) {
-        const int want = Want(s->target, s->stock->GetQuantity(), s->rate);
+    for (const Slot *s = market, *const end = market + r.numMarket; s != end; ++s) {
+        const float rate = *s->rate;
+        if (rate <= 0.0f) continue;
+        const int want = Want(*s->size, s->stock->GetQuantity(), rate);
         if (want <= 0) continue;
         if (!this->TakeUnit(*s)) continue;
         Product unit(s->stock->GetType());
@@ -180,16 +194,32 @@ bool FetchWalk::Turn(int k)
 void FetchWalk::Run()
 {
     x_assert(!this->open);
+    const int n = this->records.Size();
     this->order.Reset();
-    for (int k = 0; k < this->records.Size(); k++) this->order.Append(k);
+    this->gates.Reset();
+    for (int k = 0; k < n; k++) {
+        const char gate = this->OpenGate(k) ? 1 : 0;
+        this->gates.Append(gate);
+        // A closed record without market stock has nothing to do.
+        if (gate || (this->records.Begin()[k].numMarket > 0)) this->order.Append(k);
+    }
     int* order = this->order.Begin();
-    int n = this->order.Size();
-    while (n > 0) {
+    int left = this->order.Size();
+    while (left > 0) {
         int kept = 0;
-        for (int i = 0; i < n; i++) {
+        for (int i = 0; i < left; i++) {
             const int k = order[i];
             if (this->Turn(k)) order[kept++] = k;
         }
-        n = kept;
+        left = kept;
     }
+}
+
+bool FetchWalk::TurnOnce()
+{
+    x_assert(!this->open);
+    if (0 == this->records.Size()) return false;
+    this->gates.Reset();
+    for (int k = 0; k < this->records.Size(); k++) this->gates.Append(this->OpenGate(k) ? 1 : 0);
+    return this->Turn(0);
 }
