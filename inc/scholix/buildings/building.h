@@ -259,8 +259,9 @@ private:
         const int numNeeded = FetchTarget(this->incoming.Begin()[i]) - this->stockIn.Begin()[i].GetQuantity();
         return numNeeded > 0 ? numNeeded : 0;
     }
-    // Requests and fetches run only when this holds.
-    bool Gate();
+    // Requests and fetches run only when this holds. Asked of every
+    // building in most of a day's passes: inline.
+    bool Gate() { return !this->IsStockOutFull() && (this->GetBaseProductivity() > 0.0f); }
     bool CanFetchProducts(int mask, int flags);
     bool TakeProducts(int mask, int flags);
     void StrikeUpdate(const GameTimeStamp& today);

@@ -45,11 +45,9 @@ public:
         this->quantity = v;
         if (v > this->peakQuantity) this->peakQuantity = v;
     }
-    int GetQuantity() const
-    {
-        x_assert(quantity >= 0);
-        return this->quantity;
-    }
+    // Only SetQuantity writes a quantity, and it refuses one below 0: the
+    // getter, read in the economy's innermost loops, need not check again.
+    int GetQuantity() const { return this->quantity; }
     int GetPeakQuantity() const;
     void SetPrice(int v);
     int GetPrice() const;

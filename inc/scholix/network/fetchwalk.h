@@ -31,6 +31,7 @@
 //------------------------------------------------------------------------------
 #include "util/xarray.h"
 #include "scholix/economy/product.h"
+#include <vector>
 
 class ProductDistributionChannel;
 class Building;
@@ -138,17 +139,18 @@ private:
     bool Offered(const Slot& s) const;
     // Takes a unit from the first of the slot's entries that has one.
     bool TakeUnit(const Slot& s);
-    // One turn of record k; true when the building stays in the walk.
-    bool Turn(int k);
+    // One turn of record k, whose gate is open or not; true when the
+    // building stays in the walk.
+    bool Turn(int k, bool gateOpen);
     // Whether record k's gate is open, for the run that starts.
     bool OpenGate(int k);
 
     xArray<Record> records;
     xArray<Slot> slots;
     xArray<Product*> entries;
-    xArray<int> order;
-    // Per record: its gate was open when the run started.
-    xArray<char> gates;
+    // The records still in the run: twice the record's index, plus 1
+    // when its gate is open.
+    std::vector<int> order;
     Record current;
     bool open;
     static unsigned long long layoutSerial;

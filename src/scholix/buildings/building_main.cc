@@ -392,11 +392,6 @@ void Building::OnGridAreaChanged()
 //------------------------------------------------------------------------------
 //  Distribution
 
-bool Building::Gate()
-{
-    return !this->IsStockOutFull() && (this->GetBaseProductivity() > 0.0f);
-}
-
 void Building::RequestProducts(int mask)
 {
     if (!this->Gate()) return;

@@ -10,7 +10,7 @@
 unsigned long long FetchWalk::layoutSerial = 0;
 
 FetchWalk::FetchWalk()
-    : records(0, 256), slots(0, 256), entries(0, 256), order(0, 256), gates(0, 256), current(), open(false)
+    : records(0, 256), slots(0, 256), entries(0, 256), current(), open(false)
 {
 }
 
@@ -149,15 +149,14 @@ inline bool FetchWalk::OpenGate(int k)
 // Each kind reads what it skips at the turn: a check whose stock holds a
 // unit passes (the stocks only grow during a walk), a need already met
 // and a market wanting nothing take nothing.
-bool FetchWalk::Turn(int k)
+inline bool FetchWalk::Turn(int k, bool gateOpen)
 {
-    x_assert((k >= 0) && (k < this->records.Size()));
     const Record& r = this->records.Begin()[k];
     const Slot* const checks = this->slots.Begin() + r.firstSlot;
     const Slot* const needs = checks + r.numChecks;
     const Slot* const market = needs + r.numNeeds;
     bool more = false;
-    if (this->gates.Begin()[k]) {
+    if (gateOpen) {
         if (r.recorder) {
             r.recorder->unfetched.Clear();
             bool offered = true;
@@ -195,21 +194,19 @@ void FetchWalk::Run()
 {
     x_assert(!this->open);
     const int n = this->records.Size();
-    this->order.Reset();
-    this->gates.Reset();
+    this->order.resize(n);
+    int* order = this->order.data();
+    int left = 0;
     for (int k = 0; k < n; k++) {
-        const char gate = this->OpenGate(k) ? 1 : 0;
-        this->gates.Append(gate);
+        const bool gate = this->OpenGate(k);
         // A closed record without market stock has nothing to do.
-        if (gate || (this->records.Begin()[k].numMarket > 0)) this->order.Append(k);
+        if (gate || (this->records.Begin()[k].numMarket > 0)) order[left++] = 2 * k + (gate ? 1 : 0);
     }
-    int* order = this->order.Begin();
-    int left = this->order.Size();
     while (left > 0) {
         int kept = 0;
         for (int i = 0; i < left; i++) {
-            const int k = order[i];
-            if (this->Turn(k)) order[kept++] = k;
+            const int turn = order[i];
+            if (this->Turn(turn >> 1, 0 != (turn & 1))) order[kept++] = turn;
         }
         left = kept;
     }
@@ -219,7 +216,5 @@ bool FetchWalk::TurnOnce()
 {
     x_assert(!this->open);
     if (0 == this->records.Size()) return false;
-    this->gates.Reset();
-    for (int k = 0; k < this->records.Size(); k++) this->gates.Append(this->OpenGate(k) ? 1 : 0);
-    return this->Turn(0);
+    return this->Turn(0, this->OpenGate(0));
 }
