@@ -45,10 +45,11 @@ public:
         this->quantity = v;
         if (v > this->peakQuantity) this->peakQuantity = v;
     }
-    // Only SetQuantity writes a quantity, and it refuses one below 0: the
-    // getter, read in the economy's innermost loops, need not check again.
+    // Only SetQuantity writes a quantity and the peak, and it refuses a
+    // quantity below 0: the getters, read in the economy's innermost
+    // loops, need not check again.
     int GetQuantity() const { return this->quantity; }
-    int GetPeakQuantity() const;
+    int GetPeakQuantity() const { return this->peakQuantity; }
     void SetPrice(int v);
     int GetPrice() const;
     void SetValue(int v);

@@ -149,7 +149,9 @@ inline bool FetchWalk::OpenGate(int k)
 // Each kind reads what it skips at the turn: a check whose stock holds a
 // unit passes (the stocks only grow during a walk), a need already met
 // and a market wanting nothing take nothing.
-inline bool FetchWalk::Turn(int k, bool gateOpen)
+// Inlined into the rounds even where the compiler would not: the call
+// cost as much as the turn of a building that wants nothing.
+__attribute__((always_inline)) inline bool FetchWalk::Turn(int k, bool gateOpen)
 {
     const Record& r = this->records.Begin()[k];
     const Slot* const checks = this->slots.Begin() + r.firstSlot;
