@@ -83,6 +83,7 @@ public:
     {
         x_assert(this->open);
         this->open = false;
+        this->sealed = false;
         const Record& r = this->current;
         if (r.recorder || (r.numChecks + r.numNeeds + r.numMarket > 0)) this->KeepRecord();
     }
@@ -116,6 +117,9 @@ private:
         int target;
         int firstEntry;
         int numEntries;
+        // The entries as pointers, once the records are sealed.
+        Product* const* entriesBegin;
+        Product* const* entriesEnd;
         // Needs: the need; market stock: the stock size and the rate.
         const Product* need;
         const int* size;
@@ -128,6 +132,12 @@ private:
         int numChecks;
         int numNeeds;
         int numMarket;
+        // Where each kind's slots begin and the last ends, once the
+        // records are sealed.
+        const Slot* checks;
+        const Slot* needs;
+        const Slot* market;
+        const Slot* end;
     };
     enum SlotKind { Check, Need, MarketStock };
 
@@ -144,6 +154,9 @@ private:
     bool Turn(int k, bool gateOpen);
     // Whether record k's gate is open, for the run that starts.
     bool OpenGate(int k);
+    // Turns the records' indices into pointers once no record is added
+    // any more: the turns read them many times.
+    void Seal();
 
     xArray<Record> records;
     xArray<Slot> slots;
@@ -153,6 +166,7 @@ private:
     std::vector<int> order;
     Record current;
     bool open;
+    bool sealed = false;
     static unsigned long long layoutSerial;
 };
 

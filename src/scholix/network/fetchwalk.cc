@@ -16,6 +16,7 @@ FetchWalk::FetchWalk()
 
 void FetchWalk::Reset()
 {
+    this->sealed = false;
     this->records.Reset();
     this->slots.Reset();
     this->entries.Reset();
@@ -116,9 +117,7 @@ int FetchWalk::Want(int size, int quantity, float rate)
 // plain pointers.
 inline bool FetchWalk::Offered(const Slot& s) const
 {
-    Product* const* e = this->entries.Begin() + s.firstEntry;
-    Product* const* const end = e + s.numEntries;
-    for (; e != end; ++e) {
+    for (Product* const* e = s.entriesBegin; e != s.entriesEnd; ++e) {
         if ((*e)->GetQuantity() > 0) return true;
     }
     return false;
@@ -126,9 +125,7 @@ inline bool FetchWalk::Offered(const Slot& s) const
 
 inline bool FetchWalk::TakeUnit(const Slot& s)
 {
-    Product* const* e = this->entries.Begin() + s.firstEntry;
-    Product* const* const end = e + s.numEntries;
-    for (; e != end; ++e) {
+    for (Product* const* e = s.entriesBegin; e != s.entriesEnd; ++e) {
         const int available = (*e)->GetQuantity();
         if (available <= 0) continue;
         (*e)->SetQuantity(available - 1);
@@ -154,9 +151,9 @@ inline bool FetchWalk::OpenGate(int k)
 __attribute__((always_inline)) inline bool FetchWalk::Turn(int k, bool gateOpen)
 {
     const Record& r = this->records.Begin()[k];
-    const Slot* const checks = this->slots.Begin() + r.firstSlot;
-    const Slot* const needs = checks + r.numChecks;
-    const Slot* const market = needs + r.numNeeds;
+    const Slot* const checks = r.checks;
+    const Slot* const needs = r.needs;
+    const Slot* const market = r.market;
     bool more = false;
     if (gateOpen) {
         if (r.recorder) {
@@ -178,7 +175,7 @@ __attribute__((always_inline)) inline bool FetchWalk::Turn(int k, bool gateOpen)
         }
         if (more) return true;
     }
-    for (const Slot *s = market, *const end = market + r.numMarket; s != end; ++s) {
+    for (const Slot *s = market, *const end = r.end; s != end; ++s) {
         const float rate = *s->rate;
         if (rate <= 0.0f) continue;
         const int want = Want(*s->size, s->stock->GetQuantity(), rate);
@@ -192,9 +189,29 @@ __attribute__((always_inline)) inline bool FetchWalk::Turn(int k, bool gateOpen)
     return more;
 }
 
+void FetchWalk::Seal()
+{
+    Slot* const slots = this->slots.Begin();
+    for (int k = 0; k < this->records.Size(); k++) {
+        Record& r = this->records.Begin()[k];
+        r.checks = slots + r.firstSlot;
+        r.needs = r.checks + r.numChecks;
+        r.market = r.needs + r.numNeeds;
+        r.end = r.market + r.numMarket;
+    }
+    Product* const* const entries = this->entries.Begin();
+    for (int i = 0; i < this->slots.Size(); i++) {
+        Slot& s = slots[i];
+        s.entriesBegin = entries + s.firstEntry;
+        s.entriesEnd = s.entriesBegin + s.numEntries;
+    }
+    this->sealed = true;
+}
+
 void FetchWalk::Run()
 {
     x_assert(!this->open);
+    if (!this->sealed) this->Seal();
     const int n = this->records.Size();
     this->order.resize(n);
     int* order = this->order.data();
@@ -218,5 +235,6 @@ bool FetchWalk::TurnOnce()
 {
     x_assert(!this->open);
     if (0 == this->records.Size()) return false;
+    if (!this->sealed) this->Seal();
     return this->Turn(0, this->OpenGate(0));
 }
