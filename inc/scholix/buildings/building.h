@@ -133,6 +133,18 @@ public:
     // from the class, which never changes, and the outgoing product, whose
     // setter forgets them.
     int GetEconomyGroups() const { return this->economyGroups; }
+    // IsA for the daily counts, which ask every building about the same
+    // class day after day: the last answer is kept with the class asked
+    // and the building's own class.
+    bool IsKindOf(const xClass* cl) const
+    {
+        if ((cl != this->kindAsked) || (this->GetClass() != this->kindOwnClass)) {
+            this->kindAnswer = this->IsA(cl);
+            this->kindAsked = cl;
+            this->kindOwnClass = this->GetClass();
+        }
+        return this->kindAnswer;
+    }
     void SetEconomyGroups(int v) { this->economyGroups = v; }
     const Product& GetOutgoingProduct() const { return this->outgoing; }
     bool HasOutgoingProduct() const { return Product::InvalidType != this->outgoing.GetType(); }
@@ -277,6 +289,9 @@ private:
     // population counts them every frame.
     int workersIndex = -1;
     int economyGroups = -1;
+    mutable const xClass* kindAsked = nullptr;
+    mutable const xClass* kindOwnClass = nullptr;
+    mutable bool kindAnswer = false;
     xArray<Product> stockIn;
     Product outgoing;
     Product stockOut;
