@@ -74,6 +74,24 @@ TEST_F(TickTest, GroupsAreCollectedInBlockOrder)
               names(Infrastructure::GroupMarkets | Infrastructure::GroupProducers, Infrastructure::SelectIdleOrWorking));
 }
 
+// The daily counts' kept answer to a class is IsA's, whatever class was
+// asked before.
+TEST_F(TickTest, IsKindOfAnswersAsIsAWhateverWasAskedBefore)
+{
+    Building* town[] = {Make("wohnhaus_01", "wohnhaus", "idle", 4, 3, 5, 4), Make("markt", "markt", "working", 4, 0, 5, 2),
+                        Make("windrad", "windrad", "working", 0, 7, 0, 7),
+                        Make("feuerwehr", "feuerwehr", "idle", 4, 7, 5, 8)};
+    const char* classes[] = {"residence", "residence", "provider", "building", "market",
+                             "consumer",  "firedepartment", "producer", "residence"};
+    for (Building* b : town) {
+        for (const char* name : classes) {
+            xClass* cl = ks->FindClass(name);
+            ASSERT_TRUE(cl) << name;
+            EXPECT_EQ(b->IsA(cl), b->IsKindOf(cl)) << b->GetName() << " " << name;
+        }
+    }
+}
+
 // The lists are walked from their last entry, power and water in turn; a
 // provider in another state does not use up the turn.
 TEST_F(TickTest, ProvidersAlternatePowerAndWaterFromTheLastRegistered)

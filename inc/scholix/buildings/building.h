@@ -122,6 +122,8 @@ public:
         x_assert(this->incoming.Size() == this->stockIn.Size());
         return this->incoming[i];
     }
+    // All inputs at once, for the loops over every building of a day.
+    const Product* GetIncomingProducts() const { return this->incoming.Begin(); }
     const Product& GetStockIn(int i) const;
     void SetIncomingProductQuantity(int type, int v);
     void SetStockInQuantity(int type, int v);
@@ -153,13 +155,15 @@ public:
         if (!this->HasOutgoingProduct() || IsBasicSupply(this->outgoing.GetType())) return false;
         return this->stockOut.GetQuantity() >= 2 * this->outgoing.GetQuantity();
     }
+    // The index is set where the input is appended and the inputs never
+    // shrink: read without a bounds check, every frame of a count.
     int CountWorkers() const
     {
-        return (this->workersIndex < 0) ? 0 : this->stockIn[this->workersIndex].GetQuantity();
+        return (this->workersIndex < 0) ? 0 : this->stockIn.Begin()[this->workersIndex].GetQuantity();
     }
     int CountWorkersNeeded() const
     {
-        return (this->workersIndex < 0) ? 0 : this->incoming[this->workersIndex].GetQuantity();
+        return (this->workersIndex < 0) ? 0 : this->incoming.Begin()[this->workersIndex].GetQuantity();
     }
     int CountPeakWorkersNeeded() const;
     int CountMissingProducts() const { return this->missing.Size(); }

@@ -342,6 +342,8 @@ private:
     PassTimes passTimes;
     // The lists the daily passes fill again and again.
     mutable xArray<Building*> passList{0, 256};
+    // The buildings of the daily update, copied at once.
+    std::vector<Building*> updateList;
     mutable xArray<Building*> activeList{0, 256};
     mutable unsigned long long activeRevision = ~0ull;
     mutable StructureRegistry* activeRegistry = nullptr;

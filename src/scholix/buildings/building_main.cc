@@ -280,13 +280,18 @@ float Building::GetProductivityBonus()
 
 float Building::GetSupplyFactor() const
 {
+    // Asked several times a day of every building: the inputs are read
+    // through plain pointers.
     float factor = 1.0f;
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        if (!IsBasicSupply(this->incoming[i].GetType())) continue;
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    const Product* stock = this->stockIn.Begin();
+    for (int i = 0; i < n; i++) {
+        if (!IsBasicSupply(in[i].GetType())) continue;
         // A need that never rose above 0 asks for nothing: dividing by it
         // would carry a NaN into every figure made from productivity.
-        int peak = this->incoming[i].GetPeakQuantity();
-        if (peak > 0) factor *= (float)this->stockIn[i].GetQuantity() / (float)peak;
+        int peak = in[i].GetPeakQuantity();
+        if (peak > 0) factor *= (float)stock[i].GetQuantity() / (float)peak;
     }
     return factor;
 }
@@ -434,18 +439,21 @@ bool Building::CanFetchProducts(int mask, int flags)
 {
     if (!this->Gate()) return false;
     if (flags & 2) this->unfetched.Clear();
-    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    const ChannelSpan streets = this->StreetSpan();
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    const Product* stocks = this->stockIn.Begin();
     bool available = true;
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        const int type = this->incoming[i].GetType();
+    for (int i = 0; i < n; i++) {
+        const int type = in[i].GetType();
         if (0 == (mask & (1 << type))) continue;
-        const int wanted = (flags & 4) ? this->incoming[i].GetQuantity() : 1;
-        const int stock = this->stockIn[i].GetQuantity();
+        const int wanted = (flags & 4) ? in[i].GetQuantity() : 1;
+        const int stock = stocks[i].GetQuantity();
         if (stock >= wanted) continue;
         int sum = 0;
         bool covered = false;
-        for (int c = 0; (c < streets.Size()) && !covered; c++) {
-            sum += streets[c]->GetProductQuantity(this->incoming[i]);
+        for (int c = 0; (c < streets.size) && !covered; c++) {
+            sum += streets.begin[c]->GetProductQuantity(type);
             covered = (stock + sum >= wanted);
         }
         if (!covered) {
@@ -460,16 +468,19 @@ bool Building::TakeProducts(int mask, int flags)
 {
     const bool full = (0 != (flags & 4));
     bool result = false;
-    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        const int type = this->incoming[i].GetType();
+    const ChannelSpan streets = this->StreetSpan();
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    Product* stocks = this->stockIn.Begin();
+    for (int i = 0; i < n; i++) {
+        const int type = in[i].GetType();
         if (0 == (mask & (1 << type))) continue;
         int open = this->OpenNeed(i);
-        for (int c = 0; (c < streets.Size()) && (open > 0); c++) {
-            const int got = streets[c]->TakeUpTo(type, full ? open : 1);
+        for (int c = 0; (c < streets.size) && (open > 0); c++) {
+            const int got = streets.begin[c]->TakeUpTo(type, full ? open : 1);
             if (got <= 0) continue;
             EconomyChanged();
-            this->stockIn[i].SetQuantity(this->stockIn[i].GetQuantity() + got);
+            stocks[i].SetQuantity(stocks[i].GetQuantity() + got);
             open -= got;
             if (!full) {
                 if (open > 0) result = true;
@@ -590,8 +601,9 @@ void Building::DailyUpdate()
         }
     }
     EconomyChanged();
+    Product* stock = this->stockIn.Begin();
     for (int i = 0; i < this->stockIn.Size(); i++) {
-        if (IsBasicSupply(this->stockIn[i].GetType())) this->stockIn[i].SetQuantity(0);
+        if (IsBasicSupply(stock[i].GetType())) stock[i].SetQuantity(0);
     }
 }
 

@@ -618,8 +618,10 @@ void Infrastructure::UpdateExportTransports()
 
 void Infrastructure::AddDemand(Building* b)
 {
-    for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
-        const Product& p = b->GetIncomingProduct(k);
+    const int n = b->GetNumIncomingProducts();
+    const Product* in = b->GetIncomingProducts();
+    for (int k = 0; k < n; k++) {
+        const Product& p = in[k];
         if (kNoProduct == p.GetType()) continue;
         x_assert((p.GetType() >= 0) && (p.GetType() < Product::NumProducts));
         this->dailyDemand[p.GetType()] += p.GetQuantity();
@@ -645,12 +647,11 @@ void Infrastructure::CountDemand()
 void Infrastructure::DailyUpdatePass()
 {
     const xArray<Building*>& active = this->ActiveBuildings();
-    xArray<Building*>& buildings = this->passList;
-    buildings.Reset();
-    for (int i = 0; i < active.Size(); i++) buildings.Append(active[i]);
-    for (int i = 0; i < buildings.Size(); i++) {
-        this->AddDemand(buildings[i]);
-        buildings[i]->DailyUpdate();
+    std::vector<Building*>& buildings = this->updateList;
+    buildings.assign(active.Begin(), active.End());
+    for (Building* b : buildings) {
+        this->AddDemand(b);
+        b->DailyUpdate();
     }
 }
 
