@@ -98,26 +98,33 @@ TEST_F(ChannelTest, TheFetchWalkSharesUnitsInRoundsAndEndsRecordsByTheirLastTurn
     ProductDistributionChannel* const marketList[] = {c3};
     const ChannelSpan first{firstList, 1}, both{bothList, 2}, market{marketList, 1};
     Product a = Of(0, 0), b = Of(0, 0), m = Of(0, 0), goods = Of(5, 0), met = Of(0, 2);
+    // Needs of 4, 3, 1 and 2 units (factor 1, as basic supply).
+    const Product needA = Of(0, 4), needB = Of(0, 3), needM = Of(0, 1), needMet = Of(0, 2), needGoods = Of(5, 9);
+    int size = 4;
+    float rate = 0.5f;
     // A market's units count as produced.
     auto* statistics = static_cast<StatisticManager*>(ks->New("statisticmanager", "/game/game/statistic"));
 
     FetchWalk walk;
     walk.Begin();
-    walk.AddNeed(a, 4, first);
+    walk.AddNeed(a, needA, 1, first);
     walk.End();
     walk.Begin();
-    walk.AddNeed(b, 3, both);
+    walk.AddNeed(b, needB, 1, both);
     walk.End();
     walk.Begin();
-    walk.AddNeed(m, 1, market);
-    walk.AddMarketStock(goods, 4, 0.5f, market);
+    walk.AddNeed(m, needM, 1, market);
+    walk.AddMarketStock(goods, &size, &rate, market);
     walk.End();
-    // Met needs and types no channel carries leave no record.
+    // A type no channel carries leaves no slot, a record without slots no
+    // record; a need already met keeps its slot and takes nothing.
     walk.Begin();
-    walk.AddNeed(met, 2, first);
-    walk.AddNeed(goods, 9, first);
+    walk.AddNeed(goods, needGoods, 2, first);
     walk.End();
-    EXPECT_EQ(3, walk.Size());
+    walk.Begin();
+    walk.AddNeed(met, needMet, 1, first);
+    walk.End();
+    EXPECT_EQ(4, walk.Size());
     walk.Run();
 
     // a and b share channel1 in turns; b falls back to channel2 once
@@ -134,6 +141,19 @@ TEST_F(ChannelTest, TheFetchWalkSharesUnitsInRoundsAndEndsRecordsByTheirLastTurn
     EXPECT_EQ(6, c3->GetProductQuantity(Of(5, 0)));
     EXPECT_EQ(3, statistics->GetCurrentSnapshot().GetProducedProduct(5).GetQuantity());
     EXPECT_EQ(2, met.GetQuantity());
+
+    // The same records run again on the stocks and figures of the moment,
+    // as a walk recorded anew would: the met need is open again, the
+    // market's rate has fallen to nothing.
+    c1->AddProduct(Of(0, 2));
+    met.SetQuantity(0);
+    rate = 0.0f;
+    walk.Run();
+    EXPECT_EQ(4, a.GetQuantity());
+    EXPECT_EQ(3, b.GetQuantity());
+    EXPECT_EQ(1, met.GetQuantity());
+    EXPECT_EQ(3, goods.GetQuantity());
+    EXPECT_EQ(6, c3->GetProductQuantity(Of(5, 0)));
 }
 
 // The market's want rounds half up on every side of 0: a stock above its

@@ -74,6 +74,24 @@ TEST_F(TickTest, GroupsAreCollectedInBlockOrder)
               names(Infrastructure::GroupMarkets | Infrastructure::GroupProducers, Infrastructure::SelectIdleOrWorking));
 }
 
+// The daily counts' kept answer to a class is IsA's, whatever class was
+// asked before.
+TEST_F(TickTest, IsKindOfAnswersAsIsAWhateverWasAskedBefore)
+{
+    Building* town[] = {Make("wohnhaus_01", "wohnhaus", "idle", 4, 3, 5, 4), Make("markt", "markt", "working", 4, 0, 5, 2),
+                        Make("windrad", "windrad", "working", 0, 7, 0, 7),
+                        Make("feuerwehr", "feuerwehr", "idle", 4, 7, 5, 8)};
+    const char* classes[] = {"residence", "residence", "provider", "building", "market",
+                             "consumer",  "firedepartment", "producer", "residence"};
+    for (Building* b : town) {
+        for (const char* name : classes) {
+            xClass* cl = ks->FindClass(name);
+            ASSERT_TRUE(cl) << name;
+            EXPECT_EQ(b->IsA(cl), b->IsKindOf(cl)) << b->GetName() << " " << name;
+        }
+    }
+}
+
 // The lists are walked from their last entry, power and water in turn; a
 // provider in another state does not use up the turn.
 TEST_F(TickTest, ProvidersAlternatePowerAndWaterFromTheLastRegistered)
@@ -240,6 +258,50 @@ TEST_F(TickTest, ScarceWorkersAreSharedOneUnitPerBuildingAndWalk)
     EXPECT_EQ(10, infra->GetDailyDemand(Water));
     EXPECT_EQ(home->GetStockOut().GetQuantity(), infra->GetDailyProduction(Workers));
     EXPECT_EQ(0, infra->GetDailyProduction(Grain));
+}
+
+// A walked pass keeps its records from day to day: each day's turns read
+// that day's gates, needs and stocks, and a new entry in a channel makes
+// the pass record anew.
+TEST_F(TickTest, AKeptFetchWalkReadsEachDaysFiguresAndSeesNewEntries)
+{
+    Building* f1 = Make("farm_getreide", "f1", "working", 0, 0, 2, 2);
+    Building* f2 = Make("farm_getreide", "f2", "working", 0, 3, 2, 5);
+    StreetRow(3, 0, 9);
+    Connect();
+    for (Building* f : {f1, f2}) {
+        f->SetIncomingProductQuantity(Workers, 2);
+        f->SetStockInQuantity(Workers, 0);
+    }
+    ProductDistributionChannel* street = ChannelAt(3, 0);
+    ASSERT_TRUE(street);
+    auto day = [&](int workers) {
+        infra->ResetChannels();
+        if (workers > 0) {
+            Product offer(Workers);
+            offer.SetQuantity(workers);
+            street->AddProduct(offer);
+        }
+        infra->FetchPass(Infrastructure::GroupProducers, 1 << Workers, 1, Infrastructure::SelectIdleOrWorking);
+    };
+    // No worker was ever offered: the channel has no entry to take from.
+    day(0);
+    EXPECT_EQ(0, StockIn(f1, Workers));
+    EXPECT_EQ(0, StockIn(f2, Workers));
+    // The first offer adds the entry; f1's output is full, its gate shut.
+    f1->SetStockOutQuantity(2 * f1->GetOutgoingProduct().GetQuantity());
+    day(3);
+    EXPECT_EQ(0, StockIn(f1, Workers));
+    EXPECT_EQ(2, StockIn(f2, Workers));
+    EXPECT_EQ(1, street->GetProductQuantity(Product(Workers)));
+    // Nothing moved in the town: the same records, f1 open and needing
+    // 3 now, f2's need met.
+    f1->SetStockOutQuantity(0);
+    f1->SetIncomingProductQuantity(Workers, 3);
+    day(5);
+    EXPECT_EQ(3, StockIn(f1, Workers));
+    EXPECT_EQ(2, StockIn(f2, Workers));
+    EXPECT_EQ(2, street->GetProductQuantity(Product(Workers)));
 }
 
 // 8 workers and 2 units of power are offered; the turbine takes a worker,

@@ -122,6 +122,8 @@ public:
         x_assert(this->incoming.Size() == this->stockIn.Size());
         return this->incoming[i];
     }
+    // All inputs at once, for the loops over every building of a day.
+    const Product* GetIncomingProducts() const { return this->incoming.Begin(); }
     const Product& GetStockIn(int i) const;
     void SetIncomingProductQuantity(int type, int v);
     void SetStockInQuantity(int type, int v);
@@ -133,6 +135,18 @@ public:
     // from the class, which never changes, and the outgoing product, whose
     // setter forgets them.
     int GetEconomyGroups() const { return this->economyGroups; }
+    // IsA for the daily counts, which ask every building about the same
+    // class day after day: the last answer is kept with the class asked
+    // and the building's own class.
+    bool IsKindOf(const xClass* cl) const
+    {
+        if ((cl != this->kindAsked) || (this->GetClass() != this->kindOwnClass)) {
+            this->kindAnswer = this->IsA(cl);
+            this->kindAsked = cl;
+            this->kindOwnClass = this->GetClass();
+        }
+        return this->kindAnswer;
+    }
     void SetEconomyGroups(int v) { this->economyGroups = v; }
     const Product& GetOutgoingProduct() const { return this->outgoing; }
     bool HasOutgoingProduct() const { return Product::InvalidType != this->outgoing.GetType(); }
@@ -141,13 +155,15 @@ public:
         if (!this->HasOutgoingProduct() || IsBasicSupply(this->outgoing.GetType())) return false;
         return this->stockOut.GetQuantity() >= 2 * this->outgoing.GetQuantity();
     }
+    // The index is set where the input is appended and the inputs never
+    // shrink: read without a bounds check, every frame of a count.
     int CountWorkers() const
     {
-        return (this->workersIndex < 0) ? 0 : this->stockIn[this->workersIndex].GetQuantity();
+        return (this->workersIndex < 0) ? 0 : this->stockIn.Begin()[this->workersIndex].GetQuantity();
     }
     int CountWorkersNeeded() const
     {
-        return (this->workersIndex < 0) ? 0 : this->incoming[this->workersIndex].GetQuantity();
+        return (this->workersIndex < 0) ? 0 : this->incoming.Begin()[this->workersIndex].GetQuantity();
     }
     int CountPeakWorkersNeeded() const;
     int CountMissingProducts() const { return this->missing.Size(); }
@@ -248,11 +264,8 @@ private:
     int FindIncoming(int type) const;
     // How far input i may be filled today, and what of it is still open.
     // The basic supply lasts a day; goods are kept for two batches.
-    static int FetchTarget(const Product& in)
-    {
-        const int need = in.GetQuantity();
-        return IsBasicSupply(in.GetType()) ? need : 2 * need;
-    }
+    static int FetchFactor(int type) { return IsBasicSupply(type) ? 1 : 2; }
+    static int FetchTarget(const Product& in) { return FetchFactor(in.GetType()) * in.GetQuantity(); }
     // A stock above the target (a level or saved game may set one, an
     // upgrade may lower the need) needs nothing. Read inline: the request
     // pass asks it for every input of every building.
@@ -262,8 +275,9 @@ private:
         const int numNeeded = FetchTarget(this->incoming.Begin()[i]) - this->stockIn.Begin()[i].GetQuantity();
         return numNeeded > 0 ? numNeeded : 0;
     }
-    // Requests and fetches run only when this holds.
-    bool Gate();
+    // Requests and fetches run only when this holds. Asked of every
+    // building in most of a day's passes: inline.
+    bool Gate() { return !this->IsStockOutFull() && (this->GetBaseProductivity() > 0.0f); }
     bool CanFetchProducts(int mask, int flags);
     bool TakeProducts(int mask, int flags);
     void StrikeUpdate(const GameTimeStamp& today);
@@ -279,6 +293,9 @@ private:
     // population counts them every frame.
     int workersIndex = -1;
     int economyGroups = -1;
+    mutable const xClass* kindAsked = nullptr;
+    mutable const xClass* kindOwnClass = nullptr;
+    mutable bool kindAnswer = false;
     xArray<Product> stockIn;
     Product outgoing;
     Product stockOut;

@@ -45,12 +45,11 @@ public:
         this->quantity = v;
         if (v > this->peakQuantity) this->peakQuantity = v;
     }
-    int GetQuantity() const
-    {
-        x_assert(quantity >= 0);
-        return this->quantity;
-    }
-    int GetPeakQuantity() const;
+    // Only SetQuantity writes a quantity and the peak, and it refuses a
+    // quantity below 0: the getters, read in the economy's innermost
+    // loops, need not check again.
+    int GetQuantity() const { return this->quantity; }
+    int GetPeakQuantity() const { return this->peakQuantity; }
     void SetPrice(int v);
     int GetPrice() const;
     void SetValue(int v);

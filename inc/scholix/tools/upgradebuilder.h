@@ -71,12 +71,15 @@ private:
     // worked out as always).
     struct Successor {
         xString key;
-        Residence* residence;
-        bool enabled;
+        Residence* residence = nullptr;
+        bool enabled = false;
     };
-    Successor LookUpSuccessor(const xString& key);
+    // Valid until the next look-up: a copy would copy the key, which
+    // allocates, for every residence every day.
+    const Successor& LookUpSuccessor(const xString& key);
     class SearchScope;
     std::vector<Successor> successors;
+    Successor lookedUp;
     bool successorsKept = false;
     // A new structure of the key's template (asserted of class cl) in the
     // old one's place, area, position and orientation, in the build state.

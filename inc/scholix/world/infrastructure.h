@@ -30,6 +30,8 @@
 #include "util/xfixedarray.h"
 #include "util/xarray.h"
 #include "kernel/xtimeserver.h"
+#include <memory>
+#include <vector>
 
 class xClass;
 class Structure;
@@ -340,6 +342,8 @@ private:
     PassTimes passTimes;
     // The lists the daily passes fill again and again.
     mutable xArray<Building*> passList{0, 256};
+    // The buildings of the daily update, copied at once.
+    std::vector<Building*> updateList;
     mutable xArray<Building*> activeList{0, 256};
     mutable unsigned long long activeRevision = ~0ull;
     mutable StructureRegistry* activeRegistry = nullptr;
@@ -353,7 +357,17 @@ private:
     int laneMaintenance = 0;
     unsigned long long laneRevision = ~0ull;
     xRoot* laneNodes[2] = {nullptr, nullptr};
-    FetchWalk fetchWalk;
+    // The records of each walked fetch pass, kept from day to day: the
+    // same pass over the same buildings writes the same records while the
+    // fetch walk's layout serial stands.
+    struct KeptWalk {
+        int groups, products, flags, selector;
+        unsigned long long layout = 0;
+        xArray<Building*> members{0, 64};
+        FetchWalk walk;
+    };
+    std::vector<std::unique_ptr<KeptWalk>> keptWalks;
+    KeptWalk& FindKeptWalk(int groups, int products, int flags, int selector);
     // The producers, renaturation producers and consumers, idle and
     // working, between two state passes of a day.
     enum { NumGroupLists = 3 };

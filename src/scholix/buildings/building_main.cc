@@ -62,11 +62,14 @@ Building::Building()
     // milliseconds; templates made before a game has a clock take 0.
     double clock = GameTime::HasInstance() ? GameTime::Instance()->GetSystemTime() : 0.0;
     x_srand((uint)(unsigned long long)(clock * 1000.0));
+    // A kept fetch walk may name a building that stood at this address.
+    FetchWalk::LayoutChanged();
 }
 
 Building::~Building()
 {
     if (this->burning) numBurning--;
+    FetchWalk::LayoutChanged();
     // A town torn down releases its buildings without unregistering them;
     // the index must not keep their addresses.
     if (StructureRegistry::HasInstance()) StructureRegistry::Instance()->Forget(this);
@@ -92,6 +95,8 @@ void Building::AddIncomingProduct(const Product& v)
     Product stock(v);
     stock.SetQuantity(0);
     this->stockIn.Append(stock);
+    // The stocks may have moved.
+    FetchWalk::LayoutChanged();
 }
 
 const Product& Building::GetStockIn(int i) const
@@ -182,6 +187,7 @@ void Building::AddChannel(int type, ProductDistributionChannel* v)
     x_assert(!this->HasChannel(type, v));
     this->channel[type].Append(xRef<ProductDistributionChannel>(v));
     this->streetSerial = 0;
+    FetchWalk::LayoutChanged();
 }
 
 bool Building::HasChannel(int type, ProductDistributionChannel* v) const
@@ -216,6 +222,7 @@ void Building::KeepStreets()
 void Building::ChannelReleased()
 {
     releasedChannels++;
+    FetchWalk::LayoutChanged();
 }
 
 void Building::ConnectToTile(int z, int x)
@@ -239,6 +246,7 @@ void Building::ConnectToChannels()
     this->channel[Ground::Street].Clear();
     this->channel[Ground::Track].Clear();
     this->streetSerial = 0;
+    FetchWalk::LayoutChanged();
     const int z0 = this->GetFirstCell().GetZ(), z1 = this->GetLastCell().GetZ();
     const int x0 = this->GetFirstCell().GetX(), x1 = this->GetLastCell().GetX();
     // The sides only: corner tiles do not touch the building.
@@ -272,13 +280,18 @@ float Building::GetProductivityBonus()
 
 float Building::GetSupplyFactor() const
 {
+    // Asked several times a day of every building: the inputs are read
+    // through plain pointers.
     float factor = 1.0f;
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        if (!IsBasicSupply(this->incoming[i].GetType())) continue;
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    const Product* stock = this->stockIn.Begin();
+    for (int i = 0; i < n; i++) {
+        if (!IsBasicSupply(in[i].GetType())) continue;
         // A need that never rose above 0 asks for nothing: dividing by it
         // would carry a NaN into every figure made from productivity.
-        int peak = this->incoming[i].GetPeakQuantity();
-        if (peak > 0) factor *= (float)this->stockIn[i].GetQuantity() / (float)peak;
+        int peak = in[i].GetPeakQuantity();
+        if (peak > 0) factor *= (float)stock[i].GetQuantity() / (float)peak;
     }
     return factor;
 }
@@ -384,11 +397,6 @@ void Building::OnGridAreaChanged()
 //------------------------------------------------------------------------------
 //  Distribution
 
-bool Building::Gate()
-{
-    return !this->IsStockOutFull() && (this->GetBaseProductivity() > 0.0f);
-}
-
 void Building::RequestProducts(int mask)
 {
     if (!this->Gate()) return;
@@ -431,18 +439,21 @@ bool Building::CanFetchProducts(int mask, int flags)
 {
     if (!this->Gate()) return false;
     if (flags & 2) this->unfetched.Clear();
-    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
+    const ChannelSpan streets = this->StreetSpan();
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    const Product* stocks = this->stockIn.Begin();
     bool available = true;
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        const int type = this->incoming[i].GetType();
+    for (int i = 0; i < n; i++) {
+        const int type = in[i].GetType();
         if (0 == (mask & (1 << type))) continue;
-        const int wanted = (flags & 4) ? this->incoming[i].GetQuantity() : 1;
-        const int stock = this->stockIn[i].GetQuantity();
+        const int wanted = (flags & 4) ? in[i].GetQuantity() : 1;
+        const int stock = stocks[i].GetQuantity();
         if (stock >= wanted) continue;
         int sum = 0;
         bool covered = false;
-        for (int c = 0; (c < streets.Size()) && !covered; c++) {
-            sum += streets[c]->GetProductQuantity(this->incoming[i]);
+        for (int c = 0; (c < streets.size) && !covered; c++) {
+            sum += streets.begin[c]->GetProductQuantity(type);
             covered = (stock + sum >= wanted);
         }
         if (!covered) {
@@ -457,16 +468,19 @@ bool Building::TakeProducts(int mask, int flags)
 {
     const bool full = (0 != (flags & 4));
     bool result = false;
-    const xArray<xRef<ProductDistributionChannel>>& streets = this->channel[Ground::Street];
-    for (int i = 0; i < this->incoming.Size(); i++) {
-        const int type = this->incoming[i].GetType();
+    const ChannelSpan streets = this->StreetSpan();
+    const int n = this->incoming.Size();
+    const Product* in = this->incoming.Begin();
+    Product* stocks = this->stockIn.Begin();
+    for (int i = 0; i < n; i++) {
+        const int type = in[i].GetType();
         if (0 == (mask & (1 << type))) continue;
         int open = this->OpenNeed(i);
-        for (int c = 0; (c < streets.Size()) && (open > 0); c++) {
-            const int got = streets[c]->TakeUpTo(type, full ? open : 1);
+        for (int c = 0; (c < streets.size) && (open > 0); c++) {
+            const int got = streets.begin[c]->TakeUpTo(type, full ? open : 1);
             if (got <= 0) continue;
             EconomyChanged();
-            this->stockIn[i].SetQuantity(this->stockIn[i].GetQuantity() + got);
+            stocks[i].SetQuantity(stocks[i].GetQuantity() + got);
             open -= got;
             if (!full) {
                 if (open > 0) result = true;
@@ -477,10 +491,10 @@ bool Building::TakeProducts(int mask, int flags)
     return full ? false : result;
 }
 
-// A closed gate takes nothing and records nothing.
+// The walk asks the gate as it starts: a closed gate takes nothing and
+// records nothing.
 void Building::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
 {
-    if (!this->Gate()) return;
     const ChannelSpan streets = this->StreetSpan();
     const int n = this->incoming.Size();
     const Product* in = this->incoming.Begin();
@@ -493,7 +507,7 @@ void Building::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
     }
     for (int i = 0; i < n; i++) {
         if (0 == (mask & (1 << in[i].GetType()))) continue;
-        walk.AddNeed(stock[i], FetchTarget(in[i]), streets);
+        walk.AddNeed(stock[i], in[i], FetchFactor(in[i].GetType()), streets);
     }
 }
 
@@ -502,10 +516,10 @@ bool Building::FetchProducts(int mask, int flags)
 {
     if (WalkedFetch(flags)) {
         FetchWalk walk;
-        walk.Begin();
+        walk.Begin(this);
         this->AddFetchSlots(walk, mask, 0 == (flags & 1));
         walk.End();
-        return (walk.Size() > 0) && walk.Turn(0);
+        return walk.TurnOnce();
     }
     if (!this->CanFetchProducts(mask, flags)) return false;
     return this->TakeProducts(mask, flags);
@@ -587,8 +601,9 @@ void Building::DailyUpdate()
         }
     }
     EconomyChanged();
+    Product* stock = this->stockIn.Begin();
     for (int i = 0; i < this->stockIn.Size(); i++) {
-        if (IsBasicSupply(this->stockIn[i].GetType())) this->stockIn[i].SetQuantity(0);
+        if (IsBasicSupply(stock[i].GetType())) stock[i].SetQuantity(0);
     }
 }
 

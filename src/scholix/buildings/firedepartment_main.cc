@@ -31,8 +31,8 @@ static void Extinguish(Building* building)
 }
 
 // Which departments stand within the protection range of each registered
-// building: places change seldom, so the list is kept until a structure
-// moves or a building is registered or unregistered.
+// building that has one: places change seldom, so the list is kept until
+// a structure moves or a building is registered or unregistered.
 namespace {
 struct Neighbours {
     const StructureRegistry* registry = nullptr;
@@ -62,14 +62,18 @@ const Neighbours& CurrentNeighbours()
         Building* b = registry->GetBuildingByPriority(i);
         if (b->IsA(departmentClass)) departments.push_back(static_cast<FireDepartment*>(b));
     }
+    // A building with no department in range is never swept: it is left
+    // out, so that a sweep walks only the buildings it may clear.
     for (int i = 0; i < registry->CountBuildingsByPriority(); i++) {
         Building* b = registry->GetBuildingByPriority(i);
-        n.buildings.push_back(b);
-        n.first.push_back((int)n.near.size());
+        const size_t before = n.near.size();
         const vector3& p = b->GetPosition();
         for (FireDepartment* fd : departments) {
             if ((fd->GetPosition() - p).Length() <= FireDepartment::ProtectionRange) n.near.push_back(fd);
         }
+        if (n.near.size() == before) continue;
+        n.buildings.push_back(b);
+        n.first.push_back((int)before);
     }
     n.first.push_back((int)n.near.size());
     return n;

@@ -82,12 +82,13 @@ void Market::RequestProducts(int mask)
 void Market::AddFetchSlots(FetchWalk& walk, int mask, bool recording)
 {
     Producer::AddFetchSlots(walk, mask, recording);
-    if (recording || (this->transportRate <= 0.0f)) return;
+    // The rate is read at each turn: at 0 or below the stock takes nothing.
+    if (recording) return;
     const ChannelSpan streets = this->StreetSpan();
     for (int i = 0; i < this->stock.Size(); i++) {
         Product& entry = this->stock[i];
         if (0 == (mask & (1 << entry.GetType()))) continue;
-        walk.AddMarketStock(entry, this->stockSize, this->transportRate, streets);
+        walk.AddMarketStock(entry, &this->stockSize, &this->transportRate, streets);
     }
 }
 

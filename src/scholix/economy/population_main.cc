@@ -265,7 +265,7 @@ void Population::CountBuilding(const Building* building)
     x_assert(building->CountWorkersNeeded() >= building->CountWorkers());
     this->numWorkplacesInTown += building->CountWorkersNeeded();
     this->numWorkersInTown += building->CountWorkers();
-    if (building->IsA(this->residenceClass)) {
+    if (building->IsKindOf(this->residenceClass)) {
         this->numLivingSpaceInTown += static_cast<const Residence*>(building)->GetLivingSpace();
     }
 }

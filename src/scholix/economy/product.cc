@@ -79,12 +79,6 @@ xString Product::GetDisplayName() const
     return xString(TypeToLocalizedName(this->type));
 }
 
-int Product::GetPeakQuantity() const
-{
-    x_assert(peakQuantity >= 0);
-    return this->peakQuantity;
-}
-
 void Product::SetPrice(int v)
 {
     x_assert(v >= 0);

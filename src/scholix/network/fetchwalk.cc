@@ -7,12 +7,16 @@
 #include "scholix/buildings/building.h"
 #include "buildings/kindtext.h"
 
-FetchWalk::FetchWalk() : records(0, 256), slots(0, 256), entries(0, 256), order(0, 256), current(), open(false)
+unsigned long long FetchWalk::layoutSerial = 0;
+
+FetchWalk::FetchWalk()
+    : records(0, 256), slots(0, 256), entries(0, 256), current(), open(false)
 {
 }
 
 void FetchWalk::Reset()
 {
+    this->sealed = false;
     this->records.Reset();
     this->slots.Reset();
     this->entries.Reset();
@@ -36,7 +40,7 @@ inline bool FetchWalk::AddEntries(int type, ChannelSpan channels)
     return this->entries.Size() > first;
 }
 
-inline void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind kind, int firstEntry)
+inline FetchWalk::Slot& FetchWalk::AddSlot(Product& stock, SlotKind kind, int firstEntry)
 {
     x_assert(this->open);
     // Filled in place: a slot built aside field by field and copied in
@@ -44,8 +48,6 @@ inline void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind 
     // walk's set-up.
     Slot& s = this->slots.Append(Slot{});
     s.stock = &stock;
-    s.target = target;
-    s.rate = rate;
     s.firstEntry = firstEntry;
     s.numEntries = this->entries.Size() - firstEntry;
     // A turn looks at the kinds in this order, so they are added so.
@@ -63,30 +65,34 @@ inline void FetchWalk::AddSlot(Product& stock, int target, float rate, SlotKind 
         r.numMarket++;
         break;
     }
+    return s;
 }
 
-void FetchWalk::AddCheckSlot(int index, Product& stock, ChannelSpan channels)
+void FetchWalk::AddCheck(int index, Product& stock, ChannelSpan channels)
 {
     x_assert(this->current.recorder);
     const int first = this->entries.Size();
     this->AddEntries(stock.GetType(), channels);
-    this->AddSlot(stock, index, 0.0f, Check, first);
+    this->AddSlot(stock, Check, first).target = index;
 }
 
-void FetchWalk::AddNeedSlot(Product& stock, int target, ChannelSpan channels)
+void FetchWalk::AddNeed(Product& stock, const Product& need, int factor, ChannelSpan channels)
 {
     const int first = this->entries.Size();
-    // No channel carries the type: the need could never take a unit.
-    if (this->AddEntries(stock.GetType(), channels)) this->AddSlot(stock, target, 0.0f, Need, first);
+    if (!this->AddEntries(stock.GetType(), channels)) return;
+    Slot& s = this->AddSlot(stock, Need, first);
+    s.target = factor;
+    s.need = &need;
 }
 
-void FetchWalk::AddMarketStock(Product& entry, int size, float rate,
-                               ChannelSpan channels)
+void FetchWalk::AddMarketStock(Product& entry, const int* size, const float* rate, ChannelSpan channels)
 {
-    // The want only falls as the stock grows.
-    if (Want(size, entry.GetQuantity(), rate) <= 0) return;
+    x_assert(size && rate);
     const int first = this->entries.Size();
-    if (this->AddEntries(entry.GetType(), channels)) this->AddSlot(entry, size, rate, MarketStock, first);
+    if (!this->AddEntries(entry.GetType(), channels)) return;
+    Slot& s = this->AddSlot(entry, MarketStock, first);
+    s.size = size;
+    s.rate = rate;
 }
 
 void FetchWalk::KeepRecord()
@@ -94,19 +100,12 @@ void FetchWalk::KeepRecord()
     const Record& r = this->current;
     // Field by field, for the same reason as a slot.
     Record& kept = this->records.Append(Record{});
+    kept.gated = r.gated;
     kept.recorder = r.recorder;
     kept.firstSlot = r.firstSlot;
     kept.numChecks = r.numChecks;
     kept.numNeeds = r.numNeeds;
     kept.numMarket = r.numMarket;
-}
-
-// A record without slots leaves the walk after its first turn. A
-// recording one empties the unfetched inputs there; no other turn reads
-// or writes them, so they are emptied now.
-void FetchWalk::ClearUnfetched(Building* b)
-{
-    b->unfetched.Clear();
 }
 
 int FetchWalk::Want(int size, int quantity, float rate)
@@ -118,9 +117,7 @@ int FetchWalk::Want(int size, int quantity, float rate)
 // plain pointers.
 inline bool FetchWalk::Offered(const Slot& s) const
 {
-    Product* const* e = this->entries.Begin() + s.firstEntry;
-    Product* const* const end = e + s.numEntries;
-    for (; e != end; ++e) {
+    for (Product* const* e = s.entriesBegin; e != s.entriesEnd; ++e) {
         if ((*e)->GetQuantity() > 0) return true;
     }
     return false;
@@ -128,9 +125,7 @@ inline bool FetchWalk::Offered(const Slot& s) const
 
 inline bool FetchWalk::TakeUnit(const Slot& s)
 {
-    Product* const* e = this->entries.Begin() + s.firstEntry;
-    Product* const* const end = e + s.numEntries;
-    for (; e != end; ++e) {
+    for (Product* const* e = s.entriesBegin; e != s.entriesEnd; ++e) {
         const int available = (*e)->GetQuantity();
         if (available <= 0) continue;
         (*e)->SetQuantity(available - 1);
@@ -140,33 +135,50 @@ inline bool FetchWalk::TakeUnit(const Slot& s)
     return false;
 }
 
-bool FetchWalk::Turn(int k)
+// A closed gate takes nothing and records nothing; the gate does not move
+// while the walk runs (it moves no building's output and no productivity).
+inline bool FetchWalk::OpenGate(int k)
 {
-    x_assert((k >= 0) && (k < this->records.Size()));
+    Building* b = this->records.Begin()[k].gated;
+    return !b || b->Gate();
+}
+
+// Each kind reads what it skips at the turn: a check whose stock holds a
+// unit passes (the stocks only grow during a walk), a need already met
+// and a market wanting nothing take nothing.
+// Inlined into the rounds even where the compiler would not: the call
+// cost as much as the turn of a building that wants nothing.
+__attribute__((always_inline)) inline bool FetchWalk::Turn(int k, bool gateOpen)
+{
     const Record& r = this->records.Begin()[k];
-    const Slot* s = this->slots.Begin() + r.firstSlot;
-    if (r.recorder) {
-        r.recorder->unfetched.Clear();
-        bool offered = true;
-        for (const Slot* const end = s + r.numChecks; s != end; ++s) {
-            if ((s->stock->GetQuantity() >= 1) || this->Offered(*s)) continue;
-            offered = false;
-            r.recorder->unfetched.Append(s->target);
-        }
-        if (!offered) return false;
-    }
-    const Slot* const needsEnd = s + r.numNeeds;
+    const Slot* const checks = r.checks;
+    const Slot* const needs = r.needs;
+    const Slot* const market = r.market;
     bool more = false;
-    for (; s != needsEnd; ++s) {
-        const int open = s->target - s->stock->GetQuantity();
-        if ((open > 0) && this->TakeUnit(*s)) {
-            Structure::EconomyChanged();
-            if (open - 1 > 0) more = true;
+    if (gateOpen) {
+        if (r.recorder) {
+            r.recorder->unfetched.Clear();
+            bool offered = true;
+            for (const Slot* s = checks; s != needs; ++s) {
+                if ((s->stock->GetQuantity() >= 1) || this->Offered(*s)) continue;
+                offered = false;
+                r.recorder->unfetched.Append(s->target);
+            }
+            if (!offered) return false;
         }
+        for (const Slot* s = needs; s != market; ++s) {
+            const int open = s->target * s->need->GetQuantity() - s->stock->GetQuantity();
+            if ((open > 0) && this->TakeUnit(*s)) {
+                Structure::EconomyChanged();
+                if (open - 1 > 0) more = true;
+            }
+        }
+        if (more) return true;
     }
-    if (more) return true;
-    for (const Slot* const end = needsEnd + r.numMarket; s != end; ++s) {
-        const int want = Want(s->target, s->stock->GetQuantity(), s->rate);
+    for (const Slot *s = market, *const end = r.end; s != end; ++s) {
+        const float rate = *s->rate;
+        if (rate <= 0.0f) continue;
+        const int want = Want(*s->size, s->stock->GetQuantity(), rate);
         if (want <= 0) continue;
         if (!this->TakeUnit(*s)) continue;
         Product unit(s->stock->GetType());
@@ -177,19 +189,52 @@ bool FetchWalk::Turn(int k)
     return more;
 }
 
+void FetchWalk::Seal()
+{
+    Slot* const slots = this->slots.Begin();
+    for (int k = 0; k < this->records.Size(); k++) {
+        Record& r = this->records.Begin()[k];
+        r.checks = slots + r.firstSlot;
+        r.needs = r.checks + r.numChecks;
+        r.market = r.needs + r.numNeeds;
+        r.end = r.market + r.numMarket;
+    }
+    Product* const* const entries = this->entries.Begin();
+    for (int i = 0; i < this->slots.Size(); i++) {
+        Slot& s = slots[i];
+        s.entriesBegin = entries + s.firstEntry;
+        s.entriesEnd = s.entriesBegin + s.numEntries;
+    }
+    this->sealed = true;
+}
+
 void FetchWalk::Run()
 {
     x_assert(!this->open);
-    this->order.Reset();
-    for (int k = 0; k < this->records.Size(); k++) this->order.Append(k);
-    int* order = this->order.Begin();
-    int n = this->order.Size();
-    while (n > 0) {
-        int kept = 0;
-        for (int i = 0; i < n; i++) {
-            const int k = order[i];
-            if (this->Turn(k)) order[kept++] = k;
-        }
-        n = kept;
+    if (!this->sealed) this->Seal();
+    const int n = this->records.Size();
+    this->order.resize(n);
+    int* order = this->order.data();
+    int left = 0;
+    for (int k = 0; k < n; k++) {
+        const bool gate = this->OpenGate(k);
+        // A closed record without market stock has nothing to do.
+        if (gate || (this->records.Begin()[k].numMarket > 0)) order[left++] = 2 * k + (gate ? 1 : 0);
     }
+    while (left > 0) {
+        int kept = 0;
+        for (int i = 0; i < left; i++) {
+            const int turn = order[i];
+            if (this->Turn(turn >> 1, 0 != (turn & 1))) order[kept++] = turn;
+        }
+        left = kept;
+    }
+}
+
+bool FetchWalk::TurnOnce()
+{
+    x_assert(!this->open);
+    if (0 == this->records.Size()) return false;
+    if (!this->sealed) this->Seal();
+    return this->Turn(0, this->OpenGate(0));
 }

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/network/productdistributionchannel.h"
 #include "scholix/buildings/building.h"
+#include "scholix/network/fetchwalk.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(ProductDistributionChannel, "xroot");
@@ -34,6 +35,9 @@ void ProductDistributionChannel::Entries::Add(const Product& v)
     const int type = v.GetType();
     int i = this->Find(type);
     if (i < 0) {
+        // The list may move, and a fetch walk kept from an earlier day
+        // does not know the new entry.
+        FetchWalk::LayoutChanged();
         this->list.Append(v);
         if ((type >= 0) && (type < IndexedTypes)) this->at[type] = this->list.Size() - 1;
     } else {

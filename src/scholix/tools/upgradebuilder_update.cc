@@ -103,7 +103,7 @@ Residence* UpgradeBuilder::SuccessorTemplate(const xString& key)
     return static_cast<Residence*>(structure);
 }
 
-UpgradeBuilder::Successor UpgradeBuilder::LookUpSuccessor(const xString& key)
+const UpgradeBuilder::Successor& UpgradeBuilder::LookUpSuccessor(const xString& key)
 {
     if (this->successorsKept) {
         for (const Successor& s : this->successors) {
@@ -114,8 +114,12 @@ UpgradeBuilder::Successor UpgradeBuilder::LookUpSuccessor(const xString& key)
     s.key = key;
     s.residence = this->SuccessorTemplate(key);
     s.enabled = this->refTechTreeManager->IsStructureEnabled(xString(s.residence->GetName()));
-    if (this->successorsKept) this->successors.push_back(s);
-    return s;
+    if (this->successorsKept) {
+        this->successors.push_back(s);
+        return this->successors.back();
+    }
+    this->lookedUp = s;
+    return this->lookedUp;
 }
 
 // Keeps the successors' answers for the length of one search.
@@ -141,12 +145,12 @@ private:
 bool UpgradeBuilder::CanUpgradeResidence(Residence* v)
 {
     Check(v != 0, "v != 0");
-    Check(v->IsA(this->residenceClass), "v->IsA(residenceClass)");
+    Check(v->IsKindOf(this->residenceClass), "v->IsA(residenceClass)");
     if (!v->IsFull() || v->Burning() || v->GetUpgrade().IsEmpty()) return false;
-    const Successor found = this->LookUpSuccessor(v->GetUpgrade());
+    const Successor& found = this->LookUpSuccessor(v->GetUpgrade());
     Residence* successor = found.residence;
     if (!found.enabled) return false;
-    Check(successor->IsA(this->residenceClass), "structure->IsA(this->residenceClass)");
+    Check(successor->IsKindOf(this->residenceClass), "structure->IsA(this->residenceClass)");
     if (v->GetLivingQuality() < successor->GetRequiredLivingQuality()) return false;
     Infrastructure* infra = Infrastructure::Instance();
     const int types[] = {kPower, kWater};
@@ -161,12 +165,12 @@ bool UpgradeBuilder::CanUpgradeResidence(Residence* v)
 int UpgradeBuilder::GetDowngradeReason(Residence* v)
 {
     Check(v != 0, "v != 0");
-    Check(v->IsA(this->residenceClass), "v->IsA(residenceClass)");
+    Check(v->IsKindOf(this->residenceClass), "v->IsA(residenceClass)");
     if (!(this->refGameTime->GetSystemTime() - v->GetStateStartTime() > kDowngradeDelay)) return Residence::NoReason;
     if (v->GetDowngrade().IsEmpty()) return Residence::NoReason;
-    const Successor found = this->LookUpSuccessor(v->GetDowngrade());
+    const Successor& found = this->LookUpSuccessor(v->GetDowngrade());
     Residence* successor = found.residence;
-    Check(successor->IsA(this->residenceClass), "structure->IsA(residenceClass)");
+    Check(successor->IsKindOf(this->residenceClass), "structure->IsA(residenceClass)");
     if (!found.enabled) return Residence::NoReason;
     const float factor = GameMaster::Instance()->GetResidenceDowngradeFactor();
     const int wanted = (int)std::floor((double)successor->GetLivingSpace() * (double)factor + 0.5);

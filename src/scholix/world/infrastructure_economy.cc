@@ -29,6 +29,7 @@
 #include "locale/xlocaleserver.h"
 #include "kernel/xkernelserver.h"
 #include "platform/os/xosclock.h"
+#include <algorithm>
 
 namespace {
 // The specializations of the power and water providers.
@@ -371,27 +372,68 @@ void Infrastructure::OfferPass(int groups, int selector)
     }
 }
 
+Infrastructure::KeptWalk& Infrastructure::FindKeptWalk(int groups, int products, int flags, int selector)
+{
+    for (const std::unique_ptr<KeptWalk>& k : this->keptWalks) {
+        if ((k->groups == groups) && (k->products == products) && (k->flags == flags) && (k->selector == selector)) {
+            return *k;
+        }
+    }
+    // A day has some twenty walked passes; passes run by hand beyond a
+    // bound take the last place.
+    const size_t kMaxKept = 32;
+    if (this->keptWalks.size() < kMaxKept) this->keptWalks.push_back(std::make_unique<KeptWalk>());
+    KeptWalk& k = *this->keptWalks.back();
+    k.groups = groups;
+    k.products = products;
+    k.flags = flags;
+    k.selector = selector;
+    k.members.Reset();
+    k.walk.Reset();
+    k.layout = FetchWalk::LayoutSerial() - 1;
+    return k;
+}
+
 // Scarce offers are shared one unit per building and walk, in group order
-// (see FetchWalk). The other fetches walk the buildings themselves: a
-// building answers true only after it took a unit, and no unit enters a
-// channel during the pass, so the walks end. A building that answers false
-// leaves the walks; the others keep their order at the front of the list.
+// (see FetchWalk). The walk's records stay valid while the pass walks the
+// same buildings and nothing they point to moved: a day's pass mostly runs
+// on the records of the day before. The other fetches walk the buildings
+// themselves: a building answers true only after it took a unit, and no
+// unit enters a channel during the pass, so the walks end. A building that
+// answers false leaves the walks; the others keep their order at the front
+// of the list.
 void Infrastructure::FetchPass(int groups, int products, int flags, int selector)
 {
     PassTimer timer(this->passTimes.fetch);
     if (Building::WalkedFetch(flags)) {
         const xArray<Building*>* lists[NumGroups];
         const int numLists = this->PassLists(groups, selector, lists);
-        FetchWalk& walk = this->fetchWalk;
-        walk.Reset();
-        const bool recording = (0 == (flags & 1));
-        for (int k = 0; k < numLists; k++) {
-            for (int i = 0; i < lists[k]->Size(); i++) {
-                Building* b = (*lists[k])[i];
-                walk.Begin();
-                b->AddFetchSlots(walk, products, recording);
-                walk.End();
+        KeptWalk& kept = this->FindKeptWalk(groups, products, flags, selector);
+        bool same = (kept.layout == FetchWalk::LayoutSerial());
+        int at = 0;
+        for (int k = 0; same && (k < numLists); k++) {
+            const int n = lists[k]->Size();
+            same = (at + n <= kept.members.Size()) &&
+                   std::equal(lists[k]->Begin(), lists[k]->Begin() + n, kept.members.Begin() + at);
+            at += n;
+        }
+        same = same && (at == kept.members.Size());
+        FetchWalk& walk = kept.walk;
+        if (!same) {
+            const unsigned long long layout = FetchWalk::LayoutSerial();
+            walk.Reset();
+            kept.members.Reset();
+            const bool recording = (0 == (flags & 1));
+            for (int k = 0; k < numLists; k++) {
+                for (int i = 0; i < lists[k]->Size(); i++) {
+                    Building* b = (*lists[k])[i];
+                    kept.members.Append(b);
+                    walk.Begin(b);
+                    b->AddFetchSlots(walk, products, recording);
+                    walk.End();
+                }
             }
+            kept.layout = layout;
         }
         walk.Run();
         return;
@@ -576,8 +618,10 @@ void Infrastructure::UpdateExportTransports()
 
 void Infrastructure::AddDemand(Building* b)
 {
-    for (int k = 0; k < b->GetNumIncomingProducts(); k++) {
-        const Product& p = b->GetIncomingProduct(k);
+    const int n = b->GetNumIncomingProducts();
+    const Product* in = b->GetIncomingProducts();
+    for (int k = 0; k < n; k++) {
+        const Product& p = in[k];
         if (kNoProduct == p.GetType()) continue;
         x_assert((p.GetType() >= 0) && (p.GetType() < Product::NumProducts));
         this->dailyDemand[p.GetType()] += p.GetQuantity();
@@ -603,12 +647,11 @@ void Infrastructure::CountDemand()
 void Infrastructure::DailyUpdatePass()
 {
     const xArray<Building*>& active = this->ActiveBuildings();
-    xArray<Building*>& buildings = this->passList;
-    buildings.Reset();
-    for (int i = 0; i < active.Size(); i++) buildings.Append(active[i]);
-    for (int i = 0; i < buildings.Size(); i++) {
-        this->AddDemand(buildings[i]);
-        buildings[i]->DailyUpdate();
+    std::vector<Building*>& buildings = this->updateList;
+    buildings.assign(active.Begin(), active.End());
+    for (Building* b : buildings) {
+        this->AddDemand(b);
+        b->DailyUpdate();
     }
 }
 
