@@ -103,6 +103,11 @@ private:
     Tcl_Interp* NewInterp();
     // Removes every command that the sandbox does not allow.
     static void Sandbox(Tcl_Interp* target);
+    // Lays the trace that tells the engine's plain lines when Tcl may have
+    // changed an interpreter's commands; CommandsChanged says so for a
+    // change the engine makes itself (xtclcmds.cc).
+    static void WatchCommands(Tcl_Interp* target);
+    static void CommandsChanged();
     // Registers and removes the engine commands (xtclcmds.cc).
     void AddEngineCommands(Tcl_Interp* target);
     bool RunConfined(const char* fileName, xString& result);

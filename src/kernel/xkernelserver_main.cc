@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_set>
 
 xKernelServer* xKernelServer::ks = nullptr;
 
@@ -587,6 +590,54 @@ xRoot* x_lookupobject(const char* path)
 {
     xKernelServer* ks = xKernelServer::Instance();
     return (ks && path) ? ks->Lookup(path) : nullptr;
+}
+
+namespace {
+// Shared paths by text, and the last caller's pointer that gave each slot
+// its path: code names its paths with literals, so most calls are found
+// by their pointer, and the text comparison that confirms it is short.
+const size_t kMaxSharedPaths = 16384;
+const size_t kRecentSlots = 1024;
+
+struct SharedPaths {
+    std::unordered_set<std::string> texts;
+    struct Recent {
+        const char* caller = nullptr;
+        const char* shared = nullptr;
+    } recent[kRecentSlots];
+};
+
+SharedPaths& Paths()
+{
+    // Never destroyed: references in static objects may outlive it.
+    static SharedPaths* paths = new SharedPaths;
+    return *paths;
+}
+} // namespace
+
+const char* x_sharedpath(const char* path, bool& owned)
+{
+    owned = false;
+    if (!path || !path[0]) return nullptr;
+    SharedPaths& paths = Paths();
+    SharedPaths::Recent& r = paths.recent[(reinterpret_cast<uintptr_t>(path) >> 3) % kRecentSlots];
+    if (r.caller == path && 0 == strcmp(r.shared, path)) return r.shared;
+    auto it = paths.texts.find(path);
+    if (it == paths.texts.end()) {
+        if (paths.texts.size() >= kMaxSharedPaths) {
+            owned = true;
+            return x_strdup(path);
+        }
+        it = paths.texts.insert(path).first;
+    }
+    r.caller = path;
+    r.shared = it->c_str();
+    return r.shared;
+}
+
+void x_freepath(const char* path)
+{
+    free(const_cast<char*>(path));
 }
 
 void x_autoreffail(const char* path)

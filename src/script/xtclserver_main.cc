@@ -104,6 +104,7 @@ Tcl_Interp* xTclServer::NewInterp()
     Tcl_SetAssocData(in, kAssocKey, nullptr, this);
     Sandbox(in);
     this->AddEngineCommands(in);
+    WatchCommands(in);
     return in;
 }
 
@@ -120,6 +121,7 @@ xTclServer::~xTclServer()
     this->loadInterps.clear();
     this->RemoveEngineCommands();
     Tcl_DeleteInterp(this->interp);
+    CommandsChanged();
     this->interp = nullptr;
 }
 
@@ -429,6 +431,7 @@ Tcl_Interp* xTclServer::TakeLoadInterp()
     for (const char* name : { "get", "source", "exit" }) {
         Tcl_CreateObjCommand(in, name, RefusedInLoad, nullptr, nullptr);
     }
+    CommandsChanged();
     return in;
 }
 
@@ -478,6 +481,7 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
         this->loadInterps.push_back(LoadInterp{ in, procs });
     } else {
         Tcl_DeleteInterp(in);
+        CommandsChanged();
     }
     Tcl_Release(in);
     if (TCL_ERROR == code) {
@@ -495,10 +499,17 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
 static void AppendQuoted(std::string& out, const char* s)
 {
     out += '"';
-    for (const char* p = s; *p; p++) {
-        if (*p == '\\' || *p == '"' || *p == '$' || *p == '[') out += '\\';
-        out += *p;
+    // The text between two escaped characters goes in as one piece.
+    const char* run = s;
+    const char* p = s;
+    for (; *p; p++) {
+        if (*p == '\\' || *p == '"' || *p == '$' || *p == '[') {
+            out.append(run, (size_t)(p - run));
+            out += '\\';
+            run = p;
+        }
     }
+    out.append(run, (size_t)(p - run));
     out += '"';
 }
 
