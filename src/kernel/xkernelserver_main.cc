@@ -21,10 +21,13 @@ xKernelServer* xKernelServer::ks = nullptr;
 // Paths are split in a buffer of this size; longer ones are refused rather
 // than cut (a cut path may name another object).
 static const int kPathBufSize = 512;
+// The game registers a few hundred classes and looks them up by name for
+// every object it makes: enough buckets that a look-up compares one name.
+static const int kClassBuckets = 1024;
 
 xKernelServer::xKernelServer()
     : fileServer(nullptr), persistServer(nullptr), timeServer(nullptr), remoteServer(nullptr),
-      classList(64), root(nullptr), cwd(nullptr), defaultLogHandler(nullptr), logHandler(nullptr),
+      classList(kClassBuckets), root(nullptr), cwd(nullptr), defaultLogHandler(nullptr), logHandler(nullptr),
       memHighWater(0)
 {
     x_assert(0 == ks);

@@ -175,17 +175,6 @@ void Terrain::SetVisualRepresentation(const xString& resource)
     this->refCloud2.Invalidate();
 }
 
-bool Terrain::ValidIndex(const GridCoordinate& i) const
-{
-    if (!this->Initialized()) return false;
-    return ((uint)i.GetX() < this->width) && ((uint)i.GetZ() < this->height);
-}
-
-Ground& Terrain::TileAt(const GridCoordinate& i)
-{
-    x_assert(this->ValidIndex(i));
-    return this->tiles.At(i.GetX(), i.GetZ());
-}
 
 vector3 Terrain::TileToPosition(const GridCoordinate& i) const
 {
