@@ -260,7 +260,8 @@ xRoot* xKernelServer::CheckedNew(const char* className, const char* path, bool d
                                  path, className, occupied->GetName());
                         break;
                     }
-                    xRoot* obj = this->NewUnnamed(className);
+                    // The class found above, not a second look-up by name.
+                    xRoot* obj = cl ? cl->NewObject() : nullptr;
                     if (!obj) {
                         snprintf(msg, sizeof(msg), "xKernelServer: Couldn't create object '%s' of class '%s'.\n",
                                  path, className);
