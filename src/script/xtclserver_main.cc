@@ -496,18 +496,34 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
 //  writing text object scripts
 
 // Appends a text between double quotes with \, ", $ and [ escaped.
+// What a byte asks of a written word: bit 1, a backslash before it inside
+// quotes; bit 2, quotes around a bare word (bit 1 implies it). The end of
+// the text is marked too, so one look-up per byte finds both.
+enum { kEscape = 1, kQuote = 2, kEnd = 4 };
+struct WordBytes {
+    unsigned char kind[256];
+    WordBytes() : kind()
+    {
+        for (unsigned char c : { '\\', '"', '$', '[' }) this->kind[c] = kEscape | kQuote;
+        for (unsigned char c : { ' ', '\t', '\n', '\r', '\v', '\f', ';', ']', '{', '}' }) this->kind[c] = kQuote;
+        this->kind[0] = kEnd;
+    }
+};
+static const WordBytes kWordBytes;
+
 static void AppendQuoted(std::string& out, const char* s)
 {
     out += '"';
     // The text between two escaped characters goes in as one piece.
     const char* run = s;
     const char* p = s;
-    for (; *p; p++) {
-        if (*p == '\\' || *p == '"' || *p == '$' || *p == '[') {
-            out.append(run, (size_t)(p - run));
-            out += '\\';
-            run = p;
-        }
+    for (;; p++) {
+        const unsigned char kind = kWordBytes.kind[(unsigned char)*p];
+        if (!(kind & (kEscape | kEnd))) continue;
+        if (kind & kEnd) break;
+        out.append(run, (size_t)(p - run));
+        out += '\\';
+        run = p;
     }
     out.append(run, (size_t)(p - run));
     out += '"';
@@ -517,19 +533,10 @@ static void AppendQuoted(std::string& out, const char* s)
 // otherwise quoted.
 static void AppendWord(std::string& out, const char* word)
 {
-    bool plain = (0 != word[0]);
-    for (const char* p = word; *p && plain; p++) {
-        switch (*p) {
-        case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
-        case ';': case '[': case ']': case '$': case '"': case '{': case '}': case '\\':
-            plain = false;
-            break;
-        default:
-            break;
-        }
-    }
-    if (plain) {
-        out += word;
+    const char* p = word;
+    while (!(kWordBytes.kind[(unsigned char)*p] & (kQuote | kEnd))) p++;
+    if (word[0] && !*p) {
+        out.append(word, (size_t)(p - word));
     } else {
         AppendQuoted(out, word);
     }
