@@ -55,6 +55,10 @@ public:
     const float* GetM() const;
 
 private:
+    // The smallest block a string gets, so that most later texts fit.
+    static const int MinStringBlock = 32;
+    void StoreS(const char* val);
+
     ArgType type;
     union {
         int i;
@@ -66,6 +70,7 @@ private:
         float* m44;
     };
     xFloat4 f4;
+    // A list's length; a string's block size.
     int listLen;
 };
 

@@ -87,16 +87,29 @@ template <class T> struct xArrayElementTraits<xRef<T>> {
 // template need not see the kernel server).
 xRoot* x_lookupobject(const char* path);
 X_NORETURN void x_autoreffail(const char* path);
+// A lasting copy of a path for auto-references: null for a null or empty
+// path; else a copy that every equal path shares for the life of the
+// process (`owned` false), or, once many distinct paths are shared, a copy
+// of the caller's own to free with x_freepath (`owned` true). Every
+// structure holds a dozen references by the same few paths; copying each
+// path for each reference was a good part of making a town. The kernel's
+// objects are used from one thread, and so is this.
+const char* x_sharedpath(const char* path, bool& owned);
+void x_freepath(const char* path);
 
 template <class T> class xAutoRef : public xRef<T> {
 public:
     xAutoRef() {}
-    explicit xAutoRef(const char* p) { this->Set(p); }
-    xAutoRef(const xAutoRef<T>& rhs) : xRef<T>(rhs), path(rhs.path) {}
+    explicit xAutoRef(const char* p) { this->SetPath(p); }
+    xAutoRef(const xAutoRef<T>& rhs) : xRef<T>(rhs) { this->SetPath(rhs.path); }
+    ~xAutoRef()
+    {
+        if (this->ownsPath) x_freepath(this->path);
+    }
     xAutoRef<T>& operator=(const xAutoRef<T>& rhs)
     {
         xRef<T>::operator=(rhs);
-        this->path = rhs.path;
+        if (this != &rhs) this->SetPath(rhs.path);
         return *this;
     }
     xAutoRef<T>& operator=(const char* p)
@@ -114,10 +127,10 @@ public:
     void Set(const char* p)
     {
         this->Invalidate();
-        this->path = p;
+        this->SetPath(p);
     }
     void Set(T* obj) { xRef<T>::Set(obj); }
-    const char* getname() const { return this->path.IsEmpty() ? nullptr : this->path.Get(); }
+    const char* getname() const { return this->path; }
 
     T* Get()
     {
@@ -129,15 +142,26 @@ public:
     bool IsValid() { return nullptr != this->TryResolve(); }
     T* TryResolve()
     {
-        if (!this->targetObject && !this->path.IsEmpty()) {
-            xRoot* o = x_lookupobject(this->path.Get());
+        if (!this->targetObject && this->path) {
+            xRoot* o = x_lookupobject(this->path);
             if (o) this->SetTarget(o);
         }
         return static_cast<T*>(this->targetObject);
     }
 
 private:
-    xString path;
+    // The new copy is made before the old one goes: p may be the old one.
+    void SetPath(const char* p)
+    {
+        bool owned = false;
+        const char* copy = x_sharedpath(p, owned);
+        if (this->ownsPath) x_freepath(this->path);
+        this->path = copy;
+        this->ownsPath = owned;
+    }
+
+    const char* path = nullptr;
+    bool ownsPath = false;
 };
 
 #endif

@@ -22,6 +22,7 @@
 
 class xFileServer2;
 class xArg;
+class BlockReader;
 
 class xBinScriptServer : public xScriptServer {
 public:
@@ -50,7 +51,7 @@ public:
 
 private:
     bool GetHeader(xFile* file);
-    bool ReadBlock(xFile* file, const char* fileName, xFourCC tag);
+    bool ReadBlock(BlockReader& in, const char* fileName, xFourCC tag);
     int GetArgLength(xArg* arg);
     // Writes a _sel record from one object to another.
     bool WriteSel(xFile* file, const xRoot* from, const xRoot* to);

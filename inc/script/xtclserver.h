@@ -13,6 +13,7 @@
 //------------------------------------------------------------------------------
 #include "kernel/xscriptserver.h"
 #include <string>
+#include <vector>
 
 struct Tcl_Interp;
 struct Tcl_Obj;
@@ -25,8 +26,11 @@ public:
 
     virtual bool Run(const char* str, xString& result);
     // During a confined load (xKernelServer::IsConfined) the file runs in
-    // an interpreter of its own, made for this one file and deleted after
-    // it. The file is data: its commands are the object script's own
+    // an interpreter of its own, which no other script reaches; after a
+    // load that succeeded and left the engine's commands as they were it
+    // is kept for the next confined load (a file of literal object
+    // commands cannot change an interpreter otherwise), after any other
+    // it is deleted. The file is data: its commands are the object script's own
     // (new, sel, psel, delete, "path.command") with literal words only
     // (quoting, braces, backslash escapes and comments as Tcl reads them,
     // no variable or command substitution and no other Tcl command), so
@@ -99,9 +103,20 @@ private:
     Tcl_Interp* NewInterp();
     // Removes every command that the sandbox does not allow.
     static void Sandbox(Tcl_Interp* target);
+    // Lays the trace that tells the engine's plain lines when Tcl may have
+    // changed an interpreter's commands; CommandsChanged says so for a
+    // change the engine makes itself (xtclcmds.cc).
+    static void WatchCommands(Tcl_Interp* target);
+    static void CommandsChanged();
     // Registers and removes the engine commands (xtclcmds.cc).
     void AddEngineCommands(Tcl_Interp* target);
     bool RunConfined(const char* fileName, xString& result);
+    // An interpreter for a confined load: a kept one, else a new one
+    // without the commands no load may run.
+    Tcl_Interp* TakeLoadInterp();
+    // Which procedures the commands that a confined load reaches run, in
+    // a fixed order; an interpreter is kept only while they stay the same.
+    static std::vector<void*> LoadCommandProcs(Tcl_Interp* in);
     void RemoveEngineCommands();
     // Lines are built in one buffer that every line reuses: BeginLine
     // empties it and indents; EndLine ends the line and writes it,
@@ -114,6 +129,13 @@ private:
     void ReportError(const char* msg);
 
     Tcl_Interp* interp;
+    // Confined-load interpreters not in use, with their commands'
+    // procedures as they were made.
+    struct LoadInterp {
+        Tcl_Interp* interp;
+        std::vector<void*> procs;
+    };
+    std::vector<LoadInterp> loadInterps;
     int indentLevel;
     int loadMaxCommands;
     int loadMaxMillis;

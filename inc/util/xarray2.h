@@ -22,6 +22,19 @@ public:
         return *this;
     }
 
+    // Exchanges the elements of two arrays, copying none.
+    void Swap(xArray2& other)
+    {
+        const int w = this->width, h = this->height;
+        TYPE* e = this->elements;
+        this->width = other.width;
+        this->height = other.height;
+        this->elements = other.elements;
+        other.width = w;
+        other.height = h;
+        other.elements = e;
+    }
+
     // Allocates the elements, once.
     void SetSize(int w, int h)
     {

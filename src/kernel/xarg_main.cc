@@ -1,5 +1,7 @@
 #include "kernel/xarg.h"
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 
 xArg::xArg() : type(Void), listLen(0)
 {
@@ -25,6 +27,7 @@ void xArg::Delete()
     case String:
         free(this->s);
         this->s = nullptr;
+        this->listLen = 0;
         break;
     case Matrix:
         x_assert(this->m44);
@@ -83,12 +86,9 @@ xArg& xArg::operator=(const xArg& rhs)
     case Object:
         this->o = rhs.o;
         break;
-    case String: {
-        char* copy = rhs.s ? x_strdup(rhs.s) : nullptr;
-        if (this->type == String) free(this->s);
-        this->s = copy;
+    case String:
+        this->StoreS(rhs.s);
         break;
-    }
     case List: {
         xArg* copy = nullptr;
         if (rhs.listLen > 0) {
@@ -137,10 +137,37 @@ void xArg::SetB(bool val)
 void xArg::SetS(const char* val)
 {
     x_assert((Void == this->type) || (String == this->type));
-    char* copy = val ? x_strdup(val) : nullptr;
-    if (this->type == String) free(this->s);
+    this->StoreS(val);
+}
+
+// A command's template lives as long as its class and is filled again at
+// every call: its string arguments keep their blocks (the capacity in
+// `listLen`, unused by strings otherwise), and a block large enough takes
+// the next text in place instead of a new allocation for every call.
+void xArg::StoreS(const char* val)
+{
+    const bool hasBlock = (String == this->type) && this->s;
+    if (!val) {
+        if (hasBlock) free(this->s);
+        this->s = nullptr;
+        this->listLen = 0;
+    } else {
+        const size_t len = strlen(val);
+        x_assert(len < (size_t)INT_MAX);
+        if (hasBlock && len < (size_t)this->listLen) {
+            // The text may be a part of the block's own.
+            memmove(this->s, val, len + 1);
+        } else {
+            const size_t size = X_MAX(len + 1, (size_t)MinStringBlock);
+            char* block = static_cast<char*>(malloc(size));
+            x_assert(block);
+            memcpy(block, val, len + 1);
+            if (hasBlock) free(this->s);
+            this->s = block;
+            this->listLen = (int)X_MIN(size, (size_t)INT_MAX);
+        }
+    }
     this->type = String;
-    this->s = copy;
 }
 
 void xArg::SetO(void* val)

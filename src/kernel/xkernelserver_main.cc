@@ -12,16 +12,22 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_set>
 
 xKernelServer* xKernelServer::ks = nullptr;
 
 // Paths are split in a buffer of this size; longer ones are refused rather
 // than cut (a cut path may name another object).
 static const int kPathBufSize = 512;
+// The game registers a few hundred classes and looks them up by name for
+// every object it makes: enough buckets that a look-up compares one name.
+static const int kClassBuckets = 1024;
 
 xKernelServer::xKernelServer()
     : fileServer(nullptr), persistServer(nullptr), timeServer(nullptr), remoteServer(nullptr),
-      classList(64), root(nullptr), cwd(nullptr), defaultLogHandler(nullptr), logHandler(nullptr),
+      classList(kClassBuckets), root(nullptr), cwd(nullptr), defaultLogHandler(nullptr), logHandler(nullptr),
       memHighWater(0)
 {
     x_assert(0 == ks);
@@ -254,7 +260,8 @@ xRoot* xKernelServer::CheckedNew(const char* className, const char* path, bool d
                                  path, className, occupied->GetName());
                         break;
                     }
-                    xRoot* obj = this->NewUnnamed(className);
+                    // The class found above, not a second look-up by name.
+                    xRoot* obj = cl ? cl->NewObject() : nullptr;
                     if (!obj) {
                         snprintf(msg, sizeof(msg), "xKernelServer: Couldn't create object '%s' of class '%s'.\n",
                                  path, className);
@@ -587,6 +594,54 @@ xRoot* x_lookupobject(const char* path)
 {
     xKernelServer* ks = xKernelServer::Instance();
     return (ks && path) ? ks->Lookup(path) : nullptr;
+}
+
+namespace {
+// Shared paths by text, and the last caller's pointer that gave each slot
+// its path: code names its paths with literals, so most calls are found
+// by their pointer, and the text comparison that confirms it is short.
+const size_t kMaxSharedPaths = 16384;
+const size_t kRecentSlots = 1024;
+
+struct SharedPaths {
+    std::unordered_set<std::string> texts;
+    struct Recent {
+        const char* caller = nullptr;
+        const char* shared = nullptr;
+    } recent[kRecentSlots];
+};
+
+SharedPaths& Paths()
+{
+    // Never destroyed: references in static objects may outlive it.
+    static SharedPaths* paths = new SharedPaths;
+    return *paths;
+}
+} // namespace
+
+const char* x_sharedpath(const char* path, bool& owned)
+{
+    owned = false;
+    if (!path || !path[0]) return nullptr;
+    SharedPaths& paths = Paths();
+    SharedPaths::Recent& r = paths.recent[(reinterpret_cast<uintptr_t>(path) >> 3) % kRecentSlots];
+    if (r.caller == path && 0 == strcmp(r.shared, path)) return r.shared;
+    auto it = paths.texts.find(path);
+    if (it == paths.texts.end()) {
+        if (paths.texts.size() >= kMaxSharedPaths) {
+            owned = true;
+            return x_strdup(path);
+        }
+        it = paths.texts.insert(path).first;
+    }
+    r.caller = path;
+    r.shared = it->c_str();
+    return r.shared;
+}
+
+void x_freepath(const char* path)
+{
+    free(const_cast<char*>(path));
 }
 
 void x_autoreffail(const char* path)

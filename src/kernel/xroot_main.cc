@@ -7,6 +7,7 @@
 #include "kernel/xpersistserver.h"
 #include "util/xarray.h"
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -169,15 +170,26 @@ void xRoot::SetName(const char* n)
     if (folder) folder->IndexChild(this);
 }
 
-// FNV-1a over the bytes of the name.
+// Eight bytes of the name at a time, each word mixed in by a multiply and
+// the high half folded down (names are hashed for every object made and
+// every path step looked up). The hash only files children in memory.
 uint xRoot::HashName(const char* str, int len)
 {
-    uint h = 2166136261u;
+    const uint64_t k = 0x9E3779B97F4A7C15ull;
+    uint64_t h = (uint64_t)len * k;
     const unsigned char* p = (const unsigned char*)str;
-    for (int i = 0; i < len; i++) {
-        h = (h ^ p[i]) * 16777619u;
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        uint64_t w;
+        memcpy(&w, p + i, 8);
+        h = (h ^ w) * k;
+        h ^= h >> 29;
     }
-    return h;
+    uint64_t w = 0;
+    for (int j = 0; i < len; i++, j += 8) w |= (uint64_t)p[i] << j;
+    h = (h ^ w) * k;
+    h ^= h >> 32;
+    return (uint)h;
 }
 
 xRoot* xRoot::FindFiled(const char* str, int len, uint hash, const xRoot* skip) const

@@ -54,6 +54,11 @@ static bool PutRecord(xFile* file, const std::string& rec)
 //------------------------------------------------------------------------------
 //  reading fields
 
+// A file's records are read in pieces of this size, up to this many bytes
+// (a saved town of 2,000 buildings takes about half a megabyte).
+static const int kReadChunk = 64 << 10;
+static const int kMaxRecordBytes = 256 << 20;
+
 static bool GetBytes(xFile* file, void* data, int num)
 {
     return (0 == num) || (file->Read(data, num) == num);
@@ -96,19 +101,33 @@ public:
         this->pos += 4;
         return true;
     }
-    bool GetString(xString& str)
+    bool GetU16(uint& v)
     {
         if (this->pos + 2 > this->len) return false;
-        int n = (int)this->data[this->pos] | ((int)this->data[this->pos + 1] << 8);
+        v = (uint)this->data[this->pos] | ((uint)this->data[this->pos + 1] << 8);
         this->pos += 2;
-        if (this->pos + n > this->len) return false;
-        std::vector<char> buf(n + 1, 0);
-        memcpy(buf.data(), this->data + this->pos, n);
+        return true;
+    }
+    bool GetString(xString& str)
+    {
+        uint n;
+        if (!this->GetU16(n)) return false;
+        const uchar* text;
+        if (!this->GetBytes((int)n, text)) return false;
+        // Set stops at a zero byte within the text, as a copy would.
+        str.Set(reinterpret_cast<const char*>(text), n);
+        return true;
+    }
+    // The next n bytes, in place.
+    bool GetBytes(int n, const uchar*& bytes)
+    {
+        if ((n < 0) || (n > this->len - this->pos)) return false;
+        bytes = this->data + this->pos;
         this->pos += n;
-        str.Set(buf.data(), n);
         return true;
     }
     bool AtEnd() const { return this->pos == this->len; }
+    int Left() const { return this->len - this->pos; }
 
 private:
     const uchar* data;
@@ -352,13 +371,13 @@ static bool GetInArgs(xCmd* cmd, BlockReader& block)
     return block.AtEnd();
 }
 
-bool xBinScriptServer::ReadBlock(xFile* file, const char* fileName, xFourCC tag)
+bool xBinScriptServer::ReadBlock(BlockReader& in, const char* fileName, xFourCC tag)
 {
     xKernelServer* ks = xKernelServer::Instance();
 
     if (kTagNew == tag) {
         xString className, objName;
-        if (!GetString(file, className) || !GetString(file, objName)) {
+        if (!in.GetString(className) || !in.GetString(objName)) {
             x_printf("xBinScriptServer::ReadBlock(): '_new' record cut short!\n");
             return false;
         }
@@ -379,7 +398,7 @@ bool xBinScriptServer::ReadBlock(xFile* file, const char* fileName, xFourCC tag)
 
     if (kTagSel == tag) {
         xString path;
-        if (!GetString(file, path)) {
+        if (!in.GetString(path)) {
             x_printf("xBinScriptServer::ReadBlock(): '_sel' record cut short!\n");
             return false;
         }
@@ -401,7 +420,7 @@ bool xBinScriptServer::ReadBlock(xFile* file, const char* fileName, xFourCC tag)
     // A command record: the block is read whole, so that a command the
     // object does not know is skipped by its length.
     uint rawLen;
-    if (!GetU16(file, rawLen)) {
+    if (!in.GetU16(rawLen)) {
         x_printf("xBinScriptServer::ReadBlock(): cmd '%s' cut short!\n", x_fourcctostring(tag));
         return false;
     }
@@ -412,8 +431,8 @@ bool xBinScriptServer::ReadBlock(xFile* file, const char* fileName, xFourCC tag)
         return false;
     }
     // The block stays below 32768 bytes (checked above).
-    uchar data[MaxBlockLength];
-    if (!GetBytes(file, data, blockLen)) {
+    const uchar* data;
+    if (!in.GetBytes(blockLen, data)) {
         x_printf("xBinScriptServer::ReadBlock(): cmd '%s' cut short!\n", x_fourcctostring(tag));
         return false;
     }
@@ -467,25 +486,42 @@ bool xBinScriptServer::RunScript(const char* fileName, xString& result)
         return false;
     }
 
-    ks->PushCwd(ks->GetCwd());
+    // The records are read from memory: a saved town is a few hundred
+    // kilobytes of small records, and reading each through the file (an
+    // archive's, too) cost more than running some of them.
+    std::vector<uchar> records;
     bool ok = true;
     for (;;) {
-        uchar tagBytes[4];
-        int num = file->Read(tagBytes, 4);
-        if (0 == num) break;
-        if (4 != num) {
+        const size_t have = records.size();
+        if (have >= (size_t)kMaxRecordBytes) {
+            x_printf("xBinScriptServer::RunScript(): '%s' is larger than %d MiB!\n", fileName, kMaxRecordBytes >> 20);
+            ok = false;
+            break;
+        }
+        records.resize(have + kReadChunk);
+        const int num = file->Read(records.data() + have, kReadChunk);
+        records.resize(have + (size_t)X_MAX(num, 0));
+        if (num < kReadChunk) break;
+    }
+    file->Close();
+    file->Release();
+    if (!ok) return false;
+
+    ks->PushCwd(ks->GetCwd());
+    BlockReader in(records.data(), (int)records.size());
+    while (!in.AtEnd()) {
+        uint32_t tag;
+        if (!in.GetU32(tag)) {
             x_printf("xBinScriptServer::RunScript(): record tag cut short!\n");
             ok = false;
             break;
         }
-        if (!this->ReadBlock(file, fileName, x_loadu32le(tagBytes))) {
+        if (!this->ReadBlock(in, fileName, tag)) {
             ok = false;
             break;
         }
     }
     ks->PopCwd();
-    file->Close();
-    file->Release();
     if (!ok) {
         x_printf("xBinScriptServer::RunScript(): '%s' is %s, reading stopped!\n", fileName,
                  ks->IsConfined() ? "corrupt or refused" : "corrupt");

@@ -600,10 +600,14 @@ bool SplitPlain(const char* p, const char* end, PlainLine& line)
 
 // Which command a word names is looked up once and kept while nothing
 // could have changed the interpreter's commands. Only Tcl code creates,
-// renames or deletes commands here (the engine makes its own when it
-// makes an interpreter), and every command that Tcl runs outside the
-// plain lines passes a trace that moves the epoch on. Commands that Tcl
-// compiles inline skip the trace; none of them changes commands.
+// renames or deletes commands here, and every command that Tcl runs in
+// any of the server's interpreters passes a trace, laid when the
+// interpreter is made, that moves the epoch on (commands that Tcl
+// compiles inline skip it; none of them changes commands). The engine's
+// own changes move it on too: making or deleting an interpreter, whose
+// address a later one may get. The piece runners of EvalEngineText come
+// and go without it: their names hold no full stop and are neither `new`
+// nor `sel`, so no cached word can name one.
 unsigned commandEpoch = 1;
 
 int EpochTrace(ClientData, Tcl_Interp*, int, const char*, Tcl_Command, int, Tcl_Obj* const*)
@@ -809,9 +813,6 @@ int xTclServer::EvalEngineText(Tcl_Interp* interp, const char* text, int len)
 
     PieceRunner runner;
     int code = TCL_OK;
-    // Any command Tcl runs meanwhile may change which words are plain.
-    Tcl_Trace trace = Tcl_CreateObjTrace(interp, 0, TCL_ALLOW_INLINE_COMPILATION, EpochTrace, nullptr, nullptr);
-    commandEpoch++;
     Tcl_ResetResult(interp);
     while (p < end) {
         // Blank lines and separators between commands.
@@ -888,8 +889,6 @@ int xTclServer::EvalEngineText(Tcl_Interp* interp, const char* text, int len)
         p = cmdEnd;
     }
     if (runner.alive) Tcl_DeleteCommandFromToken(interp, runner.token);
-    Tcl_DeleteTrace(interp, trace);
-    commandEpoch++;
     // The result Tcl would have left: the full name from a closing `new`
     // or `sel`.
     if (TCL_OK == code && p >= end && namedLast && named.isvalid()) SetFullNameResult(interp, named.get_unsafe());
@@ -914,6 +913,17 @@ static const struct {
     { "source", n_source },
     { "unknown", n_unknown },
 };
+
+void xTclServer::WatchCommands(Tcl_Interp* target)
+{
+    Tcl_CreateObjTrace(target, 0, TCL_ALLOW_INLINE_COMPILATION, EpochTrace, nullptr, nullptr);
+    CommandsChanged();
+}
+
+void xTclServer::CommandsChanged()
+{
+    commandEpoch++;
+}
 
 void xTclServer::AddEngineCommands(Tcl_Interp* target)
 {

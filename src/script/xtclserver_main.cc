@@ -104,6 +104,7 @@ Tcl_Interp* xTclServer::NewInterp()
     Tcl_SetAssocData(in, kAssocKey, nullptr, this);
     Sandbox(in);
     this->AddEngineCommands(in);
+    WatchCommands(in);
     return in;
 }
 
@@ -116,8 +117,11 @@ void xTclServer::SetLoadLimits(int maxCommands, int maxMillis, int maxMegabytes)
 
 xTclServer::~xTclServer()
 {
+    for (LoadInterp& l : this->loadInterps) Tcl_DeleteInterp(l.interp);
+    this->loadInterps.clear();
     this->RemoveEngineCommands();
     Tcl_DeleteInterp(this->interp);
+    CommandsChanged();
     this->interp = nullptr;
 }
 
@@ -317,7 +321,10 @@ struct ConfinedRun {
     int residentReader;
     long long residentAtStart;
     long long maxGrowth;
+    // Commands Tcl ran in this load (an interpreter kept from an earlier
+    // load has run others before, which Tcl's own limit would count).
     unsigned count;
+    unsigned maxCommands;
 };
 
 static int LimitError(Tcl_Interp* interp, const char* why)
@@ -336,6 +343,7 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
                          Tcl_Obj* const objv[])
 {
     ConfinedRun* run = static_cast<ConfinedRun*>(cd);
+    if (++run->count > run->maxCommands) return LimitError(interp, "command count limit exceeded");
     if (objc > kMaxWords) return LimitError(interp, "command with too many words");
     for (int i = 0; i < objc; i++) {
         Tcl_Obj* o = objv[i];
@@ -350,7 +358,7 @@ static int ConfinedTrace(ClientData cd, Tcl_Interp* interp, int, const char*, Tc
             }
         }
     }
-    if ((0 == (++run->count % kMemoryCheckInterval)) && (run->residentAtStart >= 0) &&
+    if ((0 == (run->count % kMemoryCheckInterval)) && (run->residentAtStart >= 0) &&
         (xOsResidentBytes(run->residentReader) - run->residentAtStart > run->maxGrowth)) {
         return LimitError(interp, "memory limit of the load exceeded");
     }
@@ -378,8 +386,40 @@ int xTclServer::CheckLoadLimits(Tcl_Interp* interp)
     return TCL_OK;
 }
 
-bool xTclServer::RunConfined(const char* fileName, xString& result)
+// Stands in for the commands a confined load may not run.
+static int RefusedInLoad(ClientData, Tcl_Interp* ip, int, Tcl_Obj* const objv[])
 {
+    std::string why("command '");
+    why += Tcl_GetString(objv[0]);
+    why += "'";
+    return LimitError(ip, why.c_str());
+}
+
+// The commands whose procedures decide what a confined load's file can
+// do: the object script's own, the unknown hook that dispatches
+// "path.command" words, and the refused ones.
+static const char* const kLoadCommands[] = { "new", "sel", "psel", "delete", "unknown", "dir",
+                                             "puts", "exists", "get", "source", "exit" };
+
+std::vector<void*> xTclServer::LoadCommandProcs(Tcl_Interp* in)
+{
+    std::vector<void*> procs;
+    for (const char* name : kLoadCommands) {
+        Tcl_CmdInfo info;
+        const bool found = Tcl_GetCommandInfo(in, name, &info);
+        procs.push_back(found && info.isNativeObjectProc ? reinterpret_cast<void*>(info.objProc) : nullptr);
+        procs.push_back(found ? info.objClientData : nullptr);
+    }
+    return procs;
+}
+
+Tcl_Interp* xTclServer::TakeLoadInterp()
+{
+    if (!this->loadInterps.empty()) {
+        Tcl_Interp* in = this->loadInterps.back().interp;
+        this->loadInterps.pop_back();
+        return in;
+    }
     Tcl_Interp* in = this->NewInterp();
     // Nothing a file needs, and each can read other files, end the
     // program or build gigabytes in one command. The file's text cannot
@@ -389,17 +429,17 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
         Tcl_DeleteCommand(in, name);
     }
     for (const char* name : { "get", "source", "exit" }) {
-        Tcl_CreateObjCommand(
-            in, name,
-            [](ClientData cd, Tcl_Interp* ip, int, Tcl_Obj* const objv[]) -> int {
-                (void)cd;
-                std::string why("command '");
-                why += Tcl_GetString(objv[0]);
-                why += "'";
-                return LimitError(ip, why.c_str());
-            },
-            nullptr, nullptr);
+        Tcl_CreateObjCommand(in, name, RefusedInLoad, nullptr, nullptr);
     }
+    CommandsChanged();
+    return in;
+}
+
+bool xTclServer::RunConfined(const char* fileName, xString& result)
+{
+    // A load within a load (a level's terrain) takes another interpreter.
+    Tcl_Interp* in = this->TakeLoadInterp();
+    const std::vector<void*> procs = LoadCommandProcs(in);
 
     ConfinedRun run;
     run.listType = Tcl_GetObjType("list");
@@ -408,11 +448,10 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
     run.residentAtStart = xOsResidentBytes(run.residentReader);
     run.maxGrowth = (long long)this->loadMaxMegabytes << 20;
     run.count = 0;
-    Tcl_CreateObjTrace(in, 0, 0, ConfinedTrace, &run, nullptr);
+    run.maxCommands = (unsigned)this->loadMaxCommands;
+    Tcl_Trace trace = Tcl_CreateObjTrace(in, 0, 0, ConfinedTrace, &run, nullptr);
     Tcl_SetAssocData(in, kLoadRunKey, nullptr, &run);
 
-    Tcl_LimitTypeSet(in, TCL_LIMIT_COMMANDS);
-    Tcl_LimitSetCommands(in, this->loadMaxCommands);
     Tcl_Time end;
     Tcl_GetTime(&end);
     end.sec += this->loadMaxMillis / 1000;
@@ -429,9 +468,22 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
     int code = xTclServer::Tcl_EvalFile(in, fileName);
     GetResult(in, result);
     int line = Tcl_GetErrorLine(in);
-    Tcl_DeleteInterp(in);
-    Tcl_Release(in);
     xOsResidentClose(run.residentReader);
+    bool keep = (TCL_OK == code) && !Tcl_InterpDeleted(in);
+    if (keep) {
+        Tcl_DeleteTrace(in, trace);
+        Tcl_DeleteAssocData(in, kLoadRunKey);
+        Tcl_LimitTypeReset(in, TCL_LIMIT_TIME);
+        Tcl_ResetResult(in);
+        keep = (procs == LoadCommandProcs(in));
+    }
+    if (keep) {
+        this->loadInterps.push_back(LoadInterp{ in, procs });
+    } else {
+        Tcl_DeleteInterp(in);
+        CommandsChanged();
+    }
+    Tcl_Release(in);
     if (TCL_ERROR == code) {
         // A user file's error fails its load; it never ends the program.
         x_printf("*** Tcl error '%s' in file %s line %d.\n", result.Get(), fileName, line);
@@ -444,13 +496,36 @@ bool xTclServer::RunConfined(const char* fileName, xString& result)
 //  writing text object scripts
 
 // Appends a text between double quotes with \, ", $ and [ escaped.
+// What a byte asks of a written word: bit 1, a backslash before it inside
+// quotes; bit 2, quotes around a bare word (bit 1 implies it). The end of
+// the text is marked too, so one look-up per byte finds both.
+enum { kEscape = 1, kQuote = 2, kEnd = 4 };
+struct WordBytes {
+    unsigned char kind[256];
+    WordBytes() : kind()
+    {
+        for (unsigned char c : { '\\', '"', '$', '[' }) this->kind[c] = kEscape | kQuote;
+        for (unsigned char c : { ' ', '\t', '\n', '\r', '\v', '\f', ';', ']', '{', '}' }) this->kind[c] = kQuote;
+        this->kind[0] = kEnd;
+    }
+};
+static const WordBytes kWordBytes;
+
 static void AppendQuoted(std::string& out, const char* s)
 {
     out += '"';
-    for (const char* p = s; *p; p++) {
-        if (*p == '\\' || *p == '"' || *p == '$' || *p == '[') out += '\\';
-        out += *p;
+    // The text between two escaped characters goes in as one piece.
+    const char* run = s;
+    const char* p = s;
+    for (;; p++) {
+        const unsigned char kind = kWordBytes.kind[(unsigned char)*p];
+        if (!(kind & (kEscape | kEnd))) continue;
+        if (kind & kEnd) break;
+        out.append(run, (size_t)(p - run));
+        out += '\\';
+        run = p;
     }
+    out.append(run, (size_t)(p - run));
     out += '"';
 }
 
@@ -458,19 +533,10 @@ static void AppendQuoted(std::string& out, const char* s)
 // otherwise quoted.
 static void AppendWord(std::string& out, const char* word)
 {
-    bool plain = (0 != word[0]);
-    for (const char* p = word; *p && plain; p++) {
-        switch (*p) {
-        case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
-        case ';': case '[': case ']': case '$': case '"': case '{': case '}': case '\\':
-            plain = false;
-            break;
-        default:
-            break;
-        }
-    }
-    if (plain) {
-        out += word;
+    const char* p = word;
+    while (!(kWordBytes.kind[(unsigned char)*p] & (kQuote | kEnd))) p++;
+    if (word[0] && !*p) {
+        out.append(word, (size_t)(p - word));
     } else {
         AppendQuoted(out, word);
     }

@@ -1,3 +1,4 @@
+#include <string>
 #include "kernelfixture.h"
 #include "kernel/xcmdproto.h"
 
@@ -242,4 +243,40 @@ TEST(Arg, TypesAndCopies)
     // a different type replaces the old value
     a = s2;
     EXPECT_STREQ("hello", a.GetS());
+}
+
+// A string argument keeps its block for the next text that fits: texts
+// shorter and longer, a part of its own text, null, and copies between.
+TEST(Arg, StringsReuseTheirBlock)
+{
+    xArg s;
+    s.SetS("a fairly long text of fourty-two characters");
+    const char* block = s.GetS();
+    s.SetS("short");
+    EXPECT_EQ(block, s.GetS());
+    EXPECT_STREQ("short", s.GetS());
+    s.SetS(s.GetS() + 2);
+    EXPECT_STREQ("ort", s.GetS());
+    const std::string longer(300, 'x');
+    s.SetS(longer.c_str());
+    EXPECT_EQ(longer, s.GetS());
+    s.SetS(nullptr);
+    EXPECT_EQ(nullptr, s.GetS());
+    s.SetS("");
+    EXPECT_STREQ("", s.GetS());
+
+    xArg t;
+    t.SetS(longer.c_str());
+    s = t;
+    t.SetS("changed");
+    EXPECT_EQ(longer, s.GetS());
+    xArg n;
+    n.SetS(nullptr);
+    s = n;
+    EXPECT_EQ(nullptr, s.GetS());
+    s.SetType(xArg::String);
+    EXPECT_EQ(nullptr, s.GetS());
+    s.Delete();
+    s.SetI(4);
+    EXPECT_EQ(4, s.GetI());
 }

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "kernelfixture.h"
 #include "kernel/xref.h"
 #include "kernel/xenv.h"
@@ -295,6 +296,51 @@ TEST_F(KernelTest, AutoRefResolvesAgainAfterTargetDies)
     ks->PushCwd(ks->Lookup("/w"));
     EXPECT_TRUE(rel.IsValid());
     ks->PopCwd();
+}
+
+// Auto-references share one copy of equal paths, whatever buffer named
+// them, and never take over the caller's text.
+TEST_F(KernelTest, AutoRefPathsAreCopiesSharedByText)
+{
+    xRoot* o = ks->New("xroot", "/shared/target");
+    char buf[32];
+    snprintf(buf, sizeof(buf), "/shared/target");
+    xAutoRef<xRoot> a(buf);
+    xAutoRef<xRoot> b("/shared/target");
+    EXPECT_EQ(a.getname(), b.getname());
+    EXPECT_NE(static_cast<const char*>(buf), a.getname());
+    // The same buffer with another text is another path.
+    snprintf(buf, sizeof(buf), "/shared");
+    xAutoRef<xRoot> c(buf);
+    EXPECT_STREQ("/shared", c.getname());
+    EXPECT_STREQ("/shared/target", a.getname());
+    EXPECT_EQ(o, a.Get());
+    EXPECT_EQ(o->GetParent(), c.Get());
+
+    // Copies, assignments and a path set from the reference's own.
+    xAutoRef<xRoot> d(a);
+    EXPECT_STREQ("/shared/target", d.getname());
+    d = c;
+    EXPECT_STREQ("/shared", d.getname());
+    d.Set(d.getname());
+    EXPECT_STREQ("/shared", d.getname());
+    d = "";
+    EXPECT_EQ(nullptr, d.getname());
+    d.Set(static_cast<const char*>(nullptr));
+    EXPECT_EQ(nullptr, d.getname());
+
+    // Past the shared ones, each reference holds a copy of its own.
+    bool owned = true;
+    std::vector<xAutoRef<xRoot>> many(20000);
+    for (size_t i = 0; i < many.size(); i++) many[i] = ("/many/" + std::to_string(i)).c_str();
+    for (size_t i = 0; i < many.size(); i++) ASSERT_EQ("/many/" + std::to_string(i), many[i].getname());
+    const char* p = x_sharedpath("/many/19999", owned);
+    EXPECT_TRUE(owned);
+    EXPECT_STREQ("/many/19999", p);
+    x_freepath(p);
+    p = x_sharedpath("/shared/target", owned);
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(a.getname(), p);
 }
 
 TEST_F(KernelTest, CloneCopiesTreeBelowWorkingObject)

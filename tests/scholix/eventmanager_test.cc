@@ -7,6 +7,7 @@
 //  "data:" folder; the game master's communications and the structure
 //  templates are the shipped ones.
 //------------------------------------------------------------------------------
+#include "locale/xlocaleserver.h"
 #include "scholix/gamefixture.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/economy/gamemaster.h"
@@ -207,6 +208,38 @@ TEST_F(EventTablesTest, RowsBecomeEventsWithNamesNumbersAndFields)
     em->Close();
     EXPECT_FALSE(em->IsOpen());
     EXPECT_EQ(0, em->GetNumEvents());
+}
+
+// The rows are read once; each game gets them as the table has them, and
+// a changed table or new locale texts are read again.
+TEST_F(EventTablesTest, RowsAreReadOnceWhileTableAndTextsStay)
+{
+    WriteEvents({Direkt("Begruessung"), Task("3 Acker", "Landwirtschaft")});
+    int reads = EventManager::NumTableReads();
+    em->Open();
+    EXPECT_EQ(reads + 1, EventManager::NumTableReads());
+    Find("Begruessung")->SetState(Event::Fired);
+    Find("3 Acker")->SetLoopCount(0);
+    em->Close();
+
+    em->Open();
+    EXPECT_EQ(reads + 1, EventManager::NumTableReads());
+    ASSERT_EQ(2, em->GetNumEvents());
+    EXPECT_EQ(Event::Waiting, State("Begruessung"));
+    EXPECT_EQ(Event::Inactive, State("3 Acker"));
+    em->Close();
+
+    WriteEvents({Direkt("Begruessung"), Task("4 Acker", "Landwirtschaft")});
+    em->Open();
+    EXPECT_EQ(reads + 2, EventManager::NumTableReads());
+    EXPECT_TRUE(Find("4 Acker"));
+    em->Close();
+
+    // A locale table that adds texts may name one the rows missed.
+    xtest::WriteFile(dir.File("tables/more.xml"), Workbook({{"ID", "Text"}, {"ev neu", "Neu"}}));
+    xLocaleServer::Instance()->AddLocaleTable("data:tables/more.xml");
+    em->Open();
+    EXPECT_EQ(reads + 3, EventManager::NumTableReads());
 }
 
 TEST_F(EventTablesTest, ColumnTextsOverrideOrFollowTheEffectColumns)

@@ -2,6 +2,7 @@
 //  The game master: construction, global and level settings, the display
 //  calendar, the data-file check and the cheated mark; the shipped tables.
 //------------------------------------------------------------------------------
+#include "platform/os/xosfile.h"
 #include "scholix/economyfixture.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gametime.h"
@@ -281,6 +282,49 @@ TEST_F(DataCheckTest, ChangedOrMissingFilesMarkTheGameCheated)
     EXPECT_TRUE(OpenGameIsCheated());
     EXPECT_TRUE(log.Has("'data/tables/globals.xml' is missing")) << log.text;
     EXPECT_TRUE(log.Has("'levels/testlevel_0' differs")) << log.text;
+}
+
+// Files just written are read at every check (a write in the same clock
+// tick would not move their stamp); the shipped files, long settled, are
+// read once and then known by their stamps.
+TEST_F(DataCheckTest, OnlySettledFilesAreKnownByTheirStamps)
+{
+    int before = CrcTable::FilesRead();
+    EXPECT_FALSE(OpenGameIsCheated());
+    EXPECT_FALSE(OpenGameIsCheated());
+    EXPECT_EQ(before + 2 * (int)entries.size(), CrcTable::FilesRead());
+
+    // Same size, same modification time: the status change still tells.
+    xtest::WriteFile(dir.File("data/buildings/markt.x"), "new marky\n");
+    EXPECT_TRUE(OpenGameIsCheated());
+
+    xFileServer2* fs = xFileServer2::Instance();
+    CrcTable shipped;
+    shipped.Check(fs);
+    const bool modified = shipped.IsModified();
+    // Here "home:" is the fixture's folder: its files are fresh, the
+    // others missing, and both are read again.
+    int unsettled = 0;
+    for (int i = 0; i < shipped.GetNumFiles(); i++) {
+        xString path("home:");
+        path.Append(shipped.GetFileName(i));
+        xOsFileStamp stamp;
+        if (!xOsGetFileStamp(fs->ManglePath(path.Get()).Get(), stamp) || !stamp.settled) unsettled++;
+    }
+    EXPECT_EQ(shipped.GetNumFiles(), unsettled);
+    before = CrcTable::FilesRead();
+    shipped.Check(fs);
+    EXPECT_EQ(modified, shipped.IsModified());
+    EXPECT_EQ(before + unsettled, CrcTable::FilesRead());
+
+    // The shipped files themselves are long settled.
+    ASSERT_TRUE(fs->SetAssign("home", (std::string(X_HOME_DIR) + "/").c_str()));
+    shipped.Check(fs);
+    const bool shippedModified = shipped.IsModified();
+    before = CrcTable::FilesRead();
+    shipped.Check(fs);
+    EXPECT_EQ(shippedModified, shipped.IsModified());
+    EXPECT_EQ(before, CrcTable::FilesRead());
 }
 
 TEST_F(DataCheckTest, CheatedFlagAndModifiedData)

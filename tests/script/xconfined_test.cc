@@ -187,6 +187,46 @@ TEST_F(ConfinedLoadTest, MemoryGrowthFailsTheLoad)
     EXPECT_TRUE(log.Has("memory limit of the load exceeded")) << log.text;
 }
 
+// The interpreter of a load that succeeded serves the next load; each
+// load gets the whole command limit, and one that failed leaves nothing
+// behind for the next.
+TEST_F(ConfinedLoadTest, EachLoadHasTheWholeCommandLimit)
+{
+    // Braced words go through Tcl, so their commands count.
+    std::string lines = "new xenv e\n";
+    for (int i = 0; i < 40; i++) lines += "e.sets {" + std::to_string(i) + "}\n";
+    xtest::WriteFile(dir.File("braced.x"), TextFile("xroot", lines));
+    auto loads = [this](int limit) {
+        tcl->SetLoadLimits(limit, 2000);
+        xRoot* o = LoadUserFile("ct:braced.x", "xtclserver", "xroot");
+        if (o) o->Release();
+        return nullptr != o;
+    };
+    // The fewest commands the file needs.
+    int low = 1, high = 100000;
+    ASSERT_TRUE(loads(high));
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (loads(mid)) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    EXPECT_GE(low, 40);
+    for (int i = 0; i < 3; i++) EXPECT_TRUE(loads(low)) << i;
+    log.text.clear();
+    EXPECT_FALSE(loads(low - 1));
+    EXPECT_TRUE(log.Has("command count limit exceeded")) << log.text;
+
+    // After refused files, the same file loads as before.
+    for (const char* body : { "nosuchcommand\n", "get ct:other.x\n", "new xenv e\ne.sets {x\n" }) {
+        xtest::WriteFile(dir.File("evil.x"), TextFile("xroot", body));
+        EXPECT_EQ(nullptr, LoadUserFile("ct:evil.x", "xtclserver", "xroot")) << body;
+        EXPECT_TRUE(loads(low)) << body;
+    }
+}
+
 TEST_F(ConfinedLoadTest, FilesTheEngineSavedLoadUnchanged)
 {
     xRoot* orig = ks->New("xroot", "/game/orig");

@@ -304,6 +304,28 @@ TEST(TclWriterNumbers, FloatsAreWrittenAsPrintfWritesThem)
     }
 }
 
+// A dispatch word's look-up lasts from file to file only while no script
+// has made or removed a command of its name in between.
+TEST_F(TclFileTest, CommandsMadeBetweenFilesTakeTheirWords)
+{
+    ASSERT_TRUE(ks->GetFileServer()->SetAssign("scr", dir.Path().c_str()));
+    Eval("new xenv /f/x");
+    auto runWith = [this](int v) {
+        xtest::WriteFile(dir.File("d.tcl"), "/f/x.seti " + std::to_string(v) + "\n");
+        xString result;
+        return tcl->RunScript("scr:d.tcl", result);
+    };
+    ASSERT_TRUE(runWith(5));
+    EXPECT_EQ("5", Eval("/f/x.geti"));
+    Eval("proc /f/x.seti {v} {set ::got $v}");
+    ASSERT_TRUE(runWith(7));
+    EXPECT_EQ("5", Eval("/f/x.geti"));
+    EXPECT_EQ("7", Eval("set ::got"));
+    Eval("rename /f/x.seti {}");
+    ASSERT_TRUE(runWith(8));
+    EXPECT_EQ("8", Eval("/f/x.geti"));
+}
+
 // Plain object script lines run without Tcl's evaluation; a file must
 // still behave exactly as Tcl evaluating it whole would.
 TEST_F(TclFileTest, ScriptFilesRunAsTclWouldRunThem)

@@ -44,6 +44,29 @@ uint64_t xOsFileLastWriteTime(int fd);
 uint64_t xOsUnixToFileTime(int64_t seconds, long nanoseconds);
 
 xOsPathKind xOsGetPathKind(const char* path);
+
+// What says whether a file's bytes may have changed since it was last
+// looked at: which file it is, its size, and the last change of its
+// content and of its status (nanoseconds since 1970; a write or a
+// `touch` moves the status change, and nobody can set it back).
+// `settled` is false while that change is so recent (within two seconds)
+// that a write in the same clock tick would leave the stamp as it is.
+struct xOsFileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modified = 0;
+    int64_t changed = 0;
+    bool settled = false;
+
+    bool SameFile(const xOsFileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified == o.modified &&
+               changed == o.changed;
+    }
+};
+// False when the path is no regular file or cannot be examined.
+bool xOsGetFileStamp(const char* path, xOsFileStamp& stamp);
 // Makes one folder (its parent must exist). True on success.
 bool xOsMakeDir(const char* path);
 // Removes an empty folder.

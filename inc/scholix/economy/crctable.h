@@ -40,6 +40,9 @@ public:
 
     // The generated list of the shipped files.
     static const CrcTableEntry* ShippedEntries(int& num);
+    // How many files the checks read so far (a file on disk whose stamp
+    // is unchanged since it was read is not read again); for tests.
+    static int FilesRead();
 
 private:
     void AddEntries(const CrcTableEntry* entries, int num);

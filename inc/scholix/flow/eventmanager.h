@@ -39,8 +39,13 @@ public:
     static EventManager* Instance();
     static bool HasInstance() { return 0 != Singleton; }
 
-    // Reads the event table. Returns true.
+    // Reads the event table. Returns true. The rows are turned into events
+    // once while the table's bytes and the locale texts stay the same;
+    // every game gets its own copy, and the checks against the game's
+    // templates, communications and sound files run each time.
     bool Open();
+    // How many times the rows of an event table were read; for tests.
+    static int NumTableReads();
     // Destroys every event.
     void Close();
     bool IsOpen() const { return this->isOpen; }

@@ -59,13 +59,21 @@ public:
 
     bool Initialized() const { return (0 != this->width) && (0 != this->height); }
     // Negative coordinates are invalid.
-    bool ValidIndex(const GridCoordinate& i) const;
+    // Inline: every tile lookup of a load or a day passes here.
+    bool ValidIndex(const GridCoordinate& i) const
+    {
+        return this->Initialized() && ((uint)i.GetX() < this->width) && ((uint)i.GetZ() < this->height);
+    }
     int GetWidth() const { return (int)this->width; }
     int GetHeight() const { return (int)this->height; }
     float GetTileWidth() const { return this->tileWidth; }
     float GetTileHeight() const { return this->tileHeight; }
 
-    Ground& TileAt(const GridCoordinate& i);
+    Ground& TileAt(const GridCoordinate& i)
+    {
+        x_assert(this->ValidIndex(i));
+        return this->tiles.At(i.GetX(), i.GetZ());
+    }
     vector3 TileToPosition(const GridCoordinate& i) const;
     // The tile under a world position (y ignored); positions beyond an
     // edge give the border row or column.

@@ -123,6 +123,23 @@ xOsPathKind xOsGetPathKind(const char* path)
     return S_ISDIR(st.st_mode) ? xOsPathKind::Directory : xOsPathKind::File;
 }
 
+bool xOsGetFileStamp(const char* path, xOsFileStamp& stamp)
+{
+    struct stat st;
+    if (!path || !path[0] || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp.device = (uint64_t)st.st_dev;
+    stamp.inode = (uint64_t)st.st_ino;
+    stamp.size = (int64_t)st.st_size;
+    stamp.modified = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changed = (int64_t)st.st_ctim.tv_sec * 1000000000 + st.st_ctim.tv_nsec;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowNs = (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+    const int64_t kSettle = 2000000000;
+    stamp.settled = (nowNs - stamp.changed > kSettle) && (nowNs - stamp.modified > kSettle);
+    return true;
+}
+
 bool xOsMakeDir(const char* path)
 {
     return path && path[0] && mkdir(path, 0777) == 0;

@@ -19,9 +19,12 @@
 #include "locale/xlocaleserver.h"
 #include "xml/xxmlspreadsheet.h"
 #include "scholix/economy/shippedtables.h"
+#include "kernel/xref.h"
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 namespace {
 const char* const kTaskSets = "data:tables/tasksets.xml";
@@ -238,19 +241,76 @@ const xXmlTableCell& Cell(const xXmlTable* table, const int* columns, int row, E
 }
 } // namespace
 
+namespace {
+// The events of the table as its rows read, before any game changed them.
+// Every game reads the same table, and turning its rows into events was
+// the largest fixed cost of opening a game. The rows are read again when
+// the workbook is another (its bytes changed) or the texts may be others:
+// another locale server, or one that has learned identifiers since (a
+// text missing before may be found now).
+struct ParsedEvents {
+    std::string filename;
+    std::shared_ptr<const xXmlSpreadSheet> book;
+    xRef<xLocaleServer> locale;
+    int numTexts = -1;
+    xArray<Event> events;
+};
+
+std::mutex parsedMutex;
+int tableReads = 0;
+
+ParsedEvents& Parsed()
+{
+    // Never destroyed: its reference may outlive the kernel at exit.
+    static ParsedEvents* parsed = new ParsedEvents;
+    return *parsed;
+}
+
+bool IsParsed(const ParsedEvents& p, const char* filename, const xXmlSpreadSheet* book)
+{
+    xLocaleServer* locale = xLocaleServer::Instance();
+    return p.book.get() == book && p.filename == filename && p.locale.isvalid() &&
+           p.locale.get_unsafe() == locale && p.numTexts == locale->NumTexts();
+}
+} // namespace
+
+int EventManager::NumTableReads()
+{
+    std::lock_guard<std::mutex> lock(parsedMutex);
+    return tableReads;
+}
+
 void EventManager::ParseEventTable(const char* filename)
 {
     x_assert(filename);
     std::shared_ptr<const xXmlSpreadSheet> spreadSheet;
     const xXmlTable* table = OpenShippedTable(spreadSheet, "ParseEventTable", filename);
 
-    int columns[kNumEventColumns];
-    for (int k = 0; k < kNumEventColumns; k++) columns[k] = table->FindColumn(kEventColumns[k]);
-    for (int row = 1; row < table->NumRows(); row++) {
-        Event e;
-        this->ReadEventRow(table, columns, row, e);
-        this->CheckNameAndNumber(e, row, filename);
-        this->events.Append(e);
+    {
+        std::lock_guard<std::mutex> lock(parsedMutex);
+        ParsedEvents& parsed = Parsed();
+        if (IsParsed(parsed, filename, spreadSheet.get())) {
+            this->events = parsed.events;
+        } else {
+            const int numTexts = xLocaleServer::Instance()->NumTexts();
+            tableReads++;
+            int columns[kNumEventColumns];
+            for (int k = 0; k < kNumEventColumns; k++) columns[k] = table->FindColumn(kEventColumns[k]);
+            this->events.Reinit(X_MAX(table->NumRows(), 1), 16);
+            for (int row = 1; row < table->NumRows(); row++) {
+                Event e;
+                this->ReadEventRow(table, columns, row, e);
+                this->CheckNameAndNumber(e, row, filename);
+                this->events.Append(e);
+            }
+            // Only a table read to its end is kept (a fault ends the
+            // program), with the texts it was read with.
+            parsed.filename = filename;
+            parsed.book = spreadSheet;
+            parsed.locale = xLocaleServer::Instance();
+            parsed.numTexts = numTexts;
+            parsed.events = this->events;
+        }
     }
 
     StructureFactory* factory = StructureFactory::Instance();

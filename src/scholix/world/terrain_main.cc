@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include "mathlib/plane.h"
 #include <cstdint>
 
@@ -59,12 +60,37 @@ void Terrain::Setup(int newHeight, int newWidth, float newTileHeight, float newT
     x_assert(newWidth > 0);
     x_assert(newTileHeight > 0.0);
     x_assert(newTileWidth > 0.0);
-    this->tiles = xArray2<Ground>(newWidth, newHeight);
+    // A new grid in place of the old, not a copy of a new one.
+    xArray2<Ground> fresh(newWidth, newHeight);
+    this->tiles.Swap(fresh);
     this->width = (uint)newWidth;
     this->height = (uint)newHeight;
     this->tileHeight = newTileHeight;
     this->tileWidth = newTileWidth;
 }
+
+namespace {
+// The ground type a name gives: one of the four names (exact case), else
+// -1 for the unusable grass of an unknown name.
+int GroundTypeOf(const char* name, size_t len)
+{
+    for (int i = 0; i < Ground::NumGroundTypes; i++) {
+        const char* known = Ground::TypeToString(i);
+        if ((strlen(known) == len) && (0 == memcmp(known, name, len))) return i;
+    }
+    return -1;
+}
+
+void SetGround(Ground& g, int type)
+{
+    if (type >= 0) {
+        g.SetGroundType(type);
+    } else {
+        g.SetGroundType(Ground::Grass);
+        g.SetUsable(false);
+    }
+}
+} // namespace
 
 void Terrain::SetTile(const xString& groundName, const GridCoordinate& tile)
 {
@@ -76,23 +102,17 @@ void Terrain::SetTile(const xString& groundName, const GridCoordinate& tile)
 
 void Terrain::SetGroundType(int z, int x, const xString& name)
 {
-    Ground& g = this->TileAt(GridCoordinate(z, x));
-    for (int i = 0; i < Ground::NumGroundTypes; i++) {
-        if (name == Ground::TypeToString(i)) {
-            g.SetGroundType(i);
-            return;
-        }
-    }
-    g.SetGroundType(Ground::Grass);
-    g.SetUsable(false);
+    SetGround(this->TileAt(GridCoordinate(z, x)), GroundTypeOf(name.Get(), (size_t)name.Length()));
 }
 
 bool Terrain::SetRow(int z, const char* runs, xString& error)
 {
     x_assert(runs);
     x_assert((z >= 0) && (z < this->GetHeight()));
+    // Each run's ground type is found once; a row is a few runs of many
+    // tiles, and a large terrain has tens of thousands of tiles.
     struct Run {
-        std::string name;
+        int type;
         int count;
     };
     std::vector<Run> parsed;
@@ -104,19 +124,20 @@ bool Terrain::SetRow(int z, const char* runs, xString& error)
         if (!*p) break;
         const char* start = p;
         while (*p && !isspace((unsigned char)*p) && ('*' != *p)) p++;
-        Run run{std::string(start, p), 1};
-        if (run.name.empty()) {
+        Run run{GroundTypeOf(start, (size_t)(p - start)), 1};
+        if (p == start) {
             error.Format("row %d: a run without a ground name", z);
             return false;
         }
         if ('*' == *p) {
+            const std::string name(start, p);
             p++;
             char* end = nullptr;
             errno = 0;
             const long count = isdigit((unsigned char)*p) ? strtol(p, &end, 10) : 0;
             if ((count < 1) || (errno != 0) || (count > width - tiles) ||
                 (*end && !isspace((unsigned char)*end))) {
-                error.Format("row %d: bad count for '%s' (the row has %d columns)", z, run.name.c_str(), width);
+                error.Format("row %d: bad count for '%s' (the row has %d columns)", z, name.c_str(), width);
                 return false;
             }
             run.count = (int)count;
@@ -127,7 +148,7 @@ bool Terrain::SetRow(int z, const char* runs, xString& error)
             error.Format("row %d: more than %d tiles", z, width);
             return false;
         }
-        parsed.push_back(std::move(run));
+        parsed.push_back(run);
     }
     if (tiles != width) {
         error.Format("row %d holds %d tiles, the grid has %d columns", z, tiles, width);
@@ -135,8 +156,13 @@ bool Terrain::SetRow(int z, const char* runs, xString& error)
     }
     int x = 0;
     for (const Run& run : parsed) {
-        const xString name(run.name.c_str());
-        for (int i = 0; i < run.count; i++, x++) this->SetTile(name, GridCoordinate(z, x));
+        for (int i = 0; i < run.count; i++, x++) {
+            const GridCoordinate tile(z, x);
+            const vector3 pos = this->TileToPosition(tile);
+            Ground& g = this->tiles.At(x, z);
+            SetGround(g, run.type);
+            g.SetPosition(pos.x, pos.z);
+        }
     }
     return true;
 }
@@ -149,17 +175,6 @@ void Terrain::SetVisualRepresentation(const xString& resource)
     this->refCloud2.Invalidate();
 }
 
-bool Terrain::ValidIndex(const GridCoordinate& i) const
-{
-    if (!this->Initialized()) return false;
-    return ((uint)i.GetX() < this->width) && ((uint)i.GetZ() < this->height);
-}
-
-Ground& Terrain::TileAt(const GridCoordinate& i)
-{
-    x_assert(this->ValidIndex(i));
-    return this->tiles.At(i.GetX(), i.GetZ());
-}
 
 vector3 Terrain::TileToPosition(const GridCoordinate& i) const
 {
