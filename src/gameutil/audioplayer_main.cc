@@ -177,10 +177,12 @@ void AudioPlayer::StartSound(const char* name)
     this->startRequested[this->FindSoundIndex(name)] = true;
 }
 
+// Buildings start their sounds here every day: the name is looked up once.
 xSound3* AudioPlayer::StartSoundAtPosition(const char* name, const vector3& pos)
 {
-    this->StartSound(name);
-    int i = this->FindSoundIndex(name);
+    x_assert(name);
+    const int i = this->FindSoundIndex(name);
+    this->startRequested[i] = true;
     SoundDesc& snd = this->descs[i];
     snd.hasPosition = true;
     snd.position = pos;
