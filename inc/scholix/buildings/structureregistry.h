@@ -67,6 +67,24 @@ public:
         x_assert(i >= 0 && i < this->buildingsByClass[classIndex].Size());
         return Live(this->buildingsByClass[classIndex], i);
     }
+    // The buildings of a class in their order, for walks that register and
+    // unregister nothing meanwhile (n: how many; null and 0 for a class
+    // with none). Read each one through Live.
+    const xRef<Building>* BuildingsOfClass(xClass* clazz, int& n) const
+    {
+        x_assert(clazz);
+        const int classIndex = this->ClassIndex(clazz);
+        n = (classIndex < 0) ? 0 : this->buildingsByClass[classIndex].Size();
+        return (n > 0) ? this->buildingsByClass[classIndex].Begin() : nullptr;
+    }
+    // The building of a reference from such a walk; a dead one is a
+    // broken invariant.
+    static Building* Live(const xRef<Building>& ref)
+    {
+        Building* building = ref.get_unsafe();
+        x_assert(building);
+        return building;
+    }
     int CountBuildingsByPriority() const { return this->byPriority.Size(); }
     Building* GetBuildingByPriority(int i) const
     {

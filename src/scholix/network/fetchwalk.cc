@@ -108,9 +108,15 @@ void FetchWalk::KeepRecord()
     kept.numMarket = r.numMarket;
 }
 
-int FetchWalk::Want(int size, int quantity, float rate)
+// Inline for the rounds, which ask it at every market turn.
+static inline int MarketWant(int size, int quantity, float rate)
 {
     return kind::RoundHalfUp((float)(size - quantity) * rate);
+}
+
+int FetchWalk::Want(int size, int quantity, float rate)
+{
+    return MarketWant(size, quantity, rate);
 }
 
 // The rounds move thousands of units a day: the records are read through
@@ -178,7 +184,7 @@ __attribute__((always_inline)) inline bool FetchWalk::Turn(int k, bool gateOpen)
     for (const Slot *s = market, *const end = r.end; s != end; ++s) {
         const float rate = *s->rate;
         if (rate <= 0.0f) continue;
-        const int want = Want(*s->size, s->stock->GetQuantity(), rate);
+        const int want = MarketWant(*s->size, s->stock->GetQuantity(), rate);
         if (want <= 0) continue;
         if (!this->TakeUnit(*s)) continue;
         Product unit(s->stock->GetType());
