@@ -141,6 +141,9 @@ private:
     xArray<xRef<xSound3> > fileSounds;
     // The table's rows, readable in every run.
     xFixedArray<SoundDesc> descs;
+    // The row FindSoundIndex found last: buildings ask for the same few
+    // sounds many times a day. -1 when the rows change.
+    mutable int lastFound = -1;
 };
 
 #endif

@@ -83,6 +83,7 @@ void AudioPlayer::Close()
     }
     this->sounds.SetSize(0);
     this->descs.SetSize(0);
+    this->lastFound = -1;
     this->startRequested.SetSize(0);
     this->isOpen = false;
     while (this->fileSounds.Size() > 0) {
@@ -103,6 +104,7 @@ void AudioPlayer::ParseSoundTable()
     this->startRequested.Fill(false);
     this->sounds.SetSize(numRows - 1);
     this->descs.SetSize(numRows - 1);
+    this->lastFound = -1;
 
     xAudioServer3* server = Server();
     for (int row = 1; row < numRows; row++) {
@@ -152,8 +154,12 @@ int AudioPlayer::FindSoundIndex(const char* name) const
 {
     x_assert(this->isOpen);
     x_assert(name);
+    // The last row found is the first one of its name.
+    const int last = this->lastFound;
+    if ((last >= 0) && (last < this->descs.Size()) && (this->descs[last].name == name)) return last;
     for (int i = 0; i < this->descs.Size(); i++) {
         if (this->descs[i].name == name) {
+            this->lastFound = i;
             return i;
         }
     }
@@ -177,10 +183,12 @@ void AudioPlayer::StartSound(const char* name)
     this->startRequested[this->FindSoundIndex(name)] = true;
 }
 
+// Buildings start their sounds here every day: the name is looked up once.
 xSound3* AudioPlayer::StartSoundAtPosition(const char* name, const vector3& pos)
 {
-    this->StartSound(name);
-    int i = this->FindSoundIndex(name);
+    x_assert(name);
+    const int i = this->FindSoundIndex(name);
+    this->startRequested[i] = true;
     SoundDesc& snd = this->descs[i];
     snd.hasPosition = true;
     snd.position = pos;

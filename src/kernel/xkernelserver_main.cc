@@ -10,6 +10,7 @@
 #include "kernel/xcmdproto.h"
 #include "platform/os/xosmemory.h"
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,18 @@ static const int kPathBufSize = 512;
 // every object it makes: enough buckets that a look-up compares one name.
 static const int kClassBuckets = 1024;
 
+// The C library's memory figures cost a walk of its heap, and the trigger
+// runs every frame; the values are read by a person, so a trigger reads
+// them again once a second of real time. There is one kernel server at a
+// time: a new one reads at its first trigger.
+namespace {
+struct MemReading {
+    long long at = -1;  // steady clock, nanoseconds; -1: not read yet
+    long long inUse = 0;
+};
+}  // namespace
+static MemReading memReading;
+
 xKernelServer::xKernelServer()
     : fileServer(nullptr), persistServer(nullptr), timeServer(nullptr), remoteServer(nullptr),
       classList(kClassBuckets), root(nullptr), cwd(nullptr), defaultLogHandler(nullptr), logHandler(nullptr),
@@ -33,6 +46,7 @@ xKernelServer::xKernelServer()
     x_assert(0 == ks);
     ks = this;
     xRoot::kernelServer = this;
+    memReading = MemReading();
 
     this->defaultLogHandler = new xDefaultLogHandler;
     this->SetLogHandler(this->defaultLogHandler);
@@ -548,9 +562,16 @@ static void PublishInt(xEnv* e, long long v)
 void xKernelServer::Trigger()
 {
     // The C library's figures: bytes in use (heap and mapped blocks) and
-    // the highest of them seen by a trigger. It does not count
+    // the highest of them seen by a reading. It does not count
     // allocations, so the count keeps its value.
-    long long inUse = xOsHeapBytesInUse();
+    const long long now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    if ((memReading.at < 0) || (now - memReading.at >= 1000000000LL)) {
+        memReading.at = now;
+        memReading.inUse = xOsHeapBytesInUse();
+    }
+    const long long inUse = memReading.inUse;
     this->memHighWater = std::max(this->memHighWater, inUse);
     PublishInt(this->varMemHighWaterSize.get_unsafe(), this->memHighWater);
     PublishInt(this->varMemTotalSize.get_unsafe(), inUse);

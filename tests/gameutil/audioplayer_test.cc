@@ -84,6 +84,37 @@ TEST_F(AudioPlayerTest, TableColumns)
     EXPECT_EQ(-1, player->FindSoundIndex("mail"));
 }
 
+// The player remembers the row it found last: repeated and alternating
+// look-ups, a name that is not there and a table read again after a
+// close all find what a fresh search finds.
+TEST_F(AudioPlayerTest, LookUpsStayRightAcrossRepeatsAndReopens)
+{
+    Table({kTitles,
+           {"Mail", "ja", "nein", "nein", "9", "80", "effect", "1", "100", "0", "1", "effects/mail.wav"},
+           {"BuildingFire", "nein", "nein", "ja", "8", "90", "effect", "5", "120", "0", "4", "effects/fire.wav"},
+           {"Mail", "ja", "nein", "nein", "1", "10", "effect", "0", "0", "0", "2", "effects/other.wav"}});
+    ASSERT_TRUE(player->Open());
+    const struct {
+        const char* name;
+        int index;
+    } lookUps[] = {{"BuildingFire", 1}, {"BuildingFire", 1}, {"Mail", 0}, {"Mail", 0},
+                   {"Fire", -1},        {"BuildingFire", 1}, {"mail", -1}, {"Mail", 0}};
+    for (const auto& l : lookUps) EXPECT_EQ(l.index, player->FindSoundIndex(l.name)) << l.name;
+    player->Close();
+
+    // The same name in another row after the table changed.
+    Table({kTitles,
+           {"BuildingFire", "nein", "nein", "ja", "8", "90", "effect", "5", "120", "0", "4", "effects/fire.wav"},
+           {"Mail", "ja", "nein", "nein", "9", "80", "effect", "1", "100", "0", "1", "effects/mail.wav"}});
+    ASSERT_TRUE(player->Open());
+    EXPECT_EQ(1, player->FindSoundIndex("Mail"));
+    EXPECT_EQ(0, player->FindSoundIndex("BuildingFire"));
+    player->StartSoundAtPosition("Mail", vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(player->IsStartRequested(1));
+    EXPECT_FALSE(player->IsStartRequested(0));
+    EXPECT_TRUE(player->GetSound(1).hasPosition);
+}
+
 TEST_F(AudioPlayerTest, RequestsLastUntilTheNextTrigger)
 {
     Table({kTitles,

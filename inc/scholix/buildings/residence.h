@@ -26,11 +26,28 @@ public:
     virtual void RecomputeInfluences() override;
     virtual int ComputeProvidedAmount() override;
 
-    int GetLivingSpace() const;
+    // The product type of workers, a residence's only output.
+    static const int WorkerType = 0;
+    // The population and the upgrade search ask these of every residence
+    // each day: inline, with their checks.
+    int GetLivingSpace() const
+    {
+        x_assert(WorkerType == this->GetOutgoingProduct().GetType());
+        return this->GetOutgoingProduct().GetQuantity();
+    }
     void SetResidentCount(int v);
-    int GetResidentCount() const;
+    int GetResidentCount() const
+    {
+        x_assert(residentCount >= 0);
+        x_assert(residentCount <= GetLivingSpace());
+        return this->residentCount;
+    }
     int GetFreeSpace() const { return this->GetLivingSpace() - this->GetResidentCount(); }
-    bool IsFull() const;
+    bool IsFull() const
+    {
+        x_assert(residentCount <= GetLivingSpace());
+        return this->residentCount == this->GetLivingSpace();
+    }
     // The influences around it plus the game master's base value.
     int GetLivingQuality() const;
     void UpdateLivingQuality();

@@ -20,6 +20,7 @@
 #include "util/xarray.h"
 #include "util/xfixedarray.h"
 #include "scholix/buildings/influenceindex.h"
+#include "scholix/buildings/building.h"
 #include <unordered_map>
 
 class Building;
@@ -38,14 +39,58 @@ public:
     void ChangeBuildingState(int previous, Building* v);
     bool BuildingRegistered(Building* v) const;
 
-    int CountBuildingsByState(int v) const;
-    Building* GetBuildingByState(int v, int i) const;
-    int CountBuildingsBySpecialization(int v) const;
-    Building* GetBuildingBySpecialization(int v, int i) const;
-    int CountBuildingsByClass(xClass* clazz) const;
-    Building* GetBuildingByClass(xClass* clazz, int i) const;
-    int CountBuildingsByPriority() const;
-    Building* GetBuildingByPriority(int i) const;
+    // The daily passes ask these for every building several times a day:
+    // inline, with their checks.
+    int CountBuildingsByState(int v) const { return this->byState[v].Size(); }
+    Building* GetBuildingByState(int v, int i) const
+    {
+        x_assert(i >= 0 && i < CountBuildingsByState(v));
+        return Live(this->byState[v], i);
+    }
+    int CountBuildingsBySpecialization(int v) const { return this->bySpecialization[v].Size(); }
+    Building* GetBuildingBySpecialization(int v, int i) const
+    {
+        x_assert(i >= 0 && i < CountBuildingsBySpecialization(v));
+        return Live(this->bySpecialization[v], i);
+    }
+    int CountBuildingsByClass(xClass* clazz) const
+    {
+        x_assert(clazz);
+        const int classIndex = this->ClassIndex(clazz);
+        return (classIndex < 0) ? 0 : this->buildingsByClass[classIndex].Size();
+    }
+    Building* GetBuildingByClass(xClass* clazz, int i) const
+    {
+        x_assert(clazz);
+        const int classIndex = this->ClassIndex(clazz);
+        if (classIndex < 0) return 0;
+        x_assert(i >= 0 && i < this->buildingsByClass[classIndex].Size());
+        return Live(this->buildingsByClass[classIndex], i);
+    }
+    // The buildings of a class in their order, for walks that register and
+    // unregister nothing meanwhile (n: how many; null and 0 for a class
+    // with none). Read each one through Live.
+    const xRef<Building>* BuildingsOfClass(xClass* clazz, int& n) const
+    {
+        x_assert(clazz);
+        const int classIndex = this->ClassIndex(clazz);
+        n = (classIndex < 0) ? 0 : this->buildingsByClass[classIndex].Size();
+        return (n > 0) ? this->buildingsByClass[classIndex].Begin() : nullptr;
+    }
+    // The building of a reference from such a walk; a dead one is a
+    // broken invariant.
+    static Building* Live(const xRef<Building>& ref)
+    {
+        Building* building = ref.get_unsafe();
+        x_assert(building);
+        return building;
+    }
+    int CountBuildingsByPriority() const { return this->byPriority.Size(); }
+    Building* GetBuildingByPriority(int i) const
+    {
+        x_assert(i >= 0 && i < CountBuildingsByPriority());
+        return Live(this->byPriority, i);
+    }
 
     // The registered buildings by place, for the influence sums.
     const InfluenceIndex& GetInfluenceIndex() const { return this->influenceIndex; }
@@ -61,8 +106,20 @@ private:
     static StructureRegistry* Singleton;
 
     static int IndexOf(const List& list, const Building* v);
-    static Building* Live(const List& list, int i);
-    int ClassIndex(const xClass* clazz) const;
+    // The building at i; the list's bounds and a live building are checked.
+    static Building* Live(const List& list, int i)
+    {
+        Building* building = list[i].get_unsafe();
+        x_assert(building);
+        return building;
+    }
+    int ClassIndex(const xClass* clazz) const
+    {
+        const int last = this->lastClassIndex;
+        if ((last >= 0) && (last < this->classes.Size()) && (this->classes[last] == clazz)) return last;
+        return this->FindClassIndex(clazz);
+    }
+    int FindClassIndex(const xClass* clazz) const;
     void Remove(List& list, Building* v, const char* message);
     void InsertByState(Building* v);
 

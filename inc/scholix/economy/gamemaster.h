@@ -82,7 +82,12 @@ public:
 
     GameMaster();
     virtual ~GameMaster();
-    static GameMaster* Instance();
+    // Asked by every building several times a day: inline.
+    static GameMaster* Instance()
+    {
+        x_assert(Singleton);
+        return Singleton;
+    }
     static bool HasInstance() { return 0 != Singleton; }
 
     // The data files the next game masters check (null: the shipped list).

@@ -25,7 +25,12 @@ public:
 
     GameTime();
     virtual ~GameTime();
-    static GameTime* Instance();
+    // Asked by every building several times a day: inline.
+    static GameTime* Instance()
+    {
+        x_assert(Singleton);
+        return Singleton;
+    }
     static bool HasInstance() { return 0 != Singleton; }
 
     // The per-frame update.

@@ -157,6 +157,8 @@ private:
     // Turns the records' indices into pointers once no record is added
     // any more: the turns read them many times.
     void Seal();
+    // Hands the market units of the walk to the statistics.
+    void CountMarketUnits();
 
     xArray<Record> records;
     xArray<Slot> slots;
@@ -167,6 +169,8 @@ private:
     Record current;
     bool open;
     bool sealed = false;
+    // The units each product's markets took in the walk, not yet counted.
+    int marketUnits[Product::NumProducts] = {};
     static unsigned long long layoutSerial;
 };
 

@@ -11,34 +11,12 @@
 
 X_IMPLEMENT_CLASS(Residence, "provider");
 
-// The product type of workers, a residence's only output.
-static const int WorkerType = 0;
-
-int Residence::GetLivingSpace() const
-{
-    x_assert(WorkerType == this->GetOutgoingProduct().GetType());
-    return this->GetOutgoingProduct().GetQuantity();
-}
-
 void Residence::SetResidentCount(int v)
 {
     x_assert(v >= 0);
     x_assert(v <= GetLivingSpace());
     EconomyChanged();
     this->residentCount = v;
-}
-
-int Residence::GetResidentCount() const
-{
-    x_assert(residentCount >= 0);
-    x_assert(residentCount <= GetLivingSpace());
-    return this->residentCount;
-}
-
-bool Residence::IsFull() const
-{
-    x_assert(residentCount <= GetLivingSpace());
-    return this->residentCount == this->GetLivingSpace();
 }
 
 void Residence::SetRequiredLivingQuality(int lq)

@@ -44,17 +44,8 @@ int StructureRegistry::IndexOf(const List& list, const Building* v)
     return -1;
 }
 
-Building* StructureRegistry::Live(const List& list, int i)
+int StructureRegistry::FindClassIndex(const xClass* clazz) const
 {
-    Building* building = list[i].get_unsafe();
-    x_assert(building);
-    return building;
-}
-
-int StructureRegistry::ClassIndex(const xClass* clazz) const
-{
-    const int last = this->lastClassIndex;
-    if ((last >= 0) && (last < this->classes.Size()) && (this->classes[last] == clazz)) return last;
     for (int i = 0; i < this->classes.Size(); i++) {
         if (this->classes[i] == clazz) {
             this->lastClassIndex = i;
@@ -166,53 +157,4 @@ void StructureRegistry::InsertByState(Building* v)
     int at = list.Size();
     while ((at > 0) && (this->serials.at(list[at - 1].get_unsafe()) > serial)) at--;
     list.Insert(at, xRef<Building>(v));
-}
-
-int StructureRegistry::CountBuildingsByState(int v) const
-{
-    return this->byState[v].Size();
-}
-
-Building* StructureRegistry::GetBuildingByState(int v, int i) const
-{
-    x_assert(i >= 0 && i < CountBuildingsByState(v));
-    return Live(this->byState[v], i);
-}
-
-int StructureRegistry::CountBuildingsBySpecialization(int v) const
-{
-    return this->bySpecialization[v].Size();
-}
-
-Building* StructureRegistry::GetBuildingBySpecialization(int v, int i) const
-{
-    x_assert(i >= 0 && i < CountBuildingsBySpecialization(v));
-    return Live(this->bySpecialization[v], i);
-}
-
-int StructureRegistry::CountBuildingsByClass(xClass* clazz) const
-{
-    x_assert(clazz);
-    int classIndex = this->ClassIndex(clazz);
-    return (classIndex < 0) ? 0 : this->buildingsByClass[classIndex].Size();
-}
-
-Building* StructureRegistry::GetBuildingByClass(xClass* clazz, int i) const
-{
-    x_assert(clazz);
-    int classIndex = this->ClassIndex(clazz);
-    if (classIndex < 0) return 0;
-    x_assert(i >= 0 && i < this->buildingsByClass[classIndex].Size());
-    return Live(this->buildingsByClass[classIndex], i);
-}
-
-int StructureRegistry::CountBuildingsByPriority() const
-{
-    return this->byPriority.Size();
-}
-
-Building* StructureRegistry::GetBuildingByPriority(int i) const
-{
-    x_assert(i >= 0 && i < CountBuildingsByPriority());
-    return Live(this->byPriority, i);
 }

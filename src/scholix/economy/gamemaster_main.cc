@@ -63,12 +63,6 @@ GameMaster::~GameMaster()
     Singleton = 0;
 }
 
-GameMaster* GameMaster::Instance()
-{
-    x_assert(Singleton);
-    return Singleton;
-}
-
 void GameMaster::SetDataFileList(const CrcTableEntry* entries, int num)
 {
     x_assert((num >= 0) && (entries || (0 == num)));

@@ -31,12 +31,6 @@ GameTime::~GameTime()
     Singleton = 0;
 }
 
-GameTime* GameTime::Instance()
-{
-    x_assert(Singleton);
-    return Singleton;
-}
-
 double GameTime::KernelTime()
 {
     return xTimeServer::Instance()->GetTime();

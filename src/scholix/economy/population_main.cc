@@ -204,13 +204,13 @@ int Population::DistributePeople()
     if (this->targetPeople <= 0) return this->numPeopleInTown;
     static const int domicile = StructureSpecialization::FromString(xString("Domizil"));
     StructureRegistry* registry = StructureRegistry::Instance();
-    const int numResidences = registry->CountBuildingsByClass(this->residenceClass);
+    int numResidences = 0;
+    const xRef<Building>* residences = registry->BuildingsOfClass(this->residenceClass, numResidences);
     int missing = this->targetPeople - this->numPeopleInTown;
     xKeyArray<Residence*>& ranked = this->ranked;
     if (missing > 0) {
         for (int i = 0; i < numResidences; i++) {
-            Residence* res = static_cast<Residence*>(registry->GetBuildingByClass(this->residenceClass, i));
-            x_assert(res != 0);
+            Residence* res = static_cast<Residence*>(StructureRegistry::Live(residences[i]));
             if ((Structure::Working != res->GetState()) || (res->GetFreeSpace() <= 0)) continue;
             const int quality = res->GetLivingQuality();
             if (quality < 0) continue;
@@ -238,8 +238,7 @@ int Population::DistributePeople()
         }
     } else if (missing < 0) {
         for (int i = 0; i < numResidences; i++) {
-            Residence* res = static_cast<Residence*>(registry->GetBuildingByClass(this->residenceClass, i));
-            x_assert(res != 0);
+            Residence* res = static_cast<Residence*>(StructureRegistry::Live(residences[i]));
             if ((Structure::Working == res->GetState()) && (res->GetResidentCount() > 0)) {
                 ranked.Add(res->GetLivingQuality(), res);
             }

@@ -108,9 +108,15 @@ void FetchWalk::KeepRecord()
     kept.numMarket = r.numMarket;
 }
 
-int FetchWalk::Want(int size, int quantity, float rate)
+// Inline for the rounds, which ask it at every market turn.
+static inline int MarketWant(int size, int quantity, float rate)
 {
     return kind::RoundHalfUp((float)(size - quantity) * rate);
+}
+
+int FetchWalk::Want(int size, int quantity, float rate)
+{
+    return MarketWant(size, quantity, rate);
 }
 
 // The rounds move thousands of units a day: the records are read through
@@ -178,12 +184,10 @@ __attribute__((always_inline)) inline bool FetchWalk::Turn(int k, bool gateOpen)
     for (const Slot *s = market, *const end = r.end; s != end; ++s) {
         const float rate = *s->rate;
         if (rate <= 0.0f) continue;
-        const int want = Want(*s->size, s->stock->GetQuantity(), rate);
+        const int want = MarketWant(*s->size, s->stock->GetQuantity(), rate);
         if (want <= 0) continue;
         if (!this->TakeUnit(*s)) continue;
-        Product unit(s->stock->GetType());
-        unit.SetQuantity(1);
-        StatisticManager::Instance()->AddProducedProduct(unit);
+        this->marketUnits[s->stock->GetType()]++;
         if (want - 1 > 0) more = true;
     }
     return more;
@@ -208,6 +212,20 @@ void FetchWalk::Seal()
     this->sealed = true;
 }
 
+// The units the markets took count as produced. The statistics add them
+// up by product type, so one sum of each type at the end of a walk leaves
+// them as a unit at a time would.
+void FetchWalk::CountMarketUnits()
+{
+    for (int t = 0; t < Product::NumProducts; t++) {
+        if (0 == this->marketUnits[t]) continue;
+        Product units(t);
+        units.SetQuantity(this->marketUnits[t]);
+        this->marketUnits[t] = 0;
+        StatisticManager::Instance()->AddProducedProduct(units);
+    }
+}
+
 void FetchWalk::Run()
 {
     x_assert(!this->open);
@@ -229,6 +247,7 @@ void FetchWalk::Run()
         }
         left = kept;
     }
+    this->CountMarketUnits();
 }
 
 bool FetchWalk::TurnOnce()
@@ -236,5 +255,7 @@ bool FetchWalk::TurnOnce()
     x_assert(!this->open);
     if (0 == this->records.Size()) return false;
     if (!this->sealed) this->Seal();
-    return this->Turn(0, this->OpenGate(0));
+    const bool more = this->Turn(0, this->OpenGate(0));
+    this->CountMarketUnits();
+    return more;
 }

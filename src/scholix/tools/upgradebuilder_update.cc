@@ -185,7 +185,8 @@ void UpgradeBuilder::DetectResidenceUpgrade()
     Check(!this->UpgradeOfResidenceDetected(), "!UpgradeOfResidenceDetected()");
     Check(this->residenceClass != 0, "residenceClass");
     StructureRegistry* registry = this->GetRegistry();
-    const int n = registry->CountBuildingsByClass(this->residenceClass);
+    int n = 0;
+    const xRef<Building>* residences = registry->BuildingsOfClass(this->residenceClass, n);
     if (0 == n) return;
     Population* population = Population::Instance();
     const int space = population->GetNumLivingSpaceInTown();
@@ -193,8 +194,7 @@ void UpgradeBuilder::DetectResidenceUpgrade()
     SearchScope scope(this);
     Residence* candidate = 0;
     for (int i = 0; i < n; i++) {
-        Building* b = registry->GetBuildingByClass(this->residenceClass, i);
-        Check(b != 0, "building != 0");
+        Building* b = StructureRegistry::Live(residences[i]);
         Residence* r = static_cast<Residence*>(b);
         if (!Active(r) || !this->CanUpgradeResidence(r)) continue;
         if ((0 == candidate) || (r->GetLivingQuality() > candidate->GetLivingQuality())) candidate = r;
@@ -208,13 +208,13 @@ void UpgradeBuilder::DetectResidenceDowngrade()
     Check(!this->DowngradeOfResidenceDetected(), "!DowngradeOfResidenceDetected()");
     Check(this->residenceClass != 0, "residenceClass");
     StructureRegistry* registry = this->GetRegistry();
-    const int n = registry->CountBuildingsByClass(this->residenceClass);
+    int n = 0;
+    const xRef<Building>* residences = registry->BuildingsOfClass(this->residenceClass, n);
     Residence* candidate = 0;
     int candidateReason = Residence::NoReason;
     SearchScope scope(this);
     for (int i = 0; i < n; i++) {
-        Residence* r = static_cast<Residence*>(registry->GetBuildingByClass(this->residenceClass, i));
-        Check(r != 0, "building != 0");
+        Residence* r = static_cast<Residence*>(StructureRegistry::Live(residences[i]));
         if (!Active(r)) continue;
         const int reason = this->GetDowngradeReason(r);
         if (Residence::NoReason == reason) continue;
