@@ -109,6 +109,8 @@ public:
 
 private:
     char* Buffer() { return this->string ? this->string : this->localString; }
+    // Stores exactly length characters of str (no terminator looked for).
+    void SetExact(const char* str, size_t length);
     // Copies a string into this empty one.
     void Copy(const xString& src);
     static int LastSlashIndex(const char* str, int len);
