@@ -82,6 +82,7 @@ void AudioPlayer::Close()
         }
     }
     this->sounds.SetSize(0);
+    this->descIndex.clear();
     this->descs.SetSize(0);
     this->startRequested.SetSize(0);
     this->isOpen = false;
@@ -146,18 +147,18 @@ void AudioPlayer::ParseSoundTable()
         this->sounds[row - 1] = sound;
     }
     xmlSpreadSheet.Close();
+    this->descIndex.clear();
+    for (int i = 0; i < this->descs.Size(); i++) {
+        this->descIndex.emplace(std::string_view(this->descs[i].name.Get(), this->descs[i].name.Length()), i);
+    }
 }
 
 int AudioPlayer::FindSoundIndex(const char* name) const
 {
     x_assert(this->isOpen);
     x_assert(name);
-    for (int i = 0; i < this->descs.Size(); i++) {
-        if (this->descs[i].name == name) {
-            return i;
-        }
-    }
-    return -1;
+    const auto found = this->descIndex.find(std::string_view(name));
+    return (found == this->descIndex.end()) ? -1 : found->second;
 }
 
 xSound3* AudioPlayer::FindSound(const char* name) const
