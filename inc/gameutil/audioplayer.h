@@ -27,6 +27,8 @@
 #include "util/xfixedarray.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
+#include <string_view>
+#include <unordered_map>
 
 class xSound3;
 
@@ -141,9 +143,10 @@ private:
     xArray<xRef<xSound3> > fileSounds;
     // The table's rows, readable in every run.
     xFixedArray<SoundDesc> descs;
-    // The row FindSoundIndex found last: buildings ask for the same few
-    // sounds many times a day. -1 when the rows change.
-    mutable int lastFound = -1;
+    // Each name's first row (the names are views of the rows' own texts,
+    // which stay put until the table is read again or closed): every
+    // world object asks for its sound by name when it is made.
+    std::unordered_map<std::string_view, int> descIndex;
 };
 
 #endif

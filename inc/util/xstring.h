@@ -3,8 +3,9 @@
 //------------------------------------------------------------------------------
 //  xString: the engine's string.
 //
-//  Texts of up to 13 characters live in the object itself, longer ones in a
-//  heap block of exactly length + 1 bytes. The length is 16 bits wide: a
+//  Texts of up to 21 characters live in the object itself (the names of a
+//  town's pieces and most resource names fit), longer ones in a heap block
+//  of exactly length + 1 bytes. The length is 16 bits wide: a
 //  text longer than 65535 characters cannot be held, and trying to build
 //  one is a fatal error. Reading the text never yields null; an empty string
 //  reads as "".
@@ -19,7 +20,7 @@ public:
     // The longest text a string can hold.
     static const uint MaxLength = 0xffff;
     // The longest text that lives in the object.
-    static const uint LocalLength = 13;
+    static const uint LocalLength = 21;
 
     xString() : string(0), strLen(0) { this->localString[0] = 0; }
     xString(const char* str);
@@ -109,6 +110,8 @@ public:
 
 private:
     char* Buffer() { return this->string ? this->string : this->localString; }
+    // Stores exactly length characters of str (no terminator looked for).
+    void SetExact(const char* str, size_t length);
     // Copies a string into this empty one.
     void Copy(const xString& src);
     static int LastSlashIndex(const char* str, int len);

@@ -82,8 +82,8 @@ void AudioPlayer::Close()
         }
     }
     this->sounds.SetSize(0);
+    this->descIndex.clear();
     this->descs.SetSize(0);
-    this->lastFound = -1;
     this->startRequested.SetSize(0);
     this->isOpen = false;
     while (this->fileSounds.Size() > 0) {
@@ -104,7 +104,6 @@ void AudioPlayer::ParseSoundTable()
     this->startRequested.Fill(false);
     this->sounds.SetSize(numRows - 1);
     this->descs.SetSize(numRows - 1);
-    this->lastFound = -1;
 
     xAudioServer3* server = Server();
     for (int row = 1; row < numRows; row++) {
@@ -148,22 +147,18 @@ void AudioPlayer::ParseSoundTable()
         this->sounds[row - 1] = sound;
     }
     xmlSpreadSheet.Close();
+    this->descIndex.clear();
+    for (int i = 0; i < this->descs.Size(); i++) {
+        this->descIndex.emplace(std::string_view(this->descs[i].name.Get(), this->descs[i].name.Length()), i);
+    }
 }
 
 int AudioPlayer::FindSoundIndex(const char* name) const
 {
     x_assert(this->isOpen);
     x_assert(name);
-    // The last row found is the first one of its name.
-    const int last = this->lastFound;
-    if ((last >= 0) && (last < this->descs.Size()) && (this->descs[last].name == name)) return last;
-    for (int i = 0; i < this->descs.Size(); i++) {
-        if (this->descs[i].name == name) {
-            this->lastFound = i;
-            return i;
-        }
-    }
-    return -1;
+    const auto found = this->descIndex.find(std::string_view(name));
+    return (found == this->descIndex.end()) ? -1 : found->second;
 }
 
 xSound3* AudioPlayer::FindSound(const char* name) const

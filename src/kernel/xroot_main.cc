@@ -118,9 +118,14 @@ bool xRoot::IsA(const xClass* cl) const
 
 bool xRoot::IsA(const char* className) const
 {
-    xKernelServer* ks = xKernelServer::Instance();
-    xClass* cl = (ks && className) ? ks->FindClass(className) : nullptr;
-    return cl && this->IsA(cl);
+    // Class names are unique in the kernel, so the object's own chain of
+    // classes answers by name: a few short compares where the registry
+    // lookup hashes the whole name.
+    if (!className || !xKernelServer::Instance()) return false;
+    for (const xClass* c = this->instanceClass; c; c = c->GetSuperClass()) {
+        if (0 == strcmp(c->GetName(), className)) return true;
+    }
+    return false;
 }
 
 bool xRoot::IsInstanceOf(const xClass* cl) const

@@ -134,14 +134,21 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
     xString snapshotParser;
     bool wasPaused = false;
     if (running && running->IsOpen() && running->GetGameState()) {
-        snapshotParser = ks->GetPersistServer()->GetSaverClass();
+        xPersistServer* ps = ks->GetPersistServer();
+        const xString saver(ps->GetSaverClass());
+        // Written binary as a saved game is: several times cheaper to write
+        // than script text, and read back by the loader saves go through.
+        snapshotParser = ps->SetSaverClass("xbinscriptserver") ? "xbinscriptserver" : saver.Get();
         if (!xOsMakeTempDir("scholix-running-", snapshotDir)) {
             x_printf("LoadGame(): '%s' not loaded: the running game can't be kept while it loads\n", path);
+            if (!saver.IsEmpty()) ps->SetSaverClass(saver.Get());
             return false;
         }
         snapshot = (snapshotDir + "/game").c_str();
         wasPaused = running->IsPaused();
-        if (snapshotParser.IsEmpty() || !running->Save(snapshot)) {
+        const bool kept = !snapshotParser.IsEmpty() && running->Save(snapshot);
+        if (!saver.IsEmpty()) ps->SetSaverClass(saver.Get());
+        if (!kept) {
             x_printf("LoadGame(): '%s' not loaded: the running game can't be kept while it loads\n", path);
             xOsRemoveTree(snapshotDir.c_str());
             return false;

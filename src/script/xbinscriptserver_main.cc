@@ -22,12 +22,6 @@ static const xFourCC kTagSel = '_sel';
 //------------------------------------------------------------------------------
 //  writing fields: a record is gathered in memory and written in one go
 
-static void AddU16(std::string& rec, uint v)
-{
-    rec += (char)(v & 0xff);
-    rec += (char)((v >> 8) & 0xff);
-}
-
 static void AddU32(std::string& rec, uint32_t v)
 {
     char b[4] = {(char)(v & 0xff), (char)((v >> 8) & 0xff), (char)((v >> 16) & 0xff), (char)((v >> 24) & 0xff)};
@@ -36,12 +30,19 @@ static void AddU32(std::string& rec, uint32_t v)
 
 // A string: 16-bit byte count and the bytes; a longer text cannot be
 // stored.
+// A text of known length (at most 0xffff bytes) in the same form.
+static void AddText(std::string& rec, const char* str, size_t len)
+{
+    const char b[2] = {(char)(len & 0xff), (char)((len >> 8) & 0xff)};
+    rec.append(b, 2);
+    if (len) rec.append(str, len);
+}
+
 static bool AddString(std::string& rec, const char* str)
 {
     size_t len = str ? strlen(str) : 0;
     if (len > 0xffff) return false;
-    AddU16(rec, (uint)len);
-    rec.append(str ? str : "", len);
+    AddText(rec, str, len);
     return true;
 }
 
@@ -260,44 +261,58 @@ bool xBinScriptServer::WriteCmd(xFile* file, xCmd* cmd)
     x_assert(cmd);
     const int numArgs = cmd->GetNumInArgs();
 
-    // The reader takes the block length as a signed 16-bit value; a longer
-    // block could not be read back, so the save fails instead.
-    cmd->Rewind();
-    long blockLen = 0;
-    for (int i = 0; i < numArgs; i++) blockLen += this->GetArgLength(cmd->In());
-    if (blockLen >= MaxBlockLength) {
-        x_printf("xBinScriptServer::WriteCmd(): arguments of cmd '%s' take %ld bytes, the limit is %d!\n",
-                 cmd->GetProto()->GetCmdName(), blockLen, (int)MaxBlockLength - 1);
-        cmd->Rewind();
-        return false;
-    }
-
+    // One pass: the arguments go in behind room for the id and the block
+    // length, which are filled in once the length is known.
     std::string& rec = this->record;
-    rec.clear();
-    AddU32(rec, cmd->GetId());
-    AddU16(rec, (uint)blockLen);
-    bool ok = true;
+    rec.resize(6);
+    long blockLen = 0;
     cmd->Rewind();
-    for (int i = 0; ok && (i < numArgs); i++) {
+    for (int i = 0; i < numArgs; i++) {
         xArg* arg = cmd->In();
         switch (arg->GetType()) {
         case xArg::Void: break;
-        case xArg::Int: AddU32(rec, (uint32_t)arg->GetI()); break;
+        case xArg::Int: AddU32(rec, (uint32_t)arg->GetI()); blockLen += 4; break;
         case xArg::Float: {
             float f = arg->GetF();
             uint32_t bits;
             memcpy(&bits, &f, 4);
             AddU32(rec, bits);
+            blockLen += 4;
             break;
         }
-        case xArg::Bool: rec += (char)(arg->GetB() ? 1 : 0); break;
-        case xArg::String: ok = AddString(rec, arg->GetS()); break;
-        case xArg::Object: ok = AddString(rec, ObjectArgText(arg).Get()); break;
+        case xArg::Bool: rec += (char)(arg->GetB() ? 1 : 0); blockLen += 1; break;
+        case xArg::String: {
+            const char* str = arg->GetS();
+            const size_t len = str ? strlen(str) : 0;
+            blockLen += 2 + (long)len;
+            if (blockLen < MaxBlockLength) AddText(rec, str, len);
+            break;
+        }
+        case xArg::Object: {
+            const xString text = ObjectArgText(arg);
+            blockLen += 2 + text.Length();
+            if (blockLen < MaxBlockLength) AddText(rec, text.Get(), text.Length());
+            break;
+        }
         default: x_error("xBinScriptServer::WriteCmd(): unsupported data type!");
         }
     }
     cmd->Rewind();
-    return ok && PutRecord(file, rec);
+    // The reader takes the block length as a signed 16-bit value; a longer
+    // block could not be read back, so the save fails instead.
+    if (blockLen >= MaxBlockLength) {
+        x_printf("xBinScriptServer::WriteCmd(): arguments of cmd '%s' take %ld bytes, the limit is %d!\n",
+                 cmd->GetProto()->GetCmdName(), blockLen, (int)MaxBlockLength - 1);
+        return false;
+    }
+    const uint32_t id = cmd->GetId();
+    rec[0] = (char)(id & 0xff);
+    rec[1] = (char)((id >> 8) & 0xff);
+    rec[2] = (char)((id >> 16) & 0xff);
+    rec[3] = (char)((id >> 24) & 0xff);
+    rec[4] = (char)(blockLen & 0xff);
+    rec[5] = (char)((blockLen >> 8) & 0xff);
+    return PutRecord(file, rec);
 }
 
 //------------------------------------------------------------------------------

@@ -11,7 +11,7 @@ const uint xString::LocalLength;
 xString::xString(const char* str) : string(0), strLen(0)
 {
     this->localString[0] = 0;
-    if (str) this->Set(str, strlen(str));
+    if (str) this->SetExact(str, strlen(str));
 }
 
 xString::xString(const xString& rhs) : string(0), strLen(0)
@@ -23,7 +23,7 @@ xString::xString(const xString& rhs) : string(0), strLen(0)
 xString& xString::operator=(const char* str)
 {
     if (str != this->Get()) {
-        if (str) this->Set(str, strlen(str));
+        if (str) this->SetExact(str, strlen(str));
         else this->Clear();
     }
     return *this;
@@ -60,7 +60,11 @@ void xString::Set(const char* str, size_t length)
         this->Clear();
         return;
     }
-    length = strnlen(str, length);
+    this->SetExact(str, strnlen(str, length));
+}
+
+void xString::SetExact(const char* str, size_t length)
+{
     x_assert(length <= MaxLength);
 
     // str may point into this string's own text: build the new text before

@@ -104,6 +104,10 @@ TEST_F(KernelTest, PackagesRegisterClassesOnce)
     EXPECT_EQ(nullptr, obj->GetParent());
     EXPECT_TRUE(obj->IsA(base));
     EXPECT_FALSE(obj->IsInstanceOf(base));
+    // by name: the own class and every superclass, nothing beside them
+    for (const char* name : {"xtestderived", "xtestbase", "xroot"}) EXPECT_TRUE(obj->IsA(name)) << name;
+    for (const char* name : {"xtestplain", "xenv", "nosuch", "xtest", ""}) EXPECT_FALSE(obj->IsA(name)) << name;
+    EXPECT_FALSE(obj->IsA(static_cast<const char*>(nullptr)));
     obj->Release();
 }
 

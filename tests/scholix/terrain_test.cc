@@ -103,6 +103,21 @@ TEST_F(TerrainTest, BadLinesAreRefusedAndChangeNothing)
     X_EXPECT_FATAL(t->TileAt(GridCoordinate(0, -1)), "ValidIndex\\(i\\)");
 }
 
+// A row's tiles stand exactly (to the bit) where TileToPosition puts
+// them, on tile sizes that do not add up evenly too.
+TEST_F(TerrainTest, RowsOfRunsPlaceTilesAtTheirExactPositions)
+{
+    ASSERT_TRUE(Tcl("new terrain /t; /t.setup 4 7 0.7 1.3"));
+    ASSERT_TRUE(Tcl("/t.setrow 3 \"stone*3 water*4\""));
+    Terrain* t = Terrain::Instance();
+    for (int x = 0; x < 7; x++) {
+        const GridCoordinate tile(3, x);
+        const vector3 p = t->TileToPosition(tile);
+        EXPECT_EQ(p.x, t->TileAt(tile).GetPositionX()) << x;
+        EXPECT_EQ(p.z, t->TileAt(tile).GetPositionZ()) << x;
+    }
+}
+
 // A row in runs sets the same tiles as one ".set" per tile; a bad row is
 // refused whole.
 TEST_F(TerrainTest, RowsOfRunsMatchTileByTileAndBadRowsChangeNothing)

@@ -17,7 +17,8 @@ bool IsLocal(const xString& s)
 TEST(String, StorageAcrossTheLocalBuffer)
 {
     struct Case { size_t len; bool local; };
-    const Case cases[] = { {1, true}, {13, true}, {14, false}, {200, false} };
+    const size_t L = xString::LocalLength;
+    const Case cases[] = { {1, true}, {L, true}, {L + 1, false}, {200, false} };
     for (const Case& c : cases) {
         std::string text(c.len, 'x');
         xString s(text.c_str());
@@ -30,19 +31,22 @@ TEST(String, StorageAcrossTheLocalBuffer)
     }
 }
 
-TEST(String, AppendMovesToTheHeapAtFourteen)
+TEST(String, AppendMovesToTheHeapPastTheLocalBuffer)
 {
-    xString s("abcdefghijkl");    // 12
-    s.Append("m");
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const int L = (int)xString::LocalLength;
+    ASSERT_LT(L + 4, (int)alphabet.size());
+    xString s(alphabet.substr(0, L - 1).c_str());
+    s.Append(alphabet.substr(L - 1, 1).c_str());
     EXPECT_TRUE(IsLocal(s));
-    EXPECT_EQ(13, s.Length());
-    s += "n";
+    EXPECT_EQ(L, s.Length());
+    s += alphabet.substr(L, 1).c_str();
     EXPECT_FALSE(IsLocal(s));
-    EXPECT_STREQ("abcdefghijklmn", s.Get());
-    EXPECT_EQ(14, s.Length());
-    s.AppendRange("opqrstu", 3);
-    EXPECT_STREQ("abcdefghijklmnopq", s.Get());
-    EXPECT_EQ(17, s.Length());
+    EXPECT_EQ(alphabet.substr(0, L + 1), s.Get());
+    EXPECT_EQ(L + 1, s.Length());
+    s.AppendRange(alphabet.substr(L + 1).c_str(), 3);
+    EXPECT_EQ(alphabet.substr(0, L + 4), s.Get());
+    EXPECT_EQ(L + 4, s.Length());
 
     // Appending to an empty string, and appending nothing.
     xString e;

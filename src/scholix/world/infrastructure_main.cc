@@ -243,16 +243,13 @@ void Infrastructure::Close()
 
 bool Infrastructure::IsOpen() const
 {
-    const xRefBase* refs[] = {&this->refStructureRegistry, &this->refRefStructures, &this->refBuildings,
-                              &this->refStreets, &this->refTracks, &this->refBridges,
-                              &this->refProductDistributionChannels, &this->refStructureFactory,
-                              &this->refBuildingBuilder, &this->refRoadBuilder, &this->refTrackBuilder,
-                              &this->refWreckingBall, &this->refBridgeBuilder, &this->refUpgradeBuilder,
-                              &this->refLevelRenderer};
-    for (const xRefBase* r : refs) {
-        if (!r->isvalid()) return false;
-    }
-    return true;
+    // Asked by every command a level or saved game runs: plain tests.
+    return this->refStructureRegistry.isvalid() && this->refRefStructures.isvalid() && this->refBuildings.isvalid() &&
+           this->refStreets.isvalid() && this->refTracks.isvalid() && this->refBridges.isvalid() &&
+           this->refProductDistributionChannels.isvalid() && this->refStructureFactory.isvalid() &&
+           this->refBuildingBuilder.isvalid() && this->refRoadBuilder.isvalid() && this->refTrackBuilder.isvalid() &&
+           this->refWreckingBall.isvalid() && this->refBridgeBuilder.isvalid() && this->refUpgradeBuilder.isvalid() &&
+           this->refLevelRenderer.isvalid();
 }
 
 //------------------------------------------------------------------------------

@@ -154,14 +154,16 @@ bool Terrain::SetRow(int z, const char* runs, xString& error)
         error.Format("row %d holds %d tiles, the grid has %d columns", z, tiles, width);
         return false;
     }
+    // The row's tiles share their z and the offset of x: the sums of
+    // TileToPosition, with the parts common to the row worked out once.
+    const float posZ = this->TileToPosition(GridCoordinate(z, 0)).z;
+    const float offsetX = this->tileWidth * (float)(this->width - 1) / 2.0f;
     int x = 0;
     for (const Run& run : parsed) {
         for (int i = 0; i < run.count; i++, x++) {
-            const GridCoordinate tile(z, x);
-            const vector3 pos = this->TileToPosition(tile);
             Ground& g = this->tiles.At(x, z);
             SetGround(g, run.type);
-            g.SetPosition(pos.x, pos.z);
+            g.SetPosition(x * this->tileWidth - offsetX, posZ);
         }
     }
     return true;
