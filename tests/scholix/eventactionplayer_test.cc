@@ -128,7 +128,9 @@ TEST_F(ActionPlayerTest, TheDieIsSeededFromTheGameClockWhenThePlayerOpens)
     EXPECT_EQ(expected + 1, Player().GetDie().value);
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(i == expected, gardens[i]->PowerOutActive()) << i;
-        if (i == expected) EXPECT_EQ(gt->GetTimeStamp().GetDayCount(), gardens[i]->GetPowerOutStart().GetDayCount());
+        if (i == expected) {
+            EXPECT_EQ(gt->GetTimeStamp().GetDayCount(), gardens[i]->GetPowerOutStart().GetDayCount());
+        }
     }
 }
 

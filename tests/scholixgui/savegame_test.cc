@@ -43,7 +43,9 @@ protected:
         }
         ks->ReplaceFileServer("xxpkfileserver");
         for (const auto& a : assigns) {
-            if (!a.second.empty()) ASSERT_TRUE(xFileServer2::Instance()->SetAssign(a.first.c_str(), a.second.c_str()));
+            if (!a.second.empty()) {
+                ASSERT_TRUE(xFileServer2::Instance()->SetAssign(a.first.c_str(), a.second.c_str()));
+            }
         }
         std::filesystem::create_directory(dir.File("save"));
         ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (dir.Path() + "/save/").c_str()));

@@ -135,7 +135,9 @@ TEST_F(StatusWindowTest, ResourceNeedsStayAlignedAndRedden)
     for (int i = 0; i < n; i++) {
         const Row& r = rows[first + i];
         const Product& in = bakery->GetIncomingProduct(i);
-        if (i > 0) EXPECT_EQ("", r.label);
+        if (i > 0) {
+            EXPECT_EQ("", r.label);
+        }
         EXPECT_EQ(std::to_string(bakery->GetStockIn(i).GetQuantity()) + "/" + std::to_string(in.GetPeakQuantity()) +
                       " " + in.GetDisplayName().Get(),
                   r.value);

@@ -117,7 +117,9 @@ TEST_F(StatusWindowGameTest, ALeftClickOpensTheWindowOfTheBuildingsKind)
         EXPECT_NEAR(labels.right + 5.0f / 1024.0f, values.left, 1e-5f);
         EXPECT_NEAR(0.63f * A, values.right - values.left, 1e-5f);
         EXPECT_FLOAT_EQ(labels.bottom, values.bottom);
-        if (!controls) EXPECT_NEAR(size.y - 1.1f * button.y - 0.045f, labels.bottom, 1e-5f);
+        if (!controls) {
+            EXPECT_NEAR(size.y - 1.1f * button.y - 0.045f, labels.bottom, 1e-5f);
+        }
         // Every shown part, the title bar and the client form too, lies
         // inside the window.
         ASSERT_TRUE(w->GetTitleBar() && w->GetFormLayout());
