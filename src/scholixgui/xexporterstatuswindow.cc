@@ -4,7 +4,6 @@
 #include "scholixgui/xexporterstatuswindow.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/exporter.h"
-#include <cstring>
 
 X_IMPLEMENT_CLASS_NOCMDS(xExporterStatusWindow, "xbuildingstatuswindow");
 
@@ -42,20 +41,6 @@ void xExporterStatusWindow::UpdateStatusInfo()
     case Exporter::Road: value = Text("no street connection to level border") + xString("!"); break;
     default: break;  // air and river are always connected
     }
-    // A text may run over several lines: each goes into the value column,
-    // the caption beside the first and empty labels beside the rest.
-    this->AppendLabel(caption.Get(), warningColor);
-    const char* start = value.Get();
-    bool first = true;
-    for (;;) {
-        const char* end = strchr(start, '\n');
-        xString piece;
-        if (end) piece.AppendRange(start, static_cast<uint>(end - start));
-        else piece = start;
-        if (!first) this->AppendLabel("", warningColor);
-        this->AppendValue(piece.Get(), warningColor);
-        first = false;
-        if (!end) break;
-        start = end + 1;
-    }
+    // AppendRow breaks the text at its own line feeds and at blanks.
+    this->AppendRow(caption.Get(), value.Get(), warningColor);
 }

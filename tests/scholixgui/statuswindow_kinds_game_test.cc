@@ -6,6 +6,7 @@
 //  further rows.
 //------------------------------------------------------------------------------
 #include "ingamefixture.h"
+#include "openstatuswindow.h"
 #include "gui/xguiskin.h"
 #include "gui/xguilabel.h"
 #include "gui/xguitextlabel.h"
@@ -30,15 +31,7 @@ protected:
         EXPECT_TRUE(b) << templ;
         return b;
     }
-    xBuildingStatusWindow* Open(const char* className, Building* b)
-    {
-        auto* w = static_cast<xBuildingStatusWindow*>(gui->NewWindow(className, false));
-        EXPECT_TRUE(w) << className;
-        if (!w) return nullptr;
-        w->SetBuilding(b);
-        w->Show();
-        return w;
-    }
+    xBuildingStatusWindow* Open(const char* className, Building* b) { return xtest::OpenStatusWindow(gui, className, b); }
     // The part's brush is one of the shipped skin's.
     void ExpectSkinned(xGuiWidget* window, const char* part, const char* brush)
     {

@@ -10,6 +10,7 @@
 //  after one frame of the window.
 //------------------------------------------------------------------------------
 #include "scholix/feedbackfixture.h"
+#include "openstatuswindow.h"
 #include "scholixgui/xbuildingstatuswindow.h"
 #include "gui/xguitextview.h"
 #include "locale/xlocaleserver.h"
@@ -40,15 +41,7 @@ protected:
         return Current();
     }
     // A window of that class on the building, shown.
-    xBuildingStatusWindow* Open(const char* className, Building* b)
-    {
-        auto* w = static_cast<xBuildingStatusWindow*>(gui->NewWindow(className, false));
-        EXPECT_TRUE(w) << className;
-        if (!w) return nullptr;
-        w->SetBuilding(b);
-        w->Show();
-        return w;
-    }
+    xBuildingStatusWindow* Open(const char* className, Building* b) { return xtest::OpenStatusWindow(gui, className, b); }
     // The open status window (of any kind), or null.
     xBuildingStatusWindow* Current()
     {
