@@ -87,7 +87,9 @@ protected:
         node->PreloadResources();
         std::function<void(xRoot*)> walk = [&](xRoot* r) {
             auto* n = dynamic_cast<xSceneNode*>(r);
-            if (n) EXPECT_TRUE(n->AreResourcesValid()) << r->GetFullName().Get();
+            if (n) {
+                EXPECT_TRUE(n->AreResourcesValid()) << r->GetFullName().Get();
+            }
             for (xRoot* c = r->GetHead(); c; c = c->GetSucc()) walk(c);
         };
         walk(node);

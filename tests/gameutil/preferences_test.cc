@@ -199,7 +199,9 @@ TEST_F(PreferencesTest, OptionFilesLoadWhatIsSound)
         EXPECT_FLOAT_EQ(c.speed, prefs->GetFloat("GameSpeed"));
         EXPECT_EQ(100, prefs->GetInt("EffectVolume"));
         EXPECT_EQ(7, prefs->GetOptionsNode()->GetNumChildren());
-        if (c.logged) EXPECT_TRUE(log.Has(c.logged)) << log.text;
+        if (c.logged) {
+            EXPECT_TRUE(log.Has(c.logged)) << log.text;
+        }
         EXPECT_NE(0, access(dir.File("evil.x2").c_str(), F_OK));
     }
 }

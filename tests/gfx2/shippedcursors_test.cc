@@ -35,7 +35,9 @@ TEST(ShippedCursors, EveryCursorIsA32PixelPictureCoveringItsHotspot)
             const uint8_t* px = img.data.data();
             EXPECT_GT(px[(c.y * 32 + c.x) * 4 + 3], 0);
             const bool tip = 0 == c.x || 0 == c.y || 31 == c.x || 31 == c.y;
-            if (tip) EXPECT_EQ(0, px[((31 - c.y) * 32 + (31 - c.x)) * 4 + 3]);
+            if (tip) {
+                EXPECT_EQ(0, px[((31 - c.y) * 32 + (31 - c.x)) * 4 + 3]);
+            }
         }
     }
 }

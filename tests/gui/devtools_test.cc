@@ -410,7 +410,9 @@ TEST_F(SettingsFormTest, RowsSitBesideTheirLabels)
         EXPECT_NEAR(l.bottom, c.bottom, 1e-5f) << i;
         EXPECT_GT(l.Height(), 0.0f) << i;
         EXPECT_NEAR(0.4f * 0.76f, c.left, 1e-5f) << i;
-        if (i > 0) EXPECT_NEAR(rows[i - 1].first->GetRect().bottom + 0.01f, l.top, 1e-5f) << i;
+        if (i > 0) {
+            EXPECT_NEAR(rows[i - 1].first->GetRect().bottom + 0.01f, l.top, 1e-5f) << i;
+        }
     }
     EXPECT_STREQ("Grafik", form->GetChoiceLabel(0)->GetText());
     EXPECT_EQ(xGuiTextLabel::AlignRight, form->GetSliderLabel(0)->GetAlignment());

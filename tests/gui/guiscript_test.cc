@@ -392,7 +392,9 @@ TEST_F(GuiScreenshotTest, ClientWindowWithOptionsCheckButtonsAndSliders)
         EXPECT_NE(pixel(row->GetButton(0)), pixel(row->GetButton(1)));
         EXPECT_EQ(pixel(row->GetButton(0)), pixel(row->GetButton(2)));
         EXPECT_TRUE(gfx->Screenshot((std::string(X_SCREENSHOT_DIR "/clientwindow_") + skin + ".bmp").c_str()));
-        if (0 == strcmp(skin, "user")) ASSERT_TRUE(gui->ToggleSystemGui());
+        if (0 == strcmp(skin, "user")) {
+            ASSERT_TRUE(gui->ToggleSystemGui());
+        }
         time->SetTime(10.0);
     }
 }

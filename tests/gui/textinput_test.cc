@@ -605,9 +605,7 @@ TEST_F(CmdEntryTest, APrintedResultAndAnErrorAreLoggedOnce)
     }
     tail.text.clear();
     Enter("nosuchcommand");
-    size_t n = 0;
-    for (size_t at = tail.text.find("nosuchcommand"); at != std::string::npos; at = tail.text.find("nosuchcommand", at + 1)) n++;
-    EXPECT_EQ(2u, n) << "the echo and one message: " << tail.text;
+    EXPECT_EQ(2u, xtest::CountOf(tail.text, "nosuchcommand")) << "the echo and one message: " << tail.text;
 }
 
 TEST_F(CmdEntryTest, HistoryKeepsNonEmptyLinesAndStopsAtBothEnds)

@@ -3,6 +3,7 @@
 //  watchers, the key handler with the edit line and the history, and typed
 //  lines that fail without ending the program.
 //------------------------------------------------------------------------------
+#include "support/xtestsupport.h"
 #include "misc/consolefixture.h"
 #include "support/xtclrun.h"
 #include "kernel/xenv.h"
@@ -314,9 +315,7 @@ TEST_F(ConsoleTest, EachLineAndItsOutputAreLoggedOnce)
     }
     log.text.clear();
     Type("nosuchcommand<ret>");
-    size_t n = 0;
-    for (size_t at = log.text.find("nosuchcommand"); at != std::string::npos; at = log.text.find("nosuchcommand", at + 1)) n++;
-    EXPECT_EQ(2u, n) << "the echo and one message: " << log.text;
+    EXPECT_EQ(2u, xtest::CountOf(log.text, "nosuchcommand")) << "the echo and one message: " << log.text;
 }
 
 TEST_F(ConsoleTest, OnlyKeysOfTheSetAreConsumedWhileOpen)

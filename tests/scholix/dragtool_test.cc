@@ -219,7 +219,9 @@ TEST_F(DragToolTest, BlockedTilesAndMissingMoneyEndTheLaidPartAndSameKindPiecesC
             const bool isNew = s && s->IsA("street") && (0 == std::string(s->GetName()).find("street"));
             EXPECT_EQ('s' == c.laid[i], isNew) << "column " << 2 + i;
         }
-        if (h) EXPECT_EQ(h, On(5, c.house));
+        if (h) {
+            EXPECT_EQ(h, On(5, c.house));
+        }
         infra->CancelAllBuilds();
         ClearMap();
     }

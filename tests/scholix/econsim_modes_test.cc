@@ -197,7 +197,9 @@ TEST(EconsimBench, ChosenTownsPrintTheirFiguresAndTheSameDigest)
         std::smatch m;
         ASSERT_TRUE(std::regex_match(lines[1], m, line)) << lines[1];
         EXPECT_EQ("40", m[1].str());
-        if (run > 0) EXPECT_EQ(digest, m[2].str());
+        if (run > 0) {
+            EXPECT_EQ(digest, m[2].str());
+        }
         digest = m[2].str();
     }
     for (const char* bad : {"21", "0", "x"}) {

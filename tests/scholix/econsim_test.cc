@@ -70,7 +70,9 @@ TEST(Econsim, FirstLevelRunsTheSameAndItsTownBootstraps)
         // 5 residences, 3 wind turbines, 2 water towers, the nursery, 3
         // farms, the bakery, the market, the haulage firm, the fire
         // department, the renaturation area.
-        if (d >= 7) EXPECT_EQ(19, std::stoi(m[7]));
+        if (d >= 7) {
+            EXPECT_EQ(19, std::stoi(m[7]));
+        }
         if (d <= 28 && line.find("verkauft") != std::string::npos) sold = true;
     }
     EXPECT_TRUE(sold);

@@ -370,7 +370,9 @@ protected:
         for (const char* n : names) assigns.emplace_back(n, xFileServer2::Instance()->GetAssign(n).Get());
         ks->ReplaceFileServer("xxpkfileserver");
         for (const auto& a : assigns) {
-            if (!a.second.empty()) ASSERT_TRUE(xFileServer2::Instance()->SetAssign(a.first.c_str(), a.second.c_str()));
+            if (!a.second.empty()) {
+                ASSERT_TRUE(xFileServer2::Instance()->SetAssign(a.first.c_str(), a.second.c_str()));
+            }
         }
         ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (dir.Path() + "/save/").c_str()));
     }

@@ -112,7 +112,9 @@ TEST_F(LevelViewTest, ACameraOverACornerAttachesWhatItSees)
     }
     // The house in view is the near one, drawn at its tile.
     for (const auto& a : scene->attached) {
-        if (a.root == house) EXPECT_EQ(near->GetPosition().x, a.transform.m[3][0]);
+        if (a.root == house) {
+            EXPECT_EQ(near->GetPosition().x, a.transform.m[3][0]);
+        }
     }
     // A ground piece takes the game clock as its time.
     gt->SetSystemTime(42.0);

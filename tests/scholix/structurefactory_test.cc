@@ -16,6 +16,13 @@
 
 class StructureFactoryTest : public BuildingTest {
 protected:
+    // The object's saved script, written into the folder under that name.
+    static std::string SavedText(xRoot* o, const xtest::TempDir& dir, const std::string& file)
+    {
+        const std::string path = dir.File(file);
+        EXPECT_TRUE(o->SaveAs(path.c_str()));
+        return xtest::ReadFile(path);
+    }
     void SetUp() override
     {
         BuildingTest::SetUp();
@@ -245,11 +252,7 @@ TEST_F(StructureFactoryTest, DirectPieceClonesSaveAsScriptClones)
     factory->LoadStructures(xString("data:tables/buildings.xml"));
     xRoot* world = ks->New("xroot", "/game/world");
     xtest::TempDir dir;
-    auto saved = [&](xRoot* o, const std::string& file) {
-        const std::string path = dir.File(file);
-        EXPECT_TRUE(o->SaveAs(path.c_str()));
-        return xtest::ReadFile(path);
-    };
+    auto saved = [&](xRoot* o, const std::string& file) { return SavedText(o, dir, file); };
     auto compare = [&](Structure* t, int i) {
         xRoot* byScript = t->Clone(("script" + std::to_string(i)).c_str());
         ASSERT_TRUE(byScript);
@@ -298,11 +301,7 @@ TEST_F(StructureFactoryTest, DirectBuildingClonesSaveAsScriptClones)
     factory->LoadStructures(xString("data:tables/buildings.xml"));
     xRoot* world = ks->New("xroot", "/game/world");
     xtest::TempDir dir;
-    auto saved = [&](xRoot* o, const std::string& file) {
-        const std::string path = dir.File(file);
-        EXPECT_TRUE(o->SaveAs(path.c_str()));
-        return xtest::ReadFile(path);
-    };
+    auto saved = [&](xRoot* o, const std::string& file) { return SavedText(o, dir, file); };
     auto compare = [&](Building* t, int i) {
         Building* byScript = static_cast<Building*>(t->Clone(("script" + std::to_string(i)).c_str()));
         ASSERT_TRUE(byScript);

@@ -55,7 +55,9 @@ TEST_F(GameBoxesTest, TextsPlaceAndWhatOkAsksFor)
         EXPECT_TRUE(box->IsModal());
         EXPECT_FALSE(box->HasTitleBar());
         EXPECT_EQ(xGuiMessageBox::OkCancel, box->GetButtons());
-        if (c.message) EXPECT_STREQ(c.message, box->GetMessageText());
+        if (c.message) {
+            EXPECT_STREQ(c.message, box->GetMessageText());
+        }
         EXPECT_STREQ(c.ok, box->GetOkText());
         EXPECT_STREQ(c.cancel, box->GetCancelText());
         EXPECT_STREQ(c.brush, box->GetDefaultBrush());

@@ -316,8 +316,12 @@ TEST_F(PdaTest, ArchiveModeOpensThePageOnTheSecondFrameAndReadsItsVariables)
     ASSERT_TRUE(Frames(1));
     EXPECT_FALSE(comm->IsShown());
     EXPECT_FALSE(pda->IsClosing());
-    if (xGuiWidget* graph = pda->GetWidget(xScholixPdaWindow::GraphWidget)) EXPECT_TRUE(graph->IsShown());
-    if (xGuiWidget* balance = pda->GetWidget(xScholixPdaWindow::BalanceWidget)) EXPECT_FALSE(balance->IsShown());
+    if (xGuiWidget* graph = pda->GetWidget(xScholixPdaWindow::GraphWidget)) {
+        EXPECT_TRUE(graph->IsShown());
+    }
+    if (xGuiWidget* balance = pda->GetWidget(xScholixPdaWindow::BalanceWidget)) {
+        EXPECT_FALSE(balance->IsShown());
+    }
     // Read once per closing of a page.
     koval->SetVariable("nShowCommunication", 1);
     ASSERT_TRUE(Frames(1));

@@ -77,6 +77,13 @@ ScopedEnv::~ScopedEnv()
     else unsetenv(this->name.c_str());
 }
 
+size_t CountOf(const std::string& text, const std::string& piece)
+{
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) n++;
+    return n;
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);

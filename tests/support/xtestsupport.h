@@ -65,6 +65,9 @@ private:
     bool changed;
 };
 
+// How often the piece stands in the text (overlapping places count).
+size_t CountOf(const std::string& text, const std::string& piece);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 // Makes the folder and the folders above it that are missing; whether it
