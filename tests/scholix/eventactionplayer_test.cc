@@ -3,7 +3,7 @@
 //  fire, strike and blackout, and composing narrator messages.
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include <vector>
 
