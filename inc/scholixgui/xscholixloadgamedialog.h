@@ -14,7 +14,6 @@
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
 
-class ScholixServer;
 
 class xScholixLoadGameDialog : public xGuiFileDialog {
 public:
@@ -29,7 +28,6 @@ public:
     const vector2& GetPosition() const { return this->position; }
 
 private:
-    xAutoRef<ScholixServer> refApp;
     vector2 position;
 };
 

@@ -16,7 +16,6 @@
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
 
-class ScholixServer;
 class Ticker;
 
 class xScholixSaveGameDialog : public xGuiFileDialog {
@@ -34,7 +33,6 @@ public:
     xGuiMessageBox* GetFailureBox() const { return this->refFailureBox.get_unsafe(); }
 
 private:
-    xAutoRef<ScholixServer> refApp;
     xAutoRef<Ticker> refTicker;
     vector2 position;
     xRef<xGuiMessageBox> refFailureBox;

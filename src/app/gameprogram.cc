@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
 #include "app/packages.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "audio3/xaudioserver3.h"
 #include "gfx2/gl/xd3d9server.h"
 #include "kernel/xkernelserver.h"

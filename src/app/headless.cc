@@ -2,7 +2,7 @@
 //  The headless start-up.
 //------------------------------------------------------------------------------
 #include "app/headless.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"

@@ -21,6 +21,7 @@
 #include "video/xvideopackage.h"
 #include "audio3/xaudio3package.h"
 #include "scholixgui/scholixguipackage.h"
+#include "shell/shellpackage.h"
 #include "particle/xparticlepackage.h"
 #include "nature/xnaturepackage.h"
 #include "deformers/xdeformerspackage.h"
@@ -52,4 +53,5 @@ void x_addpackages(xKernelServer* ks)
     ks->AddPackage(x_addscholixpackage);
     ks->AddPackage(x_addvideopackage);
     ks->AddPackage(x_addscholixguipackage);
+    ks->AddPackage(x_addshellpackage);
 }

@@ -52,5 +52,4 @@ void x_addscholixpackage(xKernelServer* ks)
     X_ADD_MODULE(ks, VisualizationManager, "visualizationmanager");
     X_ADD_MODULE(ks, GameState, "gamestate");
     X_ADD_MODULE(ks, ArchiveManager, "archivemanager");
-    X_ADD_MODULE(ks, ScholixServer, "scholixserver");
 }

@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholixgui/submithighscore.h"
 #include "gamebox.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 #include "scholixgui/xscholixhttplogin.h"
 #include "util/xhttpformdatawrapper.h"
 #include "util/xhttpresponsecracker.h"
@@ -57,7 +57,7 @@ bool SubmitHighscore::Submit(const char* server, const char* path, xString& mess
 
 bool SubmitHighscore::Submit()
 {
-    ScholixServer* app = ScholixServer::HasInstance() ? ScholixServer::Instance() : nullptr;
+    ScholixApplication* app = ScholixApplication::Get();
     xString message;
     bool ok = false;
     {

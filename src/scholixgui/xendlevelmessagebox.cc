@@ -6,7 +6,7 @@
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/flow/game.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xEndLevelMessageBox, "xguimessagebox");
 
@@ -55,6 +55,6 @@ bool xEndLevelMessageBox::OnKeyUp(int keyCode)
 
 void xEndLevelMessageBox::OnOk()
 {
-    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(ScholixServer::Analysis);
+    if (ScholixApplication* app = ScholixApplication::Get()) app->SetState(ScholixApplication::Analysis);
     if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->StopAll();
 }

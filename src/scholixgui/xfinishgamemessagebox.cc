@@ -5,7 +5,7 @@
 #include "gamebox.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/flow/game.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xFinishGameMessageBox, "xguimessagebox");
 
@@ -31,7 +31,7 @@ void xFinishGameMessageBox::OnShow()
 
 void xFinishGameMessageBox::OnOk()
 {
-    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(ScholixServer::Analysis);
+    if (ScholixApplication* app = ScholixApplication::Get()) app->SetState(ScholixApplication::Analysis);
     ResumeGame();
 }
 

@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholixgui/xnarratorwindow.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 #include "gameutil/audioplayer.h"
 #include "gui/xguiformlayout.h"
 #include "gui/xguilabel.h"
@@ -118,7 +118,7 @@ void xNarratorWindow::OnHide()
 void xNarratorWindow::OnFrame()
 {
     // Leaving the game (to the menu, the analysis) ends the narration.
-    if (ScholixServer::HasInstance() && (ScholixServer::GameState != ScholixServer::Instance()->GetState())) {
+    if (ScholixApplication::Get() && (ScholixApplication::GameState != ScholixApplication::Get()->GetState())) {
         this->Close();
     }
     xGuiClientWindow::OnFrame();

@@ -5,7 +5,7 @@
 #include "gamebox.h"
 #include "gameutil/audioplayer.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xNewGameMessageBox, "xguimessagebox");
 
@@ -33,7 +33,7 @@ bool xNewGameMessageBox::OnKeyUp(int keyCode)
 
 void xNewGameMessageBox::OnOk()
 {
-    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(ScholixServer::SinglePlayer);
+    if (ScholixApplication* app = ScholixApplication::Get()) app->SetState(ScholixApplication::SinglePlayer);
     if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->StopAll();
     if (this->refMenuWindow.isvalid()) this->refMenuWindow->Close();
 }

@@ -4,7 +4,7 @@
 #include "scholixgui/xquitgamemessagebox.h"
 #include "gamebox.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xQuitGameMessageBox, "xguimessagebox");
 
@@ -30,6 +30,6 @@ bool xQuitGameMessageBox::OnKeyUp(int keyCode)
 
 void xQuitGameMessageBox::OnOk()
 {
-    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(ScholixServer::Analysis);
+    if (ScholixApplication* app = ScholixApplication::Get()) app->SetState(ScholixApplication::Analysis);
     if (this->refMenuWindow.isvalid()) this->refMenuWindow->Close();
 }

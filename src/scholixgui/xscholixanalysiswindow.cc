@@ -17,7 +17,7 @@
 #include "scholix/buildings/renaturation.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/flow/eventmanager.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 #include <cstdarg>
 #include <cstring>
 
@@ -257,7 +257,7 @@ void xScholixAnalysisWindow::OnEvent(const xGuiEvent& event)
     xGuiWidget* w = event.GetWidget();
     if (w && xGuiEvent::Action == event.GetType() && this->refCloseButton.isvalid() &&
         w == this->refCloseButton.get_unsafe()) {
-        if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(ScholixServer::MainMenu);
+        if (ScholixApplication* app = ScholixApplication::Get()) app->SetState(ScholixApplication::MainMenu);
         this->Close();
     }
     xGuiClientWindow::OnEvent(event);

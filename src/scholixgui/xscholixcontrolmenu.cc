@@ -27,7 +27,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/flow/game.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 #include "scholix/tools/infrastructure.h"
 #include "scholixgui/xscholixpdawindow.h"
 #include <cmath>
@@ -455,7 +455,7 @@ bool xScholixControlMenu::GamePaused()
 void xScholixControlMenu::OnFrame()
 {
     this->justShown = false;
-    if (ScholixServer::HasInstance() && ScholixServer::GameState != ScholixServer::Instance()->GetState()) {
+    if (ScholixApplication::Get() && ScholixApplication::GameState != ScholixApplication::Get()->GetState()) {
         this->SetDismissed(true);
         return;
     }
@@ -784,9 +784,9 @@ void xScholixControlMenu::OnEvent(const xGuiEvent& event)
                 x_printf("xScholixControlMenu: no debug window in this build\n");
             }
         }
-    } else if (ScholixServer::HasInstance() && (w == this->refButtons[SpeedIncButton].get_unsafe() ||
+    } else if (ScholixApplication::Get() && (w == this->refButtons[SpeedIncButton].get_unsafe() ||
                                                 w == this->refButtons[SpeedDecButton].get_unsafe())) {
-        ScholixServer* app = ScholixServer::Instance();
+        ScholixApplication* app = ScholixApplication::Get();
         const float s = app->GetGameSpeed();
         if (w == this->refButtons[SpeedIncButton].get_unsafe()) app->SetGameSpeed(s * 2.0f > 4.0f ? 4.0f : s * 2.0f);
         else app->SetGameSpeed(s * 0.5f < 0.25f ? 0.25f : s * 0.5f);

@@ -13,7 +13,7 @@
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/knowledge.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixHighscoreWindow, "xguiclientwindow");
 
@@ -58,7 +58,7 @@ bool xScholixHighscoreWindow::CanShow(xString& why) const
 
 Highscore* xScholixHighscoreWindow::Table()
 {
-    return ScholixServer::HasInstance() ? ScholixServer::Instance()->GetHighscore() : nullptr;
+    return ScholixApplication::Get() ? ScholixApplication::Get()->GetHighscore() : nullptr;
 }
 
 xGuiTextButton* xScholixHighscoreWindow::GetUploadButton(int i) const
@@ -248,14 +248,14 @@ void xScholixHighscoreWindow::OnEvent(const xGuiEvent& event)
     xGuiWidget* w = event.GetWidget();
     if (w && xGuiEvent::Action == event.GetType()) {
         if (this->refBackButton.isvalid() && w == this->refBackButton.get_unsafe()) {
-            if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(ScholixServer::MainMenu);
+            if (ScholixApplication* app = ScholixApplication::Get()) app->SetState(ScholixApplication::MainMenu);
             this->Close();
         } else {
             Highscore* table = Table();
             const int count = table ? table->CountEntries() : 0;
             for (int i = 0; i < count && i < MaxRows; i++) {
                 if (this->rows[i].upload.isvalid() && w == this->rows[i].upload.get_unsafe()) {
-                    ScholixServer::Instance()->OpenSubmitHiscoreWindow(i);
+                    ScholixApplication::Get()->OpenSubmitHiscoreWindow(i);
                     break;
                 }
             }

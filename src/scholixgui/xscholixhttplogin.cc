@@ -13,7 +13,7 @@
 #include "gui/xguiskin.h"
 #include "kernel/xapplauncher.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 #include "util/xhttpformdatawrapper.h"
 #include "util/xhttpresponsecracker.h"
 #include "util/xhttpsession.h"
@@ -48,8 +48,8 @@ xScholixHttpLogin::~xScholixHttpLogin()
 //------------------------------------------------------------------------------
 xScholixHttpLogin::WaitCursor::WaitCursor()
 {
-    if (!ScholixServer::HasInstance()) return;
-    ScholixServer* app = ScholixServer::Instance();
+    if (!ScholixApplication::Get()) return;
+    ScholixApplication* app = ScholixApplication::Get();
     app->SetCursor(CursorManager::Wait);
     // A pending state change would end the windows of this very call.
     if (app->GetRequestedState() == app->GetState()) app->RenderLoadingFrame();
@@ -57,7 +57,7 @@ xScholixHttpLogin::WaitCursor::WaitCursor()
 
 xScholixHttpLogin::WaitCursor::~WaitCursor()
 {
-    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetCursor(CursorManager::Default);
+    if (ScholixApplication* app = ScholixApplication::Get()) app->SetCursor(CursorManager::Default);
 }
 
 //------------------------------------------------------------------------------
@@ -156,7 +156,7 @@ void xScholixHttpLogin::ShowMessage(const char* text, const char* brush)
 
 bool xScholixHttpLogin::Login(const xString& user, const xString& password)
 {
-    ScholixServer* app = ScholixServer::HasInstance() ? ScholixServer::Instance() : nullptr;
+    ScholixApplication* app = ScholixApplication::Get();
     Outcome out;
     {
         WaitCursor wait;
@@ -326,7 +326,7 @@ void xScholixHttpLogin::OnEvent(const xGuiEvent& event)
             const xString password = this->refPwEntry->GetText();
             if (!user.IsEmpty() && !password.IsEmpty()) this->Login(user, password);
         } else if (w == this->refRegisterButton.get_unsafe()) {
-            ScholixServer* app = ScholixServer::HasInstance() ? ScholixServer::Instance() : nullptr;
+            ScholixApplication* app = ScholixApplication::Get();
             xAppLauncher launcher(xKernelServer::Instance());
             launcher.SetUrl(app ? app->httpRegisterUrl.Get() : "");
             if (!launcher.Launch()) x_printf("xScholixHttpLogin: the registration page did not open\n");

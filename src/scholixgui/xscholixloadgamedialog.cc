@@ -8,7 +8,7 @@
 #include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixLoadGameDialog, "xguifiledialog");
 
@@ -20,7 +20,7 @@ const float Px23 = 0.0224609375f; // 23 / 1024
 const int ReturnKey = 6;
 } // namespace
 
-xScholixLoadGameDialog::xScholixLoadGameDialog() : refApp("/game"), position(-1.0f, -1.0f)
+xScholixLoadGameDialog::xScholixLoadGameDialog() : position(-1.0f, -1.0f)
 {
 }
 
@@ -52,7 +52,7 @@ bool xScholixLoadGameDialog::OnOk()
     if (!name[0]) return false;
     // A saved game that does not load leaves the running game as it was;
     // the application server says so.
-    if (ScholixServer* app = this->refApp.TryResolve()) app->GameLoad(name, false);
+    if (ScholixApplication* app = ScholixApplication::Get()) app->GameLoad(name, false);
     return true;
 }
 

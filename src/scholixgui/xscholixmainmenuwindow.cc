@@ -11,7 +11,7 @@
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
 #include "misc/xprefserver.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixMainMenuWindow, "xguiclientwindow");
 
@@ -131,8 +131,8 @@ void xScholixMainMenuWindow::OnHide()
 
 void xScholixMainMenuWindow::OnFrame()
 {
-    if (ScholixServer::HasInstance()) {
-        ScholixServer* app = ScholixServer::Instance();
+    if (ScholixApplication::Get()) {
+        ScholixApplication* app = ScholixApplication::Get();
         if (app->GetStartupFile() && app->GetStartupFile()[0]) {
             // Cleared first: the load runs frames of its own (the loading
             // screen), and the file is loaded once whatever happens.
@@ -147,7 +147,7 @@ void xScholixMainMenuWindow::OnFrame()
 void xScholixMainMenuWindow::RequestState(int state)
 {
     this->Close();
-    if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetState(state);
+    if (ScholixApplication* app = ScholixApplication::Get()) app->SetState(state);
 }
 
 xGuiWidget* xScholixMainMenuWindow::OpenModal(const char* className)
@@ -168,16 +168,16 @@ void xScholixMainMenuWindow::OnEvent(const xGuiEvent& event)
     const int type = event.GetType();
     if (w && this->refQuitMsgBox.isvalid() && w == this->refQuitMsgBox.get_unsafe() &&
         xGuiEvent::DialogOk == type) {
-        this->RequestState(ScholixServer::Quit);
+        this->RequestState(ScholixApplication::Quit);
     } else if (w && xGuiEvent::Action == type) {
         if (w == this->refNewGameButton.get_unsafe()) {
-            this->RequestState(ScholixServer::SinglePlayer);
+            this->RequestState(ScholixApplication::SinglePlayer);
         } else if (w == this->refLoadGameButton.get_unsafe()) {
             this->OpenModal("xscholixloadgamedialog");
         } else if (w == this->refHiscoreButton.get_unsafe()) {
-            this->RequestState(ScholixServer::HighscoreList);
+            this->RequestState(ScholixApplication::HighscoreList);
         } else if (this->refExtroButton.isvalid() && w == this->refExtroButton.get_unsafe()) {
-            this->RequestState(ScholixServer::Extro);
+            this->RequestState(ScholixApplication::Extro);
         } else if (w == this->refOptionsButton.get_unsafe()) {
             this->OpenModal("xscholixoptionswindow");
         } else if (w == this->refExitButton.get_unsafe()) {

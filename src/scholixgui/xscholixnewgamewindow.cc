@@ -19,7 +19,7 @@
 #include "kernel/xscriptserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/flow/game.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixNewGameWindow, "xguiclientwindow");
 
@@ -261,7 +261,7 @@ void xScholixNewGameWindow::ShowInfoText(const char* text)
 
 void xScholixNewGameWindow::UpdateLevelButtons()
 {
-    const int enabled = ScholixServer::HasInstance() ? ScholixServer::Instance()->GetEnabledLevels() : 1;
+    const int enabled = ScholixApplication::Get() ? ScholixApplication::Get()->GetEnabledLevels() : 1;
     const char* notEnabled = Text("Level not enabled!");
     for (int i = 0; i < NumLevels; i++) {
         xGuiCheckButton* b = this->refMapButtons[i].get_unsafe();
@@ -315,11 +315,11 @@ bool xScholixNewGameWindow::StartLevel(int levelIndex)
     xString file("levels:");
     file.Append(name);
     if (!xKernelServer::Instance()->GetFileServer()->FileExists(file.Get())) return false;
-    if (!ScholixServer::HasInstance()) return false;
+    if (!ScholixApplication::Get()) return false;
     // Taken now: the loading screen replaces this window while the level
     // loads.
     const xString player(this->refNameEntry.isvalid() ? this->refNameEntry->GetText() : "");
-    ScholixServer* app = ScholixServer::Instance();
+    ScholixApplication* app = ScholixApplication::Get();
     const bool loaded = app->LevelLoad(name.Get());
     app->SetPlayerName(player.Get());
     return loaded;
@@ -330,9 +330,9 @@ void xScholixNewGameWindow::Back()
     if (!this->CheckPlayerName()) return;
     this->SetFadeTimes(this->fadeInTime, 0.5);
     this->Close();
-    if (ScholixServer::HasInstance()) {
-        ScholixServer::Instance()->SetState(ScholixServer::MainMenu);
-        ScholixServer::Instance()->SetPlayerName(this->refNameEntry->GetText());
+    if (ScholixApplication::Get()) {
+        ScholixApplication::Get()->SetState(ScholixApplication::MainMenu);
+        ScholixApplication::Get()->SetPlayerName(this->refNameEntry->GetText());
     }
 }
 

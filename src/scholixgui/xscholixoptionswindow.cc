@@ -16,7 +16,7 @@
 #include "gui/xguiskin.h"
 #include "gui/xguislider2.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixOptionsWindow, "xguiclientwindow");
 
@@ -248,7 +248,7 @@ void xScholixOptionsWindow::StorePreferences()
         p->SetInt("GraphicsSet", i);
     }
     if (xGuiCheckButtonGroup2* g = this->refMusicButtons.get_unsafe()) {
-        if (ScholixServer::HasInstance()) ScholixServer::Instance()->SetMusicEnabled(g->GetOnButtonIndex());
+        if (ScholixApplication* app = ScholixApplication::Get()) app->SetMusicEnabled(g->GetOnButtonIndex());
         else p->SetInt("MusicEnabled", g->GetOnButtonIndex());
     }
     struct Volume {
@@ -265,7 +265,7 @@ void xScholixOptionsWindow::StorePreferences()
     }
     this->valuesLoaded = false;
     if (!restartNoticeDue) restartNoticeDue = (p->GetInt("GraphicsSet") != oldSet);
-    if (ScholixServer::HasInstance()) ScholixServer::Instance()->ApplyPreferences(true);
+    if (ScholixApplication* app = ScholixApplication::Get()) app->ApplyPreferences(true);
     if (restartNoticeDue && xGuiServer::HasInstance()) {
         auto* box = static_cast<xGuiMessageBox*>(xGuiServer::Instance()->NewWindow("xguimessagebox", false));
         box->SetTitleBar(false);
@@ -301,7 +301,7 @@ void xScholixOptionsWindow::RestoreMusic()
     player->StopAll();
     if (0 != Preferences::Instance()->GetInt("MusicEnabled")) {
         const bool inMainMenu =
-            ScholixServer::HasInstance() && (ScholixServer::MainMenu == ScholixServer::Instance()->GetState());
+            ScholixApplication::Get() && (ScholixApplication::MainMenu == ScholixApplication::Get()->GetState());
         if (inMainMenu) {
             if (player->FindSoundIndex("MainTheme") >= 0) player->StartSound("MainTheme");
         } else {

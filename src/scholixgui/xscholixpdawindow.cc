@@ -10,7 +10,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/flow/game.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 #include "scholixgui/xscholixcontrolmenu.h"
 #include "pdapixels.h"
 
@@ -298,7 +298,7 @@ void xScholixPdaWindow::OnHide()
     // replaced by another PDA): the game must not stay frozen behind it.
     // Away from the running game (the analysis after the level) nothing
     // is resumed.
-    if (!ScholixServer::HasInstance() || (ScholixServer::GameState == ScholixServer::Instance()->GetState())) {
+    if (!ScholixApplication::Get() || (ScholixApplication::GameState == ScholixApplication::Get()->GetState())) {
         this->ReleasePause();
     }
     this->holdsPause = false;

@@ -10,7 +10,7 @@
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/ticker.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixSaveGameDialog, "xguifiledialog");
 
@@ -25,7 +25,7 @@ const int ReturnKey = 6;
 } // namespace
 
 xScholixSaveGameDialog::xScholixSaveGameDialog()
-    : refApp("/game"), refTicker("/game/game/ticker"), position(-1.0f, -1.0f)
+    : refTicker("/game/game/ticker"), position(-1.0f, -1.0f)
 {
 }
 
@@ -62,7 +62,7 @@ bool xScholixSaveGameDialog::OnOk()
 {
     const char* name = this->GetFileName();
     if (!name[0]) return true;
-    ScholixServer* app = this->refApp.TryResolve();
+    ScholixApplication* app = ScholixApplication::Get();
     if (app && app->GameSave(name)) {
         if (Ticker* ticker = this->refTicker.TryResolve()) ticker->AddMessage(xString(Text("savegame written.")), 1);
         return true;

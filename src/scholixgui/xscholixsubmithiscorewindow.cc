@@ -4,7 +4,7 @@
 #include "scholixgui/xscholixsubmithiscorewindow.h"
 #include "gameutil/highscore.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/scholixserver.h"
+#include "scholixgui/scholixapplication.h"
 #include "scholixgui/submithighscore.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixSubmitHiscoreWindow, "xscholixhttplogin");
@@ -19,7 +19,7 @@ xScholixSubmitHiscoreWindow::~xScholixSubmitHiscoreWindow()
 
 bool xScholixSubmitHiscoreWindow::Login(const xString& user, const xString& password)
 {
-    ScholixServer* app = ScholixServer::HasInstance() ? ScholixServer::Instance() : nullptr;
+    ScholixApplication* app = ScholixApplication::Get();
     Highscore* table = app ? app->GetHighscore() : nullptr;
     if (!table || this->hiscoreIndex < 0 || this->hiscoreIndex >= table->GetNumEntries()) {
         x_printf("xScholixSubmitHiscoreWindow: no highscore entry %d to upload\n", this->hiscoreIndex);

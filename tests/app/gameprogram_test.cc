@@ -8,7 +8,7 @@
 #include "app/gameprogram.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/economy/gamescore.h"

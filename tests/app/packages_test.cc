@@ -5,7 +5,7 @@
 //  are listed with their reason.
 //------------------------------------------------------------------------------
 #include "app/packages.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "kernel/xkernelserver.h"
 #include <gtest/gtest.h>
 #include <cstring>

@@ -15,7 +15,7 @@
 #include "scholix/economy/gametime.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/flow/game.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/tools/infrastructure.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"

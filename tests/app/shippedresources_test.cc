@@ -27,7 +27,7 @@
 #include "scholix/economy/product.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/flow/game.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/world/terrain.h"
 #include "kernel/xscriptserver.h"
 #include "support/xtestgamefolders.h"

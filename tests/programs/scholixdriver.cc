@@ -18,7 +18,7 @@
 //  start), 1 when the script stopped with a Tcl error, 2 on a usage error.
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholixgui/xscholixhttplogin.h"
 #include "support/xguidriver.h"
 #include "kernel/xcmd.h"

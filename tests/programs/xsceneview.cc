@@ -52,7 +52,7 @@
 //------------------------------------------------------------------------------
 #include "app/packages.h"
 #include "app/headless.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/world/levelrenderer.h"
 #include "scholix/buildings/renaturation.h"

@@ -13,7 +13,7 @@
 #include "locale/xlocaleserver.h"
 #include "platform/display/xoswindow.h"
 #include "script/xtclserver.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/buildings/building.h"

@@ -12,7 +12,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/network/structurefactory.h"
 #include "kernel/xfileserver2.h"
 #include <sys/stat.h>
@@ -105,6 +105,8 @@ protected:
                                    {"0", "1", "11", "12", "rena01_00", ""}});
         gm->LoadLevelSettings(xString("data:tables/level.xml"));
         em = static_cast<EventManager*>(ks->New("eventmanager", "/game/game/event"));
+        // The application that forces a select task set, as the game hands it.
+        em->SetHost(server);
         EventManager::SetSeedClock(FixedSeed);
     }
     void TearDown() override

@@ -52,7 +52,7 @@ TEST_F(GameFlowTest, OpenCreatesTheManagersInOrderAndCloseLeavesNothing)
 {
     for (int round = 0; round < 3; round++) {
         SCOPED_TRACE(round);
-        game->Open();
+        game->Open(app);
         EXPECT_TRUE(game->IsOpen());
         xRoot* child = game->GetHead();
         for (const auto& m : kManagers) {
@@ -94,8 +94,8 @@ TEST_F(GameFlowTest, BrokenInvariantsEndTheProgram)
     X_EXPECT_FATAL(Game::GetLevelName(5), "There is no level with number: 5");
     X_EXPECT_FATAL(game->Close(), "this->isOpen");
     X_EXPECT_FATAL(game->Render(), "isOpen");
-    game->Open();
-    X_EXPECT_FATAL(game->Open(), "!this->isOpen");
+    game->Open(app);
+    X_EXPECT_FATAL(game->Open(app), "!this->isOpen");
     X_EXPECT_FATAL(game->Load(xString("")), "!name.IsEmpty\\(\\)");
     X_EXPECT_FATAL(game->SetTimeFactor(4.5f), "ValidTimeFactor\\(v\\)");
     X_EXPECT_FATAL(game->GetCameraLookAt(), "camera != 0");
@@ -115,7 +115,7 @@ TEST_F(GameFlowTest, GameSpeedOptionGivesTheOpeningFactor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         if (c.set) Preferences::Instance()->SetFloat("GameSpeed", c.speed);
-        game->Open();
+        game->Open(app);
         EXPECT_EQ(c.factor, game->GetTimeFactor());
         game->Close();
     }

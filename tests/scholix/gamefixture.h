@@ -10,7 +10,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
 #include "scholix/flow/game.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "app/headless.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/crctable.h"
@@ -46,7 +46,7 @@ protected:
     // Opens the game and loads the fixture level of that name.
     void OpenWithLevel(const char* name)
     {
-        game->Open();
+        game->Open(app);
         game->SetPaused(true);
         ASSERT_TRUE(game->Load(xString((std::string("levels:") + name).c_str())));
         game->SetPaused(false);

@@ -209,7 +209,7 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameScript)
     game->Close();
     game->Release();
     game = static_cast<Game*>(ks->New("game", "/game/game"));
-    game->Open();
+    game->Open(app);
     AddEvents({"a", "b", "c"});
     ASSERT_TRUE(game->Load(xString("tmp:first.txt")));
     EXPECT_EQ(first, SaveText("second.txt"));

@@ -13,7 +13,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/flow/game.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholixgui/xscholixoptionswindow.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"

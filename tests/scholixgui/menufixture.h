@@ -17,7 +17,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
 #include "misc/xprefserver.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 //  event window's solve operations.
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholixgui/xnarratorwindow.h"
 #include "gameutil/recordingaudio.h"
 #include "scholixgui/xeventwindow.h"
@@ -25,15 +25,17 @@ protected:
         ks->New("xguiwindow", "/res/gui/root");
         gui->SetRootWindow("root");
         video = static_cast<xVideoServer*>(ks->New("xvideoserver", "/sys/servers/video"));
-        // "/game" holds the economy already; the server is reached as the
-        // singleton it is.
+        // "/game" holds the economy already; the server stands elsewhere
+        // and is handed to the event manager as the game would hand it.
         server = static_cast<ScholixServer*>(ks->New("scholixserver", "/sys/app"));
         server->SetState(ScholixServer::GameState);
+        em->SetHost(server);
         OpenPlayer();
     }
     void TearDown() override
     {
         if (em->GetPlayer().IsOpen()) em->GetPlayer().Close();
+        em->SetHost(nullptr);
         for (const char* path : {"/res", "/sys/app", "/sys/servers/gui", "/sys/servers/video"}) {
             if (xRoot* o = ks->Lookup(path)) o->Release();
         }

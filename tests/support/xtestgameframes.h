@@ -4,7 +4,7 @@
 //  Frames of the game program run in the test's process.
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 
 namespace xtest {
 

@@ -96,7 +96,6 @@ private:
     mutable xAutoRef<xRoot> refScore;
     xAutoRef<xRoot> refMaster;
     xAutoRef<xRoot> refTime;
-    xAutoRef<xRoot> refApplication;
     xClass* buildingClass;
     xClass* residenceClass;
     xClass* providerClass;

@@ -20,6 +20,7 @@
 
 class xRoot;
 class NarratorView;
+class GameHost;
 
 class EventActionPlayer {
 public:
@@ -56,6 +57,11 @@ public:
     void Open();
     void Close();
     bool IsOpen() const { return this->isOpen; }
+    // The application that takes the ends of the game and of the level,
+    // the enabled levels, and whose current state decides whether
+    // narration runs (not owned; null: there is none, and those actions
+    // go nowhere).
+    void SetHost(GameHost* h) { this->host = h; }
 
     // Carries out a list of actions; kind 0 pre-actions, 1 positive, 2
     // negative.
@@ -111,6 +117,7 @@ private:
     NarratorMessage current;
     bool playing;
     double closeTime;
+    GameHost* host = nullptr;
 };
 
 #endif

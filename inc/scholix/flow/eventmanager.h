@@ -119,6 +119,15 @@ public:
     Event* GetPendingEvent(int i) const { return this->pendingEvents[i]; }
     int GetMonthCounter() const { return this->monthCounter; }
     EventActionPlayer& GetPlayer() { return this->player; }
+    // The application that runs the game (not owned, null for none): it
+    // forces a select task set and takes the state changes the actions
+    // ask for. The game sets it before it opens the manager.
+    void SetHost(GameHost* h)
+    {
+        this->host = h;
+        this->player.SetHost(h);
+    }
+    GameHost* GetHost() const { return this->host; }
     // The saved game's text of every event that is not inactive.
     xString StateToString() const;
     // Restores the states from a saved game's text. A text that names an
@@ -128,6 +137,7 @@ public:
 
 private:
     EventActionPlayer player;
+    GameHost* host = nullptr;
     // Pointers into `events`, in start order (the firing order).
     xArray<Event*> pendingEvents{16, 16};
     int monthCounter = 0;

@@ -37,6 +37,7 @@ class CameraController;
 class ArchiveManager;
 class VisualizationManager;
 class xPersistServer;
+class GameHost;
 
 class Game : public xRoot, public xKovalGamePause {
 public:
@@ -65,8 +66,12 @@ private:
     //  the managers in a fixed order. Until the game is open, the
     //  operations that need its managers assert.
 public:
-    // Creates and opens the managers; asserts "!this->isOpen".
-    void Open();
+    // Creates and opens the managers; asserts "!this->isOpen". `host` is
+    // the application that runs the game (not owned, null for none); it
+    // stays the game's host until the game closes.
+    void Open(GameHost* host);
+    // The application that runs the open game, null for none.
+    GameHost* GetHost() const { return this->host; }
     // Whether Open can run: no game is open and no manager of a game
     // exists elsewhere (false with the reason).
     bool CanOpen(xString& why) const;
@@ -174,6 +179,7 @@ private:
     static int GraphicsSet();
 
     bool isOpen = false;
+    GameHost* host = nullptr;
     xRef<Infrastructure> refInfrastructure;
     xRef<FeedbackManager> refFeedbackManager;
     xRef<TechTreeManager> refTechTreeManager;

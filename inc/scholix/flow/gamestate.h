@@ -71,7 +71,6 @@ private:
     xAutoRef<xRoot> refArchiveManager;
     xAutoRef<xRoot> refTechTreeManager;
     xAutoRef<xRoot> refStatisticManager;
-    xAutoRef<xRoot> refScholixServer;
     xClass* residenceClass;
     xClass* buildingClass;
     xClass* marketClass;

@@ -49,7 +49,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "app/headless.h"
 #include "app/packages.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"

@@ -48,7 +48,7 @@
 #include "scholix/buildings/residence.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/buildings/statisticmanager.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "kernel/xfileserver2.h"
 #include <algorithm>
 #include <vector>

@@ -22,6 +22,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/flow/eventmanager.h"
+#include "shell/scholixserver.h"
 #include "scholix/economy/knowledge.h"
 #include <cstdio>
 #include <cstring>
@@ -103,7 +104,8 @@ int RunEventsMode(int argc, char** argv)
     // Opened and loaded in two steps, so that the events show as the table
     // reader left them before the task sets apply.
     Game* game = static_cast<Game*>(ks->New("game", "/game/game"));
-    game->Open();
+    // The application at "/game" runs it, as it runs every game.
+    game->Open(ScholixServer::Instance());
     EventManager* events = EventManager::Instance();
     for (int i = 0; i < events->GetNumEvents(); i++) PrintEvent(i, events->GetEvent(i));
 

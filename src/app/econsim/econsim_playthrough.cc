@@ -56,7 +56,7 @@
 #include "scholix/economy/gametime.h"
 #include "scholix/tools/infrastructure.h"
 #include "scholix/buildings/renaturation.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholixgui/xeventwindow.h"
 #include "gui/xguiserver.h"
 #include "koval/xkovalserver.h"

@@ -16,7 +16,7 @@ StatisticManager* StatisticManager::Singleton = 0;
 StatisticManager::StatisticManager()
     : refInfrastructure("/game/game/infrastructure"), refPopulation("/game/game/population"),
       refScore("/game/game/score"), refMaster("/game/game/master"), refTime("/game/game/time"),
-      refApplication("/game"), buildingClass(kernelServer->FindClass("building")),
+      buildingClass(kernelServer->FindClass("building")),
       residenceClass(kernelServer->FindClass("residence")), providerClass(kernelServer->FindClass("provider")),
       consumerClass(kernelServer->FindClass("consumer")), producerClass(kernelServer->FindClass("producer")),
       researchClass(kernelServer->FindClass("researchestablishment")),

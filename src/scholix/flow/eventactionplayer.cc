@@ -11,7 +11,7 @@
 #include "scholix/buildings/building.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/buildings/structurespecialization.h"
-#include "scholix/scholixserver.h"
+#include "scholix/flow/gamehost.h"
 #include "scholix/flow/narratorview.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
@@ -173,11 +173,15 @@ void EventActionPlayer::PlayAction(const Event::Action& a, int kind)
         this->messageFirst = true;
         break;
     case Event::Action::ShowKovalPage: this->ShowKovalPage(a.value); break;
-    case Event::Action::EndGame: ScholixServer::Instance()->SetState(ScholixServer::Analysis); break;
+    case Event::Action::EndGame:
+        if (this->host) this->host->ShowAnalysis();
+        else x_printf("EventActionPlayer: the game ends, but no application runs it\n");
+        break;
     case Event::Action::EndLevel: this->EndLevel(); break;
     case Event::Action::EnableLevel:
         x_assert((a.value >= 0) && (a.value < NumLevels));
-        ScholixServer::Instance()->EnableLevel(a.value);
+        if (this->host) this->host->EnableLevel(a.value);
+        else x_printf("EventActionPlayer: level %d enabled, but no application runs the game\n", a.value);
         break;
     default: break;
     }
@@ -213,7 +217,7 @@ void EventActionPlayer::Video(const xString& file)
     // The name comes from the level's event table: a missing or broken
     // file is noted and the level goes on to its end as without a video.
     if (!video->PlayFileFromLine(name.Get())) x_printf("EventActionPlayer: video '%s' could not be played\n", name.Get());
-    ScholixServer::Instance()->SetState(ScholixServer::FinishExtro);
+    if (this->host) this->host->ShowFinishExtro();
 }
 
 void EventActionPlayer::ShowKovalPage(int page)
@@ -292,7 +296,7 @@ void EventActionPlayer::Trigger()
     // Away from the game (the menu, the analysis, the end of the level) the
     // narrator window would close itself every frame and be shown again:
     // the narration waits as it does for a page.
-    bool away = ScholixServer::HasInstance() && (ScholixServer::GameState != ScholixServer::Instance()->GetState());
+    bool away = this->host && !this->host->IsInGameView();
     if (pageOpen || pdaOpen || away) this->StopNarration();
     else this->UpdateNarration();
 }

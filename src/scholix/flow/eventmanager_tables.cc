@@ -13,7 +13,7 @@
 #include "scholix/buildings/structure.h"
 #include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structurespecialization.h"
-#include "scholix/scholixserver.h"
+#include "scholix/flow/gamehost.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "locale/xlocaleserver.h"
@@ -469,7 +469,7 @@ bool EventManager::LoadLevelTaskSet()
 int EventManager::ChooseSelectTaskSet()
 {
     GameMaster* gm = GameMaster::Instance();
-    const int forced = ScholixServer::HasInstance() ? ScholixServer::Instance()->GetForcedSelectTaskSet() : -1;
+    const int forced = this->host ? this->host->GetForcedSelectTaskSet() : -1;
     const int count = gm->GetNumSelectTaskSets();
     if (forced < 1) {
         // Nothing to draw from: the level plays its level task set alone.

@@ -5,6 +5,7 @@
 //  the operations that assert them.
 //------------------------------------------------------------------------------
 #include "scholix/flow/game.h"
+#include "scholix/flow/gamehost.h"
 #include "scholix/economy/gametime.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
@@ -48,7 +49,8 @@ static void n_open(void* o, xCmd* cmd)
         cmd->Fail("%s", why.Get());
         return;
     }
-    Self(o)->Open();
+    // A game below the application (its "/game/game") runs for it.
+    Self(o)->Open(dynamic_cast<GameHost*>(Self(o)->GetParent()));
 }
 
 static void n_close(void* o, xCmd* cmd)

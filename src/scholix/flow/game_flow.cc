@@ -24,7 +24,7 @@
 #include "scholix/economy/environmentmanager.h"
 #include "scholix/flow/archivemanager.h"
 #include "scholix/flow/visualizationmanager.h"
-#include "scholix/scholixserver.h"
+#include "scholix/flow/gamehost.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/world/terrain.h"
 #include "scholix/world/levelrenderer.h"
@@ -125,10 +125,11 @@ bool Game::CanOpen(xString& why) const
     return true;
 }
 
-void Game::Open()
+void Game::Open(GameHost* host)
 {
     x_assert(!this->isOpen);
     this->isOpen = true;
+    this->host = host;
     if (xKovalServer::HasInstance()) xKovalServer::Instance()->NotifyGameStart();
     xKernelServer* ks = xKernelServer::Instance();
     ks->PushCwd(this);
@@ -172,6 +173,7 @@ void Game::Open()
 
     this->CreateManager(this->refEventManager, "eventmanager", "event", "refEventManager");
     this->refEventManager->Register();
+    this->refEventManager->SetHost(host);
     this->refEventManager->Open();
 
     this->CreateManager(this->refArchiveManager, "archivemanager", "archive", "refArchiveManager");
@@ -253,6 +255,7 @@ void Game::CloseGame(bool callback)
         this->refGameState->Release();
         this->refGameState.Invalidate();
     }
+    this->host = nullptr;
 }
 
 GameState* Game::GetGameState() const
@@ -302,8 +305,8 @@ bool Game::Load(const xString& name, const char* parser)
     // The forced select task set is the player's option (or a console
     // line): one the level does not have fails the load instead of ending
     // the program in the event manager.
-    if (ScholixServer::HasInstance()) {
-        const int forced = ScholixServer::Instance()->GetForcedSelectTaskSet();
+    if (this->host) {
+        const int forced = this->host->GetForcedSelectTaskSet();
         const int count = this->refGameMaster->GetNumSelectTaskSets();
         if (forced > count) {
             xString why;
@@ -326,8 +329,7 @@ bool Game::Load(const xString& name, const char* parser)
     this->refPopulation->RecountAfterLoad();
     this->refTechTreeManager->MarkEnabledSeen();
     const int level = this->refGameMaster->GetCurrentLevel();
-    const int startYear = ScholixServer::HasInstance() ? ScholixServer::Instance()->GetStartYear(level)
-                                                       : ScholixServer::StartYear;
+    const int startYear = this->host ? this->host->GetStartYear(level) : GameHost::StartYear;
     x_assert(startYear >= 0);
     this->refGameMaster->SetStartYear(startYear);
     return true;

@@ -19,7 +19,7 @@ GameState::GameState()
     : refGame("/game/game"), refGameMaster("/game/game/master"), refScore("/game/game/score"),
       refTime("/game/game/time"), refInfrastructure("/game/game/infrastructure"), refEventManager("/game/game/event"),
       refArchiveManager("/game/game/archive"), refTechTreeManager("/game/game/techtreemanager"),
-      refStatisticManager("/game/game/statistic"), refScholixServer("/game")
+      refStatisticManager("/game/game/statistic")
 {
     xKernelServer* ks = xKernelServer::Instance();
     this->residenceClass = ks->FindClass("residence");

@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  ScholixServer: opening and closing the servers, the options, the display.
 //------------------------------------------------------------------------------
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "audio3/xaudioserver3.h"
 #include "file/xxpkfileserver.h"

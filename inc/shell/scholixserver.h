@@ -1,11 +1,12 @@
-#ifndef SCHOLIX_SCHOLIXSERVER_H
-#define SCHOLIX_SCHOLIXSERVER_H
+#ifndef SHELL_SCHOLIXSERVER_H
+#define SHELL_SCHOLIXSERVER_H
 //------------------------------------------------------------------------------
 //  ScholixServer (class "scholixserver", one instance, "/game"): the
 //  application server. It starts levels and saved games (LevelLoad,
 //  LoadGame: a fresh game object "/game/game" every time), owns the game
 //  view's camera and takes the application states that the game and its
-//  windows request.
+//  windows request. Games get it as their GameHost when it opens them;
+//  the game windows reach it as the ScholixApplication.
 //
 //  Headless tools and tests create it before any game, so that games are
 //  started the way the application starts them.
@@ -25,6 +26,7 @@
 //  a saved game is not here yet.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
+#include "scholixgui/scholixapplication.h"
 #include "kernel/xref.h"
 #include "gameutil/cursormanager.h"
 #include "mathlib/matrix.h"
@@ -51,26 +53,8 @@ class xLocaleServer;
 class xPrefServer;
 class xShadowServer;
 
-class ScholixServer : public xRoot {
+class ScholixServer : public xRoot, public ScholixApplication {
 public:
-    // The application states that the game requests.
-    enum AppState {
-        Invalid = 0,
-        Quit = 1,
-        CutScene = 2,
-        CutScene2 = 3,
-        SplashScreen = 4,
-        Intro = 5,
-        MainMenu = 6,
-        SinglePlayer = 7,
-        GameState = 8,
-        HighscoreList = 9,
-        Analysis = 10,
-        Loading = 11,
-        FinishExtro = 12,
-        Extro = 13,
-    };
-
     ScholixServer();
     virtual ~ScholixServer();
     static ScholixServer* Instance();
@@ -79,9 +63,9 @@ public:
     // Requests a state, entered at the start of the next frame of the main
     // loop (at once while no main loop runs); requesting the state that is
     // already requested does nothing.
-    void SetState(int state);
-    int GetState() const { return this->currentState; }
-    int GetRequestedState() const { return this->requestedState; }
+    void SetState(int state) override;
+    int GetState() const override { return this->currentState; }
+    int GetRequestedState() const override { return this->requestedState; }
     // The name of a state ("Invalid" .. "Extro"), else null; StringToState
     // knows only the nine a script may request (0..8), Invalid for others.
     static const char* StateToString(int state);
@@ -105,16 +89,16 @@ public:
     void SetFrameHook(std::function<void()> hook) { this->frameHook = std::move(hook); }
 
     // The command-line options.
-    void SetStartupFile(const char* file);
-    const char* GetStartupFile() const { return this->startupFile.Get(); }
+    void SetStartupFile(const char* file) override;
+    const char* GetStartupFile() const override { return this->startupFile.Get(); }
     void SetFailSafe(bool b) { this->failSafe = b; }
     bool GetFailSafe() const { return this->failSafe; }
 
     // Draws one frame of the scene and the GUI, entering a requested state
     // first (the loading screen before a long load).
-    void RenderLoadingFrame();
+    void RenderLoadingFrame() override;
     // Shows a cursor type of the CursorManager (headless: nothing).
-    void SetCursor(int type);
+    void SetCursor(int type) override;
     // A client window other than the control menu and the narrator window
     // is open below the GUI root window.
     bool IsGameWindowOpen();
@@ -128,7 +112,7 @@ public:
     // (0..100; an area the level's events give no points in counts 0).
     HighscoreEntry MakeHighscoreEntry();
     // Shows the window that uploads highscore entry `index`.
-    bool OpenSubmitHiscoreWindow(int index);
+    bool OpenSubmitHiscoreWindow(int index) override;
     void ResetCamera();
 
     // The display from the options (size, full screen, camera, render path)
@@ -137,15 +121,15 @@ public:
     void CloseDisplay();
     // Music, volumes and, unless skipGraphicsSet, shadows and the texture
     // folder from the options.
-    void ApplyPreferences(bool skipGraphicsSet);
-    void SetMusicEnabled(int on);
+    void ApplyPreferences(bool skipGraphicsSet) override;
+    void SetMusicEnabled(int on) override;
     int GetMusicEnabled();
     // Outside 0.25..4 the speed is 1.
-    void SetGameSpeed(float speed);
-    float GetGameSpeed();
+    void SetGameSpeed(float speed) override;
+    float GetGameSpeed() override;
     int GetEffectVolume();
     int GetMusicVolume();
-    void SetPlayerName(const char* name);
+    void SetPlayerName(const char* name) override;
     void SetCompanyName(const char* name);
     const char* GetCompanyName() const { return this->companyName.Get(); }
     void SetApplicationName(const char* name);
@@ -155,27 +139,26 @@ public:
     void LoadResources(bool preload);
     void UnloadResources();
 
-    // The start year of every level, whatever its index.
-    static constexpr int StartYear = 2011;
-    int GetStartYear(int level = 0) const;
+    // The start year of every level (StartYear), whatever its index.
+    int GetStartYear(int level = 0) const override;
     // Records that a level (0..4) may be started: the bit mask "EnabledLevels"
     // of the preference store, written at once. Level 0 may always be
     // started; without a preference store that opens, only it may.
-    void EnableLevel(int level);
-    int GetEnabledLevels();
+    void EnableLevel(int level) override;
+    int GetEnabledLevels() override;
 
     Preferences* GetPreferences() const { return this->prefs; }
-    Highscore* GetHighscore() const { return this->highscore; }
+    Highscore* GetHighscore() const override { return this->highscore; }
     CursorManager& GetCursorManager() { return this->cursorManager; }
     float GetFrameTime() const { return this->frameTime; }
     double GetTimeInState() const { return this->timeInState; }
 
     // The task set forced by the command line, -1 for none.
     void SetForcedSelectTaskSet(int n) { this->forcedTaskSet = n; }
-    int GetForcedSelectTaskSet() const { return this->forcedTaskSet; }
+    int GetForcedSelectTaskSet() const override { return this->forcedTaskSet; }
 
     // Starts the level file "levels:" + name.
-    bool LevelLoad(const char* name);
+    bool LevelLoad(const char* name) override;
     // Replaces the game object by a fresh one and loads the level or saved
     // game at `path` into it, paused while it loads, by the named parser
     // (saved games are binary object scripts, levels text). False (logged)
@@ -190,13 +173,13 @@ public:
     // of that name is replaced only when the new one is complete. False
     // (logged) without a loaded game or the archive file server, for a
     // name that leaves "save:", and when anything can't be written.
-    bool GameSave(const char* name);
+    bool GameSave(const char* name) override;
     // Loads a saved game: "save:<name>", or with fullPath the archive at
     // name. False (logged) when it can't be mounted or doesn't load; the
     // running game, its windows, its sound and the application state are
     // then as before. Only a loaded game stops the sound and closes the
     // in-game windows of the one it replaced.
-    bool GameLoad(const char* name, bool fullPath = false);
+    bool GameLoad(const char* name, bool fullPath = false) override;
     // The one quick-save slot, "save:quicksave.scholixflorantis": the
     // ticker says "savegame written." once the save is complete.
     bool QuickSave();
@@ -212,19 +195,10 @@ public:
     // The game view's camera, which every started game gets.
     CameraController* GetCamera() const { return this->camera; }
 
-    // The web endpoints of the login and the highscore upload, set by the
-    // start-up scripts (the program has none built in); the login window
-    // writes the session id. Unset ones are empty.
-    xString httpLoginServer;
-    xString httpLoginPath;
-    xString httpHiscoreServer;
-    xString httpHiscorePath;
-    xString httpSavegameServer;
-    xString httpSavegamePath;
-    xString httpRegisterUrl;
-    xString httpSessionId;
-    xString httpProductId;
-    void SetHttpSessionId(const char* id) { this->httpSessionId = id ? id : ""; }
+    // What a running game asks of the application.
+    void ShowAnalysis() override { this->SetState(Analysis); }
+    void ShowFinishExtro() override { this->SetState(FinishExtro); }
+    bool IsInGameView() const override { return GameState == this->currentState; }
 
 private:
     static ScholixServer* Singleton;

@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  ScholixServer: starting levels and saved games.
 //------------------------------------------------------------------------------
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "koval/xkovalserver.h"
 #include "scholix/flow/game.h"
 #include "gameutil/audioplayer.h"
@@ -182,7 +182,7 @@ bool ScholixServer::StartGame(const char* path, const char* parser)
     x_assert(this->refGame.isvalid());
 
     Game* game = this->refGame.Get();
-    game->Open();
+    game->Open(this);
     game->SetPaused(true);
     // The file is the player's: a missing or broken one is a message, not
     // the end, and leaves the new game closed.

@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  ScholixServer: the application states and the main loop.
 //------------------------------------------------------------------------------
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "gameutil/scenerenderer.h"
 #include "particle/xparticleserver.h"
 #include "scholix/flow/appwindows.h"
@@ -208,7 +208,7 @@ void ScholixServer::SwitchState()
     case GameState:
         this->SetCursor(CursorManager::Default);
         this->SetRootWindow("RootWindow");
-        if (game && !game->IsOpen()) game->Open();
+        if (game && !game->IsOpen()) game->Open(this);
         if (player && 0 != p->GetInt("MusicEnabled")) {
             player->SetSchedulerEnabled(true);
             player->StartSound("Ambient1");

@@ -2,7 +2,7 @@
 //  ScholixServer script commands. Level names come from scripts and the
 //  console: only files below "levels:" start.
 //------------------------------------------------------------------------------
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/tools/infrastructure.h"
 #include "file/xsavegamearchive.h"
 #include "kernel/xcmd.h"
