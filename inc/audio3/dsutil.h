@@ -242,8 +242,14 @@ public:
     // Stop, and back to the start.
     virtual xDsResult ResetBuffer(int index);
     virtual xDsResult Reset();
+    // A paused source counts as playing.
     virtual bool IsPlaying(int index);
     virtual bool IsAnyPlaying();
+    // Holds a playing source where it is; Resume goes on from there. A
+    // start, stop or reset of the source ends the pause.
+    xDsResult Pause(int index);
+    xDsResult Resume(int index);
+    bool IsPaused(int index) const;
     // The volume in millibels of one source (with volume control only).
     xDsResult SetVolume(int index, int millibels);
     // Device buffers are never lost here: always False with restored false.
@@ -259,6 +265,7 @@ protected:
     xOsAudio* device;
     uint32_t buffer;
     std::vector<uint32_t> sources;
+    std::vector<bool> paused;   // one a source
     int bufferSize;
     uint32_t flags;
 };
@@ -301,7 +308,8 @@ public:
     bool NeedsRefill();
     // Takes the oldest played block off the queue, fills it (data, the
     // data again when looped, else silence) and queues it again; a source
-    // that ran dry while data remains starts again.
+    // that ran dry while data remains gets its whole ring refilled, once,
+    // and starts again. False when no block had played.
     virtual xDsResult RefillBlock(bool looped);
 
     // Reader bytes played since the last reset.

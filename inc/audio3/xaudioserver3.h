@@ -52,6 +52,10 @@ public:
     virtual void EndScene();
     // Updates every playing sound object; needs no scene.
     virtual void UpdateAllSounds();
+    // Pauses every playing sound object where it is, and lets every paused
+    // one go on from there; need no scene.
+    void PauseAllSounds();
+    void ResumeAllSounds();
     virtual xSound3* NewSound();
     virtual xSoundResource* NewSoundResource(const char* rsrcName);
 

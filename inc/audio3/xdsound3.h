@@ -29,6 +29,8 @@ public:
     void Stop() override;
     void Update() override;
     bool IsPlaying() override;
+    void Pause() override;
+    void Resume() override;
 
     // A playing positional sound follows the listener's distance: silent
     // beyond its maximum distance, at its volume within it.

@@ -22,7 +22,11 @@ public:
     virtual void Start();
     virtual void Stop();
     virtual void Update();
+    // A playing sound paused keeps its place and counts as playing until
+    // it is resumed or stopped.
     virtual bool IsPlaying();
+    virtual void Pause();
+    virtual void Resume();
 
     void SetNumTracks(int n) { this->numTracks = n; }
     int GetNumTracks() const { return this->numTracks; }

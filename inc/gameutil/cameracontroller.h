@@ -84,6 +84,7 @@ public:
     CursorManager* GetCursorManager() const { return this->cursorManager; }
 
     void SetFrameTime(float t) { this->frameTime = t; }
+    float GetFrameTime() const { return this->frameTime; }
     // One frame from the input and graphics servers: ReadInput, then
     // Trigger with what it read.
     void Trigger();

@@ -170,6 +170,9 @@ private:
     void FreeLibrary();
     void ShowPageTexts(const xKovalPageTexts* texts);
     void OnPageClosed(int code);
+    // The volumes saved when the page opened, and the sounds paused then
+    // playing again.
+    void RestoreSound();
     void PlacePageWindow();
     void ReleasePageWindow();
 

@@ -6,6 +6,7 @@
 #include "shell/scholixserver.h"
 #include "audio3/xaudioserver3.h"
 #include "gfx2/gl/xd3d9server.h"
+#include "input/xdi8server.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xwin32loghandler.h"
 #include "platform/audio/xosaudio.h"
@@ -202,6 +203,9 @@ int xGameProgram::Start(const CmdLineArgs& args)
     x_addpackages(this->kernel);
     if (kernelHook) kernelHook(this->kernel);
 
+    // The input back end takes the machine's joysticks besides keyboard and
+    // mouse; the application server creates it in Open.
+    xDI8Server::UsePlatformDevices();
     this->server = static_cast<ScholixServer*>(this->kernel->New("scholixserver", "/game"));
     x_assert(this->server);
     this->server->SetForcedSelectTaskSet(args.ForcedTaskSet());
@@ -244,6 +248,9 @@ int xGameProgram::End()
         this->logHandler = nullptr;
         delete this->kernel;
         this->kernel = nullptr;
+        // The joysticks closed with the input server; a later program in
+        // this process chooses its devices again.
+        xDI8Server::SetEnumFunc(nullptr);
     }
     this->instance.Release();
     return code;

@@ -84,7 +84,8 @@ xDsResult CSoundManager::Create(CSound** outSound, const char* fileName, uint32_
 //------------------------------------------------------------------------------
 CSound::CSound(xOsAudio* device, uint32_t buffer, const std::vector<uint32_t>& sources,
                int bufferSize, uint32_t flags)
-    : device(device), buffer(buffer), sources(sources), bufferSize(bufferSize), flags(flags)
+    : device(device), buffer(buffer), sources(sources), paused(sources.size(), false), bufferSize(bufferSize),
+      flags(flags)
 {
 }
 
@@ -100,7 +101,7 @@ int CSound::GetFreeBuffer()
 {
     if (this->sources.empty()) return -1;
     for (int i = 0; i < (int)this->sources.size(); i++)
-        if (!this->device->IsPlaying(this->sources[i])) return i;
+        if (!this->IsPlaying(i)) return i;
     return x_rand() % (int)this->sources.size();
 }
 
@@ -119,6 +120,7 @@ xDsResult CSound::Start(int* outIndex, int volume, bool looping, const xOsSource
     const xOsSoundSource s = this->sources[index];
     // A source picked while playing starts again from the beginning.
     this->device->Rewind(s);
+    this->paused[index] = false;
     if (this->flags & X_DSFLAG_CTRLVOLUME) this->device->SetGain(s, x_soundgain(volume));
     if (params) this->device->SetPositional(s, *params);
     else this->device->SetPlain(s);
@@ -142,6 +144,7 @@ xDsResult CSound::Stop(int index)
     if (this->sources.empty()) return xDsResult::NotInitialized;
     if (index < 0 || index >= (int)this->sources.size()) return xDsResult::InvalidArg;
     this->device->Stop(this->sources[index]);
+    this->paused[index] = false;
     return xDsResult::Ok;
 }
 
@@ -149,7 +152,33 @@ xDsResult CSound::StopAll()
 {
     if (this->sources.empty()) return xDsResult::NotInitialized;
     for (uint32_t s : this->sources) this->device->Stop(s);
+    this->paused.assign(this->sources.size(), false);
     return xDsResult::Ok;
+}
+
+xDsResult CSound::Pause(int index)
+{
+    if (this->sources.empty()) return xDsResult::NotInitialized;
+    if (index < 0 || index >= (int)this->sources.size()) return xDsResult::InvalidArg;
+    if (this->paused[index] || !this->device->IsPlaying(this->sources[index])) return xDsResult::False;
+    this->device->Pause(this->sources[index]);
+    this->paused[index] = true;
+    return xDsResult::Ok;
+}
+
+xDsResult CSound::Resume(int index)
+{
+    if (this->sources.empty()) return xDsResult::NotInitialized;
+    if (index < 0 || index >= (int)this->sources.size()) return xDsResult::InvalidArg;
+    if (!this->paused[index]) return xDsResult::False;
+    this->paused[index] = false;
+    this->device->Play(this->sources[index]);
+    return xDsResult::Ok;
+}
+
+bool CSound::IsPaused(int index) const
+{
+    return index >= 0 && index < (int)this->sources.size() && this->paused[index];
 }
 
 xDsResult CSound::ResetBuffer(int index)
@@ -157,6 +186,7 @@ xDsResult CSound::ResetBuffer(int index)
     if (this->sources.empty()) return xDsResult::NotInitialized;
     if (index < 0 || index >= (int)this->sources.size()) return xDsResult::InvalidArg;
     this->device->Rewind(this->sources[index]);
+    this->paused[index] = false;
     return xDsResult::Ok;
 }
 
@@ -164,19 +194,20 @@ xDsResult CSound::Reset()
 {
     if (this->sources.empty()) return xDsResult::NotInitialized;
     for (uint32_t s : this->sources) this->device->Rewind(s);
+    this->paused.assign(this->sources.size(), false);
     return xDsResult::Ok;
 }
 
 bool CSound::IsPlaying(int index)
 {
     if (index < 0 || index >= (int)this->sources.size()) return false;
-    return this->device->IsPlaying(this->sources[index]);
+    return this->paused[index] || this->device->IsPlaying(this->sources[index]);
 }
 
 bool CSound::IsAnyPlaying()
 {
-    for (uint32_t s : this->sources)
-        if (this->device->IsPlaying(s)) return true;
+    for (int i = 0; i < (int)this->sources.size(); i++)
+        if (this->IsPlaying(i)) return true;
     return false;
 }
 

@@ -181,6 +181,7 @@ xDsResult CStreamingSound::FillBuffer(bool repeat)
 {
     const uint32_t source = this->sources[0];
     this->device->Stop(source);
+    this->paused[0] = false;
     this->device->SetBuffer(source, 0);
     this->playedDeviceBytes = 0;
     std::vector<uint8_t> block;
@@ -197,6 +198,7 @@ xDsResult CStreamingSound::Reset()
     const uint32_t source = this->sources[0];
     this->playing = false;
     this->device->Stop(source);
+    this->paused[0] = false;
     this->device->SetBuffer(source, 0);
     this->playedDeviceBytes = 0;
     this->dataBytes = 0;
@@ -258,34 +260,42 @@ bool CStreamingSound::CheckEnd()
 {
     if (!this->fillWithSilence || this->GetPlayProgress() < this->dataBytes) return false;
     this->device->Stop(this->sources[0]);
+    this->paused[0] = false;
     this->playing = false;
     return true;
 }
 
 xDsResult CStreamingSound::RefillBlock(bool looped)
 {
+    // One block per refill while the source plays. A source that ran dry
+    // gets every block refilled before it starts again, or it would replay
+    // the old ones at the head of its queue; but each block only once: a
+    // stopped source counts every queued block as played, even one queued
+    // again a moment ago, so asking the device until it has none left
+    // would never end.
     const uint32_t source = this->sources[0];
     std::vector<uint8_t> block;
     int refilled = 0;
-    for (;;) {
+    for (size_t i = 0; i < this->blocks.size(); i++) {
         const uint32_t b = this->device->UnqueueBuffer(source);
         if (!b) break;
-        for (uint32_t own : this->blocks) {
-            if (own != b) continue;
-            this->FillBlock(block, looped, true);
-            // A block's device bytes: the reader's, halved when mixed down.
-            this->playedDeviceBytes += this->blockSize / this->readerPerDevice;
-            if (!this->Upload(b, block)) return xDsResult::Fail;
-            this->device->QueueBuffer(source, b);
-            refilled++;
-        }
+        bool own = false;
+        for (uint32_t o : this->blocks) own |= o == b;
+        if (!own) continue;
+        this->FillBlock(block, looped, true);
+        // A block's device bytes: the reader's, halved when mixed down.
+        this->playedDeviceBytes += this->blockSize / this->readerPerDevice;
+        if (!this->Upload(b, block)) return xDsResult::Fail;
+        this->device->QueueBuffer(source, b);
+        refilled++;
         if (this->CheckEnd()) return xDsResult::Ok;
-        // One block per refill, unless the source ran dry: then every
-        // played block is refilled before it starts again, or it would
-        // replay the old ones at the head of its queue.
-        if (this->device->IsPlaying(source) || !this->playing) break;
+        if (this->device->IsPlaying(source) || this->paused[0] || !this->playing) break;
     }
     if (0 == refilled) return xDsResult::False;
-    if (this->playing && !this->device->IsPlaying(source)) this->device->Play(source);
+    // A source that ran dry (frames came later than its ring lasts) starts
+    // again where its data went on; a stopped source plays its queue from
+    // the head, and every block in it has been refilled above. A paused
+    // one waits for its resume.
+    if (this->playing && !this->paused[0] && !this->device->IsPlaying(source)) this->device->Play(source);
     return xDsResult::Ok;
 }

@@ -82,6 +82,17 @@ void xAudioServer3::UpdateAllSounds()
     ForEachPlayingSound([](xSound3* s) { s->Update(); });
 }
 
+void xAudioServer3::PauseAllSounds()
+{
+    ForEachPlayingSound([](xSound3* s) { s->Pause(); });
+}
+
+void xAudioServer3::ResumeAllSounds()
+{
+    // A paused sound counts as playing.
+    ForEachPlayingSound([](xSound3* s) { s->Resume(); });
+}
+
 bool xAudioServer3::BeginScene(double time)
 {
     x_assert(this->isOpen);

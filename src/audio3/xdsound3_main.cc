@@ -156,6 +156,20 @@ bool xDSound3::IsPlaying()
     return ds->IsPlaying(this->playIndex);
 }
 
+void xDSound3::Pause()
+{
+    if (-1 == this->playIndex || !this->IsLoaded()) return;
+    CSound* ds = this->GetDeviceSound();
+    if (ds) ds->Pause(this->GetStreaming() ? 0 : this->playIndex);
+}
+
+void xDSound3::Resume()
+{
+    if (-1 == this->playIndex || !this->IsLoaded()) return;
+    CSound* ds = this->GetDeviceSound();
+    if (ds) ds->Resume(this->GetStreaming() ? 0 : this->playIndex);
+}
+
 void xDSound3::UpdateDistanceMute()
 {
     if (this->GetAmbient() || !this->IsPlaying()) return;

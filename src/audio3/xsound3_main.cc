@@ -63,6 +63,14 @@ bool xSound3::IsPlaying()
     return false;
 }
 
+void xSound3::Pause()
+{
+}
+
+void xSound3::Resume()
+{
+}
+
 void xSound3::SetCategory(int c)
 {
     x_assert(c >= 0 && c < xAudioServer3::NumCategorys);

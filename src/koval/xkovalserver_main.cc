@@ -372,7 +372,10 @@ bool xKovalServer::OpenPage(int page)
             audio->SetCategoryVolume(0, this->savedEffectVolume * 0.5f);
             audio->SetCategoryVolume(1, 0.0f);
             audio->UpdateAllSounds();
-            audio->StopAllSounds();
+            // Paused, not stopped: the ambience and the music are started
+            // once, when the game begins, and nothing would start them
+            // again after the page.
+            audio->PauseAllSounds();
         }
     }
     this->gameWasPaused = this->IsGamePaused();
@@ -387,10 +390,7 @@ bool xKovalServer::OpenPage(int page)
             x_printf("xKovalServer: the content library cannot show page %d (status %d)\n", page, status);
             this->isPageOpen = false;
             this->ReleasePageWindow();
-            if (xAudioServer3::HasInstance()) {
-                xAudioServer3::Instance()->SetCategoryVolume(0, this->savedEffectVolume);
-                xAudioServer3::Instance()->SetCategoryVolume(1, this->savedMusicVolume);
-            }
+            this->RestoreSound();
             this->SetGamePaused(this->gameWasPaused);
             return true;
         }
@@ -416,12 +416,19 @@ void xKovalServer::OnPageClosed(int code)
 {
     this->ClosePage();
     this->SendParam(X_KOVAL_REQ_SET, X_KOVAL_SUB_PAGECLOSED, 2, 0);
-    if (xAudioServer3::HasInstance()) {
-        // Sounds stopped at opening stay stopped.
-        xAudioServer3::Instance()->SetCategoryVolume(0, this->savedEffectVolume);
-        xAudioServer3::Instance()->SetCategoryVolume(1, this->savedMusicVolume);
-    }
+    this->RestoreSound();
     this->DeliverPageResult(code);
+}
+
+void xKovalServer::RestoreSound()
+{
+    if (!xAudioServer3::HasInstance()) return;
+    // The volumes first, so the sounds paused at opening go on at theirs.
+    xAudioServer3* audio = xAudioServer3::Instance();
+    audio->SetCategoryVolume(0, this->savedEffectVolume);
+    audio->SetCategoryVolume(1, this->savedMusicVolume);
+    audio->UpdateAllSounds();
+    audio->ResumeAllSounds();
 }
 
 void xKovalServer::DeliverPageResult(int code)

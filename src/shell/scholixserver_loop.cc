@@ -89,6 +89,11 @@ void ScholixServer::Run()
 void ScholixServer::BeginRun()
 {
     xKernelServer::Instance()->GetTimeServer()->ResetTime();
+    // The frames of Open ran on the clock before its restart; measured
+    // against them every frame would be 0.001 s long until the new clock
+    // caught up, and the camera would crawl.
+    this->lastFrameTime = 0.0;
+    this->stateStartTime = 0.0;
     this->running = true;
     this->SetState(CutScene);
 }

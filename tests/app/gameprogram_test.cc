@@ -18,9 +18,13 @@
 #include "gameutil/preferences.h"
 #include "gfx2/xgfxserver2.h"
 #include "gfx2/gl/xd3d9server.h"
+#include "input/xdi8server.h"
 #include "input/xinputserver.h"
+#include "platform/display/xoswindow.h"
+#include "platform/input/xosjoystick.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xtimeserver.h"
 #include "platform/os/xosinstance.h"
 #include "platform/os/xosmessagebox.h"
 #include "support/xtestsupport.h"
@@ -39,6 +43,8 @@
 #include "scholix/world/terrain.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"
+#include <SDL2/SDL_keycode.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -436,6 +442,117 @@ TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
 
 // F5 saves the game into the quick-save slot, F9 loads it back through the
 // loading screen.
+TEST_F(GameRun, AJoysticksAxesAndButtonsReachTheNamedStates)
+{
+    // A joystick plugged in before the start is one of the game's input
+    // devices; a start-up script can map its channels like any other.
+    const int device = xOsAttachVirtualJoystick(2, 4, 1);
+    ASSERT_GE(device, 0);
+    ASSERT_EQ(-1, Start());
+    EXPECT_TRUE(program.GetKernel()->Lookup("/sys/share/input/devs/joy0/channels/btn3"));
+    xInputServer* input = xInputServer::Instance();
+    ASSERT_TRUE(input->IsA("xdi8server"));
+    int joy = -1;
+    xDI8Server* di8 = static_cast<xDI8Server*>(input);
+    for (xDI8Device* r = di8->FirstRecord(); r; r = di8->NextRecord(r)) {
+        if (xDI8Device::Joystick == r->kind) joy = r->handle;
+    }
+    ASSERT_GE(joy, 0);
+    input->BeginMap();
+    ASSERT_TRUE(input->Map("joy0:+x", "StickRight"));
+    ASSERT_TRUE(input->Map("joy0:btn3.pressed", "Fire"));
+    input->EndMap();
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(xOsInjectJoystickAxis(joy, 0, 32767));
+    ASSERT_TRUE(xOsInjectJoystickButton(joy, 3, true));
+    ASSERT_TRUE(Frames(2));
+    EXPECT_FLOAT_EQ(1.0f, input->GetSlider("StickRight"));
+    EXPECT_TRUE(input->GetButton("Fire"));
+    ASSERT_TRUE(xOsInjectJoystickButton(joy, 3, false));
+    ASSERT_TRUE(Frames(1));
+    EXPECT_FALSE(input->GetButton("Fire"));
+    EXPECT_EQ(0, End());
+    xOsDetachVirtualJoystick(device);
+}
+
+TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
+{
+    ASSERT_EQ(-1, Start());
+    StartLevel();
+    CameraController* camera = Game::Instance()->GetCamera();
+    ASSERT_TRUE(camera);
+    const uint32_t window =
+        (uint32_t) static_cast<xD3D9Server*>(xGfxServer2::Instance())->GetWindowHandler().GetWindowId();
+    auto key = [&](int symbol, bool down) { xOsInjectKey(window, symbol, down, false); };
+    ASSERT_FLOAT_EQ(200.0f, camera->GetDistance());
+
+    // The wheel away from the user zooms in, toward the user out again.
+    xOsInjectWheel(window, 1);
+    ASSERT_TRUE(Frames(1));
+    const float zoomedIn = camera->GetDistance();
+    EXPECT_LT(zoomedIn, 200.0f);
+    xOsInjectWheel(window, -1);
+    ASSERT_TRUE(Frames(1));
+    EXPECT_GT(camera->GetDistance(), zoomedIn);
+
+    // The held zoom keys ("plus" and "minus", the keypad's): 200 units a
+    // second.
+    struct ZoomKey { const char* what; int symbol; float sign; };
+    const ZoomKey zoomKeys[] = {{"+", SDLK_KP_PLUS, -1.0f}, {"-", SDLK_KP_MINUS, 1.0f}};
+    for (const ZoomKey& z : zoomKeys) {
+        SCOPED_TRACE(z.what);
+        camera->SetResetPreset(0);
+        camera->Reset();
+        if (z.sign > 0.0f) {
+            xOsInjectWheel(window, 1);
+            ASSERT_TRUE(Frames(1));
+        }
+        key(z.symbol, true);
+        ASSERT_TRUE(Frames(1));
+        for (int i = 0; i < 3; i++) {
+            const float before = camera->GetDistance();
+            ASSERT_TRUE(Frames(1));
+            const float expected = std::max(80.0f, std::min(200.0f, before + z.sign * 200.0f * camera->GetFrameTime()));
+            EXPECT_NEAR(expected, camera->GetDistance(), 0.01f) << i;
+        }
+        key(z.symbol, false);
+        ASSERT_TRUE(Frames(1));
+    }
+
+    // A held turn key turns 60 degrees a second of the clock from its
+    // first frame on: the frames' times add up to the time that passed.
+    xTimeServer* clock = xKernelServer::Instance()->GetTimeServer();
+    key(SDLK_RIGHT, true);
+    ASSERT_TRUE(Frames(1));
+    const float start = camera->GetHeading();
+    const double from = clock->GetFrameTime();
+    float seconds = 0.0f;
+    for (int i = 0; i < 20; i++) {
+        const float before = camera->GetHeading();
+        ASSERT_TRUE(Frames(1));
+        const float step = (camera->GetHeading() - before) * 180.0f / (float)X_PI;
+        EXPECT_NEAR(60.0f * camera->GetFrameTime(), step, 1e-3f) << "frame " << i;
+        seconds += camera->GetFrameTime();
+    }
+    const double passed = clock->GetFrameTime() - from;
+    key(SDLK_RIGHT, false);
+    ASSERT_TRUE(Frames(1));
+    EXPECT_NEAR(passed, seconds, 0.002);
+    EXPECT_NEAR(60.0 * passed, (camera->GetHeading() - start) * 180.0 / X_PI, 0.1);
+
+    // Home: the heading and distance of the start.
+    xOsInjectWheel(window, 1);
+    ASSERT_TRUE(Frames(1));
+    ASSERT_LT(camera->GetDistance(), 200.0f);
+    key(SDLK_HOME, true);
+    ASSERT_TRUE(Frames(1));
+    key(SDLK_HOME, false);
+    ASSERT_TRUE(Frames(1));
+    EXPECT_NEAR(45.0f, camera->GetHeading() * 180.0f / (float)X_PI, 1e-3f);
+    EXPECT_FLOAT_EQ(200.0f, camera->GetDistance());
+    EXPECT_EQ(0, End());
+}
+
 TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
 {
     ASSERT_EQ(-1, Start());

@@ -185,19 +185,31 @@ TEST_F(StreamTest, EmptyLoopingStreamEndsInsteadOfHanging)
 
 TEST_F(StreamTest, SourceThatRanDryStartsAgainWithFreshBlocks)
 {
+    // Frames came later than the ring lasts: the whole ring played and the
+    // source stopped. A stopped source counts every queued block as played,
+    // also the ones queued again, so the refill must stop after one pass
+    // over the ring, looping or not, and start the source with the data
+    // that follows.
     const std::string data = Pattern(12 * Block);
-    MakeWave(Wave(1, data));
-    Start(false);
-    // The whole ring plays before any refill: the source stops.
-    std::string played = fake.PlayBytes(Source(), Blocks * Block);
-    EXPECT_FALSE(fake.sources[Source()].playing);
-    EXPECT_TRUE(stream->IsAnyPlaying());
-    ASSERT_TRUE(stream->NeedsRefill());
-    stream->RefillBlock(false);
-    EXPECT_TRUE(fake.sources[Source()].playing);
-    EXPECT_EQ(data.substr(Blocks * Block, Blocks * Block), Queued());
-    played += PlayAndRefill(12 * Block, false);
-    EXPECT_EQ(data, played.substr(0, data.size()));
+    for (bool looped : {false, true}) {
+        SCOPED_TRACE(looped ? "looped" : "once");
+        MakeWave(Wave(1, data));
+        Start(looped);
+        std::string played = fake.PlayBytes(Source(), Blocks * Block);
+        EXPECT_FALSE(fake.sources[Source()].playing);
+        EXPECT_TRUE(stream->IsAnyPlaying());
+        ASSERT_TRUE(stream->NeedsRefill());
+        fake.unqueues = 0;
+        EXPECT_EQ(xDsResult::Ok, stream->RefillBlock(looped));
+        EXPECT_EQ(Blocks, fake.unqueues);
+        EXPECT_TRUE(fake.sources[Source()].playing);
+        EXPECT_EQ(0, fake.GetProcessedBuffers(Source()));
+        EXPECT_EQ(data.substr(Blocks * Block, Blocks * Block), Queued());
+        EXPECT_EQ(Blocks * Block, stream->GetPlayProgress());
+        played += PlayAndRefill(12 * Block, looped);
+        const std::string expected = looped ? data + data.substr(0, 4 * Block) : data;
+        EXPECT_EQ(expected, played.substr(0, expected.size()));
+    }
 }
 
 TEST_F(StreamTest, ResetStartsOverAndStopEndsPlaying)

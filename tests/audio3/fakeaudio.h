@@ -4,6 +4,10 @@
 //  A device layer that records what the engine asks of it. Sources play
 //  until stopped or until a test sets them finished; buffers keep their
 //  bytes. Installed for the life of the object.
+//
+//  A stopped source's queue behaves as OpenAL Soft's: every queued buffer
+//  counts as processed, even one queued after the stop, its byte offset
+//  reads 0, and playing it again starts from the head of its queue.
 //------------------------------------------------------------------------------
 #include "platform/audio/xosaudio.h"
 #include <algorithm>
@@ -27,6 +31,8 @@ public:
         std::vector<uint32_t> queue;   // queued buffers, oldest first
         int processed = 0;             // of them played through
         int offset = 0;                // bytes played since the queue's head
+        bool stopped = false;          // by Stop or an underrun, not rewound since
+        bool paused = false;
     };
 
     FakeAudio() { this->previous = xOsSetAudio(this); }
@@ -64,15 +70,34 @@ public:
     }
     void Play(xOsSoundSource s) override {
         if (!Has(s)) return;
-        this->sources[s].playing = true;
-        this->sources[s].starts++;
+        Source& src = this->sources[s];
+        if (src.stopped) {
+            src.processed = 0;
+            src.offset = 0;
+            src.stopped = false;
+        }
+        src.paused = false;
+        src.playing = true;
+        src.starts++;
         this->log.push_back(s);
     }
-    void Stop(xOsSoundSource s) override { if (Has(s)) this->sources[s].playing = false; }
+    void Stop(xOsSoundSource s) override {
+        if (!Has(s)) return;
+        this->sources[s].playing = false;
+        this->sources[s].paused = false;
+        this->sources[s].stopped = true;
+    }
+    void Pause(xOsSoundSource s) override {
+        if (!Has(s) || !this->sources[s].playing) return;
+        this->sources[s].playing = false;
+        this->sources[s].paused = true;
+    }
     void Rewind(xOsSoundSource s) override {
         if (!Has(s)) return;
         this->sources[s].playing = false;
         this->sources[s].rewinds++;
+        this->sources[s].stopped = false;
+        this->sources[s].paused = false;
         this->sources[s].processed = 0;
         this->sources[s].offset = 0;
     }
@@ -103,17 +128,28 @@ public:
     void QueueBuffer(xOsSoundSource s, xOsSoundBuffer b) override {
         if (Has(s) && this->buffers.count(b)) this->sources[s].queue.push_back(b);
     }
-    int GetProcessedBuffers(xOsSoundSource s) override { return Has(s) ? this->sources[s].processed : 0; }
+    int GetProcessedBuffers(xOsSoundSource s) override {
+        if (!Has(s)) return 0;
+        const Source& src = this->sources.at(s);
+        return src.stopped ? (int)src.queue.size() : src.processed;
+    }
+    // A caller that keeps unqueueing without end gets nothing after
+    // unqueueLimit buffers, so a test sees the runaway instead of hanging.
     xOsSoundBuffer UnqueueBuffer(xOsSoundSource s) override {
-        if (!Has(s) || this->sources[s].processed <= 0) return 0;
+        if (GetProcessedBuffers(s) <= 0 || this->unqueues >= this->unqueueLimit) return 0;
+        this->unqueues++;
         Source& src = this->sources[s];
         const uint32_t b = src.queue.front();
         src.queue.erase(src.queue.begin());
-        src.processed--;
-        src.offset -= (int)this->buffers[b].data.size();
+        if (!src.stopped) {
+            src.processed--;
+            src.offset -= (int)this->buffers[b].data.size();
+        }
         return b;
     }
-    int GetByteOffset(xOsSoundSource s) override { return Has(s) ? this->sources[s].offset : 0; }
+    int GetByteOffset(xOsSoundSource s) override {
+        return Has(s) && !this->sources[s].stopped ? this->sources[s].offset : 0;
+    }
     void SetDopplerFactor(float f) override { this->doppler = f; }
 
     // Plays n bytes of a source's queue, as the device would: buffers that
@@ -134,7 +170,10 @@ public:
             n -= take;
             if (in + take == (int)d.size()) src.processed++;
         }
-        if (src.processed == (int)src.queue.size()) src.playing = false;
+        if (src.processed == (int)src.queue.size()) {
+            src.playing = false;
+            src.stopped = true;
+        }
         return out;
     }
 
@@ -149,6 +188,8 @@ public:
     float listener[3] = {0, 0, 0};
     float doppler = 1.0f;
     int uploads = 0;
+    int unqueues = 0;
+    int unqueueLimit = 100000;
     std::map<uint32_t, Buffer> buffers;
     std::map<uint32_t, Source> sources;
     std::vector<uint32_t> log;   // sources in the order they were started

@@ -16,6 +16,10 @@
 #include "audio3/xaudio3package.h"
 #include "audio3/xdsoundserver3.h"
 #include "audio3/xsound3.h"
+#include "audio3/xdsound3.h"
+#include "audio3/xdsoundresource.h"
+#include "audio3/dsutil.h"
+#include "platform/audio/xosaudio.h"
 #include "gameutil/gameutilpackage.h"
 #include "gameutil/audioplayer.h"
 #include "resource/xresourcepackage.h"
@@ -24,10 +28,15 @@
 #include "support/xtestsupport.h"
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -57,9 +66,10 @@ protected:
     void SetUp() override
     {
         KernelTest::SetUp();
-        // The output is chosen when the first device opens, so before it.
-        conf = dir.File("alsoft.conf");
-        wav = dir.File("out.wav");
+        // OpenAL Soft reads its configuration once, when the program's first
+        // device opens: every test of the suite writes the same file.
+        conf = suiteDir->File("alsoft.conf");
+        wav = suiteDir->File("out.wav");
         xtest::WriteFile(conf, "[general]\ndrivers = wave\nsample-type = int16\nchannels = stereo\n[wave]\nfile = " +
                                    wav + "\n");
         setenv("ALSOFT_CONF", conf.c_str(), 1);
@@ -83,6 +93,12 @@ protected:
         time = xTimeServer::Instance();
         time->LockDeltaT(0.125);
     }
+    static void SetUpTestSuite() { suiteDir = new xtest::TempDir; }
+    static void TearDownTestSuite()
+    {
+        delete suiteDir;
+        suiteDir = nullptr;
+    }
     void TearDown() override
     {
         unsetenv("ALSOFT_CONF");
@@ -98,8 +114,10 @@ protected:
         getClock(alcGetContextsDevice(alcGetCurrentContext()), ALC_DEVICE_CLOCK_SOFT, 1, &ns);
         return (double)ns * 1e-9;
     }
-    // One frame in the game's order on the locked clock.
-    void Frame()
+    // One frame in the game's order on the locked clock; `inside` runs
+    // between the player's trigger and the scene's end, where a slow frame
+    // spends its time.
+    void Frame(const std::function<void()>& inside = nullptr)
     {
         time->Trigger();
         const double t = time->GetTime();
@@ -107,6 +125,7 @@ protected:
         server->UpdateListener(listener);
         player->SetTime(t);
         player->Trigger();
+        if (inside) inside();
         server->EndScene();
     }
     // Frames every 0.125 s of the output's time until `until`, as the
@@ -134,7 +153,21 @@ protected:
         return -1.0;
     }
 
-    xtest::TempDir dir;
+    // Loud and silent windows of the written file.
+    void ExpectLoud(const std::vector<double>& w, double from, double to, double peak)
+    {
+        double sum = 0.0, most = 0.0;
+        int n = 0;
+        for (int i = (int)std::ceil(from * 20); i < (int)std::floor(to * 20) && i < (int)w.size(); i++, n++) {
+            sum += w[i];
+            most = std::max(most, w[i]);
+        }
+        ASSERT_GT(n, 0) << from << " to " << to << " s";
+        EXPECT_GT(most, peak) << from << " to " << to << " s";
+        EXPECT_GT(sum / n, peak / 4) << from << " to " << to << " s";
+    }
+
+    static xtest::TempDir* suiteDir;
     xtest::CaptureLog log;
     std::string conf, wav;
     xRoot* rs = nullptr;
@@ -229,6 +262,83 @@ TEST_F(AudioPlayerWaveTest, TheGameSoundsAreHeardWhenTheyPlay)
     silent(speech + 3.8, songStart - 0.1);               // then nothing until Song1
     loud(songStart + 0.1, stopped - 0.1, 60.0);    // Song1, restarted on its schedule
     silent(stopped + 0.3, stopped + 0.7);
+}
+
+xtest::TempDir* AudioPlayerWaveTest::suiteDir = nullptr;
+
+// Ends the test program when a frame does not come back: a hung refill
+// fails the test instead of holding up the whole run.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : thread([this, seconds] {
+              std::unique_lock<std::mutex> lock(this->mutex);
+              if (!this->done.wait_for(lock, std::chrono::seconds(seconds), [this] { return this->finished; })) {
+                  fprintf(stderr, "the frame did not return within %d s\n", seconds);
+                  _exit(3);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(this->mutex);
+            this->finished = true;
+        }
+        this->done.notify_one();
+        this->thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread thread;
+};
+
+TEST_F(AudioPlayerWaveTest, AFrameThatStallsLongerThanTheStreamRingLeavesTheAmbiencePlaying)
+{
+    // The ambience streams from a ring of about 3 s. A frame that stops the
+    // main thread longer than that (a slow machine, a debugger) lets the
+    // source run dry; the next refill must come back and start it again
+    // with the data that follows, and the stream goes on for good.
+    RealFrames(0.3);
+    player->StartSound("Ambient1");
+    Frame();
+    xSound3* ambience = player->FindSound("Ambient1");
+    ASSERT_TRUE(ambience->IsPlaying());
+    RealFrames(Now() + 1.5);
+    const uint32_t source =
+        static_cast<xDSound3*>(ambience)->GetSoundResource()->GetStreamingSound()->GetBuffer(0);
+    const size_t opened = log.text.size();
+    bool ranDry = false;
+    double stallEnd = 0.0;
+    {
+        Watchdog watchdog(30);
+        Frame([&] {
+            const double from = Now();
+            while (Now() < from + 3.5) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ranDry = !xOsGetAudio()->IsPlaying(source);
+        });
+        stallEnd = Now();
+    }
+    EXPECT_TRUE(ranDry);
+    EXPECT_TRUE(xOsGetAudio()->IsPlaying(source));
+    EXPECT_TRUE(ambience->IsPlaying());
+    // It plays on, and its file is not read again from its start before
+    // the 20 s of the file have played.
+    RealFrames(stallEnd + 2.0);
+    EXPECT_TRUE(xOsGetAudio()->IsPlaying(source));
+    EXPECT_EQ(std::string::npos, log.text.find("Bitstream is", opened));
+    const double end = Now();
+    player->StopAll();
+    Frame();
+    player->Close();
+    server->Close();
+
+    const std::vector<double> w = Windows(xtest::ReadFile(wav));
+    ExpectLoud(w, stallEnd + 0.3, end - 0.2, 40.0);
 }
 
 } // namespace

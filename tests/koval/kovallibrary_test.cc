@@ -6,6 +6,12 @@
 //------------------------------------------------------------------------------
 #include "audio3/xaudio3package.h"
 #include "audio3/xaudioserver3.h"
+#include "audio3/dsutil.h"
+#include "audio3/fakeaudio.h"
+#include "audio3/xdsound3.h"
+#include "audio3/xdsoundresource.h"
+#include "audio3/xdsoundserver3.h"
+#include "kernel/xtimeserver.h"
 #include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
 #include "gui/xguitextlabel.h"
@@ -59,7 +65,8 @@ protected:
         xFileServer2* fs = ks->GetFileServer();
         fs->SetAssign("bin", (binDir.Path() + "/").c_str());
         fs->SetAssign("data", (dataDir.Path() + "/").c_str());
-        audio = static_cast<xAudioServer3*>(ks->New("xaudioserver3", "/sys/servers/audio"));
+        if (soundingAudio) ks->New("xresourceserver", "/sys/servers/resource");
+        audio = static_cast<xAudioServer3*>(ks->New(soundingAudio ? "xdsoundserver3" : "xaudioserver3", "/sys/servers/audio"));
         audio->SetCategoryVolume(0, 0.8f);
         audio->SetCategoryVolume(1, 0.6f);
         gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
@@ -74,6 +81,7 @@ protected:
         gui->Release();
         if (xRoot* r = ks->Lookup("/res")) r->Release();
         audio->Release();
+        if (xRoot* r = ks->Lookup("/sys/servers/resource")) r->Release();
         KernelTest::TearDown();
     }
     void CopyLibrary()
@@ -84,12 +92,128 @@ protected:
 
     xtest::CaptureLog log{true};
     xtest::TempDir binDir, dataDir, saveDir;
+    bool soundingAudio = false;   // the back end on a recording device
     xAudioServer3* audio = nullptr;
     xGuiServer* gui = nullptr;
     xKovalServer* koval = nullptr;
 };
 
+// The bridge over the sounding back end on a recording device.
+class KovalSoundTest : public KovalBridgeTest {
+protected:
+    KovalSoundTest() { soundingAudio = true; }
+    // A 16-bit mono wave of `bytes` bytes of data below "data:".
+    std::string Wave(const char* name, int bytes)
+    {
+        auto le = [](uint32_t v, int n) {
+            std::string s;
+            for (int i = 0; i < n; i++) s += (char)((v >> (8 * i)) & 0xff);
+            return s;
+        };
+        std::string data;
+        for (int i = 0; i < bytes; i++) data += (char)(1 + i % 200);
+        const std::string fmt = le(1, 2) + le(1, 2) + le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2);
+        const std::string body = "WAVE" + std::string("fmt ") + le(16, 4) + fmt + "data" + le((uint32_t)bytes, 4) + data;
+        xtest::WriteFile(dataDir.File(name), "RIFF" + le((uint32_t)body.size(), 4) + body);
+        return std::string("data:") + name;
+    }
+    xDSound3* Sound(const std::string& file, int category, bool streaming)
+    {
+        xDSound3* s = static_cast<xDSound3*>(audio->NewSound());
+        made.push_back(s);
+        s->SetFilename(file.c_str());
+        s->SetAmbient(true);
+        s->SetCategory(category);
+        s->SetStreaming(streaming);
+        s->SetLooping(true);
+        s->SetNumTracks(1);
+        EXPECT_TRUE(s->Load());
+        return s;
+    }
+    FakeAudio::Source& Src(xDSound3* s)
+    {
+        CSound* ds = s->GetSoundResource()->GetStreamingSound();
+        if (!ds) ds = s->GetSoundResource()->GetSound();
+        return fake.sources[ds->GetBuffer(s->GetStreaming() ? 0 : s->GetPlayIndex())];
+    }
+    void Frame(const std::function<void()>& f = [] {})
+    {
+        xTimeServer::Instance()->SetTime(xTimeServer::Instance()->GetTime() + 0.1);
+        ASSERT_TRUE(audio->BeginScene(xTimeServer::Instance()->GetTime()));
+        f();
+        audio->EndScene();
+    }
+    void TearDown() override
+    {
+        for (xDSound3* s : made) s->Release();
+        KovalBridgeTest::TearDown();
+    }
+
+    FakeAudio fake;
+    std::vector<xDSound3*> made;
+};
+
 } // namespace
+
+TEST_F(KovalSoundTest, EverySoundPlayingWhenAPageOpensPlaysOnWhereItWasWhenItCloses)
+{
+    // The ambience and the music are started once, when the game begins;
+    // a page that stopped them would leave the game silent for good. They
+    // hold their place while the page is open and go on from it, at their
+    // volumes, when it closes, also when the library cannot show the page.
+    CopyLibrary();
+    ASSERT_TRUE(koval->Open());
+    xTimeServer::Instance()->StopTime();
+    ASSERT_TRUE(audio->Open());
+    audio->SetCategoryVolume(0, 0.8f);
+    audio->SetCategoryVolume(1, 0.6f);
+    xDSound3* ambience = Sound(Wave("ambience.wav", 400000), 1, true);
+    xDSound3* effect = Sound(Wave("effect.wav", 2000), 0, false);
+    xDSound3* idle = Sound(Wave("idle.wav", 2000), 0, false);
+    Frame([&] {
+        audio->StartSound(ambience);
+        audio->StartSound(effect);
+    });
+    const float ambienceGain = Src(ambience).gain, effectGain = Src(effect).gain;
+    ASSERT_GT(ambienceGain, 0.0f);
+    ASSERT_GT(effectGain, 0.0f);
+
+    for (int page : {7, 99}) {
+        SCOPED_TRACE(page);
+        const int starts = Src(ambience).starts, effectStarts = Src(effect).starts;
+        const int rewinds = Src(ambience).rewinds + Src(effect).rewinds;
+        ASSERT_TRUE(koval->OpenPage(page));
+        if (7 == page) {
+            EXPECT_FALSE(Src(ambience).playing);
+            EXPECT_FALSE(Src(effect).playing);
+            EXPECT_TRUE(Src(ambience).paused);
+            EXPECT_TRUE(Src(effect).paused);
+            // Held, not ended: the audio player keeps what still plays.
+            EXPECT_TRUE(ambience->IsPlaying());
+            EXPECT_TRUE(effect->IsPlaying());
+            // Frames go on under the page; a stream's refills start nothing.
+            Frame();
+            Frame();
+            EXPECT_FALSE(Src(ambience).playing);
+            koval->GetPageWindow()->PressClose();
+        }
+        EXPECT_FALSE(koval->IsPageOpen());
+        EXPECT_TRUE(Src(ambience).playing);
+        EXPECT_TRUE(Src(effect).playing);
+        EXPECT_FALSE(idle->IsPlaying());
+        // Resumed where they were, not started again from the beginning.
+        EXPECT_EQ(starts + 1, Src(ambience).starts);
+        EXPECT_EQ(effectStarts + 1, Src(effect).starts);
+        EXPECT_EQ(rewinds, Src(ambience).rewinds + Src(effect).rewinds);
+        EXPECT_FLOAT_EQ(ambienceGain, Src(ambience).gain);
+        EXPECT_FLOAT_EQ(effectGain, Src(effect).gain);
+        EXPECT_FLOAT_EQ(0.8f, audio->GetCategoryVolume(0));
+        EXPECT_FLOAT_EQ(0.6f, audio->GetCategoryVolume(1));
+        Frame();
+        EXPECT_TRUE(ambience->IsPlaying());
+    }
+    audio->Close();
+}
 
 TEST_F(KovalBridgeTest, OpenWritesTheStartUpFilesAndLoadsTheLibrary)
 {

@@ -46,9 +46,13 @@ public:
 
     // Attaches a buffer to a stopped source (0 detaches).
     virtual void SetBuffer(xOsSoundSource source, xOsSoundBuffer buffer) = 0;
-    // Plays from the current position; a playing source restarts.
+    // Plays from the current position; a playing source restarts, a
+    // paused one goes on where it was paused.
     virtual void Play(xOsSoundSource source) = 0;
     virtual void Stop(xOsSoundSource source) = 0;
+    // Holds a playing source at its position (it no longer counts as
+    // playing); Play resumes it, Stop or Rewind end it.
+    virtual void Pause(xOsSoundSource source) = 0;
     // Stops and sets the play position to the start.
     virtual void Rewind(xOsSoundSource source) = 0;
     virtual bool IsPlaying(xOsSoundSource source) = 0;

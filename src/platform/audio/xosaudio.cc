@@ -94,6 +94,7 @@ public:
     }
     void Play(xOsSoundSource source) override { if (Has(source)) alSourcePlay(source); }
     void Stop(xOsSoundSource source) override { if (Has(source)) alSourceStop(source); }
+    void Pause(xOsSoundSource source) override { if (Has(source)) alSourcePause(source); }
     void Rewind(xOsSoundSource source) override { if (Has(source)) alSourceRewind(source); }
     bool IsPlaying(xOsSoundSource source) override {
         if (!Has(source)) return false;
