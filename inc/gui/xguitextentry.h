@@ -9,7 +9,10 @@
 //  widget's action runs. The return key that activated an entry (through
 //  SetActive while that key was being delivered) does not end its editing;
 //  each Render clears that mark. The press is never taken, so it goes on to
-//  the other widgets. Hidden text shows as one "#" per character.
+//  the other widgets. Hidden text shows as one "#" per character. A
+//  printable character that the entry does not take (it is full, or the
+//  character cannot stand in a file name) turns the text red for a moment,
+//  so that the refusal is seen.
 //
 //  xGuiIpAddressEntry (class "xguiipaddressentry"): takes digits and full
 //  stops only; the address itself is not checked.
@@ -54,11 +57,17 @@ public:
     bool IsMouseOver() const { return this->mouseOver; }
     bool IsJustActivated() const { return this->justActivated; }
     xEditLine* GetLineEditor() const { return this->lineEditor; }
+    // Whether the text shows a refused character now (for RefusalTime
+    // seconds of the time server's clock after it).
+    bool ShowsRefusal() const;
+    static constexpr double RefusalTime = 0.5;
 
 protected:
     void EndEdit();
     // Typed characters go through here after the subclass's filter.
-    void Insert(uchar ch) { this->lineEditor->InsertChar(ch); }
+    void Insert(uchar ch);
+    // Marks a refused character for the text's colour.
+    void Refuse();
 
 private:
     bool mouseOver;
@@ -70,6 +79,8 @@ private:
     xString emptyText;
     xGuiBrush cursorBrush;
     xGuiRect cursorRect;
+    // When a character was last refused; below 0: never.
+    double refusedTime;
 };
 
 class xGuiIpAddressEntry : public xGuiTextEntry {

@@ -4,6 +4,7 @@
 #include "gui/xguitextentry.h"
 #include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xtimeserver.h"
 #include "gfx2/xgfxserver2.h"
 #include "resource/xfont2.h"
 #include <cstring>
@@ -27,7 +28,7 @@ enum Key {
 
 xGuiTextEntry::xGuiTextEntry()
     : mouseOver(false), active(false), justActivated(false), fileNameMode(false), hideText(false),
-      lineEditor(new xEditLine(48))
+      lineEditor(new xEditLine(48)), refusedTime(-1.0)
 {
 }
 
@@ -134,7 +135,38 @@ void xGuiTextEntry::OnChar(uchar ch)
 {
     if (!this->active) return;
     this->lineEditor->SetFileNameMode(this->fileNameMode);
-    this->lineEditor->InsertChar(ch);
+    this->Insert(ch);
+}
+
+namespace {
+double TimeNow()
+{
+    return xKernelServer::Instance()->GetTimeServer()->GetTime();
+}
+} // namespace
+
+void xGuiTextEntry::Insert(uchar ch)
+{
+    xEditLine* e = this->lineEditor;
+    const std::string before = e->GetContent();
+    // Inserted into a full line, a character pushes the last one out; at
+    // its end it is not taken at all. Either way the line is at its limit.
+    const bool full = !e->GetOverwrite() && (e->GetLength() >= e->GetBufferSize() - 1);
+    e->InsertChar(ch);
+    // Control characters are no typing the player expects to see.
+    if ((ch >= 32) && (full || before == e->GetContent())) this->Refuse();
+}
+
+void xGuiTextEntry::Refuse()
+{
+    this->refusedTime = TimeNow();
+}
+
+bool xGuiTextEntry::ShowsRefusal() const
+{
+    if (this->refusedTime < 0.0) return false;
+    const double t = TimeNow();
+    return (t >= this->refusedTime) && (t < this->refusedTime + RefusalTime);
 }
 
 bool xGuiTextEntry::OnKeyDown(int keyCode)
@@ -197,7 +229,8 @@ bool xGuiTextEntry::Render()
         this->cursorRect = xGuiRect(tr.left + pw, tr.top + (h - ke.y) / 2, tr.left + pw + kw, tr.top + (h + ke.y) / 2);
         gui->DrawBrush(this->cursorRect, this->cursorBrush);
     }
-    gui->DrawText(t.Get(), this->GetColor(), tr, flags);
+    const vector4 refused(1.0f, 0.2f, 0.2f, 1.0f);
+    gui->DrawText(t.Get(), this->ShowsRefusal() ? refused : this->GetColor(), tr, flags);
     return true;
 }
 
@@ -213,4 +246,5 @@ void xGuiIpAddressEntry::OnChar(uchar ch)
 {
     if (!this->IsActive()) return;
     if (('.' == ch) || ((ch >= '0') && (ch <= '9'))) this->Insert(ch);
+    else if (ch >= 32) this->Refuse();
 }

@@ -43,6 +43,30 @@ const int kNumStateNames = (int)(sizeof(kStateNames) / sizeof(kStateNames[0]));
 // States that only the program enters: named for asking, never requested
 // by name.
 const char* const kInnerStateNames[] = {"HighscoreList", "Analysis", "Loading", "FinishExtro", "Extro"};
+
+// The last event in the input server's list, or null.
+xInputEvent* LastEvent(xInputServer* input)
+{
+    xInputEvent* last = nullptr;
+    for (xInputEvent* e = input->FirstEvent(); e; e = input->NextEvent(e)) last = e;
+    return last;
+}
+
+// Releases the events from the head of the list up to and including
+// `last`; nothing when `last` is no longer in the list.
+void ReleaseEventsThrough(xInputServer* input, xInputEvent* last)
+{
+    if (!last) return;
+    bool found = false;
+    for (xInputEvent* e = input->FirstEvent(); e && !found; e = input->NextEvent(e)) found = (e == last);
+    if (!found) return;
+    for (xInputEvent* e = input->FirstEvent(); e;) {
+        xInputEvent* next = input->NextEvent(e);
+        input->ReleaseEvent(e);
+        if (e == last) break;
+        e = next;
+    }
+}
 } // namespace
 
 const char* ScholixServer::StateToString(int state)
@@ -262,6 +286,9 @@ bool ScholixServer::Trigger()
 {
     xKernelServer* ks = xKernelServer::Instance();
     for (;;) {
+        // The last input event that this pass hands to the input server
+        // and the windows.
+        xInputEvent* delivered = nullptr;
         if (this->stateChanged) {
             // A window the new state opens may ask for the next one; that
             // request waits for the next frame.
@@ -286,7 +313,10 @@ bool ScholixServer::Trigger()
         this->lastFrameTime = now;
         this->timeInState = now - this->stateStartTime;
 
-        if (this->refInputServer.isvalid()) this->refInputServer->Trigger(now);
+        if (xInputServer* input = this->refInputServer.get_unsafe()) {
+            input->Trigger(now);
+            delivered = LastEvent(input);
+        }
         if (this->refGuiServer.isvalid()) this->refGuiServer->SetTime(this->timeInState);
         this->camera->SetFrameTime(this->frameTime);
         if (this->refVideoServer.isvalid()) this->refVideoServer->Trigger();
@@ -301,6 +331,12 @@ bool ScholixServer::Trigger()
         if (!pageBlocks && this->refGuiServer.isvalid() && this->refGuiServer->IsOpen()) this->refGuiServer->Trigger();
         if (!this->restartFrame) break;
         this->restartFrame = false;
+        // The frame starts again after a load, but the input it has handed
+        // on was taken: handed on again, the click that loaded the game
+        // (pressed and released within this frame) would load it once more,
+        // and again in every restart, for ever. What came in while the
+        // game loaded is still to be handed on.
+        if (xInputServer* input = this->refInputServer.get_unsafe()) ReleaseEventsThrough(input, delivered);
     }
 
     const bool videoPlaying = this->refVideoServer.isvalid() && this->refVideoServer->IsPlaying();

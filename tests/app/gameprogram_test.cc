@@ -6,6 +6,9 @@
 #include "scholix/pickdown.h"
 #include "tools/xnodelist.h"
 #include "app/gameprogram.h"
+#include "gui/xguidirlister.h"
+#include "gui/xguievent.h"
+#include "gui/xguifiledialog.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
 #include "shell/scholixserver.h"
@@ -46,6 +49,7 @@
 #include <SDL2/SDL_keycode.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -588,6 +592,127 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
     EXPECT_EQ(777, GameScore::Instance()->GetMoney());
     EXPECT_TRUE(Game::Instance()->IsOpen());
     EXPECT_EQ(0, End());
+}
+
+// Hears every GUI event: counts the loading screens shown (one for each
+// level start and each load) and, should a click start a second, disables
+// the clicked button and removes the saved game, so that a repeating load
+// ends and the test can say so.
+class LoadEar : public xGuiWidget {
+public:
+    void OnEvent(const xGuiEvent& e) override
+    {
+        xGuiWidget* w = e.GetWidget();
+        if (xGuiEvent::Show != e.GetType() || !w || !w->IsA("xscholixsplashscreen")) return;
+        if (++loads < 2) return;
+        if (button.isvalid()) button->OnDisable();
+        if (!saved.empty()) std::remove(saved.c_str());
+    }
+    int loads = 0;
+    xRef<xGuiWidget> button;
+    std::string saved;
+};
+
+} // namespace
+
+X_IMPLEMENT_CLASS_NOCMDS(LoadEar, "xguiwidget");
+
+static void AddLoadEarClass(xKernelServer* ks)
+{
+    X_ADD_MODULE(ks, LoadEar, "loadear");
+}
+
+namespace {
+
+class QuickClick : public GameRun {
+protected:
+    void SetUp() override
+    {
+        GameRun::SetUp();
+        ASSERT_EQ(-1, Start());
+        xKernelServer* ks = program.GetKernel();
+        AddLoadEarClass(ks);
+        ear = static_cast<LoadEar*>(ks->New("loadear", "/sys/test/loadear"));
+        xGuiServer::Instance()->RegisterEventListener(ear);
+        ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+        if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    }
+    // Ends the run, the listener first.
+    int EndGame()
+    {
+        xGuiServer::Instance()->UnregisterEventListener(ear);
+        ear->Release();
+        return End();
+    }
+    // Move, press and release in one frame, as a quick click comes at a
+    // low frame rate.
+    void Click(xGuiWidget* w)
+    {
+        const xGuiRect r = w->GetScreenSpaceRect();
+        xInputServer* input = xInputServer::Instance();
+        for (int type : {xInputEvent::MouseMove, xInputEvent::ButtonDown, xInputEvent::ButtonUp}) {
+            xInputEvent* e = input->NewEvent();
+            e->deviceId = xInputEvent::Mouse;
+            e->type = type;
+            e->relX = (r.left + r.right) * 0.5f;
+            e->relY = (r.top + r.bottom) * 0.5f;
+            input->LinkEvent(e);
+        }
+        ear->button = w;
+        ear->loads = 0;
+        ASSERT_TRUE(Frames(1));
+    }
+    LoadEar* ear = nullptr;
+};
+
+// The first widget of that name below w (depth first), or null.
+xGuiWidget* FindNamed(xRoot* w, const char* name)
+{
+    for (xRoot* c = w->GetHead(); c; c = c->GetSucc()) {
+        if (0 == strcmp(name, c->GetName()) && c->IsA("xguiwidget")) return static_cast<xGuiWidget*>(c);
+        if (xGuiWidget* found = FindNamed(c, name)) return found;
+    }
+    return nullptr;
+}
+
+// A level start or a load that a click asks for runs once, also when the
+// button is pressed and released within one frame: the frame that starts
+// again after the load must not hand the same click to the windows again.
+TEST_F(QuickClick, TheLoadDialogLoadsAndTheStartButtonStartsOnce)
+{
+    App()->SetState(ScholixServer::SinglePlayer);
+    ASSERT_TRUE(FramesUntil(ScholixServer::SinglePlayer));
+    ASSERT_TRUE(Frames(2));
+    xGuiServer* gui = xGuiServer::Instance();
+    xGuiWidget* window = gui->FindWindowByClass("xscholixnewgamewindow", nullptr);
+    ASSERT_TRUE(window);
+    xGuiWidget* start = FindNamed(window, "StartButton");
+    ASSERT_TRUE(start && FindNamed(window, "mapButton0"));
+    Click(FindNamed(window, "mapButton0"));
+    ASSERT_TRUE(start->IsEnabled());
+    Click(start);
+    EXPECT_EQ(1, ear->loads) << "level starts";
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+
+    // From the game and from the main menu.
+    ear->saved = home.Path() + "/Documents/Scholix Florantis/eins.scholixflorantis";
+    for (int state : {ScholixServer::GameState, ScholixServer::MainMenu}) {
+        SCOPED_TRACE(state);
+        ASSERT_TRUE(App()->GameSave("eins.scholixflorantis"));
+        ASSERT_TRUE(std::filesystem::exists(ear->saved)) << ear->saved;
+        App()->SetState(state);
+        ASSERT_TRUE(FramesUntil(state));
+        auto* dialog = static_cast<xGuiFileDialog*>(gui->NewWindow("xscholixloadgamedialog", true));
+        ASSERT_TRUE(dialog && dialog->GetDirLister());
+        dialog->GetDirLister()->SetSelectionIndex(0);
+        ASSERT_TRUE(Frames(2));
+        xGuiWidget* ok = FindNamed(dialog, "OkButton");
+        ASSERT_TRUE(ok);
+        Click(ok);
+        EXPECT_EQ(1, ear->loads) << "loads";
+        ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    }
+    EXPECT_EQ(0, EndGame());
 }
 
 class GamePages : public GameRun {

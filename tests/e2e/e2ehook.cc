@@ -31,6 +31,14 @@
 //                      a timed frame includes its drawing (xgamebench)
 //    bareframes N      N bare frames: clear, present, one pixel read back,
 //                      as bin/linux/xgfxbench times them (xgamebench)
+//    made CLASS        how many windows of exactly that class the game has
+//                      shown so far: at every presented frame (also the
+//                      loading screen's, while the scenario waits) the
+//                      hook notes the windows below the GUI's root windows,
+//                      and each window has a name of its own
+//    paused            1 while the game is paused
+//    ticker TEXT       how many of the ticker's lines and waiting messages
+//                      read TEXT (UTF-8)
 //  Environment: X_E2E_SCENARIO (the script), X_E2E_SHOTS (a folder). A
 //  scenario that fails prints "e2e: " and its error and ends the program
 //  with exit code 3; its end leaves the program running as it is.
@@ -41,8 +49,10 @@
 #include "kernel/xscriptserver.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/economy/gamemaster.h"
+#include "scholix/flow/game.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gametime.h"
+#include "scholix/economy/ticker.h"
 #include "scholix/flow/archivemanager.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
@@ -59,6 +69,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +94,8 @@ struct Hook {
     bool running = false;
     std::string pendingShot;
     int mouseX = 0, mouseY = 0;
+    // Class name -> the names of the windows of that class seen.
+    std::map<std::string, std::set<std::string>> windows;
 };
 
 Hook& TheHook()
@@ -382,6 +396,53 @@ int CmdBareFrames(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
     return TCL_OK;
 }
 
+// The windows below every root window of the GUI, by class.
+void NoteWindows()
+{
+    if (!xGuiServer::HasInstance()) return;
+    xRoot* roots = xKernelServer::Instance()->Lookup(xGuiServer::Instance()->GetRootPath());
+    if (!roots) return;
+    Hook& h = TheHook();
+    for (xRoot* root = roots->GetHead(); root; root = root->GetSucc()) {
+        for (xRoot* w = root->GetHead(); w; w = w->GetSucc()) {
+            if (w->IsA("xguiwindow")) h.windows[w->GetClass()->GetName()].insert(w->GetName());
+        }
+    }
+}
+
+int CmdMade(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2) return Error(interp, "usage: made CLASS");
+    NoteWindows();
+    const auto it = TheHook().windows.find(Tcl_GetString(objv[1]));
+    return Ok(interp, std::to_string(it == TheHook().windows.end() ? 0 : it->second.size()));
+}
+
+int CmdPaused(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: paused");
+    if (!Game::HasInstance()) return Error(interp, "no game");
+    return Ok(interp, Game::Instance()->IsPaused() ? "1" : "0");
+}
+
+int CmdTicker(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2) return Error(interp, "usage: ticker TEXT");
+    if (!Ticker::HasInstance()) return Ok(interp, "0");
+    // The ticker holds Windows-1252 bytes; the scenario writes UTF-8.
+    Tcl_DString bytes;
+    Tcl_Encoding cp1252 = Tcl_GetEncoding(interp, "cp1252");
+    Tcl_UtfToExternalDString(cp1252, Tcl_GetString(objv[1]), -1, &bytes);
+    const std::string want(Tcl_DStringValue(&bytes));
+    Tcl_DStringFree(&bytes);
+    if (cp1252) Tcl_FreeEncoding(cp1252);
+    const Ticker* t = Ticker::Instance();
+    int n = 0;
+    for (int i = 0; i < t->GetNumWaitingMessages(); i++) n += want == t->GetWaitingMessage(i).text.Get();
+    for (int i = 0; i < t->GetNumLines(); i++) n += want == t->GetLine(i).text.Get();
+    return Ok(interp, std::to_string(n));
+}
+
 // The presented image, as the game's own screenshot saves it (a BMP of the
 // frame it presented last), turned into a PNG.
 void SaveShot(const std::string& path)
@@ -424,6 +485,7 @@ void Start()
         {"tilepixel", CmdTilePixel}, {"terrainsize", CmdTerrainSize}, {"tilefree", CmdTileFree},
         {"placement", CmdPlacement}, {"shot", CmdShot}, {"snapshot", CmdSnapshot},
         {"cheated", CmdCheated},   {"readback", CmdReadback}, {"bareframes", CmdBareFrames},
+        {"made", CmdMade},         {"ticker", CmdTicker},     {"paused", CmdPaused},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);
@@ -455,6 +517,7 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
     Hook& h = TheHook();
     h.window = window;
     real(window);
+    NoteWindows();
     if (h.running) return;
     if (!h.pendingShot.empty()) {
         SaveShot(h.pendingShot);

@@ -255,6 +255,47 @@ TEST_F(TextEntryTest, MaximumLengthIsCheckedAndEmptiesTheText)
     EXPECT_STREQ("cursor", xtest::Call(entry, "getcursorbrush").Run().Out()->GetS());
 }
 
+// A character the entry does not take shows as refused for a moment: the
+// player sees why the name stops growing.
+TEST_F(TextEntryTest, ARefusedCharacterIsShownForAMoment)
+{
+    struct Case {
+        const char* what;
+        bool fileNames;
+        const char* before;  // the text before, the cursor at its end
+        int left;            // cursor moves to the left before typing
+        unsigned char ch;
+        const char* after;
+        bool refused;
+    } const cases[] = {
+        {"taken", false, "ab", 0, 'c', "abc", false},
+        {"at the end of a full line", false, "abc", 0, 'd', "abc", true},
+        {"inside a full line", false, "abc", 2, 'x', "axb", true},
+        {"a control character", false, "ab", 0, 7, "ab", false},
+        {"a full stop in a file name", true, "ab", 0, '.', "ab", true},
+        {"a blank starting a file name", true, "", 0, ' ', "", true},
+    };
+    xTimeServer* time = ks->GetTimeServer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        entry->SetMaxLength(4);
+        entry->SetFileNameMode(c.fileNames);
+        entry->SetText(c.before);
+        entry->SetActive(false);
+        entry->SetActive(true);
+        for (int i = 0; i < c.left; i++) entry->OnKeyDown(Left);
+        time->SetTime(time->GetTime() + 10.0);
+        EXPECT_FALSE(entry->ShowsRefusal());
+        entry->OnChar(c.ch);
+        EXPECT_STREQ(c.after, entry->GetText());
+        EXPECT_EQ(c.refused, entry->ShowsRefusal());
+        time->SetTime(time->GetTime() + xGuiTextEntry::RefusalTime * 0.9);
+        EXPECT_EQ(c.refused, entry->ShowsRefusal());
+        time->SetTime(time->GetTime() + xGuiTextEntry::RefusalTime * 0.2);
+        EXPECT_FALSE(entry->ShowsRefusal());
+    }
+}
+
 TEST_F(TextEntryTest, FileNameModeAndHiddenText)
 {
     entry->SetFileNameMode(true);

@@ -131,6 +131,45 @@ TEST_F(TextDrawTest, InjectedClickTextAndReturnEditTheEntry)
     EXPECT_TRUE(gfx->Screenshot(X_SCREENSHOT_DIR "/textentries.bmp"));
 }
 
+// A full entry refuses the next character visibly: its text turns red
+// for a moment, then back to its colour.
+TEST_F(TextDrawTest, AFullEntryShowsTheRefusedCharacterInRed)
+{
+    auto* entry = Make<xGuiTextEntry>("xguitextentry", "name", {0.1f, 0.1f, 0.5f, 0.15f});
+    entry->SetDefaultBrush("textentry_n");
+    entry->SetPressedBrush("textentry_p");
+    entry->SetCursorBrush("textcursor");
+    entry->SetColor(vector4(0, 0, 0, 1));
+    entry->SetAlignment(xGuiTextLabel::AlignLeft);
+    entry->SetMaxLength(6);
+    Frame();
+    Click(0.3f, 0.175f);
+    ASSERT_TRUE(entry->IsActive());
+    const xGuiRect r = entry->GetScreenSpaceRect();
+    auto red = [&]() {
+        int n = 0;
+        for (int y = (int)(r.top * 600.0f); y < (int)(r.bottom * 600.0f); y++) {
+            for (int x = (int)(r.left * 800.0f); x < (int)(r.right * 800.0f); x++) {
+                uint8_t p[4];
+                EXPECT_TRUE(gfx->ReadBackBufferPixel(x, y, p));
+                if (p[0] > 180 && p[1] < 100 && p[2] < 100) n++;
+            }
+        }
+        return n;
+    };
+    xOsInjectText(WindowId(), "HHHHH");
+    Frame();
+    EXPECT_STREQ("HHHHH", entry->GetText());
+    EXPECT_EQ(0, red()) << "the text as typed";
+    xOsInjectText(WindowId(), "H");
+    Frame();
+    EXPECT_STREQ("HHHHH", entry->GetText());
+    EXPECT_GT(red(), 20) << "the refused character";
+    EXPECT_TRUE(gfx->Screenshot(X_SCREENSHOT_DIR "/textentry_refused.bmp"));
+    for (int i = 0; i < 12; i++) Frame();
+    EXPECT_EQ(0, red()) << "a moment later";
+}
+
 TEST_F(TextDrawTest, HiddenTextPlacesTheCursorBoxAfterTheHashes)
 {
     auto* entry = Make<xGuiTextEntry>("xguitextentry", "password", {0.1f, 0.1f, 0.5f, 0.15f});

@@ -11,6 +11,7 @@
 //    xframe ?n?   n frames of the main loop (1); fewer when the loop ends,
 //                 and the number run is returned
 //    xstate       the number of the entered application state
+//    xlookat      "x y z": the point the game camera looks at
 //  --ca-file PATH makes the game's web windows trust the certificates in
 //  PATH in place of the system's store (a test's private https server).
 //  At the end of the script, or when the main loop ended, it closes the game
@@ -19,6 +20,7 @@
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
 #include "shell/scholixserver.h"
+#include "gameutil/cameracontroller.h"
 #include "scholixgui/xscholixhttplogin.h"
 #include "support/xguidriver.h"
 #include "kernel/xcmd.h"
@@ -64,6 +66,14 @@ void n_state(void*, xCmd* cmd)
 {
     cmd->Out()->SetI(ScholixServer::Instance()->GetState());
 }
+
+void n_lookat(void*, xCmd* cmd)
+{
+    const vector3& p = ScholixServer::Instance()->GetCamera()->GetLookAt();
+    char buf[96];
+    snprintf(buf, sizeof(buf), "%g %g %g", p.x, p.y, p.z);
+    cmd->Out()->SetS(buf);
+}
 } // namespace
 
 X_IMPLEMENT_CLASS(xGameDriver, "xroot");
@@ -73,6 +83,7 @@ void xGameDriver_initcmds(xClass* cl)
     cl->BeginCmds();
     cl->AddCmd("i_frame_i", 'FRAM', n_frame);
     cl->AddCmd("i_state_v", 'STAT', n_state);
+    cl->AddCmd("s_lookat_v", 'LOOK', n_lookat);
     cl->EndCmds();
 }
 
@@ -108,7 +119,8 @@ int main(int argc, char** argv)
     xString result;
     bool ok = tcl->Run(xGuiTestDriver::Prelude(), result) &&
               tcl->Run("proc xframe {{n 1}} { return [/sys/test/gamedriver.frame $n] }\n"
-                       "proc xstate {} { return [/sys/test/gamedriver.state] }\n",
+                       "proc xstate {} { return [/sys/test/gamedriver.state] }\n"
+                       "proc xlookat {} { return [/sys/test/gamedriver.lookat] }\n",
                        result);
     if (ok) {
         ok = tcl->RunScript(script, result);

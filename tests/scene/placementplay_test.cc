@@ -268,6 +268,31 @@ TEST_F(PlacementPlayTest, ARoadDraggedByTheMouseIsPreviewedPieceByPieceAndLaidOn
     Frame();
     EXPECT_EQ("2 2 3 1 1 1 1 1", shapes());
     EXPECT_FALSE(road->GetPathTile(7).placeable);
+    // What the player sees is what would be laid: every element at its own
+    // tile, the placeable ones as the road, the blocked ones red.
+    Lane* blocked = static_cast<Lane*>(road->GetBlockedPreviewPiece());
+    std::string seen;
+    for (int g = 0; g < scene->GetNumGroups(); g++) {
+        const xSceneServer::Group& group = scene->GetGroup(g);
+        if (group.parentIndex >= 0) continue;
+        for (Lane* piece : {placeable, blocked}) {
+            for (GfxObject* visual : {&piece->GetStraightVisual(), &piece->GetCurvedVisual()}) {
+                if (group.renderContext != &visual->GetRenderContext()) continue;
+                const vector3 at(group.modelTransform.m[3][0], 0.0f, group.modelTransform.m[3][2]);
+                const GridCoordinate tile = terrain->PositionToTile(at);
+                const bool red = group.renderContext->GetShaderOverrides().IsParameterValid(
+                    xShaderState::StringToParam("MatDiffuse"));
+                seen += std::to_string(tile.GetZ()) + "," + std::to_string(tile.GetX()) +
+                        (piece == blocked ? (red ? "r " : "b ") : (red ? "R " : "p "));
+            }
+        }
+    }
+    std::string path;
+    for (int i = 0; i < road->GetPathSize(); i++) {
+        const DragBuilder::PathTile& e = road->GetPathTile(i);
+        path += std::to_string(e.tile.GetZ()) + "," + std::to_string(e.tile.GetX()) + (e.placeable ? "p " : "r ");
+    }
+    EXPECT_EQ(path, seen);
     Click(1);
     Frame();
     EXPECT_FALSE(road->IsPlacementActive());

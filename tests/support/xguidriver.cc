@@ -244,6 +244,22 @@ void xGuiTestDriver::LinkPending()
 {
     xInputServer* input = static_cast<xInputServer*>(xKernelServer::Instance()->Lookup("/sys/servers/input"));
     if (!input) return;
+    // Mouse events carry display pixels as well, as the window handler
+    // gives them: the camera reads those, and a move without them reads as
+    // the top-left corner and scrolls the map. Without a display the size
+    // is the camera's own default.
+    int width = 1024, height = 768;
+    if (xGfxServer2::HasInstance()) {
+        const xDisplayMode2& mode = xGfxServer2::Instance()->GetDisplayMode();
+        if (mode.GetWidth() > 0 && mode.GetHeight() > 0) {
+            width = mode.GetWidth();
+            height = mode.GetHeight();
+        }
+    }
+    auto pixel = [](float f, int size) {
+        const int p = (int)(f * (float)size);
+        return p < 0 ? 0 : (p >= size ? size - 1 : p);
+    };
     for (const Pending& p : this->pending) {
         xInputEvent* e = input->NewEvent();
         e->deviceId = p.device;
@@ -251,6 +267,10 @@ void xGuiTestDriver::LinkPending()
         e->code = p.code;
         e->relX = p.x;
         e->relY = p.y;
+        if (xInputEvent::Mouse == p.device) {
+            e->absX = pixel(p.x, width);
+            e->absY = pixel(p.y, height);
+        }
         input->LinkEvent(e);
     }
     this->pending.clear();

@@ -1,6 +1,6 @@
 # (The test fills in the levels folder.)
 # A level started, quick-saved and quick-loaded between frames of the
-# running game.
+# running game; the camera stays where it is under a resting mouse.
 proc expect {want got {what ""}} {
     if {$want != $got} { return -code error "$what: expected $want, got $got" }
 }
@@ -16,6 +16,13 @@ expect true [/game.levelload testlevel_0] levelload
 xframe
 waitfor 8
 expect Game [/game.getstate]
+# A mouse resting inside the view scrolls nothing: the driver's moves
+# carry display pixels as the window's do.
+xmouse 0.4 0.5
+xframe 2
+set at [xlookat]
+xframe 30
+expect $at [xlookat] "the camera under a resting mouse"
 expect false [/game.quicksaveexists]
 expect true [/game.gamesavequick] gamesavequick
 expect true [/game.quicksaveexists] quicksaveexists
