@@ -1,8 +1,11 @@
 # xgamebench's frames: the saved level-4 town (X_BENCH_SAVE) loaded from the
-# main menu, let run in play, then the time of each of X_BENCH_FRAMES
-# presented frames (one pixel read back after each, so that the drawing is
-# included) and of bare clear-and-present frames in the same window, best
-# of five runs of 50 as bin/linux/xgfxbench times them.
+# main menu and let run in play, then rounds that alternate X_BENCH_FRAMES
+# game frames, as many empty frames of the game's present path and as many
+# bare frames (OpenGL clear and SDL present in the same window), each frame
+# timed on its own in wall time and in the program's processor time, one
+# pixel read back after each so that its drawing is included. Prints per
+# kind: the count, mean and 95th percentile of wall milliseconds, mean and
+# 95th percentile of processor milliseconds.
 proc state {} { return [game {/game.getstate}] }
 proc waitstate {want limit} {
     for {set n 0} {[state] ne $want} {incr n} {
@@ -26,32 +29,47 @@ waitstate Game 3000
 # Textures and meshes that load on first sight, the camera settled.
 frames 100
 # A picture of the measured view, when X_E2E_SHOTS names a folder.
-shot xgamebench-level4town
+shot $env(X_BENCH_SHOT)
 frames
-set times {}
+
+array set wall {game {} empty {} bare {}}
+array set cpu {game {} empty {} bare {}}
+proc timed {kind script} {
+    set w0 [clock microseconds]
+    set c0 [cputime]
+    uplevel 1 $script
+    lappend ::wall($kind) [expr {([clock microseconds] - $w0) / 1000.0}]
+    lappend ::cpu($kind) [expr {([cputime] - $c0) / 1000.0}]
+}
+emptyframes 5
+bareframes 5
 readback
-set last [clock microseconds]
-for {set i 0} {$i < $env(X_BENCH_FRAMES)} {incr i} {
+set per [expr {$env(X_BENCH_FRAMES) / 5}]
+if {$per < 1} { set per 1 }
+for {set round 0} {$round < 5} {incr round} {
+    for {set i 0} {$i < $per} {incr i} {
+        timed game { frames; readback }
+    }
+    for {set i 0} {$i < $per} {incr i} {
+        timed empty { emptyframes 1 }
+    }
+    for {set i 0} {$i < $per} {incr i} {
+        timed bare { bareframes 1 }
+    }
+    # The game's next frame starts from its own state again.
     frames
     readback
-    set now [clock microseconds]
-    lappend times [expr {($now - $last) / 1000.0}]
-    set last $now
 }
 if {[state] ne "Game"} { error "the game left play: [state]" }
-bareframes 10
-set bare 1e30
-for {set run 0} {$run < 5} {incr run} {
-    set t0 [clock microseconds]
-    bareframes 50
-    set ms [expr {([clock microseconds] - $t0) / 1000.0 / 50}]
-    if {$ms < $bare} { set bare $ms }
+proc stats {times} {
+    set sum 0.0
+    foreach t $times { set sum [expr {$sum + $t}] }
+    set sorted [lsort -real $times]
+    set p95 [lindex $sorted [expr {int(ceil(0.95 * [llength $sorted])) - 1}]]
+    return [list [expr {$sum / [llength $times]}] $p95]
 }
-set sum 0.0
-foreach t $times { set sum [expr {$sum + $t}] }
-set mean [expr {$sum / [llength $times]}]
-set sorted [lsort -real $times]
-set p95 [lindex $sorted [expr {int(ceil(0.95 * [llength $sorted])) - 1}]]
-puts "xgamebench-frames [llength $times] $mean $p95 $bare"
+foreach kind {game empty bare} {
+    puts "xgamebench-frames $kind [llength $wall($kind)] [stats $wall($kind)] [stats $cpu($kind)]"
+}
 flush stdout
 exit 0

@@ -1,22 +1,31 @@
 //------------------------------------------------------------------------------
-//  xgamebench: the game program's start (a benchmark, not a test; it never
-//  fails). Runs bin/linux/scholixflorantis five times on the offscreen
-//  video driver and OpenAL's null output, with a fresh home each time and
-//  the end-to-end hook skipping the videos as a key would, and prints the
-//  best run's seconds from exec to the first presented main-menu frame and
-//  the resident memory then (VmRSS, VmHWM; the hook's own interpreter is
-//  included).
+//  xgamebench: the game program's start and frames (a benchmark, not a
+//  test; it never fails). Runs bin/linux/scholixflorantis with OpenAL's
+//  null output, a fresh home each time and the end-to-end hook skipping the
+//  videos as a key would; in the X server DISPLAY names (Xvfb, say), else on
+//  SDL's offscreen video driver.
 //
-//  Then the frames: the saved level-4 town (bench/data, a game of
+//  The start: the best of RUNS runs' seconds from exec to the first
+//  presented main-menu frame, the program's processor time then and its
+//  resident memory (VmRSS, VmHWM; the hook's own interpreter included).
+//
+//  The frames: the saved level-4 town (bench/data, a game of
 //  levels/testlevel_4 grown by content/scenarios/testlevel_4.txt) loaded in
-//  the program at 1024 x 768 ("GraphicsSet" 2, shadows on), world view and
-//  control bar, let run in play; the mean and the 95th percentile of FRAMES
-//  frame times, each as a ratio to a bare clear-and-present frame timed in
-//  the same window as bin/linux/xgfxbench times it; each figure the best
-//  of RUNS runs (the frames' screenshot lands in X_E2E_SHOTS when
-//  that names a folder). RUNS 0 skips the start (one frames run).
+//  the program with the default graphics set (1024 x 768, shadows on) and
+//  the low set (800 x 600, no shadows, small textures), in the view the
+//  level opens with (the camera at its farthest), world view and control
+//  bar, let run in play. Rounds alternate FRAMES game frames, empty frames
+//  of the game's own present path and bare frames (an OpenGL clear of the
+//  window's own framebuffer and SDL's present, the least a program can
+//  draw) in the same window; each kind's mean and 95th percentile in
+//  processor time and wall time, as ratios to the bare frame, each figure
+//  the best of RUNS runs. The load average goes beside the figures (the
+//  ratios within one run are what counts on a shared machine). The level's
+//  screenshots land in X_E2E_SHOTS when that names a folder. RUNS 0 skips
+//  the start (one frames run).
 //    xgamebench [RUNS [FRAMES]]     (5, 300)
 //------------------------------------------------------------------------------
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,26 +41,65 @@
 
 namespace {
 struct Run {
-    double seconds = -1.0;
+    double seconds = -1.0, cpuSeconds = 0.0;
     long rssKb = 0, hwmKb = 0;
 };
 
-struct Frames {
+// Milliseconds per frame of one kind: wall and processor time, mean and
+// 95th percentile.
+struct Times {
     int count = 0;
-    double meanMs = -1.0, p95Ms = 0.0, bareMs = 0.0;
+    double wallMean = -1.0, wallP95 = 0.0, cpuMean = 0.0, cpuP95 = 0.0;
+    bool Valid() const { return count > 0 && wallMean > 0.0; }
+    void KeepBest(const Times& o)
+    {
+        if (!o.Valid()) return;
+        if (!Valid()) {
+            *this = o;
+            return;
+        }
+        wallMean = std::min(wallMean, o.wallMean);
+        wallP95 = std::min(wallP95, o.wallP95);
+        cpuMean = std::min(cpuMean, o.cpuMean);
+        cpuP95 = std::min(cpuP95, o.cpuP95);
+    }
 };
 
-// The options of a 1024 x 768 window with shadows, as a player sets them.
+struct Frames {
+    Times game, empty, bare;
+};
+
+std::string LoadAverage()
+{
+    char text[128] = "";
+    FILE* f = fopen("/proc/loadavg", "r");
+    if (f) {
+        if (!fgets(text, sizeof(text), f)) text[0] = 0;
+        fclose(f);
+    }
+    std::string s(text);
+    // The three averages only.
+    for (int spaces = 0, i = 0; i < (int)s.size(); i++) {
+        if (' ' == s[i] && ++spaces == 3) return s.substr(0, i);
+    }
+    while (!s.empty() && '\n' == s.back()) s.pop_back();
+    return s;
+}
+
+int graphicsSet = 2;
+
+// The options of a window of the graphics set, as a player sets them.
 bool WriteOptions(const std::string& dir)
 {
     const std::string appdata = dir + "/share/Tarnholm/Scholix Florantis Demoversion";
     if (0 != system(("mkdir -p '" + appdata + "'").c_str())) return false;
     FILE* f = fopen((appdata + "/options.x2").c_str(), "w");
     if (!f) return false;
-    fputs("# $parser:xtclserver$ $class:xroot$\n"
-          "new xenv GraphicsSet\n\tsel GraphicsSet\n\t.seti 2\nsel ..\n"
-          "new xenv Fullscreen\n\tsel Fullscreen\n\t.seti 0\nsel ..\n",
-          f);
+    fprintf(f,
+            "# $parser:xtclserver$ $class:xroot$\n"
+            "new xenv GraphicsSet\n\tsel GraphicsSet\n\t.seti %d\nsel ..\n"
+            "new xenv Fullscreen\n\tsel Fullscreen\n\t.seti 0\nsel ..\n",
+            graphicsSet);
     return 0 == fclose(f);
 }
 
@@ -78,7 +126,8 @@ void RunGame(const std::string& dir, const char* scenario, const Line& line, boo
         setenv("XDG_DATA_HOME", (dir + "/share").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
         setenv("XDG_DOCUMENTS_DIR", (dir + "/docs").c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const char* display = getenv("DISPLAY");
+        setenv("SDL_VIDEODRIVER", display && *display ? "x11" : "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("LD_PRELOAD", X_E2E_HOOK, 1);
         setenv("X_E2E_SCENARIO", scenario, 1);
@@ -106,7 +155,9 @@ Run StartOnce(const std::string& dir)
         [&r](const char* line, double seconds) {
             if (0 == strncmp(line, "xgamebench-menu ", 16)) {
                 r.seconds = seconds;
-                sscanf(line + 16, "%ld %ld", &r.rssKb, &r.hwmKb);
+                long cpuUs = 0;
+                sscanf(line + 16, "%ld %ld %ld", &r.rssKb, &r.hwmKb, &cpuUs);
+                r.cpuSeconds = cpuUs / 1e6;
             }
         },
         true);
@@ -118,15 +169,57 @@ Frames FramesOnce(const std::string& dir, int frames)
     Frames r;
     setenv("X_BENCH_SAVE", X_SOURCE_DIR "/bench/data/level4town.scholixflorantis", 1);
     setenv("X_BENCH_FRAMES", std::to_string(frames).c_str(), 1);
+    setenv("X_BENCH_SHOT", ("xgamebench-level4town-set" + std::to_string(graphicsSet)).c_str(), 1);
     RunGame(
         dir, X_SOURCE_DIR "/bench/gameframes.tcl",
         [&](const char* line, double) {
-            if (0 == strncmp(line, "xgamebench-frames ", 18)) {
-                sscanf(line + 18, "%d %lf %lf %lf", &r.count, &r.meanMs, &r.p95Ms, &r.bareMs);
+            if (0 != strncmp(line, "xgamebench-frames ", 18)) return;
+            char kind[16] = "";
+            Times t;
+            if (6 != sscanf(line + 18, "%15s %d %lf %lf %lf %lf", kind, &t.count, &t.wallMean, &t.wallP95, &t.cpuMean,
+                            &t.cpuP95)) {
+                return;
             }
+            if (0 == strcmp(kind, "game")) r.game = t;
+            if (0 == strcmp(kind, "empty")) r.empty = t;
+            if (0 == strcmp(kind, "bare")) r.bare = t;
         },
         false);
     return r;
+}
+
+void PrintRatio(const char* what, const Times& t, const Times& bare, double goal)
+{
+    printf("  %-12s processor %7.3f ms %6.2fx, p95 %7.3f ms %6.2fx | wall %7.3f ms %6.2fx, p95 %7.3f ms %6.2fx",
+           what, t.cpuMean, t.cpuMean / bare.cpuMean, t.cpuP95, t.cpuP95 / bare.cpuP95, t.wallMean,
+           t.wallMean / bare.wallMean, t.wallP95, t.wallP95 / bare.wallP95);
+    if (goal > 0) printf("  (goal: at most %gx in processor time)", goal);
+    printf("\n");
+}
+
+void MeasureFrames(const std::string& dir, int runs, int frames, int set, double goal)
+{
+    graphicsSet = set;
+    const std::string before = LoadAverage();
+    Frames f;
+    for (int i = 0; i < (runs > 1 ? runs : 1); i++) {
+        const Frames r = FramesOnce(dir, frames);
+        if (!r.game.Valid() || !r.empty.Valid() || !r.bare.Valid()) continue;
+        f.game.KeepBest(r.game);
+        f.empty.KeepBest(r.empty);
+        f.bare.KeepBest(r.bare);
+    }
+    if (!f.game.Valid() || f.bare.cpuMean <= 0 || f.bare.cpuP95 <= 0) {
+        printf("xgamebench: the level-4 town was not measured with graphics set %d\n", set);
+        return;
+    }
+    printf("level-4 town, graphics set %d (%s), the opening view, %d frames of each kind, best of the runs; load "
+           "average %s before, %s after\n",
+           set, 2 == set ? "1024 x 768, shadows" : (1 == set ? "1024 x 768, no shadows" : "800 x 600, low"),
+           f.game.count, before.c_str(), LoadAverage().c_str());
+    PrintRatio("bare frame", f.bare, f.bare, 0);
+    PrintRatio("empty frame", f.empty, f.bare, 1.5);
+    PrintRatio("town frame", f.game, f.bare, goal);
 }
 } // namespace
 
@@ -136,6 +229,10 @@ int main(int argc, char** argv)
     const int frames = argc > 2 ? atoi(argv[2]) : 300;
     const char* tmp = getenv("TMPDIR");
     const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/xgamebench-" + std::to_string(getpid());
+    const char* display = getenv("DISPLAY");
+    printf("xgamebench: %s\n", display && *display ? (std::string("X server ") + display).c_str()
+                                                   : "SDL's offscreen video driver (no DISPLAY)");
+    const std::string before = LoadAverage();
     Run best;
     for (int i = 0; i < runs; i++) {
         const Run r = StartOnce(dir);
@@ -145,32 +242,15 @@ int main(int argc, char** argv)
     } else if (best.seconds < 0) {
         printf("xgamebench: the game did not reach its main menu\n");
     } else {
-        printf("start to the first main-menu frame: %.3f s (goal: under 0.4 s)\n", best.seconds);
-        printf("resident memory then: VmRSS %.1f MB, VmHWM %.1f MB (goal: under 118 MB)\n", best.rssKb / 1024.0,
+        printf("start to the first main-menu frame, videos skipped, best of %d: %.3f s wall, %.3f s processor time; "
+               "load average %s before, %s after\n",
+               runs, best.seconds, best.cpuSeconds, before.c_str(), LoadAverage().c_str());
+        printf("resident memory then: VmRSS %.1f MB, VmHWM %.1f MB (goal: at most 118 MB)\n", best.rssKb / 1024.0,
                best.hwmKb / 1024.0);
     }
-    // Each figure the best of the runs, as xgfxbench takes each of its
-    // own (a ratio of one run to a slow bare frame of another would flatter
-    // the game); at least one run.
-    Frames f;
-    for (int i = 0; frames > 0 && i < (runs > 1 ? runs : 1); i++) {
-        const Frames r = FramesOnce(dir, frames);
-        if (r.meanMs < 0 || r.bareMs <= 0) continue;
-        if (f.meanMs < 0) {
-            f = r;
-            continue;
-        }
-        if (r.meanMs < f.meanMs) f.meanMs = r.meanMs;
-        if (r.p95Ms < f.p95Ms) f.p95Ms = r.p95Ms;
-        if (r.bareMs < f.bareMs) f.bareMs = r.bareMs;
+    if (frames > 0) {
+        MeasureFrames(dir, runs, frames, 2, 30);
+        MeasureFrames(dir, runs, frames, 0, 15);
     }
-    if (f.meanMs < 0 || f.bareMs <= 0) {
-        printf("xgamebench: the level-4 town was not measured\n");
-        return 0;
-    }
-    printf("level-4 town, 1024 x 768, shadows on, %d frames, best of the runs; bare clear-and-present frame %.3f ms\n", f.count,
-           f.bareMs);
-    printf("  mean frame %8.3f ms  %6.2fx a bare frame  (goal: at most 15x)\n", f.meanMs, f.meanMs / f.bareMs);
-    printf("  95th pct.  %8.3f ms  %6.2fx a bare frame  (goal: at most 15x)\n", f.p95Ms, f.p95Ms / f.bareMs);
     return 0;
 }

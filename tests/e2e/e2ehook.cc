@@ -29,8 +29,16 @@
 //    shot NAME         saves the next presented frame as SHOTS/NAME.png
 //    readback          reads one pixel of the presented frame back, so that
 //                      a timed frame includes its drawing (xgamebench)
-//    bareframes N      N bare frames: clear, present, one pixel read back,
-//                      as bin/linux/xgfxbench times them (xgamebench)
+//    emptyframes N     N empty frames of the game's own present path: the
+//                      graphics server's begin, clear, end and present, one
+//                      pixel read back (xgamebench)
+//    bareframes N      N bare frames in the same window, past the game's
+//                      graphics server: OpenGL clears the window's own
+//                      framebuffer, SDL presents it, one pixel read back
+//                      (the baseline of xgamebench)
+//    cputime           the processor time of the whole program so far (all
+//                      its threads, the GL driver's among them), in
+//                      microseconds
 //    made CLASS        how many windows of exactly that class the game has
 //                      shown so far: at every presented frame (also the
 //                      loading screen's, while the scenario waits) the
@@ -66,6 +74,8 @@
 #include "gfx2/xgfxserver2.h"
 #include "gfx2/gl/xd3d9server.h"
 #include <tcl.h>
+#include <epoxy/gl.h>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -380,10 +390,10 @@ int CmdReadback(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
     return TCL_OK;
 }
 
-int CmdBareFrames(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+int CmdEmptyFrames(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     int n;
-    if (objc != 2 || GetInt(interp, objv[1], n) != TCL_OK || n < 0) return Error(interp, "usage: bareframes N");
+    if (objc != 2 || GetInt(interp, objv[1], n) != TCL_OK || n < 0) return Error(interp, "usage: emptyframes N");
     if (!xGfxServer2::HasInstance()) return Error(interp, "no graphics server");
     xGfxServer2* gfx = xGfxServer2::Instance();
     for (int i = 0; i < n; i++) {
@@ -441,6 +451,50 @@ int CmdTicker(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     for (int i = 0; i < t->GetNumWaitingMessages(); i++) n += want == t->GetWaitingMessage(i).text.Get();
     for (int i = 0; i < t->GetNumLines(); i++) n += want == t->GetLine(i).text.Get();
     return Ok(interp, std::to_string(n));
+// What the least program drawing with SDL and OpenGL does each frame. The
+// game's bindings are put back after; its next BeginScene binds its own
+// target again anyway.
+int CmdBareFrames(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    int n;
+    if (objc != 2 || GetInt(interp, objv[1], n) != TCL_OK || n < 0) return Error(interp, "usage: bareframes N");
+    Hook& h = TheHook();
+    if (!h.window) return Error(interp, "no window");
+    int w = 0, hgt = 0;
+    SDL_GL_GetDrawableSize(h.window, &w, &hgt);
+    GLint draw = 0, read = 0, viewport[4];
+    GLboolean mask[4];
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, hgt);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.5f, 0.6f, 0.8f, 1.0f);
+    for (int i = 0; i < n; i++) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        SDL_GL_SwapWindow(h.window);
+        uint8_t rgba[4];
+        glReadPixels(w / 2, hgt / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, (GLuint)draw);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)read);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    return TCL_OK;
+}
+
+int CmdCpuTime(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: cputime");
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    Tcl_SetObjResult(interp, Tcl_NewWideIntObj((Tcl_WideInt)t.tv_sec * 1000000 + t.tv_nsec / 1000));
+    return TCL_OK;
 }
 
 // The presented image, as the game's own screenshot saves it (a BMP of the
@@ -486,6 +540,7 @@ void Start()
         {"placement", CmdPlacement}, {"shot", CmdShot}, {"snapshot", CmdSnapshot},
         {"cheated", CmdCheated},   {"readback", CmdReadback}, {"bareframes", CmdBareFrames},
         {"made", CmdMade},         {"ticker", CmdTicker},     {"paused", CmdPaused},
+        {"emptyframes", CmdEmptyFrames}, {"cputime", CmdCpuTime},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);

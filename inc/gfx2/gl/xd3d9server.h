@@ -324,6 +324,7 @@ private:
     uint32_t presentedColor = 0;
     int presentedWidth = 0;
     int presentedHeight = 0;
+    uint32_t presentedFormat = 0;
     bool presentedValid = false;
 };
 

@@ -67,9 +67,14 @@ public:
     // The depth-stencil renderbuffer and whether it has stencil bits.
     uint32_t GetDepthBuffer() const { return this->depthRb; }
     bool DepthHasStencil() const { return this->depthStencil; }
+    // The OpenGL internal format of the colour buffer (0 without one): a
+    // copy into a buffer of the same format is a plain memory copy for
+    // the driver, not a drawn quad.
+    uint32_t GetColorInternalFormat() const { return this->colorInternal; }
 
 private:
     bool depthStencil;
+    uint32_t colorInternal;
     uint32_t fbo;
     uint32_t colorRb;
     uint32_t depthRb;

@@ -19,19 +19,24 @@ void xD3D9Server::KeepPresentedFrame()
     GLint drawFbo = 0, readFbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
-    if (this->presentedFramebuffer && (w != this->presentedWidth || h != this->presentedHeight)) {
+    const uint32_t format = this->backBuffer.GetColorInternalFormat();
+    if (this->presentedFramebuffer &&
+        (w != this->presentedWidth || h != this->presentedHeight || format != this->presentedFormat)) {
         this->ReleasePresentedFrame();
     }
     if (!this->presentedFramebuffer) {
         glGenFramebuffers(1, &this->presentedFramebuffer);
         glGenRenderbuffers(1, &this->presentedColor);
         glBindRenderbuffer(GL_RENDERBUFFER, this->presentedColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        // The back buffer's own format: the copy each frame is then a
+        // plain memory copy, where a conversion would be a drawn quad.
+        glRenderbufferStorage(GL_RENDERBUFFER, (GLenum)format, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, this->presentedFramebuffer);
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, this->presentedColor);
         this->presentedWidth = w;
         this->presentedHeight = h;
+        this->presentedFormat = format;
     }
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -50,6 +55,7 @@ void xD3D9Server::ReleasePresentedFrame()
     if (this->presentedColor) glDeleteRenderbuffers(1, &this->presentedColor);
     this->presentedFramebuffer = this->presentedColor = 0;
     this->presentedWidth = this->presentedHeight = 0;
+    this->presentedFormat = 0;
     this->presentedValid = false;
 }
 

@@ -125,7 +125,7 @@ void xOsGlSetDefaultStates(bool clipControl)
     glEnable(GL_DITHER);
 }
 
-xOsBackBuffer::xOsBackBuffer() : depthStencil(false), fbo(0), colorRb(0), depthRb(0), width(0), height(0)
+xOsBackBuffer::xOsBackBuffer() : depthStencil(false), colorInternal(0), fbo(0), colorRb(0), depthRb(0), width(0), height(0)
 {
 }
 
@@ -143,6 +143,7 @@ bool xOsBackBuffer::Create(int w, int h, xOsColorFormat color, xOsDepthFormat de
     this->colorRb = c;
     this->depthRb = d;
     this->depthStencil = (xOsDepthD24S8 == depth);
+    this->colorInternal = ColorInternal(color);
     this->width = w;
     this->height = h;
     glViewport(0, 0, w, h);
@@ -159,6 +160,7 @@ void xOsBackBuffer::Destroy()
         glDeleteRenderbuffers(1, &d);
     }
     this->fbo = this->colorRb = this->depthRb = 0;
+    this->colorInternal = 0;
     this->width = this->height = 0;
 }
 
@@ -178,8 +180,12 @@ void xOsBackBuffer::Present(xOsWindow& window)
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Black only where the picture leaves the window uncovered: a clear of
+    // the whole window each frame costs a software renderer a full pass.
+    if (r.x > 0 || r.y > 0 || r.w < winW || r.h < winH) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, this->fbo);
     // Row 0 of the back buffer is the top; row 0 of the window the bottom.
     // Same size: an exact copy; scaled: filtered.
