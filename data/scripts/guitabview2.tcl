@@ -36,12 +36,15 @@ proc guiTabViewCells {} {
         {3 0 0 build_grossbaeckerei grossbaeckerei "" bakery}
         {4 0 0 build_markt markt "" market}
         {4 0 1 build_spedition spedition "" shipping}
+        {4 0 2 build_bahnhof bahnhof "" station}
         {5 0 0 build_schule schule "" school}
         {5 0 1 build_biotech biotech_landwirtschaft "" "biotech agriculture"}
         {5 0 2 build_rena "" "/game/game.startbuildrena" ReNaConsumer}
         {6 0 0 build_street "" "/game/game.startbuildstreet strasse x" street}
         {6 0 1 build_bridge "" "/game/game.startbuildbridge bridge_street" "street bridge"}
         {6 0 2 build_wreck "" "/game/game.startwreck" "wrecking ball"}
+        {6 1 0 build_track "" "/game/game.startbuildtrack schiene x" track}
+        {6 1 1 build_trackbridge "" "/game/game.startbuildbridge bridge_track" "track bridge"}
     }
 }
 

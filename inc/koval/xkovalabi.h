@@ -97,6 +97,10 @@ typedef struct xKovalPageTexts {
     const char* text;
     const char* question;
     const char* answers[4];
+    /* What the page says after answer i and before it closes (a right
+       answer's reward, a wrong one's explanation); empty: it closes at
+       once. */
+    const char* feedback[4];
 } xKovalPageTexts;
 
 typedef void* (*xKovalInitFunc)(xKovalStartBlock* start);
@@ -126,7 +130,8 @@ static_assert(offsetof(xKovalMemBlock, zero0) == 32, "memory block");
 static_assert(sizeof(xKovalMemBlock) == 40, "memory block");
 static_assert(offsetof(xKovalPageTexts, title) == 8, "page texts");
 static_assert(offsetof(xKovalPageTexts, answers) == 32, "page texts");
-static_assert(sizeof(xKovalPageTexts) == 64, "page texts");
+static_assert(offsetof(xKovalPageTexts, feedback) == 64, "page texts");
+static_assert(sizeof(xKovalPageTexts) == 96, "page texts");
 #endif
 
 #endif

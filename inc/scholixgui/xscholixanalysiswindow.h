@@ -34,6 +34,8 @@ public:
         const char* playerName;
         int score;
         int displayYear;
+        // 1..12: the month of the display date.
+        int displayMonth;
         int startYear;
         int overallSales;
         int renaturation;
@@ -42,6 +44,12 @@ public:
         int knowledgePoints[Knowledge::NumKnowledgeTypes];
         int knowledgeTotal[Knowledge::NumKnowledgeTypes];
     };
+
+    // "1 Jahr", "3 Jahre", "7 Monate": a level of under a year counts its
+    // months, so that months of play never read as "0 Jahre".
+    static xString PlayedLine(int displayYear, int displayMonth, int startYear);
+    // The number and the locale text of `one` for 1, of `many` otherwise.
+    static xString CountLine(int n, const char* one, const char* many);
 
     xScholixAnalysisWindow();
     virtual ~xScholixAnalysisWindow();

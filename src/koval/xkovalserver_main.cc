@@ -486,7 +486,10 @@ void xKovalServer::ShowPageTexts(const xKovalPageTexts* t)
     w->SetPageText(text(t->text).c_str());
     w->SetQuestion(text(t->question).c_str());
     const int n = t->numAnswers < 0 ? 0 : (t->numAnswers > 4 ? 4 : t->numAnswers);
-    for (int i = 0; i < n; i++) w->SetAnswer(i, text(t->answers[i]).c_str());
+    for (int i = 0; i < n; i++) {
+        w->SetAnswer(i, text(t->answers[i]).c_str());
+        w->SetFeedback(i, text(t->feedback[i]).c_str());
+    }
     w->SetNumAnswers(n);
     this->refPageWindow = w;
     this->PlacePageWindow();

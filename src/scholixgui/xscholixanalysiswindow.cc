@@ -41,7 +41,8 @@ xString Line(const char* fmt, ...)
 } // namespace
 
 xScholixAnalysisWindow::Figures::Figures()
-    : rankKey(""), playerName(""), score(0), displayYear(0), startYear(0), overallSales(0), renaturation(0)
+    : rankKey(""), playerName(""), score(0), displayYear(0), displayMonth(1), startYear(0), overallSales(0),
+      renaturation(0)
 {
     memset(this->snapshot, 0, sizeof(this->snapshot));
     memset(this->knowledgePoints, 0, sizeof(this->knowledgePoints));
@@ -95,7 +96,9 @@ xScholixAnalysisWindow::Figures xScholixAnalysisWindow::ReadFigures()
         f.startYear = master->GetStartYear();
         f.displayYear = f.startYear;
         if (GameTime::HasInstance()) {
-            f.displayYear = master->InternalToDisplayDate(GameTime::Instance()->GetTimeStamp()).GetYear();
+            const GameTimeStamp date = master->InternalToDisplayDate(GameTime::Instance()->GetTimeStamp());
+            f.displayYear = date.GetYear();
+            f.displayMonth = date.GetMonth();
         }
         for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) {
             f.knowledgePoints[i] = master->GetKnowledge(i);
@@ -118,32 +121,53 @@ xScholixAnalysisWindow::Figures xScholixAnalysisWindow::ReadFigures()
     return f;
 }
 
+xString xScholixAnalysisWindow::CountLine(int n, const char* one, const char* many)
+{
+    return Line("%d %s", n, Text(1 == n ? one : many));
+}
+
+xString xScholixAnalysisWindow::PlayedLine(int displayYear, int displayMonth, int startYear)
+{
+    // A game starts on the first of January of the start year.
+    const int months = (displayYear - startYear) * 12 + displayMonth - 1;
+    if (months < 12) return CountLine(months, "month played", "months played");
+    return CountLine(displayYear - startYear, "year played", "years played");
+}
+
 void xScholixAnalysisWindow::ComposeLines(const Figures& f, std::vector<xString>& left, std::vector<xString>& right)
 {
     left.clear();
     right.clear();
     left.push_back(Line("%s %s", Text(f.rankKey), f.playerName));
-    left.push_back(Line("%d %s", f.score, Text("points")));
-    left.push_back(Line("%d %s", f.displayYear - f.startYear, Text("years played")));
+    left.push_back(CountLine(f.score, "point", "points"));
+    left.push_back(PlayedLine(f.displayYear, f.displayMonth, f.startYear));
     left.push_back(Line("%d %s", f.overallSales, Text("overall sales")));
     left.push_back(Line("%d%% %s", f.renaturation, Text("of the level renaturated")));
-    left.push_back(Line("%d %s", f.snapshot[StatisticSnapshot::ContaminationSources], Text("conterminations remain")));
+    // What is left to renature, said as the next step rather than as a
+    // failure: a level is won by its story, often with sources left.
+    const int sources = f.snapshot[StatisticSnapshot::ContaminationSources];
+    if (0 == sources) {
+        left.push_back(xString(Text("no contermination remains")));
+    } else {
+        left.push_back(CountLine(sources, "contermination remains", "conterminations remain"));
+    }
     left.push_back(xString(""));
     left.push_back(xString(Text("buildings")));
     struct Count {
         int attr;
+        const char* one;
         const char* key;
     };
     static const Count buildings[] = {
-        {StatisticSnapshot::Residences, "residences"},
-        {StatisticSnapshot::Consumers, "social buildings"},
-        {StatisticSnapshot::Farms, "farms"},
-        {StatisticSnapshot::Producers, "factorys"},
-        {StatisticSnapshot::MarketsAndExporters, "trade buildings"},
-        {StatisticSnapshot::RenaProducers, "renaproducers"},
-        {StatisticSnapshot::ResearchEstablishments, "research buildings"},
+        {StatisticSnapshot::Residences, "residence", "residences"},
+        {StatisticSnapshot::Consumers, "social building", "social buildings"},
+        {StatisticSnapshot::Farms, "farm", "farms"},
+        {StatisticSnapshot::Producers, "factory", "factorys"},
+        {StatisticSnapshot::MarketsAndExporters, "trade building", "trade buildings"},
+        {StatisticSnapshot::RenaProducers, "renaproducer", "renaproducers"},
+        {StatisticSnapshot::ResearchEstablishments, "research building", "research buildings"},
     };
-    for (const Count& c : buildings) left.push_back(Line("%i %s", f.snapshot[c.attr], Text(c.key)));
+    for (const Count& c : buildings) left.push_back(CountLine(f.snapshot[c.attr], c.one, c.key));
 
     right.push_back(xString(Text("level of knowledge")));
     for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) {
@@ -156,11 +180,11 @@ void xScholixAnalysisWindow::ComposeLines(const Figures& f, std::vector<xString>
     right.push_back(Line("%d %s %s", f.snapshot[StatisticSnapshot::Streets] * 10, Text("meter"), Text("roads")));
     right.push_back(Line("%d %s %s", f.snapshot[StatisticSnapshot::Tracks] * 10, Text("meter"), Text("tracks")));
     static const Count services[] = {
-        {StatisticSnapshot::PowerPlants, "power providers"},
-        {StatisticSnapshot::WaterProviders, "water providers"},
-        {StatisticSnapshot::FireDepartments, "firedepartments"},
+        {StatisticSnapshot::PowerPlants, "power provider", "power providers"},
+        {StatisticSnapshot::WaterProviders, "water provider", "water providers"},
+        {StatisticSnapshot::FireDepartments, "firedepartment", "firedepartments"},
     };
-    for (const Count& c : services) right.push_back(Line("%i %s", f.snapshot[c.attr], Text(c.key)));
+    for (const Count& c : services) right.push_back(CountLine(f.snapshot[c.attr], c.one, c.key));
 }
 
 void xScholixAnalysisWindow::OnShow()

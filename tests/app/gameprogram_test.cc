@@ -814,9 +814,18 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     Click(vector2(0.9f, 0.9f));
     EXPECT_TRUE(koval->IsPageOpen());
     EXPECT_EQ(w, koval->GetPageWindow());
-    // The player clicks the right answer's button.
+    // The player clicks the right answer's button: the page names the
+    // reward, and the task is decided when the player goes on.
     const xGuiRect r = w->GetAnswerButton(right)->GetScreenSpaceRect();
     Click(vector2((r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f));
+    EXPECT_TRUE(koval->IsPageOpen());
+    EXPECT_TRUE(building->HasTask(kTask));
+    ASSERT_TRUE(w->GetFeedbackLabel());
+    EXPECT_EQ(0u, std::string(w->GetFeedbackLabel()->GetText()).find("Richtig! Deine Belohnung: "));
+    ASSERT_TRUE(w->GetPortrait());
+    ASSERT_TRUE(w->GetContinueButton());
+    const xGuiRect c = w->GetContinueButton()->GetScreenSpaceRect();
+    Click(vector2((c.left + c.right) / 2.0f, (c.top + c.bottom) / 2.0f));
     EXPECT_FALSE(koval->IsPageOpen());
     ASSERT_TRUE(Frames(2));
     EXPECT_FALSE(xGuiServer::Instance()->FindWindowByClass("xkovalpagewindow", nullptr));

@@ -73,6 +73,60 @@ for {set i 0} {$i < 4} {incr i} { click [child $bar TimeFactorDecButton] }
 frames 30
 shot step1-05-placed
 
+# The market garden's first task, as a pupil meets it: a click on the
+# garden opens its learning page with the professor; a wrong answer is
+# explained and the task stays, a right answer names its reward and pays.
+set garden /game/game/infrastructure/buildings/gaertnerei
+for {set i 0} {$i < 4} {incr i} { click [child $bar TimeFactorIncButton] }
+waitfor {expr {[llength [game "$garden.gettaskqueue"]] > 0}} 40000 "the market garden's first task"
+for {set i 0} {$i < 4} {incr i} { click [child $bar TimeFactorDecButton] }
+set task [lindex [game "$garden.gettaskqueue"] 0]
+puts "e2e: task '$task'"
+proc openpage {} {
+    lassign [tilepixel 18 13] px py
+    moveto $px $py
+    button left down
+    frames
+    button left up
+    frames 5
+    set page [window xkovalpagewindow]
+    if {[findchild $page Portrait] eq ""} { error "the page shows no portrait" }
+    return $page
+}
+proc money {} {
+    regexp {money (-?[0-9]+)} [snapshot $::name] -> m
+    return $m
+}
+proc feedback {page} {
+    return [game "[child $page FeedbackLabel].gettext"]
+}
+set page [openpage]
+frames 10
+shot step1-05a-page
+# Its first answer is wrong.
+click [child $page Answer0]
+frames 5
+set said [feedback $page]
+if {![string match "Leider nicht richtig. *" $said]} { error "a wrong answer is told '$said'" }
+shot step1-05b-wrong
+click [child $page ContinueButton]
+waitfor {expr {[findwindow xkovalpagewindow] eq ""}} 100 "the page closing after the wrong answer"
+expect $task [lindex [game "$garden.gettaskqueue"] 0] "the task after a wrong answer"
+set money [money]
+# The third answer is right.
+set page [openpage]
+click [child $page Answer2]
+frames 5
+set said [feedback $page]
+if {![string match "Richtig! Deine Belohnung: *1500 Geld*" $said]} { error "a right answer is told '$said'" }
+shot step1-05c-right
+click [child $page ContinueButton]
+waitfor {expr {[findwindow xkovalpagewindow] eq ""}} 100 "the page closing after the right answer"
+expect "" [game "$garden.gettaskqueue"] "the tasks after the right answer"
+waitfor {expr {[money] >= $money + 1500}} 100 "the reward paid"
+puts "e2e: the task page explained the wrong answer and paid the right one"
+frames 30
+
 # Escape, "save game", the name typed, Return.
 press Escape
 set menu [window xguiingamemenu]

@@ -49,6 +49,14 @@ const char* const kPage7 = "title=Wasser sparen\n"
                            "question=Was hilft?\n"
                            "answer=2|nShowBilanz=1;nKovalOrigin=7|Tropfbew\xc3\xa4sserung\n"
                            "answer=3||Mehr Wasser\n";
+// A task page that explains a wrong answer and names a right one's reward.
+const char* const kPage8 = "title=Boden\n"
+                           "text=Guter Boden ist kr\xc3\xbcmelig.\n"
+                           "question=Woran erkennt man ihn?\n"
+                           "right=Richtig! Deine Belohnung: 5 Wissenspunkte.\n"
+                           "wrong=Leider nicht richtig. Er ist dunkel und kr\xc3\xbcmelig.\n"
+                           "answer=3||Hell und hart\n"
+                           "answer=2|nShowBilanz=1|Dunkel und kr\xc3\xbcmelig\n";
 
 class KovalBridgeTest : public KernelTest {
 protected:
@@ -62,6 +70,7 @@ protected:
         ks->AddPackage(x_addkovalpackage);
         xtest::MakeDirs(dataDir.Path() + "/koval/rt");
         xtest::WriteFile(dataDir.Path() + "/koval/rt/page7.txt", kPage7);
+        xtest::WriteFile(dataDir.Path() + "/koval/rt/page8.txt", kPage8);
         xFileServer2* fs = ks->GetFileServer();
         fs->SetAssign("bin", (binDir.Path() + "/").c_str());
         fs->SetAssign("data", (dataDir.Path() + "/").c_str());
@@ -352,6 +361,54 @@ TEST_F(KovalBridgeTest, APageShowsInThePageWindowAndItsAnswerClosesIt)
     EXPECT_EQ(nullptr, koval->GetPageWindow());
     EXPECT_TRUE(log.Has("KOVAL Log: page 99 cannot be shown"));
     EXPECT_TRUE(calls.empty());
+    koval->DetachPageHandler(&h);
+}
+
+// An answer with feedback keeps the page open with its explanation or
+// reward until the player goes on; closing then keeps the answer given.
+TEST_F(KovalBridgeTest, AnAnswerWithFeedbackWaitsUntilThePlayerGoesOn)
+{
+    CopyLibrary();
+    ASSERT_TRUE(koval->Open());
+    std::vector<std::string> calls;
+    Recorder h(calls);
+    koval->AttachPageHandler(&h);
+    struct Case {
+        int press;
+        bool close; // go on by the close button instead
+        const char* said;
+        const char* heard;
+    } cases[] = {
+        {0, false, "Leider nicht richtig. Er ist dunkel und kr\xfcmelig.", "h:3"},
+        {1, false, "Richtig! Deine Belohnung: 5 Wissenspunkte.", "h:2"},
+        {0, true, "Leider nicht richtig. Er ist dunkel und kr\xfcmelig.", "h:3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        calls.clear();
+        ASSERT_TRUE(koval->OpenPage(8));
+        xKovalPageWindow* w = koval->GetPageWindow();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(-1, w->GetChosenAnswer());
+        w->PressContinue(); // nothing chosen yet: nothing happens
+        w->PressAnswer(c.press);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_TRUE(koval->IsPageOpen());
+        EXPECT_TRUE(koval->IsGamePaused());
+        EXPECT_EQ(c.press, w->GetChosenAnswer());
+        EXPECT_STREQ(c.said, w->GetFeedback(c.press));
+        // A second answer does not replace the first.
+        w->PressAnswer(1 - c.press);
+        EXPECT_EQ(c.press, w->GetChosenAnswer());
+        if (c.close) {
+            w->PressClose();
+        } else {
+            w->PressContinue();
+        }
+        EXPECT_EQ(std::vector<std::string>{c.heard}, calls);
+        EXPECT_FALSE(koval->IsPageOpen());
+        EXPECT_FALSE(koval->IsGamePaused());
+    }
     koval->DetachPageHandler(&h);
 }
 
@@ -649,7 +706,8 @@ TEST_F(KovalCallsTest, NotificationsLogAndLockOnlyWithAPageWindow)
     // With a page shown, lock and unlock pair up; an unlock without a lock
     // does nothing.
     ASSERT_TRUE(koval->OpenPage(12));
-    xKovalPageTexts texts = {12, 2, "Titel", "Text", "Frage?", {"Ja", "Nein", nullptr, nullptr}};
+    // No feedback: the answers close the page at once.
+    xKovalPageTexts texts = {12, 2, "Titel", "Text", "Frage?", {"Ja", "Nein", nullptr, nullptr}, {}};
     library.notify(X_KOVAL_NOTE_SHOWPAGE, &texts, 0);
     xKovalPageWindow* w = koval->GetPageWindow();
     ASSERT_TRUE(w);

@@ -27,6 +27,9 @@
 #include "scholix/tools/bridgebuilder.h"
 #include "scholix/tools/wreckingball.h"
 #include "scholix/tools/roadbuilder2.h"
+#include "scholix/tools/trackbuilder2.h"
+#include "scholix/network/bridge.h"
+#include "scholix/buildings/structurespecialization.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "gameutil/audioplayer.h"
 #include "mathlib/transform44.h"
@@ -365,4 +368,68 @@ TEST_F(PlacementPlayTest, ARoadDraggedByTheMouseIsPreviewedPieceByPieceAndLaidOn
     Click(1);
     Frame();
     EXPECT_FALSE(road->BuildActive());
+}
+
+// The shipped railway: a track dragged up to the river, the track bridge
+// of the construction menu over it and a track on from the far bank make
+// one track network; the pieces are the track templates' and each is paid.
+TEST_F(PlacementPlayTest, ATrackAndATrackBridgeFromTheShippedTemplatesJoinTheBanks)
+{
+    GameScore* score = GameScore::Instance();
+    TrackBuilder2* tracks = infra->GetTrackBuilder();
+    const int money = score->GetMoney();
+    auto drag = [&](int z, int x0, int x1) {
+        infra->StartBuildTrack("schiene", "");
+        ASSERT_TRUE(tracks->BuildActive());
+        MouseTo(z, x0);
+        Frame();
+        Button(0, true);
+        Frame();
+        MouseTo(z, x1);
+        Frame();
+        Button(0, false);
+        Frame();
+        Click(1);
+        Frame();
+        EXPECT_FALSE(tracks->BuildActive());
+    };
+    drag(4, 1, 6);
+    ASSERT_EQ(6, infra->GetTracks()->GetNumChildren());
+    Structure* first = Tile(4, 1).GetStructure();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->IsTrackPiece());
+    EXPECT_STREQ("Schiene", StructureSpecialization::ToString(first->GetSpecialization()));
+    const int trackCosts = first->GetConstructionCosts();
+    EXPECT_EQ(80, trackCosts);
+    for (int x = 1; x <= 6; x++) {
+        EXPECT_TRUE(Tile(4, x).HasChannel(Ground::Track)) << x;
+        EXPECT_FALSE(Tile(4, x).HasChannel(Ground::Street)) << x;
+        EXPECT_EQ(Tile(4, 1).GetChannel(Ground::Track), Tile(4, x).GetChannel(Ground::Track)) << x;
+    }
+
+    BridgeBuilder* bridges = infra->GetBridgeBuilder();
+    infra->StartBuildBridge("bridge_track");
+    Structure* preview = bridges->GetPreviewBridge();
+    ASSERT_TRUE(preview);
+    MouseTo(4, 8);
+    Frame();
+    EXPECT_TRUE(bridges->BuildAreaValid());
+    EXPECT_EQ("4,7-4,9", Area(preview));
+    Click(0);
+    Frame();
+    EXPECT_FALSE(bridges->BuildActive());
+    ASSERT_EQ(1, infra->GetBridges()->GetNumChildren());
+    Bridge* bridge = static_cast<Bridge*>(infra->GetBridges()->GetHead());
+    EXPECT_EQ(1, bridge->GetBridgeType());
+    EXPECT_TRUE(bridge->IsTrackPiece());
+    ASSERT_EQ(1, bridge->GetNumPieces());
+    EXPECT_STREQ("Trackbridge1x3", StructureSpecialization::ToString(bridge->GetPieceAt(0)->GetSpecialization()));
+    const int bridgeCosts = bridge->GetPieceAt(0)->GetConstructionCosts();
+    EXPECT_EQ(560, bridgeCosts);
+
+    drag(4, 10, 13);
+    for (int x = 1; x <= 13; x++) {
+        EXPECT_EQ(Tile(4, 1).GetChannel(Ground::Track), Tile(4, x).GetChannel(Ground::Track)) << x;
+    }
+    EXPECT_EQ(money - 10 * trackCosts - bridgeCosts, score->GetMoney());
 }

@@ -195,10 +195,10 @@ TEST(ShippedContent, AllContentOutputsStayUnderEightyMegabytes)
 TEST(ShippedContent, EveryBuildingThatWorksHasAWorkingLook)
 {
     // A working structure without a working visual is drawn tinted blue;
-    // only contaminated areas, streets and bridge pieces never work.
+    // only contaminated areas, streets, tracks and bridge pieces never work.
     const std::regex cls("\\$class:(\\w+)\\$");
     const std::regex working("\\.setworkingrepresentation \"([^\"]*)\"");
-    const std::set<std::string> never = {"contermination", "structure", "street", "bridge"};
+    const std::set<std::string> never = {"contermination", "structure", "street", "track", "bridge"};
     int checked = 0;
     for (const std::string& file : Files("data/buildings", ".x")) {
         const std::string text = xtest::ReadFile(file);

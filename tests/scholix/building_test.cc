@@ -776,7 +776,7 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
         files.push_back(e.path().string());
     }
     std::sort(files.begin(), files.end());
-    ASSERT_EQ(48u, files.size());
+    ASSERT_EQ(55u, files.size());
     int kinds[4] = {0, 0, 0, 0};
     for (const std::string& path : files) {
         const std::string stem = std::filesystem::path(path).stem().string();
@@ -821,7 +821,7 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
     EXPECT_EQ(16, kinds[0]);
     EXPECT_EQ(8, kinds[1]);
     EXPECT_EQ(3, kinds[2]);
-    EXPECT_EQ(15, kinds[3]);
+    EXPECT_EQ(16, kinds[3]);
 }
 
 // The day's passes read a building's street channels from a copy kept in

@@ -163,7 +163,8 @@ TEST(EconsimModes, MalformedScenariosAreRefused)
         {"1 wage ten\n", "s.txt:1: a wage line"},
         {"1 build wohnhaus_01 north 1\n", "s.txt:1: a build line is"},
         {"1 street strasse 1 x\n", "s.txt:1: ROW and COL must be whole numbers"},
-        {"1 demolish haus1\n", "s.txt:1: the action must be build, street or wage"},
+        {"1 track schiene 1\n", "s.txt:1: a track line is DAY track TEMPLATE ROW COL"},
+        {"1 demolish haus1\n", "s.txt:1: the action must be build, street, track or wage"},
         {"x1 wage 10\n", "s.txt:1: DAY must be"},
     };
     for (const Case& c : cases) {

@@ -91,11 +91,11 @@ TEST_P(EconsimPlaythrough, ReloadInAnotherProcessRunsOnAsTheSavedGame)
     }
     ASSERT_GT(saveDay, 0) << "no day with open and solved tasks:\n" << probe.out;
 
-    // The answers: a failed attempt, then solved; a task without a page
-    // through the event window; the level ends.
+    // The answers: a failed attempt, then solved; every shipped task has
+    // its page, so none goes to the event window; the level ends.
     EXPECT_TRUE(Contains(probeLines, " failed")) << probe.out;
     EXPECT_TRUE(Contains(probeLines, " solved")) << probe.out;
-    EXPECT_TRUE(Contains(probeLines, " window ")) << probe.out;
+    EXPECT_FALSE(Contains(probeLines, " window ")) << probe.out;
     ASSERT_FALSE(probeLines.empty());
     EXPECT_EQ("day " + std::to_string(DayOf(probeLines.back())) + " | end of level", probeLines.back());
 

@@ -31,7 +31,7 @@ TEST(EconsimEventLog, FirstLevelLogsTransitionsNarrationsTickerAndStateTheSameTw
         }
         welcomed |= line.find("event 1 Willkommen in der Savanne: pending -> fired | result Positive") != std::string::npos;
         narrated |= line.find("narration: portrait_professor | Willkommen in der Savanne!") != std::string::npos;
-        paid |= line.find("ticker 0: $ 1000 erhalten.") != std::string::npos;
+        paid |= line.find("ticker 0: 1000 Geld erhalten.") != std::string::npos;
         stateShown |= line.find("state: fired(1 Willkommen in der Savanne,Positive,0)_") != std::string::npos;
     }
     EXPECT_GE(starts, 2);

@@ -38,9 +38,9 @@ TEST_F(ActionPlayerTest, PlayerMoneyBooksAndAnnouncesReceivedOrLost)
         const char* line;
         int type;
     } cases[] = {
-        {"playermoney=500", 500, 500, 0, "$ 500 erhalten.", 0},
-        {"playermoney=-300", 200, 500, 300, "$ -300 verloren.", 2},
-        {"playermoney=0", 200, 500, 300, "$ 0 verloren.", 2},
+        {"playermoney=500", 500, 500, 0, "500 Geld erhalten.", 0},
+        {"playermoney=-300", 200, 500, 300, "300 Geld verloren.", 2},
+        {"playermoney=0", 200, 500, 300, "0 Geld verloren.", 2},
     };
     for (const auto& c : cases) {
         Play(c.cell, EventActionPlayer::PositiveActions);

@@ -582,3 +582,37 @@ TEST_F(EventTablesTest, ShippedTablesLoadWithEachSelectSetOfLevelZero)
         em->Close();
     }
 }
+
+// Every task a level can give the player (the level's set and each of its
+// select sets) opens its learning page: none falls back to the developer's
+// event window, and every page it names is shipped.
+TEST_F(EventTablesTest, EveryShippedTaskOfEveryLevelHasItsLearningPage)
+{
+    xFileServer2* fs = xFileServer2::Instance();
+    ASSERT_TRUE(fs->SetAssign("data", "home:data/"));
+    ASSERT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
+    gm->LoadLevelSettings(xString("data:tables/level.xml"));
+    int tasks = 0;
+    for (int level = 0; level < 5; level++) {
+        gm->SetCurrentLevel(level);
+        ASSERT_GE(gm->GetNumSelectTaskSets(), 1) << level;
+        for (int n = 1; n <= gm->GetNumSelectTaskSets(); n++) {
+            server->SetForcedSelectTaskSet(n);
+            em->Open();
+            ASSERT_TRUE(em->LoadTaskSets()) << level << " " << n;
+            for (int i = 0; i < em->GetNumEvents(); i++) {
+                const Event& e = em->GetEvent(i);
+                if (Event::Inactive == e.GetState()) continue;
+                const Event::Type t = e.GetType();
+                if (t < Event::Renaturierung || t > Event::HumanFlorantis) continue;
+                tasks++;
+                EXPECT_GE(e.GetKovalPage(), 0) << "level " << level << ": " << e.GetName().Get();
+                const std::string page =
+                    "data:koval/rt/page" + std::to_string(e.GetKovalPage()) + ".txt";
+                EXPECT_TRUE(fs->FileExists(page.c_str())) << "level " << level << ": " << e.GetName().Get();
+            }
+            em->Close();
+        }
+    }
+    EXPECT_GE(tasks, 5 * 6);
+}

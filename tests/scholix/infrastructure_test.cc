@@ -89,7 +89,7 @@ TEST_F(InfrastructureTest, OpenBuildsTheWorldsTreeAndCloseTearsItDown)
     // All shipped templates and the buildings table loaded.
     int n = 0;
     for (xRoot* c = infra->GetRefStructures()->GetHead(); c; c = c->GetSucc()) n++;
-    EXPECT_EQ(48, n);
+    EXPECT_EQ(55, n);
     EXPECT_TRUE(infra->GetStructureFactory()->AreTemplatesLoaded());
     Structure* piece = infra->GetStructureFactory()->FindTemplate(xString("street_bridge_1x4"));
     ASSERT_TRUE(piece);
@@ -121,7 +121,7 @@ TEST_F(InfrastructureTest, OpenBuildsTheWorldsTreeAndCloseTearsItDown)
     // A new game opens on the same object.
     OpenWithLevel();
     EXPECT_TRUE(infra->GetTerrain());
-    EXPECT_EQ(48, [&] {
+    EXPECT_EQ(55, [&] {
         int k = 0;
         for (xRoot* c = infra->GetRefStructures()->GetHead(); c; c = c->GetSucc()) k++;
         return k;

@@ -52,7 +52,7 @@ TEST_F(StructureFactoryTest, ShippedTemplatesAndTableLoad)
         EXPECT_STREQ(s->GetName(), s->GetResourceName().Get());
         n++;
     }
-    EXPECT_EQ(48, n);
+    EXPECT_EQ(55, n);
     Structure* market = Template("markt");
     ASSERT_TRUE(market);
     EXPECT_EQ(2500, market->GetConstructionCosts());
@@ -66,7 +66,7 @@ TEST_F(StructureFactoryTest, ShippedTemplatesAndTableLoad)
     factory->LoadStructures(xString("data:tables/buildings.xml"));
     n = 0;
     for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) n++;
-    EXPECT_EQ(48, n);
+    EXPECT_EQ(55, n);
 }
 
 TEST_F(StructureFactoryTest, LoadsOnlyXFilesAndTheTableOverrides)
@@ -267,19 +267,19 @@ TEST_F(StructureFactoryTest, DirectPieceClonesSaveAsScriptClones)
         EXPECT_EQ(t->GetClass(), direct->GetClass());
         EXPECT_EQ(saved(byScript, "a" + std::to_string(i)), saved(direct, "b" + std::to_string(i))) << t->GetName();
     };
-    // The shipped street, then the test folder's street and track.
+    // The shipped street and track, then the test folder's street and track.
     int pieces = 0;
     for (int pass = 0; pass < 2; pass++) {
         for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) {
             if (c->IsA(ks->FindClass("lane"))) compare(static_cast<Structure*>(c), pieces++);
         }
         if (0 == pass) {
-            EXPECT_EQ(1, pieces);
+            EXPECT_EQ(2, pieces);
             UseTestTemplates();
             factory->LoadStructures(xString("data:tables/buildings.xml"));
         }
     }
-    EXPECT_EQ(3, pieces);
+    EXPECT_EQ(4, pieces);
 
     Street* street = static_cast<Street*>(Template("weg"));
     ASSERT_TRUE(street);
@@ -322,11 +322,11 @@ TEST_F(StructureFactoryTest, DirectBuildingClonesSaveAsScriptClones)
         compare(static_cast<Building*>(c), buildings++);
         classes.insert(c->GetClass()->GetName());
     }
-    EXPECT_EQ(42, buildings);
+    EXPECT_EQ(43, buildings);
     // With the pieces and bridges, every template.
     int templates = 0;
     for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) templates++;
-    EXPECT_EQ(48, templates);
+    EXPECT_EQ(55, templates);
     // All classes that write values of their own are among them.
     for (const char* cl : {"building", "exporter", "farm", "market", "renaconsumer", "researchestablishment",
                            "residence", "waterprovider"}) {

@@ -174,7 +174,7 @@ TEST(WorldScale, BuildingRangesAreInWorldUnits)
         {"setwaterproducergroundrange", {0.0f, 5.0f, false}},
     };
     const std::vector<std::string> templates = Files(kHome + "/data/buildings", ".x");
-    ASSERT_EQ(48u, templates.size());
+    ASSERT_EQ(55u, templates.size());
     int auras = 0;
     for (const std::string& path : templates) {
         SCOPED_TRACE(path);

@@ -30,7 +30,7 @@ std::string L(const char* id)
 
 class AnalysisLinesTest : public MenuRun {};
 
-// Years count display years, knowledge is truncated (an area without
+// Time played counts months, then display years; knowledge is truncated (an area without
 // points in the level shows 0), ways are tiles times ten metres.
 TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
 {
@@ -67,7 +67,7 @@ TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
     const std::vector<std::string> wantLeft = {
         L("rank_0") + " Mia",
         "1234 " + L("points"),
-        "0 " + L("years played"),
+        "0 " + L("months played"),
         "777 " + L("overall sales"),
         "42% " + L("of the level renaturated"),
         "3 " + L("conterminations remain"),
@@ -107,6 +107,36 @@ TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
     f.displayYear = 2053;
     xScholixAnalysisWindow::ComposeLines(f, left, right);
     EXPECT_EQ("3 " + L("years played"), std::string(left[2].Get()));
+    // Nothing left to renature reads as such, not as "0 ... remain".
+    f.snapshot[StatisticSnapshot::ContaminationSources] = 0;
+    f.snapshot[StatisticSnapshot::Farms] = 1;
+    xScholixAnalysisWindow::ComposeLines(f, left, right);
+    EXPECT_EQ(L("no contermination remains"), std::string(left[5].Get()));
+    EXPECT_EQ("1 " + L("farm"), std::string(left[10].Get()));
+}
+
+// Time played counts months below a year and years from then on; one of
+// anything is singular.
+TEST_F(AnalysisLinesTest, PlayedTimeAndCountsChooseTheirNumber)
+{
+    struct Case {
+        int year, month;
+        const char* want;
+    } cases[] = {
+        {2011, 1, "0 Monate gespielt"}, {2011, 2, "1 Monat gespielt"},   {2011, 8, "7 Monate gespielt"},
+        {2011, 12, "11 Monate gespielt"}, {2012, 1, "1 Jahr gespielt"}, {2012, 12, "1 Jahr gespielt"},
+        {2014, 3, "3 Jahre gespielt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.want, std::string(xScholixAnalysisWindow::PlayedLine(c.year, c.month, 2011).Get()))
+            << c.year << "-" << c.month;
+    }
+    EXPECT_EQ("1 Verschmutzungsquelle ist noch zu renaturieren",
+              std::string(xScholixAnalysisWindow::CountLine(1, "contermination remains", "conterminations remain").Get()));
+    EXPECT_EQ("2 Verschmutzungsquellen sind noch zu renaturieren",
+              std::string(xScholixAnalysisWindow::CountLine(2, "contermination remains", "conterminations remain").Get()));
+    EXPECT_EQ("1 Punkt", std::string(xScholixAnalysisWindow::CountLine(1, "point", "points").Get()));
+    EXPECT_EQ("0 Punkte", std::string(xScholixAnalysisWindow::CountLine(0, "point", "points").Get()));
 }
 
 TEST(AnalysisKnowledge, TruncatedAndZeroWithoutATotal)
@@ -281,7 +311,7 @@ TEST_F(LevelEndTest, ExitShowsTheAnalysisThenTheMainMenuAndTheHallOfFame)
     ASSERT_TRUE(analysis->GetLeftView() && analysis->GetRightView());
     EXPECT_EQ(15, analysis->GetLeftView()->GetNumLines());
     EXPECT_EQ(13, analysis->GetRightView()->GetNumLines());
-    EXPECT_EQ("0 " + L("years played"), std::string(analysis->GetLeftView()->GetLine(2)));
+    EXPECT_EQ("0 " + L("months played"), std::string(analysis->GetLeftView()->GetLine(2)));
     EXPECT_EQ("10000 " + L("overall sales"), std::string(analysis->GetLeftView()->GetLine(3)));
     EXPECT_EQ(L("level of knowledge"), std::string(analysis->GetRightView()->GetLine(0)));
     // The picture is the level's default rank, left at 0.15.

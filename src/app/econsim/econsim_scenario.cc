@@ -5,16 +5,17 @@
 //
 //      DAY build TEMPLATE ORIENTATION ROW COL
 //      DAY street TEMPLATE ROW COL
+//      DAY track TEMPLATE ROW COL
 //      DAY wage N
 //
 //  Blank lines and lines starting with "#" are skipped. A building covers
 //  its footprint, turned by the orientation (north, east, south, west),
 //  from the tile ROW COL on. The lines do what the building tool, the road
-//  tool and the wage control do once the player's placement is valid: the
+//  and track tools and the wage control do once the player's placement is valid: the
 //  same checks (tiles on the build area and free, the ground, the money,
 //  the only-once rule; a wage from 0 to 100 as the control offers), then
 //  the money paid and recorded in the statistics, the building or piece in
-//  its build state, a street piece joined to its network with its
+//  its build state, a street or track piece joined to its network with its
 //  neighbours' shapes updated and the buildings reconnected. A line the
 //  game refuses is printed ("day D | refused: LINE | why") and the run goes
 //  on. A file that cannot be read or a line of another form is refused as
@@ -25,6 +26,7 @@
 #include "scholix/buildings/building.h"
 #include "scholix/tools/buildingbuilder.h"
 #include "scholix/tools/roadbuilder2.h"
+#include "scholix/tools/trackbuilder2.h"
 #include "scholix/network/lane.h"
 #include "scholix/world/terrain.h"
 #include "scholix/world/ground.h"
@@ -48,7 +50,7 @@ const int kMaxWage = 100;
 // A scenario is a hand-written file; a longer line is no scenario line.
 const size_t kMaxLineLength = 1024;
 
-enum Kind { Build, Street, Wage };
+enum Kind { Build, Street, Track, Wage };
 
 struct Action {
     int day;
@@ -95,10 +97,10 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
             why = "ROW and COL must be whole numbers";
             return false;
         }
-    } else if ("street" == kind) {
-        a.kind = Street;
+    } else if (("street" == kind) || ("track" == kind)) {
+        a.kind = ("street" == kind) ? Street : Track;
         if (5 != w.size()) {
-            why = "a street line is DAY street TEMPLATE ROW COL";
+            why = "a " + kind + " line is DAY " + kind + " TEMPLATE ROW COL";
             return false;
         }
         a.templateName = w[2];
@@ -114,7 +116,7 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
             return false;
         }
     } else {
-        why = "the action must be build, street or wage";
+        why = "the action must be build, street, track or wage";
         return false;
     }
     return true;
@@ -230,16 +232,20 @@ bool RunBuild(const Action& a, std::string& why)
     return true;
 }
 
-bool RunStreet(const Action& a, std::string& why)
+// A street piece through the road tool, a track piece through the track
+// tool: each puts its pieces below its own node.
+bool RunLane(const Action& a, std::string& why)
 {
     Infrastructure* infra = Infrastructure::Instance();
     Terrain* t = infra->GetTerrain();
     const GridCoordinate tile(a.row, a.column);
     if (!TilesAreBuildable(t, tile, tile, why)) return false;
-    RoadBuilder2* tool = infra->GetRoadBuilder();
+    DragBuilder* tool = (Track == a.kind) ? static_cast<DragBuilder*>(infra->GetTrackBuilder())
+                                          : static_cast<DragBuilder*>(infra->GetRoadBuilder());
     Lane* piece = tool->CreatePiece(xString(a.templateName.c_str()), xString(""));
     if (!piece) {
-        why = "there is no street template '" + a.templateName + "'";
+        why = std::string((Track == a.kind) ? "there is no track template '" : "there is no street template '") +
+              a.templateName + "'";
         return false;
     }
     const int costs = piece->GetConstructionCosts();
@@ -333,7 +339,8 @@ void econsim::Scenario::RunDay(int day)
         bool done = false;
         switch (a.kind) {
         case Build: done = RunBuild(a, why); break;
-        case Street: done = RunStreet(a, why); break;
+        case Street:
+        case Track: done = RunLane(a, why); break;
         case Wage: done = RunWage(a, why); break;
         }
         if (!done) printf("day %d | refused: %s | %s\n", day, a.text.c_str(), why.c_str());

@@ -53,6 +53,9 @@ struct Answer {
 struct Page {
     int number = -1;
     std::string title, text, question;
+    // Shown after a right (result 2) or a wrong (result 3) answer before
+    // the page closes.
+    std::string right, wrong;
     std::vector<Answer> answers;
 };
 
@@ -143,6 +146,10 @@ bool LoadPage(const std::string& folder, int number, Page& page, std::string& wh
             page.text = value;
         } else if (key == "question") {
             page.question = value;
+        } else if (key == "right") {
+            page.right = value;
+        } else if (key == "wrong") {
+            page.wrong = value;
         } else if (key == "answer") {
             const size_t a = value.find('|');
             const size_t b = a == std::string::npos ? a : value.find('|', a + 1);
@@ -291,7 +298,12 @@ int32_t ShowPage(Instance* in, int number)
     t.title = in->page.title.c_str();
     t.text = in->page.text.c_str();
     t.question = in->page.question.c_str();
-    for (size_t i = 0; i < in->page.answers.size(); i++) t.answers[i] = in->page.answers[i].text.c_str();
+    static const char empty[] = "";
+    for (size_t i = 0; i < in->page.answers.size(); i++) {
+        const Answer& a = in->page.answers[i];
+        t.answers[i] = a.text.c_str();
+        t.feedback[i] = 2 == a.result ? in->page.right.c_str() : (3 == a.result ? in->page.wrong.c_str() : empty);
+    }
     Notify(in, X_KOVAL_NOTE_SHOWPAGE, &t);
     return Ok;
 }

@@ -191,8 +191,11 @@ void EventActionPlayer::PlayerMoney(int value)
 {
     GameScore::Instance()->AddMoney(value);
     const char* id = (value > 0) ? "received" : "lost";
+    // The game names no currency: the amount, then "Geld erhalten" or
+    // "Geld verloren"; a loss is said once, by the words, not also by a
+    // minus sign.
     xString line;
-    line.Format("$ %d %s.", value, xLocaleServer::Instance()->GetLocaleText(id));
+    line.Format("%d %s.", (value < 0) ? -value : value, xLocaleServer::Instance()->GetLocaleText(id));
     if (value > 0) {
         StatisticManager::Instance()->AddMoneyReceived(value);
         Ticker::Instance()->AddMessage(line, 0);
