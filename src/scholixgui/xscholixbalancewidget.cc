@@ -23,7 +23,8 @@ using scholixgui::Text;
 const vector4 xScholixBalanceWidget::LabelColor(0.25f, 0.25f, 0.25f, 1.0f);
 const vector4 xScholixBalanceWidget::HeadingColor(0.0f, 0.0f, 0.0f, 1.0f);
 const vector4 xScholixBalanceWidget::IncomeColor(0.1f, 0.5f, 0.1f, 1.0f);
-const vector4 xScholixBalanceWidget::CostColor(1.0f, 0.0f, 0.0f, 1.0f);
+// A deep red: full red reads at under 4:1 even on white.
+const vector4 xScholixBalanceWidget::CostColor(0.8f, 0.0f, 0.0f, 1.0f);
 
 namespace {
 
