@@ -262,7 +262,7 @@ TEST_F(PdaWidgetTest, ProductRows)
     EXPECT_EQ("0 / " + std::to_string(gm->GetCurrentDemand(half)), cell(2, rh));
     EXPECT_EQ("0", cell(3, rh));
     EXPECT_EQ(std::to_string(p / 2) + "/" + std::to_string(p), cell(4, rh));
-    for (int i = 0; i < 5; i++) EXPECT_COLOR(vector4(0.75f, 0.0f, 0.0f, 1.0f), w->GetColumn(i)->GetLineColor(rh));
+    for (int i = 0; i < 5; i++) EXPECT_COLOR(vector4(0.6f, 0.0f, 0.0f, 1.0f), w->GetColumn(i)->GetLineColor(rh));
 
     // The legend is broken to the view's width: several lines, none empty.
     xGuiTextView* legend = w->GetLegend();
