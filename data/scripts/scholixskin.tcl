@@ -193,10 +193,10 @@ proc makeScholixSkin {skin} {
     $skin.addbrush buildtab_ways_h scholix7 730 698 48 24 1 1 1 1
     $skin.addbrush buildtab_ways_n scholix7 782 698 48 24 1 1 1 1
     $skin.addbrush buildtab_ways_p scholix7 834 698 48 24 1 1 1 1
-    $skin.addbrush button_d scholix7 218 634 96 28 1 1 1 1
-    $skin.addbrush button_h scholix7 318 634 96 28 1 1 1 1
-    $skin.addbrush button_n scholix7 418 634 96 28 1 1 1 1
-    $skin.addbrush button_p scholix7 518 634 96 28 1 1 1 1
+    $skin.addbrush button_d scholix7 218 634 112 28 1 1 1 1
+    $skin.addbrush button_h scholix7 334 634 112 28 1 1 1 1
+    $skin.addbrush button_n scholix7 450 634 112 28 1 1 1 1
+    $skin.addbrush button_p scholix7 566 634 112 28 1 1 1 1
     $skin.addbrush buttonlarge_d scholix7 354 414 192 40 1 1 1 1
     $skin.addbrush buttonlarge_h scholix7 550 414 192 40 1 1 1 1
     $skin.addbrush buttonlarge_n scholix7 746 414 192 40 1 1 1 1
@@ -373,6 +373,6 @@ proc makeScholixSkin {skin} {
     $skin.addbrush timefactor_inc_h scholix7 970 698 24 24 1 1 1 1
     $skin.addbrush timefactor_inc_n scholix7 998 698 24 24 1 1 1 1
     $skin.addbrush timefactor_inc_p scholix7 2 726 24 24 1 1 1 1
-    $skin.addbrush titlebar scholix7 618 634 256 24 1 1 1 1
+    $skin.addbrush titlebar scholix7 682 634 256 24 1 1 1 1
     $skin.endbrushes
 }
