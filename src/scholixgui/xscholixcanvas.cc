@@ -19,7 +19,7 @@ const vector4 xScholixCanvas::CurveColors[NumCurves] = {
     vector4(0.8f, 0.0f, 0.0f, 1.0f),    // construction: red
     vector4(0.612f, 0.0f, 1.0f, 1.0f),  // buildings: purple
     vector4(0.0f, 0.0f, 1.0f, 1.0f),    // residents: blue
-    vector4(0.7f, 0.35f, 0.0f, 1.0f),   // workplaces: orange
+    vector4(0.6f, 0.3f, 0.0f, 1.0f),    // workplaces: orange
 };
 
 namespace {
