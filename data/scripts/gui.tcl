@@ -23,15 +23,17 @@ proc OnGuiServerOpen {} {
     }
     $system.setwindowborder 0.004 0.03 0.004 0.006
 
-    # The game: soft colours, round shapes, white on the buttons.
+    # The game: soft colours, round shapes, white on the buttons and in the
+    # entries and lists (their fields are dark), titles in dark brown on the
+    # windows' light panels.
     set user [guiNewSkin "user" makeScholixSkin]
     guiSkinColours $user {
         activewindow   1.0  1.0  1.0  1.0
         inactivewindow 0.9  0.9  0.9  1.0
-        titletext      1.0  1.0  1.0  1.0
+        titletext      0.2  0.15 0.05 1.0
         buttontext     1.0  1.0  1.0  1.0
         labeltext      0.33 0.25 0.11 1.0
-        entrytext      0.2  0.15 0.05 1.0
+        entrytext      1.0  1.0  1.0  1.0
         text           0.33 0.25 0.11 1.0
         menutext       0.2  0.15 0.05 1.0
     }

@@ -18,10 +18,10 @@ proc makeSystemSkin {skin} {
     $skin.addbrush arrowup_p system0 642 407 16 16 1 1 1 1
     $skin.addbrush bg300x150 system0 586 2 300 150 1 1 1 1
     $skin.addbrush bgmessagebox system0 262 2 320 160 1 1 1 1
-    $skin.addbrush button_d system0 290 343 96 28 1 1 1 1
-    $skin.addbrush button_h system0 390 343 96 28 1 1 1 1
-    $skin.addbrush button_n system0 490 343 96 28 1 1 1 1
-    $skin.addbrush button_p system0 590 343 96 28 1 1 1 1
+    $skin.addbrush button_d system0 290 343 112 28 1 1 1 1
+    $skin.addbrush button_h system0 406 343 112 28 1 1 1 1
+    $skin.addbrush button_n system0 522 343 112 28 1 1 1 1
+    $skin.addbrush button_p system0 638 343 112 28 1 1 1 1
     $skin.addbrush close_h system0 134 407 20 20 1 1 1 1
     $skin.addbrush close_n system0 158 407 20 20 1 1 1 1
     $skin.addbrush close_p system0 182 407 20 20 1 1 1 1
@@ -76,7 +76,7 @@ proc makeSystemSkin {skin} {
     $skin.addbrush textentry_h system0 2 379 160 24 1 1 1 1
     $skin.addbrush textentry_n system0 166 379 160 24 1 1 1 1
     $skin.addbrush textentry_p system0 330 379 160 24 1 1 1 1
-    $skin.addbrush titlebar system0 690 343 256 24 1 1 1 1
+    $skin.addbrush titlebar system0 754 343 256 24 1 1 1 1
     $skin.addbrush white system0 782 407 16 16 1 1 1 1
     $skin.addbrush window system0 2 2 256 192 1 1 1 1
     $skin.endbrushes

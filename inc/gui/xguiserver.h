@@ -35,6 +35,8 @@
 #include "gui/xguiskin.h"
 #include "gfx2/xdynamicmesh.h"
 #include "util/xarray.h"
+#include "util/xstring.h"
+#include <vector>
 
 struct xGuiEvent;
 class xGuiBrush;
@@ -171,6 +173,31 @@ public:
     {
         if (this->Drawing()) this->Flush();
     }
+    // The texts the last Render drew, kept while the log is on, for checks
+    // of what a player can read: the widget that drew each, its colour, its
+    // rectangle and the box its glyphs take (display fractions; for a
+    // wrapped text the box of its lines), the font's pixel height and
+    // weight. With texts hidden they are logged as usual but not drawn, so
+    // a frame shows what lies behind them.
+    struct DrawnText {
+        xString widget;
+        xString text;
+        vector4 color;
+        xGuiRect rect;
+        xGuiRect extent;
+        int flags;
+        float fontPixels;
+        bool bold;
+    };
+    void SetTextLog(bool on, bool hideTexts)
+    {
+        this->textLogOn = on;
+        this->textsHidden = on && hideTexts;
+    }
+    const std::vector<DrawnText>& GetTextLog() const { return this->textLog; }
+    // The widget whose Render runs, for the text log.
+    void SetRenderingWidget(xGuiWidget* w) { this->renderingWidget = w; }
+    xGuiWidget* GetRenderingWidget() const { return this->renderingWidget; }
     // Quads queued and batches drawn by the last Render (text not counted).
     int GetFrameQuads() const { return this->frameQuads; }
     int GetFrameFlushes() const { return this->frameFlushes; }
@@ -199,6 +226,7 @@ private:
     void Flush();
     // Hides the tooltip when no widget asked for it in this frame.
     void EndToolTipFrame();
+    void LogText(const char* text, const vector4& color, const xGuiRect& rect, int flags);
 
     xAutoRef<xRoot> refGui;
     xAutoRef<xRoot> refInputServer;
@@ -238,6 +266,10 @@ private:
     int numVertices;
     int frameQuads;
     int frameFlushes;
+    bool textLogOn = false;
+    bool textsHidden = false;
+    std::vector<DrawnText> textLog;
+    xGuiWidget* renderingWidget = nullptr;
 };
 
 #endif

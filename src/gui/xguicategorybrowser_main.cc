@@ -28,6 +28,12 @@ xGuiDirLister* xGuiCategoryBrowser::NewLister(const char* name, bool files)
     if (!lister) return nullptr;
     lister->SetDefaultBrush("list_background");
     lister->SetHighlightBrush("list_selection");
+    // The list is a field of the skin: its lines take the skin's field text.
+    if (xGuiServer::HasInstance()) {
+        if (const xGuiSkin* skin = xGuiServer::Instance()->GetSkin()) {
+            lister->SetTextColor(skin->GetColor(xGuiSkin::EntryTextColor));
+        }
+    }
     lister->SetFont("GuiSmall");
     lister->SetDirectory(this->directory.Get());
     lister->SetIgnoreSubDirs(files);

@@ -3,8 +3,10 @@
 //  events, tooltip and frame entries.
 //------------------------------------------------------------------------------
 #include "gui/xguiserver.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <initializer_list>
 #include "gui/xguievent.h"
 #include "gui/xguiwindow.h"
@@ -599,17 +601,21 @@ void xGuiServer::Render()
         this->numVertices = 0;
         this->dynMesh.Begin(this->vertexPointer, this->maxVertices);
 
+        this->textLog.clear();
         // The root window may be released by a widget's command while it
         // draws.
         if (xGuiWindow* root = this->refRootWindow.get_unsafe()) {
             xGuiHold hold(root);
+            this->renderingWidget = root;
             root->Render();
         }
         this->EndToolTipFrame();
         if (xGuiTextLabel* label = this->refToolTip.get_unsafe()) {
             xGuiHold hold(label);
+            this->renderingWidget = label;
             label->Render();
         }
+        this->renderingWidget = nullptr;
         this->toolTipSet = false;
         if (xGuiWidget* dragBox = this->refDragBox.get_unsafe()) {
             xGuiHold hold(dragBox);
@@ -700,7 +706,62 @@ void xGuiServer::DrawText(const char* text, const vector4& color, const xGuiRect
     this->Flush();
     const vector4 c(color.x, color.y, color.z, color.w * this->globalColor.w);
     const float r[4] = {rect.left, rect.top, rect.right, rect.bottom};
-    xGfxServer2::Instance()->DrawTextImmediate(text, c, r, flags);
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    if (this->textLogOn) this->LogText(text, c, rect, flags);
+    if (this->textsHidden) return;
+    gfx->DrawTextImmediate(text, c, r, flags);
+}
+
+void xGuiServer::LogText(const char* text, const vector4& color, const xGuiRect& rect, int flags)
+{
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    DrawnText t;
+    xGuiWidget* w = this->renderingWidget;
+    t.widget = w ? w->GetFullName() : xString("");
+    t.text = text;
+    t.color = color;
+    t.rect = rect;
+    t.flags = flags;
+    // The box the glyphs take, placed in the rectangle as the flags place
+    // the text.
+    xString wrapped(text);
+    if ((flags & xGfxServer2::WordBreak) && text[0]) {
+        const float r[4] = {rect.left, rect.top, rect.right, rect.bottom};
+        gfx->BreakLines(xString(text), r, wrapped);
+    }
+    vector2 size(0.0f, 0.0f);
+    // Line by line: the widest line and the lines' heights.
+    const char* p = wrapped.Get() ? wrapped.Get() : "";
+    while (true) {
+        const char* end = strchr(p, '\n');
+        const std::string line = end ? std::string(p, end - p) : std::string(p);
+        const vector2 e = gfx->GetTextExtent(line.empty() ? " " : line.c_str());
+        size.x = std::max(size.x, line.empty() ? 0.0f : e.x);
+        size.y += e.y;
+        if (!end) break;
+        p = end + 1;
+    }
+    xGuiRect& x = t.extent;
+    if (flags & xGfxServer2::Center) {
+        x.left = (rect.left + rect.right - size.x) * 0.5f;
+    } else if (flags & xGfxServer2::Right) {
+        x.left = rect.right - size.x;
+    } else {
+        x.left = rect.left;
+    }
+    x.right = x.left + size.x;
+    if (flags & xGfxServer2::VCenter) {
+        x.top = (rect.top + rect.bottom - size.y) * 0.5f;
+    } else if (flags & xGfxServer2::Bottom) {
+        x.top = rect.bottom - size.y;
+    } else {
+        x.top = rect.top;
+    }
+    x.bottom = x.top + size.y;
+    const xFont2* font = gfx->GetFont();
+    t.fontPixels = font ? font->GetFontDesc().GetHeight() * gfx->GetFontScale() : 0.0f;
+    t.bold = font && font->GetFontDesc().GetWeight() >= 3;
+    this->textLog.push_back(t);
 }
 
 xGuiSkin* xGuiServer::NewSkin(const char* name)

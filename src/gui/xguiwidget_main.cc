@@ -108,8 +108,11 @@ bool xGuiWidget::Inside(const vector2& pos) const
 bool xGuiWidget::Render()
 {
     if (!this->shown) return false;
-    this->WalkChildren(false, [](xGuiWidget* c) {
+    xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
+    this->WalkChildren(false, [&](xGuiWidget* c) {
+        if (gui) gui->SetRenderingWidget(c);
         c->Render();
+        if (gui) gui->SetRenderingWidget(this);
         return false;
     });
     return true;

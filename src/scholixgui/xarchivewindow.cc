@@ -94,6 +94,8 @@ void xArchiveWindow::OnShow()
     }
     view->SetDefaultBrush("list_background");
     view->SetHighlightBrush("list_selection");
+    // The list is a field of the skin: its lines take the skin's field text.
+    if (skin) view->SetTextColor(skin->GetColor(xGuiSkin::EntryTextColor));
     view->SetFont("GuiSmall");
     view->SetSelectionEnabled(true);
     // Nothing selected until the player picks a line.

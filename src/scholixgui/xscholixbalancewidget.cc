@@ -22,8 +22,10 @@ using scholixgui::Text;
 
 const vector4 xScholixBalanceWidget::LabelColor(0.25f, 0.25f, 0.25f, 1.0f);
 const vector4 xScholixBalanceWidget::HeadingColor(0.0f, 0.0f, 0.0f, 1.0f);
-const vector4 xScholixBalanceWidget::IncomeColor(0.1f, 0.5f, 0.1f, 1.0f);
-const vector4 xScholixBalanceWidget::CostColor(1.0f, 0.0f, 0.0f, 1.0f);
+// A deep green and a deep red: the small figures' thin strokes read
+// lighter than their colour, and full red stays under 4:1 even on white.
+const vector4 xScholixBalanceWidget::IncomeColor(0.0f, 0.4f, 0.0f, 1.0f);
+const vector4 xScholixBalanceWidget::CostColor(0.7f, 0.0f, 0.0f, 1.0f);
 
 namespace {
 

@@ -14,10 +14,12 @@ X_IMPLEMENT_CLASS_NOCMDS(xScholixCanvas, "xguidiagramcanvas");
 
 const vector4 xScholixCanvas::CurveColors[NumCurves] = {
     vector4(0.0f, 0.451f, 0.0f, 1.0f),  // operating result: green
-    vector4(1.0f, 0.0f, 0.0f, 1.0f),    // construction: red
+    // Red and orange deep enough for their legend's text on the light
+    // screen.
+    vector4(0.8f, 0.0f, 0.0f, 1.0f),    // construction: red
     vector4(0.612f, 0.0f, 1.0f, 1.0f),  // buildings: purple
     vector4(0.0f, 0.0f, 1.0f, 1.0f),    // residents: blue
-    vector4(1.0f, 0.5f, 0.0f, 1.0f),    // workplaces: orange
+    vector4(0.6f, 0.3f, 0.0f, 1.0f),    // workplaces: orange
 };
 
 namespace {

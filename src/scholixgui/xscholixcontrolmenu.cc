@@ -401,7 +401,8 @@ void xScholixControlMenu::SetLabelWarning(float level, int index)
     if (level < 0.0f) level = 0.0f;
     if (level > 1.0f) level = 1.0f;
     if (xGuiTextLabel* label = this->refTextLabels[index].get_unsafe()) {
-        label->SetColor(vector4(1.0f - level, 0.15f, 0.15f, 1.0f));
+        // Up to a deep red: a brighter one would not read on the bar.
+        label->SetColor(vector4(0.8f * (1.0f - level), 0.15f, 0.15f, 1.0f));
     }
 }
 

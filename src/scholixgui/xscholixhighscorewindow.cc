@@ -2,6 +2,7 @@
 //  xScholixHighscoreWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixhighscorewindow.h"
+#include <algorithm>
 #include "fullscreen.h"
 #include "guitext.h"
 #include "gameutil/highscore.h"
@@ -203,14 +204,22 @@ void xScholixHighscoreWindow::OnShow()
             up->SetPressedBrush("button_p");
             up->SetHighlightBrush("button_h");
             up->SetColor(buttonText);
-            up->SetMinSize(uploadSize);
-            up->SetMaxSize(uploadSize);
+            // The button grows to its caption where the caption is wider
+            // than the skin's button (the small display's fonts).
+            const vector2 caption = up->GetTextExtent();
+            const vector2 upSize(std::max(uploadSize.x, caption.x * 1.1f), uploadSize.y);
+            up->SetMinSize(upSize);
+            up->SetMaxSize(upSize);
             form->AttachForm(up, xGuiFormLayout::Right, 0.19f);
             form->AttachForm(up, xGuiFormLayout::Top, y + 0.015f);
             up->Show();
             row.upload = up;
         }
-        y += is.y + RowGap;
+        // The next row starts below this one's four lines where they are
+        // taller than its icon, so rows never overlap.
+        float lines = 0.003f;
+        for (xGuiTextLabel* t : {l, rena, eco, know}) lines += t->GetTextExtent().y;
+        y += std::max(is.y, 0.02f + lines) + RowGap;
     }
     ks->PopCwd();
     this->UpdateLayout(this->GetRect());

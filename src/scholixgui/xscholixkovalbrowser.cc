@@ -50,6 +50,8 @@ void xScholixKovalBrowser::OnShow()
     ks->PopCwd();
     view->SetDefaultBrush("list_background");
     view->SetHighlightBrush("list_selection");
+    // The list is a field of the skin: its lines take the skin's field text.
+    if (skin) view->SetTextColor(skin->GetColor(xGuiSkin::EntryTextColor));
     view->SetFont("GuiSmall");
     view->SetSelectionEnabled(true);
     view->SetSelectionIndex(-1);

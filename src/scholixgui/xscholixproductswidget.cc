@@ -49,7 +49,8 @@ vector4 xScholixProductsWidget::RowColor(int sellingPrice, int basePrice)
     if (basePrice <= 0) return Black;
     float r = (float)sellingPrice / (float)basePrice;
     r = std::min(1.0f, std::max(0.0f, r * r));
-    return vector4(1.0f - r, 0.0f, 0.0f, 1.0f);
+    // From black to a deep red that still reads on the light screen.
+    return vector4(0.8f * (1.0f - r), 0.0f, 0.0f, 1.0f);
 }
 
 bool xScholixProductsWidget::CanShow(xString& why) const

@@ -47,14 +47,31 @@
 //    paused            1 while the game is paused
 //    ticker TEXT       how many of the ticker's lines and waiting messages
 //                      read TEXT (UTF-8)
+//    mangle PATH       the file server's real path for PATH ("save:")
+//    highscore NAME SCORE RANK ICON  puts an entry into the game's
+//                      highscore table (in memory): RANK a locale key,
+//                      ICON a brush
+//    textlog on|hide|off  the GUI's log of drawn texts; "hide" logs them
+//                      without drawing them
+//    texts             the texts the last frame drew, one list each:
+//                      widget text {rect l t r b} {glyph box l t r b}
+//                      font-pixels bold (window pixels)
+//    grab NAME ?PNG?   keeps the next presented frame as NAME (and saves it
+//                      as the PNG)
+//    contrast A B L T R B  where grabs A and B differ in the rectangle: the
+//                      WCAG 2 contrast of A's pixels against B's there and
+//                      the count of differing pixels, "1.0 0" when none do
 //  Environment: X_E2E_SCENARIO (the script), X_E2E_SHOTS (a folder). A
 //  scenario that fails prints "e2e: " and its error and ends the program
 //  with exit code 3; its end leaves the program running as it is.
 //------------------------------------------------------------------------------
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
+#include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
+#include "gameutil/highscore.h"
+#include "scholix/scholixserver.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/flow/game.h"
@@ -79,6 +96,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -103,6 +122,12 @@ struct Hook {
     // progress, the hook's own bare frames) do not resume it again.
     bool running = false;
     std::string pendingShot;
+    std::string pendingGrab, pendingGrabPng;
+    struct Image {
+        int w = 0, h = 0;
+        std::vector<unsigned char> rgb;
+    };
+    std::map<std::string, Image> grabs;
     int mouseX = 0, mouseY = 0;
     // Class name -> the names of the windows of that class seen.
     std::map<std::string, std::set<std::string>> windows;
@@ -495,11 +520,153 @@ int CmdCpuTime(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     Tcl_SetObjResult(interp, Tcl_NewWideIntObj((Tcl_WideInt)t.tv_sec * 1000000 + t.tv_nsec / 1000));
     return TCL_OK;
+int CmdMangle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2) return Error(interp, "usage: mangle PATH");
+    const xString path = xKernelServer::Instance()->GetFileServer()->ManglePath(Tcl_GetString(objv[1]));
+    return Ok(interp, path.Get() ? path.Get() : "");
+}
+
+int CmdHighscore(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    int score;
+    if (objc != 5 || GetInt(interp, objv[2], score) != TCL_OK) {
+        return Error(interp, "usage: highscore NAME SCORE RANK ICON");
+    }
+    xRoot* app = xKernelServer::Instance()->Lookup("/game");
+    Highscore* table = app && app->IsA("scholixserver") ? static_cast<ScholixServer*>(app)->GetHighscore() : nullptr;
+    if (!table) return Error(interp, "no highscore table");
+    HighscoreEntry e;
+    // The engine's texts are Windows-1252 bytes.
+    Tcl_DString name, rank;
+    Tcl_UtfToExternalDString(Tcl_GetEncoding(nullptr, "cp1252"), Tcl_GetString(objv[1]), -1, &name);
+    Tcl_UtfToExternalDString(Tcl_GetEncoding(nullptr, "cp1252"), Tcl_GetString(objv[3]), -1, &rank);
+    e.SetName(Tcl_DStringValue(&name));
+    e.SetRankName(Tcl_DStringValue(&rank));
+    e.SetRankIcon(Tcl_GetString(objv[4]));
+    Tcl_DStringFree(&name);
+    Tcl_DStringFree(&rank);
+    e.SetAttr(HighscoreEntry::AttrScore, score);
+    e.SetAttr(HighscoreEntry::AttrYear, 2014);
+    e.SetAttr(HighscoreEntry::AttrMoney, -123456);
+    e.SetAttr(HighscoreEntry::AttrResidents, 1250);
+    e.SetAttr(HighscoreEntry::AttrBuildings, 87);
+    for (int k = 0; k < HighscoreEntry::NumKnowledges; k++) e.SetKnowledge(k, 100);
+    return Ok(interp, table->Insert(e) ? "1" : "0");
+}
+
+int CmdTextLog(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    const std::string how = objc == 2 ? Tcl_GetString(objv[1]) : "";
+    if (how != "on" && how != "hide" && how != "off") return Error(interp, "usage: textlog on|hide|off");
+    if (!xGuiServer::HasInstance()) return Error(interp, "no GUI server");
+    xGuiServer::Instance()->SetTextLog(how != "off", how == "hide");
+    return TCL_OK;
+}
+
+int CmdTexts(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: texts");
+    if (!xGuiServer::HasInstance()) return Error(interp, "no GUI server");
+    int w, h;
+    WindowSize(w, h);
+    Tcl_Obj* out = Tcl_NewListObj(0, nullptr);
+    auto rect = [&](const xGuiRect& r) {
+        Tcl_Obj* o = Tcl_NewListObj(0, nullptr);
+        for (float v : {r.left * w, r.top * h, r.right * w, r.bottom * h}) {
+            Tcl_ListObjAppendElement(nullptr, o, Tcl_NewIntObj((int)std::lround(v)));
+        }
+        return o;
+    };
+    for (const xGuiServer::DrawnText& t : xGuiServer::Instance()->GetTextLog()) {
+        Tcl_Obj* one = Tcl_NewListObj(0, nullptr);
+        Tcl_ListObjAppendElement(nullptr, one, Tcl_NewStringObj(t.widget.Get() ? t.widget.Get() : "", -1));
+        // The engine's texts are Windows-1252 bytes.
+        Tcl_DString ds;
+        Tcl_ExternalToUtfDString(Tcl_GetEncoding(nullptr, "cp1252"), t.text.Get() ? t.text.Get() : "", -1, &ds);
+        Tcl_ListObjAppendElement(nullptr, one, Tcl_NewStringObj(Tcl_DStringValue(&ds), -1));
+        Tcl_DStringFree(&ds);
+        Tcl_ListObjAppendElement(nullptr, one, rect(t.rect));
+        Tcl_ListObjAppendElement(nullptr, one, rect(t.extent));
+        Tcl_ListObjAppendElement(nullptr, one, Tcl_NewDoubleObj(t.fontPixels));
+        Tcl_ListObjAppendElement(nullptr, one, Tcl_NewIntObj(t.bold ? 1 : 0));
+        Tcl_ListObjAppendElement(nullptr, one, Tcl_NewIntObj(t.flags));
+        Tcl_ListObjAppendElement(nullptr, out, one);
+    }
+    Tcl_SetObjResult(interp, out);
+    return TCL_OK;
+}
+
+int CmdGrab(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2 && objc != 3) return Error(interp, "usage: grab NAME ?PNG?");
+    TheHook().pendingGrab = Tcl_GetString(objv[1]);
+    TheHook().pendingGrabPng = objc == 3 ? Tcl_GetString(objv[2]) : "";
+    return TCL_OK;
+}
+
+// The WCAG 2 relative luminance of an sRGB pixel.
+double Luminance(const unsigned char* p)
+{
+    double c[3];
+    for (int i = 0; i < 3; i++) {
+        const double v = p[i] / 255.0;
+        c[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+
+// The text's pixels are those that differ between the frame with it and
+// the frame without it. Their edges are blended with what lies behind, and
+// small glyphs have few pixels of full ink, so the tenth that differs most
+// stands for the ink; the medians of their luminance in both frames give
+// the contrast.
+int CmdContrast(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    int r[4];
+    if (objc != 7) return Error(interp, "usage: contrast A B LEFT TOP RIGHT BOTTOM");
+    for (int i = 0; i < 4; i++) {
+        if (GetInt(interp, objv[3 + i], r[i]) != TCL_OK) return TCL_ERROR;
+    }
+    Hook& h = TheHook();
+    auto a = h.grabs.find(Tcl_GetString(objv[1])), b = h.grabs.find(Tcl_GetString(objv[2]));
+    if (a == h.grabs.end() || b == h.grabs.end()) return Error(interp, "no such grab");
+    const Hook::Image &A = a->second, &B = b->second;
+    if (A.w != B.w || A.h != B.h) return Error(interp, "the grabs differ in size");
+    struct Px {
+        int d;
+        double la, lb;
+    };
+    std::vector<Px> px;
+    for (int y = std::max(0, r[1]); y < std::min(A.h, r[3]); y++) {
+        for (int x = std::max(0, r[0]); x < std::min(A.w, r[2]); x++) {
+            const unsigned char* p = &A.rgb[((size_t)y * A.w + x) * 3];
+            const unsigned char* q = &B.rgb[((size_t)y * B.w + x) * 3];
+            int d = 0;
+            for (int i = 0; i < 3; i++) d = std::max(d, std::abs((int)p[i] - (int)q[i]));
+            if (d >= 3) px.push_back({d, Luminance(p), Luminance(q)});
+        }
+    }
+    if (px.empty()) return Ok(interp, "1.0 0");
+    std::sort(px.begin(), px.end(), [](const Px& x, const Px& y) { return x.d > y.d; });
+    const size_t n = std::max<size_t>(1, px.size() / 10);
+    std::vector<double> la, lb;
+    for (size_t i = 0; i < n; i++) {
+        la.push_back(px[i].la);
+        lb.push_back(px[i].lb);
+    }
+    std::nth_element(la.begin(), la.begin() + n / 2, la.end());
+    std::nth_element(lb.begin(), lb.begin() + n / 2, lb.end());
+    const double l1 = la[n / 2], l2 = lb[n / 2];
+    const double ratio = (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+    char buf[64];
+    snprintf(buf, sizeof(buf), "%.2f %d", ratio, (int)px.size());
+    return Ok(interp, buf);
 }
 
 // The presented image, as the game's own screenshot saves it (a BMP of the
 // frame it presented last), turned into a PNG.
-void SaveShot(const std::string& path)
+void SaveShot(const std::string& path, Hook::Image* keep = nullptr)
 {
     const std::string bmp = path + ".bmp";
     int w = 0, h = 0, n = 0;
@@ -508,7 +675,14 @@ void SaveShot(const std::string& path)
         pixels = stbi_load(bmp.c_str(), &w, &h, &n, 3);
     }
     remove(bmp.c_str());
-    if (!pixels || !stbi_write_png(path.c_str(), w, h, 3, pixels, w * 3)) {
+    if (keep && pixels) {
+        keep->w = w;
+        keep->h = h;
+        keep->rgb.assign(pixels, pixels + (size_t)w * h * 3);
+    }
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".bmp") == 0) {
+        // A grab that asks for no picture is only kept.
+    } else if (!pixels || !stbi_write_png(path.c_str(), w, h, 3, pixels, w * 3)) {
         fprintf(stderr, "e2e: could not write %s\n", path.c_str());
     } else {
         printf("e2e: screenshot %s\n", path.c_str());
@@ -541,6 +715,8 @@ void Start()
         {"cheated", CmdCheated},   {"readback", CmdReadback}, {"bareframes", CmdBareFrames},
         {"made", CmdMade},         {"ticker", CmdTicker},     {"paused", CmdPaused},
         {"emptyframes", CmdEmptyFrames}, {"cputime", CmdCpuTime},
+        {"textlog", CmdTextLog},   {"texts", CmdTexts},       {"grab", CmdGrab},     {"contrast", CmdContrast},
+        {"mangle", CmdMangle},     {"highscore", CmdHighscore},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);
@@ -577,6 +753,13 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
     if (!h.pendingShot.empty()) {
         SaveShot(h.pendingShot);
         h.pendingShot.clear();
+    }
+    if (!h.pendingGrab.empty()) {
+        const char* dir = getenv("X_E2E_DIR");
+        std::string path = h.pendingGrabPng;
+        if (path.empty()) path = std::string(dir && *dir ? dir : "/tmp") + "/grab.bmp";
+        SaveShot(path, &h.grabs[h.pendingGrab]);
+        h.pendingGrab.clear();
     }
     h.running = true;
     if (!h.started) {

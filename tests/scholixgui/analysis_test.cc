@@ -3,6 +3,7 @@
 //  in-game menu's exit through the analysis to the main menu, and the hall
 //  of fame with its rows and upload buttons.
 //------------------------------------------------------------------------------
+#include <algorithm>
 #include "ingamefixture.h"
 #include "scholixgui/menufixture.h"
 #include "gameutil/highscore.h"
@@ -200,7 +201,16 @@ TEST_F(HighscoreListTest, RowsWithMixedUploadedFlags)
         xGuiWidget* icon = Widget(list, n.Get());
         ASSERT_TRUE(icon);
         EXPECT_NEAR(y, icon->GetRect().top, 1e-5f);
-        y += gui->ComputeScreenSpaceBrushSize(icons[i]).y + 0.01f;
+        // A row is as tall as its icon or its four lines, whichever is
+        // taller: the rows never overlap.
+        float lines = 0.003f;
+        for (const char* line : {"namelabel%d", "renalabel%d", "economiclabel%d", "knowledgelabel%d"}) {
+            n.Format(line, i);
+            auto* label = static_cast<xGuiTextLabel*>(Widget(list, n.Get()));
+            ASSERT_TRUE(label);
+            lines += label->GetTextExtent().y;
+        }
+        y += std::max(gui->ComputeScreenSpaceBrushSize(icons[i]).y, 0.02f + lines) + 0.01f;
         n.Format("uploadbutton_%d", i);
         EXPECT_EQ(!uploaded[i], nullptr != Widget(list, n.Get()));
         EXPECT_EQ(!uploaded[i], nullptr != list->GetUploadButton(i));

@@ -166,7 +166,7 @@ TEST_F(ControlMenuTest, TheReadoutsShowTheRunningEconomy)
     // needed (the normal colour), nothing to learn (0 percent).
     ASSERT_EQ(0, pop->GetNumWorkplacesInTown());
     for (const char* name : {"TextLabel0", "TextLabel1"}) {
-        EXPECT_TRUE(ColorIs(vector4(1.0f, 0.15f, 0.15f, 1.0f), Label(name)->GetColor())) << name;
+        EXPECT_TRUE(ColorIs(vector4(0.8f, 0.15f, 0.15f, 1.0f), Label(name)->GetColor())) << name;
     }
     ASSERT_EQ(0, infra->GetDailyDemand(1));
     EXPECT_TRUE(ColorIs(vector4(0.0f, 0.15f, 0.15f, 1.0f), Label("TextLabel2")->GetColor()));
@@ -227,7 +227,9 @@ TEST_F(ControlMenuTest, WarningColoursAndKnowledgePercent)
     };
     for (const Level& l : levels) {
         menu->SetLabelWarning(l.level, l.index);
-        EXPECT_TRUE(ColorIs(vector4(l.red, 0.15f, 0.15f, 1.0f), menu->GetTextLabel(l.index)->GetColor())) << l.what;
+        // The red deepened to 0.8 at most, so that it reads on the bar.
+        EXPECT_TRUE(ColorIs(vector4(0.8f * l.red, 0.15f, 0.15f, 1.0f), menu->GetTextLabel(l.index)->GetColor()))
+            << l.what;
     }
     EXPECT_NEAR(0.306f, 1.0f - xScholixControlMenu::SupplyLevel(100, 100), 0.001f);
 

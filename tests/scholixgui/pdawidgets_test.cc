@@ -193,7 +193,7 @@ TEST(PdaProductsRowColor, ByPriceRatio)
     struct Case {
         int selling, base;
         float red;
-    } cases[] = {{40, 40, 0.0f}, {60, 40, 0.0f}, {20, 40, 0.75f}, {0, 40, 1.0f}, {5, 0, 0.0f}, {0, 0, 0.0f}};
+    } cases[] = {{40, 40, 0.0f}, {60, 40, 0.0f}, {20, 40, 0.6f}, {0, 40, 0.8f}, {5, 0, 0.0f}, {0, 0, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.selling) + "/" + std::to_string(c.base));
         EXPECT_COLOR(vector4(c.red, 0.0f, 0.0f, 1.0f), xScholixProductsWidget::RowColor(c.selling, c.base));
@@ -262,7 +262,7 @@ TEST_F(PdaWidgetTest, ProductRows)
     EXPECT_EQ("0 / " + std::to_string(gm->GetCurrentDemand(half)), cell(2, rh));
     EXPECT_EQ("0", cell(3, rh));
     EXPECT_EQ(std::to_string(p / 2) + "/" + std::to_string(p), cell(4, rh));
-    for (int i = 0; i < 5; i++) EXPECT_COLOR(vector4(0.75f, 0.0f, 0.0f, 1.0f), w->GetColumn(i)->GetLineColor(rh));
+    for (int i = 0; i < 5; i++) EXPECT_COLOR(vector4(0.6f, 0.0f, 0.0f, 1.0f), w->GetColumn(i)->GetLineColor(rh));
 
     // The legend is broken to the view's width: several lines, none empty.
     xGuiTextView* legend = w->GetLegend();

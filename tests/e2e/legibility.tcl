@@ -1,0 +1,233 @@
+# What a pupil can read, measured from the rendered pixels: every window
+# class of the game's GUI package over a running level (as the layout test
+# opens them), the PDA's pages, the construction menu's tabs, a tooltip, a
+# message box and the save and load dialogs with a typed name and a list of
+# saved games. For every text a window draws:
+#   - its contrast against what lies right behind it: the frame is drawn
+#     once with the texts and once with them hidden, and the pixels inside
+#     the text's glyph box that differ are its own (WCAG 2 luminance; at
+#     least 4.5:1, 3:1 from 18 pt or 14 pt bold);
+#   - its glyph box lies inside its widget and inside the screen;
+#   - it overlaps no other text of its window.
+# Every fault names the window, the widget, the text and the figure; the
+# five lowest contrasts are printed. Screenshots of every checked window
+# land in SHOTS as legibility-<width>-<window>.png.
+# In CTest as e2e/legibility-800 and e2e/legibility-1024; by hand:
+#   E2E_GRAPHICSSET=0 sh tests/e2e/run-step.sh build/tests/e2e/libxe2ehook.so \
+#     bin/linux/scholixflorantis /tmp/leg /tmp/leg/shots tests/e2e legibility
+source [file join [file dirname $::scenario] lib.tcl]
+
+set faults {}
+set figures {}
+set checked 0
+set shots $env(X_E2E_SHOTS)
+
+# 18 pt is 24 pixels, 14 pt 18.67 (at 96 pixels an inch).
+proc needed {pixels bold} {
+    if {$pixels >= 24 || ($bold && $pixels >= 18.67)} { return 3.0 }
+    return 4.5
+}
+proc intersect {a b} {
+    set out {}
+    foreach i {0 1} { lappend out [expr {[lindex $a $i] > [lindex $b $i] ? [lindex $a $i] : [lindex $b $i]}] }
+    foreach i {2 3} { lappend out [expr {[lindex $a $i] < [lindex $b $i] ? [lindex $a $i] : [lindex $b $i]}] }
+    return $out
+}
+proc short {path} { return [lindex [split $path /] end] }
+
+# Measures the texts drawn by the widget `win` and its descendants in the
+# frame shown now; `name` names the window in faults and screenshots.
+proc measure {name win} {
+    global faults figures checked sl st sr sb shots width
+    # Windows fade in: measured once they stand.
+    frames 20
+    textlog on
+    frames
+    grab with $shots/legibility-$width-$name.png
+    frames
+    set drawn [texts]
+    textlog hide
+    frames
+    grab without
+    frames
+    textlog off
+    # A text counts where it shows: its glyph box cut to its rectangle
+    # (unless it draws unclipped) and to the screen. Lines that a list or
+    # text view scrolled out of sight show nowhere.
+    set mine {}
+    foreach t $drawn {
+        lassign $t widget text rect box pixels bold flags
+        if {$widget ne $win && ![string match $win/* $widget]} continue
+        if {[string trim $text] eq ""} continue
+        set area $box
+        if {!($flags & 0x40)} { set area [intersect $area $rect] }
+        set area [intersect $area [list $sl $st $sr $sb]]
+        lassign $area al at ar ab
+        if {$ar - $al < 1 || $ab - $at < 1} continue
+        # An outlined text is drawn as copies a pixel apart round the text
+        # itself, which comes last: one text.
+        set kept {}
+        foreach m $mine {
+            lassign [lindex $m 3] ml mt
+            if {[lindex $m 0] ne $widget || [lindex $m 1] ne $text ||
+                abs($ml - [lindex $box 0]) > 2 || abs($mt - [lindex $box 1]) > 2} {
+                lappend kept $m
+            }
+        }
+        set mine [linsert $kept end [linsert $t end $area]]
+    }
+    # (A window may show no text: the PDA's start page, a narrator with
+    # nothing to say.)
+    set slack 1
+    foreach t $mine {
+        lassign $t widget text rect box pixels bold flags area
+        incr checked
+        set what "$name: [short $widget] \"$text\""
+        lassign $box l top r bot
+        if {$l < $sl - $slack || $top < $st - $slack || $r > $sr + $slack || $bot > $sb + $slack} {
+            lappend faults "$what leaves the screen ($box)"
+        }
+        # Lists and text views scroll: their lines may be cut at the top
+        # and the bottom, never at the sides.
+        if {[game "exists $widget"]} {
+            lassign [rect $widget] wl wt wr wb
+            if {[game "$widget.isa xguitextview"] || [game "$widget.isa xguitexttable"]} {
+                set wt $top
+                set wb $bot
+            }
+            if {$l < $wl - $slack || $top < $wt - $slack || $r > $wr + $slack || $bot > $wb + $slack} {
+                lappend faults "$what ($box) leaves its widget ($wl $wt $wr $wb)"
+            }
+        }
+        lassign [contrast with without {*}$area] ratio count
+        set need [needed $pixels $bold]
+        lappend figures [list $ratio $width $what]
+        if {$count == 0} {
+            lappend faults "$what: no pixel of it shows (contrast 1.00:1, needs $need)"
+        } elseif {$ratio < $need} {
+            lappend faults "$what: contrast $ratio:1, needs $need"
+        }
+    }
+    # Two texts overlap when their glyph boxes share more than a sliver
+    # (the boxes include the lines' leading).
+    for {set i 0} {$i < [llength $mine]} {incr i} {
+        for {set j [expr {$i + 1}]} {$j < [llength $mine]} {incr j} {
+            set a [lindex $mine $i]
+            set b [lindex $mine $j]
+            lassign [intersect [lindex $a end] [lindex $b end]] l t r bo
+            if {$r - $l > 2 && $bo - $t > 3} {
+                lappend faults "$name: [short [lindex $a 0]] \"[lindex $a 1]\" overlaps [short [lindex $b 0]] \"[lindex $b 1]\""
+            }
+        }
+    }
+}
+
+# Five saved games for the lists (their names only matter), before any
+# dialog lists the folder.
+proc makesaves {} {
+    set dir [mangle save:]
+    file mkdir $dir
+    foreach n {"Mein erster Bauernhof" "Windrad am Fluss" "Die groesste Gaertnerei der Welt" "Spielstand 4" "Zweiter Versuch"} {
+        close [open [file join $dir "$n.scholixflorantis"] w]
+    }
+}
+
+set menu [tomainmenu]
+lassign [rect /gui/RootWindow] sl st sr sb
+set width [expr {$sr - $sl}]
+makesaves
+measure mainmenu $menu
+click [child $menu NewGameButton]
+set nw [window xscholixnewgamewindow]
+frames 5
+# The company name as a pupil types it: with umlauts, while typing.
+click [child $nw PlayerNameEntry]
+# The default name goes first, as a pupil deletes it.
+for {set i 0} {$i < 12} {incr i} { press BackSpace }
+type "Grüne Wölfe GmbH"
+frames 2
+measure newgame $nw
+click [child $nw mapButton0]
+click [child $nw StartButton]
+waitstate Game 3000
+frames 10
+
+set classes {xarchivewindow xendlevelmessagebox xeventwindow xfinishgamemessagebox xguiingamemenu
+    xloadgamemessagebox xnarratorwindow xnewgamemessagebox xquitgamemessagebox xscholixpdawindow
+    xbuildingstatuswindow xproviderstatuswindow xwaterproducerstatuswindow xresidencestatuswindow
+    xfactorystatuswindow xfarmstatuswindow xexporterstatuswindow xmarketstatuswindow xmansionstatuswindow
+    xresearchstatuswindow xscholixcontrolmenu xscholixoptionswindow xscholixsavegamedialog
+    xscholixloadgamedialog xscholixmainmenuwindow xscholixnewgamewindow xscholixanalysiswindow
+    xscholixhighscorewindow xscholixhttplogin xscholixsubmithiscorewindow xdebugwindow xscholixkovalbrowser
+    xscholixgraphicsbrowser}
+set message "1 Willkommen in der Savanne"
+proc openwindow {class} {
+    global message
+    if {$class ne "xeventwindow"} { return [game "/sys/servers/gui.newwindow $class true"] }
+    game [list /game/game/archive.openeventwindow $message]
+    set w [findwindow xeventwindow]
+    if {$w eq ""} { error "the archive opened no window for '$message'" }
+    return $w
+}
+# The hall of fame full: five entries with long names.
+set n 0
+foreach {name score} {"Grüne Wölfe GmbH" 98765 "Öko-Bauernhof Süd" 87654 "Windpark Nordküste" 76543
+    "Die Gärtner vom See" 65432 "Familie Müller" 54321} {
+    highscore $name $score rank_$n rank_small_$n
+    incr n
+}
+# The control bar is always there: measured once, with each of the
+# construction menu's tabs, and with the tooltip of its money.
+set bar [findwindow xscholixcontrolmenu]
+if {$bar eq ""} { error "no control bar" }
+measure controlbar $bar
+set n 0
+while {[set tab [findchild $bar TabButton$n]] ne ""} {
+    click $tab
+    frames 3
+    measure controlbar-tab$n $bar
+    incr n
+}
+moveto {*}[centre [child $bar MoneyLabel]]
+set tip [game {/sys/servers/gui.getrootpath}]/Tooltip
+waitfor {game "$tip.isshown"} 300 "the money's tooltip"
+frames 5
+measure tooltip $tip
+moveto 2 2
+frames 3
+
+foreach class $classes {
+    if {$class eq "xscholixcontrolmenu"} continue
+    if {[catch {openwindow $class} w]} {
+        lappend faults "$class: not shown ($w)"
+        continue
+    }
+    frames 3
+    if {![game "exists $w"] || ![game "$w.isshown"]} {
+        frames 3
+        continue
+    }
+    switch $class {
+        xscholixsavegamedialog {
+            set entry [findchild $w TextEntry]
+            if {$entry ne ""} { click $entry }
+            type "Spielstand Müller"
+            frames 2
+        }
+    }
+    measure $class $w
+    if {$class eq "xscholixpdawindow"} {
+        foreach page {CommunicationButton BalanceButton ProductsButton GraphButton} {
+            click [child $w $page]
+            frames 5
+            measure $class-$page $w
+        }
+    }
+    if {[game "exists $w"]} { game "$w.setdismissed true" }
+    frames 3
+}
+set figures [lsort -real -index 0 $figures]
+puts "e2e: $checked texts measured at $width pixels wide; the lowest contrasts:"
+foreach f [lrange $figures 0 4] { puts "e2e:   [lindex $f 0]:1  [lindex $f 2]" }
+if {[llength $faults]} { error "legibility faults ([llength $faults]):\n[join $faults \n]" }
+puts "e2e: every text is legible"
