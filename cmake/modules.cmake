@@ -34,6 +34,19 @@ function(x_module name)
   endif()
 endfunction()
 
+# x_folder_layers(<module> <folder>...): the folders of a FOLDERS module
+# from the bottom up. A file of a folder includes only headers of its own
+# folder and of those below it; scripts/check-layers.sh checks that, and
+# that every folder of the module has its place here. The build itself
+# needs nothing from it.
+function(x_folder_layers name)
+  foreach(folder ${ARGN})
+    if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${name}/${folder})
+      message(FATAL_ERROR "x_folder_layers(${name}): there is no folder src/${name}/${folder}")
+    endif()
+  endforeach()
+endfunction()
+
 # Test code is built for a short build, not for speed: it is most of the
 # compile time and runs little of its own, while the product libraries it
 # calls keep the build type's optimisation. These options come after the

@@ -26,7 +26,16 @@ this script stands in)
    file(GLOB) variable) are not modules: they may include what their
    target links, with the same transitive rule.
 
-3. Platform calls. Operating system, window, GL, sound, font and network
+3. Folder layers. `x_folder_layers(<module> <folder>...)` names the
+   folders of a FOLDERS module from the bottom up. A file in one of them
+   (below src/<module>/ or inc/<module>/) includes only headers of its own
+   folder and of the folders below it; files directly in src/<module>/ or
+   inc/<module>/ stand above all folders. A folder of the module that the
+   list does not name is reported, so a new folder gets its place.
+   UPWARD_INCLUDES names the few includes that still reach up, each with
+   its reason.
+
+4. Platform calls. Operating system, window, GL, sound, font and network
    headers (PLATFORM_HEADERS), and the POSIX functions that the C++
    headers let through (POSIX_CALLS), are used only in the platform
    layers (PLATFORM_PLACES) and in the few files ALLOWED_PLATFORM names.
@@ -102,6 +111,21 @@ ALLOWED_CYCLES = [
     # None: every module builds on the ones below it alone.
 ]
 
+# Includes from a folder of a layered module into a folder above it, as
+# (file, header) pairs; each waits for an interface in the lower folder.
+UPWARD_INCLUDES = [
+    # A terrain tile holds its structure and its channels by typed
+    # references, and the level renderer draws structures: these need a
+    # world-level base class under Structure (its box, drawing, tint and
+    # renderer element) before the world can forget the buildings.
+    ("src/scholix/world/ground.cc", "scholix/buildings/structure.h"),
+    ("src/scholix/world/ground.cc", "scholix/buildings/productdistributionchannel.h"),
+    ("src/scholix/world/levelrenderer_main.cc", "scholix/buildings/structure.h"),
+    ("src/scholix/world/levelrendererelement.cc", "scholix/buildings/structure.h"),
+    ("src/scholix/world/terrain_main.cc", "scholix/buildings/productdistributionchannel.h"),
+    ("src/scholix/world/terrain_main.cc", "scholix/buildings/structure.h"),
+]
+
 SOURCE_SUFFIXES = (".cc", ".cpp", ".cxx", ".c", ".h", ".hh", ".hpp", ".inl")
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -150,6 +174,8 @@ class Layout:
         self.public = {}       # target -> set of targets handed on
         self.private = {}      # target -> set of targets used only itself
         self.programs = {}     # target -> list of source paths (from root)
+        self.layers = {}       # target -> its folders, bottom first
+        self.layers_line = {}  # target -> line of x_folder_layers
         cmake = os.path.join(root, "src", "CMakeLists.txt")
         with open(cmake, encoding="utf-8") as f:
             self.read(f.read())
@@ -173,6 +199,10 @@ class Layout:
                         section = a
                     elif section == "DEPS":
                         self.public[target].add(a)
+            elif name == "x_folder_layers" and args:
+                target = args[0].replace("/", "_")
+                self.layers[target] = args[1:]
+                self.layers_line[target] = line
             elif name == "file" and len(args) >= 3 and args[0] in ("GLOB", "GLOB_RECURSE"):
                 patterns = [a for a in args[2:] if a not in ("CONFIGURE_DEPENDS", "LIST_DIRECTORIES")]
                 variables[args[1]] = self.glob(patterns, args[0] == "GLOB_RECURSE")
@@ -310,6 +340,53 @@ class Layout:
             path.append(v)
 
 
+def folder_of(layout, path):
+    """(target, folder) for a path below src/<module>/<folder>/ or
+    inc/<module>/<folder>/ of a layered module; folder is None for the
+    module's top; None for a path of no layered module."""
+    target = layout.module_of_path(path)
+    if target not in layout.layers:
+        return None
+    rest = path.split("/", 1)[1][len(layout.modules[target]) + 1:]
+    return target, (rest.split("/", 1)[0] if "/" in rest else None)
+
+
+def check_folder_layers(root, layout, problems):
+    """Reports folders that no x_folder_layers names."""
+    for target, folders in sorted(layout.layers.items()):
+        if target not in layout.folders:
+            problems.append(("src/CMakeLists.txt", layout.layers_line[target],
+                             "x_folder_layers(%s) names a module without FOLDERS" % layout.modules[target]))
+            continue
+        for top in ("src", "inc"):
+            base = os.path.join(root, top, layout.modules[target])
+            if not os.path.isdir(base):
+                continue
+            for entry in sorted(os.listdir(base)):
+                if os.path.isdir(os.path.join(base, entry)) and entry not in folders and \
+                        layout.module_of_path("%s/%s/%s/" % (top, layout.modules[target], entry)) == target:
+                    problems.append(("src/CMakeLists.txt", layout.layers_line[target],
+                                     "folder %s/%s/%s has no place in x_folder_layers(%s)"
+                                     % (top, layout.modules[target], entry, layout.modules[target])))
+
+
+def check_folder_include(layout, path, header_path, name, number, problems):
+    """Reports an include from a lower folder into a higher one."""
+    here = folder_of(layout, path)
+    there = folder_of(layout, header_path)
+    if here is None or there is None or here[0] != there[0] or here[1] is None:
+        return
+    folders = layout.layers[here[0]]
+    if here[1] not in folders:
+        return
+    if there[1] is None or there[1] not in folders or folders.index(there[1]) > folders.index(here[1]):
+        if (path, name) in UPWARD_INCLUDES:
+            return
+        where = "the top of %s" % layout.modules[here[0]] if there[1] is None else "folder %s" % there[1]
+        problems.append((path, number, 'folder %s includes "%s" of %s, which stands above it'
+                         % (here[1], name, where)))
+
+
 def source_files(root):
     for top in ("src", "inc"):
         for dirpath, dirnames, filenames in os.walk(os.path.join(root, top)):
@@ -385,6 +462,8 @@ def check(root):
         problems.append(("src/CMakeLists.txt", layout.line[first],
                          "dependency cycle: " + " -> ".join(layout.modules[t] for t in walk)))
 
+    check_folder_layers(root, layout, problems)
+
     for path in source_files(root):
         program = program_of.get(path)
         owner = program or layout.module_of_path(path)
@@ -413,7 +492,9 @@ def check(root):
                     continue
                 if os.path.isfile(os.path.join(root, "inc", name)):
                     target = layout.module_of_path("inc/" + name)
+                    check_folder_include(layout, path, "inc/" + name, name, number, problems)
                 elif owner in layout.folders and os.path.isfile(os.path.join(root, module_src, name)):
+                    check_folder_include(layout, path, module_src + "/" + name, name, number, problems)
                     continue
                 else:
                     target = layout.module_of_path(name)

@@ -1,8 +1,12 @@
 #include "scholix/scholixpackage.h"
 #include "kernel/xkernelserver.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/tools/structurebuilder.h"
 
 void x_addscholixpackage(xKernelServer* ks)
 {
+    // The placement tools pick through the view the game flow shows.
+    StructureBuilder::SetPickViewSource(&FeedbackManager::GetPickView);
     X_ADD_MODULE(ks, ObserverClient, "observerclient");
     X_ADD_MODULE(ks, Observer, "observer");
     X_ADD_MODULE(ks, GameTime, "gametime");

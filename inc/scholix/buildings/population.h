@@ -9,13 +9,14 @@
 //------------------------------------------------------------------------------
 #include <cstdint>
 #include "scholix/economy/observerclient.h"
+#include "scholix/economy/populationrules.h"
 #include "util/xkeyarray.h"
 
 class xClass;
 class Residence;
 class Building;
 
-class Population : public ObserverClient {
+class Population : public ObserverClient, public PopulationRules {
 public:
     // The most people a target may ask for: the difference of two
     // targets still fits an int.
@@ -25,9 +26,9 @@ public:
     static Population* Instance();
     static bool HasInstance() { return 0 != Singleton; }
 
-    void SetUpdateDays(int numDays);
+    void SetUpdateDays(int numDays) override;
     int GetUpdateDays() const { return this->updateDays; }
-    void SetMaxChange(float val);
+    void SetMaxChange(float val) override;
     float GetMaxChange() const { return this->maxChange; }
 
     int GetTargetPeople() const { return this->targetPeople; }

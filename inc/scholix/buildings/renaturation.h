@@ -13,10 +13,11 @@
 //  and every area's points, and Init counts the level points again.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
+#include "scholix/economy/renaturationgauge.h"
 
 class xClass;
 
-class Renaturation : public xRoot {
+class Renaturation : public xRoot, public RenaturationGauge {
 public:
     Renaturation();
     virtual ~Renaturation();
@@ -46,7 +47,7 @@ public:
     int GetNumPointsInLevel() const { return this->numPointsInLevel; }
     int GetMaxPoints() const { return this->maxPoints; }
     // Level points in the maximum, 0..100, rounded half up.
-    int GetPercentage() const;
+    int GetPercentage() const override;
 
 private:
     static Renaturation* Singleton;

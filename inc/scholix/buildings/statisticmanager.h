@@ -20,12 +20,13 @@
 //------------------------------------------------------------------------------
 #include "scholix/economy/observerclient.h"
 #include "scholix/economy/statisticsnapshot.h"
+#include "scholix/economy/statistichistory.h"
 #include "kernel/xref.h"
 #include "util/xarray.h"
 
 class xClass;
 
-class StatisticManager : public ObserverClient {
+class StatisticManager : public ObserverClient, public StatisticHistory {
 public:
     enum {
         HistoryGrowSize = 128,
@@ -65,9 +66,9 @@ public:
     StatisticSnapshot GetDisplaySnapshot() const;
 
     StatisticSnapshot& GetCurrentSnapshot() { return this->currentSnapshot; }
-    int GetNumSnapshots() const { return this->snapshots.Size(); }
-    const StatisticSnapshot& GetSnapshot(int i) const;
-    const StatisticSnapshot& GetLastSnapshot() const;
+    int GetNumSnapshots() const override { return this->snapshots.Size(); }
+    const StatisticSnapshot& GetSnapshot(int i) const override;
+    const StatisticSnapshot& GetLastSnapshot() const override;
     // Saved games: appends a snapshot from its text form, or one already
     // read from it.
     void AddSnapshot(const xString& text);

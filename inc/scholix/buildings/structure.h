@@ -29,7 +29,6 @@
 
 class GameTime;
 class Terrain;
-class TechTreeManager;
 class xPersistServer;
 
 class Structure : public xRoot {
@@ -303,7 +302,8 @@ private:
     private:
         const char* path;
     };
-    static PathRef<TechTreeManager> refTechTreeManager;
+    // The tech tree manager, which hears of finished specializations.
+    static PathRef<xRoot> refTechTreeManager;
     static PathRef<GameTime> refGameTime;
     xRef<Terrain> terrain;
     GfxObject visual;

@@ -18,6 +18,7 @@
 //  broken table never starts a level that fails half-way through.
 //------------------------------------------------------------------------------
 #include "scholix/economy/observerclient.h"
+#include "scholix/economy/eventbook.h"
 #include "scholix/flow/event.h"
 #include "scholix/flow/eventactionplayer.h"
 #include "util/xfixedarray.h"
@@ -26,7 +27,7 @@ class Building;
 class xClass;
 class xXmlTable;
 
-class EventManager : public ObserverClient {
+class EventManager : public ObserverClient, public EventBook {
 public:
     enum {
         NumKnowledgeAreas = 5,
@@ -90,6 +91,13 @@ public:
     Event* FindEvent(const xString& name);
     // The first event that is not Direkt with that number, or null.
     Event* FindEventByNumber(int number);
+
+    // The event book that the layers below the game flow read.
+    bool HasEvent(const xString& name) const override;
+    int NumWonEvents() const override;
+    // The control menu's knowledge buttons blink for the knowledge areas
+    // of the task's event; without a control menu there is nobody to tell.
+    void TaskQueued(const xString& name) override;
 
     // How often the game called Trigger since construction.
     struct GameCalls {

@@ -23,6 +23,7 @@
 //  still while the game is paused.
 //------------------------------------------------------------------------------
 #include "scholix/economy/observerclient.h"
+#include "scholix/buildings/playerfeedback.h"
 #include "scholix/economy/product.h"
 #include "scholix/world/footprint.h"
 #include "gameutil/gfxobject.h"
@@ -69,7 +70,7 @@ private:
     void RemoveTask(Event* e);
 };
 
-class FeedbackManager : public ObserverClient {
+class FeedbackManager : public ObserverClient, public PlayerFeedback {
 public:
     enum VisualType {
         StrikeVisual = 0,
@@ -131,7 +132,7 @@ public:
     const GameCalls& GetGameCalls() const { return this->gameCalls; }
 
     // A market sold products of this type today.
-    void ReportSale(Building* building, int productType);
+    void ReportSale(Building* building, int productType) override;
 
     bool IsFirstSaleDone(int productType) const;
     void ClearFirstSales();
@@ -142,7 +143,7 @@ public:
     // piece clears its flag. A piece that is not "key(flag)" is refused:
     // false, with nothing changed.
     bool FirstSalesFromString(const xString& text);
-    void SetHintShown(bool b) { this->hintShown = b; }
+    void SetHintShown(bool b) override { this->hintShown = b; }
     bool IsHintShown() const { return this->hintShown; }
 
     // Loss warnings.

@@ -18,6 +18,7 @@
 #include "mathlib/vector.h"
 #include "util/xstring.h"
 #include "koval/xkovalserver.h"
+#include "scholix/tools/buildcounters.h"
 
 class Observer;
 class GameTime;
@@ -39,7 +40,7 @@ class VisualizationManager;
 class xPersistServer;
 class GameHost;
 
-class Game : public xRoot, public xKovalGamePause {
+class Game : public xRoot, public xKovalGamePause, public BuildCounters {
 public:
     Game();
     virtual ~Game();
@@ -47,10 +48,10 @@ public:
     static bool HasInstance() { return 0 != Singleton; }
 
     // The next channel number (the first is 1).
-    int NextChannelNumber() { return ++this->channelCounter; }
+    int NextChannelNumber() override { return ++this->channelCounter; }
     int GetChannelCounter() const { return this->channelCounter; }
     // The next flood mark (the first is 1).
-    int NextFloodID() { return ++this->floodCounter; }
+    int NextFloodID() override { return ++this->floodCounter; }
     int GetFloodCounter() const { return this->floodCounter; }
 
 private:

@@ -14,6 +14,7 @@
 //  it. The answer is computed anew on every question.
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
+#include "scholix/buildings/builtspecializations.h"
 #include "util/xkeyarray.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
@@ -21,7 +22,7 @@
 class Structure;
 class xClass;
 
-class TechTreeManager : public xRoot {
+class TechTreeManager : public xRoot, public BuiltSpecializations {
 public:
     TechTreeManager();
     virtual ~TechTreeManager();
@@ -40,7 +41,7 @@ public:
     bool IsStructureEnabled(const xString& templateName);
 
     // Adds the specialization to the built set unless it is there already.
-    void AddBuiltSpecialization(int spec);
+    void AddBuiltSpecialization(int spec) override;
     // The same for the specialization of the template of that name.
     void AddBuiltStructure(const xString& templateName);
     bool IsBuilt(int spec) const;

@@ -20,6 +20,7 @@
 //  load instead of ending the game.
 //------------------------------------------------------------------------------
 #include "scholix/economy/observerclient.h"
+#include "scholix/buildings/town.h"
 #include "scholix/world/gridcoordinate.h"
 #include "scholix/economy/gametimestamp.h"
 #include "scholix/buildings/fetchwalk.h"
@@ -55,7 +56,7 @@ class StatisticManager;
 class Ticker;
 class CameraController;
 
-class Infrastructure : public ObserverClient {
+class Infrastructure : public ObserverClient, public Town {
 public:
     Infrastructure();
     virtual ~Infrastructure();
@@ -74,7 +75,7 @@ public:
     void Open();
     void Close();
     // Opened, with every node, tool and the factory still in place.
-    bool IsOpen() const;
+    bool IsOpen() const override;
     void SetLevelFileName(const xString& name);
     const xString& GetLevelFileName() const { return this->levelFileName; }
     // Whether a level file name may be stored: a relative name below
@@ -95,7 +96,7 @@ public:
     xRoot* GetChannels() const;
     xRoot* GetRefStructures() const;
     StructureFactory* GetStructureFactory() const;
-    StructureRegistry* GetStructureRegistry() const;
+    StructureRegistry* GetStructureRegistry() const override;
     BuildingBuilder* GetBuildingBuilder() const;
     RoadBuilder2* GetRoadBuilder() const;
     TrackBuilder2* GetTrackBuilder() const;
@@ -169,8 +170,10 @@ public:
 
     void UpdateAllNeighbours();
     void RebuildChannels();
-    void UpdateAllInfluences();
+    void UpdateAllInfluences() override;
     void ReconnectChannels();
+    // Through the track tool, then reconnects the channels.
+    void SetStreetCrossing(const GridCoordinate& tile, bool crossing) override;
     void RestoreAfterLoad();
 
     //--------------------------------------------------------------------------
@@ -247,7 +250,7 @@ private:
 public:
     // The idle buildings, then the working ones, in the registry's order;
     // kept until a building changes its state or the registry changes.
-    const xArray<Building*>& ActiveBuildings() const;
+    const xArray<Building*>& ActiveBuildings() const override;
     // Product masks: bit t for product type t.
     enum {
         MaskWorkers = 0x1,

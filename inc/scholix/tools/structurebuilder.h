@@ -20,6 +20,7 @@
 #include "util/xfixedarray.h"
 #include "util/xstring.h"
 #include "mathlib/vector.h"
+#include "mathlib/matrix.h"
 #include "scholix/world/gridcoordinate.h"
 
 class GameScore;
@@ -71,6 +72,13 @@ public:
     void UpdateCursor();
     // Whether the mouse is over a GUI window (never without a GUI server).
     static bool MouseOverGui();
+    // The near plane, inverse projection and inverse view that a ray
+    // through the mouse is cast with: those the player sees the world
+    // through, which the game flow knows. It hands its source in when the
+    // package is registered.
+    typedef void (*PickViewSource)(float& nearPlane, matrix44& invProjection, matrix44& invView);
+    static void SetPickViewSource(PickViewSource source) { pickViewSource = source; }
+    static void GetPickView(float& nearPlane, matrix44& invProjection, matrix44& invView);
     // Whether the named input state is set (never without an input server).
     bool InputButton(const char* state);
 
@@ -157,6 +165,9 @@ protected:
     bool buildAreaValid;
     xFixedArray<int> rowOffsets;
     xFixedArray<int> columnOffsets;
+
+private:
+    static PickViewSource pickViewSource;
 };
 
 #endif

@@ -5,7 +5,7 @@
 //  As for every structure command, a value a script line or a file gives
 //  outside its limits refuses the call and changes nothing.
 //------------------------------------------------------------------------------
-#include "scholix/flow/eventmanager.h"
+#include "scholix/economy/eventbook.h"
 #include "scholix/buildings/building.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
@@ -76,7 +76,7 @@ static void n_addtask(void* o, xCmd* cmd)
     const char* name = cmd->In()->GetS();
     if (!x_cmdnonempty(cmd, name, "task")) return;
     // A click on the building opens the task's event: it must be one.
-    if (EventManager::HasInstance() && !EventManager::Instance()->FindEvent(xString(name))) {
+    if (EventBook::Current() && !EventBook::Current()->HasEvent(xString(name))) {
         cmd->Fail("there is no event '%s'", name);
         return;
     }

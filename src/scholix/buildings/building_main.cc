@@ -3,9 +3,8 @@
 //------------------------------------------------------------------------------
 #include "scholix/economy/saturate.h"
 #include "scholix/buildings/building.h"
-#include "scholix/flow/controlmenuview.h"
-#include "scholix/flow/eventmanager.h"
-#include "scholix/tools/infrastructure.h"
+#include "scholix/economy/eventbook.h"
+#include "scholix/buildings/town.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/buildings/fetchwalk.h"
@@ -568,9 +567,8 @@ void Building::SetState(int newState)
     if (Build == oldState && Idle == newState) {
         // A finished building changes the living quality and productivity
         // around it.
-        if (Infrastructure::HasInstance() && Infrastructure::Instance()->IsOpen()) {
-            Infrastructure::Instance()->UpdateAllInfluences();
-        }
+        Town* town = Town::Current();
+        if (town && town->IsOpen()) town->UpdateAllInfluences();
         this->ConnectToChannels();
     }
 }
@@ -702,16 +700,8 @@ void Building::AddTask(const char* name)
 {
     x_assert(!this->HasTask(name));
     this->taskQueue.Append(xString(name));
-    // The control menu's knowledge buttons blink for the knowledge areas of
-    // the task's event; without a control menu there is nobody to tell.
-    ControlMenuView* menu = ControlMenuView::Find();
-    if (!menu || !EventManager::HasInstance()) return;
-    const Event* e = EventManager::Instance()->FindEvent(xString(name));
-    if (!e) return;
-    for (int i = 0; i < e->GetPositiveActions().Size(); i++) {
-        const Event::Action& a = e->GetPositiveActions()[i];
-        if (Event::Action::Knowledge == a.type) menu->BlinkKnowledgeButton(a.token - Event::Action::FirstKnowledgeToken);
-    }
+    // The player sees what the task's event teaches.
+    if (EventBook* events = EventBook::Current()) events->TaskQueued(xString(name));
 }
 
 bool Building::HasTask(const char* name) const

@@ -4,7 +4,7 @@
 #include "scholix/economy/saturate.h"
 #include "scholix/buildings/market.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/flow/feedbackmanager.h"
+#include "scholix/buildings/playerfeedback.h"
 #include "scholix/buildings/fetchwalk.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
@@ -144,7 +144,9 @@ int Market::ProduceProducts()
         sale.SetQuantity(sold);
         sale.SetValue(revenue);
         statistics->AddSoldProduct(sale);
-        FeedbackManager::Instance()->ReportSale(this, type);
+        PlayerFeedback* feedback = PlayerFeedback::Current();
+        x_assert(feedback);
+        feedback->ReportSale(this, type);
         entry.SetQuantity(entry.GetQuantity() - sold);
     }
     return produced;

@@ -4,7 +4,7 @@
 #include "scholix/buildings/population.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/residence.h"
-#include "scholix/tools/infrastructure.h"
+#include "scholix/buildings/town.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/buildings/structurespecialization.h"
@@ -269,7 +269,7 @@ void Population::CountBuilding(const Building* building)
     }
 }
 
-// The infrastructure keeps the idle and working buildings in one list
+// The town keeps the idle and working buildings in one list
 // from day to day; without one the registry's lists are walked.
 void Population::CountBuildings()
 {
@@ -277,8 +277,9 @@ void Population::CountBuildings()
     this->numWorkplacesInTown = 0;
     this->numWorkersInTown = 0;
     StructureRegistry* registry = StructureRegistry::Instance();
-    if (Infrastructure::HasInstance() && (Infrastructure::Instance()->GetStructureRegistry() == registry)) {
-        const xArray<Building*>& active = Infrastructure::Instance()->ActiveBuildings();
+    Town* town = Town::Current();
+    if (town && (town->GetStructureRegistry() == registry)) {
+        const xArray<Building*>& active = town->ActiveBuildings();
         for (int i = 0; i < active.Size(); i++) this->CountBuilding(active[i]);
     } else {
         const int states[] = {Structure::Idle, Structure::Working};

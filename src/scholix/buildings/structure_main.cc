@@ -6,7 +6,7 @@
 #include "scholix/economy/gametime.h"
 #include "scholix/world/ground.h"
 #include "scholix/world/levelrenderer.h"
-#include "scholix/network/techtreemanager.h"
+#include "scholix/buildings/builtspecializations.h"
 #include "scholix/world/terrain.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "kernel/xkernelserver.h"
@@ -50,7 +50,7 @@ unsigned long long Structure::layoutRevision = 0;
 unsigned long long Structure::stateRevision = 0;
 unsigned long long Structure::resourceNameStamps = 0;
 unsigned long long Structure::templateRevision = 0;
-Structure::PathRef<TechTreeManager> Structure::refTechTreeManager("/game/game/techtreemanager");
+Structure::PathRef<xRoot> Structure::refTechTreeManager("/game/game/techtreemanager");
 Structure::PathRef<GameTime> Structure::refGameTime("/game/game/time");
 
 Structure::~Structure()
@@ -134,7 +134,9 @@ void Structure::SetState(int newState)
     x_assert(ValidState(newState));
     if (newState == this->state) return;
     if (Build == this->state && (Idle == newState || Working == newState)) {
-        this->refTechTreeManager->AddBuiltSpecialization(this->specialization);
+        BuiltSpecializations* built = dynamic_cast<BuiltSpecializations*>(this->refTechTreeManager.Get());
+        x_assert(built);
+        built->AddBuiltSpecialization(this->specialization);
     }
     this->workingSound.Stop();
     this->idleSound.Stop();

@@ -5,9 +5,9 @@
 //------------------------------------------------------------------------------
 #include "scholix/economy/saturate.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/buildings/statisticmanager.h"
+#include "scholix/economy/statistichistory.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/buildings/population.h"
+#include "scholix/economy/populationrules.h"
 #include "scholix/economy/product.h"
 #include "scholix/economy/knowledge.h"
 #include "scholix/economy/ticker.h"
@@ -145,6 +145,14 @@ const char* const kGlobalSettingNames[NumGlobalSettings] = {
 };
 }
 
+// The population keeps the two rules of its growth.
+static PopulationRules* ThePopulationRules()
+{
+    PopulationRules* rules = PopulationRules::Current();
+    x_assert(rules);
+    return rules;
+}
+
 void GameMaster::ParseGlobalSettings()
 {
     x_assert(this->GlobalSettingsLoaded());
@@ -176,8 +184,8 @@ void GameMaster::ParseGlobalSettings()
             GameTime::Instance()->SetDayInReal(v);
             break;
         }
-        case PopulationUpdateDays: Population::Instance()->SetUpdateDays(table.GetInt(i, 1)); break;
-        case PopulationMaxChange: Population::Instance()->SetMaxChange(table.GetFloat(i, 1)); break;
+        case PopulationUpdateDays: ThePopulationRules()->SetUpdateDays(table.GetInt(i, 1)); break;
+        case PopulationMaxChange: ThePopulationRules()->SetMaxChange(table.GetFloat(i, 1)); break;
         case MaintenanceDays: this->SetMaintenanceDays(table.GetInt(i, 1)); break;
         case WageDays: this->SetWageDays(table.GetInt(i, 1)); break;
         case StatisticSnapshotDays: this->SetStatisticSnapshotDays(table.GetInt(i, 1)); break;
@@ -475,8 +483,9 @@ int GameMaster::GetSellingPrice(int type) const
     int p = x_satadd(this->GetCurrentPrice(type), this->priceChange[type]);
     int d = this->GetCurrentDemand(type);
     if (d <= 0) d = 1;
-    if (!StatisticManager::HasInstance() || (0 == StatisticManager::Instance()->GetNumSnapshots())) return p;
-    const StatisticSnapshot& newest = StatisticManager::Instance()->GetLastSnapshot();
+    const StatisticHistory* history = StatisticHistory::Current();
+    if (!history || (0 == history->GetNumSnapshots())) return p;
+    const StatisticSnapshot& newest = history->GetLastSnapshot();
     int s = newest.HasProductBeenSold(type) ? newest.GetSoldProduct(type).GetQuantity() : 0;
     if (s > d) {
         // The single-precision factor, widened, as the price was always made.

@@ -3,9 +3,9 @@
 //------------------------------------------------------------------------------
 #include "scholix/economy/gamescore.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/flow/eventmanager.h"
+#include "scholix/economy/eventbook.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/buildings/statisticmanager.h"
+#include "scholix/economy/statistichistory.h"
 #include <cmath>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(GameScore, "xroot");
@@ -80,15 +80,8 @@ const xString& GameScore::GetSmallRankName() const
 void GameScore::ComputeScore()
 {
     int total = 0;
-    if (EventManager::HasInstance()) {
-        EventManager* events = EventManager::Instance();
-        for (int i = 0; i < events->GetNumEvents(); i++) {
-            const Event& e = events->GetEvent(i);
-            if ((Event::Direkt != e.GetType()) && (Event::Positive == e.GetResult())) total += 50;
-        }
-    }
-    if (StatisticManager::HasInstance()) {
-        StatisticManager* statistics = StatisticManager::Instance();
+    if (EventBook* events = EventBook::Current()) total += 50 * events->NumWonEvents();
+    if (const StatisticHistory* statistics = StatisticHistory::Current()) {
         // The factors are the single-precision constants, widened: a revenue
         // of 1000 takes away 9, not 10.
         const float tenth = 0.1f;

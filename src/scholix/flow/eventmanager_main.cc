@@ -3,6 +3,7 @@
 //  knowledge totals.
 //------------------------------------------------------------------------------
 #include "scholix/flow/eventmanager.h"
+#include "scholix/flow/controlmenuview.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "locale/xlocaleserver.h"
@@ -97,6 +98,36 @@ Event* EventManager::FindEvent(const xString& name)
         if (this->events[i].GetName() == name) return &this->events[i];
     }
     return 0;
+}
+
+bool EventManager::HasEvent(const xString& name) const
+{
+    for (int i = 0; i < this->events.Size(); i++) {
+        if (this->events[i].GetName() == name) return true;
+    }
+    return false;
+}
+
+int EventManager::NumWonEvents() const
+{
+    int n = 0;
+    for (int i = 0; i < this->events.Size(); i++) {
+        const Event& e = this->events[i];
+        if ((Event::Direkt != e.GetType()) && (Event::Positive == e.GetResult())) n++;
+    }
+    return n;
+}
+
+void EventManager::TaskQueued(const xString& name)
+{
+    ControlMenuView* menu = ControlMenuView::Find();
+    if (!menu) return;
+    const Event* e = this->FindEvent(name);
+    if (!e) return;
+    for (int i = 0; i < e->GetPositiveActions().Size(); i++) {
+        const Event::Action& a = e->GetPositiveActions()[i];
+        if (Event::Action::Knowledge == a.type) menu->BlinkKnowledgeButton(a.token - Event::Action::FirstKnowledgeToken);
+    }
 }
 
 Event* EventManager::FindEventByNumber(int number)

@@ -4,8 +4,7 @@
 #include "scholix/network/track.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/world/ground.h"
-#include "scholix/tools/infrastructure.h"
-#include "scholix/tools/trackbuilder2.h"
+#include "scholix/buildings/town.h"
 #include "scholix/world/terrain.h"
 #include "mathlib/xmath.h"
 
@@ -71,12 +70,7 @@ void Track::UpdateStreetShare(bool crossing)
     // the tile's networks belong to what lies there.
     if (!tile.HasStructure() || (tile.GetStructure() != this)) return;
     if (crossing == tile.HasChannel(Ground::Street)) return;
-    Infrastructure* infra = Infrastructure::Instance();
-    TrackBuilder2* builder = infra->GetTrackBuilder();
-    if (crossing) {
-        builder->AddToChannel(Ground::Street, this->GetFirstCell());
-    } else {
-        builder->RemoveFromChannel(Ground::Street, this->GetFirstCell());
-    }
-    infra->ReconnectChannels();
+    Town* town = Town::Current();
+    x_assert(town);
+    town->SetStreetCrossing(this->GetFirstCell(), crossing);
 }

@@ -6,7 +6,7 @@
 //  handler checks all of them first and refuses the line, changing
 //  nothing, where the operation would end the program.
 //------------------------------------------------------------------------------
-#include "scholix/flow/eventmanager.h"
+#include "scholix/economy/eventbook.h"
 #include "scholix/tools/infrastructure.h"
 #include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structure.h"
@@ -382,7 +382,7 @@ static void n_addtask(void* o, xCmd* cmd)
     Building* b = BuildingArg(cmd, Self(o), name);
     if (!b || !x_cmdnonempty(cmd, task, "task")) return;
     // A click on the building opens the task's event: it must be one.
-    if (EventManager::HasInstance() && !EventManager::Instance()->FindEvent(xString(task))) {
+    if (EventBook::Current() && !EventBook::Current()->HasEvent(xString(task))) {
         cmd->Fail("there is no event '%s'", task);
         return;
     }

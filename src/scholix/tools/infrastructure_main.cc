@@ -26,7 +26,7 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/ticker.h"
-#include "scholix/flow/feedbackmanager.h"
+#include "scholix/buildings/playerfeedback.h"
 #include "gameutil/cameracontroller.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
@@ -709,12 +709,23 @@ void Infrastructure::CancelAllBuilds()
     }
 }
 
+void Infrastructure::SetStreetCrossing(const GridCoordinate& tile, bool crossing)
+{
+    TrackBuilder2* builder = this->GetTrackBuilder();
+    if (crossing) {
+        builder->AddToChannel(Ground::Street, tile);
+    } else {
+        builder->RemoveFromChannel(Ground::Street, tile);
+    }
+    this->ReconnectChannels();
+}
+
 // What every start but the bridge's does first: no other tool stays
 // active, the placement hint is shown again and no auras stay visible.
 void Infrastructure::PrepareToolStart()
 {
     this->CancelAllBuilds();
-    if (FeedbackManager::HasInstance()) FeedbackManager::Instance()->SetHintShown(false);
+    if (PlayerFeedback* feedback = PlayerFeedback::Current()) feedback->SetHintShown(false);
     this->refBuildingBuilder->HideAuras();
 }
 

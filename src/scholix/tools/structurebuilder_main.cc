@@ -5,7 +5,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/tools/structurebuilder.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/flow/game.h"
+#include "scholix/tools/buildcounters.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/world/ground.h"
 #include "scholix/buildings/productdistributionchannel.h"
@@ -16,7 +16,6 @@
 #include "scholix/network/techtreemanager.h"
 #include "scholix/world/terrain.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/flow/feedbackmanager.h"
 #include "scholix/world/footprint.h"
 #include "gui/xguiserver.h"
 #include "input/xinputserver.h"
@@ -107,13 +106,21 @@ bool StructureBuilder::InputButton(const char* state)
     return input && input->GetButton(state);
 }
 
+StructureBuilder::PickViewSource StructureBuilder::pickViewSource = 0;
+
+void StructureBuilder::GetPickView(float& nearPlane, matrix44& invProjection, matrix44& invView)
+{
+    x_assert(pickViewSource);
+    pickViewSource(nearPlane, invProjection, invView);
+}
+
 void StructureBuilder::UpdateCursor()
 {
     xInputServer* input = this->GetInputServer();
     if (input) this->mousePosition = input->GetMousePos();
     float nearPlane;
     matrix44 invProjection, invView;
-    FeedbackManager::GetPickView(nearPlane, invProjection, invView);
+    GetPickView(nearPlane, invProjection, invView);
     this->cursorTile = this->GetTerrain()->ScreenToTile(this->mousePosition, Footprint(1, 1), nearPlane,
                                                         invProjection, invView);
 }
@@ -122,7 +129,7 @@ vector3 StructureBuilder::MouseToGround() const
 {
     float nearPlane;
     matrix44 invProjection, invView;
-    FeedbackManager::GetPickView(nearPlane, invProjection, invView);
+    GetPickView(nearPlane, invProjection, invView);
     return Terrain::ScreenToGround(this->mousePosition, nearPlane, invProjection, invView);
 }
 
@@ -264,7 +271,8 @@ ProductDistributionChannel* StructureBuilder::NewChannel()
     x_assert(HasChannelsRootNode());
     xKernelServer* ks = xKernelServer::Instance();
     xRoot* root = this->GetChannelsRootNode();
-    Game* game = Game::Instance();
+    BuildCounters* game = BuildCounters::Current();
+    x_assert(game);
     xString name;
     do {
         name.Format("channel%d", game->NextChannelNumber());
@@ -323,7 +331,8 @@ void StructureBuilder::RemoveFromChannel(int type, const GridCoordinate& coord)
 
     // Mark what hangs together: neighbours joined around a loop end up
     // with the mark of the last fill that reached them.
-    Game* game = Game::Instance();
+    BuildCounters* game = BuildCounters::Current();
+    x_assert(game);
     for (int i = 0; i < NumNeighbours; i++) {
         const GridCoordinate n = this->Neighbour(coord, i);
         if (!t->ValidIndex(n)) continue;

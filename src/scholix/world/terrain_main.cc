@@ -2,7 +2,7 @@
 //  Terrain
 //------------------------------------------------------------------------------
 #include "scholix/world/terrain.h"
-#include "scholix/buildings/renaturation.h"
+#include "scholix/economy/renaturationgauge.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/world/levelrenderer.h"
@@ -371,7 +371,8 @@ float Terrain::CloudAlpha(int renaturationPercent)
 
 float Terrain::CurrentCloudAlpha()
 {
-    return CloudAlpha(Renaturation::HasInstance() ? Renaturation::Instance()->GetPercentage() : 0);
+    const RenaturationGauge* gauge = RenaturationGauge::Current();
+    return CloudAlpha(gauge ? gauge->GetPercentage() : 0);
 }
 
 vector4 Terrain::ChannelColor(uint n)

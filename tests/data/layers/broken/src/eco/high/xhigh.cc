@@ -1,0 +1,4 @@
+#include "eco/high/xhigh.h"
+#include "xhighlocal.h"
+
+int x_high() { return x_highlocal(); }

@@ -1,0 +1,1 @@
+int x_stray() { return 0; }

@@ -1,0 +1,3 @@
+#include "world/xworld.h"
+
+long x_town() { return x_world(); }
