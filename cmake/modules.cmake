@@ -60,11 +60,18 @@ function(x_test_library target)
       X_HOME_DIR="${X_HOME_DIR}")
 endfunction()
 
-# x_test(<module> [DEPS dep...])
+# x_test(<module> [DEPS dep...] [WORKDIR folder])
 # All tests/<module>/*.cc (but the sources of test libraries) form one
-# GoogleTest program; every test is one CTest entry.
+# GoogleTest program; every test is one CTest entry. The tests run in the
+# build folder, or in a folder of their own below it (WORKDIR) when they
+# check that nothing was written where they started.
 function(x_test name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "WORKDIR" "DEPS" ${ARGN})
+  set(workdir ${CMAKE_BINARY_DIR})
+  if(T_WORKDIR)
+    set(workdir ${CMAKE_BINARY_DIR}/${T_WORKDIR})
+    file(MAKE_DIRECTORY ${workdir})
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cc)
   get_property(shared GLOBAL PROPERTY X_TEST_LIBRARY_SOURCES)
   if(shared)
@@ -83,7 +90,7 @@ function(x_test name)
       X_HOME_DIR="${X_HOME_DIR}")
   gtest_discover_tests(${target}
       TEST_PREFIX "${name}/"
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      WORKING_DIRECTORY ${workdir}
       PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen"
       DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -5,6 +5,7 @@
 #include "nature/xswingshapenode.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
+#include "mathlib/xmath.h"
 #include <cfloat>
 
 static xSwingShapeNode* Self(void* o)
@@ -13,16 +14,14 @@ static xSwingShapeNode* Self(void* o)
 }
 
 // In double precision, so that a whole number of degrees comes back as set.
-static const double Pi = 3.14159265358979323846;
-
 static void n_setswingangle(void* o, xCmd* cmd)
 {
-    Self(o)->SetSwingAngle((float)(cmd->In()->GetF() * Pi / 180.0));
+    Self(o)->SetSwingAngle((float)(cmd->In()->GetF() * X_PI / 180.0));
 }
 
 static void n_getswingangle(void* o, xCmd* cmd)
 {
-    cmd->Out()->SetF((float)(Self(o)->GetSwingAngle() * 180.0 / Pi));
+    cmd->Out()->SetF((float)(Self(o)->GetSwingAngle() * 180.0 / X_PI));
 }
 
 static void n_setswingtime(void* o, xCmd* cmd)

@@ -7,7 +7,7 @@
 //  program in an assertion.
 //------------------------------------------------------------------------------
 #include "scholix/economy/gamemaster.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "util/xstring.h"
 
 inline bool xPdaPageCanShow(const char* page, xString& why)

@@ -5,9 +5,9 @@
 #include "kernel/xcmd.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/economy/techtreemanager.h"
+#include "scholix/network/techtreemanager.h"
 
 X_IMPLEMENT_CLASS(xGuiScriptButton, "xguibuildingbutton");
 

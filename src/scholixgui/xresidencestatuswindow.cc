@@ -4,15 +4,15 @@
 #include "scholixgui/xresidencestatuswindow.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/residence.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/economy/population.h"
+#include "scholix/buildings/population.h"
 #include "scholix/economy/product.h"
-#include "scholix/economy/renaturation.h"
-#include "scholix/economy/techtreemanager.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/buildings/renaturation.h"
+#include "scholix/network/techtreemanager.h"
+#include "scholix/tools/infrastructure.h"
 #include <cmath>
 
 X_IMPLEMENT_CLASS_NOCMDS(xResidenceStatusWindow, "xproviderstatuswindow");

@@ -14,8 +14,8 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/economy/renaturation.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/renaturation.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholixgui/scholixapplication.h"
 #include <cstdarg>

@@ -11,7 +11,7 @@
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include <algorithm>
 #include <cstdint>

@@ -20,15 +20,15 @@
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/knowledge.h"
-#include "scholix/economy/population.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/population.h"
+#include "scholix/buildings/renaturation.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/flow/event.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/flow/game.h"
 #include "scholixgui/scholixapplication.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholixgui/xscholixpdawindow.h"
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "gui/xguitextlabel.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholixgui/xscholixcanvas.h"
 #include <algorithm>
 

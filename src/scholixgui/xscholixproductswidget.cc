@@ -9,7 +9,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/product.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include "util/xarray.h"
 #include <algorithm>

@@ -3,7 +3,7 @@
 //  console: only files below "levels:" start.
 //------------------------------------------------------------------------------
 #include "shell/scholixserver.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "file/xsavegamearchive.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"

@@ -35,7 +35,7 @@
 #include "scholix/flow/event.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/world/terrain.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"

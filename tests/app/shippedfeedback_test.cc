@@ -16,7 +16,7 @@
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/flow/game.h"
 #include "shell/scholixserver.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"
 #include "support/xtestsupport.h"

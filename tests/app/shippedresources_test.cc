@@ -22,7 +22,7 @@
 #include "scene/xscenenode.h"
 #include "scene/xshapenode.h"
 #include "scholix/buildings/structure.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/product.h"
 #include "scholix/flow/feedbackmanager.h"

@@ -48,7 +48,7 @@
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/tools/buildingbuilder.h"
 #include "scholix/world/ground.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/world/terrain.h"
 #include "script/xtclserver.h"
 #include <SDL.h>

@@ -18,7 +18,7 @@
 #include "resource/xresourceserver.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/ticker.h"
-#include "scholix/flow/observer.h"
+#include "scholix/economy/observer.h"
 #include "gameutil/audioplayer.h"
 #include "gui/xguitextview.h"
 #include "locale/xlocaleserver.h"

@@ -55,7 +55,7 @@
 #include "shell/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/world/levelrenderer.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/renaturation.h"
 #include "gameutil/cameracontroller.h"
 #include "gameutil/scenerenderer.h"
 #include "locale/xlocaleserver.h"

@@ -6,7 +6,7 @@
 #include "scholix/gamefixture.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "kernel/xpersistserver.h"
 #include "support/xtestsupport.h"
 #include <filesystem>

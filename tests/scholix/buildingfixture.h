@@ -8,7 +8,7 @@
 #include "scholix/worldfixture.h"
 #include "scholix/buildings/building.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/ticker.h"
 

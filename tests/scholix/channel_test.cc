@@ -2,9 +2,9 @@
 //  Product distribution channels.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/network/productdistributionchannel.h"
-#include "scholix/network/fetchwalk.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/productdistributionchannel.h"
+#include "scholix/buildings/fetchwalk.h"
+#include "scholix/buildings/statisticmanager.h"
 #include <cmath>
 
 namespace {

@@ -5,8 +5,8 @@
 //  colours and what the scene is handed for each path element.
 //------------------------------------------------------------------------------
 #include "scholix/placementfixture.h"
-#include "scholix/network/productdistributionchannel.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/productdistributionchannel.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include "scholix/network/street.h"
 #include "scholix/network/track.h"

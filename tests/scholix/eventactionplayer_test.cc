@@ -4,7 +4,7 @@
 //  that go to the application running the game.
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include "scholix/flow/gamehost.h"
 #include <string>

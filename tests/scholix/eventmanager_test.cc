@@ -13,7 +13,7 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gametime.h"
 #include "shell/scholixserver.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "kernel/xfileserver2.h"
 #include <sys/stat.h>
 #include <map>

@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/feedbackfixture.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
 
 class FeedbackLossTest : public FeedbackTest {

@@ -5,7 +5,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/tools/buildingbuilder.h"
 #include "scholix/tools/roadbuilder2.h"
 #include "scholix/tools/trackbuilder2.h"

@@ -6,7 +6,7 @@
 #include "scholix/economyfixture.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/economy/population.h"
+#include "scholix/buildings/population.h"
 #include "scholix/economy/crctable.h"
 #include "kernel/xcrc.h"
 #include "kernel/xkernelserver.h"

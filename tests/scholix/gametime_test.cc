@@ -3,7 +3,7 @@
 //  records what it hears.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/flow/observer.h"
+#include "scholix/economy/observer.h"
 #include "scholix/economy/gametime.h"
 #include "kernel/xkernelserver.h"
 

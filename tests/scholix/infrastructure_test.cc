@@ -5,8 +5,8 @@
 //  operations, closing and opening again.
 //------------------------------------------------------------------------------
 #include "scholix/worldfixture.h"
-#include "scholix/world/infrastructure.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/tools/infrastructure.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/tools/buildingbuilder.h"
 #include "scholix/tools/roadbuilder2.h"
@@ -21,7 +21,7 @@
 #include "scholix/buildings/residence.h"
 #include "scholix/buildings/market.h"
 #include "scholix/buildings/renaconsumer.h"
-#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/economy/crctable.h"

@@ -8,8 +8,8 @@
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/economy/renaturation.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/renaturation.h"
+#include "scholix/buildings/statisticmanager.h"
 
 class KindsTest : public BuildingTest {
 protected:

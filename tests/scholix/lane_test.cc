@@ -6,7 +6,7 @@
 #include "scholix/network/lane.h"
 #include "scholix/network/street.h"
 #include "scholix/network/bridge.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/world/ground.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>

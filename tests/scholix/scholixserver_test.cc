@@ -4,12 +4,12 @@
 //  message and leaves no game open.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "gameutil/cameracontroller.h"
 #include "gameutil/preferences.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/flow/eventmanager.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/highscore.h"

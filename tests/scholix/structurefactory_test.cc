@@ -5,7 +5,7 @@
 #include "scholix/network/street.h"
 #include "scholix/network/track.h"
 #include "scholix/buildingfixture.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "scholix/buildings/researchestablishment.h"
 #include "scholix/economy/knowledge.h"

@@ -6,8 +6,8 @@
 #include "scholix/worldfixture.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/crctable.h"
-#include "scholix/network/productdistributionchannel.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/productdistributionchannel.h"
+#include "scholix/buildings/renaturation.h"
 #include "scene/xshapenode.h"
 #include "support/xtestprocess.h"
 #include <cmath>

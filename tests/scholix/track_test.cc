@@ -3,7 +3,7 @@
 //  and the level crossing that joins and leaves the street network.
 //------------------------------------------------------------------------------
 #include "scholix/toolsfixture.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/crctable.h"
 #include "support/xtestsupport.h"

@@ -4,7 +4,7 @@
 //  animation, renaturation areas grown into their successors.
 //------------------------------------------------------------------------------
 #include "scholix/tickfixture.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structurespecialization.h"
 #include <gtest/gtest.h>
 

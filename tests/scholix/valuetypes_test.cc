@@ -6,10 +6,10 @@
 #include "scholix/economy/product.h"
 #include "scholix/economy/gametimestamp.h"
 #include "scholix/world/gridcoordinate.h"
-#include "scholix/buildings/footprint.h"
+#include "scholix/world/footprint.h"
 #include "scholix/world/ground.h"
 #include "scholix/buildings/structure.h"
-#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "scholix/economy/knowledge.h"
 #include <cstring>

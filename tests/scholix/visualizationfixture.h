@@ -12,7 +12,7 @@
 #include "scholix/worldfixture.h"
 #include "scholix/world/ground.h"
 #include "scholix/buildings/renaconsumer.h"
-#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/flow/productvisualization.h"
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
 #include "scholix/flow/visualizationmanager.h"
-#include "scholix/economy/statisticmanager.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/statisticmanager.h"
+#include "scholix/buildings/renaturation.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/product.h"
 #include "scholix/economy/gamemaster.h"

@@ -10,7 +10,7 @@
 #include "support/xtclrun.h"
 #include "scholix/economyfixture.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/economy/techtreemanager.h"
+#include "scholix/network/techtreemanager.h"
 #include "scholix/economy/environmentmanager.h"
 #include "scholix/world/levelrenderer.h"
 #include "scholix/world/terrain.h"

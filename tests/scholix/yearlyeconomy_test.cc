@@ -5,10 +5,10 @@
 //  100, 60, 61; cheese 0 and meat -10 in year 0, 5 after.
 //------------------------------------------------------------------------------
 #include "scholix/economyfixture.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/economy/crctable.h"
 #include "gui/xguitextview.h"

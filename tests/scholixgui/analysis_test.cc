@@ -13,7 +13,7 @@
 #include "scholix/economy/crctable.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/knowledge.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholixgui/xguiingamemenu.h"
 #include "scholixgui/xscholixanalysiswindow.h"
 #include "scholixgui/xscholixhighscorewindow.h"

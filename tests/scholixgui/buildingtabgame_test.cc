@@ -11,10 +11,10 @@
 #include "gui/xguiskin.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/buildings/building.h"
-#include "scholix/buildings/structurefactory.h"
-#include "scholix/economy/techtreemanager.h"
+#include "scholix/network/structurefactory.h"
+#include "scholix/network/techtreemanager.h"
 #include "scholix/tools/buildingbuilder.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholixgui/xguibuildingtab.h"
 #include "scholixgui/xguiscriptbutton.h"
 

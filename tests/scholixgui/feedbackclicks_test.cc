@@ -8,7 +8,7 @@
 #include "scholixgui/xbuildingstatuswindow.h"
 #include "gui/xguimessagebox.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include "koval/xkovalserver.h"
 

@@ -13,7 +13,7 @@
 #include "gui/xguitextview.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/product.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include "scholixgui/xscholixbalancewidget.h"
 #include "scholixgui/xscholixcanvas.h"

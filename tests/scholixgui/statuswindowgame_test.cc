@@ -10,7 +10,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/buildings/building.h"
 #include "scholix/flow/feedbackmanager.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/world/terrain.h"
 #include "scholix/tools/wreckingball.h"
 #include "scholixgui/xbuildingstatuswindow.h"

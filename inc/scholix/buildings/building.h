@@ -21,7 +21,7 @@
 #include "scholix/economy/product.h"
 #include "scholix/economy/gametimestamp.h"
 #include "util/xfixedarray.h"
-#include "scholix/network/fetchwalk.h"
+#include "scholix/buildings/fetchwalk.h"
 #include <vector>
 
 class ProductDistributionChannel;

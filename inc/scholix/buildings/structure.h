@@ -23,7 +23,7 @@
 #include "mathlib/vector.h"
 #include "gameutil/gfxobject.h"
 #include "gameutil/audioobject.h"
-#include "scholix/buildings/footprint.h"
+#include "scholix/world/footprint.h"
 #include "scholix/world/gridcoordinate.h"
 #include "scholix/world/levelrendererelement.h"
 

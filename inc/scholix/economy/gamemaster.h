@@ -30,7 +30,7 @@
 #include "xml/xmltable.h"
 #include "scholix/economy/gametimestamp.h"
 #include "scholix/economy/crctable.h"
-#include "scholix/flow/productvisualizationdescription.h"
+#include "scholix/economy/productvisualizationdescription.h"
 
 class GameMaster : public xRoot {
 public:

@@ -17,7 +17,7 @@
 //  a message naming the event or row, when the tables are read, so that a
 //  broken table never starts a level that fails half-way through.
 //------------------------------------------------------------------------------
-#include "scholix/flow/observerclient.h"
+#include "scholix/economy/observerclient.h"
 #include "scholix/flow/event.h"
 #include "scholix/flow/eventactionplayer.h"
 #include "util/xfixedarray.h"

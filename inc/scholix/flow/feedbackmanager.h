@@ -22,9 +22,9 @@
 //  real time; every other threshold uses the game clock, which stands
 //  still while the game is paused.
 //------------------------------------------------------------------------------
-#include "scholix/flow/observerclient.h"
+#include "scholix/economy/observerclient.h"
 #include "scholix/economy/product.h"
-#include "scholix/buildings/footprint.h"
+#include "scholix/world/footprint.h"
 #include "gameutil/gfxobject.h"
 #include "gui/xguiwidget.h"
 #include "scholix/world/terrain.h"

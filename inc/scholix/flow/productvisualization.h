@@ -15,7 +15,7 @@
 //  construction (the manager's own): visualizations are not saved, so the
 //  game's own draws must not depend on them.
 //------------------------------------------------------------------------------
-#include "scholix/flow/productvisualizationdescription.h"
+#include "scholix/economy/productvisualizationdescription.h"
 #include "gameutil/interpolatedgfxobject.h"
 #include "mathlib/matrix.h"
 #include "mathlib/vector.h"

@@ -25,8 +25,8 @@
 //  visualizations' own starts, walks, routes and sound spacing) comes from
 //  a generator of the manager's own, not the game's.
 //------------------------------------------------------------------------------
-#include "scholix/flow/observerclient.h"
-#include "scholix/flow/productvisualizationdescription.h"
+#include "scholix/economy/observerclient.h"
+#include "scholix/economy/productvisualizationdescription.h"
 #include "scholix/flow/productvisualization.h"
 #include "util/xfixedarray.h"
 #include "util/xarray.h"

@@ -25,7 +25,7 @@
 #include "mathlib/matrix.h"
 #include "mathlib/vector.h"
 #include "gameutil/gfxobject.h"
-#include "scholix/buildings/footprint.h"
+#include "scholix/world/footprint.h"
 #include "scholix/world/gridcoordinate.h"
 #include "scholix/world/ground.h"
 #include "scholix/world/levelrendererelement.h"

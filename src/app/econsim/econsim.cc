@@ -53,7 +53,7 @@
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/buildings/residence.h"

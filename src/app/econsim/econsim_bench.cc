@@ -35,10 +35,10 @@
 //  bench/econsim-ab.sh); the bench reports, it does not fail.
 //------------------------------------------------------------------------------
 #include "econsim.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/buildings/structureregistry.h"
-#include "scholix/economy/population.h"
+#include "scholix/buildings/population.h"
 #include "scholix/buildings/building.h"
 #include "kernel/xkernelserver.h"
 #include "platform/os/xosclock.h"
@@ -47,7 +47,7 @@
 #include "scholix/buildings/market.h"
 #include "scholix/buildings/residence.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "shell/scholixserver.h"
 #include "kernel/xfileserver2.h"
 #include <algorithm>

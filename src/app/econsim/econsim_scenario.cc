@@ -21,7 +21,7 @@
 //  a whole before the level opens.
 //------------------------------------------------------------------------------
 #include "econsim.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/buildings/building.h"
 #include "scholix/tools/buildingbuilder.h"
 #include "scholix/tools/roadbuilder2.h"
@@ -31,7 +31,7 @@
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include <climits>
 #include <cstdio>
 #include <cstdlib>

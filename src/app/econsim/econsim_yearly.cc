@@ -13,9 +13,9 @@
 //  so far.
 //------------------------------------------------------------------------------
 #include "econsim.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
-#include "scholix/economy/population.h"
+#include "scholix/buildings/population.h"
 #include "scholix/economy/gamescore.h"
 #include <cstdio>
 #include <string>

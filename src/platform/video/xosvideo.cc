@@ -13,10 +13,124 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+#include <dlfcn.h>
 #include <cmath>
 #include <deque>
 
 namespace {
+
+// FFmpeg and the hundred libraries its codecs pull in are opened when the
+// first video plays, not at every start of every program: most starts
+// never play one. The names come from the build (X_FFMPEG_LIBRARIES, the
+// versioned file names the headers belong to, separated by colons).
+#define X_FF_FUNCS                                                                                                  \
+    X_FF(av_channel_layout_copy) X_FF(av_channel_layout_default) X_FF(av_channel_layout_uninit)                    \
+    X_FF(av_find_best_stream) X_FF(av_frame_alloc) X_FF(av_frame_free) X_FF(av_frame_move_ref) X_FF(av_frame_unref) \
+    X_FF(av_free) X_FF(av_freep) X_FF(av_guess_frame_rate) X_FF(av_log_set_level) X_FF(av_malloc)                  \
+    X_FF(av_packet_alloc) X_FF(av_packet_free) X_FF(av_packet_unref) X_FF(av_read_frame) X_FF(av_strerror)         \
+    X_FF(avcodec_alloc_context3) X_FF(avcodec_find_decoder) X_FF(avcodec_free_context) X_FF(avcodec_open2)         \
+    X_FF(avcodec_parameters_to_context) X_FF(avcodec_receive_frame) X_FF(avcodec_send_packet)                     \
+    X_FF(avformat_alloc_context) X_FF(avformat_close_input) X_FF(avformat_find_stream_info)                        \
+    X_FF(avformat_open_input) X_FF(avio_alloc_context) X_FF(avio_context_free) X_FF(swr_alloc_set_opts2)          \
+    X_FF(swr_convert) X_FF(swr_free) X_FF(swr_get_out_samples) X_FF(swr_init) X_FF(sws_freeContext)                \
+    X_FF(sws_getCachedContext) X_FF(sws_scale)
+
+struct FfFunctions {
+#define X_FF(name) decltype(&::name) name = nullptr;
+    X_FF_FUNCS
+#undef X_FF
+};
+
+FfFunctions ff;
+bool ffLoaded = false;
+std::string ffFailure;
+
+// Opens the libraries once; true when every function was found. A failure
+// is remembered, so that each later video fails at once with its reason.
+bool LoadFfmpeg(std::string& why)
+{
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::vector<void*> libs;
+        std::string names = X_FFMPEG_LIBRARIES;
+        size_t from = 0;
+        while (from <= names.size()) {
+            size_t to = names.find(':', from);
+            if (std::string::npos == to) to = names.size();
+            const std::string name = names.substr(from, to - from);
+            from = to + 1;
+            if (name.empty()) continue;
+            void* lib = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!lib) {
+                ffFailure = "cannot open " + name;
+                return false;
+            }
+            libs.push_back(lib);
+        }
+        auto find = [&](const char* symbol) -> void* {
+            for (void* lib : libs) {
+                if (void* f = dlsym(lib, symbol)) return f;
+            }
+            return nullptr;
+        };
+        FfFunctions loaded;
+#define X_FF(name)                                                                \
+    loaded.name = reinterpret_cast<decltype(loaded.name)>(find(#name));         \
+    if (!loaded.name) {                                                           \
+        ffFailure = "FFmpeg has no function " #name;                              \
+        return false;                                                             \
+    }
+        X_FF_FUNCS
+#undef X_FF
+        ff = loaded;
+        ffLoaded = true;
+    }
+    if (!ffLoaded) why = ffFailure;
+    return ffLoaded;
+}
+
+// From here on every FFmpeg call goes through the opened libraries.
+#define X_FF(name) (ff.name)
+#define av_channel_layout_copy X_FF(av_channel_layout_copy)
+#define av_channel_layout_default X_FF(av_channel_layout_default)
+#define av_channel_layout_uninit X_FF(av_channel_layout_uninit)
+#define av_find_best_stream X_FF(av_find_best_stream)
+#define av_frame_alloc X_FF(av_frame_alloc)
+#define av_frame_free X_FF(av_frame_free)
+#define av_frame_move_ref X_FF(av_frame_move_ref)
+#define av_frame_unref X_FF(av_frame_unref)
+#define av_free X_FF(av_free)
+#define av_freep X_FF(av_freep)
+#define av_guess_frame_rate X_FF(av_guess_frame_rate)
+#define av_log_set_level X_FF(av_log_set_level)
+#define av_malloc X_FF(av_malloc)
+#define av_packet_alloc X_FF(av_packet_alloc)
+#define av_packet_free X_FF(av_packet_free)
+#define av_packet_unref X_FF(av_packet_unref)
+#define av_read_frame X_FF(av_read_frame)
+#define av_strerror X_FF(av_strerror)
+#define avcodec_alloc_context3 X_FF(avcodec_alloc_context3)
+#define avcodec_find_decoder X_FF(avcodec_find_decoder)
+#define avcodec_free_context X_FF(avcodec_free_context)
+#define avcodec_open2 X_FF(avcodec_open2)
+#define avcodec_parameters_to_context X_FF(avcodec_parameters_to_context)
+#define avcodec_receive_frame X_FF(avcodec_receive_frame)
+#define avcodec_send_packet X_FF(avcodec_send_packet)
+#define avformat_alloc_context X_FF(avformat_alloc_context)
+#define avformat_close_input X_FF(avformat_close_input)
+#define avformat_find_stream_info X_FF(avformat_find_stream_info)
+#define avformat_open_input X_FF(avformat_open_input)
+#define avio_alloc_context X_FF(avio_alloc_context)
+#define avio_context_free X_FF(avio_context_free)
+#define swr_alloc_set_opts2 X_FF(swr_alloc_set_opts2)
+#define swr_convert X_FF(swr_convert)
+#define swr_free X_FF(swr_free)
+#define swr_get_out_samples X_FF(swr_get_out_samples)
+#define swr_init X_FF(swr_init)
+#define sws_freeContext X_FF(sws_freeContext)
+#define sws_getCachedContext X_FF(sws_getCachedContext)
+#define sws_scale X_FF(sws_scale)
 
 // Pictures decoded ahead of their time while the sound is read further:
 // a file whose streams are interleaved badly holds no more than this.
@@ -399,13 +513,14 @@ void xFfVideo::TakeSound(std::vector<int16_t>& samples)
 std::unique_ptr<xOsVideo> OpenWithFfmpeg(std::unique_ptr<xOsVideoReader> reader, std::string& why)
 {
     why.clear();
-    // Damaged files are reported through `why`; the library's own chatter
-    // would only fill the console.
-    av_log_set_level(AV_LOG_FATAL);
     if (!reader) {
         why = "no file";
         return nullptr;
     }
+    if (!LoadFfmpeg(why)) return nullptr;
+    // Damaged files are reported through `why`; the library's own chatter
+    // would only fill the console.
+    av_log_set_level(AV_LOG_FATAL);
     std::unique_ptr<xFfVideo> video(new xFfVideo(std::move(reader)));
     if (!video->Open(why)) return nullptr;
     return video;

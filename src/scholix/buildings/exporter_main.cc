@@ -4,7 +4,7 @@
 #include "scholix/buildings/exporter.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/world/ground.h"
-#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/productdistributionchannel.h"
 #include "buildings/kindtext.h"
 
 X_IMPLEMENT_CLASS(Exporter, "consumer");

@@ -5,14 +5,14 @@
 #include "scholix/buildings/market.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/flow/feedbackmanager.h"
-#include "scholix/network/fetchwalk.h"
+#include "scholix/buildings/fetchwalk.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/world/ground.h"
-#include "scholix/network/productdistributionchannel.h"
-#include "scholix/economy/renaturation.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/productdistributionchannel.h"
+#include "scholix/buildings/renaturation.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "buildings/kindtext.h"
 
 X_IMPLEMENT_CLASS(Market, "producer");

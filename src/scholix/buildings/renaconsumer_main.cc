@@ -4,7 +4,7 @@
 #include "scholix/buildings/renaconsumer.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/world/ground.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/renaturation.h"
 #include "scholix/world/terrain.h"
 #include "buildings/kindtext.h"
 

@@ -6,7 +6,7 @@
 #include "scholix/economy/gametime.h"
 #include "scholix/world/ground.h"
 #include "scholix/world/levelrenderer.h"
-#include "scholix/economy/techtreemanager.h"
+#include "scholix/network/techtreemanager.h"
 #include "scholix/world/terrain.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "kernel/xkernelserver.h"

@@ -5,9 +5,9 @@
 //------------------------------------------------------------------------------
 #include "scholix/economy/saturate.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/economy/population.h"
+#include "scholix/buildings/population.h"
 #include "scholix/economy/product.h"
 #include "scholix/economy/knowledge.h"
 #include "scholix/economy/ticker.h"

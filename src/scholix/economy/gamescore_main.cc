@@ -5,7 +5,7 @@
 #include "kernel/xkernelserver.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include <cmath>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(GameScore, "xroot");

@@ -2,7 +2,7 @@
 //  GameTime
 //------------------------------------------------------------------------------
 #include "scholix/economy/gametime.h"
-#include "scholix/flow/observer.h"
+#include "scholix/economy/observer.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
 #include "locale/xlocaleserver.h"

@@ -5,7 +5,7 @@
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/world/terrain.h"
 #include "scholix/buildings/building.h"

@@ -11,7 +11,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/buildings/structure.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "scholix/flow/gamehost.h"
 #include "kernel/xkernelserver.h"

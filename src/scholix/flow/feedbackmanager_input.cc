@@ -13,7 +13,7 @@
 #include "scholix/buildings/building.h"
 #include "scholix/tools/buildingbuilder.h"
 #include "scholix/tools/dragbuilder.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "scholix/world/terrain.h"
 #include "scholix/tools/wreckingball.h"

@@ -17,8 +17,8 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/world/infrastructure.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/tools/infrastructure.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/ticker.h"
 #include <string>

@@ -9,14 +9,14 @@
 #include "scholix/economy/gametime.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/world/terrain.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include <cstring>
 #include "kernel/xkernelserver.h"
-#include "world/infrastructurecmd.h"
+#include "tools/infrastructurecmd.h"
 #include <cfloat>
 
 static const int kMaxYear = 1000000;

@@ -6,11 +6,11 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/world/infrastructure.h"
-#include "scholix/economy/techtreemanager.h"
+#include "scholix/tools/infrastructure.h"
+#include "scholix/network/techtreemanager.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/archivemanager.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS(GameState, "xroot");

@@ -3,9 +3,9 @@
 //------------------------------------------------------------------------------
 #include "scholix/flow/visualizationmanager.h"
 #include "scholix/economy/product.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/renaturation.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/flow/streetproductvisualization.h"

@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/network/bridge.h"
 #include "kernel/xkernelserver.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "scholix/world/terrain.h"
 

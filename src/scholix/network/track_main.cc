@@ -4,7 +4,7 @@
 #include "scholix/network/track.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/world/ground.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/tools/trackbuilder2.h"
 #include "scholix/world/terrain.h"
 #include "mathlib/xmath.h"

@@ -4,11 +4,11 @@
 #include "scholix/tools/bridgebuilder.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/network/bridge.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/world/ground.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/world/terrain.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(BridgeBuilder, "structurebuilder");

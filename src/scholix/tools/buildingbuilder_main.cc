@@ -4,10 +4,10 @@
 #include "scholix/tools/buildingbuilder.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/building.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/world/ground.h"
 #include "scholix/world/terrain.h"
 

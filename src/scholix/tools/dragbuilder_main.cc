@@ -10,9 +10,9 @@
 #include "scholix/network/lane.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/world/ground.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/world/terrain.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(DragBuilder, "structurebuilder");

@@ -4,7 +4,7 @@
 #include "scholix/tools/roadbuilder2.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/network/street.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/world/terrain.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/gfxobject.h"

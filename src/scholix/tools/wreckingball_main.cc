@@ -5,13 +5,13 @@
 #include "kernel/xkernelserver.h"
 #include "scholix/world/terrain.h"
 #include "scholix/world/ground.h"
-#include "scholix/world/infrastructure.h"
-#include "scholix/buildings/footprint.h"
+#include "scholix/tools/infrastructure.h"
+#include "scholix/world/footprint.h"
 #include "scholix/buildings/renaconsumer.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/renaturation.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(WreckingBall, "structurebuilder");
 

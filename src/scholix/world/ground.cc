@@ -3,7 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/world/ground.h"
 #include "scholix/buildings/structure.h"
-#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/productdistributionchannel.h"
 
 static const char* const kGroundNames[Ground::NumGroundTypes] = {"grass", "stone", "water", "agrar"};
 

@@ -2,11 +2,11 @@
 //  Terrain
 //------------------------------------------------------------------------------
 #include "scholix/world/terrain.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/renaturation.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/world/levelrenderer.h"
-#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/buildings/structure.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xcmd.h"

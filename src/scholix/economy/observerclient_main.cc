@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 //  ObserverClient
 //------------------------------------------------------------------------------
-#include "scholix/flow/observerclient.h"
-#include "scholix/flow/observer.h"
+#include "scholix/economy/observerclient.h"
+#include "scholix/economy/observer.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(ObserverClient, "xroot");

@@ -18,7 +18,7 @@
 //  so visiting the screen neither adds to the score's history nor cuts
 //  the year short for the yearly comparison and the price damping.
 //------------------------------------------------------------------------------
-#include "scholix/flow/observerclient.h"
+#include "scholix/economy/observerclient.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include "kernel/xref.h"
 #include "util/xarray.h"

@@ -6,7 +6,7 @@
 //  code: they run those on the infrastructure with the line's arguments,
 //  so every such line is checked in one place.
 //------------------------------------------------------------------------------
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdproto.h"
 #include "kernel/xclass.h"

@@ -1,10 +1,10 @@
 //------------------------------------------------------------------------------
 //  Population
 //------------------------------------------------------------------------------
-#include "scholix/economy/population.h"
+#include "scholix/buildings/population.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/residence.h"
-#include "scholix/world/infrastructure.h"
+#include "scholix/tools/infrastructure.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/buildings/structurespecialization.h"

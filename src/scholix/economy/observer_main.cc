@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  Observer
 //------------------------------------------------------------------------------
-#include "scholix/flow/observer.h"
+#include "scholix/economy/observer.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(Observer, "xroot");

@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 //  Infrastructure
 //------------------------------------------------------------------------------
-#include "scholix/world/infrastructure.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/tools/infrastructure.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/tools/structurebuilder.h"
 #include "scholix/tools/buildingbuilder.h"
@@ -22,9 +22,9 @@
 #include "scholix/buildings/market.h"
 #include "scholix/buildings/renaconsumer.h"
 #include "scholix/economy/product.h"
-#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/economy/gamemaster.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "gameutil/cameracontroller.h"

@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  StructureFactory
 //------------------------------------------------------------------------------
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/network/street.h"
 #include "scholix/network/track.h"
 #include "scholix/network/bridge.h"

@@ -8,7 +8,7 @@
 //  largest relative change per update.
 //------------------------------------------------------------------------------
 #include <cstdint>
-#include "scholix/flow/observerclient.h"
+#include "scholix/economy/observerclient.h"
 #include "util/xkeyarray.h"
 
 class xClass;

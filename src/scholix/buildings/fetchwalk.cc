@@ -1,9 +1,9 @@
 //------------------------------------------------------------------------------
 //  FetchWalk
 //------------------------------------------------------------------------------
-#include "scholix/network/fetchwalk.h"
-#include "scholix/network/productdistributionchannel.h"
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/fetchwalk.h"
+#include "scholix/buildings/productdistributionchannel.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/buildings/building.h"
 #include "buildings/kindtext.h"
 

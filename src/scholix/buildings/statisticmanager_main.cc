@@ -1,12 +1,12 @@
 //------------------------------------------------------------------------------
 //  StatisticManager
 //------------------------------------------------------------------------------
-#include "scholix/economy/statisticmanager.h"
+#include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/buildings/building.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/economy/population.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/population.h"
+#include "scholix/buildings/renaturation.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(StatisticManager, "xroot");

@@ -19,10 +19,10 @@
 //  without changing anything, so a broken level or saved game fails its
 //  load instead of ending the game.
 //------------------------------------------------------------------------------
-#include "scholix/flow/observerclient.h"
+#include "scholix/economy/observerclient.h"
 #include "scholix/world/gridcoordinate.h"
 #include "scholix/economy/gametimestamp.h"
-#include "scholix/network/fetchwalk.h"
+#include "scholix/buildings/fetchwalk.h"
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
 #include "mathlib/matrix.h"

@@ -1,13 +1,13 @@
 //------------------------------------------------------------------------------
 //  TechTreeManager
 //------------------------------------------------------------------------------
-#include "scholix/economy/techtreemanager.h"
+#include "scholix/network/techtreemanager.h"
 #include "scholix/buildings/structurespecialization.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gametime.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/renaturation.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_SINGLETON_CLASS(TechTreeManager, "xroot");

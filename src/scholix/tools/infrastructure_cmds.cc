@@ -7,8 +7,8 @@
 //  nothing, where the operation would end the program.
 //------------------------------------------------------------------------------
 #include "scholix/flow/eventmanager.h"
-#include "scholix/world/infrastructure.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/tools/infrastructure.h"
+#include "scholix/network/structurefactory.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/buildings/building.h"
 #include "scholix/network/bridge.h"

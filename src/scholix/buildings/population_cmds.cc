@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  Population script commands: the town's totals.
 //------------------------------------------------------------------------------
-#include "scholix/economy/population.h"
+#include "scholix/buildings/population.h"
 #include "kernel/xcmd.h"
 
 static Population* Self(void* o)

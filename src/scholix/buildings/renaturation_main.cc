@@ -2,7 +2,7 @@
 //  Renaturation
 //------------------------------------------------------------------------------
 #include "scholix/economy/saturate.h"
-#include "scholix/economy/renaturation.h"
+#include "scholix/buildings/renaturation.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/renaconsumer.h"
 #include "scholix/buildings/structureregistry.h"

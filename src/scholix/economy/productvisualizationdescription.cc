@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  ProductVisualizationDescription
 //------------------------------------------------------------------------------
-#include "scholix/flow/productvisualizationdescription.h"
+#include "scholix/economy/productvisualizationdescription.h"
 #include <cstring>
 
 namespace {

@@ -1,8 +1,8 @@
 //------------------------------------------------------------------------------
 //  TechTreeManager script commands.
 //------------------------------------------------------------------------------
-#include "scholix/economy/techtreemanager.h"
-#include "scholix/buildings/structurefactory.h"
+#include "scholix/network/techtreemanager.h"
+#include "scholix/network/structurefactory.h"
 #include "kernel/xcmd.h"
 
 static TechTreeManager* Self(void* o)

@@ -1,9 +1,9 @@
 //------------------------------------------------------------------------------
 //  ProductDistributionChannel
 //------------------------------------------------------------------------------
-#include "scholix/network/productdistributionchannel.h"
+#include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/buildings/building.h"
-#include "scholix/network/fetchwalk.h"
+#include "scholix/buildings/fetchwalk.h"
 #include "kernel/xkernelserver.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(ProductDistributionChannel, "xroot");

@@ -12,7 +12,7 @@
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
 #include "util/xarray.h"
-#include "scholix/flow/observerclient.h"
+#include "scholix/economy/observerclient.h"
 
 class Observer : public xRoot {
 public:
