@@ -1,10 +1,13 @@
 //------------------------------------------------------------------------------
 //  The event action player: tickers, money, the economy's adjustments,
-//  fire, strike and blackout, and composing narrator messages.
+//  fire, strike and blackout, composing narrator messages, and the actions
+//  that go to the application running the game.
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
+#include "scholix/flow/gamehost.h"
+#include <string>
 #include <vector>
 
 class ActionPlayerTest : public EventRunTest {
@@ -140,4 +143,34 @@ TEST_F(ActionPlayerTest, TokensOutsideTheirRangeAreFatal)
     EXPECT_EQ(12, EventActionPlayer::TokenToProductType(18));
     X_EXPECT_FATAL(EventActionPlayer::TokenToKnowledgeType(6), "EventActionPlayer::TokenToKnowledgeType\\(\\) invalid token!");
     X_EXPECT_FATAL(EventActionPlayer::TokenToProductType(5), "EventActionPlayer::TokenToProductType\\(\\) invalid token!");
+}
+
+namespace {
+// An application that notes what the game asks of it.
+class RecordingHost : public GameHost {
+public:
+    int GetStartYear(int) const override { return StartYear; }
+    int GetForcedSelectTaskSet() const override { return -1; }
+    void ShowAnalysis() override { calls.push_back("analysis"); }
+    void ShowFinishExtro() override { calls.push_back("finishextro"); }
+    void EnableLevel(int level) override { calls.push_back("enable " + std::to_string(level)); }
+    bool IsInGameView() const override { return true; }
+    std::vector<std::string> calls;
+};
+}
+
+// The end of the game and the enabled levels go to the application the
+// game was handed; a game run without one notes them and goes on.
+TEST_F(ActionPlayerTest, EndGameAndEnableLevelGoToTheHost)
+{
+    RecordingHost host;
+    Player().SetHost(&host);
+    Play("enablelevel=2;endgame", EventActionPlayer::PositiveActions);
+    EXPECT_EQ((std::vector<std::string>{"enable 2", "analysis"}), host.calls);
+
+    Player().SetHost(nullptr);
+    Play("enablelevel=3;endgame", EventActionPlayer::PositiveActions);
+    EXPECT_EQ(2u, host.calls.size());
+    EXPECT_TRUE(log.Has("level 3 enabled, but no application runs the game"));
+    EXPECT_TRUE(log.Has("the game ends, but no application runs it"));
 }

@@ -4,8 +4,9 @@
 //  What the application server asks of the windows it creates by class name
 //  through the GUI server: the splash screen's text and the index of the
 //  highscore entry the upload window sends. The window classes implement
-//  these beside their GUI base, so the application server does not link
-//  the game windows.
+//  these beside their GUI base, so the application server names no window
+//  class: a state's window is whatever class the GUI server makes of its
+//  name.
 //------------------------------------------------------------------------------
 
 class SplashView {
