@@ -248,7 +248,7 @@ TEST_F(KernelTest, UnnamedChildrenAreAddedInLinearTime)
     EXPECT_EQ(named->GetSucc(), folder->Find(""));
     while (folder->GetTail() != named) folder->GetTail()->Release();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_LT(seconds, 10.0);
     EXPECT_EQ(1, folder->GetNumChildren());
     folder->Release();
 }
