@@ -5,7 +5,7 @@
 //  so that the terrain a level pack ships is fuzzed with it.
 //------------------------------------------------------------------------------
 #include "fuzzenv.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,7 +3,7 @@
 //  running game as the load window does.
 //------------------------------------------------------------------------------
 #include "fuzzenv.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

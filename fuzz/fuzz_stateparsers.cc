@@ -6,7 +6,7 @@
 //  the game without end; their texts go through the same parsers.
 //------------------------------------------------------------------------------
 #include "fuzzenv.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/flow/gamestate.h"
 #include "kernel/xclass.h"

@@ -9,7 +9,7 @@
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/flow/eventmanager.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

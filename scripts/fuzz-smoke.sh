@@ -15,11 +15,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DX_FUZZ=ON \
     -DX_BUILD_TESTS=OFF
-cmake --build build-fuzz -j "$jobs" --target fuzz_level fuzz_savegame fuzz_stateparsers
+cmake --build build-fuzz -j "$jobs" --target fuzz_level fuzz_savegame fuzz_stateparsers fuzz_animation fuzz_options \
+    fuzz_highscore
 work=$(mktemp -d "${TMPDIR:-/tmp}/fuzz-smoke-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export UBSAN_OPTIONS=print_stacktrace=1
-for target in level savegame stateparsers; do
+for target in level savegame stateparsers animation options highscore; do
     mkdir "$work/$target" "$work/$target.tmp"
     seeds="$root/fuzz/corpus/$target"
     [ "$target" = level ] && seeds="$seeds $root/levels"

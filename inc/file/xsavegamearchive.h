@@ -11,7 +11,9 @@
 //
 //  Loading mounts the archive; its root takes the archive's file name in
 //  lower case without extension, so the parts read as
-//  "<saveDir>/<name without extension>/<part>" (any case).
+//  "<saveDir>/<name without extension>/<part>" (any case). The part
+//  "check" holds a checksum over the others; an archive that does not
+//  match it is not mounted.
 //
 //  Requires the archive file server ("xxpkfileserver") to be installed.
 //------------------------------------------------------------------------------
@@ -67,6 +69,15 @@ public:
 
     // "<dir>/<name>" for a folder given as an assign ("save:") or a path.
     static xString JoinPath(const char* dir, const char* name);
+
+    // The part that holds the checksum over all other parts (format in
+    // the source). Save writes it after the writer's parts; Mount refuses
+    // an archive whose parts do not match it, and takes one without it (a
+    // save of an older program) as it is.
+    static const char* const CheckPart;
+    static bool WriteCheckPart(const char* folder);
+    enum Check { NoCheck, Match, Mismatch };
+    static Check CheckParts(const char* folder);
 };
 
 #endif

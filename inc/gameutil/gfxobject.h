@@ -46,6 +46,15 @@ public:
     // until one of them is given another: a town's pieces take their
     // template's names without a copy each.
     void ShareResource(const GfxObject& other, bool load);
+    // SetResource of an object file that came with a level or a saved game
+    // (the level overlay): it loads confined to the transform node it
+    // builds, as a level does, and one that is missing or refused is
+    // logged once and drawn as nothing instead of ending the program.
+    void SetUserResource(const char* name);
+    bool IsUserResource() const { return this->userResource; }
+    // A user resource that failed to load; it is not tried again until a
+    // new name is set.
+    bool IsRefused() const { return this->refused; }
     const xString& GetResourceName() const { return this->path ? this->path->text : NoPath; }
     bool HasResource() const { return this->path && !this->path->text.IsEmpty(); }
     bool GetLoadResource() const { return this->loadResource; }
@@ -57,7 +66,8 @@ public:
 
     // Finds or loads the node on first use. Headless (no scene server)
     // nothing is bound and the result is false; with one, a resource that
-    // can be neither found nor loaded is fatal.
+    // can be neither found nor loaded is fatal, except a user resource,
+    // which is refused (false).
     bool BindResource();
     // While one stands, binds look for the scene server once, not each
     // time: for owners that bind a whole town's looks in one go, during
@@ -179,6 +189,8 @@ private:
     bool contextPrepared;
     transform44 transform;
     bool loadResource;
+    bool userResource;
+    bool refused;
     xVariable::Handle timeHandle;
     xVariable::Handle windHandle;
     xVariable::Handle windDirectionHandle;

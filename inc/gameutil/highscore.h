@@ -86,7 +86,9 @@ public:
     void Clear();
 
     // Writes the table file, then the status; false when the table file
-    // could not be written (the previous one then stays).
+    // could not be written (the previous one then stays). A previous table
+    // that its status refuses is first kept as "<file>.broken"; when that
+    // cannot be written, nothing is.
     bool Save(const char* fileName);
     // Reads the table when the status matches it; false (the table as it
     // was) when it does not or the file cannot be opened.

@@ -38,6 +38,8 @@ public:
     // "Unbenannt", "EffectVolume" 100, "MusicVolume" 100, "GraphicsSet" 2,
     // "Fullscreen" 1, "MusicEnabled" 1, "GameSpeed" 1.0.
     void SetDefaults();
+    // Sets one of those options to its default; false for another key.
+    bool SetDefault(const char* key);
 
     void SetInt(const char* key, int value);
     int GetInt(const char* key);
@@ -52,9 +54,14 @@ public:
     // Takes over from the file every value whose type is its option's
     // type; an option the file lacks, gives in another type or gives as an
     // empty "PlayerName" keeps its current value (each dropped value is
-    // logged), and options the program does not know are kept for the next
-    // save. False (logged) when the file is missing or does not load as an
-    // options file, and then the options stay as they were.
+    // logged), one of the defaults' options given outside its range takes
+    // its default (logged), and options the program does not know are kept
+    // for the next save. A file whose script fails is kept as
+    // "<file>.broken" and read again line by line, without running it:
+    // each line that is not one of the saver's plain option lines is
+    // refused (logged) and the values of the others are taken. False
+    // (logged) when the file is missing or nothing of it can be taken, and
+    // then the options stay as they were.
     bool Load(const char* fileName);
 
     // The options node, "/options".
@@ -74,6 +81,14 @@ private:
     xRoot* OptionsNode();
     // Takes the loaded file's values over into the options.
     void Merge(xRoot* loaded, const char* fileName);
+    // False (logged, the option set to its default) when a known option's
+    // value lies outside its range.
+    bool InRange(const char* key, const xEnv* value, const char* fileName);
+    // Copies the file to "<file>.broken" (logged).
+    void KeepBroken(const char* fileName);
+    // The file's sound option lines as a loaded node named like the
+    // confined load's, or null when none is sound.
+    xRoot* Salvage(const char* fileName);
     // The option `key`, created with the zero of `type` when missing.
     xEnv* GetOrCreate(const char* key, OptionType type);
     // True when the value holds `want`; else logged.

@@ -7,7 +7,8 @@
 //
 //  Children keep their order in the child list. A folder with more than a
 //  few children also files them in a hash table by name, so that Find (and
-//  with it every path lookup and creation) does not scan its siblings.
+//  with it every path lookup and creation) does not scan its siblings;
+//  unnamed children are not filed.
 //  Names need not be unique: Find gives the first child in order of that
 //  name, which the table tells by an order key that rises along the list.
 //------------------------------------------------------------------------------

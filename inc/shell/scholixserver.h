@@ -233,6 +233,10 @@ private:
     // The options file's graphics set, while "-failsave" overrides it.
     int savedGraphicsSet = 2;
     bool restartFrame;
+    // A refused load's message box waits for the state switch that puts
+    // the player's windows back; made before it, the box would stay in the
+    // loading screen's windows.
+    bool loadFailedBoxPending = false;
     bool desktopBelow16Bit;
     int enabledLevels;
     CameraController* camera;
@@ -283,6 +287,7 @@ private:
     // A saved game that did not load: logged, and a message box tells the
     // player (when there is a GUI).
     void ShowLoadFailed(const char* name);
+    void OpenLoadFailedBox();
     // IsGameWindowOpen, not counting `own` either.
     bool IsWindowOpenOver(xRoot* own);
 };

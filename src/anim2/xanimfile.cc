@@ -96,6 +96,12 @@ bool CheckCurve(const xAnimation::Group& g, const xAnimation::Curve& c, int numK
                 std::string& error)
 {
     if (-1 == c.firstKeyIndex) return true;
+    // A curve without interpolation is a constant: the sampler has no way
+    // to read keys for it.
+    if (xAnimation::Curve::None == c.ipolType) {
+        error = where + Format("a curve of type none holds no keys (first key %d)", c.firstKeyIndex);
+        return false;
+    }
     long long last = (long long)c.firstKeyIndex + (long long)(g.numKeys - 1) * g.keyStride;
     if (c.firstKeyIndex < 0 || last >= numKeys) {
         error = where + Format("curve keys %d to %lld lie outside the %d keys", c.firstKeyIndex, last, numKeys);
@@ -215,7 +221,8 @@ bool xAnimFile::ReadXanim2(const char* filename, Data& data, std::string& error)
         if ("type" == kw) {
             std::string word = n >= 1 ? tok[1] : std::string();
             if ("xanim2" != word) {
-                error = Format("%sInvalid type %s, must be 'xanim2'\n", Xanim2, word.c_str());
+                error = Format("%sInvalid type %s, must be 'xanim2' in xanim2 file %s\n", Xanim2, word.c_str(),
+                               filename);
                 return false;
             }
         } else if ("numgroups" == kw) {

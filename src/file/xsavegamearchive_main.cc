@@ -3,12 +3,18 @@
 //------------------------------------------------------------------------------
 #include "file/xsavegamearchive.h"
 #include "file/xxpkfileserver.h"
+#include "kernel/xcrc.h"
+#include "kernel/xdirectory.h"
+#include "kernel/xfile.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xpersistserver.h"
 #include "platform/os/xosfile.h"
 #include "platform/os/xosprocess.h"
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 bool xSaveGameArchive::IsValidName(const char* name)
@@ -103,6 +109,131 @@ static void RemoveLeftovers(const char* dir, const char* name, const char* base)
     }
 }
 
+//------------------------------------------------------------------------------
+//  The saved game's checksum: a part of its own, "check", that readers
+//  which do not know it never open. It holds a version (1) and a CRC-32,
+//  both 4 bytes little-endian, over every other part: for each, sorted by
+//  its path in the folder (lower case, '/' between folders), the path, a
+//  zero byte and the part's own CRC-32 (4 bytes little-endian).
+
+const char* const xSaveGameArchive::CheckPart = "check";
+
+namespace {
+const uint kCheckVersion = 1;
+// Nested no deeper than an archive can hold.
+const int kMaxCheckDepth = 16;
+
+bool SumParts(xFileServer2* fs, const std::string& folder, const std::string& rel, int depth,
+              std::vector<std::pair<std::string, uint>>& parts)
+{
+    if (depth > kMaxCheckDepth) return false;
+    xDirectory* dir = fs->NewDirectoryObject();
+    const std::string here = rel.empty() ? folder : folder + "/" + rel;
+    bool ok = dir->Open(here.c_str());
+    if (ok && !dir->IsEmpty()) {
+        std::vector<std::pair<std::string, bool>> entries;
+        do {
+            std::string name = dir->GetEntryName();
+            const size_t slash = name.find_last_of('/');
+            if (std::string::npos != slash) name = name.substr(slash + 1);
+            entries.emplace_back(name, xDirectory::DIRECTORY == dir->GetEntryType());
+        } while (dir->SetToNextEntry());
+        dir->Close();
+        for (const auto& e : entries) {
+            std::string partRel = rel.empty() ? e.first : rel + "/" + e.first;
+            if (e.second) {
+                ok = SumParts(fs, folder, partRel, depth + 1, parts);
+                if (!ok) break;
+                continue;
+            }
+            std::transform(partRel.begin(), partRel.end(), partRel.begin(),
+                           [](unsigned char c) { return (char)tolower(c); });
+            if (partRel == xSaveGameArchive::CheckPart) continue;
+            uint crc = 0;
+            if (!fs->Checksum((folder + "/" + partRel).c_str(), crc)) {
+                ok = false;
+                break;
+            }
+            parts.emplace_back(partRel, crc);
+        }
+    } else if (ok) {
+        dir->Close();
+    }
+    delete dir;
+    return ok;
+}
+
+void PutU32(std::string& out, uint v)
+{
+    for (int i = 0; i < 4; i++) out += (char)((v >> (8 * i)) & 0xff);
+}
+
+uint GetU32(const unsigned char* p)
+{
+    return (uint)p[0] | ((uint)p[1] << 8) | ((uint)p[2] << 16) | ((uint)p[3] << 24);
+}
+
+// The checksum over the parts of a folder (on disk or in a mounted
+// archive); false when one cannot be read.
+bool SumFolder(xFileServer2* fs, const char* folder, uint& sum)
+{
+    std::vector<std::pair<std::string, uint>> parts;
+    if (!SumParts(fs, folder, "", 0, parts)) return false;
+    std::sort(parts.begin(), parts.end());
+    std::string bytes;
+    for (const auto& p : parts) {
+        bytes += p.first;
+        bytes += '\0';
+        PutU32(bytes, p.second);
+    }
+    xCrc crc;
+    sum = crc.Checksum(reinterpret_cast<const uchar*>(bytes.data()), (uint)bytes.size());
+    return true;
+}
+} // namespace
+
+bool xSaveGameArchive::WriteCheckPart(const char* folder)
+{
+    x_assert(folder);
+    xFileServer2* fs = xFileServer2::Instance();
+    uint sum = 0;
+    if (!SumFolder(fs, folder, sum)) {
+        x_printf("xSaveGameArchive: the parts in '%s' could not be read for their checksum\n", folder);
+        return false;
+    }
+    std::string bytes;
+    PutU32(bytes, kCheckVersion);
+    PutU32(bytes, sum);
+    const xString path = JoinPath(folder, CheckPart);
+    std::string error;
+    if (!xOsReplaceFile(path.Get(), bytes.data(), bytes.size(), &error)) {
+        x_printf("xSaveGameArchive: '%s' could not be written (%s)\n", path.Get(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+xSaveGameArchive::Check xSaveGameArchive::CheckParts(const char* folder)
+{
+    x_assert(folder);
+    xFileServer2* fs = xFileServer2::Instance();
+    const xString path = JoinPath(folder, CheckPart);
+    xFile* file = fs->NewFileObject();
+    if (!file->Open(path.Get(), "rb")) {
+        file->Release();
+        return NoCheck;
+    }
+    unsigned char bytes[9] = {0};
+    const int n = file->Read(bytes, sizeof(bytes));
+    file->Close();
+    file->Release();
+    uint sum = 0;
+    if (8 != n || kCheckVersion != GetU32(bytes) || !SumFolder(fs, folder, sum) || sum != GetU32(bytes + 4)) {
+        return Mismatch;
+    }
+    return Match;
+}
+
 bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* writer)
 {
     x_assert(saveDir);
@@ -154,7 +285,7 @@ bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* w
         return false;
     }
 
-    bool ok = writer->WriteParts(folder.Get());
+    bool ok = writer->WriteParts(folder.Get()) && WriteCheckPart(folder.Get());
     if (!ok) {
         x_printf("xSaveGameArchive::Save(): writing the parts of '%s' failed\n", target.Get());
     } else {
@@ -231,6 +362,14 @@ bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPat
     }
     if (!fs->Mount(archive.Get())) {
         x_printf("xSaveGameArchive::Mount(): could not mount the saved game '%s'\n", archive.Get());
+        folder.Clear();
+        return false;
+    }
+    // A save written before the checksum has none and loads as it did; one
+    // whose parts do not match it is damaged and is not loaded at all.
+    if (Mismatch == CheckParts(folder.Get())) {
+        x_printf("xSaveGameArchive::Mount(): the saved game '%s' does not match its checksum\n", archive.Get());
+        fs->ReleaseArchives(fs->ManglePath(archive.Get()).Get());
         folder.Clear();
         return false;
     }

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "gameutil/gfxobject.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xpersistserver.h"
 #include "mathlib/xmath.h"
 #include "scene/xscenenode.h"
 #include "scene/xsceneserver.h"
@@ -43,7 +44,7 @@ bool GfxObject::SceneServerPresent()
 }
 
 GfxObject::GfxObject()
-    : path(nullptr), contextPrepared(false), loadResource(false), timeHandle(xVariable::InvalidHandle),
+    : path(nullptr), contextPrepared(false), loadResource(false), userResource(false), refused(false), timeHandle(xVariable::InvalidHandle),
       windHandle(xVariable::InvalidHandle), windDirectionHandle(xVariable::InvalidHandle),
       sunDirectionHandle(xVariable::InvalidHandle), time(0.0), localBoxPending(true), worldBoxDirty(true),
       overridesChanged(true), shaderTime(0.0f), shaderWind(0.0f, 0.0f, 0.0f, 0.0f), shaderWindDirection(0.0f)
@@ -102,6 +103,7 @@ GfxObject& GfxObject::operator=(const GfxObject& other)
 {
     if (this == &other) return *this;
     this->ShareResource(other, other.loadResource);
+    this->userResource = other.userResource;
     this->transform = other.transform;
     this->time = other.time;
     this->overrides = other.overrides;
@@ -135,6 +137,8 @@ void GfxObject::Unbind(bool load)
     this->refNode.Invalidate();
     this->ResetRenderContext();
     this->loadResource = load;
+    this->userResource = false;
+    this->refused = false;
     this->localBoxPending = true;
     this->worldBoxDirty = true;
 }
@@ -162,6 +166,12 @@ void GfxObject::ShareResource(const GfxObject& other, bool load)
     this->path = other.path;
 }
 
+void GfxObject::SetUserResource(const char* name)
+{
+    this->SetResource(name, true);
+    this->userResource = true;
+}
+
 void GfxObject::SetNode(xRoot* node)
 {
     x_assert(node);
@@ -169,6 +179,8 @@ void GfxObject::SetNode(xRoot* node)
         this->refNode.Get()->Release();
     }
     this->loadResource = false;
+    this->userResource = false;
+    this->refused = false;
     if (this->refNode.get_unsafe() != node) this->ResetRenderContext();
     this->refNode.Set(node);
     this->localBoxPending = true;
@@ -214,6 +226,25 @@ private:
 };
 } // namespace
 
+// A scene file that came with a level may be a script that does anything
+// an unconfined script can: write files, create objects anywhere. It runs
+// confined to the transform node it builds, like the level itself, and its
+// header must name an object script reader and that class.
+static xRoot* LoadUserFile(xKernelServer* ks, const char* path, const char* name)
+{
+    xPersistServer* ps = ks->GetPersistServer();
+    char parser[128] = "";
+    // A folder object keeps its script in "_main.x2".
+    const std::string mainFile = std::string(path) + "/_main.x2";
+    const bool read = ps->ReadHeaderTag(path, "parser", parser, sizeof(parser)) ||
+                      ps->ReadHeaderTag(mainFile.c_str(), "parser", parser, sizeof(parser));
+    if (!read || ((0 != strcmp(parser, "xtclserver")) && (0 != strcmp(parser, "xbinscriptserver")))) {
+        x_printf("GfxObject: '%s' names no object script parser\n", path);
+        return nullptr;
+    }
+    return ps->LoadConfined(path, name, parser, "xtransformnode");
+}
+
 bool GfxObject::LoadResource()
 {
     xKernelServer* ks = xKernelServer::Instance();
@@ -230,7 +261,12 @@ bool GfxObject::LoadResource()
     std::string name = stem;
     for (int n = 1; !name.empty() && resources->Find(name.c_str()); n++) name = stem + "_" + std::to_string(n);
     ks->PushCwd(resources);
-    xRoot* node = name.empty() ? ks->Load(path.c_str()) : ks->LoadAs(path.c_str(), name.c_str());
+    xRoot* node = nullptr;
+    if (this->userResource) {
+        node = LoadUserFile(ks, path.c_str(), name.empty() ? "resource" : name.c_str());
+    } else {
+        node = name.empty() ? ks->Load(path.c_str()) : ks->LoadAs(path.c_str(), name.c_str());
+    }
     ks->PopCwd();
     this->refNode.Set(node);
     return 0 != node;
@@ -242,7 +278,14 @@ bool GfxObject::BindResource()
         if (!this->HasResource() || !SceneServerPresent()) {
             return false;
         }
-        if (this->loadResource) {
+        if (this->refused) return false;
+        if (this->loadResource && this->userResource) {
+            if (!this->LoadResource()) {
+                this->refused = true;
+                x_printf("GfxObject: resource file '%s' refused, it is not shown.\n", this->GetResourceName().Get());
+                return false;
+            }
+        } else if (this->loadResource) {
             if (!this->LoadResource()) {
                 x_error("Could not load resource file: '%s'!", this->GetResourceName().Get());
             }

@@ -185,7 +185,21 @@ bool Highscore::Save(const char* fileName)
     // The previous table, to put back should its status not be written:
     // a table without its status would load as an empty one.
     std::string previous;
-    const bool hadPrevious = (xOsReadResult::Ok == xOsReadFile(path.Get(), previous)) && this->CheckStatus(fileName);
+    const bool readPrevious = xOsReadResult::Ok == xOsReadFile(path.Get(), previous);
+    const bool hadPrevious = readPrevious && this->CheckStatus(fileName);
+    if (readPrevious && !hadPrevious && !previous.empty()) {
+        // A table refused for its status holds the player's results all
+        // the same (a status lost or written by an older program): it is
+        // kept beside the new one, or the new one is not written.
+        const std::string broken = std::string(path.Get()) + ".broken";
+        std::string error;
+        if (!xOsReplaceFile(broken.c_str(), previous.data(), previous.size(), &error)) {
+            x_printf("Highscore::Save(): the refused '%s' could not be kept as '%s' (%s); it stays\n", fileName,
+                     broken.c_str(), error.c_str());
+            return false;
+        }
+        x_printf("Highscore::Save(): kept the refused table '%s' as '%s'\n", fileName, broken.c_str());
+    }
 
     const std::string text = this->Format();
     std::string error;

@@ -7,7 +7,14 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
 #include "kernel/xenv.h"
+#include "kernel/xcmdcheck.h"
+#include "platform/os/xosfile.h"
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 Preferences* Preferences::Singleton = 0;
 
@@ -22,6 +29,96 @@ void Drop(xRoot* o)
 {
     o->Remove();
     o->Release();
+}
+
+// The options the program knows, with their defaults and the ranges an
+// options file must keep (the options window offers no other values).
+struct KnownOption {
+    const char* key;
+    xArg::ArgType type;
+    const char* text;
+    double value, lo, hi;
+};
+const KnownOption kKnownOptions[] = {
+    {"PlayerName", xArg::String, "Unbenannt", 0.0, 0.0, 0.0},
+    {"EffectVolume", xArg::Int, nullptr, 100.0, 0.0, 100.0},
+    {"MusicVolume", xArg::Int, nullptr, 100.0, 0.0, 100.0},
+    {"GraphicsSet", xArg::Int, nullptr, 2.0, 0.0, 2.0},
+    {"Fullscreen", xArg::Int, nullptr, 1.0, 0.0, 1.0},
+    {"MusicEnabled", xArg::Int, nullptr, 1.0, 0.0, 1.0},
+    {"GameSpeed", xArg::Float, nullptr, 1.0, 0.25, 4.0},
+};
+
+const KnownOption* FindKnown(const char* key)
+{
+    for (const KnownOption& k : kKnownOptions) {
+        if (0 == strcmp(k.key, key)) return &k;
+    }
+    return nullptr;
+}
+
+// A damaged options file is larger than any the program writes; past this
+// size nothing of it is read back line by line.
+const size_t kMaxSalvageBytes = 1u << 20;
+// A line of the options file the program writes is far shorter.
+const size_t kMaxSalvageLine = 1024;
+// Refused lines logged one by one; the rest are counted.
+const int kMaxLoggedLines = 20;
+
+// Splits a line of an options file into its words: bare words without any
+// character Tcl treats specially, and double-quoted words with the escapes
+// the saver writes (\\, \", \$, \[). False for anything else.
+bool SplitWords(const std::string& line, std::vector<std::string>& words)
+{
+    words.clear();
+    size_t i = 0;
+    const size_t n = line.size();
+    for (;;) {
+        while (i < n && (' ' == line[i] || '\t' == line[i])) i++;
+        if (i == n) return true;
+        std::string w;
+        if ('"' == line[i]) {
+            for (i++;; i++) {
+                if (i == n) return false;
+                const char c = line[i];
+                if ('"' == c) break;
+                if ('\\' == c) {
+                    if (i + 1 == n || !strchr("\\\"$[", line[i + 1])) return false;
+                    w += line[++i];
+                    continue;
+                }
+                if ('$' == c || '[' == c || '\0' == c) return false;
+                w += c;
+            }
+            i++;
+            if (i < n && ' ' != line[i] && '\t' != line[i]) return false;
+        } else {
+            for (; i < n && ' ' != line[i] && '\t' != line[i]; i++) {
+                if (strchr("\"{}[]$\\;", line[i]) || '\0' == line[i]) return false;
+                w += line[i];
+            }
+        }
+        words.push_back(w);
+    }
+}
+
+bool ParseInt(const std::string& s, int& v)
+{
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long l = strtoll(s.c_str(), &end, 10);
+    if (0 != errno || '\0' != *end || l < -2147483647ll - 1 || l > 2147483647ll) return false;
+    v = (int)l;
+    return true;
+}
+
+bool ParseFloat(const std::string& s, float& v)
+{
+    if (s.empty()) return false;
+    char* end = nullptr;
+    v = strtof(s.c_str(), &end);
+    return '\0' == *end && std::isfinite(v);
 }
 
 // Both hold a value of the same option type.
@@ -63,13 +160,20 @@ Preferences* Preferences::Instance()
 
 void Preferences::SetDefaults()
 {
-    this->SetString("PlayerName", "Unbenannt");
-    this->SetInt("EffectVolume", 100);
-    this->SetInt("MusicVolume", 100);
-    this->SetInt("GraphicsSet", 2);
-    this->SetInt("Fullscreen", 1);
-    this->SetInt("MusicEnabled", 1);
-    this->SetFloat("GameSpeed", 1.0f);
+    for (const KnownOption& k : kKnownOptions) this->SetDefault(k.key);
+}
+
+bool Preferences::SetDefault(const char* key)
+{
+    const KnownOption* k = FindKnown(key);
+    if (!k) return false;
+    switch (k->type) {
+    case xArg::String: this->SetString(k->key, k->text); break;
+    case xArg::Int: this->SetInt(k->key, (int)k->value); break;
+    case xArg::Float: this->SetFloat(k->key, (float)k->value); break;
+    default: return false;
+    }
+    return true;
 }
 
 xEnv* Preferences::GetOrCreate(const char* key, OptionType type)
@@ -184,6 +288,7 @@ bool Preferences::Load(const char* fileName)
     char parser[128] = "";
     if (!ps->ReadHeaderTag(fileName, "parser", parser, sizeof(parser))) {
         x_printf("Preferences::Load(): '%s' is no options file\n", fileName);
+        this->KeepBroken(fileName);
         return false;
     }
     xRoot* root = this->kernelServer->Lookup("/");
@@ -193,12 +298,145 @@ bool Preferences::Load(const char* fileName)
     xRoot* loaded = ps->LoadConfined(fileName, kLoadingName, parser, "xroot");
     this->kernelServer->PopCwd();
     if (0 == loaded) {
-        x_printf("Preferences::Load(): '%s' did not load; the options stay as they were\n", fileName);
-        return false;
+        // One bad line must not cost the player every option: the damaged
+        // file is kept, and what is sound in it is read line by line.
+        this->KeepBroken(fileName);
+        loaded = this->Salvage(fileName);
+        if (0 == loaded) {
+            x_printf("Preferences::Load(): '%s' did not load; the options stay as they were\n", fileName);
+            return false;
+        }
     }
     this->Merge(loaded, fileName);
     loaded->Release();
     return true;
+}
+
+void Preferences::KeepBroken(const char* fileName)
+{
+    const xString path = this->kernelServer->GetFileServer()->ManglePath(fileName);
+    if (xFileServer2::IsUnresolved(path.Get())) return;
+    std::string bytes;
+    if (xOsReadResult::Ok != xOsReadFile(path.Get(), bytes)) return;
+    const std::string broken = std::string(path.Get()) + ".broken";
+    std::string error;
+    if (xOsReplaceFile(broken.c_str(), bytes.data(), bytes.size(), &error)) {
+        x_printf("Preferences::Load(): kept the damaged '%s' as '%s'\n", fileName, broken.c_str());
+    } else {
+        x_printf("Preferences::Load(): the damaged '%s' could not be kept as '%s' (%s)\n", fileName, broken.c_str(),
+                 error.c_str());
+    }
+}
+
+xRoot* Preferences::Salvage(const char* fileName)
+{
+    // Only the text form the program writes is read this way, and none of
+    // it runs: each line is matched against the few the saver writes.
+    xPersistServer* ps = this->kernelServer->GetPersistServer();
+    char parser[128] = "";
+    char cls[128] = "";
+    if (!ps->ReadHeaderTag(fileName, "parser", parser, sizeof(parser)) || (0 != strcmp(parser, "xtclserver")) ||
+        !ps->ReadHeaderTag(fileName, "class", cls, sizeof(cls)) || (0 != strcmp(cls, "xroot"))) {
+        return nullptr;
+    }
+    const xString path = this->kernelServer->GetFileServer()->ManglePath(fileName);
+    std::string text;
+    if (xFileServer2::IsUnresolved(path.Get()) || (xOsReadResult::Ok != xOsReadFile(path.Get(), text))) return nullptr;
+    if (text.size() > kMaxSalvageBytes) {
+        x_printf("Preferences::Load(): '%s' is too large to be read line by line\n", fileName);
+        return nullptr;
+    }
+
+    xRoot* root = this->kernelServer->Lookup("/");
+    this->kernelServer->PushCwd(root);
+    xRoot* loaded = this->kernelServer->New("xroot", kLoadingName);
+    this->kernelServer->PopCwd();
+    x_assert(loaded);
+    xEnv* selected = nullptr;
+    int lineNo = 0, refused = 0, taken = 0;
+    std::vector<std::string> w;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (std::string::npos == end) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        lineNo++;
+        if (!line.empty() && '\r' == line.back()) line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (std::string::npos == first || '#' == line[first]) continue;
+        const char* why = nullptr;
+        if (line.size() > kMaxSalvageLine) {
+            why = "the line is too long";
+        } else if (!SplitWords(line, w)) {
+            why = "it is no plain command";
+        } else if ((3 == w.size()) && ("new" == w[0]) && ("xenv" == w[1])) {
+            selected = nullptr;
+            xRoot* existing = loaded->Find(w[2].c_str());
+            if (!x_isplainobjectname(w[2].c_str())) why = "no option name";
+            else if (existing && !existing->IsA("xenv")) why = "the name is taken";
+            else if (!existing) {
+                this->kernelServer->PushCwd(loaded);
+                this->kernelServer->New("xenv", w[2].c_str());
+                this->kernelServer->PopCwd();
+            }
+        } else if ((2 == w.size()) && ("sel" == w[0]) && (".." == w[1])) {
+            selected = nullptr;
+        } else if ((2 == w.size()) && ("sel" == w[0])) {
+            xRoot* o = x_isplainobjectname(w[1].c_str()) ? loaded->Find(w[1].c_str()) : nullptr;
+            selected = (o && o->IsA("xenv")) ? static_cast<xEnv*>(o) : nullptr;
+            if (!selected) why = "no option of that name was made";
+        } else if ((2 == w.size()) && ('.' == w[0][0])) {
+            const std::string& cmd = w[0];
+            int i = 0;
+            float f = 0.0f;
+            if (!selected) why = "no option is selected";
+            else if (".seti" == cmd) {
+                if (ParseInt(w[1], i)) selected->SetI(i);
+                else why = "no whole number";
+            } else if (".setf" == cmd) {
+                if (ParseFloat(w[1], f)) selected->SetF(f);
+                else why = "no finite number";
+            } else if (".setb" == cmd) {
+                if ("true" == w[1] || "1" == w[1]) selected->SetB(true);
+                else if ("false" == w[1] || "0" == w[1]) selected->SetB(false);
+                else why = "no truth value";
+            } else if (".sets" == cmd) {
+                selected->SetS(w[1].c_str());
+            } else {
+                why = "no option command";
+            }
+            if (!why) taken++;
+        } else {
+            why = "no option command";
+        }
+        if (why) {
+            if (refused++ < kMaxLoggedLines) {
+                x_printf("Preferences::Load(): line %d of '%s' refused: %s\n", lineNo, fileName, why);
+            }
+        }
+    }
+    if (refused > kMaxLoggedLines) {
+        x_printf("Preferences::Load(): %d more lines of '%s' refused\n", refused - kMaxLoggedLines, fileName);
+    }
+    if (0 == taken) {
+        loaded->Release();
+        return nullptr;
+    }
+    x_printf("Preferences::Load(): %d lines of '%s' refused, its other values are taken\n", refused, fileName);
+    return loaded;
+}
+
+bool Preferences::InRange(const char* key, const xEnv* value, const char* fileName)
+{
+    const KnownOption* k = FindKnown(key);
+    if (!k || (k->type != value->GetType()) || (xArg::String == k->type)) return true;
+    const double v = (xArg::Int == k->type) ? (double)value->GetI() : (double)value->GetF();
+    if ((v >= k->lo) && (v <= k->hi)) return true;
+    x_printf("Preferences::Load(): option '%s' in '%s' is %g, outside %g..%g; the default %g is used\n", key, fileName,
+             v, k->lo, k->hi, k->value);
+    this->SetDefault(key);
+    return false;
 }
 
 xRoot* Preferences::OptionsNode()
@@ -227,6 +465,7 @@ void Preferences::Merge(xRoot* loaded, const char* fileName)
             x_printf("Preferences::Load(): option '%s' in '%s' holds no option value, dropped\n", key, fileName);
             continue;
         }
+        if (!this->InRange(key, from, fileName)) continue;
         xRoot* found = dir->Find(key);
         if (found && !found->IsA("xenv")) {
             Drop(found);

@@ -213,6 +213,10 @@ xRoot* xRoot::FindFiled(const char* str, int len, uint hash, const xRoot* skip) 
 
 void xRoot::IndexChild(xRoot* child)
 {
+    // Unnamed children (windows a script makes, say) would all share one
+    // hash and so one probe chain, making each new one cost as much as all
+    // before it: they stay out of the table, and Find("") walks the list.
+    if (child->name.IsEmpty()) return;
     if (this->FindFiled(child->GetName(), child->name.Length(), child->nameHash, nullptr)) this->numSameNames++;
     uint mask = this->childTableSize - 1;
     uint i = child->nameHash & mask;
@@ -223,6 +227,7 @@ void xRoot::IndexChild(xRoot* child)
 
 void xRoot::UnindexChild(xRoot* child)
 {
+    if (child->name.IsEmpty()) return;
     uint mask = this->childTableSize - 1;
     uint i = child->nameHash & mask;
     while (this->childTable[i].child != child) {
@@ -350,7 +355,7 @@ xRoot* xRoot::Find(const char* str, int len)
         if (len == 1) return this;
         if (len == 2 && str[1] == '.') return this->parent;
     }
-    if (this->childTable) return this->FindFiled(str, len, HashName(str, len), nullptr);
+    if (this->childTable && len > 0) return this->FindFiled(str, len, HashName(str, len), nullptr);
     for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) {
         if (c->name.Length() == len && memcmp(c->GetName(), str, (size_t)len) == 0) return c;
     }

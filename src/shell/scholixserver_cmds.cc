@@ -89,8 +89,9 @@ static void n_getstate(void* o, xCmd* cmd)
 
 static void n_setplayername(void* o, xCmd* cmd)
 {
+    // Highscore entries and saved games need a name.
     const char* name = cmd->In()->GetS();
-    Self(o)->SetPlayerName(name ? name : "");
+    if (x_cmdnonempty(cmd, name, "player name")) Self(o)->SetPlayerName(name);
 }
 
 static void n_getplayername(void*, xCmd* cmd)

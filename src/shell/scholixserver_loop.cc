@@ -278,6 +278,10 @@ void ScholixServer::SwitchState()
     default: x_error("App State Not Implemented Yet!\n");
     }
     this->currentState = next;
+    if (this->loadFailedBoxPending && Loading != next) {
+        this->loadFailedBoxPending = false;
+        this->OpenLoadFailedBox();
+    }
     if (Analysis == this->currentState && StatisticManager::HasInstance()) StatisticManager::Instance()->Trigger();
     this->stateStartTime = this->lastFrameTime;
 }

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "shell/scholixserver.h"
 #include "koval/xkovalserver.h"
+#include "scholix/economy/gametime.h"
 #include "scholix/flow/game.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/cameracontroller.h"
@@ -133,7 +134,10 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
     xString snapshot;
     xString snapshotParser;
     bool wasPaused = false;
+    // Not part of a saved game, so not of the snapshot either.
+    float timeFactor = 1.0f;
     if (running && running->IsOpen() && running->GetGameState()) {
+        timeFactor = running->GetTimeFactor();
         xPersistServer* ps = ks->GetPersistServer();
         const xString saver(ps->GetSaverClass());
         // Written binary as a saved game is: several times cheaper to write
@@ -160,6 +164,7 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
     if (!ok && !snapshotDir.empty()) {
         if (this->StartGame(snapshot.Get(), snapshotParser.Get())) {
             this->refGame->SetPaused(wasPaused);
+            if (GameTime::ValidFactor(timeFactor)) this->refGame->SetTimeFactor(timeFactor);
             this->requestedState = oldRequested;
             this->currentState = oldState;
         } else {
@@ -288,6 +293,15 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
 void ScholixServer::ShowLoadFailed(const char* name)
 {
     x_printf("GameLoad(): '%s' could not be loaded\n", name);
+    if (this->running && (this->stateChanged || Loading == this->currentState)) {
+        this->loadFailedBoxPending = true;
+        return;
+    }
+    this->OpenLoadFailedBox();
+}
+
+void ScholixServer::OpenLoadFailedBox()
+{
     // The GUI the player sees, whether or not this server opened it.
     if (!xGuiServer::HasInstance() || !xGuiServer::Instance()->GetRootWindowPointer()) return;
     if (!xKernelServer::Instance()->FindClass("xguimessagebox")) return;

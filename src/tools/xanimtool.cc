@@ -98,13 +98,6 @@ int xAnimTool::Run(int argc, const char* const* argv, std::string& output)
         output += buf;
         return 1;
     }
-    const xAnimation::Curve& c = g.GetCurveAt(curve);
-    if (xAnimation::Curve::None == c.ipolType && -1 != c.firstKeyIndex) {
-        // The sampler would end the program on it.
-        snprintf(buf, sizeof(buf), "xMemoryAnimation::SampleCurves(): invalid curveIpolType %d!\n", (int)c.ipolType);
-        output += buf;
-        return 1;
-    }
     vector4 v;
     xMemoryAnimation::Sample(g, data.keys, time, curve, 1, &v);
     snprintf(buf, sizeof(buf), "%f %f %f %f\n", v.x, v.y, v.z, v.w);

@@ -211,15 +211,6 @@ TEST_F(AnimationTest, CurvesSampleByTheirKind)
     EXPECT_EQ(0, a->GetByteSize());
 }
 
-TEST_F(AnimationTest, ANoneCurveWithKeysIsFatalWhenSampled)
-{
-    xMemoryAnimation* a = Anim(Write("none.xanim2", "type xanim2\nnumgroups 1\nnumkeys 2\ngroup 1 0 2 1 1 repeat\n"
-                                                    "curve none 0 0 0 0 0\nkey 0 0 0 0\nkey 1 1 1 1\n"));
-    ASSERT_TRUE(a->Load());
-    vector4 out;
-    X_EXPECT_FATAL(a->SampleCurves(0.5f, 0, 0, 1, &out), "xMemoryAnimation::SampleCurves\\(\\): invalid curveIpolType 0!");
-}
-
 TEST_F(AnimationTest, OnlyTheTwoExtensionsLoadAndQuietly)
 {
     std::string text = xtest::ReadFile(Groups);
@@ -261,7 +252,7 @@ TEST_F(AnimationTest, BothFormatsHoldTheSameAnimation)
 }
 
 // Every broken file ends the program with a message that names it (and
-// the line of a text file).
+// the line of a text file); whatever loads samples without ending it.
 TEST_F(AnimationTest, BrokenFilesAreFatalNamingTheFile)
 {
     const std::string head = "type xanim2\nnumgroups 1\nnumkeys 2\n";
@@ -273,7 +264,9 @@ TEST_F(AnimationTest, BrokenFilesAreFatalNamingTheFile)
         std::string bytes;
         const char* message;
     } cases[] = {
-        {"type.xanim2", "type xanim3\n", "LoadXanim2\\(\\): Invalid type xanim3, must be 'xanim2'"},
+        {"type.xanim2", "type xanim3\n", "LoadXanim2\\(\\): Invalid type xanim3, must be 'xanim2' in xanim2 file .*type.xanim2"},
+        // A constant curve that names keys: the sampler could not read them.
+        {"nonekeys.xanim2", head + group + "curve none 0 0 0 0 0\n" + keys, "nonekeys.xanim2 line 5: a curve of type none holds no keys"},
         {"word.xanim2", head + "frob 1\n", "LoadXanim2\\(\\): Unknown keyword frob in xanim2 file .*word.xanim2"},
         {"order.xanim2", "type xanim2\nnumgroups 1\ncurve linear 0 0 0 0 0\n", "order.xanim2 line 3: curve before any group"},
         {"past.xanim2", head + group + "curve linear 1 0 0 0 0\n" + keys, "past.xanim2 line 5: curve keys 1 to 2 lie outside the 2 keys"},
@@ -304,6 +297,7 @@ TEST_F(AnimationTest, BrokenFilesAreFatalNamingTheFile)
         {"negcurves.xax2", [] { Xax2 x; x.numCurves = -3; return x.Bytes(); }(), "negcurves.xax2: group 0: negative curve count"},
         {"manycurves.xax2", [] { Xax2 x; x.numCurves = 50; return x.Bytes(); }(), "manycurves.xax2: group 0: 50 curves do not fit"},
         {"ipol.xax2", [] { Xax2 x; x.ipol = 7; return x.Bytes(); }(), "ipol.xax2: group 0 curve 0: unknown interpolation type 7"},
+        {"nonekeys.xax2", [] { Xax2 x; x.ipol = 0; return x.Bytes(); }(), "nonekeys.xax2: group 0 curve 0: a curve of type none holds no keys \\(first key 0\\)"},
         {"loop.xax2", [] { Xax2 x; x.loop = 5; return x.Bytes(); }(), "loop.xax2: group 0: unknown loop type 5"},
         {"nokeys.xax2", [] { Xax2 x; x.keysPerCurve = 0; return x.Bytes(); }(), "nokeys.xax2: group 0: a group needs keys"},
         {"time0.xax2", [] { Xax2 x; x.keyTime = 0.0f; return x.Bytes(); }(), "time0.xax2: group 0: a group's key time"},
@@ -329,6 +323,7 @@ TEST_F(AnimationTest, BrokenFilesAreFatalNamingTheFile)
         EXPECT_FALSE(xAnimFile::Read(dir.File(c.name).c_str(), data, error)) << c.name;
         EXPECT_NE(std::string::npos, error.find(xAnimFile::HasExtension(c.name, "xax2") ? "LoadXax2" : "LoadXanim2"))
             << error;
+        EXPECT_NE(std::string::npos, error.find(dir.File(c.name))) << error;
     }
     xMemoryAnimation* missing = Anim(dir.File("gone.xanim2"));
     X_EXPECT_FATAL(missing->Load(), "xMemoryAnimation::LoadXanim2\\(\\): Could not open file .*gone.xanim2");

@@ -11,6 +11,8 @@
 #include "gui/xguifiledialog.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
+#include "gui/xguimessagebox.h"
+#include "file/xsavegamearchive.h"
 #include "shell/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "scholix/economy/ticker.h"
@@ -713,6 +715,38 @@ TEST_F(QuickClick, TheLoadDialogLoadsAndTheStartButtonStartsOnce)
         ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
     }
     EXPECT_EQ(0, EndGame());
+// A saved game that opens but is refused while it loads: the running game
+// comes back as it was, its own time factor included, and once the
+// loading screen is gone the player sees the message box.
+TEST_F(GameRun, ARefusedLoadShowsItsBoxOverTheGameItKeeps)
+{
+    ASSERT_EQ(-1, Start());
+    StartLevel();
+    struct Other : xSaveGameArchive::PartWriter {
+        bool WriteParts(const char* folder) override
+        {
+            xRoot* obj = xKernelServer::Instance()->New("xroot", "/other");
+            const bool ok = xSaveGameArchive::WriteObjectPart(obj, folder, "game");
+            obj->Release();
+            return ok;
+        }
+    } writer;
+    ASSERT_TRUE(xSaveGameArchive::Save("save:", "fremd.scholixflorantis", &writer));
+    Game::Instance()->SetTimeFactor(0.5f);
+    GameScore::Instance()->SetMoney(4321);
+    EXPECT_FALSE(App()->GameLoad("fremd.scholixflorantis", false));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    ASSERT_TRUE(Frames(2));
+    EXPECT_FLOAT_EQ(0.5f, Game::Instance()->GetTimeFactor());
+    EXPECT_EQ(4321, GameScore::Instance()->GetMoney());
+    int shown = 0;
+    for (xRoot* c = xGuiServer::Instance()->GetRootWindowPointer()->GetHead(); c; c = c->GetSucc()) {
+        if (!c->IsA("xguimessagebox") || !static_cast<xGuiMessageBox*>(c)->IsShown()) continue;
+        EXPECT_STREQ("Der Spielstand konnte nicht geladen werden.", static_cast<xGuiMessageBox*>(c)->GetMessageText());
+        shown++;
+    }
+    EXPECT_EQ(1, shown);
+    EXPECT_EQ(0, End());
 }
 
 class GamePages : public GameRun {

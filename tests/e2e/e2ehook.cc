@@ -71,7 +71,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
 #include "gameutil/highscore.h"
-#include "scholix/scholixserver.h"
+#include "shell/scholixserver.h"
 #include "scholix/buildings/structure.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/flow/game.h"

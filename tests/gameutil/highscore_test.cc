@@ -169,6 +169,26 @@ TEST_F(HighscoreTest, OneChangedByteLoadsAnEmptyTable)
     Highscore fresh(5);
     EXPECT_FALSE(fresh.Load("appdata:highscore.bin"));
     EXPECT_EQ(0, fresh.CountEntries());
+
+    // The new table that replaces it keeps the refused one beside it: the
+    // player's results are not destroyed.
+    ASSERT_TRUE(fresh.Insert(Entry("Eva", 50)));
+    ASSERT_TRUE(fresh.Save("appdata:highscore.bin"));
+    EXPECT_EQ(text, xtest::ReadFile(dir.File("highscore.bin.broken")));
+    EXPECT_TRUE(log.Has("kept the refused table")) << log.text;
+    Highscore back(5);
+    ASSERT_TRUE(back.Load("appdata:highscore.bin"));
+    EXPECT_EQ((std::vector<int>{50}), Scores(back));
+    // A table that loaded is replaced without a copy.
+    remove(dir.File("highscore.bin.broken").c_str());
+    ASSERT_TRUE(back.Save("appdata:highscore.bin"));
+    EXPECT_EQ((std::vector<std::string>{"highscore.bin", "status"}), FolderEntries());
+
+    // Where the refused table can't be kept, it stays and nothing is written.
+    xtest::WriteFile(dir.File("highscore.bin"), text);
+    ASSERT_TRUE(xtest::MakeDirs(dir.File("highscore.bin.broken/x")));
+    EXPECT_FALSE(fresh.Save("appdata:highscore.bin"));
+    EXPECT_EQ(text, xtest::ReadFile(dir.File("highscore.bin")));
 }
 
 TEST_F(HighscoreTest, ANameWithACommaKeepsTheEntriesBehindIt)

@@ -178,12 +178,25 @@ TEST_F(PreferencesTest, OptionFilesLoadWhatIsSound)
          "Unbenannt", 0, 100, 1.0f, "empty 'PlayerName'"},
         {"cut mid-line", head + opt("GraphicsSet", "seti 1") + "new xenv MusicVolume\nsel MusicVolume\n.seti 4",
          true, "Unbenannt", 1, 4, 1.0f, nullptr},
+        // A file whose script fails is read line by line: a bad line costs
+        // only itself, and the file is kept as it was.
         {"cut in a text", head + opt("GraphicsSet", "seti 1") + "new xenv PlayerName\nsel PlayerName\n.sets \"Id",
-         false, "Unbenannt", 2, 100, 1.0f, "did not load"},
+         true, "Unbenannt", 1, 100, 1.0f, "line 8 of 'appdata:options.x2' refused: it is no plain command"},
         {"reaching for the root", head + opt("GraphicsSet", "seti 1") + "sel /\nnew xenv /options/MusicVolume\n",
-         false, "Unbenannt", 2, 100, 1.0f, "did not load"},
-        {"saving elsewhere", head + opt("MusicVolume", "seti 3") + ".saveas appdata:evil.x2\n", false, "Unbenannt", 2,
-         100, 1.0f, "did not load"},
+         true, "Unbenannt", 1, 100, 1.0f, "line 6 of 'appdata:options.x2' refused: no option of that name"},
+        {"saving elsewhere", head + opt("MusicVolume", "seti 3") + ".saveas appdata:evil.x2\n", true, "Unbenannt", 2,
+         3, 1.0f, "line 6 of 'appdata:options.x2' refused: no option is selected"},
+        {"not a number", head + opt("GameSpeed", "setf nan") + opt("MusicVolume", "seti 40"), true, "Unbenannt", 2, 40,
+         1.0f, "line 4 of 'appdata:options.x2' refused: no finite number"},
+        {"a huge value", head + opt("PlayerName", ("sets " + std::string(100000, 'x')).c_str()) +
+             opt("MusicVolume", "seti 40") + opt("PlayerName", "sets {Ida}"),
+         true, "Unbenannt", 2, 40, 1.0f, "line 4 of 'appdata:options.x2' refused: the line is too long"},
+        {"command substitution", head + opt("PlayerName", "sets \"[exit]\"") + opt("GraphicsSet", "seti 0"), true,
+         "Unbenannt", 0, 100, 1.0f, "line 4 of 'appdata:options.x2' refused: it is no plain command"},
+        // Values outside their option's range give its default.
+        {"out of range", head + opt("MusicVolume", "seti 100000") + opt("Fullscreen", "seti -7") +
+             opt("GameSpeed", "setf 1e30") + opt("GraphicsSet", "seti 1"),
+         true, "Unbenannt", 1, 100, 1.0f, "option 'MusicVolume' in 'appdata:options.x2' is 100000, outside 0..100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,8 +215,32 @@ TEST_F(PreferencesTest, OptionFilesLoadWhatIsSound)
         if (c.logged) {
             EXPECT_TRUE(log.Has(c.logged)) << log.text;
         }
+        EXPECT_EQ(1, prefs->GetInt("Fullscreen"));
         EXPECT_NE(0, access(dir.File("evil.x2").c_str(), F_OK));
+        // Only a file whose script failed is kept.
+        if (log.Has("refused:")) {
+            EXPECT_EQ(c.content, xtest::ReadFile(dir.File("options.x2.broken")));
+        } else {
+            EXPECT_NE(0, access(dir.File("options.x2.broken").c_str(), F_OK));
+        }
+        remove(dir.File("options.x2.broken").c_str());
     }
+}
+
+// A damaged file keeps the options the program does not know: they are
+// read back line by line and saved again.
+TEST_F(PreferencesTest, ADamagedFileKeepsTheUnknownOptions)
+{
+    prefs->SetDefaults();
+    xtest::WriteFile(dir.File("options.x2"), "# $parser:xtclserver$ $class:xroot$\nnew xenv Later\n\tsel Later\n"
+                                             "\t.sets \"a \\\"b\\\" \\$c\"\nsel ..\nnew xenv GameSpeed\nsel GameSpeed\n"
+                                             ".setf 1e999\nfrob\nsel ..\n# Eof\n");
+    ASSERT_TRUE(prefs->Load("appdata:options.x2"));
+    EXPECT_STREQ("a \"b\" $c", prefs->GetString("Later"));
+    EXPECT_FLOAT_EQ(1.0f, prefs->GetFloat("GameSpeed"));
+    ASSERT_TRUE(prefs->Save("appdata:options.x2"));
+    ASSERT_TRUE(prefs->Load("appdata:options.x2"));
+    EXPECT_STREQ("a \"b\" $c", prefs->GetString("Later"));
 }
 
 TEST_F(PreferencesTest, OptionsThisProgramDoesNotKnowAreKept)
@@ -238,6 +275,8 @@ TEST_F(PreferencesTest, AFileThatDoesNotLoadLeavesTheOptionsAlone)
         SCOPED_TRACE(c.what);
         if (c.content) xtest::WriteFile(dir.File("options.x2"), c.content);
         EXPECT_FALSE(prefs->Load("appdata:options.x2"));
+        // What the player had is kept before the next save writes over it.
+        if (c.content) EXPECT_EQ(c.content, xtest::ReadFile(dir.File("options.x2.broken")));
         EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
         EXPECT_EQ(2, prefs->GetInt("GraphicsSet"));
         EXPECT_EQ(1, prefs->GetOptionsNode()->GetNumChildren());

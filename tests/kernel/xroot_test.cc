@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include "kernelfixture.h"
 #include "kernel/xref.h"
@@ -177,7 +178,8 @@ TEST_F(KernelTest, FindByNameFollowsEveryChangeOfTheChildren)
 {
     xRoot* folders[2] = {ks->New("xroot", "/f0"), ks->New("xroot", "/f1")};
     const int kNames = 40;
-    auto nameOf = [](int i) { return "n" + std::to_string(i); };
+    // Name 0 is the empty one: unnamed children are found by walking.
+    auto nameOf = [](int i) { return 0 == i ? std::string() : "n" + std::to_string(i); };
     auto firstByWalk = [](xRoot* f, const std::string& n) -> xRoot* {
         for (xRoot* c = f->GetHead(); c; c = c->GetSucc())
             if (n == c->GetName()) return c;
@@ -231,6 +233,24 @@ TEST_F(KernelTest, FindByNameFollowsEveryChangeOfTheChildren)
     // Paths resolve through the same tables.
     xRoot* deep = ks->New("xenv", "/f0/n1/n2");
     EXPECT_EQ(deep, ks->Lookup("/f0/n1/n2"));
+}
+
+// Unnamed children (windows made by script) cost the same each: 200,000
+// of them take a fraction of a second, where filing them all under one
+// hash took minutes.
+TEST_F(KernelTest, UnnamedChildrenAreAddedInLinearTime)
+{
+    xRoot* folder = ks->New("xroot", "/many");
+    xRoot* named = ks->New("xroot", "/many/named");
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200000; i++) folder->AddTail(ks->NewUnnamed("xroot"));
+    EXPECT_EQ(named, folder->Find("named"));
+    EXPECT_EQ(named->GetSucc(), folder->Find(""));
+    while (folder->GetTail() != named) folder->GetTail()->Release();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0);
+    EXPECT_EQ(1, folder->GetNumChildren());
+    folder->Release();
 }
 
 TEST_F(KernelTest, ReleaseDestroysSubtreeAndClearsReferences)

@@ -20,6 +20,7 @@
 #include "file/xfilepackage.h"
 #include "script/xbinscriptserver.h"
 #include "file/xsavegamearchive.h"
+#include "file/xxpkfileserver.h"
 #include "gui/xguiserver.h"
 #include "gui/xguimessagebox.h"
 #include "scholix/economy/ticker.h"
@@ -489,6 +490,63 @@ TEST_F(GameArchiveTest, BrokenArchivesFailTheirLoad)
     EXPECT_TRUE(game->IsOpen());
 }
 
+// Each part of a saved game is covered by its checksum part: a single
+// changed byte anywhere in them refuses the save, with the box, and the
+// running game stays. A save without the checksum (an older program's)
+// loads as before.
+TEST_F(GameArchiveTest, ChangedBytesFailTheChecksum)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    GameScore::Instance()->SetMoney(777);
+    ASSERT_TRUE(app->GameSave("gut.scholixflorantis"));
+    const std::string whole = xtest::ReadFile(dir.File("save/gut.scholixflorantis"));
+    const std::string part = GamePart("gut.scholixflorantis");
+    const size_t at = whole.find(part);
+    ASSERT_NE(std::string::npos, at);
+    const std::string check = GamePart("gut.scholixflorantis", "check");
+    ASSERT_EQ(8u, check.size());
+    EXPECT_EQ(std::string("\1\0\0\0", 4), check.substr(0, 4));
+    const size_t checkAt = whole.find(check);
+    ASSERT_NE(std::string::npos, checkAt);
+    xGuiServer* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+    ASSERT_TRUE(gui->Open());
+    ks->New("xguiwindow", "/res/gui/root");
+    gui->SetRootWindow("root");
+    GameScore::Instance()->SetMoney(555);
+    // Bytes in the game part: its header, a building's line, the end; and
+    // the checksum itself.
+    const std::vector<size_t> offsets = {at + 1, at + part.size() / 3, at + part.size() / 2, at + part.size() - 1,
+                                         checkAt + 5};
+    for (size_t off : offsets) {
+        SCOPED_TRACE(off);
+        std::string flipped = whole;
+        flipped[off] = (char)(flipped[off] ^ 0x10);
+        xtest::WriteFile(dir.File("save/kaputt.scholixflorantis"), flipped);
+        log.text.clear();
+        EXPECT_FALSE(app->GameLoad("kaputt.scholixflorantis"));
+        EXPECT_TRUE(log.Has("does not match its checksum")) << log.text;
+        EXPECT_EQ(game, Game::Instance());
+        EXPECT_EQ(555, GameScore::Instance()->GetMoney());
+    }
+    int boxes = 0;
+    for (xRoot* c = ks->Lookup("/res/gui/root")->GetHead(); c; c = c->GetSucc()) boxes += c->IsA("xguimessagebox");
+    EXPECT_EQ((int)offsets.size(), boxes);
+    ks->Lookup("/res/gui/root")->Release();
+    gui->Release();
+
+    // The same parts without the checksum, as an older program wrote them.
+    const std::string folder = dir.File("save/alt");
+    ASSERT_TRUE(xtest::MakeDirs(folder));
+    xtest::WriteFile(folder + "/game", part);
+    ASSERT_TRUE(xXpkFileServer::Current()->BuildArchive(dir.File("save").c_str(), "alt",
+                                                        dir.File("save/alt.scholixflorantis").c_str(), true));
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(app->GameLoad("alt.scholixflorantis")) << log.text;
+    game = Game::Instance();
+    EXPECT_EQ(777, GameScore::Instance()->GetMoney());
+}
+
 // A broken save loaded over a running game: the game, its in-game
 // windows, its sound and the application state stay exactly as they were.
 // Only a save that loads closes the replaced game's windows.
@@ -509,6 +567,8 @@ TEST_F(GameArchiveTest, BrokenSaveKeepsGameWindowsAndSound)
 
     GameScore::Instance()->SetMoney(4321);
     game->SetPaused(true);
+    // The time factor is the game's own, not its saved game's.
+    game->SetTimeFactor(0.5f);
     const std::string before = SaveText("before.txt");
     xGuiServer* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
     ASSERT_TRUE(gui->Open());
@@ -525,6 +585,7 @@ TEST_F(GameArchiveTest, BrokenSaveKeepsGameWindowsAndSound)
         EXPECT_TRUE(game->IsOpen());
         EXPECT_TRUE(game->IsPaused());
         EXPECT_EQ(4321, GameScore::Instance()->GetMoney());
+        EXPECT_FLOAT_EQ(0.5f, game->GetTimeFactor());
         EXPECT_EQ(before, SaveText("after.txt"));
         EXPECT_EQ(ScholixServer::GameState, app->GetState());
         EXPECT_TRUE(ks->Lookup("/res/gui/root/menu"));

@@ -8,6 +8,9 @@
 #include "gameutil/recordingscene.h"
 #include "resource/gfxfixture.h"
 #include "gfx2/xcamera2.h"
+#include "support/xtestsupport.h"
+#include "kernel/xfileserver2.h"
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -145,4 +148,58 @@ TEST_F(LevelViewTest, DebugBoxesShowOnlyWhileToggledOn)
     ASSERT_TRUE(Tcl("/game/game/infrastructure/levelrenderer.toggledebug"));
     renderer->RenderDebug();
     EXPECT_EQ(drawn, gfx->shapes.size());
+}
+
+// The level overlay is a scene file that came with the level: it loads
+// confined to the transform node it builds. One that reaches out (writes a
+// file, makes an object elsewhere, names another class) is refused once,
+// logged and not drawn, and the level goes on; a sound one is drawn.
+TEST_F(LevelViewTest, TheLevelOverlayLoadsConfined)
+{
+    xtest::TempDir dir;
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("ovl", (dir.Path() + "/").c_str()));
+    const std::string head = "# ---\n# $parser:xtclserver$ $class:xtransformnode$\n# ---\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {"saveas", head + ".saveas \"ovl:escaped.x\"\n", "command 'saveas'"},
+        {"filenode", head + "new xfilenode f\nf.open \"ovl:escaped.x\" \"w\"\n", "object of class 'xfilenode'"},
+        {"absolute", head + "new xroot /escaped\n", "absolute path '/escaped'"},
+        {"outside", head + "sel ../..\nnew xroot escaped\n", "leads out of the loaded object"},
+        {"game", head + "/game/game/time.setfactor 4\n", "absolute path '/game/game/time'"},
+        {"class", "# ---\n# $parser:xtclserver$ $class:xroot$\n# ---\n", "expected 'xtclserver' and 'xtransformnode'"},
+        {"parser", "# ---\n# $parser:xnoserver$ $class:xtransformnode$\n# ---\n", "names no object script parser"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("ovl:") + c.name + ".n2";
+        xtest::WriteFile(dir.File((std::string(c.name) + ".n2").c_str()), c.text);
+        log.text.clear();
+        terrain->GetLevelOverlay().SetUserResource(file.c_str());
+        terrain->ShowLevelOverlay(true);
+        scene->attached.clear();
+        terrain->Render();
+        terrain->Render();
+        EXPECT_TRUE(terrain->GetLevelOverlay().IsRefused());
+        EXPECT_FALSE(terrain->GetLevelOverlay().HasNode());
+        EXPECT_TRUE(scene->attached.empty());
+        EXPECT_TRUE(log.Has(c.why)) << log.text;
+        EXPECT_TRUE(log.Has("'" + file + "' refused, it is not shown")) << log.text;
+        // Tried once, not each frame.
+        EXPECT_EQ(log.text.find("it is not shown"), log.text.rfind("it is not shown"));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("escaped.x")));
+        EXPECT_EQ(nullptr, ks->Lookup("/escaped"));
+        EXPECT_EQ(nullptr, ks->Lookup("/resource/escaped"));
+        EXPECT_FALSE(ks->IsConfined());
+        EXPECT_FLOAT_EQ(1.0f, gt->GetFactor());
+    }
+    xtest::WriteFile(dir.File("good.n2"), head + "new xtransformnode mark\n");
+    terrain->GetLevelOverlay().SetUserResource("ovl:good.n2");
+    scene->attached.clear();
+    terrain->Render();
+    ASSERT_TRUE(terrain->GetLevelOverlay().HasNode());
+    EXPECT_TRUE(ks->Lookup("/resource/good/mark"));
+    EXPECT_EQ(1u, scene->attached.size());
 }

@@ -364,8 +364,9 @@ TEST_F(ScholixServerTest, BadArgumentsAreScriptErrors)
         "/game.setstate invalid", "/game.setstate Analysis", "/game.setstate {}",
         "/game.seteffectvolume 100.5", "/game.seteffectvolume -1", "/game.setmusicvolume nan",
         "/game.setgraphicsset 3", "/game.setgraphicsset -1", "/game.gamesave {}",
-        "/game.gameload {}", "/game.levelload {}",
+        "/game.gameload {}", "/game.levelload {}", "/game.setplayername {}", "/game.setplayername :null:",
     };
+    Preferences::Instance()->SetString("PlayerName", "Anna");
     Preferences::Instance()->SetInt("EffectVolume", 55);
     Preferences::Instance()->SetInt("GraphicsSet", 1);
     app->SetState(ScholixServer::MainMenu);
@@ -373,6 +374,9 @@ TEST_F(ScholixServerTest, BadArgumentsAreScriptErrors)
     EXPECT_TRUE(log.Has("xscholixserver.setstate: Invalid state string 'invalid'!")) << log.text;
     EXPECT_EQ(55, Preferences::Instance()->GetInt("EffectVolume"));
     EXPECT_EQ(1, Preferences::Instance()->GetInt("GraphicsSet"));
+    EXPECT_STREQ("Anna", Preferences::Instance()->GetString("PlayerName"));
+    EXPECT_TRUE(log.Has("player name is empty")) << log.text;
+    EXPECT_TRUE(log.Has("player name is missing")) << log.text;
     EXPECT_EQ(ScholixServer::MainMenu, app->GetState());
 }
 

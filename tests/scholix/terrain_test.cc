@@ -348,6 +348,7 @@ TEST_F(TerrainTest, TheOverlayTakesTheMiningSpotOnceItIsSet)
     gm->SetMiningSpot(xString("levels:terrains/level_01.x"));
     terrain->ShowLevelOverlay(true);
     EXPECT_STREQ("levels:terrains/level_01.x", terrain->GetLevelOverlay().GetResourceName().Get());
+    EXPECT_TRUE(terrain->GetLevelOverlay().IsUserResource());
     EXPECT_EQ(vector3(0.0f, 0.0f, 0.0f), terrain->GetLevelOverlay().GetPosition());
     terrain->Render();
     EXPECT_EQ(3, GfxObject::GetNumRendered());

@@ -120,6 +120,12 @@ TEST(AnimToolTest, BrokenInputFailsWithTheReadersMessage)
     }
     EXPECT_FALSE(xKernelServer::Instance()->GetFileServer()->FileExists(dir.File("out.xanim2").c_str()));
 
+    // Refusals name the file, also the first line's type.
+    xtest::WriteFile(dir.File("type.xanim2"), "type xanim3\n");
+    EXPECT_EQ(1, RunTool({"--info", dir.File("type.xanim2")}, out));
+    EXPECT_EQ("xMemoryAnimation::LoadXanim2(): Invalid type xanim3, must be 'xanim2' in xanim2 file " +
+                  dir.File("type.xanim2") + "\n",
+              out);
     EXPECT_EQ(1, RunTool({dir.File("none.xanim2"), dir.File("x.xax2")}, out));
     EXPECT_EQ("xMemoryAnimation::LoadXanim2(): Could not open file " + dir.File("none.xanim2") + "\n", out);
     EXPECT_EQ(1, RunTool({Groups, dir.File("x.txt")}, out));

@@ -332,7 +332,7 @@ void Terrain::ShowLevelOverlay(bool b)
     if (b && !this->levelOverlay.HasResource()) {
         const char* name = GameMaster::Instance()->GetMiningSpot().Get();
         if (!IsAcceptableOverlay(name)) return;
-        this->levelOverlay.SetResource(name, true);
+        this->levelOverlay.SetUserResource(name);
         this->levelOverlay.SetPosition(vector3(0.0f, 0.0f, 0.0f));
     }
 }
@@ -341,9 +341,9 @@ bool Terrain::IsAcceptableOverlay(const char* name)
 {
     if (!name || !*name) return false;
     // The name comes from a level or a saved game, which a player may have
-    // been handed, and the overlay loads as an object script outside the
-    // level's confinement. Only the game's own level and data files may be
-    // named, and a missing one is noted rather than ending the game.
+    // been handed. Only the game's own level and data files may be named,
+    // and a missing one is noted rather than ending the game; the file
+    // itself loads confined to the overlay it builds.
     std::string s(name);
     bool ownFolder = 0 == s.rfind("levels:", 0) || 0 == s.rfind("data:", 0);
     if (!ownFolder || s.find("..") != std::string::npos || s.find('\\') != std::string::npos) {
