@@ -715,6 +715,8 @@ TEST_F(QuickClick, TheLoadDialogLoadsAndTheStartButtonStartsOnce)
         ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
     }
     EXPECT_EQ(0, EndGame());
+}
+
 // A saved game that opens but is refused while it loads: the running game
 // comes back as it was, its own time factor included, and once the
 // loading screen is gone the player sees the message box.
