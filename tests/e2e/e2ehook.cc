@@ -476,6 +476,8 @@ int CmdTicker(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     for (int i = 0; i < t->GetNumWaitingMessages(); i++) n += want == t->GetWaitingMessage(i).text.Get();
     for (int i = 0; i < t->GetNumLines(); i++) n += want == t->GetLine(i).text.Get();
     return Ok(interp, std::to_string(n));
+}
+
 // What the least program drawing with SDL and OpenGL does each frame. The
 // game's bindings are put back after; its next BeginScene binds its own
 // target again anyway.
@@ -520,6 +522,8 @@ int CmdCpuTime(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     Tcl_SetObjResult(interp, Tcl_NewWideIntObj((Tcl_WideInt)t.tv_sec * 1000000 + t.tv_nsec / 1000));
     return TCL_OK;
+}
+
 int CmdMangle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (objc != 2) return Error(interp, "usage: mangle PATH");
