@@ -214,6 +214,9 @@ void xScholixHighscoreWindow::OnShow()
             form->AttachForm(up, xGuiFormLayout::Top, y + 0.015f);
             up->Show();
             row.upload = up;
+            // The name line ends before the row's upload button.
+            const float room = (1.0f - 0.19f - upSize.x) - (0.19f + is.x + 0.005f) - 0.01f;
+            l->SetMaxSize(vector2(std::min(0.55f, room), l->GetTextExtent().y));
         }
         // The next row starts below this one's four lines where they are
         // taller than its icon, so rows never overlap.
@@ -221,6 +224,13 @@ void xScholixHighscoreWindow::OnShow()
         for (xGuiTextLabel* t : {l, rena, eco, know}) lines += t->GetTextExtent().y;
         y += std::max(is.y, 0.02f + lines) + RowGap;
     }
+    // The dark panel reaches below the last row where five rows of the
+    // small display's fonts are taller than it, but stays above the back
+    // button.
+    const float backTop = 1.0f - 0.05f - backSize.y - 0.01f;
+    const float rowsBottom = y - RowGap + 0.01f;
+    // (A later record for the same edge wins.)
+    if (rowsBottom > 0.8f) form->AttachPos(bg, xGuiFormLayout::Bottom, std::min(rowsBottom, backTop));
     ks->PopCwd();
     this->UpdateLayout(this->GetRect());
 }
