@@ -390,7 +390,16 @@ xRoot* Preferences::Salvage(const char* fileName)
             const std::string& cmd = w[0];
             int i = 0;
             float f = 0.0f;
+            // A value holds one type for its life: a second set of another
+            // type (one option's line run into the next) is refused here.
+            const xArg::ArgType want = (".seti" == cmd)   ? xArg::Int
+                                       : (".setf" == cmd) ? xArg::Float
+                                       : (".setb" == cmd) ? xArg::Bool
+                                       : (".sets" == cmd) ? xArg::String
+                                                          : xArg::Void;
             if (!selected) why = "no option is selected";
+            else if ((xArg::Void != want) && (xArg::Void != selected->GetType()) && (want != selected->GetType()))
+                why = "the option holds another type";
             else if (".seti" == cmd) {
                 if (ParseInt(w[1], i)) selected->SetI(i);
                 else why = "no whole number";

@@ -193,6 +193,11 @@ TEST_F(PreferencesTest, OptionFilesLoadWhatIsSound)
          true, "Unbenannt", 2, 40, 1.0f, "line 4 of 'appdata:options.x2' refused: the line is too long"},
         {"command substitution", head + opt("PlayerName", "sets \"[exit]\"") + opt("GraphicsSet", "seti 0"), true,
          "Unbenannt", 0, 100, 1.0f, "line 4 of 'appdata:options.x2' refused: it is no plain command"},
+        // A second set of another type on one option (the next option's
+        // "new" and "sel" lost) is refused, not taken over the first.
+        {"a value of another type", head + "new xenv MusicVolume\nsel MusicVolume\n.seti 40\n.sets \"Ida\"\n.setb true\n" +
+             ".setf 2.5\nsel ..\n",
+         true, "Unbenannt", 2, 40, 1.0f, "line 5 of 'appdata:options.x2' refused: the option holds another type"},
         // Values outside their option's range give its default.
         {"out of range", head + opt("MusicVolume", "seti 100000") + opt("Fullscreen", "seti -7") +
              opt("GameSpeed", "setf 1e30") + opt("GraphicsSet", "seti 1"),

@@ -13,17 +13,19 @@
 template <class I> class SoleInstance {
 public:
     // The object that implements I, or null.
-    static I* Current() { return current; }
+    static I* Current() { return static_cast<I*>(current); }
 
 protected:
+    // The slot holds the base: while the base is made or unmade the object
+    // is no I yet (or no more), so it is only cast down once it is whole.
     SoleInstance()
     {
         x_assert(0 == current);
-        current = static_cast<I*>(this);
+        current = this;
     }
     virtual ~SoleInstance()
     {
-        x_assert(static_cast<I*>(this) == current);
+        x_assert(this == current);
         current = 0;
     }
 
@@ -31,9 +33,9 @@ private:
     SoleInstance(const SoleInstance&) = delete;
     SoleInstance& operator=(const SoleInstance&) = delete;
 
-    static I* current;
+    static SoleInstance* current;
 };
 
-template <class I> I* SoleInstance<I>::current = 0;
+template <class I> SoleInstance<I>* SoleInstance<I>::current = 0;
 
 #endif
