@@ -176,6 +176,16 @@ void xOsWindow::ShowFullscreen()
 {
     if (!this->window) return;
     SDL_SetWindowAlwaysOnTop(this->window, SDL_FALSE);
+    // Without a window manager nobody honours the full-screen request and
+    // the window would keep its old size while SDL reports the desktop's:
+    // the picture then lands cut off in a small window. Covering the
+    // desktop first makes both agree with or without a window manager.
+    SDL_Rect bounds;
+    int display = SDL_GetWindowDisplayIndex(this->window);
+    if (display >= 0 && 0 == SDL_GetDisplayBounds(display, &bounds) && bounds.w > 0 && bounds.h > 0) {
+        SDL_SetWindowPosition(this->window, bounds.x, bounds.y);
+        SDL_SetWindowSize(this->window, bounds.w, bounds.h);
+    }
     SDL_ShowWindow(this->window);
     SDL_SetWindowFullscreen(this->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     this->shown = true;
