@@ -4,7 +4,9 @@
 //  and keys as window events, frame by frame through the game's trigger
 //  and render. A house follows the mouse, turns and is placed; a bridge
 //  joins the banks' streets; the wrecking ball tears a street down; a road
-//  is dragged along an L-shaped path and joins the street it touches.
+//  is dragged along an L-shaped path and joins the street it touches; a
+//  station beside a track to the level's edge exports, and a grain train
+//  runs on the line.
 //------------------------------------------------------------------------------
 #include "scene/shadingfixture.h"
 #include "app/headless.h"
@@ -29,14 +31,23 @@
 #include "scholix/tools/roadbuilder2.h"
 #include "scholix/tools/trackbuilder2.h"
 #include "scholix/network/bridge.h"
+#include "scholix/buildings/exporter.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/economy/product.h"
+#include "scholix/economy/productvisualizationdescription.h"
+#include "scholix/flow/visualizationmanager.h"
+#include "scholix/flow/trackproductvisualization.h"
+#include "kernel/xtimeserver.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "gameutil/audioplayer.h"
+#include "gameutil/preferences.h"
 #include "mathlib/transform44.h"
 #include "mathlib/xmath.h"
 #include "support/xtclrun.h"
 #include "support/xtestsupport.h"
 #include <SDL2/SDL_keycode.h>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -432,4 +443,100 @@ TEST_F(PlacementPlayTest, ATrackAndATrackBridgeFromTheShippedTemplatesJoinTheBan
         EXPECT_EQ(Tile(4, 1).GetChannel(Ground::Track), Tile(4, x).GetChannel(Ground::Track)) << x;
     }
     EXPECT_EQ(money - 10 * trackCosts - bridgeCosts, score->GetMoney());
+}
+
+// The railway as the tundra asks for it: a track laid with the track tool
+// from the level's west edge and the shipped station built beside it. Once
+// built, the station tells the pupil that it exports with its sales bonus,
+// and a grain train starts on the line and runs along it.
+TEST_F(PlacementPlayTest, AStationOnATrackToTheEdgeExportsAndAGrainTrainRunsOnTheLine)
+{
+    TrackBuilder2* tracks = infra->GetTrackBuilder();
+    infra->StartBuildTrack("schiene", "");
+    ASSERT_TRUE(tracks->BuildActive());
+    MouseTo(4, 0);
+    Frame();
+    Button(0, true);
+    Frame();
+    MouseTo(4, 6);
+    Frame();
+    Button(0, false);
+    Frame();
+    Click(1);
+    Frame();
+    for (int x = 0; x <= 6; x++) ASSERT_TRUE(Tile(4, x).HasChannel(Ground::Track)) << x;
+
+    // The station south of the line, along it.
+    BuildingBuilder* builder = infra->GetBuildingBuilder();
+    infra->StartBuildBuilding("bahnhof");
+    Building* station = builder->GetBuilding();
+    ASSERT_TRUE(station);
+    ASSERT_TRUE(station->IsA("exporter"));
+    station->SetOrientation("north");
+    MouseTo(5, 3);
+    Frame();
+    Frame();
+    ASSERT_TRUE(station->IsPlaceable()) << Area(station);
+    ASSERT_EQ(5, station->GetFirstCell().GetZ()) << Area(station);
+    Click(0);
+    Frame();
+    ASSERT_EQ(Structure::Build, station->GetState());
+
+    // The game runs until the station and the pieces stand.
+    xTimeServer* time = xTimeServer::Instance();
+    GameTime::Instance()->SetFactor(4.0f);
+    for (int i = 0; (i < 100) && (Structure::Build == station->GetState()); i++) {
+        time->SetTime(time->GetTime() + 0.1);
+        Frame();
+    }
+    ASSERT_EQ(Structure::Idle, station->GetState());
+    for (int x = 0; x <= 6; x++) EXPECT_EQ(Structure::Idle, Tile(4, x).GetStructure()->GetState()) << x;
+    Exporter* exporter = static_cast<Exporter*>(station);
+    EXPECT_TRUE(exporter->HasBorderConnection(Exporter::Rail));
+    vector4 colour(0.0f, 0.0f, 0.0f, 1.0f);
+    const std::string info = exporter->GetStatusInfoLine(colour).Get();
+    xLocaleServer* locale = static_cast<xLocaleServer*>(ks->Lookup("/sys/servers/locale"));
+    EXPECT_NE(std::string::npos, info.find(locale->GetLocaleText("exports goods."))) << info;
+    EXPECT_NE(std::string::npos, info.find(": 25 %")) << info;
+    EXPECT_EQ(0.0f, colour.x) << info;
+
+    // Grain sends lorries or trains; with the graphics set that shows them,
+    // a train starts on the line of seven straight tiles, runs along row 4
+    // and reverses at the end.
+    ASSERT_TRUE(Preferences::HasInstance());
+    Preferences::Instance()->SetInt("GraphicsSet", 2);
+    VisualizationManager* visuals = VisualizationManager::Instance();
+    const int grain = Product::StringToType("Getreide");
+    TrackProductVisualization* train = nullptr;
+    for (int i = 0; (i < 50) && !train; i++) {
+        ASSERT_TRUE(visuals->CreateVisualization(grain));
+        const int n = visuals->GetNumVisualizations(grain);
+        ProductVisualization* v = visuals->GetVisualization(grain, n - 1);
+        if (ProductVisualizationDescription::Track == v->GetDescription().GetDriveWayType()) {
+            train = static_cast<TrackProductVisualization*>(v);
+        } else {
+            visuals->RemoveVisualization(grain, n - 1);
+        }
+    }
+    ASSERT_TRUE(train);
+    std::string steps;
+    bool east = false, west = false;
+    // The level makes no grain: the next month's count takes the train away
+    // again, well after it has run the line both ways.
+    for (int i = 0; (i < 40) && !(east && west); i++) {
+        time->SetTime(time->GetTime() + 0.1);
+        Frame();
+        ASSERT_EQ(1, visuals->GetNumTrainViz()) << "the train ended after " << i << " frames: " << steps;
+        ASSERT_TRUE(train->HasStarted());
+        for (int k = 0; k < 2; k++) {
+            EXPECT_EQ(4, train->GetTile(k).GetZ()) << steps;
+            EXPECT_TRUE(train->IsTrackTile(train->GetTile(k))) << steps;
+        }
+        const int d = train->GetTile(1).GetX() - train->GetTile(0).GetX();
+        east = east || (d > 0);
+        west = west || (d < 0);
+        steps += " " + std::to_string(train->GetTile(0).GetX()) + ">" + std::to_string(train->GetTile(1).GetX());
+    }
+    // It reached an end of the line and came back.
+    EXPECT_TRUE(east && west) << steps;
 }
