@@ -51,7 +51,7 @@ private:
     };
     // The application's table, null when there is none.
     static Highscore* Table();
-    xGuiTextLabel* NewLine(const char* name, const char* text);
+    xGuiTextLabel* NewLine(const char* name, const char* text, const char* font = "GuiDefault");
 
     xRef<xGuiTextButton> refBackButton;
     xRef<xGuiTextLabel> refHeader;

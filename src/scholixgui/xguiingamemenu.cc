@@ -135,6 +135,24 @@ void xGuiIngameMenu::OnFrame()
     // Whatever resumed the game meanwhile (a script, a key) is undone.
     Game* game = RunningGame();
     if (!this->IsClosing() && game && !game->IsPaused()) game->SetPaused(true);
+    // The menu stays open behind the dialogs and boxes it opens, but its
+    // buttons give way to them: they would show round a dialog's edges
+    // ("Spiel fortsetzen" above the save dialog) and look clickable.
+    bool covered = false;
+    for (xRoot* c = this->GetSucc(); c && !covered; c = c->GetSucc()) {
+        if (!c->IsA("xguiwindow")) continue;
+        const xGuiWindow* w = static_cast<const xGuiWindow*>(c);
+        covered = w->IsShown() && w->IsModal() && !w->IsClosing();
+    }
+    xRef<xGuiTextButton>* const buttons[] = {&this->refResumeButton, &this->refNewGameButton,
+                                             &this->refLoadButton,   &this->refSaveButton,
+                                             &this->refOptionsButton, &this->refQuitButton};
+    for (xRef<xGuiTextButton>* ref : buttons) {
+        if (!ref->isvalid()) continue;
+        xGuiTextButton* b = ref->get_unsafe();
+        if (covered && b->IsShown()) b->Hide();
+        else if (!covered && !b->IsShown()) b->Show();
+    }
     xGuiClientWindow::OnFrame();
 }
 

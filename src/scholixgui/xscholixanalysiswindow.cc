@@ -5,7 +5,9 @@
 #include "fullscreen.h"
 #include "guitext.h"
 #include "gameutil/preferences.h"
+#include "gfx2/xgfxserver2.h"
 #include "gui/xguievent.h"
+#include "gui/xguifont.h"
 #include "gui/xguilabel.h"
 #include "gui/xguiserver.h"
 #include "gui/xguitextview.h"
@@ -36,6 +38,64 @@ xString Line(const char* fmt, ...)
     s.FormatV(fmt, args);
     va_end(args);
     return s;
+}
+
+// Appends a line to a view, broken at blanks where it is wider than the
+// view: the small display's font is wide against the columns, and a text
+// view cuts what does not fit. The rest of a line goes below, indented.
+// Headless there is no font to measure with, and the line stays whole.
+void AppendFitted(xGuiTextView* view, const xString& line)
+{
+    xRef<xFont2> ref;
+    bool reported = false;
+    xFont2* font = xGfxServer2::HasInstance() ? xGuiFindFont("xScholixAnalysisWindow", view, view->GetFont(), ref,
+                                                             reported)
+                                              : nullptr;
+    if (!font) {
+        view->AppendLine(line.Get());
+        return;
+    }
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    xFont2* previous = gfx->GetFont();
+    gfx->SetFont(font);
+    // The text starts and ends a border inside the view; a pixel's slack
+    // for the glyphs' overhang.
+    const float room = view->GetRect().Width() - 2.0f * view->GetBorder() - 0.004f;
+    const auto fits = [gfx, room](const xString& s) { return gfx->GetTextExtent(s.Get()).x <= room; };
+    xString rest = line;
+    const char* indent = "";
+    for (;;) {
+        xString whole(indent);
+        whole.Append(rest.Get());
+        if (fits(whole)) {
+            view->AppendLine(whole.Get());
+            break;
+        }
+        // The longest head that ends before a blank and fits; a single
+        // word wider than the view stays whole.
+        const char* s = rest.Get();
+        int cut = -1;
+        for (int i = (int)strlen(s) - 1; i > 0; i--) {
+            if (s[i] != ' ') continue;
+            xString head(indent);
+            head.AppendRange(s, (uint)i);
+            if (fits(head)) {
+                cut = i;
+                break;
+            }
+        }
+        if (cut < 0) {
+            view->AppendLine(whole.Get());
+            break;
+        }
+        xString head(indent);
+        head.AppendRange(s, (uint)cut);
+        view->AppendLine(head.Get());
+        while (s[cut] == ' ') cut++;
+        rest = xString(s + cut);
+        indent = "   ";
+    }
+    gfx->SetFont(previous);
 }
 
 } // namespace
@@ -257,10 +317,10 @@ void xScholixAnalysisWindow::OnShow()
     std::vector<xString> left, right;
     ComposeLines(ReadFigures(), left, right);
     lv->BeginAppend();
-    for (const xString& s : left) lv->AppendLine(s.Get());
+    for (const xString& s : left) AppendFitted(lv, s);
     lv->EndAppend();
     rv->BeginAppend();
-    for (const xString& s : right) rv->AppendLine(s.Get());
+    for (const xString& s : right) AppendFitted(rv, s);
     rv->EndAppend();
 
     this->UpdateLayout(this->GetRect());

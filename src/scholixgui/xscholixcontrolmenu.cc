@@ -2,6 +2,7 @@
 //  xScholixControlMenu
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixcontrolmenu.h"
+#include <algorithm>
 #include "gamebox.h"
 #include "gameutil/preferences.h"
 #include "gui/xguievent.h"
@@ -294,7 +295,12 @@ void xScholixControlMenu::BuildWidgets()
     xGuiTextLabel* date = this->NewTextLabel("xguitextlabel", "DateLabel", "FontTinyBold", this->labelTextColor);
     date->SetText("01. Dezember 2010");
     date->SetAlignment(xGuiTextLabel::AlignRight);
-    this->PlaceShown(date, Px(90), Py(24), date->GetTextExtent());
+    // The small display's font is wider against the bar: the date would
+    // reach the menu button. It keeps its right alignment and ends a few
+    // pixels before the button instead.
+    const vector2 dateSize = date->GetTextExtent();
+    const float dateRight = std::min(Px(90) + dateSize.x, barWidth - 0.0381f - Px(6));
+    this->PlaceShown(date, dateRight - dateSize.x, Py(24), dateSize);
     this->refTextLabels[DateLabel] = date;
 
     // The four status labels with invisible labels on top for the tooltips.

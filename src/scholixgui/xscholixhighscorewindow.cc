@@ -6,7 +6,9 @@
 #include "fullscreen.h"
 #include "guitext.h"
 #include "gameutil/highscore.h"
+#include "gfx2/xgfxserver2.h"
 #include "gui/xguievent.h"
+#include "gui/xguifont.h"
 #include "gui/xguiformlayout.h"
 #include "gui/xguilabel.h"
 #include "gui/xguiserver.h"
@@ -68,12 +70,12 @@ xGuiTextButton* xScholixHighscoreWindow::GetUploadButton(int i) const
     return this->rows[i].upload.get_unsafe();
 }
 
-xGuiTextLabel* xScholixHighscoreWindow::NewLine(const char* name, const char* text)
+xGuiTextLabel* xScholixHighscoreWindow::NewLine(const char* name, const char* text, const char* font)
 {
     xGuiTextLabel* l = static_cast<xGuiTextLabel*>(xKernelServer::Instance()->New("xguitextlabel", name));
     x_assert2(l, name);
     l->SetText(text);
-    l->SetFont("GuiDefault");
+    l->SetFont(font);
     l->SetAlignment(xGuiTextLabel::AlignLeft);
     l->SetColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
     const float th = l->GetTextExtent().y;
@@ -132,70 +134,137 @@ void xScholixHighscoreWindow::OnShow()
     this->refBackButton = back;
 
     Highscore* table = Table();
-    const int count = table ? table->CountEntries() : 0;
+    const int count = std::min(table ? table->CountEntries() : 0, (int)MaxRows);
     const vector2 uploadSize = gui->ComputeScreenSpaceBrushSize("button_n");
+    // Each row's four lines and its upload button's size (none when the
+    // entry is uploaded).
+    xString lines[MaxRows][4];
+    vector2 upSizes[MaxRows];
+    vector2 iconSizes[MaxRows];
+    xGuiTextLabel* caption = this->NewLine("measurecaption", Text("upload highscore"), "FontTiny");
+    const float captionWidth = caption->GetTextExtent().x;
+    caption->Release();
+    for (int i = 0; i < count; i++) {
+        const HighscoreEntry& e = table->GetEntry(i);
+        lines[i][0].Format("%s %s - %d %s - %d - %s", Text(e.GetRankName()), e.GetName(),
+                           e.GetAttr(HighscoreEntry::AttrScore), Text("points"), e.GetAttr(HighscoreEntry::AttrYear),
+                           e.GetTimeStamp());
+        lines[i][1].Format("%d%% %s - %d %s", e.GetAttr(HighscoreEntry::AttrRenaturated),
+                           Text("of the level renaturated"), e.GetAttr(HighscoreEntry::AttrContaminations),
+                           Text("conterminations remain"));
+        lines[i][2].Format("%s: %d, %s: %d, %s: %d, %s: %d", Text("money"), e.GetAttr(HighscoreEntry::AttrMoney),
+                           Text("sales"), e.GetAttr(HighscoreEntry::AttrSales), Text("residents"),
+                           e.GetAttr(HighscoreEntry::AttrResidents), Text("buildings"),
+                           e.GetAttr(HighscoreEntry::AttrBuildings));
+        for (int k = 0; k < Knowledge::NumKnowledgeTypes; k++) {
+            xString part;
+            part.Format("%s: %d%% ", Knowledge::TypeToLocalizedName(k), e.GetKnowledge(k));
+            lines[i][3] += part;
+        }
+        iconSizes[i] = gui->ComputeScreenSpaceBrushSize(e.GetRankIcon());
+        upSizes[i] = vector2(0.0f, 0.0f);
+        if (!e.IsUploaded()) {
+            // The button grows to its caption where the caption is wider
+            // than the skin's button (the small display's fonts).
+            upSizes[i] = vector2(std::max(uploadSize.x, captionWidth * 1.1f), uploadSize.y);
+        }
+    }
+    // The rows' lines are as wide as the panel allows (the name line ends
+    // before its upload button) and the rows end above the back button.
+    // Where they do not fit, the panel widens to the screen's edges and the
+    // lines take the first smaller font that fits (the small display has
+    // no font below 12 pixels: there the panel widens). (Edges attached to
+    // the form lie at distances from its edges, edges at a position at a
+    // fraction of its height: the form is the window less its border,
+    // smaller than the screen.)
+    const float formH = form->GetRect().Height() > 0.0f ? form->GetRect().Height() : 1.0f;
+    const float formW = form->GetRect().Width() > 0.0f ? form->GetRect().Width() : 1.0f;
+    const float backTop = formH - 0.05f - backSize.y - 0.01f;
+    struct Look {
+        const char* font;
+        float margin;  // from the form's sides to the icons and buttons
+        float lineMax; // the widest a line may be
+    };
+    const Look looks[] = {{"GuiDefault", 0.19f, 0.55f}, {"GuiDefault", 0.06f, 1.0f}, {"GuiSmall", 0.19f, 0.55f},
+                          {"GuiSmall", 0.06f, 1.0f},    {"FontTiny", 0.19f, 0.55f},   {"FontTiny", 0.06f, 1.0f}};
+    Look look = looks[0];
+    for (const Look& candidate : looks) {
+        // Measured with the font itself: a label keeps the first font it
+        // found.
+        xRef<xFont2> ref;
+        bool reported = false;
+        xFont2* measureFont = xGfxServer2::HasInstance()
+                                  ? xGuiFindFont("xScholixHighscoreWindow", this, candidate.font, ref, reported)
+                                  : nullptr;
+        if (!measureFont) continue;
+        look = candidate;
+        xGfxServer2* gfx = xGfxServer2::Instance();
+        xFont2* previous = gfx->GetFont();
+        gfx->SetFont(measureFont);
+        bool fits = true;
+        float y = FirstRowTop;
+        for (int i = 0; i < count && fits; i++) {
+            const float left = candidate.margin + iconSizes[i].x + 0.005f;
+            float height = 0.003f;
+            for (int k = 0; k < 4; k++) {
+                const vector2 t = gfx->GetTextExtent(lines[i][k].Get());
+                float room = std::min(candidate.lineMax, formW - candidate.margin - left);
+                if (k == 0 && upSizes[i].x > 0.0f) {
+                    room = std::min(room, (formW - candidate.margin - upSizes[i].x) - left - 0.01f);
+                }
+                if (t.x > room) fits = false;
+                height += t.y;
+            }
+            y += std::max(iconSizes[i].y, 0.02f + height) + RowGap;
+        }
+        gfx->SetFont(previous);
+        if (fits && y - RowGap <= backTop) break;
+    }
+    const char* font = look.font;
+    const float margin = look.margin;
+    if (margin < 0.19f) {
+        // (A later record for the same edge wins.)
+        form->AttachPos(bg, xGuiFormLayout::Left, (margin - 0.01f) / formW);
+        form->AttachPos(bg, xGuiFormLayout::Right, 1.0f - (margin - 0.01f) / formW);
+    }
+
     float y = FirstRowTop;
     xString name;
-    for (int i = 0; i < count && i < MaxRows; i++) {
+    for (int i = 0; i < count; i++) {
         const HighscoreEntry& e = table->GetEntry(i);
         Row& row = this->rows[i];
 
         name.Format("icon%d", i);
         xGuiLabel* icon = static_cast<xGuiLabel*>(ks->New("xguilabel", name.Get()));
         icon->SetDefaultBrush(e.GetRankIcon());
-        const vector2 is = gui->ComputeScreenSpaceBrushSize(e.GetRankIcon());
+        const vector2 is = iconSizes[i];
         icon->SetMinSize(is);
         icon->SetMaxSize(is);
-        form->AttachForm(icon, xGuiFormLayout::Left, 0.19f);
+        form->AttachForm(icon, xGuiFormLayout::Left, margin);
         form->AttachForm(icon, xGuiFormLayout::Top, y);
         icon->Show();
         row.icon = icon;
 
-        xString text;
-        text.Format("%s %s - %d %s - %d - %s", Text(e.GetRankName()), e.GetName(),
-                    e.GetAttr(HighscoreEntry::AttrScore), Text("points"), e.GetAttr(HighscoreEntry::AttrYear),
-                    e.GetTimeStamp());
-        name.Format("namelabel%d", i);
-        xGuiTextLabel* l = this->NewLine(name.Get(), text.Get());
-        form->AttachForm(l, xGuiFormLayout::Top, y + 0.02f);
-        form->AttachWidget(l, xGuiFormLayout::Left, icon, 0.005f);
-        l->Show();
-        row.name = l;
-
-        text.Format("%d%% %s - %d %s", e.GetAttr(HighscoreEntry::AttrRenaturated), Text("of the level renaturated"),
-                    e.GetAttr(HighscoreEntry::AttrContaminations), Text("conterminations remain"));
-        name.Format("renalabel%d", i);
-        xGuiTextLabel* rena = this->NewLine(name.Get(), text.Get());
-        form->AttachWidget(rena, xGuiFormLayout::Top, l, 0.001f);
-        form->AttachWidget(rena, xGuiFormLayout::Left, icon, 0.005f);
-        rena->Show();
-        row.renaturation = rena;
-
-        text.Format("%s: %d, %s: %d, %s: %d, %s: %d", Text("money"), e.GetAttr(HighscoreEntry::AttrMoney),
-                    Text("sales"), e.GetAttr(HighscoreEntry::AttrSales), Text("residents"),
-                    e.GetAttr(HighscoreEntry::AttrResidents), Text("buildings"),
-                    e.GetAttr(HighscoreEntry::AttrBuildings));
-        name.Format("economiclabel%d", i);
-        xGuiTextLabel* eco = this->NewLine(name.Get(), text.Get());
-        form->AttachWidget(eco, xGuiFormLayout::Top, rena, 0.001f);
-        form->AttachWidget(eco, xGuiFormLayout::Left, icon, 0.005f);
-        eco->Show();
-        row.economy = eco;
-
-        text = "";
-        for (int k = 0; k < Knowledge::NumKnowledgeTypes; k++) {
-            xString part;
-            part.Format("%s: %d%% ", Knowledge::TypeToLocalizedName(k), e.GetKnowledge(k));
-            text += part;
+        // The name line, then the renaturation, economy and knowledge
+        // lines, each below the one before.
+        static const char* const names[4] = {"namelabel%d", "renalabel%d", "economiclabel%d", "knowledgelabel%d"};
+        xGuiTextLabel* line[4];
+        for (int k = 0; k < 4; k++) {
+            name.Format(names[k], i);
+            line[k] = this->NewLine(name.Get(), lines[i][k].Get(), font);
+            const float lineMax = std::min(look.lineMax, formW - margin - (margin + is.x + 0.005f));
+            line[k]->SetMaxSize(vector2(lineMax, line[k]->GetTextExtent().y));
+            if (k == 0) form->AttachForm(line[k], xGuiFormLayout::Top, y + 0.02f);
+            else form->AttachWidget(line[k], xGuiFormLayout::Top, line[k - 1], 0.001f);
+            form->AttachWidget(line[k], xGuiFormLayout::Left, icon, 0.005f);
+            line[k]->Show();
         }
-        name.Format("knowledgelabel%d", i);
-        xGuiTextLabel* know = this->NewLine(name.Get(), text.Get());
-        form->AttachWidget(know, xGuiFormLayout::Top, eco, 0.001f);
-        form->AttachWidget(know, xGuiFormLayout::Left, icon, 0.005f);
-        know->Show();
-        row.knowledge = know;
+        row.name = line[0];
+        row.renaturation = line[1];
+        row.economy = line[2];
+        row.knowledge = line[3];
 
-        if (!e.IsUploaded()) {
+        if (upSizes[i].x > 0.0f) {
             name.Format("uploadbutton_%d", i);
             xGuiTextButton* up = static_cast<xGuiTextButton*>(ks->New("xguitextbutton", name.Get()));
             up->SetText(Text("upload highscore"));
@@ -204,33 +273,30 @@ void xScholixHighscoreWindow::OnShow()
             up->SetPressedBrush("button_p");
             up->SetHighlightBrush("button_h");
             up->SetColor(buttonText);
-            // The button grows to its caption where the caption is wider
-            // than the skin's button (the small display's fonts).
-            const vector2 caption = up->GetTextExtent();
-            const vector2 upSize(std::max(uploadSize.x, caption.x * 1.1f), uploadSize.y);
-            up->SetMinSize(upSize);
-            up->SetMaxSize(upSize);
-            form->AttachForm(up, xGuiFormLayout::Right, 0.19f);
+            up->SetMinSize(upSizes[i]);
+            up->SetMaxSize(upSizes[i]);
+            form->AttachForm(up, xGuiFormLayout::Right, margin);
             form->AttachForm(up, xGuiFormLayout::Top, y + 0.015f);
             up->Show();
             row.upload = up;
             // The name line ends before the row's upload button.
-            const float room = (1.0f - 0.19f - upSize.x) - (0.19f + is.x + 0.005f) - 0.01f;
-            l->SetMaxSize(vector2(std::min(0.55f, room), l->GetTextExtent().y));
+            const float room = (formW - margin - upSizes[i].x) - (margin + is.x + 0.005f) - 0.01f;
+            line[0]->SetMaxSize(vector2(std::min(look.lineMax, room), line[0]->GetTextExtent().y));
         }
         // The next row starts below this one's four lines where they are
         // taller than its icon, so rows never overlap.
-        float lines = 0.003f;
-        for (xGuiTextLabel* t : {l, rena, eco, know}) lines += t->GetTextExtent().y;
-        y += std::max(is.y, 0.02f + lines) + RowGap;
+        float height = 0.003f;
+        for (xGuiTextLabel* t : line) height += t->GetTextExtent().y;
+        y += std::max(is.y, 0.02f + height) + RowGap;
     }
     // The dark panel reaches below the last row where five rows of the
     // small display's fonts are taller than it, but stays above the back
     // button.
-    const float backTop = 1.0f - 0.05f - backSize.y - 0.01f;
     const float rowsBottom = y - RowGap + 0.01f;
     // (A later record for the same edge wins.)
-    if (rowsBottom > 0.8f) form->AttachPos(bg, xGuiFormLayout::Bottom, std::min(rowsBottom, backTop));
+    if (rowsBottom > 0.8f * formH) {
+        form->AttachPos(bg, xGuiFormLayout::Bottom, std::min(rowsBottom, backTop) / formH);
+    }
     ks->PopCwd();
     this->UpdateLayout(this->GetRect());
 }

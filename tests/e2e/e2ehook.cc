@@ -58,9 +58,15 @@
 //                      font-pixels bold (window pixels)
 //    grab NAME ?PNG?   keeps the next presented frame as NAME (and saves it
 //                      as the PNG)
-//    contrast A B L T R B  where grabs A and B differ in the rectangle: the
-//                      WCAG 2 contrast of A's pixels against B's there and
-//                      the count of differing pixels, "1.0 0" when none do
+//    contrast A B L T R B ?-still C? ?-outline?  where grabs A and B differ
+//                      in the rectangle: the WCAG 2 contrast of A's pixels
+//                      against B's there, the count of differing pixels
+//                      ("1.0 0" when none do) and the count left out as
+//                      moving: with -still, pixels where B and a further
+//                      grab C differ changed by themselves (the level
+//                      behind moves) and do not count; with -outline the
+//                      text is drawn on its own outline, and its ink is
+//                      measured against that outline
 //  Environment: X_E2E_SCENARIO (the script), X_E2E_SHOTS (a folder). A
 //  scenario that fails prints "e2e: " and its error and ends the program
 //  with exit code 3; its end leaves the program running as it is.
@@ -628,43 +634,81 @@ double Luminance(const unsigned char* p)
 int CmdContrast(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     int r[4];
-    if (objc != 7) return Error(interp, "usage: contrast A B LEFT TOP RIGHT BOTTOM");
+    const char* usage = "usage: contrast A B LEFT TOP RIGHT BOTTOM ?-still C? ?-outline?";
+    if (objc < 7) return Error(interp, usage);
     for (int i = 0; i < 4; i++) {
         if (GetInt(interp, objv[3 + i], r[i]) != TCL_OK) return TCL_ERROR;
     }
+    const char* still = nullptr;
+    bool outline = false;
+    for (int i = 7; i < objc; i++) {
+        const char* o = Tcl_GetString(objv[i]);
+        if (!strcmp(o, "-still") && i + 1 < objc) still = Tcl_GetString(objv[++i]);
+        else if (!strcmp(o, "-outline")) outline = true;
+        else return Error(interp, usage);
+    }
     Hook& h = TheHook();
     auto a = h.grabs.find(Tcl_GetString(objv[1])), b = h.grabs.find(Tcl_GetString(objv[2]));
-    if (a == h.grabs.end() || b == h.grabs.end()) return Error(interp, "no such grab");
+    auto c = still ? h.grabs.find(still) : h.grabs.end();
+    if (a == h.grabs.end() || b == h.grabs.end() || (still && c == h.grabs.end())) return Error(interp, "no such grab");
     const Hook::Image &A = a->second, &B = b->second;
-    if (A.w != B.w || A.h != B.h) return Error(interp, "the grabs differ in size");
+    if (A.w != B.w || A.h != B.h || (still && (c->second.w != A.w || c->second.h != A.h))) {
+        return Error(interp, "the grabs differ in size");
+    }
     struct Px {
         int d;
         double la, lb;
     };
+    auto differ = [](const unsigned char* p, const unsigned char* q) {
+        int d = 0;
+        for (int i = 0; i < 3; i++) d = std::max(d, std::abs((int)p[i] - (int)q[i]));
+        return d;
+    };
     std::vector<Px> px;
+    int moving = 0;
     for (int y = std::max(0, r[1]); y < std::min(A.h, r[3]); y++) {
         for (int x = std::max(0, r[0]); x < std::min(A.w, r[2]); x++) {
-            const unsigned char* p = &A.rgb[((size_t)y * A.w + x) * 3];
-            const unsigned char* q = &B.rgb[((size_t)y * B.w + x) * 3];
-            int d = 0;
-            for (int i = 0; i < 3; i++) d = std::max(d, std::abs((int)p[i] - (int)q[i]));
-            if (d >= 3) px.push_back({d, Luminance(p), Luminance(q)});
+            const size_t at = ((size_t)y * A.w + x) * 3;
+            const unsigned char* p = &A.rgb[at];
+            const unsigned char* q = &B.rgb[at];
+            const int d = differ(p, q);
+            if (d < 3) continue;
+            if (still && differ(q, &c->second.rgb[at]) >= 3) {
+                moving++;
+                continue;
+            }
+            px.push_back({d, Luminance(p), Luminance(q)});
         }
     }
-    if (px.empty()) return Ok(interp, "1.0 0");
-    std::sort(px.begin(), px.end(), [](const Px& x, const Px& y) { return x.d > y.d; });
-    const size_t n = std::max<size_t>(1, px.size() / 10);
-    std::vector<double> la, lb;
-    for (size_t i = 0; i < n; i++) {
-        la.push_back(px[i].la);
-        lb.push_back(px[i].lb);
-    }
-    std::nth_element(la.begin(), la.begin() + n / 2, la.end());
-    std::nth_element(lb.begin(), lb.begin() + n / 2, lb.end());
-    const double l1 = la[n / 2], l2 = lb[n / 2];
-    const double ratio = (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
     char buf[64];
-    snprintf(buf, sizeof(buf), "%.2f %d", ratio, (int)px.size());
+    if (px.empty()) {
+        snprintf(buf, sizeof(buf), "1.0 0 %d", moving);
+        return Ok(interp, buf);
+    }
+    const size_t n = std::max<size_t>(1, px.size() / 10);
+    double l1, l2;
+    if (outline) {
+        // The ink and its outline are both the text's own pixels: the
+        // lightest tenth against the darkest.
+        std::vector<double> l;
+        for (const Px& x : px) l.push_back(x.la);
+        std::sort(l.begin(), l.end());
+        l1 = l[l.size() - 1 - n / 2];
+        l2 = l[n / 2];
+    } else {
+        std::sort(px.begin(), px.end(), [](const Px& x, const Px& y) { return x.d > y.d; });
+        std::vector<double> la, lb;
+        for (size_t i = 0; i < n; i++) {
+            la.push_back(px[i].la);
+            lb.push_back(px[i].lb);
+        }
+        std::nth_element(la.begin(), la.begin() + n / 2, la.end());
+        std::nth_element(lb.begin(), lb.begin() + n / 2, lb.end());
+        l1 = la[n / 2];
+        l2 = lb[n / 2];
+    }
+    const double ratio = (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+    snprintf(buf, sizeof(buf), "%.2f %d %d", ratio, (int)px.size(), moving);
     return Ok(interp, buf);
 }
 

@@ -20,6 +20,8 @@ source [file join [file dirname $::scenario] lib.tcl]
 set faults {}
 set figures {}
 set checked 0
+# Texts with pixels behind them that moved between two frames.
+set moved {}
 set shots $env(X_E2E_SHOTS)
 
 # 18 pt is 24 pixels, 14 pt 18.67 (at 96 pixels an inch).
@@ -39,8 +41,11 @@ proc short {path} { return [lindex [split $path /] end] }
 # frame shown now; `name` names the window in faults and screenshots.
 proc measure {name win} {
     global faults figures checked sl st sr sb shots width
-    # Windows fade in: measured once they stand.
+    # Windows fade in (for up to half a second): measured once they stand,
+    # not while the level behind still shows through them.
+    set until [expr {[clock milliseconds] + 700}]
     frames 20
+    while {[clock milliseconds] < $until} { frames }
     textlog on
     frames
     grab with $shots/legibility-$width-$name.png
@@ -49,6 +54,11 @@ proc measure {name win} {
     textlog hide
     frames
     grab without
+    frames
+    # A second frame without the texts: what changes between the two moved
+    # by itself (the level behind a translucent panel, the ticker) and is
+    # no text's pixel.
+    grab still
     frames
     textlog off
     # A text counts where it shows: its glyph box cut to its rectangle
@@ -65,22 +75,25 @@ proc measure {name win} {
         lassign $area al at ar ab
         if {$ar - $al < 1 || $ab - $at < 1} continue
         # An outlined text is drawn as copies a pixel apart round the text
-        # itself, which comes last: one text.
+        # itself, which comes last: one text, measured against its outline.
         set kept {}
+        set outlined 0
         foreach m $mine {
             lassign [lindex $m 3] ml mt
             if {[lindex $m 0] ne $widget || [lindex $m 1] ne $text ||
                 abs($ml - [lindex $box 0]) > 2 || abs($mt - [lindex $box 1]) > 2} {
                 lappend kept $m
+            } else {
+                set outlined 1
             }
         }
-        set mine [linsert $kept end [linsert $t end $area]]
+        set mine [linsert $kept end [linsert $t end $outlined $area]]
     }
     # (A window may show no text: the PDA's start page, a narrator with
     # nothing to say.)
     set slack 1
     foreach t $mine {
-        lassign $t widget text rect box pixels bold flags area
+        lassign $t widget text rect box pixels bold flags outlined area
         incr checked
         set what "$name: [short $widget] \"$text\""
         lassign $box l top r bot
@@ -99,7 +112,10 @@ proc measure {name win} {
                 lappend faults "$what ($box) leaves its widget ($wl $wt $wr $wb)"
             }
         }
-        lassign [contrast with without {*}$area] ratio count
+        set how [list -still still]
+        if {$outlined} { lappend how -outline }
+        lassign [contrast with without {*}$area {*}$how] ratio count moving
+        if {$moving > 0} { lappend ::moved "$what ($moving pixels)" }
         set need [needed $pixels $bold]
         lappend figures [list $ratio $width $what]
         if {$count == 0} {
@@ -226,8 +242,37 @@ foreach class $classes {
     if {[game "exists $w"]} { game "$w.setdismissed true" }
     frames 3
 }
+# The save dialog as a pupil opens it, over the in-game menu: none of the
+# menu's buttons shows round its edges.
+# (Escape on the control bar first lets the paused game run again.)
+for {set i 0} {$i < 3 && [findwindow xguiingamemenu] eq ""} {incr i} {
+    press Escape
+    frames 5
+}
+set menu [window xguiingamemenu]
+frames 10
+click [child $menu savegameButton]
+set save [window xscholixsavegamedialog]
+click [child $save TextEntry]
+type "Spielstand Müller"
+frames 2
+measure ingamemenu-savegame $save
+foreach b {resumeButton newgameButton loadgameButton savegameButton optionsButton quitButton} {
+    if {[game "[child $menu $b].isshown"]} { lappend faults "ingamemenu-savegame: the menu's $b shows beside the dialog" }
+}
+press Escape
+waitfor {expr {[findwindow xscholixsavegamedialog] eq ""}} 300 "the save dialog closed"
+frames 5
+
 set figures [lsort -real -index 0 $figures]
 puts "e2e: $checked texts measured at $width pixels wide; the lowest contrasts:"
 foreach f [lrange $figures 0 4] { puts "e2e:   [lindex $f 0]:1  [lindex $f 2]" }
+puts "e2e: [llength $moved] texts with pixels behind them that moved by themselves (left out):"
+foreach m $moved { puts "e2e:   $m" }
 if {[llength $faults]} { error "legibility faults ([llength $faults]):\n[join $faults \n]" }
 puts "e2e: every text is legible"
+# The windows that pause the game were dismissed, not closed by the
+# player: Escape lets the game run again (or opens the in-game menu).
+press Escape
+frames 10
+quitgame legibility-$width

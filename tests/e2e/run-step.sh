@@ -8,6 +8,13 @@
 # log or the output.
 set -u
 hook=$1 game=$2 dir=$3 shots=$4 scenarios=$5 step=$6
+# Without its hook the game would wait for a player for ever.
+for f in "$hook" "$game" "$scenarios/$step.tcl"; do
+    if [ ! -r "$f" ]; then
+        echo "FAIL: $f is missing (build the tests first: the game and the test hook libxe2ehook.so)"
+        exit 1
+    fi
+done
 mkdir -p "$dir/home" "$dir/run" "$dir/docs" "$shots"
 chmod 700 "$dir/run"
 appdata="$dir/home/.local/share/Tarnholm/Scholix Florantis Demoversion"
@@ -39,7 +46,23 @@ env HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/home/.conf
     XDG_DATA_HOME="$dir/home/.local/share" XDG_DOCUMENTS_DIR="$dir/docs" TMPDIR="$dir" \
     SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
     LD_PRELOAD="$hook" X_E2E_SCENARIO="$scenarios/$step.tcl" X_E2E_SHOTS="$shots" X_E2E_DIR="$dir" \
-    "$game" > "$out" 2>&1
+    "$game" > "$out" 2>&1 &
+pid=$!
+# A hook the loader cannot preload (another build, a missing library of
+# its own) is only warned about and left out: stop the game at once.
+n=0
+while [ $n -lt 20 ] && kill -0 $pid 2>/dev/null; do
+    if grep -q "cannot be preloaded" "$out" 2>/dev/null; then
+        kill $pid
+        echo "FAIL: the test hook $hook could not be preloaded:"
+        grep "cannot be preloaded" "$out"
+        wait $pid
+        exit 1
+    fi
+    sleep 0.25
+    n=$((n + 1))
+done
+wait $pid
 code=$?
 cat "$out"
 status=0

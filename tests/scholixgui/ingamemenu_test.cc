@@ -207,6 +207,12 @@ TEST_F(IngameMenuTest, SaveUnderATypedNameThenExitToTheAnalysis)
     EXPECT_TRUE(save->IsModal());
     EXPECT_FLOAT_EQ(0.285f, save->GetRect().left);
     EXPECT_FLOAT_EQ(0.25f, save->GetRect().top);
+    // The menu's buttons give way to the dialog (none shows round its
+    // edges) and come back when it has gone.
+    const char* const buttons[] = {"resumeButton", "newgameButton", "loadgameButton",
+                                   "savegameButton", "optionsButton", "quitButton"};
+    ASSERT_TRUE(Frames(1));
+    for (const char* b : buttons) EXPECT_FALSE(Find(menu, b)->IsShown()) << b;
     ClickNamed(save, "TextEntry");
     for (const char* c = "pausenhof"; *c; c++) Inject(xInputEvent::Keyboard, xInputEvent::Char, *c);
     Deliver();
@@ -225,6 +231,7 @@ TEST_F(IngameMenuTest, SaveUnderATypedNameThenExitToTheAnalysis)
     EXPECT_TRUE(told);
     EXPECT_FALSE(menu->IsClosing());
     EXPECT_TRUE(game->IsPaused());
+    for (const char* b : buttons) EXPECT_TRUE(Find(menu, b)->IsShown()) << b;
 
     ClickNamed(menu, "quitButton");
     xGuiWindow* box = Window("xquitgamemessagebox");
