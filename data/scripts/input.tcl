@@ -42,6 +42,14 @@ $input.map "keyb0:minus.pressed" "KeyboardZoomOut"
 $input.map "keyb0:left.pressed"  "KeyboardOrbitLeft"
 $input.map "keyb0:right.pressed" "KeyboardOrbitRight"
 
+# The first stick of a joystick or gamepad, where one is plugged in: left
+# and right turn the camera, forward zooms in and back out, as the keys
+# do (the further the stick, the faster).
+$input.map "joy0:-x" "KeyboardOrbitLeft"
+$input.map "joy0:+x" "KeyboardOrbitRight"
+$input.map "joy0:-y" "KeyboardZoomIn"
+$input.map "joy0:+y" "KeyboardZoomOut"
+
 # Held modifier keys (the control bar's debug button asks for both).
 $input.map "keyb0:ctrl.pressed"  "ctrl"
 $input.map "keyb0:shift.pressed" "shift"

@@ -39,6 +39,9 @@ public:
     virtual void SetMatrixArray(int param, const matrix44* array, int count);
     virtual void SetMatrixPointerArray(int param, const matrix44** array, int count);
     virtual void SetParams(const xShaderParams& params);
+    // Gives the parameter back the value its effect declares, as though
+    // it had never been set.
+    virtual void ResetParameter(int param);
     // The number of passes.
     virtual int Begin(bool saveState);
     virtual void BeginPass(int pass);

@@ -31,6 +31,7 @@ void xShader2::SetFloat4Array(int, const xFloat4*, int) {}
 void xShader2::SetMatrixArray(int, const matrix44*, int) {}
 void xShader2::SetMatrixPointerArray(int, const matrix44**, int) {}
 void xShader2::SetParams(const xShaderParams&) {}
+void xShader2::ResetParameter(int) {}
 int xShader2::Begin(bool) { return 0; }
 void xShader2::BeginPass(int) {}
 void xShader2::CommitChanges() {}

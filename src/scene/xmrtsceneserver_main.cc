@@ -98,6 +98,15 @@ void xMRTSceneServer::DoRenderPath()
                         node->RenderShader(fourcc, this, group.renderContext);
                         node->RenderGeometry(this, group.renderContext);
                         this->Count(this->sceneInstances);
+                        // An instance's overrides are its own: a value its
+                        // material leaves to the effect would otherwise stay
+                        // in the shared shader and colour every later draw
+                        // (a red preview piece tinting the whole level).
+                        const xShaderParams& overrides = group.renderContext->GetShaderOverrides();
+                        xShader2* drawnWith = gfx->GetShader();
+                        for (int i = 0; drawnWith && i < overrides.GetNumValidParams(); i++) {
+                            drawnWith->ResetParameter(overrides.GetParamByIndex(i));
+                        }
                     }
                     shader->EndPass();
                 }

@@ -481,6 +481,49 @@ TEST_F(GameRun, AJoysticksAxesAndButtonsReachTheNamedStates)
     xOsDetachVirtualJoystick(device);
 }
 
+// The game's own mapping: a joystick's first stick turns the camera (left
+// and right) and zooms it (forward in, back out).
+TEST_F(GameRun, AJoysticksFirstStickTurnsAndZoomsTheCamera)
+{
+    const int device = xOsAttachVirtualJoystick(2, 4, 1);
+    ASSERT_GE(device, 0);
+    ASSERT_EQ(-1, Start());
+    StartLevel();
+    int joy = -1;
+    xDI8Server* di8 = static_cast<xDI8Server*>(xInputServer::Instance());
+    for (xDI8Device* r = di8->FirstRecord(); r; r = di8->NextRecord(r)) {
+        if (xDI8Device::Joystick == r->kind) joy = r->handle;
+    }
+    ASSERT_GE(joy, 0);
+    CameraController* camera = Game::Instance()->GetCamera();
+    ASSERT_TRUE(camera);
+    ASSERT_FLOAT_EQ(200.0f, camera->GetDistance());
+    // The stick is averaged over a few frames, so each move is held for
+    // some and let go for as many before the next.
+    auto hold = [&](int axis, int value) {
+        EXPECT_TRUE(xOsInjectJoystickAxis(joy, axis, value));
+        EXPECT_TRUE(Frames(4));
+        EXPECT_TRUE(xOsInjectJoystickAxis(joy, axis, 0));
+        EXPECT_TRUE(Frames(4));
+    };
+    float heading = camera->GetHeading();
+    hold(0, 32767);
+    EXPECT_GT(camera->GetHeading(), heading);
+    heading = camera->GetHeading();
+    ASSERT_TRUE(Frames(2));
+    EXPECT_FLOAT_EQ(heading, camera->GetHeading());
+    hold(0, -32768);
+    EXPECT_LT(camera->GetHeading(), heading);
+
+    hold(1, -32768);
+    const float zoomedIn = camera->GetDistance();
+    EXPECT_LT(zoomedIn, 200.0f);
+    hold(1, 32767);
+    EXPECT_GT(camera->GetDistance(), zoomedIn);
+    EXPECT_EQ(0, End());
+    xOsDetachVirtualJoystick(device);
+}
+
 TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
 {
     ASSERT_EQ(-1, Start());
@@ -501,10 +544,12 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
     ASSERT_TRUE(Frames(1));
     EXPECT_GT(camera->GetDistance(), zoomedIn);
 
-    // The held zoom keys ("plus" and "minus", the keypad's): 200 units a
-    // second.
+    // The held zoom keys, the keypad's and the main keyboard's (where "+"
+    // is the shifted "=", its key): 200 units a second.
     struct ZoomKey { const char* what; int symbol; float sign; };
-    const ZoomKey zoomKeys[] = {{"+", SDLK_KP_PLUS, -1.0f}, {"-", SDLK_KP_MINUS, 1.0f}};
+    const ZoomKey zoomKeys[] = {{"keypad +", SDLK_KP_PLUS, -1.0f}, {"keypad -", SDLK_KP_MINUS, 1.0f},
+                                {"+", SDLK_PLUS, -1.0f},         {"-", SDLK_MINUS, 1.0f},
+                                {"= +", SDLK_EQUALS, -1.0f}};
     for (const ZoomKey& z : zoomKeys) {
         SCOPED_TRACE(z.what);
         camera->SetResetPreset(0);

@@ -22,7 +22,10 @@ TEST(WindowKeys, KeySymbolsGiveTheEngineKeyCodes)
         {SDLK_SEPARATOR, 80}, {SDLK_KP_MINUS, 81}, {SDLK_KP_PERIOD, 82},  {SDLK_KP_DIVIDE, 83},  {SDLK_F1, 84},
         {SDLK_F12, 95},      {SDLK_F13, 96},       {SDLK_F24, 107},       {SDLK_NUMLOCKCLEAR, 108}, {SDLK_SCROLLLOCK, 109},
         // Keys without a name give 0; so do layout letters beyond a..z.
-        {SDLK_AUDIOPLAY, 0}, {0xE4, 0},            {SDLK_MINUS, 0},
+        {SDLK_AUDIOPLAY, 0}, {0xE4, 0},            {SDLK_SLASH, 0},
+        // The main keyboard's "+" (also where it is the shifted "=") and
+        // "-" are the keypad's.
+        {SDLK_PLUS, 79},     {SDLK_EQUALS, 79},    {SDLK_MINUS, 81},
     };
     for (const auto& k : table) EXPECT_EQ(k.code, xOsTranslateKey(k.sym)) << std::hex << k.sym;
 }

@@ -131,6 +131,7 @@ TEST(InputKeyNames, WindowKeysMatchTheInputServersKeyNames)
         {SDLK_KP_MULTIPLY, "mult"}, {SDLK_KP_PLUS, "plus"}, {SDLK_SEPARATOR, "sep"}, {SDLK_KP_MINUS, "minus"},
         {SDLK_KP_PERIOD, "decimal"}, {SDLK_KP_DECIMAL, "decimal"}, {SDLK_KP_DIVIDE, "divide"},
         {SDLK_NUMLOCKCLEAR, "numlock"}, {SDLK_SCROLLLOCK, "scroll"},
+        {SDLK_PLUS, "plus"}, {SDLK_EQUALS, "plus"}, {SDLK_MINUS, "minus"},
     };
     for (const auto& k : keys) {
         const char* name = xInputServer::GetKeyName(xOsTranslateKey(k.sym));

@@ -92,6 +92,8 @@ protected:
         camera.SetAxis(1, vector3(0, 0, -1));
         camera.SetAxis(2, vector3(0, 1, 0));
         camera.SetTranslation(vector3(0.0f, kHeight, 0.0f));
+        // Far enough to see the ground, so that the pixels can be read.
+        gfx->SetCamera(xCamera2(60.0f, 800.0f / 600.0f, 0.1f, 1000.0f));
         matrix44 invProjection = gfx->GetCamera().GetProjection();
         invProjection.Invert();
         FeedbackManager::Instance()->SetPickView(0.1f, invProjection, camera);
@@ -110,12 +112,32 @@ protected:
     // in tiles, beside it).
     void MouseTo(int z, int x, float dz = 0.0f, float dx = 0.0f)
     {
+        PixelOf(z, x, dz, dx, mouseX, mouseY);
+        xOsInjectMouseMove(WindowId(), mouseX, mouseY);
+    }
+    void PixelOf(int z, int x, float dz, float dx, int& px, int& py)
+    {
         const vector3 p = terrain->TileToPosition(GridCoordinate(z, x));
         const float halfHeight = kHeight * std::tan(30.0f * 3.14159265f / 180.0f);
         const float halfWidth = halfHeight * 800.0f / 600.0f;
-        mouseX = (int)std::lround(400.0f + (p.x + dx * 10.0f) / halfWidth * 400.0f);
-        mouseY = (int)std::lround(300.0f + (p.z + dz * 10.0f) / halfHeight * 300.0f);
-        xOsInjectMouseMove(WindowId(), mouseX, mouseY);
+        px = (int)std::lround(400.0f + (p.x + dx * 10.0f) / halfWidth * 400.0f);
+        py = (int)std::lround(300.0f + (p.z + dz * 10.0f) / halfHeight * 300.0f);
+    }
+    // The colours of every other pixel over the tiles from (z, x0) to
+    // (z, x1), as one list.
+    std::vector<int> PixelsOver(int z, int x0, int x1)
+    {
+        int left, top, right, bottom;
+        PixelOf(z, x0, -0.5f, -0.5f, left, top);
+        PixelOf(z, x1, 0.5f, 0.5f, right, bottom);
+        std::vector<int> all;
+        for (int y = top; y <= bottom; y += 2) {
+            for (int x = left; x <= right; x += 2) {
+                const std::vector<int> c = RgbAt(x, y);
+                all.insert(all.end(), c.begin(), c.end());
+            }
+        }
+        return all;
     }
     void Button(int button, bool down) { xOsInjectButton(WindowId(), button, down, mouseX, mouseY); }
     void Click(int button)
@@ -276,6 +298,9 @@ TEST_F(PlacementPlayTest, ARoadDraggedByTheMouseIsPreviewedPieceByPieceAndLaidOn
     // cannot be built, so the rows go first.
     MouseTo(9, 2);
     Frame();
+    // (The first frame loads what it draws.)
+    Frame();
+    const std::vector<int> streetsBefore = PixelsOver(8, 3, 6);
     Button(0, true);
     Frame();
     MouseTo(11, 7);
@@ -307,11 +332,60 @@ TEST_F(PlacementPlayTest, ARoadDraggedByTheMouseIsPreviewedPieceByPieceAndLaidOn
         path += std::to_string(e.tile.GetZ()) + "," + std::to_string(e.tile.GetX()) + (e.placeable ? "p " : "r ");
     }
     EXPECT_EQ(path, seen);
+    // On the screen the red stays with the blocked pieces: the streets on
+    // row 8, drawn with the same materials, look as they did before the
+    // drag, also in the frame after.
+    Frame();
+    EXPECT_TRUE(streetsBefore == PixelsOver(8, 3, 6));
     Click(1);
     Frame();
     EXPECT_FALSE(road->IsPlacementActive());
     Button(0, false);
     Frame();
+
+    // Up from the grass onto the stone corner, where nothing can be built:
+    // the pieces there are drawn red.
+    MouseTo(3, 1);
+    Frame();
+    Button(0, true);
+    Frame();
+    MouseTo(1, 1);
+    Frame();
+    ASSERT_EQ(3, road->GetPathSize());
+    EXPECT_FALSE(road->GetPathTile(1).placeable);
+    for (int z = 1; z <= 2; z++) {
+        int px, py;
+        PixelOf(z, 1, 0.0f, 0.0f, px, py);
+        const std::vector<int> seen = RgbAt(px, py);
+        EXPECT_GT(seen[0], 100) << z;
+        EXPECT_LT(seen[1], 60) << z;
+        EXPECT_LT(seen[2], 60) << z;
+    }
+    // Dropped: the one piece follows the mouse again, straight along the
+    // columns on a tile without neighbours, although the path drew its
+    // visual turned down the rows last.
+    Click(1);
+    Frame();
+    Button(0, false);
+    Frame();
+    int idle = 0;
+    for (int g = 0; g < scene->GetNumGroups(); g++) {
+        const xSceneServer::Group& group = scene->GetGroup(g);
+        if (group.parentIndex >= 0) continue;
+        for (GfxObject* visual : {&blocked->GetStraightVisual(), &blocked->GetCurvedVisual()}) {
+            EXPECT_NE(group.renderContext, &visual->GetRenderContext());
+        }
+        if (group.renderContext != &placeable->GetStraightVisual().GetRenderContext()) continue;
+        idle++;
+        const vector3 at = terrain->TileToPosition(GridCoordinate(1, 1));
+        EXPECT_NEAR(at.x, group.modelTransform.m[3][0], 1e-3f);
+        EXPECT_NEAR(at.z, group.modelTransform.m[3][2], 1e-3f);
+        const matrix44 unturned;
+        for (int r = 0; r < 3; r++) {
+            for (int k = 0; k < 3; k++) EXPECT_NEAR(unturned.m[r][k], group.modelTransform.m[r][k], 1e-3f) << r << k;
+        }
+    }
+    EXPECT_EQ(1, idle);
 
     // Five columns right and two rows down on grass, beside the street on
     // row 8.

@@ -272,6 +272,34 @@ TEST_F(FrameTest, DefaultEffectTurnsTextureCoordinatesAndAddsTheInstanceTint)
     EXPECT_NEAR(40 + 128, t[2], 1);
 }
 
+// The shipped materials leave MatAmbient to the effect. A red instance
+// (a blocked preview piece) drawn first must not tint the instances drawn
+// after it (it is the nearest, so it draws first), in its frame or in the
+// next ones.
+TEST_F(FrameTest, OverridesOfValuesTheMaterialLeavesToTheEffectStayWithTheirInstance)
+{
+    OpenScene();
+    Context(Light("/usr/light"));
+    xShapeNode* orange = Shape("/usr/orange", "shaders:default.fx");
+    orange->SetTexture(xShaderState::DiffMap0, "textures:test/checker.png");
+    orange->SetUvScale(0, vector2(0, 0));
+    orange->SetUvPos(0, vector2(0.0625f, 0.0625f));
+    xRenderContext* red = Context(orange, vector3(0, 0, 0));
+    Context(orange, vector3(-3, 0, -1));
+    xShaderArg arg;
+    arg.SetFloat4({1, 0, 0, 1});
+    red->GetShaderOverrides().SetArg(xShaderState::MatDiffuse, arg);
+    red->GetShaderOverrides().SetArg(xShaderState::MatAmbient, arg);
+    Frame();
+    Frame();
+    EXPECT_EQ(std::vector<int>({255, 0, 0}), RgbAt(400, 300));
+    EXPECT_EQ(std::vector<int>({230, 140, 40}), RgbAt(244, 300));
+
+    // Without the red instance, the next frame is as though it never was.
+    Frame({contexts[0].get(), contexts[2].get()});
+    EXPECT_EQ(std::vector<int>({230, 140, 40}), RgbAt(244, 300));
+}
+
 TEST_F(FrameTest, APhaseCodeTheMaterialHasNoShaderForDrawsNothing)
 {
     // The bucket comes from the "colr" shader; the phase asks for "shdw".

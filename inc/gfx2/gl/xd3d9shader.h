@@ -80,6 +80,7 @@ public:
     void SetMatrixArray(int param, const matrix44* array, int count) override;
     void SetMatrixPointerArray(int param, const matrix44** array, int count) override;
     void SetParams(const xShaderParams& params) override;
+    void ResetParameter(int param) override;
     int Begin(bool saveState) override;
     void BeginPass(int pass) override;
     void CommitChanges() override;

@@ -643,6 +643,21 @@ void xD3D9Shader::SetParams(const xShaderParams& params)
     }
 }
 
+void xD3D9Shader::ResetParameter(int param)
+{
+    x_assert(this->loaded && param >= 0 && param < xShaderState::NumParameters);
+    // Forgotten first, so that the next set of any value reaches the effect.
+    this->curParams.ClearArg(param);
+    int h = this->parameterHandles[param];
+    if (!h) return;
+    const xEffectParamDesc& p = this->desc.params[h - 1];
+    // Shared values are the graphics server's, written for every effect;
+    // textures declare no value.
+    if (p.shared || xEffectTypeIsTexture(p.type)) return;
+    InitValue(*this->values[h - 1], p);
+    this->CountParamChange();
+}
+
 //------------------------------------------------------------------------------
 int xD3D9Shader::Begin(bool saveState)
 {

@@ -13,6 +13,7 @@
 //  capital, esc, space 13, prior 14 ... help 28, 1..9 29..37, 0 38,
 //  a..z 39..64, lwin, rwin, apps 65..67, num0..num9 68..77, mult, plus,
 //  sep, minus, decimal, divide 78..83, f1..f24 84..107, numlock, scroll.
+//  "plus" and "minus" are both keyboards' keys.
 //------------------------------------------------------------------------------
 int xOsTranslateKey(int sym)
 {
@@ -56,9 +57,15 @@ int xOsTranslateKey(int sym)
     case SDLK_APPLICATION: return 67;
     case SDLK_KP_0: return 68;
     case SDLK_KP_MULTIPLY: return 78;
-    case SDLK_KP_PLUS: return 79;
+    // The main keyboard's "+" and "-" count as the keypad's: a player zooms
+    // with whichever is at hand. "+" is the unshifted "=" key on layouts
+    // that put it there.
+    case SDLK_KP_PLUS:
+    case SDLK_PLUS:
+    case SDLK_EQUALS: return 79;
     case SDLK_SEPARATOR: return 80;
-    case SDLK_KP_MINUS: return 81;
+    case SDLK_KP_MINUS:
+    case SDLK_MINUS: return 81;
     case SDLK_KP_PERIOD:
     case SDLK_KP_DECIMAL: return 82;
     case SDLK_KP_DIVIDE: return 83;

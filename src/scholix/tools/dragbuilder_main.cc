@@ -378,6 +378,9 @@ void DragBuilder::Render()
     const bool placeable = piece->IsPlaceable();
     piece->UpdateShape();
     GfxObject& visual = piece->GetCurrentVisual();
+    // The path preview turns the piece's visuals itself; the piece keeps a
+    // look whose turn it believes unchanged, so it is turned back here.
+    visual.SetRotation(piece->GetRotation());
     if (placeable) ClearColour(visual);
     else SetRed(visual);
     visual.Render();
