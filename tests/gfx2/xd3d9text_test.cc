@@ -506,3 +506,26 @@ TEST_F(GlTest, DefaultFontThatCannotLoadIsFatal)
     EXPECT_TRUE(log.Has("D3DXCreateFont() failed!"));
     f->Release();
 }
+
+TEST_F(TextTest, AFontThatCannotBeMadeReportsOnceUntilItsDescriptionChanges)
+{
+    auto reports = [&] {
+        size_t n = 0, at = 0;
+        while (std::string::npos != (at = log.text.find("D3DXCreateFont() failed!", at))) {
+            n++;
+            at++;
+        }
+        return n;
+    };
+    // Taller than any atlas holds: every draw that asks for it fails, but
+    // only the first failure reports (a box each frame on a real display).
+    xFont2* f = gfx->NewFont("toohigh", Desc(100000));
+    for (int i = 0; i < 3; i++) EXPECT_FALSE(f->Load());
+    EXPECT_EQ(1u, reports());
+    EXPECT_TRUE(log.Has("font 'toohigh'")) << log.text;
+    // A new description is tried again, and succeeds.
+    f->SetFontDesc(Desc(16));
+    EXPECT_TRUE(f->Load());
+    EXPECT_EQ(1u, reports());
+    f->Release();
+}

@@ -46,6 +46,8 @@ private:
 
     xGlyphAtlas atlas;
     uint32_t atlasTexture;
+    // What the last failed build was asked for (empty after a success).
+    xString failedKey;
 };
 
 class xD3D9TextSprite {

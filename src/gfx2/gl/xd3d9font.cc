@@ -5,6 +5,7 @@
 #include "gfx2/gl/xd3d9server.h"
 #include "kernel/xkernelserver.h"
 #include <epoxy/gl.h>
+#include <cstdio>
 
 X_IMPLEMENT_CLASS_NOCMDS(xD3D9Font, "xfont2");
 
@@ -24,7 +25,21 @@ bool xD3D9Font::LoadResource()
     xGfxServer2* gfx = xGfxServer2::HasInstance() ? xGfxServer2::Instance() : 0;
     float scale = gfx ? gfx->GetFontScale() : 1.0f;
     int minHeight = gfx ? gfx->GetMinFontHeight() : 12;
-    if (!this->atlas.Build(this->GetFontDesc(), scale, minHeight)) return false;
+    // A font that failed is not built again for the same description,
+    // scale and minimum: every draw asks for it, and each failure would
+    // report (with a box on a real display) again, frame after frame.
+    const xFontDesc& desc = this->GetFontDesc();
+    char key[512];
+    snprintf(key, sizeof(key), "%s|%s|%d|%d|%d|%g|%d", desc.GetTypeFace(), desc.GetFontFile() ? desc.GetFontFile() : "",
+             desc.GetHeight(), desc.GetWeight(), desc.GetItalic() ? 1 : 0, scale, minHeight);
+    if (!this->failedKey.IsEmpty() && this->failedKey == key) return false;
+    if (!this->atlas.Build(desc, scale, minHeight)) {
+        x_printf("xD3D9Font: font '%s' (%s, height %d, scale %g, at least %d pixels) cannot be made\n",
+                 this->GetName(), desc.GetTypeFace(), desc.GetHeight(), scale, minHeight);
+        this->failedKey = key;
+        return false;
+    }
+    this->failedKey.Clear();
     this->SetState(Valid);
     return true;
 }
