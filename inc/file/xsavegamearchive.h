@@ -34,8 +34,10 @@ public:
     enum { MaxNameLength = 200 };
 
     // True for a saved-game name that stays inside its folder: 1 to
-    // MaxNameLength bytes without '/', '\', ':', "..", or control
-    // characters, whose name without extension is not empty.
+    // MaxNameLength bytes (also in UTF-8) without '/', '\', ':', "..", or
+    // control characters (nor the code page's undefined bytes), whose name
+    // without extension is not empty. Names are engine text (Windows-1252);
+    // Save and Mount name the file on disk in UTF-8.
     static bool IsValidName(const char* name);
     // The name without its extension (cut at the last '.' when something
     // follows it): "My.Save.scholixflorantis" gives "My.Save".

@@ -143,13 +143,18 @@ public:
     {
         this->OnShow();
         this->shown = true;
+        shownChanges++;
     }
     void Hide()
     {
         this->OnHide();
         this->shown = false;
+        shownChanges++;
     }
     bool IsShown() const { return this->shown; }
+    // Rises with every Show and Hide of any widget: a window's cached
+    // top-most child stays valid only while it stands still.
+    static uint GetShownChanges() { return shownChanges; }
     void Enable()
     {
         this->enabled = true;
@@ -234,7 +239,10 @@ protected:
     static bool IsWindow(const xRoot* o);
 
 protected:
+    // Changed only through Show and Hide (or in a constructor, before the
+    // widget has a parent), so that shownChanges sees every change.
     bool shown;
+    static uint shownChanges;
 
 private:
     xString command;

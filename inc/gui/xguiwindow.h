@@ -17,6 +17,7 @@
 //------------------------------------------------------------------------------
 #include "gui/xguiwidget.h"
 #include "mathlib/vector.h"
+#include <cstdint>
 
 class xGuiWindow : public xGuiWidget {
 public:
@@ -39,8 +40,14 @@ public:
     // Moves a child window to the end of the child list (in front) and
     // gives it the focus; a background window is left where it is.
     virtual void SetFocusWindow(xGuiWindow* window);
-    // The last child that is a shown window, or null.
+    // The last child that is a shown window, or null. The answer is kept
+    // and checked against the kernel's count of children that left and
+    // the count of Show and Hide calls; while both stand still, only the
+    // children added at either end since are looked at, so that making
+    // many hidden windows in a row costs linear time.
     virtual xGuiWindow* GetTopMostWindow();
+    // How many children all GetTopMostWindow calls have looked at so far.
+    static uint64_t GetTopMostSteps() { return topMostSteps; }
 
     // Starts the fade-out; a second call does not restart it.
     void Close();
@@ -74,6 +81,18 @@ protected:
     double fadeOutTime;
 
 private:
+    static bool IsShownWindow(xRoot* c);
+    // Keeps `top` as the answer for the children as they are now.
+    void KeepTopMost(xGuiWindow* top);
+
+    static uint64_t topMostSteps;
+    // The kept answer of GetTopMostWindow, the first and last child and
+    // the counts when it was found; valid only while topHead is set.
+    xGuiWindow* topMost;
+    xRoot* topHead;
+    xRoot* topTail;
+    uint topUnlinks;
+    uint topShownChanges;
     xString escapeCommand;
     bool modal;
     bool dismissed;

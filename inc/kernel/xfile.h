@@ -86,6 +86,10 @@ private:
     // or read ahead; false when gathered bytes could not be written.
     bool Settle();
     int64_t LogicalPos() const;
+    // Read and Write without the file server's statistics, which count
+    // what these return.
+    int ReadUncounted(void* buffer, int numBytes);
+    int WriteUncounted(const void* buffer, int numBytes);
 
     int fd;
     bool buffered;

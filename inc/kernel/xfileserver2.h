@@ -17,6 +17,7 @@
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
 #include "util/xstring.h"
+#include <cstdint>
 #include <string>
 
 class xFile;
@@ -66,13 +67,15 @@ public:
     xString GetAssign(const char* assignName);
     xString ManglePath(const char* pathName);
 
-    // Statistics.
-    void AddBytesRead(int n) { this->bytesRead += n; }
-    void AddBytesWritten(int n) { this->bytesWritten += n; }
+    // Statistics: the bytes files gave and took, not what was asked for,
+    // counted wide enough for a long run (a loader that asks for a large
+    // block every time passes 2 GB soon).
+    void AddBytesRead(int64_t n) { this->bytesRead += n; }
+    void AddBytesWritten(int64_t n) { this->bytesWritten += n; }
     void AddSeek() { this->numSeeks++; }
-    int GetBytesRead() const { return this->bytesRead; }
-    int GetBytesWritten() const { return this->bytesWritten; }
-    int GetNumSeeks() const { return this->numSeeks; }
+    int64_t GetBytesRead() const { return this->bytesRead; }
+    int64_t GetBytesWritten() const { return this->bytesWritten; }
+    int64_t GetNumSeeks() const { return this->numSeeks; }
 
     // The home folder for a program file path ("/x/bin/linux/prog" gives
     // "/x/"): the program's folder, or two levels up when that folder is
@@ -92,9 +95,9 @@ protected:
     void InitHomeAssign();
 
     xRef<xRoot> assignDir;
-    int bytesRead;
-    int bytesWritten;
-    int numSeeks;
+    int64_t bytesRead;
+    int64_t bytesWritten;
+    int64_t numSeeks;
 
 private:
     static xFileServer2* Singleton;

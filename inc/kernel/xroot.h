@@ -72,6 +72,11 @@ public:
     // Null at the first part that is not found.
     xRoot* FindPath(const char* path);
     int GetNumChildren() const { return (int)this->numChildren; }
+    // Rises whenever a child leaves this object or the children are
+    // reordered. While it stands still, the child list has only grown at
+    // its ends, so a cached answer about the children (the GUI's top-most
+    // window) needs to look only at the children added since.
+    uint GetChildUnlinks() const { return this->childUnlinks; }
     void Sort();
     xString GetFullName() const;
     // The length of GetFullName without building it.
@@ -131,6 +136,7 @@ private:
     // there are none, a lookup stops at the first match.
     uint numSameNames;
     uint numChildren;
+    uint childUnlinks;
     int refCount;
     ushort saveModeFlags;
     xNode siblingNode;

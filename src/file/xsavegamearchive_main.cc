@@ -2,6 +2,7 @@
 //  xSaveGameArchive
 //------------------------------------------------------------------------------
 #include "file/xsavegamearchive.h"
+#include "base/xcodepage.h"
 #include "file/xxpkfileserver.h"
 #include "kernel/xcrc.h"
 #include "kernel/xdirectory.h"
@@ -25,7 +26,12 @@ bool xSaveGameArchive::IsValidName(const char* name)
     for (size_t i = 0; i < len; i++) {
         unsigned char c = (unsigned char)name[i];
         if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':') return false;
+        // The bytes the code page leaves undefined would be control
+        // characters in the name on disk.
+        const uint32_t cp = x_cp1252tounicode(c);
+        if (cp >= 0x80 && cp < 0xA0) return false;
     }
+    if (x_cp1252toutf8(name, len).size() > MaxNameLength) return false;
     if (strstr(name, "..")) return false;
     xString base = FolderName(name);
     return !base.IsEmpty() && base != ".";
@@ -246,6 +252,10 @@ bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* w
         x_printf("xSaveGameArchive::Save(): refusing the saved game name '%s'\n", name);
         return false;
     }
+    // The name is engine text; the saved game's file is named in UTF-8,
+    // as the file dialogs list it.
+    const std::string diskName = x_cp1252toutf8(name);
+    name = diskName.c_str();
     xString dir = fs->ManglePath(saveDir);
     if (dir.IsEmpty() || xFileServer2::IsUnresolved(dir.Get())) {
         x_printf("xSaveGameArchive::Save(): cannot resolve '%s'\n", saveDir);
@@ -337,6 +347,7 @@ bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPat
     folder.Clear();
 
     xString archive;
+    std::string diskName;
     if (fullPath) {
         if (!name[0]) return false;
         archive = name;
@@ -347,6 +358,10 @@ bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPat
             x_printf("xSaveGameArchive::Mount(): refusing the saved game name '%s'\n", name);
             return false;
         }
+        // A saved game's name is engine text, its file's name UTF-8 (a
+        // full path comes from outside and is the file's name already).
+        diskName = x_cp1252toutf8(name);
+        name = diskName.c_str();
         archive = JoinPath(saveDir, name);
         folder = JoinPath(saveDir, FolderName(name).Get());
     }

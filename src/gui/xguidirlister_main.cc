@@ -2,10 +2,12 @@
 //  xGuiDirLister
 //------------------------------------------------------------------------------
 #include "gui/xguidirlister.h"
+#include "base/xcodepage.h"
 #include "kernel/xdirectory.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include <cstring>
+#include <string>
 
 X_IMPLEMENT_CLASS(xGuiDirLister, "xguitextview");
 
@@ -38,7 +40,18 @@ void xGuiDirLister::ReadDirectory()
             do {
                 const bool isDir = (xDirectory::DIRECTORY == dir->GetEntryType());
                 if ((isDir && this->ignoreSubDirs) || (!isDir && this->ignoreFiles)) continue;
-                const char* name = EntryName(dir->GetEntryName());
+                // Names on disk are UTF-8, the list's lines are engine
+                // text: a name the engine's code page cannot hold exactly
+                // could be neither shown nor opened again by its line.
+                const char* diskName = EntryName(dir->GetEntryName());
+                const std::string shown = x_utf8tocp1252(diskName);
+                if (x_cp1252toutf8(shown.c_str()) != diskName) {
+                    x_printf("xGuiDirLister: '%s' in '%s' is not listed: its name has characters the game cannot "
+                             "show\n",
+                             shown.c_str(), this->directory.Get());
+                    continue;
+                }
+                const char* name = shown.c_str();
                 if (!x_strmatch(name, this->pattern.Get())) continue;
                 if (!strcmp(name, ".") || !strcmp(name, "..") || !strcmp(name, "CVS")) continue;
                 xString line(name);

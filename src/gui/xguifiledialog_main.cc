@@ -2,6 +2,7 @@
 //  xGuiFileDialog
 //------------------------------------------------------------------------------
 #include "gui/xguifiledialog.h"
+#include "base/xcodepage.h"
 #include "gui/xguidirlister.h"
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
@@ -178,12 +179,20 @@ xGuiMessageBox* xGuiFileDialog::NewQuestion(const char* text, const char* okCapt
     return box;
 }
 
+// The chosen file's path: the name is engine text, the file's name on
+// disk its UTF-8 form, as the lister read it.
+static xString DiskPath(const xString& dirName, const xString& fileName)
+{
+    xString path(dirName);
+    path.Append(x_cp1252toutf8(fileName.Get()).c_str());
+    return path;
+}
+
 bool xGuiFileDialog::AskOverwrite()
 {
     x_assert2(this->GetSaveMode(), "this->GetSaveMode()");
     x_assert2(!this->fileName.IsEmpty(), "str");
-    xString path(this->dirName);
-    path.Append(this->fileName);
+    const xString path = DiskPath(this->dirName, this->fileName);
     if (!xFileServer2::Instance()->FileExists(path.Get())) return false;
     this->refOverwriteBox = this->NewQuestion(this->overwriteQuestion.Get(), this->overwriteOkText.Get(),
                                               this->overwriteCancelText.Get());
@@ -202,9 +211,7 @@ bool xGuiFileDialog::AskDelete()
 bool xGuiFileDialog::DeleteFile()
 {
     x_assert2(!this->fileName.IsEmpty(), "str");
-    xString path(this->dirName);
-    path.Append(this->fileName);
-    return xFileServer2::Instance()->DeleteFile(path.Get());
+    return xFileServer2::Instance()->DeleteFile(DiskPath(this->dirName, this->fileName).Get());
 }
 
 void xGuiFileDialog::TakeSelectedLine(bool clearWithoutSelection)

@@ -10,6 +10,8 @@
 
 X_IMPLEMENT_CLASS(xGuiWidget, "xroot");
 
+uint xGuiWidget::shownChanges = 0;
+
 xGuiWidget::xGuiWidget()
     : shown(true),
       // Never a press: the GUI clock starts at 0 with every application

@@ -9,13 +9,16 @@
 
 X_IMPLEMENT_CLASS(xGuiWindow, "xguiwidget");
 
+uint64_t xGuiWindow::topMostSteps = 0;
+
 static double TimeNow()
 {
     return xKernelServer::Instance()->GetTimeServer()->GetTime();
 }
 
 xGuiWindow::xGuiWindow()
-    : fadeInTime(0.0), fadeOutTime(0.0), modal(false), dismissed(false), closing(false), fadeInPending(false),
+    : fadeInTime(0.0), fadeOutTime(0.0), topMost(nullptr), topHead(nullptr), topTail(nullptr), topUnlinks(0),
+      topShownChanges(0), modal(false), dismissed(false), closing(false), fadeInPending(false),
       openTime(0.0), closeTime(0.0), windowColor(1.0f, 1.0f, 1.0f, 1.0f)
 {
     this->shown = false;
@@ -47,12 +50,56 @@ void xGuiWindow::OnFrame()
     xGuiWidget::OnFrame();
 }
 
+bool xGuiWindow::IsShownWindow(xRoot* c)
+{
+    topMostSteps++;
+    return IsWindow(c) && static_cast<xGuiWindow*>(c)->IsShown();
+}
+
+void xGuiWindow::KeepTopMost(xGuiWindow* top)
+{
+    this->topMost = top;
+    this->topHead = this->GetHead();
+    this->topTail = this->GetTail();
+    this->topUnlinks = this->GetChildUnlinks();
+    this->topShownChanges = GetShownChanges();
+}
+
 xGuiWindow* xGuiWindow::GetTopMostWindow()
 {
-    for (xRoot* c = this->GetTail(); c; c = c->GetPred()) {
-        if (IsWindow(c) && static_cast<xGuiWindow*>(c)->IsShown()) return static_cast<xGuiWindow*>(c);
+    xGuiWindow* top = nullptr;
+    if (this->topHead && (this->topUnlinks == this->GetChildUnlinks()) &&
+        (this->topShownChanges == GetShownChanges())) {
+        // No child left and none was shown or hidden since the answer was
+        // found: the list only grew at its ends, and the kept first and
+        // last child are still in it. A shown window added at the end is
+        // the new answer; one added at the front matters only when there
+        // was none.
+        top = this->topMost;
+        for (xRoot* c = this->GetTail(); c != this->topTail; c = c->GetPred()) {
+            if (IsShownWindow(c)) {
+                top = static_cast<xGuiWindow*>(c);
+                break;
+            }
+        }
+        if (!top) {
+            for (xRoot* c = this->topHead->GetPred(); c; c = c->GetPred()) {
+                if (IsShownWindow(c)) {
+                    top = static_cast<xGuiWindow*>(c);
+                    break;
+                }
+            }
+        }
+    } else {
+        for (xRoot* c = this->GetTail(); c; c = c->GetPred()) {
+            if (IsShownWindow(c)) {
+                top = static_cast<xGuiWindow*>(c);
+                break;
+            }
+        }
     }
-    return nullptr;
+    this->KeepTopMost(top);
+    return top;
 }
 
 void xGuiWindow::SetFocusWindow(xGuiWindow* window)
@@ -64,8 +111,13 @@ void xGuiWindow::SetFocusWindow(xGuiWindow* window)
     if (window->IsBackground()) return;
     xGuiWindow* top = this->GetTopMostWindow();
     if (top && top->HasFocus()) top->OnLoseFocus();
+    // Losing the focus may have run a script; the answer as it is now.
+    top = this->GetTopMostWindow();
     window->Remove();
     this->AddTail(window);
+    // Moving a window to the front leaves the answer known: the window
+    // itself when shown, else the one before.
+    this->KeepTopMost(window->IsShown() ? window : top);
     window->OnObtainFocus();
 }
 

@@ -141,7 +141,13 @@ int64_t xFile::LogicalPos() const
 int xFile::Write(const void* data, int numBytes)
 {
     x_assert(this->IsOpen());
-    if (xFileServer2* fs = StatServer()) fs->AddBytesWritten(numBytes);
+    const int n = this->WriteUncounted(data, numBytes);
+    if (xFileServer2* fs = StatServer()) fs->AddBytesWritten(n);
+    return n;
+}
+
+int xFile::WriteUncounted(const void* data, int numBytes)
+{
     if (numBytes <= 0) return 0;
     if (!this->buffered) {
         int n = xOsFileWrite(this->fd, data, numBytes);
@@ -173,7 +179,13 @@ int xFile::Write(const void* data, int numBytes)
 int xFile::Read(void* data, int numBytes)
 {
     x_assert(this->IsOpen());
-    if (xFileServer2* fs = StatServer()) fs->AddBytesRead(numBytes);
+    const int n = this->ReadUncounted(data, numBytes);
+    if (xFileServer2* fs = StatServer()) fs->AddBytesRead(X_MAX(n, 0));
+    return n;
+}
+
+int xFile::ReadUncounted(void* data, int numBytes)
+{
     if (numBytes <= 0) return 0;
     if (!this->buffered) {
         int n = xOsFileRead(this->fd, data, numBytes);

@@ -34,7 +34,7 @@ static const uint kIndexFrom = 8;
 static const uint kMinTableSize = 16;
 
 xRoot::xRoot()
-    : nameHash(HashName("", 0)), childTableSize(0), childTable(nullptr), numSameNames(0), numChildren(0),
+    : nameHash(HashName("", 0)), childTableSize(0), childTable(nullptr), numSameNames(0), numChildren(0), childUnlinks(0),
       refCount(1), saveModeFlags(0), siblingNode(this), instanceClass(nullptr), parent(nullptr), siblingOrder(0)
 {
 }
@@ -337,6 +337,7 @@ void xRoot::Remove()
     if (!folder) return;
     x_assert(folder->numChildren > 0);
     folder->numChildren--;
+    folder->childUnlinks++;
     if (!folder->childTable) return;
     folder->UnindexChild(this);
     folder->ResizeIndex();
@@ -391,6 +392,7 @@ void xRoot::Sort()
     int num = 0;
     for (xRoot* c = this->GetHead(); c; c = c->GetSucc()) num++;
     if (num < 2) return;
+    this->childUnlinks++;
     xRoot** children = (xRoot**)malloc(num * sizeof(xRoot*));
     x_assert(children);
     int i = 0;

@@ -288,6 +288,9 @@ TEST_F(AnimationTest, BrokenFilesAreFatalNamingTheFile)
         {"fewkeys.xanim2", head + group + curve + "key 0 0 0 0\n", "fewkeys.xanim2 line 7: the file ends after 1 of 2 keys"},
         {"fewgroups.xanim2", head, "fewgroups.xanim2 line 4: the file ends after 0 of 1 groups"},
         {"long.xanim2", head + "key " + std::string(1100, '1') + "\n", "long.xanim2 line 4: line longer than 1023"},
+        // Found by the fuzz target (which added up the file server's read
+        // statistics until they wrapped): refused at its first line.
+        {"fuzzed.xanim2", std::string("type inear 1 0 0 0 0\ncurve none -1 1 0.5 repe1 \xd4""\xdf""\xcc""\xdf""\xcb""\xf5""\x01""\x00""`00lamp\ncur\xff""\xff""\xff""ve@ quat 0 0 1\nkey 1 1 1 &#10;1\nkey 0 1 0 0\n", 113), "LoadXanim2\\(\\): Invalid type inear, must be 'xanim2' in xanim2 file .*fuzzed.xanim2"},
         {"magic.xax2", [] { Xax2 x; x.magic = 0x32584158; return x.Bytes(); }(), "LoadXax2\\(\\): File .*magic.xax2 is not a XAX2 file!"},
         {"empty.xax2", "", "File .*empty.xax2 is not a XAX2 file!"},
         {"keyindex.xax2", [] { Xax2 x; x.firstKey = 1; return x.Bytes(); }(), "keyindex.xax2: group 0 curve 0: curve keys 1 to 2 lie outside the 2 keys"},

@@ -171,6 +171,26 @@ TEST_F(SaveGameTest, SavesWhoseNamesDifferInCaseStayApart)
     EXPECT_STREQ("lower", loaded->GetS());
 }
 
+// A name is the game's text (Windows-1252); the file on disk is named in
+// UTF-8, as the file dialogs list it, and loads by the same name.
+TEST_F(SaveGameTest, NamesWithUmlautsAreUtf8OnDisk)
+{
+    TestWriter w;
+    w.obj = MakeState("umlaut", 7);
+    ASSERT_TRUE(Save("M\xfcller.scholixflorantis", w));
+    EXPECT_EQ((std::set<std::string>{"M\xc3\xbcller.scholixflorantis"}), SaveDirEntries());
+    DropState();
+    xEnv* loaded = Load("M\xfcller.scholixflorantis");
+    ASSERT_TRUE(loaded);
+    EXPECT_STREQ("umlaut", loaded->GetS());
+
+    // The code page's undefined bytes would be control characters on
+    // disk; the length limit holds for the name on disk.
+    EXPECT_FALSE(xSaveGameArchive::IsValidName("a\x81" "b.scholixflorantis"));
+    EXPECT_FALSE(xSaveGameArchive::IsValidName((std::string(110, '\xfc') + ".x").c_str()));
+    EXPECT_TRUE(xSaveGameArchive::IsValidName((std::string(90, '\xfc') + ".x").c_str()));
+}
+
 TEST_F(SaveGameTest, AFailedSaveKeepsThePreviousOne)
 {
     TestWriter w;

@@ -693,6 +693,46 @@ TEST_F(FileDialogTest, LoadModeTakesTheSelectedLineAndADoubleClickIsOk)
     EXPECT_TRUE(other->IsClosing());
 }
 
+// File names on disk are UTF-8, the game's text is its 8-bit code page: the
+// list shows "M\xfcller" for the file "M\xc3\xbcller.sav", and asking, deleting
+// and the hook's name follow the same name back to the file. A name the code
+// page cannot show (or that is no UTF-8) is left out, with a log line.
+TEST_F(FileDialogTest, NamesWithUmlautsAreListedAndFoundAgainAsTheFilesOnDisk)
+{
+    const std::string onDisk = "M\xc3\xbcller.sav";
+    for (const std::string& f : {onDisk, std::string("\xd0\x94\xd0\xb8\xd0\xbc\xd0\xb0.sav"), std::string("Alt\xfc.sav")})
+        std::ofstream(folder.File(f.c_str())) << "x";
+    HookDialog* dlg = OpenDialog(true);
+    xGuiDirLister* lister = dlg->GetDirLister();
+    EXPECT_EQ((std::vector<std::string>{"game", "M\xfcller", "other"}), Lines(lister));
+    EXPECT_TRUE(log.Has("is not listed: its name has characters the game cannot show")) << log.text;
+
+    // Picked and saved over: the question is asked, the name handed on is
+    // the game's text.
+    ClickLine(lister, 1);
+    EXPECT_STREQ("M\xfcller", dlg->GetTextEntry()->GetText());
+    Click(dlg->GetOkButton());
+    ASSERT_TRUE(dlg->GetOverwriteBox());
+    Click(dlg->GetOverwriteBox()->GetOkButton());
+    EXPECT_EQ((std::vector<std::string>{"M\xfcller.sav"}), dlg->okNames);
+
+    // Typed anew, the name is new: no question.
+    HookDialog* typed = OpenDialog(true);
+    Type(typed->GetTextEntry(), "J\xf6rg");
+    Click(typed->GetOkButton());
+    EXPECT_FALSE(typed->GetOverwriteBox());
+    EXPECT_EQ((std::vector<std::string>{"J\xf6rg.sav"}), typed->okNames);
+
+    // Deleting removes the file of that name on disk.
+    HookDialog* del = OpenDialog(true);
+    ClickLine(del->GetDirLister(), 1);
+    Click(del->GetDeleteButton());
+    ASSERT_TRUE(del->GetDeleteBox());
+    Click(del->GetDeleteBox()->GetOkButton());
+    EXPECT_FALSE(Exists(onDisk.c_str()));
+    EXPECT_EQ((std::vector<std::string>{"game", "other"}), Lines(del->GetDirLister()));
+}
+
 TEST_F(FileDialogTest, ListerReadsAgainAtTheNextFrameAfterAChange)
 {
     auto* lister = static_cast<xGuiDirLister*>(ks->New("xguidirlister", "/res/gui/root/lister"));

@@ -15,6 +15,7 @@
 #include "input/xinputserver.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
+#include <functional>
 #include <vector>
 
 namespace {
@@ -127,6 +128,71 @@ TEST_F(GuiWindowsTest, NewWindowsAreNamedInTurnAndComeToTheFront)
     EXPECT_STREQ("/res/gui/root/window4", made->GetFullName().Get());
     gui->Close();
     EXPECT_NE(std::string::npos, xtest::Call(gui, "newwindow").S("xguiwindow").B(true).Refuse().find("not open"));
+}
+
+// The top-most window is kept between calls; every change of the children
+// that can change it is seen: windows added at either end, shown, hidden,
+// moved to the front, released, taken away and sorted.
+TEST_F(GuiWindowsTest, TheKeptTopMostWindowFollowsEveryChange)
+{
+    auto byWalk = [this]() -> xGuiWindow* {
+        for (xRoot* c = root->GetTail(); c; c = c->GetPred())
+            if (c->IsA("xguiwindow") && static_cast<xGuiWindow*>(c)->IsShown()) return static_cast<xGuiWindow*>(c);
+        return nullptr;
+    };
+    auto make = [this](const char* name) { return static_cast<xGuiWindow*>(ks->New("xguiwindow", name)); };
+    xGuiWindow* a = make("/res/gui/root/a");
+    xGuiWindow* b = make("/res/gui/root/b");
+    xGuiWidget* plain = static_cast<xGuiWidget*>(ks->New("xguiwidget", "/res/gui/root/plain"));
+    EXPECT_EQ(nullptr, root->GetTopMostWindow());
+    xGuiWindow* c = nullptr;
+    xGuiWindow* d = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"show a", [&] { a->Show(); }},
+        {"a hidden window added at the end", [&] { c = make("/res/gui/root/c"); }},
+        {"show b", [&] { b->Show(); }},
+        {"a plain widget shown at the end", [&] { plain->Remove(); root->AddTail(plain); }},
+        {"hide b", [&] { b->Hide(); }},
+        {"a to the front", [&] { root->SetFocusWindow(a); }},
+        {"hidden c to the front", [&] { root->SetFocusWindow(c); }},
+        {"show c", [&] { c->Show(); }},
+        {"c released", [&] { c->Release(); }},
+        {"hide a", [&] { a->Hide(); }},
+        {"a shown window added at the head", [&] { d = make("/res/gui/loose"); d->Show(); d->Remove(); root->AddHead(d); }},
+        {"show b, then sorted (a, b, d, plain)", [&] { b->Show(); root->Sort(); }},
+        {"b taken away", [&] { b->Remove(); }},
+        {"b back at the head", [&] { root->AddHead(b); }},
+        {"d hidden", [&] { d->Hide(); }},
+        {"b released", [&] { b->Release(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(byWalk(), root->GetTopMostWindow());
+        // A second call answers the same from what it kept.
+        EXPECT_EQ(byWalk(), root->GetTopMostWindow());
+    }
+    EXPECT_EQ(nullptr, root->GetTopMostWindow());
+}
+
+// Hidden windows made by script cost the same each, however many there are:
+// four times the windows take about four times the steps, where looking
+// past all hidden windows for each new one took sixteen times.
+TEST_F(GuiWindowsTest, HiddenWindowsMadeByScriptCostLinearSteps)
+{
+    gui->NewWindow("xguiwindow", true);
+    auto stepsFor = [this](int n) {
+        const uint64_t before = xGuiWindow::GetTopMostSteps();
+        for (int i = 0; i < n; i++) xtest::Call(gui, "newwindow").S("xguiwindow").B(false).Run();
+        root->OnFrame();
+        return xGuiWindow::GetTopMostSteps() - before;
+    };
+    const uint64_t small = stepsFor(500);
+    const uint64_t large = stepsFor(2000);
+    EXPECT_LT(large, 6 * small) << small << " steps for 500 windows, " << large << " for 2000 more";
 }
 
 TEST_F(GuiWindowsTest, FindWindowByClassMatchesSubclassesInChildOrder)

@@ -97,6 +97,32 @@ TEST_F(FileTest, WriteReadAndSeekThroughEveryOrigin)
     EXPECT_GT(fs->GetNumSeeks(), 0);
 }
 
+// The statistics count what a read gave, not what it asked for, and do not
+// wrap: a loader that asks for 64 KB of a small file on every load passed
+// 2 GB in a long run.
+TEST_F(FileTest, StatisticsCountTheBytesReallyReadWithoutWrapping)
+{
+    OpenWith(std::string(100, 'x'), "small.bin");
+    std::vector<char> buf(65536);
+    const int64_t before = fs->GetBytesRead();
+    EXPECT_EQ(100, file->Read(buf.data(), (int)buf.size()));
+    EXPECT_EQ(0, file->Read(buf.data(), (int)buf.size()));
+    EXPECT_EQ(0, file->Read(buf.data(), -5));
+    EXPECT_EQ(before + 100, fs->GetBytesRead());
+    file->Close();
+
+    ASSERT_TRUE(file->Open("tt:out.bin", "wb"));
+    const int64_t written = fs->GetBytesWritten();
+    EXPECT_EQ(0, file->Write(buf.data(), -5));
+    EXPECT_EQ(10, file->Write(buf.data(), 10));
+    EXPECT_EQ(written + 10, fs->GetBytesWritten());
+    file->Close();
+
+    const int64_t start = fs->GetBytesRead();
+    for (int i = 0; i < 3; i++) fs->AddBytesRead(0x7fffffff);
+    EXPECT_EQ(start + 3 * (int64_t)0x7fffffff, fs->GetBytesRead());
+}
+
 TEST_F(FileTest, ReadWriteModeAndMissingFiles)
 {
     EXPECT_FALSE(file->Open("tt:missing", "r"));
