@@ -52,7 +52,28 @@ endfunction()
 # calls keep the build type's optimisation. These options come after the
 # build type's flags, so their -O level is the one that counts; a test
 # program whose own code runs long can add -Og after its x_test line.
-set(X_TEST_COMPILE_OPTIONS -O0)
+# Their debug information is line tables only (-g1): a failing test's
+# backtrace still names every function, file and line, at a good part less
+# compile time than full variable descriptions.
+set(X_TEST_COMPILE_OPTIONS -O0 -g1)
+
+# The test programs are built in batches of sources (unity build): each
+# batch parses the test framework and the engine headers once and emits
+# their inline code once, which is most of a test file's compile time.
+# Sources of one batch share a translation unit, so their file-local names
+# must differ; X_UNITY_TESTS=OFF builds them one by one.
+option(X_UNITY_TESTS "Build the test programs in batches of sources" ON)
+set(X_UNITY_TESTS_BATCH 8 CACHE STRING "Sources per batch of a test program's unity build")
+function(x_test_unity target)
+  if(X_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${X_UNITY_TESTS_BATCH})
+    # A test fixture in an anonymous namespace is right in a test file; in
+    # a batch the file is an included one, which the compiler warns about.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
 
 # x_test_library(<target> SOURCES src... [DEPS dep...])
 # A static library of test fixtures that several test programs link. Its
@@ -71,6 +92,7 @@ function(x_test_library target)
   target_compile_definitions(${target} PRIVATE
       X_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
       X_HOME_DIR="${X_HOME_DIR}")
+  x_test_unity(${target})
 endfunction()
 
 # x_test(<module> [DEPS dep...] [WORKDIR folder])
@@ -96,6 +118,7 @@ function(x_test name)
   endif()
   add_executable(${target} ${srcs})
   target_compile_options(${target} PRIVATE ${X_TEST_COMPILE_OPTIONS})
+  x_test_unity(${target})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${T_DEPS} xtestsupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string Groups = std::string(X_TEST_DATA_DIR) + "/anim/groups.xanim2";
+const std::string kCurveGroups = std::string(X_TEST_DATA_DIR) + "/anim/groups.xanim2";
 
 class CurveAnimatorTest : public AnimTest {
 protected:
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(CurveAnimatorTest, GroupTwoDrivesPositionQuaternionAndScale)
 {
-    xTransformNode* node = Node(Groups, 2);
+    xTransformNode* node = Node(kCurveGroups, 2);
     Eval("/n.seteuler 0 90 0");
     ASSERT_TRUE(node->IsEulerMode());
     SetTime(0.25f);
@@ -50,8 +50,8 @@ TEST_F(CurveAnimatorTest, GroupTwoDrivesPositionQuaternionAndScale)
 
 TEST_F(CurveAnimatorTest, TwoAnimatorsShareOneAnimation)
 {
-    xTransformNode* node = Node(Groups);
-    Eval("new xtransformnode /m; /m.addanimator b; new xtransformcurveanimator /m/b; /m/b.setanimation {" + Groups +
+    xTransformNode* node = Node(kCurveGroups);
+    Eval("new xtransformnode /m; /m.addanimator b; new xtransformcurveanimator /m/b; /m/b.setanimation {" + kCurveGroups +
          "}");
     node->Animate(xSceneNode::Transform, &rc);
     Get<xTransformNode>("/m")->Animate(xSceneNode::Transform, &rc);
@@ -92,13 +92,13 @@ TEST_F(CurveAnimatorTest, AMissingFileIsReportedOnceAndTheNodeKeepsItsState)
     // A wrong extension loads nothing, with the same message.
     log.text.clear();
     Eval("/n/a.setanimation {" + dir.File("anim.txt") + "}");
-    xtest::WriteFile(dir.File("anim.txt"), xtest::ReadFile(Groups));
+    xtest::WriteFile(dir.File("anim.txt"), xtest::ReadFile(kCurveGroups));
     node->Animate(xSceneNode::Transform, &rc);
     EXPECT_TRUE(log.Has("Error loading animation '" + dir.File("anim.txt") + "'")) << log.text;
 
     // A group the animation lacks is reported and leaves the node alone.
     log.text.clear();
-    Eval("/n/a.setanimation {" + Groups + "}; /n/a.setanimationgroup 1");
+    Eval("/n/a.setanimation {" + kCurveGroups + "}; /n/a.setanimationgroup 1");
     node->Animate(xSceneNode::Transform, &rc);
     EXPECT_TRUE(log.Has("has no group 1 of 3 curves")) << log.text;
     Eval("/n/a.setanimationgroup 7");
@@ -113,10 +113,10 @@ TEST_F(CurveAnimatorTest, ANewNameReplacesTheLoadedAnimation)
 {
     xtest::TempDir dir;
     // The same animation with group 0 moved by 1000 along x.
-    std::string text = xtest::ReadFile(Groups);
+    std::string text = xtest::ReadFile(kCurveGroups);
     text.replace(text.find("key 10 20 30 0"), 14, "key 1010 20 30 0");
     xtest::WriteFile(dir.File("moved.xanim2"), text);
-    xTransformNode* node = Node(Groups);
+    xTransformNode* node = Node(kCurveGroups);
     SetTime(1.0f);
     node->Animate(xSceneNode::Transform, &rc);
     EXPECT_FLOAT_EQ(10.0f, node->GetPosition().x);
@@ -141,7 +141,7 @@ TEST_F(CurveAnimatorTest, ANewNameReplacesTheLoadedAnimation)
 
 TEST_F(CurveAnimatorTest, AMissingChannelWarnsAndShowsTimeZero)
 {
-    xTransformNode* node = Node(Groups, 2);
+    xTransformNode* node = Node(kCurveGroups, 2);
     Eval("/n/a.setchannel clock");
     node->Animate(xSceneNode::Transform, &rc);
     EXPECT_TRUE(log.Has("Warning: xTransformCurveAnimator::Animate() ChannelVariable 'clock' not found!\n")) << log.text;

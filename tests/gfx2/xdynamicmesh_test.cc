@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Effect(const std::string& passes)
+std::string MeshEffect(const std::string& passes)
 {
     return "float4 MatDiffuse = 0.25 0 0 1;\n"
            "glsl vertex vs @{\n"
@@ -23,7 +23,7 @@ std::string Effect(const std::string& passes)
            passes + " }\n";
 }
 
-const char* OnePass = "pass a { vertex = vs; fragment = ps; alphablendenable = false; zenable = false; cullmode = none; }";
+const char* kMeshOnePass = "pass a { vertex = vs; fragment = ps; alphablendenable = false; zenable = false; cullmode = none; }";
 const char* TwoAdditive =
     "pass a { vertex = vs; fragment = ps; zenable = false; cullmode = none;"
     " alphablendenable = true; srcblend = one; destblend = one; }"
@@ -135,7 +135,7 @@ TEST_F(DynamicMeshTest, FormatsThatSharedLettersGetMeshesOfTheirWidth)
 
 TEST_F(DynamicMeshTest, NearlyAHundredThousandVerticesFlushAtFullBuffers)
 {
-    xShader2* s = LoadEffect(Effect(OnePass));
+    xShader2* s = LoadEffect(MeshEffect(kMeshOnePass));
     xDynamicMesh dm;
     dm.Initialize(xGfxServer2::TriangleList, xMesh2::Coord, 0, false);
     ASSERT_TRUE(dm.IsValid());
@@ -185,7 +185,7 @@ TEST_F(DynamicMeshTest, NearlyAHundredThousandVerticesFlushAtFullBuffers)
 
 TEST_F(DynamicMeshTest, EndWithNothingWrittenDrawsNothingAndUnbinds)
 {
-    xShader2* s = LoadEffect(Effect(OnePass));
+    xShader2* s = LoadEffect(MeshEffect(kMeshOnePass));
     xDynamicMesh dm;
     dm.Initialize(xGfxServer2::TriangleList, xMesh2::Coord, 0, false);
     ASSERT_TRUE(gfx->BeginScene());
@@ -205,7 +205,7 @@ TEST_F(DynamicMeshTest, EndWithNothingWrittenDrawsNothingAndUnbinds)
 
 TEST_F(DynamicMeshTest, ShaderMeshRunsEveryPassWithStateSaved)
 {
-    xShader2* s = LoadEffect(Effect(TwoAdditive));
+    xShader2* s = LoadEffect(MeshEffect(TwoAdditive));
     xDynamicShaderMesh dm;
     dm.Initialize(xGfxServer2::TriangleList, xMesh2::Coord, 0, false, false);
     EXPECT_FALSE(dm.IsValid());
@@ -246,7 +246,7 @@ TEST_F(DynamicMeshTest, NonIndexedProtocolOnAnIndexedMeshIsFatal)
 
 TEST_F(DynamicMeshTest, AMeshLoadedMidFrameLeavesTheBoundMeshDrawing)
 {
-    xShader2* s = LoadEffect(Effect(OnePass));
+    xShader2* s = LoadEffect(MeshEffect(kMeshOnePass));
     xDynamicMesh first;
     first.Initialize(xGfxServer2::TriangleList, xMesh2::Coord, 0, false, false);
     ASSERT_TRUE(gfx->BeginScene());

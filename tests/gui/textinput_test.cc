@@ -527,7 +527,7 @@ TEST_F(ViewTest, WheelStatesScrollThreeLines)
 //  Command entry
 
 // Keeps the text and, as the program's log does, the ring of lines.
-class TailLog : public xtest::CaptureLog {
+class InputTailLog : public xtest::CaptureLog {
 public:
     void Print(const char* fmt, va_list args) override
     {
@@ -570,7 +570,7 @@ protected:
         Type(entry, text);
         entry->OnKeyDown(Return);
     }
-    TailLog tail;
+    InputTailLog tail;
     xRoot* script = nullptr;
     xGuiCmdEntry* entry = nullptr;
 };

@@ -8,7 +8,7 @@
 
 namespace {
 
-const float kTol = 1e-6f;
+const float kMatrixTol = 1e-6f;
 const float kHalfPi = (float) (X_PI / 2);
 
 
@@ -51,7 +51,7 @@ TEST(Matrix44, AxisRotations)
         if (cs.axis == X) m.RotateX(cs.angle);
         if (cs.axis == Y) m.RotateY(cs.angle);
         if (cs.axis == Z) m.RotateZ(cs.angle);
-        ExpectVec3(cs.expected, cs.v * m, kTol);
+        ExpectVec3(cs.expected, cs.v * m, kMatrixTol);
         // Rotations keep column 3 and the translation row of the identity.
         EXPECT_EQ(vector4(0, 0, 0, 1), m.GetRow(3));
     }
@@ -65,13 +65,13 @@ TEST(Matrix44, ProductAppliesLeftOperandFirst)
     t.Translate(vector3(1, 0, 0));
     matrix44 r;
     r.RotateZ(kHalfPi);
-    ExpectVec3(vector3(0, 1, 0), vector3(0, 0, 0) * (t * r), kTol);
-    ExpectVec3(vector3(1, 1, 0), vector3(1, 0, 0) * (r * t), kTol);
+    ExpectVec3(vector3(0, 1, 0), vector3(0, 0, 0) * (t * r), kMatrixTol);
+    ExpectVec3(vector3(1, 1, 0), vector3(1, 0, 0) * (r * t), kMatrixTol);
 
     matrix44 m;
     m.Translate(vector3(1, 0, 0));
     m.RotateZ(kHalfPi);
-    ExpectMatrix(t * r, m, kTol);
+    ExpectMatrix(t * r, m, kMatrixTol);
 
     matrix44 a(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     matrix44 b(2, 0, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 3);
@@ -84,22 +84,22 @@ TEST(Matrix44, ScaleMultipliesColumnsOfEveryRow)
 {
     matrix44 m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     m.Scale(vector3(2, 3, 4));
-    ExpectMatrix(matrix44(2, 6, 12, 4, 10, 18, 28, 8, 18, 30, 44, 12, 26, 42, 60, 16), m, kTol);
+    ExpectMatrix(matrix44(2, 6, 12, 4, 10, 18, 28, 8, 18, 30, 44, 12, 26, 42, 60, 16), m, kMatrixTol);
 }
 
 TEST(Matrix44, QuaternionToMatrix)
 {
     const float h = std::sqrt(0.5f);
     // A quarter turn about z takes x to y.
-    ExpectMatrix(matrix44(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), matrix44(quaternion(0, 0, h, h)), kTol);
+    ExpectMatrix(matrix44(0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), matrix44(quaternion(0, 0, h, h)), kMatrixTol);
     // A third of a turn about the diagonal cycles x -> y -> z -> x.
     ExpectMatrix(matrix44(0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1),
-                 matrix44(quaternion(0.5f, 0.5f, 0.5f, 0.5f)), kTol);
+                 matrix44(quaternion(0.5f, 0.5f, 0.5f, 0.5f)), kMatrixTol);
     EXPECT_EQ(matrix44(), matrix44(quaternion()));
     // The same rotation as RotateX for an arbitrary angle.
     matrix44 rx;
     rx.RotateX(0.8f);
-    ExpectMatrix(rx, matrix44(quaternion(std::sin(0.4f), 0, 0, std::cos(0.4f))), kTol);
+    ExpectMatrix(rx, matrix44(quaternion(std::sin(0.4f), 0, 0, std::cos(0.4f))), kMatrixTol);
 }
 
 TEST(Matrix44, PerspFovRh)
@@ -110,12 +110,12 @@ TEST(Matrix44, PerspFovRh)
     ExpectMatrix(matrix44(0.5f, 0, 0, 0,
                           0, 1, 0, 0,
                           0, 0, -1.01f, -1,
-                          0, 0, -1.01f, 0), m, kTol);
+                          0, 0, -1.01f, 0), m, kMatrixTol);
     // The near plane maps to depth 0, the far plane to 1 (after division).
     vector4 n = vector4(0, 0, -1, 1) * m;
     vector4 f = vector4(0, 0, -101, 1) * m;
-    EXPECT_NEAR(0.0f, n.z / n.w, kTol);
-    EXPECT_NEAR(1.0f, f.z / f.w, kTol);
+    EXPECT_NEAR(0.0f, n.z / n.w, kMatrixTol);
+    EXPECT_NEAR(1.0f, f.z / f.w, kMatrixTol);
     ExpectVec3(vector3(0.5f, 1.0f, 0.505f), m.TransformCoord(vector3(2, 2, -2)), 1e-5f);
 }
 
@@ -126,9 +126,9 @@ TEST(Matrix44, OrthoRh)
     ExpectMatrix(matrix44(0.5f, 0, 0, 0,
                           0, 1, 0, 0,
                           0, 0, -0.1f, 0,
-                          0, 0, -0.1f, 1), m, kTol);
-    ExpectVec3(vector3(1, -1, 0), vector3(2, -1, -1) * m, kTol);
-    ExpectVec3(vector3(-1, 1, 1), vector3(-2, 1, -11) * m, kTol);
+                          0, 0, -0.1f, 1), m, kMatrixTol);
+    ExpectVec3(vector3(1, -1, 0), vector3(2, -1, -1) * m, kMatrixTol);
+    ExpectVec3(vector3(-1, 1, 1), vector3(-2, 1, -11) * m, kMatrixTol);
 }
 
 TEST(Matrix44, DetAndInvert)
@@ -139,7 +139,7 @@ TEST(Matrix44, DetAndInvert)
     ExpectMatrix(matrix44(-1.0f / 6, 1.0f / 18, -1.0f / 18, 1.0f / 3,
                           -5.0f / 6, 5.0f / 18, 2.0f / 9, -1.0f / 3,
                           1.0f / 6, 5.0f / 18, -5.0f / 18, -1.0f / 3,
-                          7.0f / 12, -13.0f / 36, 1.0f / 9, 1.0f / 3), m, kTol);
+                          7.0f / 12, -13.0f / 36, 1.0f / 9, 1.0f / 3), m, kMatrixTol);
 
     // The projection has no affine form but a general inverse.
     matrix44 p;
@@ -177,7 +177,7 @@ TEST(Matrix44, InvertAffine)
     EXPECT_TRUE(inv.InvertAffine());
     ExpectMatrix(matrix44(), m * inv, 1e-5f);
     ExpectVec3(vector3(0.5f, 0.25f, 2.0f),
-               vector3(1, 1, 1) * [&] { matrix44 s; s.Scale(vector3(2, 4, 0.5f)); s.InvertAffine(); return s; }(), kTol);
+               vector3(1, 1, 1) * [&] { matrix44 s; s.Scale(vector3(2, 4, 0.5f)); s.InvertAffine(); return s; }(), kMatrixTol);
     // The inverse maps the translation back to the origin.
     ExpectVec3(vector3(0, 0, 0), m.GetTranslation() * inv, 1e-5f);
 
@@ -187,7 +187,7 @@ TEST(Matrix44, InvertAffine)
     t.m[0][3] = 7.0f;
     EXPECT_TRUE(t.InvertAffine());
     EXPECT_EQ(vector4(0, 0, 0, 1), vector4(t.m[0][3], t.m[1][3], t.m[2][3], t.m[3][3]));
-    ExpectVec3(vector3(-1, -2, -3), t.GetTranslation(), kTol);
+    ExpectVec3(vector3(-1, -2, -3), t.GetTranslation(), kMatrixTol);
 }
 
 TEST(Matrix44, MultiplyAffineMatchesTheProductForAffineMatrices)
@@ -212,15 +212,15 @@ TEST(Matrix44, RotateAxisRows)
     const float c = std::cos(a), s = std::sin(a);
     matrix44 m;
     m.RotateAxis(vector3(0, 0, 2), a);
-    ExpectMatrix(matrix44(c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), m, kTol);
+    ExpectMatrix(matrix44(c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1), m, kMatrixTol);
     matrix44 rz;
     rz.RotateZ(-a);
-    ExpectMatrix(rz, m, kTol);
+    ExpectMatrix(rz, m, kMatrixTol);
 
     // A zero axis stays unnormalised: cos on the diagonal, 0 elsewhere.
     matrix44 z;
     z.RotateAxis(vector3(0, 0, 0), a);
-    ExpectMatrix(matrix44(c, 0, 0, 0, 0, c, 0, 0, 0, 0, c, 0, 0, 0, 0, 1), z, kTol);
+    ExpectMatrix(matrix44(c, 0, 0, 0, 0, c, 0, 0, 0, 0, c, 0, 0, 0, 0, 1), z, kMatrixTol);
 }
 
 // Rotation matrices back to quaternions, through every branch of the
@@ -254,9 +254,9 @@ TEST(Matrix44, LookAtPointsZFromTargetToTranslation)
     matrix44 m;
     m.SetTranslation(vector3(5, 0, 0));
     m.LookAt(vector3(0, 0, 0), vector3(0, 1, 0));
-    ExpectVec3(vector3(0, 0, -1), m.GetAxis(0), kTol);
-    ExpectVec3(vector3(0, 1, 0), m.GetAxis(1), kTol);
-    ExpectVec3(vector3(1, 0, 0), m.GetAxis(2), kTol);
+    ExpectVec3(vector3(0, 0, -1), m.GetAxis(0), kMatrixTol);
+    ExpectVec3(vector3(0, 1, 0), m.GetAxis(1), kMatrixTol);
+    ExpectVec3(vector3(1, 0, 0), m.GetAxis(2), kMatrixTol);
     EXPECT_EQ(vector4(5, 0, 0, 1), m.GetRow(3));
     EXPECT_EQ(0.0f, m.m[0][3]);
     EXPECT_EQ(0.0f, m.m[2][3]);
@@ -267,11 +267,11 @@ TEST(Matrix44, TransformsOfPointsAndDirections)
     matrix44 m;
     m.RotateZ(kHalfPi);
     m.Translate(vector3(10, 0, 0));
-    ExpectVec3(vector3(10, 1, 0), m.TransformPoint(vector3(1, 0, 0)), kTol);
-    ExpectVec3(vector3(0, 1, 0), m.TransformVector(vector3(1, 0, 0)), kTol);
+    ExpectVec3(vector3(10, 1, 0), m.TransformPoint(vector3(1, 0, 0)), kMatrixTol);
+    ExpectVec3(vector3(0, 1, 0), m.TransformVector(vector3(1, 0, 0)), kMatrixTol);
     vector4 p = vector4(1, 0, 0, 0) * m;
-    EXPECT_NEAR(0.0f, p.x, kTol);
-    EXPECT_NEAR(1.0f, p.y, kTol);
+    EXPECT_NEAR(0.0f, p.x, kMatrixTol);
+    EXPECT_NEAR(1.0f, p.y, kMatrixTol);
     EXPECT_EQ(0.0f, p.w);
 }
 
@@ -282,12 +282,12 @@ TEST(Matrix33, RotationsAndProduct)
     m.RotateX(kHalfPi);
     // Row 1 (0, 3, 0) turns into (0, 0, 3), row 2 (0, 0, 1) into (0, -1, 0).
     matrix33 expected(2, 0, 0, 0, 0, 3, 0, -1, 0);
-    EXPECT_TRUE(expected.IsEqual(m, kTol));
+    EXPECT_TRUE(expected.IsEqual(m, kMatrixTol));
     matrix33 y;
     y.RotateY(kHalfPi);
-    ExpectVec3(vector3(1, 0, 0), vector3(0, 0, 1) * y, kTol);
-    ExpectVec3(vector3(1, 0, 0) * m * y, vector3(1, 0, 0) * (m * y), kTol);
-    EXPECT_NEAR(6.0f, m.Det(), kTol);
+    ExpectVec3(vector3(1, 0, 0), vector3(0, 0, 1) * y, kMatrixTol);
+    ExpectVec3(vector3(1, 0, 0) * m * y, vector3(1, 0, 0) * (m * y), kMatrixTol);
+    EXPECT_NEAR(6.0f, m.Det(), kMatrixTol);
 }
 
 } // namespace

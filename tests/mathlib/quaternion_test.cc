@@ -9,9 +9,9 @@
 
 namespace {
 
-const float kTol = 1e-6f;
+const float kQuatTol = 1e-6f;
 
-void ExpectQuat(const quaternion& expected, const quaternion& actual, float tol = kTol)
+void ExpectQuat(const quaternion& expected, const quaternion& actual, float tol = kQuatTol)
 {
     EXPECT_NEAR(expected.x, actual.x, tol);
     EXPECT_NEAR(expected.y, actual.y, tol);
@@ -44,7 +44,7 @@ TEST(Quaternion, SlerpBetweenQAndMinusQKeepsTheRotation)
     for (float t : { 0.0f, 0.3f, 1.0f }) {
         quaternion r = quaternion::Slerp(q, -q, t);
         ExpectMatrix(matrix44(q), matrix44(r), 1e-5f);
-        EXPECT_NEAR(1.0f, r.Length(), kTol);
+        EXPECT_NEAR(1.0f, r.Length(), kQuatTol);
     }
 }
 
@@ -106,9 +106,9 @@ TEST(Quaternion, ProductAndRotate)
 
     const float quarter = (float) (X_PI / 2);
     vector3 v = AboutY(quarter).Rotate(vector3(0, 0, 1));
-    EXPECT_NEAR(1.0f, v.x, kTol);
-    EXPECT_NEAR(0.0f, v.y, kTol);
-    EXPECT_NEAR(0.0f, v.z, kTol);
+    EXPECT_NEAR(1.0f, v.x, kQuatTol);
+    EXPECT_NEAR(0.0f, v.y, kQuatTol);
+    EXPECT_NEAR(0.0f, v.z, kQuatTol);
 
     quaternion inv = a;
     inv.Invert();

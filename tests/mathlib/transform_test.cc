@@ -9,8 +9,8 @@
 
 namespace {
 
-const float kTol = 1e-5f;
-const float kHalfPi = (float) (X_PI / 2);
+const float kTransformTol = 1e-5f;
+const float kTransformHalfPi = (float) (X_PI / 2);
 
 
 
@@ -39,9 +39,9 @@ TEST(Transform44, OnlyPositionGivesATranslation)
 TEST(Transform44, EulerOrderIsXThenYThenZ)
 {
     transform44 t;
-    t.SetEuler(vector3(kHalfPi, kHalfPi, 0));
+    t.SetEuler(vector3(kTransformHalfPi, kTransformHalfPi, 0));
     EXPECT_TRUE(t.IsEulerMode());
-    ExpectVec3(vector3(1, 0, 0), vector3(0, 1, 0) * t.GetMatrix(), kTol);
+    ExpectVec3(vector3(1, 0, 0), vector3(0, 1, 0) * t.GetMatrix(), kTransformTol);
 
     quaternion q;
     q.SetEuler(vector3(0.3f, -0.7f, 1.1f));
@@ -49,7 +49,7 @@ TEST(Transform44, EulerOrderIsXThenYThenZ)
     e.SetEuler(vector3(0.3f, -0.7f, 1.1f));
     r.SetQuat(q);
     EXPECT_FALSE(r.IsEulerMode());
-    ExpectMatrix(e.GetMatrix(), r.GetMatrix(), kTol);
+    ExpectMatrix(e.GetMatrix(), r.GetMatrix(), kTransformTol);
 }
 
 // A point is scaled about the scale pivot, rotated about the rotate pivot,
@@ -60,18 +60,18 @@ TEST(Transform44, Pivots)
     t.SetScale(vector3(2, 2, 2));
     t.SetScalePivot(vector3(1, 0, 0));
     t.SetRotatePivot(vector3(0, 0, 1));
-    t.SetEuler(vector3(0, kHalfPi, 0));
+    t.SetEuler(vector3(0, kTransformHalfPi, 0));
     t.SetRotatePivotTranslation(vector3(0, 3, 0));
     t.SetPosition(vector3(10, 0, 0));
     // (2,0,1) - sp = (1,0,1); * 2 = (2,0,2); + sp = (3,0,2); - rp = (3,0,1);
     // about y by 90°: (1,0,-3); + rp = (1,0,-2); + (0,3,0) + (10,0,0).
-    ExpectVec3(vector3(11, 3, -2), vector3(2, 0, 1) * t.GetMatrix(), kTol);
+    ExpectVec3(vector3(11, 3, -2), vector3(2, 0, 1) * t.GetMatrix(), kTransformTol);
     // The scale pivot itself does not move under the scale.
     transform44 s;
     s.SetScale(vector3(2, 3, 4));
     s.SetScalePivot(vector3(1, 1, 1));
-    ExpectVec3(vector3(1, 1, 1), vector3(1, 1, 1) * s.GetMatrix(), kTol);
-    ExpectVec3(vector3(3, 4, 5), vector3(2, 2, 2) * s.GetMatrix(), kTol);
+    ExpectVec3(vector3(1, 1, 1), vector3(1, 1, 1) * s.GetMatrix(), kTransformTol);
+    ExpectVec3(vector3(3, 4, 5), vector3(2, 2, 2) * s.GetMatrix(), kTransformTol);
 }
 
 // Pivot values only count while their flags are on.
@@ -81,10 +81,10 @@ TEST(Transform44, PivotFlags)
     t.SetRotatePivot(vector3(5, 0, 0));
     t.SetQuat(quaternion(0, 0, std::sqrt(0.5f), std::sqrt(0.5f)));
     EXPECT_TRUE(t.CheckFlag(transform44::UseRotatePivot));
-    ExpectVec3(vector3(5, -5, 0), vector3(0, 0, 0) * t.GetMatrix(), kTol);
+    ExpectVec3(vector3(5, -5, 0), vector3(0, 0, 0) * t.GetMatrix(), kTransformTol);
     t.SetFlag(transform44::UseRotatePivot, false);
     EXPECT_TRUE(t.IsDirty());
-    ExpectVec3(vector3(0, 0, 0), vector3(0, 0, 0) * t.GetMatrix(), kTol);
+    ExpectVec3(vector3(0, 0, 0), vector3(0, 0, 0) * t.GetMatrix(), kTransformTol);
 }
 
 TEST(Transform44, MatrixIsRebuiltOnlyWhenStale)
@@ -117,11 +117,11 @@ TEST(Transform33, Matrix)
     EXPECT_TRUE(matrix33(2, 0, 0, 0, 3, 0, 0.5f, 0.25f, 1).IsEqual(t.GetMatrix(), 0.0f));
     EXPECT_FALSE(t.IsDirty());
 
-    t.SetEuler(vector2(kHalfPi, 0));
+    t.SetEuler(vector2(kTransformHalfPi, 0));
     EXPECT_TRUE(matrix33(2, 0, 0, 0, 0, 3, 0.5f, -0.75f, 0).IsEqual(t.GetMatrix(), 1e-6f));
 
     transform33 y;
-    y.SetEuler(vector2(0, kHalfPi));
+    y.SetEuler(vector2(0, kTransformHalfPi));
     // Row 2 (0, 0, 1) becomes (1, 0, 0) and row 0 (1, 0, 0) becomes (0, 0, -1).
     EXPECT_TRUE(matrix33(0, 0, -1, 0, 1, 0, 1, 0, 0).IsEqual(y.GetMatrix(), 1e-6f));
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const float kTol = 1e-6f;
+const float kVectorTol = 1e-6f;
 
 
 TEST(Vector3, LengthAndNormalize)
@@ -16,8 +16,8 @@ TEST(Vector3, LengthAndNormalize)
     EXPECT_FLOAT_EQ(13.0f, vector3(3.0f, 4.0f, 12.0f).Length());
     vector3 v(3.0f, 0.0f, -4.0f);
     v.Normalize();
-    ExpectVec3(vector3(0.6f, 0.0f, -0.8f), v, kTol);
-    EXPECT_NEAR(1.0f, v.Length(), kTol);
+    ExpectVec3(vector3(0.6f, 0.0f, -0.8f), v, kVectorTol);
+    EXPECT_NEAR(1.0f, v.Length(), kVectorTol);
 }
 
 // Vectors of length 1e-7 or less have no usable direction and stay as they
@@ -37,7 +37,7 @@ TEST(Vector3, NormalizeLeavesTinyVectorsUnchanged)
         vector3 v = c.v;
         v.Normalize();
         if (c.changes) {
-            EXPECT_NEAR(1.0f, v.Length(), kTol) << c.v.x << " " << c.v.y << " " << c.v.z;
+            EXPECT_NEAR(1.0f, v.Length(), kVectorTol) << c.v.x << " " << c.v.y << " " << c.v.z;
         } else {
             EXPECT_EQ(c.v, v) << c.v.x << " " << c.v.y << " " << c.v.z;
         }
@@ -54,8 +54,8 @@ TEST(Vector3, IsEqualUsesInclusiveTolerancePerComponent)
 
 TEST(Vector3, CrossIsRightHanded)
 {
-    ExpectVec3(vector3(0.0f, 0.0f, 1.0f), vector3(1.0f, 0.0f, 0.0f).Cross(vector3(0.0f, 1.0f, 0.0f)), kTol);
-    ExpectVec3(vector3(1.0f, 0.0f, 0.0f), vector3(0.0f, 1.0f, 0.0f).Cross(vector3(0.0f, 0.0f, 1.0f)), kTol);
+    ExpectVec3(vector3(0.0f, 0.0f, 1.0f), vector3(1.0f, 0.0f, 0.0f).Cross(vector3(0.0f, 1.0f, 0.0f)), kVectorTol);
+    ExpectVec3(vector3(1.0f, 0.0f, 0.0f), vector3(0.0f, 1.0f, 0.0f).Cross(vector3(0.0f, 0.0f, 1.0f)), kVectorTol);
     EXPECT_FLOAT_EQ(32.0f, vector3(1.0f, 2.0f, 3.0f).Dot(vector3(4.0f, 5.0f, 6.0f)));
 }
 
@@ -78,7 +78,7 @@ TEST(Vector3, RotateAroundAxis)
     for (const Case& c : cases) {
         vector3 v = c.v;
         v.RotateAroundAxis(c.axis, c.angle);
-        ExpectVec3(c.expected, v, kTol);
+        ExpectVec3(c.expected, v, kVectorTol);
     }
 }
 
@@ -93,8 +93,8 @@ TEST(Vector3, FindOrthoGivesAnOrthogonalVector)
     };
     for (const Case& c : cases) {
         vector3 o = c.v.FindOrtho();
-        ExpectVec3(c.expected, o, kTol);
-        EXPECT_NEAR(0.0f, o.Dot(c.v), kTol);
+        ExpectVec3(c.expected, o, kVectorTol);
+        EXPECT_NEAR(0.0f, o.Dot(c.v), kVectorTol);
     }
 }
 
@@ -111,8 +111,8 @@ TEST(Vector2, BasicAlgebra)
     vector2 v(3.0f, 4.0f);
     EXPECT_FLOAT_EQ(5.0f, v.Length());
     v.Normalize();
-    EXPECT_NEAR(0.6f, v.x, kTol);
-    EXPECT_NEAR(0.8f, v.y, kTol);
+    EXPECT_NEAR(0.6f, v.x, kVectorTol);
+    EXPECT_NEAR(0.8f, v.y, kVectorTol);
     vector2 zero;
     zero.Normalize();
     EXPECT_EQ(vector2(0.0f, 0.0f), zero);

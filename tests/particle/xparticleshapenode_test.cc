@@ -34,7 +34,7 @@ public:
     }
 };
 
-EnvelopeCurve Const(float v)
+EnvelopeCurve ConstCurve(float v)
 {
     return EnvelopeCurve(v, v, v, v, 0.2f, 0.8f, 0.0f, 0.0f, EnvelopeCurve::Sine);
 }
@@ -65,11 +65,11 @@ protected:
         n->SetShader(xMaterialNode::StringToFourCC("colr"), "shaders:particle.fx");
         n->SetTexture(xShaderState::DiffMap0, "textures:test/softdot.dds");
         n->SetActivityDistance(100.0f);
-        n->SetCurve(xParticleEmitter::EmissionFrequency, Const(10.0f));
-        n->SetCurve(xParticleEmitter::ParticleLifeTime, Const(10.0f));
-        n->SetCurve(xParticleEmitter::ParticleStartVelocity, Const(1.0f));
-        n->SetCurve(xParticleEmitter::ParticleScale, Const(0.5f));
-        n->SetCurve(xParticleEmitter::ParticleAlpha, Const(1.0f));
+        n->SetCurve(xParticleEmitter::EmissionFrequency, ConstCurve(10.0f));
+        n->SetCurve(xParticleEmitter::ParticleLifeTime, ConstCurve(10.0f));
+        n->SetCurve(xParticleEmitter::ParticleStartVelocity, ConstCurve(1.0f));
+        n->SetCurve(xParticleEmitter::ParticleScale, ConstCurve(0.5f));
+        n->SetCurve(xParticleEmitter::ParticleAlpha, ConstCurve(1.0f));
         return n;
     }
     xRenderContext* Ctx(xSceneNode* root, const vector3& at = vector3())
@@ -191,7 +191,7 @@ TEST_F(ParticleNodeTest, ContextsRunOwnEmittersThatRestartAfterAMissedFrameOrATi
 TEST_F(ParticleNodeTest, ATransformAnimatorMovesTheEmitterNotItsParticles)
 {
     xParticleShapeNode* n = Node("/usr/smoke");
-    n->SetCurve(xParticleEmitter::ParticleStartVelocity, Const(0.0f));
+    n->SetCurve(xParticleEmitter::ParticleStartVelocity, ConstCurve(0.0f));
     n->SetActivityDistance(1000.0f);
     auto* anim = new SlidingAnimator;
     ks->GetRoot()->Find("usr")->AddTail(anim);

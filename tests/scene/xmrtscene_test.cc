@@ -12,7 +12,7 @@
 
 namespace {
 
-void Register(xRoot* o, const char* className)
+void RegisterAs(xRoot* o, const char* className)
 {
     xClass* cl = xKernelServer::Instance()->FindClass(className);
     o->SetClass(cl);
@@ -22,7 +22,7 @@ void Register(xRoot* o, const char* className)
 // Notes every draw: the node's name and the x of its model matrix.
 class NotingShape : public xShapeNode {
 public:
-    explicit NotingShape(std::vector<std::string>* l) : log(l) { Register(this, "xshapenode"); }
+    explicit NotingShape(std::vector<std::string>* l) : log(l) { RegisterAs(this, "xshapenode"); }
     bool RenderGeometry(xSceneServer* ss, xRenderContext* rc) override
     {
         const float x = xGfxServer2::Instance()->GetTransform(xGfxServer2::Model).m[3][0];
@@ -34,7 +34,7 @@ public:
 
 class NotingLight : public xLightNode {
 public:
-    explicit NotingLight(std::vector<std::string>* l) : log(l) { Register(this, "xlightnode"); }
+    explicit NotingLight(std::vector<std::string>* l) : log(l) { RegisterAs(this, "xlightnode"); }
     bool RenderLight(xSceneServer* ss, xRenderContext* rc, const matrix44& m) override
     {
         log->push_back(GetName());
@@ -46,7 +46,7 @@ public:
 // A shadow caster that notes its volumes and the light it is drawn for.
 class NotingCaster : public xTransformNode {
 public:
-    explicit NotingCaster(std::vector<std::string>* l) : log(l) { Register(this, "xtransformnode"); }
+    explicit NotingCaster(std::vector<std::string>* l) : log(l) { RegisterAs(this, "xtransformnode"); }
     bool HasShadow() override { return true; }
     bool RenderShadowVolume(xSceneServer*, xRenderContext*, const matrix44&) override
     {

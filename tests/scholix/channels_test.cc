@@ -12,7 +12,7 @@ namespace {
 const int kWares = 3;
 const int kPower = 1;
 
-Product Of(int type, int quantity)
+Product ProductOf(int type, int quantity)
 {
     Product p(type);
     p.SetQuantity(quantity);
@@ -50,30 +50,30 @@ TEST_F(ToolsTest, APieceJoinsItsNeighboursAndTheFirstNeighboursChannelSurvivesAM
     EXPECT_EQ(a, Channel(Ground::Street, 2, 4));
     EXPECT_EQ(2, NumChannels());
     EXPECT_EQ(2, game->GetChannelCounter());
-    a->AddProduct(Of(kWares, 3));
-    b->AddProduct(Of(kWares, 4));
-    b->AddRequest(Of(kPower, 2));
+    a->AddProduct(ProductOf(kWares, 3));
+    b->AddProduct(ProductOf(kWares, 4));
+    b->AddRequest(ProductOf(kPower, 2));
 
     StreetOn(4, 4);
     EXPECT_EQ(1, NumChannels());
     EXPECT_EQ(2, game->GetChannelCounter()) << "a merge makes no channel";
     for (int z = 2; z <= 6; z++) EXPECT_EQ(a, Channel(Ground::Street, z, 4)) << z;
-    EXPECT_EQ(7, a->GetProductQuantity(Of(kWares, 0)));
-    EXPECT_EQ(2, a->GetRequestQuantity(Of(kPower, 0)));
+    EXPECT_EQ(7, a->GetProductQuantity(ProductOf(kWares, 0)));
+    EXPECT_EQ(2, a->GetRequestQuantity(ProductOf(kPower, 0)));
 
     // A piece touching the same network twice merges nothing.
     StreetOn(2, 5);
     StreetOn(3, 5);
     EXPECT_EQ(1, NumChannels());
     EXPECT_EQ(a, Channel(Ground::Street, 3, 5));
-    EXPECT_EQ(7, a->GetProductQuantity(Of(kWares, 0)));
+    EXPECT_EQ(7, a->GetProductQuantity(ProductOf(kWares, 0)));
 }
 
 TEST_F(ToolsTest, RemovingTheMiddleOfALineSplitsItAndTheFirstSideKeepsTheProducts)
 {
     for (int x = 1; x <= 5; x++) StreetOn(5, x);
     ProductDistributionChannel* old = Channel(Ground::Street, 5, 1);
-    old->AddProduct(Of(kWares, 9));
+    old->AddProduct(ProductOf(kWares, 9));
     const int counter = game->GetChannelCounter();
 
     Tile(5, 3).ClearStructure();
@@ -85,8 +85,8 @@ TEST_F(ToolsTest, RemovingTheMiddleOfALineSplitsItAndTheFirstSideKeepsTheProduct
     ProductDistributionChannel* west = Channel(Ground::Street, 5, 2);
     ASSERT_NE(old, west);
     EXPECT_EQ(west, Channel(Ground::Street, 5, 1));
-    EXPECT_EQ(9, old->GetProductQuantity(Of(kWares, 0)));
-    EXPECT_EQ(0, west->GetProductQuantity(Of(kWares, 0)));
+    EXPECT_EQ(9, old->GetProductQuantity(ProductOf(kWares, 0)));
+    EXPECT_EQ(0, west->GetProductQuantity(ProductOf(kWares, 0)));
     EXPECT_EQ(counter + 1, game->GetChannelCounter());
     EXPECT_EQ(2, NumChannels());
 

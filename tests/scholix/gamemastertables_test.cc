@@ -16,7 +16,7 @@
 #include <cstring>
 
 namespace {
-const CrcTableEntry kNoFiles[1] = {{"", 0}};
+const CrcTableEntry kTablesNoFiles[1] = {{"", 0}};
 using Rows = std::vector<std::vector<std::string>>;
 
 const Rows kPrices = {
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         EconomyTest::SetUp();
-        GameMaster::SetDataFileList(kNoFiles, 0);
+        GameMaster::SetDataFileList(kTablesNoFiles, 0);
         koval = static_cast<xKovalServer*>(ks->New("xkovalserver", "/sys/servers/koval"));
         audio = static_cast<AudioPlayer*>(ks->New("audioplayer", "/game/audioplayer"));
         ASSERT_TRUE(audio->Open());

@@ -156,7 +156,7 @@ TEST_F(TickerTest, ScriptMessagesAreNeutralAndTypesAreChecked)
 //  game score
 
 namespace {
-const CrcTableEntry kNoFiles[1] = {{"", 0}};
+const CrcTableEntry kTickerNoFiles[1] = {{"", 0}};
 }
 
 TEST_F(EconomyTest, GameScoreMoneyFreezeAndRanks)
@@ -179,7 +179,7 @@ TEST_F(EconomyTest, GameScoreMoneyFreezeAndRanks)
     EXPECT_TRUE(score->IsScoreFrozen());
     EXPECT_EQ(3, score->GetYearOfScoreFreeze());
 
-    GameMaster::SetDataFileList(kNoFiles, 0);
+    GameMaster::SetDataFileList(kTickerNoFiles, 0);
     GameMaster* gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
     xtest::TempDir dir;
     std::vector<std::vector<std::string>> levels = {{"Level", "LevelTaskset", "ReNaFlaeche", "TecTreeLimit"}};

@@ -11,8 +11,8 @@
 
 namespace {
 
-const float kPi = 3.1415927f;
-const float kHalfPi = 1.5707964f;
+const float kTrackPi = 3.1415927f;
+const float kTrackHalfPi = 1.5707964f;
 
 class TrackTest : public ToolsTest {
 protected:
@@ -53,15 +53,15 @@ TEST_F(TrackTest, LookAndYawFollowTheTrackNetworksAround)
         float yaw;
     };
     const Case cases[] = {
-        {"t---", Lane::Straight, kHalfPi}, {"-t--", Lane::Straight, kHalfPi}, {"--t-", Lane::Straight, 0.0f},
-        {"---t", Lane::Straight, 0.0f},    {"tt--", Lane::Straight, kHalfPi}, {"--tt", Lane::Straight, 0.0f},
-        {"t-t-", Lane::Curved, kPi},       {"t--t", Lane::Curved, -kHalfPi},  {"-tt-", Lane::Curved, kHalfPi},
-        {"-t-t", Lane::Curved, 0.0f},      {"ttt-", Lane::HCross, kHalfPi},   {"tt-t", Lane::HCross, -kHalfPi},
-        {"t-tt", Lane::HCross, kPi},       {"-ttt", Lane::HCross, 0.0f},      {"tttt", Lane::Cross, 0.0f},
+        {"t---", Lane::Straight, kTrackHalfPi}, {"-t--", Lane::Straight, kTrackHalfPi}, {"--t-", Lane::Straight, 0.0f},
+        {"---t", Lane::Straight, 0.0f},    {"tt--", Lane::Straight, kTrackHalfPi}, {"--tt", Lane::Straight, 0.0f},
+        {"t-t-", Lane::Curved, kTrackPi},       {"t--t", Lane::Curved, -kTrackHalfPi},  {"-tt-", Lane::Curved, kTrackHalfPi},
+        {"-t-t", Lane::Curved, 0.0f},      {"ttt-", Lane::HCross, kTrackHalfPi},   {"tt-t", Lane::HCross, -kTrackHalfPi},
+        {"t-tt", Lane::HCross, kTrackPi},       {"-ttt", Lane::HCross, 0.0f},      {"tttt", Lane::Cross, 0.0f},
         // Streets do not make a crossing of a corner or of a single street.
-        {"tsts", Lane::Curved, kPi},       {"tts-", Lane::Straight, kHalfPi},
+        {"tsts", Lane::Curved, kTrackPi},       {"tts-", Lane::Straight, kTrackHalfPi},
         // Without a track neighbour the last look stays.
-        {"ssss", Lane::Straight, kHalfPi},
+        {"ssss", Lane::Straight, kTrackHalfPi},
     };
     for (const Case& c : cases) {
         Around(c.around);
@@ -141,7 +141,7 @@ TEST_F(CrossingTest, ATrackBetweenStreetsJoinsTheStreetNetworkAndLeavesItWhenASt
     Track* centre = static_cast<Track*>(Tile(5, 5).GetStructure());
     centre->UpdateShape();
     EXPECT_EQ(Lane::LCross, centre->GetRenderLook());
-    EXPECT_EQ(kHalfPi, centre->GetRotation().y);
+    EXPECT_EQ(kTrackHalfPi, centre->GetRotation().y);
     EXPECT_TRUE(centre->IsLevelCrossing());
     // East comes first in the neighbour order: its channel carries on.
     EXPECT_EQ(east, StreetChannel(5, 5));
@@ -163,7 +163,7 @@ TEST_F(CrossingTest, ATrackBetweenStreetsJoinsTheStreetNetworkAndLeavesItWhenASt
     infra->GetRoadBuilder()->RemoveFromChannel(Ground::Street, GridCoordinate(5, 4));
     centre->UpdateShape();
     EXPECT_EQ(Lane::Straight, centre->GetRenderLook());
-    EXPECT_EQ(kHalfPi, centre->GetRotation().y);
+    EXPECT_EQ(kTrackHalfPi, centre->GetRotation().y);
     EXPECT_FALSE(centre->IsLevelCrossing());
     EXPECT_FALSE(Tile(5, 5).HasChannel(Ground::Street));
     EXPECT_EQ(east, StreetChannel(5, 6));

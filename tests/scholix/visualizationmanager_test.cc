@@ -91,12 +91,12 @@ TEST_F(VisualizationManagerTest, MonthlyTargetsFollowProductionAndRenaturation)
 }
 
 namespace {
-const CrcTableEntry kNoFiles[1] = {{"", 0}};
+const CrcTableEntry kManagerNoFiles[1] = {{"", 0}};
 }
 
 TEST_F(VisualizationManagerTest, VisualizationsFollowTheirTargetsWithinTheLimits)
 {
-    GameMaster::SetDataFileList(kNoFiles, 0);
+    GameMaster::SetDataFileList(kManagerNoFiles, 0);
     GameMaster* gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
     xtest::TempDir dir;
     // Bread goes by lorry; cheese only by train, meat only by boat; grain

@@ -19,7 +19,7 @@
 
 namespace {
 
-const CrcTableEntry kNoFiles[1] = {{"", 0}};
+const CrcTableEntry kRunNoFiles[1] = {{"", 0}};
 
 const std::vector<std::string> kLevel = {
     "gggggggggggggggggggggggggggg",
@@ -52,7 +52,7 @@ protected:
         ks->New("observer", "/game/game/observer");
         stats = static_cast<StatisticManager*>(ks->New("statisticmanager", "/game/game/statistic"));
         rena = static_cast<Renaturation*>(ks->New("renaturation", "/game/game/renaturation"));
-        GameMaster::SetDataFileList(kNoFiles, 0);
+        GameMaster::SetDataFileList(kRunNoFiles, 0);
         gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
         // Vegetables go by lorry only, grain and cheese by train only, meat
         // by boat, drugs by plane; animals with renaturation.

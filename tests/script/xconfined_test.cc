@@ -11,7 +11,7 @@
 #include <dirent.h>
 #include <set>
 
-static void AddBinScriptClass(xKernelServer* ks)
+static void AddConfinedBinScriptClass(xKernelServer* ks)
 {
     X_ADD_MODULE(ks, xBinScriptServer, "xbinscriptserver");
 }
@@ -57,7 +57,7 @@ protected:
     void SetUp() override
     {
         TclTest::SetUp();
-        AddBinScriptClass(ks);
+        AddConfinedBinScriptClass(ks);
         ps = ks->GetPersistServer();
         // The binary loader exists before the first load makes it.
         ASSERT_TRUE(ps->SetSaverClass("xbinscriptserver"));

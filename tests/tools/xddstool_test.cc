@@ -12,7 +12,7 @@
 
 namespace {
 
-int RunTool(std::vector<std::string> args, std::string& output)
+int RunDdsTool(std::vector<std::string> args, std::string& output)
 {
     args.insert(args.begin(), "xddstool");
     std::vector<char*> argv;
@@ -47,7 +47,7 @@ TEST(DdsTool, EveryFormatReadsBackWithItsLevelsAndPixels)
     };
     for (const auto& c : cases) {
         std::string out, path = dir.File(std::string(c.format) + ".dds");
-        ASSERT_EQ(0, RunTool({"-format", c.format, "-mips", "-size", "16x8", path}, out)) << out;
+        ASSERT_EQ(0, RunDdsTool({"-format", c.format, "-mips", "-size", "16x8", path}, out)) << out;
         xDdsImage img;
         ASSERT_TRUE(ReadBack(path, img)) << c.format;
         EXPECT_EQ(c.expected, img.format);
@@ -59,7 +59,7 @@ TEST(DdsTool, EveryFormatReadsBackWithItsLevelsAndPixels)
     // Compressed cubes: decode a face's top level.
     for (const char* f : {"DXT1", "DXT3", "DXT5"}) {
         std::string out, path = dir.File(std::string(f) + ".dds");
-        ASSERT_EQ(0, RunTool({"-format", f, "-cube", "-size", "16x16", path}, out)) << out;
+        ASSERT_EQ(0, RunDdsTool({"-format", f, "-cube", "-size", "16x16", path}, out)) << out;
         xDdsImage img;
         ASSERT_TRUE(ReadBack(path, img)) << f;
         EXPECT_EQ(xTexture2::TEXTURE_CUBE, img.type);
@@ -91,7 +91,7 @@ TEST(DdsTool, RefusesBadArgumentsAndUnreadableImages)
     };
     for (const auto& c : cases) {
         std::string out;
-        EXPECT_EQ(1, RunTool(c, out)) << (c.empty() ? "" : c[0]);
+        EXPECT_EQ(1, RunDdsTool(c, out)) << (c.empty() ? "" : c[0]);
         EXPECT_FALSE(out.empty());
     }
 }

@@ -13,7 +13,7 @@ std::string Mesh(const char* name)
     return std::string(X_TEST_DATA_DIR) + "/mesh/" + name;
 }
 
-int RunTool(const std::string& in, const std::string& out, std::string& output)
+int RunMeshTool(const std::string& in, const std::string& out, std::string& output)
 {
     const char* argv[] = {"xmeshtool", in.c_str(), out.c_str()};
     return xMeshTool::Run(3, argv, output);
@@ -110,18 +110,18 @@ TEST(MeshToolTest, WritesBothFormatsAsTheFixturesHoldThem)
     for (auto& c : cases) {
         std::string out = dir.File(c.fixture);
         std::string output;
-        ASSERT_EQ(0, RunTool(Mesh(c.source), out, output)) << output;
+        ASSERT_EQ(0, RunMeshTool(Mesh(c.source), out, output)) << output;
         EXPECT_EQ(xtest::ReadFile(Mesh(c.fixture)), xtest::ReadFile(out)) << c.source << " -> " << c.fixture;
     }
     std::string output;
-    EXPECT_EQ(0, RunTool(Mesh("quad_src.x3d2"), dir.File("q.xvx2"), output));
+    EXPECT_EQ(0, RunMeshTool(Mesh("quad_src.x3d2"), dir.File("q.xvx2"), output));
     EXPECT_EQ("wrote '" + dir.File("q.xvx2") + "': 4 vertices, 2 triangles, 5 edges in 1 groups\n", output);
 
     output.clear();
-    EXPECT_EQ(1, RunTool(Mesh("cube_src.x3d2"), dir.File("cube.obj"), output));
+    EXPECT_EQ(1, RunMeshTool(Mesh("cube_src.x3d2"), dir.File("cube.obj"), output));
     EXPECT_NE(std::string::npos, output.find("neither an x3d2 nor an xvx2 file")) << output;
     output.clear();
-    EXPECT_EQ(1, RunTool(dir.File("missing.x3d2"), dir.File("x.xvx2"), output));
+    EXPECT_EQ(1, RunMeshTool(dir.File("missing.x3d2"), dir.File("x.xvx2"), output));
     EXPECT_NE(std::string::npos, output.find("could not read")) << output;
     output.clear();
     const char* argv[] = {"xmeshtool", "only-one"};

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string DataFile(const char* name)
+std::string TableDataFile(const char* name)
 {
     return std::string(X_TEST_DATA_DIR) + "/xml/" + name;
 }
@@ -36,7 +36,7 @@ void CheckGlobals(const XmlTable& t)
 
 TEST(XmlTable, LoadsDeclaredGridFromMemory)
 {
-    std::string text = xtest::ReadFile(DataFile("globals.xml"));
+    std::string text = xtest::ReadFile(TableDataFile("globals.xml"));
     XmlTable t;
     EXPECT_FALSE(t.IsLoaded());
     testing::internal::CaptureStdout();
@@ -75,7 +75,7 @@ TEST(XmlTable, BooleanWordsAndNoIndexPlacement)
 
 TEST(XmlTable, OutOfBoundsAccessIsFatal)
 {
-    std::string text = xtest::ReadFile(DataFile("globals.xml"));
+    std::string text = xtest::ReadFile(TableDataFile("globals.xml"));
     XmlTable t;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(t.LoadFromMemory("globals.xml", text.data(), (int)text.size()));

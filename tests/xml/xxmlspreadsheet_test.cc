@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string DataFile(const char* name)
+std::string SheetDataFile(const char* name)
 {
     return std::string(X_TEST_DATA_DIR) + "/xml/" + name;
 }
@@ -94,7 +94,7 @@ void CheckWorkbook(xXmlSpreadSheet& sheet)
 
 TEST(XmlSpreadSheet, ReadsWorkbookFromMemory)
 {
-    std::string text = xtest::ReadFile(DataFile("workbook.xml"));
+    std::string text = xtest::ReadFile(SheetDataFile("workbook.xml"));
     ASSERT_FALSE(text.empty());
     xXmlSpreadSheet sheet;
     ASSERT_TRUE(OpenText(sheet, text));
@@ -266,7 +266,7 @@ TEST(XmlSpreadSheet, CellTextsAreTakenAsWritten)
 
 TEST(XmlSpreadSheet, OutOfTableAccessIsFatal)
 {
-    std::string text = xtest::ReadFile(DataFile("workbook.xml"));
+    std::string text = xtest::ReadFile(SheetDataFile("workbook.xml"));
     xXmlSpreadSheet sheet;
     ASSERT_TRUE(OpenText(sheet, text));
     xXmlTable* t = sheet.GetTable(0);
