@@ -24,6 +24,7 @@
 //  screenshots land in X_E2E_SHOTS when that names a folder. RUNS 0 skips
 //  the start (one frames run).
 //    xgamebench [RUNS [FRAMES]]     (5, 300)
+//  X_GAMEBENCH_PROGRAM names another game program to run in its place.
 //------------------------------------------------------------------------------
 #include <algorithm>
 #include <chrono>
@@ -131,7 +132,10 @@ void RunGame(const std::string& dir, const char* scenario, const Line& line, boo
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("LD_PRELOAD", X_E2E_HOOK, 1);
         setenv("X_E2E_SCENARIO", scenario, 1);
-        const char* game = X_SOURCE_DIR "/bin/linux/scholixflorantis";
+        // Another build of the game (a copy of an earlier one, say) in its
+        // place, for a before-and-after in one run.
+        const char* other = getenv("X_GAMEBENCH_PROGRAM");
+        const char* game = other && *other ? other : X_SOURCE_DIR "/bin/linux/scholixflorantis";
         execl(game, game, (char*)nullptr);
         _exit(127);
     }

@@ -33,6 +33,7 @@
 #include "kernel/xscriptserver.h"
 #include "kernel/xtimeserver.h"
 #include "platform/os/xosclock.h"
+#include "platform/os/xosmemory.h"
 #include <cmath>
 #include <cstring>
 
@@ -229,6 +230,9 @@ void ScholixServer::SwitchState()
         this->SetRootWindow("RootWindow");
         if (xGuiWidget* w = this->NewWindow("xscholixmainmenuwindow")) this->SetCurrentWindow(w);
         if (game && game->IsOpen()) game->Close();
+        // After the start or a closed game, much of what the heap grew to
+        // lies free and stays so in the menu.
+        if (SinglePlayer != prev && HighscoreList != prev) xOsReleaseFreeMemory();
         break;
     case SinglePlayer:
         if (xGuiWidget* w = this->NewWindow("xscholixnewgamewindow")) this->SetCurrentWindow(w);
@@ -253,6 +257,8 @@ void ScholixServer::SwitchState()
             if (xGuiWidget* w = this->NewWindow("xscholixcontrolmenu")) this->SetCurrentWindow(w);
         }
         if (this->refAudioServer.isvalid() && this->refAudioServer->IsMuted()) this->refAudioServer->Unmute();
+        // Loading's read buffers and parsed scripts are gone now.
+        if (Loading == prev) xOsReleaseFreeMemory();
         if (Loading == prev && GameMaster::HasInstance() && GameMaster::Instance()->IsCheated() &&
             Ticker::HasInstance()) {
             Ticker::Instance()->AddMessage(xString(Text("Cheated game detected! Score is disabled!")), 2);

@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  ScholixServer: opening and closing the servers, the options, the display.
 //------------------------------------------------------------------------------
+#include "scholix/world/terrain.h"
 #include "shell/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "audio3/xaudioserver3.h"
@@ -377,6 +378,8 @@ void ScholixServer::ApplyPreferences(bool skipGraphicsSet)
     const int set = p->GetInt("GraphicsSet");
     if (set < 0 || set > 2) return;
     if (xShadowServer::HasInstance()) xShadowServer::Instance()->SetShowShadows(2 == set);
+    // The low set is for weak machines: one cloud layer in place of two.
+    Terrain::SetOneCloudLayer(0 == set);
     xKernelServer::Instance()->GetFileServer()->SetAssign(
         "textures", 0 == set ? "home:export/textures_low" : "home:export/textures");
 }

@@ -40,8 +40,11 @@ void CountingResource::OnRestored()
 
 void GlTest::SetUp()
 {
-    // Never a real screen (and never a message box) in tests.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Never a real screen (and never a message box) in tests. By hand,
+    // X_TEST_VIDEODRIVER=x11 (with DISPLAY at an Xvfb) runs them in a real
+    // window.
+    const char* driver = getenv("X_TEST_VIDEODRIVER");
+    setenv("SDL_VIDEODRIVER", driver && *driver ? driver : "offscreen", 1);
     KernelTest::SetUp();
     ks->SetLogHandler(&log);
     x_addresourcepackage(ks);

@@ -389,6 +389,16 @@ TEST(TerrainClouds, OpacityFollowsTheRenaturationShare)
     for (const auto& c : cases) EXPECT_FLOAT_EQ(c.alpha, Terrain::CloudAlpha(c.percent)) << c.percent;
 }
 
+TEST(TerrainClouds, OneLayerCoversAsTheTwoDo)
+{
+    // What shows through two layers of alpha a is (1 - a) squared.
+    struct {
+        float alpha;
+        float combined;
+    } cases[] = {{0.0f, 0.0f}, {0.5f, 0.75f}, {0.7f, 0.91f}, {1.0f, 1.0f}, {-0.5f, 0.0f}, {2.0f, 1.0f}};
+    for (const auto& c : cases) EXPECT_NEAR(c.combined, Terrain::CombinedCloudAlpha(c.alpha), 1e-6f) << c.alpha;
+}
+
 // Elements filed anywhere in the level renderer's tree.
 static int FiledElements(LevelRenderer* r)
 {

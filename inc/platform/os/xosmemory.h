@@ -10,6 +10,10 @@
 // on a large heap.
 long long xOsHeapBytesInUse();
 
+// Gives the allocator's free pages back to the system, which it keeps for
+// reuse otherwise. Worth it where a phase that freed much has ended.
+void xOsReleaseFreeMemory();
+
 // A reader of the process's resident size (its pages in memory). It keeps
 // the system's figures open, so that each reading is one system call.
 // Returns the reader, or -1 when the figures cannot be opened.

@@ -122,6 +122,14 @@ public:
     // The alpha of the clouds for the game's renaturation now (opaque
     // without a game).
     static float CurrentCloudAlpha();
+    // Whether the two cloud layers are drawn as one (the graphics set for
+    // weak machines): each layer covers the whole view, blended, so the
+    // second one doubles that fill. The one layer left takes the alpha
+    // the two would have together.
+    static void SetOneCloudLayer(bool b) { oneCloudLayer = b; }
+    static bool GetOneCloudLayer() { return oneCloudLayer; }
+    // The alpha of one layer that covers as two layers of `alpha` do.
+    static float CombinedCloudAlpha(float alpha);
     // The debug colour of a network with that identity number.
     static vector4 ChannelColor(uint n);
 
@@ -134,6 +142,7 @@ private:
     };
 
     static Terrain* Singleton;
+    static bool oneCloudLayer;
 
     // Finds the first child of "model/<layer>" below the visual's node when
     // it is a shape node.

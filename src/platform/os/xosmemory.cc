@@ -31,3 +31,8 @@ void xOsResidentClose(int reader)
 {
     if (reader >= 0) close(reader);
 }
+
+void xOsReleaseFreeMemory()
+{
+    malloc_trim(0);
+}

@@ -12,6 +12,7 @@
 #include "kernel/xcmd.h"
 #include "kernel/xfileserver2.h"
 #include "scene/xshapenode.h"
+#include "scene/xtransformnode.h"
 #include <string>
 #include <vector>
 #include <cctype>
@@ -24,6 +25,7 @@
 X_IMPLEMENT_SINGLETON_CLASS(Terrain, "xroot");
 
 Terrain* Terrain::Singleton = 0;
+bool Terrain::oneCloudLayer = false;
 
 Terrain::Terrain()
     : refTime("/game/game/time"), refGfxServer("/sys/servers/gfx"), groundPieces(MaxGroundPieces), width(0),
@@ -375,6 +377,13 @@ float Terrain::CurrentCloudAlpha()
     return CloudAlpha(gauge ? gauge->GetPercentage() : 0);
 }
 
+float Terrain::CombinedCloudAlpha(float alpha)
+{
+    // What shows through two layers is what shows through each, squared.
+    const float through = 1.0f - X_MAX(0.0f, X_MIN(1.0f, alpha));
+    return 1.0f - through * through;
+}
+
 vector4 Terrain::ChannelColor(uint n)
 {
     return vector4((n & 255) / 255.0f, ((n >> 2) & 255) / 255.0f, ((n >> 4) & 255) / 255.0f, 0.5f);
@@ -458,8 +467,12 @@ void Terrain::Render()
     }
     if (this->refCloud1.isvalid() && this->refCloud2.isvalid()) {
         const float alpha = CurrentCloudAlpha();
-        SetCloudAlpha(this->refCloud1.Get(), alpha);
+        SetCloudAlpha(this->refCloud1.Get(), oneCloudLayer ? CombinedCloudAlpha(alpha) : alpha);
         SetCloudAlpha(this->refCloud2.Get(), alpha);
+        // The second layer's transform node carries it; without one it is
+        // drawn as before.
+        xRoot* layer2 = this->refCloud2->GetParent();
+        if (layer2 && layer2->IsA("xtransformnode")) static_cast<xTransformNode*>(layer2)->SetActive(!oneCloudLayer);
     }
 
     const double t = this->refTime->GetSystemTime();
