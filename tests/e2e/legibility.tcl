@@ -274,5 +274,10 @@ puts "e2e: every text is legible"
 # The windows that pause the game were dismissed, not closed by the
 # player: Escape lets the game run again (or opens the in-game menu).
 press Escape
+# A closing in-game menu fades out before it goes: on a fast machine ten
+# frames are shorter than the fade, and quitgame would take the fading
+# menu for an open one.
+set until [expr {[clock milliseconds] + 700}]
+while {[clock milliseconds] < $until} { frames }
 frames 10
 quitgame legibility-$width
