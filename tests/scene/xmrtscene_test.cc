@@ -76,6 +76,17 @@ protected:
         s->SetShader(xMaterialNode::StringToFourCC("colr"), effect.c_str());
         return s;
     }
+    // A shape of the default effect whose every pixel samples the test
+    // checker at one point: u 0.0625 is the centre of its first (orange)
+    // square, 0.1875 of its second (cream) one.
+    xShapeNode* CheckerSquare(const char* path, float u)
+    {
+        xShapeNode* s = Shape(path, "shaders:default.fx");
+        s->SetTexture(xShaderState::DiffMap0, "textures:test/checker.png");
+        s->SetUvScale(0, vector2(0, 0));
+        s->SetUvPos(0, vector2(u, 0.0625f));
+        return s;
+    }
     // The bucket of the shape's shader as node names, after a frame's
     // collection, split and sort.
     std::vector<int> Sorted(xShapeNode* any)
@@ -242,16 +253,8 @@ TEST_F(FrameTest, DefaultEffectTurnsTextureCoordinatesAndAddsTheInstanceTint)
 {
     OpenScene();
     Context(Light("/usr/light"));
-    // Scale 0 and a position: every pixel samples the checker at that
-    // point, the centre of its first (orange) or second (cream) square.
-    xShapeNode* orange = Shape("/usr/orange", "shaders:default.fx");
-    orange->SetTexture(xShaderState::DiffMap0, "textures:test/checker.png");
-    orange->SetUvScale(0, vector2(0, 0));
-    orange->SetUvPos(0, vector2(0.0625f, 0.0625f));
-    xShapeNode* cream = Shape("/usr/cream", "shaders:default.fx");
-    cream->SetTexture(xShaderState::DiffMap0, "textures:test/checker.png");
-    cream->SetUvScale(0, vector2(0, 0));
-    cream->SetUvPos(0, vector2(0.1875f, 0.0625f));
+    xShapeNode* orange = CheckerSquare("/usr/orange", 0.0625f);
+    xShapeNode* cream = CheckerSquare("/usr/cream", 0.1875f);
     Context(orange, vector3(-3, 0, -1));
     Context(cream, vector3(3, 0, -1));
     xRenderContext* tinted = Context(orange, vector3(0, 0, 0));
@@ -280,10 +283,7 @@ TEST_F(FrameTest, OverridesOfValuesTheMaterialLeavesToTheEffectStayWithTheirInst
 {
     OpenScene();
     Context(Light("/usr/light"));
-    xShapeNode* orange = Shape("/usr/orange", "shaders:default.fx");
-    orange->SetTexture(xShaderState::DiffMap0, "textures:test/checker.png");
-    orange->SetUvScale(0, vector2(0, 0));
-    orange->SetUvPos(0, vector2(0.0625f, 0.0625f));
+    xShapeNode* orange = CheckerSquare("/usr/orange", 0.0625f);
     xRenderContext* red = Context(orange, vector3(0, 0, 0));
     Context(orange, vector3(-3, 0, -1));
     xShaderArg arg;
