@@ -35,16 +35,22 @@
 
 namespace fs = std::filesystem;
 
-// Names, sizes and times of everything below `dir` (the folder itself
-// when `recursive` is false: its entries only).
+// Names of everything below `dir` (the folder itself when `recursive` is
+// false: its entries only), with the sizes and times of files. A folder's
+// own time is left out: a new or changed file shows by itself, and the
+// checkout's top holds folders (.git, build) that other work beside the
+// run writes to.
 static std::map<std::string, std::string> Snapshot(const fs::path& dir, bool recursive)
 {
     std::map<std::string, std::string> result;
     std::error_code ec;
     auto note = [&](const fs::directory_entry& e) {
-        std::string what = e.is_directory(ec) ? "dir" : std::to_string(e.file_size(ec));
-        what += " " + std::to_string(e.last_write_time(ec).time_since_epoch().count());
-        result[e.path().string()] = what;
+        if (e.is_directory(ec)) {
+            result[e.path().string()] = "dir";
+            return;
+        }
+        result[e.path().string()] = std::to_string(e.file_size(ec)) + " " +
+                                    std::to_string(e.last_write_time(ec).time_since_epoch().count());
     };
     if (recursive) {
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
