@@ -30,6 +30,7 @@
 #include "gui/xguitickerwidget.h"
 #include "input/xinputpackage.h"
 #include "input/xinputserver.h"
+#include "support/xtestgui.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <string>
@@ -214,46 +215,30 @@ TEST_F(CanvasTest, CurvesTakeTheOwnerWindowsAlpha)
 //------------------------------------------------------------------------------
 // A headless GUI with a skin, a root window and an event listener.
 //------------------------------------------------------------------------------
-class HeadlessGuiTest : public KernelTest {
+class HeadlessGuiTest : public xtest::WithGui<KernelTest> {
 protected:
     void SetUp() override
     {
         KernelTest::SetUp();
         ks->SetLogHandler(&log);
-        ks->AddPackage(x_addguipackage);
-        ks->AddPackage(x_addinputpackage);
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup()
+                                            .Package(x_addinputpackage)
+                                            .Display(1000, 1000)
+                                            .Brushes({{"arrowup_n", 20, 20}, {"A", 300, 200}, {"B", 300, 200},
+                                                      {"C", 300, 200}, {"dragbox", 16, 16}})
+                                            .Color(xGuiSkin::LabelTextColor, vector4(0.1f, 0.2f, 0.3f, 1.0f))
+                                            .Clock(100.0)));
         X_ADD_MODULE(ks, CanvasEar, "canvasear");
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
-        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
-        gui->SetRootWindow("root");
-        skin = gui->NewSkin("test");
-        const vector4 white(1, 1, 1, 1);
-        struct {
-            const char* name;
-            float w, h;
-        } brushes[] = {{"arrowup_n", 20, 20}, {"A", 300, 200}, {"B", 300, 200}, {"C", 300, 200}, {"dragbox", 16, 16}};
-        for (auto& b : brushes) ASSERT_TRUE(skin->AddBrush(b.name, "white", 0, 0, b.w + 0.5f, b.h + 0.5f, white));
-        skin->SetColor(xGuiSkin::LabelTextColor, vector4(0.1f, 0.2f, 0.3f, 1.0f));
-        gui->SetSkin(skin);
         time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(100.0);
-        ear = static_cast<CanvasEar*>(ks->New("canvasear", "/res/ear"));
-        gui->RegisterEventListener(ear);
+        ear = Listen<CanvasEar>("canvasear", "/res/ear");
     }
     void TearDown() override
     {
-        if (gui) gui->Release();
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        CloseGui();
         ks->SetLogHandler(nullptr);
         KernelTest::TearDown();
     }
     xtest::CaptureLog log;
-    xGuiServer* gui = nullptr;
-    xGuiWindow* root = nullptr;
-    xGuiSkin* skin = nullptr;
     xTimeServer* time = nullptr;
     CanvasEar* ear = nullptr;
 };

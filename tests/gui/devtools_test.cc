@@ -8,7 +8,6 @@
 //------------------------------------------------------------------------------
 #include "gui/guiear.h"
 #include "gui/shippedgui.h"
-#include "gui/xguipackage.h"
 #include "kernel/kernelfixture.h"
 #include "gui/xguiadjustdisplaywindow.h"
 #include "gui/xguicolorslidergroup.h"
@@ -23,6 +22,7 @@
 #include "platform/display/xoswindow.h"
 #include "variable/xvariablepackage.h"
 #include "variable/xvariableserver.h"
+#include "support/xtestgui.h"
 #include "support/xtestkernel.h"
 #include <SDL2/SDL.h>
 #include <filesystem>
@@ -580,31 +580,25 @@ TEST_F(DevToolsTest, SystemInfoListsAssignsTimeAndResources)
 //------------------------------------------------------------------------------
 // Headless (no graphics server, no skin) the windows build no content but
 // show, run their frames and hide, as the headless game needs.
-class HeadlessDevToolsTest : public KernelTest {
+class HeadlessDevToolsTest : public xtest::WithGui<KernelTest> {
 protected:
     void SetUp() override
     {
         KernelTest::SetUp();
         ks->SetLogHandler(&log);
-        ks->AddPackage(x_addguipackage);
         ks->AddPackage(x_addvariablepackage);
         vars = static_cast<xVariableServer*>(ks->New("xvariableserver", "/sys/servers/variable"));
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/res/gui/root");
-        gui->SetRootWindow("root");
+        OpenGui();
     }
     void TearDown() override
     {
-        if (gui) gui->Release();
+        CloseGui();
         if (vars) vars->Release();
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
         ks->SetLogHandler(nullptr);
         KernelTest::TearDown();
     }
     xtest::CaptureLog log;
     xVariableServer* vars = nullptr;
-    xGuiServer* gui = nullptr;
 };
 
 TEST_F(HeadlessDevToolsTest, WindowsShowAndHideWithoutContent)

@@ -14,7 +14,6 @@
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
 #include "gui/xguimessagebox.h"
-#include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiskin.h"
 #include "gui/xguitextlabel.h"
@@ -25,6 +24,7 @@
 #include "gui/xguifiledialog.h"
 #include "gui/xguitextentry.h"
 #include "kernel/xfileserver2.h"
+#include "support/xtestgui.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <filesystem>
@@ -74,47 +74,32 @@ X_IMPLEMENT_CLASS_NOCMDS(HookDialog, "xguifiledialog");
 X_IMPLEMENT_CLASS_NOCMDS(HookBox, "xguimessagebox");
 X_IMPLEMENT_CLASS_NOCMDS(MeasuredTip, "xguitooltip");
 
-class DialogTest : public KernelTest {
+class DialogTest : public xtest::WithGui<KernelTest> {
 protected:
     void SetUp() override
     {
         KernelTest::SetUp();
         ks->SetLogHandler(&log);
-        ks->AddPackage(x_addguipackage);
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup()
+                                            .Display(1000, 1000)
+                                            .Brushes({{"titlebar", 256, 40}, {"button_n", 100, 40}, {"bgmessagebox", 400, 200},
+                                                      {"bg300x150", 300, 150}, {"icon", 30, 30}, {"menu_n", 120, 30},
+                                                      {"window", 64, 64}, {"list_background", 128, 128},
+                                                      {"textentry_n", 160, 24}})
+                                            .Border(vector4(0.01f, 0.02f, 0.03f, 0.04f))
+                                            .Color(xGuiSkin::TextColor, vector4(0.7f, 0.8f, 0.9f, 1.0f))
+                                            .Color(xGuiSkin::ButtonTextColor, vector4(0.4f, 0.5f, 0.6f, 1.0f))
+                                            .Clock(100.0)));
         X_ADD_MODULE(ks, DialogEar, "dialogear");
         X_ADD_MODULE(ks, HookBox, "hookbox");
         X_ADD_MODULE(ks, MeasuredTip, "measuredtip");
         X_ADD_MODULE(ks, HookDialog, "hookdialog");
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
-        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
-        gui->SetRootWindow("root");
-        skin = gui->NewSkin("test");
-        const vector4 white(1, 1, 1, 1);
-        struct {
-            const char* name;
-            float w, h;
-        } brushes[] = {
-            {"titlebar", 256, 40}, {"button_n", 100, 40},     {"bgmessagebox", 400, 200},
-            {"bg300x150", 300, 150}, {"icon", 30, 30}, {"menu_n", 120, 30}, {"window", 64, 64},
-            {"list_background", 128, 128}, {"textentry_n", 160, 24},
-        };
-        for (auto& b : brushes) ASSERT_TRUE(skin->AddBrush(b.name, "white", 0, 0, b.w + 0.5f, b.h + 0.5f, white));
-        skin->SetWindowBorder(vector4(0.01f, 0.02f, 0.03f, 0.04f));
-        skin->SetColor(xGuiSkin::TextColor, vector4(0.7f, 0.8f, 0.9f, 1.0f));
-        skin->SetColor(xGuiSkin::ButtonTextColor, vector4(0.4f, 0.5f, 0.6f, 1.0f));
-        gui->SetSkin(skin);
         time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(100.0);
-        ear = static_cast<DialogEar*>(ks->New("dialogear", "/res/ear"));
-        gui->RegisterEventListener(ear);
+        ear = Listen<DialogEar>("dialogear", "/res/ear");
     }
     void TearDown() override
     {
-        if (gui) gui->Release();
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        CloseGui();
         ks->SetLogHandler(nullptr);
         KernelTest::TearDown();
     }
@@ -148,9 +133,6 @@ protected:
         At(c, -1);
     }
 
-    xGuiServer* gui = nullptr;
-    xGuiWindow* root = nullptr;
-    xGuiSkin* skin = nullptr;
     xTimeServer* time = nullptr;
     DialogEar* ear = nullptr;
     xtest::CaptureLog log;

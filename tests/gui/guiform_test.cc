@@ -17,10 +17,10 @@
 #include "gui/xguiclientwindow.h"
 #include "gui/xguievent.h"
 #include "gui/xguiformlayout.h"
-#include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiskin.h"
 #include "gui/xguislider2.h"
+#include "support/xtestgui.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <string>
@@ -34,43 +34,27 @@ class Ear : public GuiEar {};
 
 X_IMPLEMENT_CLASS_NOCMDS(Ear, "xguiwidget");
 
-class GuiFormTest : public KernelTest {
+class GuiFormTest : public xtest::WithGui<KernelTest> {
 protected:
     void SetUp() override
     {
         KernelTest::SetUp();
         ks->SetLogHandler(&log);
-        ks->AddPackage(x_addguipackage);
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup()
+                    .Display(1000, 1000)
+                    .Brushes({{"titlebar", 256, 40}, {"close_n", 20, 20}, {"size_n", 16, 16}, {"button_n", 100, 40},
+                              {"wide_n", 150, 30}, {"arrowup_n", 30, 30}})
+                    .Border(vector4(0.01f, 0.02f, 0.03f, 0.04f))
+                    .Color(xGuiSkin::TitleTextColor, vector4(0.1f, 0.2f, 0.3f, 1.0f))
+                    .Color(xGuiSkin::ButtonTextColor, vector4(0.4f, 0.5f, 0.6f, 1.0f))
+                    .Clock(100.0)));
         X_ADD_MODULE(ks, Ear, "ear");
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
-        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
-        gui->SetRootWindow("root");
-        skin = gui->NewSkin("test");
-        const vector4 white(1, 1, 1, 1);
-        struct {
-            const char* name;
-            float w, h;
-        } brushes[] = {
-            {"titlebar", 256, 40}, {"close_n", 20, 20}, {"size_n", 16, 16}, {"button_n", 100, 40},
-            {"wide_n", 150, 30},   {"arrowup_n", 30, 30},
-        };
-        for (auto& b : brushes) ASSERT_TRUE(skin->AddBrush(b.name, "white", 0, 0, b.w + 0.5f, b.h + 0.5f, white));
-        skin->SetWindowBorder(vector4(0.01f, 0.02f, 0.03f, 0.04f));
-        skin->SetColor(xGuiSkin::TitleTextColor, vector4(0.1f, 0.2f, 0.3f, 1.0f));
-        skin->SetColor(xGuiSkin::ButtonTextColor, vector4(0.4f, 0.5f, 0.6f, 1.0f));
-        gui->SetSkin(skin);
         time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(100.0);
-        ear = static_cast<Ear*>(ks->New("ear", "/res/ear"));
-        gui->RegisterEventListener(ear);
+        ear = Listen<Ear>("ear", "/res/ear");
     }
     void TearDown() override
     {
-        if (gui) gui->Release();
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        CloseGui();
         ks->SetLogHandler(nullptr);
         KernelTest::TearDown();
     }
@@ -111,9 +95,6 @@ protected:
     }
     int Events(xGuiWidget* w, int type) const { return ear->Count(w, type); }
 
-    xGuiServer* gui = nullptr;
-    xGuiWindow* root = nullptr;
-    xGuiSkin* skin = nullptr;
     xTimeServer* time = nullptr;
     Ear* ear = nullptr;
     xtest::CaptureLog log;

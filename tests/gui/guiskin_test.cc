@@ -17,13 +17,13 @@
 #include "gui/xguicheckbutton.h"
 #include "gui/xguicheckbuttongroup.h"
 #include "gui/xguievent.h"
-#include "gui/xguipackage.h"
 #include "gui/xguiresource.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiskin.h"
 #include "gui/xguitextlabel.h"
 #include "resource/xresourcepackage.h"
 #include "resource/xresourceserver.h"
+#include "support/xtestgui.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <functional>
@@ -56,7 +56,7 @@ class EventEar : public GuiEar {};
 X_IMPLEMENT_CLASS_NOCMDS(RecordingAudioServer, "xaudioserver3");
 X_IMPLEMENT_CLASS_NOCMDS(EventEar, "xguiwidget");
 
-class GuiSkinTest : public KernelTest {
+class GuiSkinTest : public xtest::WithGui<KernelTest> {
 protected:
     void SetUp() override
     {
@@ -64,14 +64,10 @@ protected:
         ks->SetLogHandler(&log);
         ks->AddPackage(x_addresourcepackage);
         ks->AddPackage(x_addaudio3package);
-        ks->AddPackage(x_addguipackage);
         X_ADD_MODULE(ks, RecordingAudioServer, "recordingaudioserver");
-        X_ADD_MODULE(ks, EventEar, "eventear");
         ks->New("xresourceserver", "/sys/servers/resource");
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
-        gui->SetRootWindow("root");
+        ASSERT_NO_FATAL_FAILURE(OpenGui());
+        X_ADD_MODULE(ks, EventEar, "eventear");
         user = gui->NewSkin("user");
         system = gui->NewSkin("system");
         gui->SetSkin(user);
@@ -80,14 +76,11 @@ protected:
     }
     void TearDown() override
     {
-        gui->Release();
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        CloseGui();
         if (xRoot* a = ks->Lookup("/sys/servers/audio")) a->Release();
         ks->SetLogHandler(nullptr);
         KernelTest::TearDown();
     }
-    xGuiServer* gui = nullptr;
-    xGuiWindow* root = nullptr;
     xGuiSkin* user = nullptr;
     xGuiSkin* system = nullptr;
     xtest::CaptureLog log;

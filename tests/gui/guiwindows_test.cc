@@ -7,12 +7,12 @@
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
-#include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
 #include "gui/xguievent.h"
 #include "gui/xguimessagebox.h"
 #include "input/xinputpackage.h"
 #include "input/xinputserver.h"
+#include "support/xtestgui.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <functional>
@@ -55,30 +55,17 @@ X_IMPLEMENT_CLASS_NOCMDS(RecordingBox, "xguimessagebox");
 X_IMPLEMENT_CLASS_NOCMDS(DerivedClientWindow, "xguiclientwindow");
 X_IMPLEMENT_CLASS_NOCMDS(SelfReleasingListener, "xguiwidget");
 
-class GuiWindowsTest : public KernelTest {
+class GuiWindowsTest : public xtest::WithGui<KernelTest> {
 protected:
     void SetUp() override
     {
         KernelTest::SetUp();
-        ks->AddPackage(x_addguipackage);
-        ks->AddPackage(x_addinputpackage);
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup().Package(x_addinputpackage).Clock(100.0)));
         X_ADD_MODULE(ks, RecordingListener, "recordinglistener");
         X_ADD_MODULE(ks, RecordingBox, "recordingbox");
         X_ADD_MODULE(ks, DerivedClientWindow, "derivedclientwindow");
         X_ADD_MODULE(ks, SelfReleasingListener, "selfreleasinglistener");
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
-        gui->SetRootWindow("root");
         time = ks->GetTimeServer();
-        time->StopTime();
-        time->SetTime(100.0);
-    }
-    void TearDown() override
-    {
-        gui->Release();
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
-        KernelTest::TearDown();
     }
     std::vector<xRoot*> Children()
     {
@@ -86,8 +73,6 @@ protected:
         for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) list.push_back(c);
         return list;
     }
-    xGuiServer* gui = nullptr;
-    xGuiWindow* root = nullptr;
     xTimeServer* time = nullptr;
 };
 

@@ -8,7 +8,6 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
 #include "gui/xguievent.h"
-#include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiskin.h"
 #include "gui/xguicmdentry.h"
@@ -18,6 +17,7 @@
 #include "gui/xguitextview.h"
 #include "input/xinputpackage.h"
 #include "input/xinputserver.h"
+#include "support/xtestgui.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <string>
@@ -66,35 +66,23 @@ namespace {
 enum { Bs = 4, Tab = 5, Return = 6, Ctrl = 8, End = 16, Home = 17, Left = 18, Up = 19, Right = 20, Down = 21,
        Insert = 26, Delete = 27, Digit0 = 29, KeyA = 39 };
 
-class TextInputTest : public KernelTest {
+class TextInputTest : public xtest::WithGui<KernelTest> {
 protected:
     void SetUp() override
     {
         KernelTest::SetUp();
         ks->SetLogHandler(&log);
-        ks->AddPackage(x_addguipackage);
-        AddListener(ks);
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
-        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
-        gui->SetRootWindow("root");
-        skin = gui->NewSkin("test");
         // The slider measures itself by its up arrow: 0.03 wide.
-        ASSERT_TRUE(skin->AddBrush("arrowup_n", "white", 0, 0, 30.5f, 30.5f, vector4(1, 1, 1, 1)));
-        gui->SetSkin(skin);
-        ks->GetTimeServer()->StopTime();
-        ks->GetTimeServer()->SetTime(100.0);
-        listener = static_cast<Listener*>(ks->New("testlistener", "/res/listener"));
-        gui->RegisterEventListener(listener);
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup().Display(1000, 1000).Brushes({{"arrowup_n", 30, 30}}).Clock(100.0)));
+        AddListener(ks);
+        listener = Listen<Listener>("testlistener", "/res/listener");
         desk = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root/desk"));
         desk->Show();
         root->SetFocusWindow(desk);
     }
     void TearDown() override
     {
-        if (gui) gui->Release();
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        CloseGui();
         if (xRoot* i = ks->Lookup("/sys/servers/input")) i->Release();
         ks->SetLogHandler(nullptr);
         KernelTest::TearDown();
@@ -122,10 +110,7 @@ protected:
     }
 
     xtest::CaptureLog log;
-    xGuiServer* gui = nullptr;
-    xGuiWindow* root = nullptr;
     xGuiWindow* desk = nullptr;
-    xGuiSkin* skin = nullptr;
     Listener* listener = nullptr;
 };
 
