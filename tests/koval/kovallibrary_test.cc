@@ -12,7 +12,6 @@
 #include "audio3/xdsoundresource.h"
 #include "audio3/xdsoundserver3.h"
 #include "kernel/xtimeserver.h"
-#include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
 #include "gui/xguitextlabel.h"
 #include "kernel/kernelfixture.h"
@@ -23,6 +22,7 @@
 #include "koval/xkovalpagewindow.h"
 #include "koval/xkovalserver.h"
 #include "resource/xresourcepackage.h"
+#include "support/xtestgui.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <cstdlib>
@@ -58,7 +58,7 @@ const char* const kPage8 = "title=Boden\n"
                            "answer=3||Hell und hart\n"
                            "answer=2|nShowBilanz=1|Dunkel und kr\xc3\xbcmelig\n";
 
-class KovalBridgeTest : public KernelTest {
+class KovalBridgeTest : public xtest::WithGui<KernelTest> {
 protected:
     void SetUp() override
     {
@@ -66,8 +66,6 @@ protected:
         ks->SetLogHandler(&log);
         ks->AddPackage(x_addresourcepackage);
         ks->AddPackage(x_addaudio3package);
-        ks->AddPackage(x_addguipackage);
-        ks->AddPackage(x_addkovalpackage);
         xtest::MakeDirs(dataDir.Path() + "/koval/rt");
         xtest::WriteFile(dataDir.Path() + "/koval/rt/page7.txt", kPage7);
         xtest::WriteFile(dataDir.Path() + "/koval/rt/page8.txt", kPage8);
@@ -78,17 +76,13 @@ protected:
         audio = static_cast<xAudioServer3*>(ks->New(soundingAudio ? "xdsoundserver3" : "xaudioserver3", "/sys/servers/audio"));
         audio->SetCategoryVolume(0, 0.8f);
         audio->SetCategoryVolume(1, 0.6f);
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/res/gui/root");
-        gui->SetRootWindow("root");
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup().Package(x_addkovalpackage)));
         koval = static_cast<xKovalServer*>(ks->New("xkovalserver", "/sys/servers/koval"));
     }
     void TearDown() override
     {
         koval->Release();
-        gui->Release();
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        CloseGui();
         audio->Release();
         if (xRoot* r = ks->Lookup("/sys/servers/resource")) r->Release();
         KernelTest::TearDown();
@@ -103,7 +97,6 @@ protected:
     xtest::TempDir binDir, dataDir, saveDir;
     bool soundingAudio = false;   // the back end on a recording device
     xAudioServer3* audio = nullptr;
-    xGuiServer* gui = nullptr;
     xKovalServer* koval = nullptr;
 };
 
