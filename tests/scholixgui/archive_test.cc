@@ -5,7 +5,7 @@
 //  registered as "xeventwindow".
 //------------------------------------------------------------------------------
 #include "script/tclfixture.h"
-#include "gui/xguipackage.h"
+#include "support/xtestgui.h"
 #include "gui/xguiserver.h"
 #include "gui/xguitextview.h"
 #include "scholix/flow/archivemanager.h"
@@ -39,21 +39,16 @@ std::vector<std::string> RecordingEventWindow::shownNames;
 
 X_IMPLEMENT_CLASS_NOCMDS(RecordingEventWindow, "xguiclientwindow");
 
-class ArchiveTest : public TclTest {
+class ArchiveTest : public xtest::WithGui<TclTest> {
 protected:
     void SetUp() override
     {
         TclTest::SetUp();
-        ks->AddPackage(x_addguipackage);
-        ks->AddPackage(x_addscholixpackage);
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup().Package(x_addscholixpackage)));
         // The game windows this test needs, without the real event window:
         // a recording one stands in for it.
         X_ADD_MODULE(ks, xArchiveWindow, "xarchivewindow");
         RecordingEventWindow::shownNames.clear();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/res/gui/root");
-        gui->SetRootWindow("root");
         auto* events = static_cast<EventManager*>(ks->New("eventmanager", "/game/game/event"));
         for (const char* name : {"a", "b", "c"}) {
             Event e;
@@ -66,9 +61,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* path : {"/game", "/res", "/sys/servers/gui"}) {
-            if (xRoot* o = ks->Lookup(path)) o->Release();
-        }
+        if (xRoot* o = ks->Lookup("/game")) o->Release();
+        CloseGui();
         TclTest::TearDown();
     }
     void RegisterEventWindow() { X_ADD_MODULE(ks, RecordingEventWindow, "xeventwindow"); }
@@ -77,7 +71,6 @@ protected:
         return "[" + Eval("/game/game/archive.getincomingevents") + "] [" +
                Eval("/game/game/archive.getarchivedevents") + "]";
     }
-    xGuiServer* gui = nullptr;
     ArchiveManager* archive = nullptr;
 };
 

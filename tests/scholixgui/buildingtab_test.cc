@@ -9,6 +9,7 @@
 //  1000 pixels and a brush of n + 0.5 pixels is n / 1000 wide.
 //------------------------------------------------------------------------------
 #include "scholix/tickfixture.h"
+#include "support/xtestgui.h"
 #include "gui/guiear.h"
 #include "gui/xguicheckbutton.h"
 #include "gui/xguiserver.h"
@@ -27,39 +28,19 @@
 
 namespace {
 
-class BuildingTabTest : public TickTest {
+class BuildingTabTest : public xtest::WithGui<TickTest> {
 protected:
     void SetUp() override
     {
         TickTest::SetUp();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
-        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
-        gui->SetRootWindow("root");
-        xGuiSkin* skin = gui->NewSkin("test");
-        const vector4 white(1, 1, 1, 1);
-        struct {
-            const char* name;
-            float w, h;
-        } brushes[] = {
+        std::vector<xtest::GuiBrush> brushes = {
             {"tab_n", 40, 20}, {"tab_p", 40, 20}, {"tab_h", 40, 20}, {"wide_n", 60, 20}, {"cell_n", 50, 60}, {"small_n", 30, 30},
         };
-        for (auto& b : brushes) ASSERT_TRUE(skin->AddBrush(b.name, "white", 0, 0, b.w + 0.5f, b.h + 0.5f, white));
         for (const char* city : {"levelberlin", "leveldetroit", "levellondon", "levelruhrpott", "levelmelbourne"}) {
-            for (const char* state : {"_n", "_p", "_h", "_d"}) {
-                ASSERT_TRUE(skin->AddBrush((std::string(city) + state).c_str(), "white", 0, 0, 160.5f, 96.5f, white));
-            }
+            for (const char* state : {"_n", "_p", "_h", "_d"}) brushes.push_back({std::string(city) + state, 160, 96});
         }
-        gui->SetSkin(skin);
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup().Display(1000, 1000).Brushes(brushes)));
         gm->SetCurrentLevel(0);
-    }
-    void TearDown() override
-    {
-        for (const char* path : {"/res", "/sys/servers/gui"}) {
-            if (xRoot* o = ks->Lookup(path)) o->Release();
-        }
-        TickTest::TearDown();
     }
 
     // A menu of tabs x rows x columns with the test brushes: tab 0's top
@@ -99,8 +80,6 @@ protected:
         return (int)std::count(calls.begin(), calls.end(), call);
     }
 
-    xGuiServer* gui = nullptr;
-    xGuiWindow* root = nullptr;
     int buttons = 0;
 };
 

@@ -4,29 +4,20 @@
 //  state and stops the sounds, Cancel plays on.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
+#include "support/xtestgui.h"
 #include "gui/xguiserver.h"
 #include "scholixgui/xendlevelmessagebox.h"
 #include <cstring>
 
-class EndLevelTest : public GameTest {
+class EndLevelTest : public xtest::WithGui<GameTest> {
 protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/res/gui/root");
-        gui->SetRootWindow("root");
+        ASSERT_NO_FATAL_FAILURE(OpenGui());
         OpenWithLevel("smalltown");
     }
-    void TearDown() override
-    {
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
-        gui->Release();
-        GameTest::TearDown();
-    }
     xEndLevelMessageBox* Open() { return static_cast<xEndLevelMessageBox*>(gui->NewWindow("xendlevelmessagebox", true)); }
-    xGuiServer* gui = nullptr;
 };
 
 TEST_F(EndLevelTest, PausesWhileShownAndResumesOnlyWhatItPaused)

@@ -10,6 +10,7 @@
 //  have the border (0.01, 0.02, 0.03, 0.04) and a title bar 0.03 high.
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
+#include "support/xtestgui.h"
 #include "gui/guiear.h"
 #include "gui/xguiformlayout.h"
 #include "gui/xguiserver.h"
@@ -23,29 +24,18 @@
 #include "scholixgui/xnarratorwindow.h"
 #include <string>
 
-class GameWindowsTest : public EventRunTest {
+class GameWindowsTest : public xtest::WithGui<EventRunTest> {
 protected:
     void SetUp() override
     {
         EventRunTest::SetUp();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
-        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
-        gui->SetRootWindow("root");
-        skin = gui->NewSkin("test");
-        const vector4 white(1, 1, 1, 1);
-        struct {
-            const char* name;
-            float w, h;
-        } brushes[] = {
-            {"titlebar", 256, 30},  {"button_n", 80, 20},   {"size_n", 16, 16},     {"window", 64, 64},
-            {"bg300x150", 300, 150}, {"bg550x300", 550, 300}, {"narratorbg", 400, 100}, {"kopf", 80, 80},
-        };
-        for (auto& b : brushes) ASSERT_TRUE(skin->AddBrush(b.name, "white", 0, 0, b.w + 0.5f, b.h + 0.5f, white));
-        skin->SetWindowBorder(vector4(0.01f, 0.02f, 0.03f, 0.04f));
-        skin->SetColor(xGuiSkin::ButtonTextColor, vector4(0.4f, 0.5f, 0.6f, 1.0f));
-        gui->SetSkin(skin);
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup()
+                                            .Display(1000, 1000)
+                                            .Brushes({{"titlebar", 256, 30}, {"button_n", 80, 20}, {"size_n", 16, 16},
+                                                      {"window", 64, 64}, {"bg300x150", 300, 150}, {"bg550x300", 550, 300},
+                                                      {"narratorbg", 400, 100}, {"kopf", 80, 80}})
+                                            .Border(vector4(0.01f, 0.02f, 0.03f, 0.04f))
+                                            .Color(xGuiSkin::ButtonTextColor, vector4(0.4f, 0.5f, 0.6f, 1.0f))));
         archive = static_cast<ArchiveManager*>(ks->New("archivemanager", "/game/game/archive"));
         archive->Open();
         OpenPlayer();
@@ -58,9 +48,8 @@ protected:
     void TearDown() override
     {
         if (em->GetPlayer().IsOpen()) em->GetPlayer().Close();
-        for (const char* path : {"/res", "/sys/servers/gui", "/game/game/archive"}) {
-            if (xRoot* o = ks->Lookup(path)) o->Release();
-        }
+        CloseGui();
+        if (xRoot* o = ks->Lookup("/game/game/archive")) o->Release();
         EventRunTest::TearDown();
     }
 
@@ -113,9 +102,6 @@ protected:
                std::to_string(score->GetMoney()) + " task " + (garden && garden->HasTask(name) ? "open" : "gone");
     }
 
-    xGuiServer* gui = nullptr;
-    xGuiWindow* root = nullptr;
-    xGuiSkin* skin = nullptr;
     ArchiveManager* archive = nullptr;
     Building* garden = nullptr;
 };

@@ -5,6 +5,7 @@
 //  event window's solve operations.
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
+#include "support/xtestgui.h"
 #include "shell/scholixserver.h"
 #include "scholixgui/xnarratorwindow.h"
 #include "gameutil/recordingaudio.h"
@@ -15,15 +16,12 @@
 #include <string>
 #include <vector>
 
-class NarrationTest : public EventRunTest {
+class NarrationTest : public xtest::WithGui<EventRunTest> {
 protected:
     void SetUp() override
     {
         EventRunTest::SetUp();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/res/gui/root");
-        gui->SetRootWindow("root");
+        ASSERT_NO_FATAL_FAILURE(OpenGui());
         video = static_cast<xVideoServer*>(ks->New("xvideoserver", "/sys/servers/video"));
         // "/game" holds the economy already; the server stands elsewhere
         // and is handed to the event manager as the game would hand it.
@@ -36,7 +34,8 @@ protected:
     {
         if (em->GetPlayer().IsOpen()) em->GetPlayer().Close();
         em->SetHost(nullptr);
-        for (const char* path : {"/res", "/sys/app", "/sys/servers/gui", "/sys/servers/video"}) {
+        CloseGui();
+        for (const char* path : {"/sys/app", "/sys/servers/video"}) {
             if (xRoot* o = ks->Lookup(path)) o->Release();
         }
         EventRunTest::TearDown();
@@ -56,7 +55,6 @@ protected:
     // it.
     void RecordSpeech() { recorder = recordingAudio; }
 
-    xGuiServer* gui = nullptr;
     xVideoServer* video = nullptr;
     ScholixServer* server = nullptr;
     RecordingAudioServer* recorder = nullptr;

@@ -10,6 +10,7 @@
 //  list has no font; the tests give it a line height of 0.02.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
+#include "support/xtestgui.h"
 #include "gui/guiear.h"
 #include "file/xfilepackage.h"
 #include "gui/xguidirlister.h"
@@ -28,7 +29,7 @@
 #include <string>
 #include <vector>
 
-class SaveGameDialogTest : public GameTest {
+class SaveGameDialogTest : public xtest::WithGui<GameTest> {
 protected:
     void SetUp() override
     {
@@ -50,27 +51,15 @@ protected:
         std::filesystem::create_directory(dir.File("save"));
         ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (dir.Path() + "/save/").c_str()));
 
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        gui->SetDisplaySize(vector2(1000.0f, 1000.0f));
-        root = static_cast<xGuiWindow*>(ks->New("xguiwindow", "/res/gui/root"));
-        gui->SetRootWindow("root");
-        xGuiSkin* skin = gui->NewSkin("test");
-        struct {
-            const char* name;
-            float w, h;
-        } brushes[] = {{"titlebar", 256, 40},   {"button_n", 100, 40},        {"bg400x400", 400, 400},
-                       {"bg300x150", 300, 150}, {"list_background", 128, 128}, {"textentry_n", 160, 24}};
-        for (auto& b : brushes) {
-            ASSERT_TRUE(skin->AddBrush(b.name, "white", 0, 0, b.w + 0.5f, b.h + 0.5f, vector4(1, 1, 1, 1)));
-        }
-        skin->SetWindowBorder(vector4(0.01f, 0.02f, 0.03f, 0.04f));
-        gui->SetSkin(skin);
+        OpenGui(xtest::GuiSetup()
+                    .Display(1000, 1000)
+                    .Brushes({{"titlebar", 256, 40}, {"button_n", 100, 40}, {"bg400x400", 400, 400},
+                              {"bg300x150", 300, 150}, {"list_background", 128, 128}, {"textentry_n", 160, 24}})
+                    .Border(vector4(0.01f, 0.02f, 0.03f, 0.04f)));
     }
     void TearDown() override
     {
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
-        gui->Release();
+        CloseGui();
         // Starting a level or loading a saved game replaces the game the
         // fixture made.
         game = Game::HasInstance() ? Game::Instance() : nullptr;
@@ -125,8 +114,6 @@ protected:
     }
 
     xtest::TempDir dir;
-    xGuiServer* gui = nullptr;
-    xGuiWindow* root = nullptr;
 };
 
 // Both dialogs: the place, the frame, the texts, and the list and entry

@@ -3,25 +3,17 @@
 //  large font; a new window with its own text every time it is shown.
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
+#include "support/xtestgui.h"
 #include "gui/xguiserver.h"
 #include "gui/xguitextlabel.h"
 #include "scholixgui/xscholixsplashscreen.h"
 
-class SplashTest : public GameTest {
+class SplashTest : public xtest::WithGui<GameTest> {
 protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/res/gui/SplashScreen");
-        gui->SetRootWindow("SplashScreen");
-    }
-    void TearDown() override
-    {
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
-        gui->Release();
-        GameTest::TearDown();
+        OpenGui(xtest::GuiSetup().Root("SplashScreen"));
     }
     // As the application server shows it: created hidden, text set, shown.
     xScholixSplashScreen* Show(const char* text)
@@ -33,7 +25,6 @@ protected:
         w->Show();
         return static_cast<xScholixSplashScreen*>(w);
     }
-    xGuiServer* gui = nullptr;
 };
 
 TEST_F(SplashTest, CoversTheScreenWithOneWhiteLine)
