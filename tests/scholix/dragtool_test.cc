@@ -5,6 +5,7 @@
 //  colours and what the scene is handed for each path element.
 //------------------------------------------------------------------------------
 #include "scholix/placementfixture.h"
+#include "support/xtestgui.h"
 #include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
@@ -326,10 +327,9 @@ TEST_F(DragToolTest, TheIdlePreviewTellsWhyAPieceCannotBeLaid)
 
 TEST_F(DragToolTest, AReleaseOverTheGuiDoesNotEndTheDrag)
 {
-    xGuiServer* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-    ASSERT_TRUE(gui->Open());
-    ks->New("xguiwindow", "/res/gui/root");
-    gui->SetRootWindow("root");
+    xtest::TestGui ui;
+    ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
+    xGuiServer* gui = ui.gui;
     xGuiWidget* w = gui->NewWindow("xguiwindow", true);
     w->SetRect(xGuiRect(0.4f, 0.4f, 0.6f, 0.6f));
     gui->SetMousePos(vector2(0.9f, 0.9f));
@@ -345,8 +345,6 @@ TEST_F(DragToolTest, AReleaseOverTheGuiDoesNotEndTheDrag)
     Frame(Release);
     EXPECT_FALSE(road->IsPlacementActive());
     for (int x = 2; x <= 4; x++) EXPECT_TRUE(On(6, x)) << x;
-    gui->Release();
-    if (xRoot* res = ks->Lookup("/res")) res->Release();
 }
 
 // What the tool did wrong once: a tile was emptied before its piece was

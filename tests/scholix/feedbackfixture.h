@@ -19,9 +19,10 @@
 #include "input/xinputserver.h"
 #include "input/xinputclick.h"
 #include "gui/xguiserver.h"
+#include "support/xtestgui.h"
 #include <string>
 
-class FeedbackTest : public GameTest {
+class FeedbackTest : public xtest::WithGui<GameTest> {
 protected:
     void SetUp() override
     {
@@ -41,8 +42,7 @@ protected:
     void TearDown() override
     {
         if (game && game->IsOpen()) game->Close();
-        if (gui) gui->Release();
-        if (xRoot* res = ks->Lookup("/res")) res->Release();
+        CloseGui();
         if (input) input->Release();
         GameTest::TearDown();
     }
@@ -50,10 +50,7 @@ protected:
     // A GUI server with an empty root window, the mouse in the middle.
     void OpenGui()
     {
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/res/gui/root");
-        gui->SetRootWindow("root");
+        ASSERT_NO_FATAL_FAILURE(WithGui::OpenGui());
         gui->SetMousePos(vector2(0.5f, 0.5f));
     }
     // Aims at the building and presses the button for one frame.
@@ -116,7 +113,6 @@ protected:
     static std::string L(const char* key) { return xLocaleServer::Instance()->GetLocaleText(key); }
 
     xInputServer* input = nullptr;
-    xGuiServer* gui = nullptr;
     FeedbackManager* fb = nullptr;
     GameTime* gameTime = nullptr;
     Infrastructure* infra = nullptr;

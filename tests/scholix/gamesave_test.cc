@@ -26,6 +26,7 @@
 #include "scholix/economy/ticker.h"
 #include "gameutil/audioplayer.h"
 #include "koval/xkovalserver.h"
+#include "support/xtestgui.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -509,10 +510,8 @@ TEST_F(GameArchiveTest, ChangedBytesFailTheChecksum)
     EXPECT_EQ(std::string("\1\0\0\0", 4), check.substr(0, 4));
     const size_t checkAt = whole.find(check);
     ASSERT_NE(std::string::npos, checkAt);
-    xGuiServer* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-    ASSERT_TRUE(gui->Open());
-    ks->New("xguiwindow", "/res/gui/root");
-    gui->SetRootWindow("root");
+    xtest::TestGui ui;
+    ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
     GameScore::Instance()->SetMoney(555);
     // Bytes in the game part: its header, a building's line, the end; and
     // the checksum itself.
@@ -532,8 +531,7 @@ TEST_F(GameArchiveTest, ChangedBytesFailTheChecksum)
     int boxes = 0;
     for (xRoot* c = ks->Lookup("/res/gui/root")->GetHead(); c; c = c->GetSucc()) boxes += c->IsA("xguimessagebox");
     EXPECT_EQ((int)offsets.size(), boxes);
-    ks->Lookup("/res/gui/root")->Release();
-    gui->Release();
+    ui.Close();
 
     // The same parts without the checksum, as an older program wrote them.
     const std::string folder = dir.File("save/alt");
@@ -570,10 +568,8 @@ TEST_F(GameArchiveTest, BrokenSaveKeepsGameWindowsAndSound)
     // The time factor is the game's own, not its saved game's.
     game->SetTimeFactor(0.5f);
     const std::string before = SaveText("before.txt");
-    xGuiServer* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-    ASSERT_TRUE(gui->Open());
-    ks->New("xguiwindow", "/res/gui/root");
-    gui->SetRootWindow("root");
+    xtest::TestGui ui;
+    ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
     ASSERT_TRUE(ks->New("xscholixcontrolmenu", "/res/gui/root/menu"));
     ASSERT_GT(audio->GetNumSounds(), 0);
     audio->StartSound(audio->GetSound(0).name.Get());
@@ -606,8 +602,6 @@ TEST_F(GameArchiveTest, BrokenSaveKeepsGameWindowsAndSound)
     game = Game::Instance();
     EXPECT_FALSE(ks->Lookup("/res/gui/root/menu"));
     EXPECT_FALSE(audio->IsStartRequested(0));
-    ks->Lookup("/res/gui/root")->Release();
-    gui->Release();
 }
 
 // The hand-made saved game replays and is written back line for line.

@@ -14,6 +14,7 @@
 #include "scholix/tools/upgradebuilder.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwindow.h"
+#include "support/xtestgui.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 
@@ -209,10 +210,9 @@ TEST_F(BuildingToolTest, AStrictWaterBuildingTurnsUntilItFitsAndIsPaidInsideTheB
 
 TEST_F(BuildingToolTest, OverTheGuiNothingHappensAndARightClickCancelsWhateverTheArea)
 {
-    xGuiServer* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-    ASSERT_TRUE(gui->Open());
-    ks->New("xguiwindow", "/res/gui/root");
-    gui->SetRootWindow("root");
+    xtest::TestGui ui;
+    ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
+    xGuiServer* gui = ui.gui;
     xGuiWidget* w = gui->NewWindow("xguiwindow", true);
     w->SetRect(xGuiRect(0.4f, 0.4f, 0.6f, 0.6f));
     gui->SetMousePos(vector2(0.5f, 0.5f));
@@ -232,8 +232,6 @@ TEST_F(BuildingToolTest, OverTheGuiNothingHappensAndARightClickCancelsWhateverTh
         EXPECT_FALSE(building->BuildActive()) << money;
         EXPECT_EQ(money, score->GetMoney());
     }
-    gui->Release();
-    if (xRoot* res = ks->Lookup("/res")) res->Release();
 }
 
 namespace {
