@@ -55,13 +55,12 @@ protected:
         prefs = static_cast<xFilePrefServer*>(ks->New("xfileprefserver", "/sys/servers/pref"));
         gui->SetRootWindow("RootWindow");
         StopClock();
-        ear = static_cast<DevToolsEar*>(ks->New("devtoolsear", "/res/ear"));
-        gui->RegisterEventListener(ear);
+        ear = Listen<DevToolsEar>("devtoolsear", "/res/ear");
         std::filesystem::create_directories(X_SCREENSHOT_DIR);
     }
     void TearDown() override
     {
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
+        CloseGui();
         if (prefs) prefs->Release();
         if (vars) vars->Release();
         ShippedGuiTest::TearDown();

@@ -68,14 +68,8 @@ protected:
         AddDrawClasses(ks);
         gui->SetRootWindow("RootWindow");
         StopClock();
-        ear = static_cast<DrawEar*>(ks->New("drawear", "/res/ear"));
-        gui->RegisterEventListener(ear);
+        ear = Listen<DrawEar>("drawear", "/res/ear");
         std::filesystem::create_directories(X_SCREENSHOT_DIR);
-    }
-    void TearDown() override
-    {
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
-        ShippedGuiTest::TearDown();
     }
     // Lets windows fade in fully.
     void Settle()

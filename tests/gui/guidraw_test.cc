@@ -4,7 +4,7 @@
 //  counters and a few read-back pixels.
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
-#include "gui/xguipackage.h"
+#include "support/xtestgui.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiresource.h"
 #include "gui/xguiskin.h"
@@ -52,20 +52,15 @@ static void AddQuadWidget(xKernelServer* ks)
 
 namespace {
 
-class GuiDrawTest : public GlTest {
+class GuiDrawTest : public xtest::WithGui<GlTest> {
 protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        ks->AddPackage(x_addguipackage);
-        AddQuadWidget(ks);
         ASSERT_TRUE(ks->GetFileServer()->SetAssign("shaders", shadersDir.c_str()));
         Open();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        gui->SetRootPath("/gui");
-        ASSERT_TRUE(gui->Open());
-        ks->New("xguiwindow", "/gui/root");
-        gui->SetRootWindow("root");
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup().RootPath("/gui")));
+        AddQuadWidget(ks);
         xGuiWidget* w = static_cast<xGuiWidget*>(ks->New("testquadwidget", "/gui/root/quads"));
         w->Show();
         GuiDrawQuadWidget::textures = {MakeTexture("white", 0xffffffffu), MakeTexture("green", 0xff00ff00u)};
@@ -77,8 +72,7 @@ protected:
         GuiDrawQuadWidget::quads.clear();
         for (xTexture2* t : GuiDrawQuadWidget::textures) t->Release();
         GuiDrawQuadWidget::textures.clear();
-        if (gui) gui->Release();
-        GlTest::TearDown();
+        WithGui::TearDown();
     }
     xTexture2* MakeTexture(const char* name, uint32_t argb)
     {
@@ -109,7 +103,6 @@ protected:
         gfx->EndScene();
         return made;
     }
-    xGuiServer* gui = nullptr;
     std::string shadersDir = X_HOME_DIR "/data/shaders";
 };
 

@@ -7,37 +7,24 @@
 //  "/gui". Tests derive their fixtures from it and add what they need.
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
-#include "gui/xguipackage.h"
 #include "gui/xguiserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xtimeserver.h"
 #include "platform/display/xoswindow.h"
-#include "script/xscriptpackage.h"
 #include "script/xtclserver.h"
+#include "support/xtestgui.h"
 
-class ShippedGuiTest : public GlTest {
+class ShippedGuiTest : public xtest::WithGui<GlTest> {
 protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        ks->AddPackage(x_addscriptpackage);
-        ks->AddPackage(x_addguipackage);
         xFileServer2* fs = ks->GetFileServer();
         ASSERT_TRUE(fs->SetAssign("home", X_HOME_DIR "/"));
         ASSERT_TRUE(fs->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
         Open();
-        tcl = static_cast<xTclServer*>(ks->New("xtclserver", "/sys/servers/script"));
-        xString result;
-        ASSERT_TRUE(tcl->RunScript("home:data/scripts/gui.tcl", result)) << result.Get();
-        gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-        gui->SetRootPath("/gui");
-        ASSERT_TRUE(gui->Open());
-    }
-    void TearDown() override
-    {
-        if (gui) gui->Release();
-        if (tcl) tcl->Release();
-        GlTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(OpenGui(xtest::GuiSetup().Shipped()));
+        tcl = ui.tcl;
     }
     // One frame as the game runs it at the time `now`: window events,
     // input, the GUI, drawn and presented.
@@ -88,7 +75,6 @@ protected:
     }
 
     xTclServer* tcl = nullptr;
-    xGuiServer* gui = nullptr;
     xTimeServer* time = nullptr;
     double now = 10.0;
 };

@@ -56,17 +56,11 @@ protected:
         AddRecorder(ks);
         gui->SetRootWindow("RootWindow");
         StopClock();
-        recorder = static_cast<Recorder*>(ks->New("testrecorder", "/res/recorder"));
-        gui->RegisterEventListener(recorder);
+        recorder = Listen<Recorder>("testrecorder", "/res/recorder");
         desk = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
         desk->SetRect({0.05f, 0.05f, 0.95f, 0.95f});
         desk->SetDefaultBrush("window");
         std::filesystem::create_directories(X_SCREENSHOT_DIR);
-    }
-    void TearDown() override
-    {
-        if (xRoot* r = ks->Lookup("/res")) r->Release();
-        ShippedGuiTest::TearDown();
     }
     template <class T> T* Make(const char* cls, const std::string& name, xGuiRect r)
     {

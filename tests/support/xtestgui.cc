@@ -1,6 +1,5 @@
 #include "support/xtestgui.h"
 #include "gui/xguipackage.h"
-#include "kernel/xfileserver2.h"
 #include "script/xscriptpackage.h"
 #include "script/xtclserver.h"
 #include "util/xstring.h"
@@ -16,15 +15,12 @@ void TestGui::Open(xKernelServer* kernel, const GuiSetup& setup)
     for (auto add : setup.packages) ks->AddPackage(add);
     if (setup.shipped) {
         ks->AddPackage(x_addscriptpackage);
-        xFileServer2* fs = ks->GetFileServer();
-        ASSERT_TRUE(fs->SetAssign("home", X_HOME_DIR "/"));
-        ASSERT_TRUE(fs->SetAssign("shaders", X_HOME_DIR "/data/shaders"));
         this->tcl = static_cast<xTclServer*>(ks->New("xtclserver", "/sys/servers/script"));
         xString result;
         ASSERT_TRUE(this->tcl->RunScript("home:data/scripts/gui.tcl", result)) << result.Get();
     }
     this->gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
-    if (setup.shipped) this->gui->SetRootPath("/gui");
+    if (setup.rootPath) this->gui->SetRootPath(setup.rootPath);
     ASSERT_TRUE(this->gui->Open());
     if (setup.hasDisplay) this->gui->SetDisplaySize(setup.display);
     if (setup.root) {

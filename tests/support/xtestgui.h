@@ -69,14 +69,21 @@ struct GuiSetup {
         testSkin = true;
         return *this;
     }
-    // The skins, fonts and root windows of the shipped data/scripts/gui.tcl,
-    // run by a Tcl server at "/sys/servers/script" ("home:" assigned to the
-    // repository); the GUI's root is "/gui" then.
-    // Shipped() makes no root window of its own: a Root() after it names
-    // one of the script's.
+    // Where the GUI's windows live (the server's default is "/res/gui").
+    GuiSetup& RootPath(const char* path)
+    {
+        rootPath = path;
+        return *this;
+    }
+    // The skins, fonts and root windows of the shipped data/scripts/gui.tcl
+    // ("home:" names the repository), run by a Tcl server at
+    // "/sys/servers/script" that closing releases; the GUI's root is "/gui".
+    // It makes no root window of its own: a Root() after it names one of
+    // the script's.
     GuiSetup& Shipped()
     {
         shipped = true;
+        rootPath = "/gui";
         root = nullptr;
         return *this;
     }
@@ -98,6 +105,7 @@ struct GuiSetup {
     vector2 display;
     bool hasDisplay = false;
     const char* root = "root";
+    const char* rootPath = nullptr;
     std::vector<GuiBrush> brushes;
     vector4 border;
     bool hasBorder = false;
