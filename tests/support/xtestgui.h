@@ -33,7 +33,7 @@ struct GuiBrush {
     float w, h;
 };
 
-// What differs between the tests' GUIs. Without a word: the server's own
+// What differs between the tests' GUIs. By default: the server's own
 // display size, an "xguiwindow" root window named "root", no skin, the
 // clock running.
 struct GuiSetup {
