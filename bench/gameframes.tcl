@@ -5,7 +5,15 @@
 # timed on its own in wall time and in the program's processor time, one
 # pixel read back after each so that its drawing is included. Prints per
 # kind: the count, mean and 95th percentile of wall milliseconds, mean and
-# 95th percentile of processor milliseconds.
+# 95th percentile of processor milliseconds; then a game frame's draw calls,
+# primitives and fragments (those that passed the depth and stencil tests).
+#
+# X_BENCH_OFF (measurement only, for a breakdown of the frame's cost) lists
+# kinds of drawing left out of every frame measured: terrain, clouds,
+# roads, models (every other object of the level: buildings, nature,
+# vehicles), shadows, gui. The scene's shapes of a kind are given an
+# effect outside the render path, which draws none; the game itself has no
+# such switch.
 proc state {} { return [game {/game.getstate}] }
 proc waitstate {want limit} {
     for {set n 0} {[state] ne $want} {incr n} {
@@ -31,6 +39,35 @@ frames 100
 # A picture of the measured view, when X_E2E_SHOTS names a folder.
 shot $env(X_BENCH_SHOT)
 frames
+
+proc materials {path} {
+    set found {}
+    foreach k [game "$path.getchildren"] {
+        if {[game "$k.isa xmaterialnode"]} { lappend found $k }
+        lappend found {*}[materials $k]
+    }
+    return $found
+}
+proc undrawn {paths} {
+    foreach m $paths {
+        if {![catch {game "$m.getshader colr"}]} { game "$m.setshader colr shaders:shadow_debug.fx" }
+    }
+}
+set off [expr {[info exists env(X_BENCH_OFF)] ? $env(X_BENCH_OFF) : ""}]
+foreach r [game {/resource.getchildren}] {
+    set level [expr {![catch {game "$r/model/ground.getclass"}]}]
+    foreach m [materials $r] {
+        if {$level} {
+            set kind [expr {[string match */dreckwolke* $m] ? "clouds" : "terrain"}]
+        } else {
+            set kind [expr {[string match */strasse_* $m] ? "roads" : "models"}]
+        }
+        if {$kind in $off} { undrawn [list $m] }
+    }
+}
+if {"shadows" in $off} { game {/sys/servers/shadow.setshowshadows false} }
+if {"gui" in $off} { game "[game {/sys/servers/gui.getrootpath}]/[game {/sys/servers/gui.getrootwindow}].hide" }
+frames 5
 
 array set wall {game {} empty {} bare {}}
 array set cpu {game {} empty {} bare {}}
@@ -61,6 +98,13 @@ for {set round 0} {$round < 5} {incr round} {
     readback
 }
 if {[state] ne "Game"} { error "the game left play: [state]" }
+frames
+samples begin
+frames
+set fragments [samples end]
+set drawcalls [game {/sys/var/gfxNumDrawCalls.geti}]
+set primitives [game {/sys/var/gfxNumPrimitives.geti}]
+if {[state] ne "Game"} { error "the game left play: [state]" }
 proc stats {times} {
     set sum 0.0
     foreach t $times { set sum [expr {$sum + $t}] }
@@ -71,5 +115,6 @@ proc stats {times} {
 foreach kind {game empty bare} {
     puts "xgamebench-frames $kind [llength $wall($kind)] [stats $wall($kind)] [stats $cpu($kind)]"
 }
+puts "xgamebench-counts $drawcalls $primitives $fragments"
 flush stdout
 exit 0

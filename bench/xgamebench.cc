@@ -25,6 +25,9 @@
 //  the start (one frames run).
 //    xgamebench [RUNS [FRAMES]]     (5, 300)
 //  X_GAMEBENCH_PROGRAM names another game program to run in its place.
+//  X_BENCH_OFF lists kinds of drawing to leave out of the town's frames
+//  (terrain clouds roads models shadows gui; see bench/gameframes.tcl), for
+//  a breakdown of what a frame's time goes to.
 //------------------------------------------------------------------------------
 #include <algorithm>
 #include <chrono>
@@ -68,6 +71,9 @@ struct Times {
 
 struct Frames {
     Times game, empty, bare;
+    // One game frame's draw calls, primitives and fragments that passed
+    // the depth and stencil tests.
+    long drawCalls = -1, primitives = -1, fragments = -1;
 };
 
 std::string LoadAverage()
@@ -177,6 +183,10 @@ Frames FramesOnce(const std::string& dir, int frames)
     RunGame(
         dir, X_SOURCE_DIR "/bench/gameframes.tcl",
         [&](const char* line, double) {
+            if (0 == strncmp(line, "xgamebench-counts ", 18)) {
+                sscanf(line + 18, "%ld %ld %ld", &r.drawCalls, &r.primitives, &r.fragments);
+                return;
+            }
             if (0 != strncmp(line, "xgamebench-frames ", 18)) return;
             char kind[16] = "";
             Times t;
@@ -212,18 +222,25 @@ void MeasureFrames(const std::string& dir, int runs, int frames, int set, double
         f.game.KeepBest(r.game);
         f.empty.KeepBest(r.empty);
         f.bare.KeepBest(r.bare);
+        f.drawCalls = r.drawCalls;
+        f.primitives = r.primitives;
+        f.fragments = r.fragments;
     }
     if (!f.game.Valid() || f.bare.cpuMean <= 0 || f.bare.cpuP95 <= 0) {
         printf("xgamebench: the level-4 town was not measured with graphics set %d\n", set);
         return;
     }
-    printf("level-4 town, graphics set %d (%s), the opening view, %d frames of each kind, best of the runs; load "
+    const char* off = getenv("X_BENCH_OFF");
+    printf("level-4 town, graphics set %d (%s), the opening view%s%s, %d frames of each kind, best of the runs; load "
            "average %s before, %s after\n",
            set, 2 == set ? "1024 x 768, shadows" : (1 == set ? "1024 x 768, no shadows" : "800 x 600, low"),
-           f.game.count, before.c_str(), LoadAverage().c_str());
+           off && *off ? " without " : "", off && *off ? off : "", f.game.count, before.c_str(), LoadAverage().c_str());
     PrintRatio("bare frame", f.bare, f.bare, 0);
     PrintRatio("empty frame", f.empty, f.bare, 1.5);
     PrintRatio("town frame", f.game, f.bare, goal);
+    const int pixels = 2 == set || 1 == set ? 1024 * 768 : 800 * 600;
+    printf("  a town frame: %ld draw calls, %ld primitives, %ld fragments (%.2f per pixel of the display mode)\n",
+           f.drawCalls, f.primitives, f.fragments, (double)f.fragments / pixels);
 }
 } // namespace
 

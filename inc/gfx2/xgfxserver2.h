@@ -232,6 +232,13 @@ public:
     bool IsCursorDirty() const { return this->cursorDirty; }
     void SetFontScale(float s) { this->fontScale = s; }
     float GetFontScale() const { return this->fontScale; }
+    // Whether block-compressed (DXT) textures stay compressed on the device
+    // (on by default) or are decoded when they load. A software renderer
+    // decodes every texel it samples from a compressed texture; decoded
+    // once at load, sampling costs it far less, for four to eight times the
+    // memory. Textures loaded before a change keep their form.
+    void SetCompressedTextures(bool b) { this->compressedTextures = b; }
+    bool GetCompressedTextures() const { return this->compressedTextures; }
     void SetMinFontHeight(int h) { this->minFontHeight = h; }
     int GetMinFontHeight() const { return this->minFontHeight; }
     int GetKnownChipset() const { return this->knownChipset; }
@@ -266,6 +273,7 @@ protected:
     bool inDialogBoxMode;
     xArray<xLight> lights;
     float fontScale;
+    bool compressedTextures;
     int minFontHeight;
     int knownChipset;
     int cursorVisibility;

@@ -6,7 +6,10 @@
 //  lights first; then pass by pass, phase by phase and sequence by
 //  sequence, the sorted bucket of each sequence's shader, binding a node's
 //  shader and geometry only when the node changes; the shadow-volume pass
-//  through the shadow server (only the first light casts shadows). The
+//  through the shadow server (only the first light casts shadows). A pass
+//  that darkens the shadowed pixels (shadowEnabledCondition) is left out
+//  when an earlier pass of the frame cleared its target's stencil to 0 and
+//  no shadow volume was drawn since: its quad would change no pixel. The
 //  graphics scene is left open after RenderScene for later drawing of the
 //  frame; PresentScene closes and presents it.
 //
@@ -39,7 +42,8 @@ public:
 
 private:
     void DoRenderPath();
-    void RenderShadow();
+    // The number of shadow volumes drawn.
+    int RenderShadow();
     void Count(xWatched& w) { w->SetI(w->GetI() + 1); }
 
     xAutoRef<xShadowServer> refShadowServer;

@@ -30,6 +30,7 @@ xGfxServer2::xGfxServer2()
       inDialogBoxMode(false),
       lights(0, 16),
       fontScale(1.0f),
+      compressedTextures(true),
       minFontHeight(12),
       knownChipset(NoKnownChipset),
       cursorVisibility(SystemCursor)

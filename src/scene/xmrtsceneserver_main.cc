@@ -6,6 +6,7 @@
 #include "scene/xrendercontext.h"
 #include "kernel/xkernelserver.h"
 #include "gfx2/xgfxserver2.h"
+#include <cstring>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(xMRTSceneServer, "xsceneserver");
 
@@ -57,12 +58,24 @@ void xMRTSceneServer::DoRenderPath()
 
     xRenderPath2& rp = this->renderPath;
     const int numPasses = rp.Begin();
+    // Whether the stencil is known to hold nothing but the 0 of a pass's
+    // clear (of the target named): no shadow volume went in since.
+    bool stencilEmpty = false;
+    const char* clearedTarget = nullptr;
     for (int p = 0; p < numPasses; p++) {
         xRpPass& pass = rp.GetPass(p);
         if (pass.drawShadowVolumes) {
             // The pass's own target, clear, shader and GUI do not apply.
-            this->RenderShadow();
+            if (this->RenderShadow() > 0) stencilEmpty = false;
             continue;
+        }
+        const char* target = pass.renderTargetName.IsEmpty() ? "" : pass.renderTargetName.Get();
+        // Nothing in the stencil to darken: a whole screen of pixels tested
+        // for nothing (a software renderer's cost).
+        if (pass.shadowEnabledCondition && stencilEmpty && 0 == strcmp(target, clearedTarget)) continue;
+        if ((pass.clearFlags & xGfxServer2::StencilBuffer) && 0 == pass.clearStencil) {
+            stencilEmpty = true;
+            clearedTarget = target;
         }
         const int numPhases = pass.Begin(&rp);
         for (int f = 0; f < numPhases; f++) {
@@ -119,11 +132,12 @@ void xMRTSceneServer::DoRenderPath()
     rp.End();
 }
 
-void xMRTSceneServer::RenderShadow()
+int xMRTSceneServer::RenderShadow()
 {
     xShadowServer* shadowServer = this->refShadowServer.Get();
     xGfxServer2* gfx = xGfxServer2::Instance();
-    if (!gfx->BeginScene()) return;
+    if (!gfx->BeginScene()) return 0;
+    int drawn = 0;
     if (!this->lightArray.empty() && shadowServer->BeginScene()) {
         // Only the first light casts shadows.
         const Group& light = this->groupArray[this->lightArray[0]];
@@ -136,11 +150,13 @@ void xMRTSceneServer::RenderShadow()
             const Group& group = this->groupArray[g];
             group.sceneNode->RenderShadowVolume(this, group.renderContext, group.modelTransform);
             this->Count(this->sceneInstances);
+            drawn++;
         }
         shadowServer->EndLight();
         shadowServer->EndScene();
     }
     gfx->EndScene();
+    return drawn;
 }
 
 bool xMRTSceneServer::PresentScene()

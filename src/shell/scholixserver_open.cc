@@ -378,8 +378,11 @@ void ScholixServer::ApplyPreferences(bool skipGraphicsSet)
     const int set = p->GetInt("GraphicsSet");
     if (set < 0 || set > 2) return;
     if (xShadowServer::HasInstance()) xShadowServer::Instance()->SetShowShadows(2 == set);
-    // The low set is for weak machines: one cloud layer in place of two.
+    // The low set is for weak machines: one cloud layer in place of two,
+    // and textures decoded when they load (a software renderer would decode
+    // each texel it samples; the low set's textures are small).
     Terrain::SetOneCloudLayer(0 == set);
+    if (this->refGfxServer.isvalid()) this->refGfxServer->SetCompressedTextures(0 != set);
     xKernelServer::Instance()->GetFileServer()->SetAssign(
         "textures", 0 == set ? "home:export/textures_low" : "home:export/textures");
 }

@@ -337,13 +337,15 @@ TEST_F(GameRun, StartsRunsItsStatesAndCloses)
 }
 
 // Options: "-failsave" reads the player's file (the name stays) and uses
-// the lowest graphics set for this start only; the enabled levels outlive
-// the program.
+// the lowest graphics set for this start only (with the textures decoded
+// at load, which a software renderer samples far faster); the enabled
+// levels outlive the program.
 TEST_F(GameRun, FailSafeKeepsTheOptionsAndLevelsOutliveTheProgram)
 {
     ASSERT_EQ(-1, Start());
     xGfxServer2* gfx = xGfxServer2::Instance();
     EXPECT_EQ(1024, gfx->GetDisplayMode().GetWidth());
+    EXPECT_TRUE(gfx->GetCompressedTextures());
     EXPECT_FLOAT_EQ(1.0f, gfx->GetFontScale());
     EXPECT_EQ(1, App()->GetEnabledLevels());
     App()->SetPlayerName("Anna");
@@ -362,6 +364,7 @@ TEST_F(GameRun, FailSafeKeepsTheOptionsAndLevelsOutliveTheProgram)
     EXPECT_EQ(800, gfx->GetDisplayMode().GetWidth());
     EXPECT_EQ(600, gfx->GetDisplayMode().GetHeight());
     EXPECT_FLOAT_EQ(0.78125f, gfx->GetFontScale());
+    EXPECT_FALSE(gfx->GetCompressedTextures());
     EXPECT_NE(std::string::npos,
               std::string(program.GetKernel()->GetFileServer()->GetAssign("textures").Get()).find("textures_low"));
     EXPECT_EQ(9, App()->GetEnabledLevels());
@@ -372,6 +375,7 @@ TEST_F(GameRun, FailSafeKeepsTheOptionsAndLevelsOutliveTheProgram)
     ASSERT_EQ(-1, Start());
     EXPECT_EQ(2, Preferences::Instance()->GetInt("GraphicsSet"));
     EXPECT_EQ(1024, xGfxServer2::Instance()->GetDisplayMode().GetWidth());
+    EXPECT_TRUE(xGfxServer2::Instance()->GetCompressedTextures());
     EXPECT_EQ(0, End());
 }
 

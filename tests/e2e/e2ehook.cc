@@ -36,6 +36,8 @@
 //                      graphics server: OpenGL clears the window's own
 //                      framebuffer, SDL presents it, one pixel read back
 //                      (the baseline of xgamebench)
+//    samples begin|end fragments that passed the depth and stencil tests
+//                      in between (an occlusion query; xgamebench)
 //    cputime           the processor time of the whole program so far (all
 //                      its threads, the GL driver's among them), in
 //                      microseconds
@@ -530,6 +532,28 @@ int CmdCpuTime(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
     return TCL_OK;
 }
 
+// Fragments that passed the depth and stencil tests between "samples
+// begin" and "samples end" (an occlusion query over whole frames): how
+// many pixels a frame's drawing wrote or blended, overdraw included.
+int CmdSamples(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    static GLuint query = 0;
+    const std::string what = objc == 2 ? Tcl_GetString(objv[1]) : "";
+    if (what == "begin") {
+        if (!query) glGenQueries(1, &query);
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        return TCL_OK;
+    }
+    if (what == "end" && query) {
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(query, GL_QUERY_RESULT, &n);
+        Tcl_SetObjResult(interp, Tcl_NewWideIntObj((Tcl_WideInt)n));
+        return TCL_OK;
+    }
+    return Error(interp, "usage: samples begin|end (begin first)");
+}
+
 int CmdMangle(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (objc != 2) return Error(interp, "usage: mangle PATH");
@@ -762,7 +786,7 @@ void Start()
         {"placement", CmdPlacement}, {"shot", CmdShot}, {"snapshot", CmdSnapshot},
         {"cheated", CmdCheated},   {"readback", CmdReadback}, {"bareframes", CmdBareFrames},
         {"made", CmdMade},         {"ticker", CmdTicker},     {"paused", CmdPaused},
-        {"emptyframes", CmdEmptyFrames}, {"cputime", CmdCpuTime},
+        {"emptyframes", CmdEmptyFrames}, {"cputime", CmdCpuTime}, {"samples", CmdSamples},
         {"textlog", CmdTextLog},   {"texts", CmdTexts},       {"grab", CmdGrab},     {"contrast", CmdContrast},
         {"mangle", CmdMangle},     {"highscore", CmdHighscore},
     };

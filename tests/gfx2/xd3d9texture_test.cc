@@ -224,6 +224,34 @@ TEST_F(TextureTest, Dxt1KeepsItsSevenLevelsAndDecodesAlikeOnBothPaths)
     }
 }
 
+// The graphics server's choice (the low graphics set turns compressed
+// textures off): a DXT file loads compressed only while it is on, and a
+// texture loaded before a change keeps its form.
+TEST_F(TextureTest, TheServerDecidesWhetherCompressedTexturesStayCompressed)
+{
+    if (!epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc")) GTEST_SKIP() << "no S3TC in this context";
+    auto storedCompressed = [](xD3D9Texture* t) {
+        GLint compressed = -1;
+        glBindTexture(GL_TEXTURE_2D, t->GetGlTexture());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_COMPRESSED, &compressed);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return compressed;
+    };
+    ASSERT_TRUE(gfx->GetCompressedTextures());
+    xD3D9Texture* before = LoadFile("dxt1-before", Fixture("dxt1_64.dds"));
+    gfx->SetCompressedTextures(false);
+    xD3D9Texture* decoded = LoadFile("dxt1-decoded", Fixture("dxt1_64.dds"));
+    gfx->SetCompressedTextures(true);
+    xD3D9Texture* again = LoadFile("dxt1-again", Fixture("dxt1_64.dds"));
+    EXPECT_EQ(GL_TRUE, storedCompressed(before));
+    EXPECT_EQ(GL_FALSE, storedCompressed(decoded));
+    EXPECT_EQ(GL_TRUE, storedCompressed(again));
+    // Decoded, it keeps what it says of itself.
+    EXPECT_EQ(xTexture2::DXT1, decoded->GetFormat());
+    EXPECT_EQ(7, decoded->GetNumMipLevels());
+    for (xD3D9Texture* t : {before, decoded, again}) t->Release();
+}
+
 TEST_F(TextureTest, CubeFacesComeInTheirOrder)
 {
     xD3D9Texture* t = LoadFile("cube", Fixture("cube_16.dds"));

@@ -205,6 +205,49 @@ TEST_F(FrameTest, LightsRenderInOrderAndOnlyTheFirstCastsShadows)
     EXPECT_EQ(std::vector<int>({0, 255, 0}), RgbAt(5, 5));
 }
 
+// The shadow pass darkens where the volumes left the stencil not 0: after
+// the scene's clear of the stencil with no volume drawn since, its
+// full-screen quad would change no pixel and is left out. A caster brings
+// it back, and so does a path that leaves the stencil uncleared.
+TEST_F(FrameTest, TheShadowQuadIsLeftOutWhileNoVolumeWentIntoTheClearedStencil)
+{
+    auto drawCalls = [] { return static_cast<xEnv*>(xKernelServer::Instance()->Lookup("/sys/var/gfxNumDrawCalls"))->GetI(); };
+    struct Case {
+        const char* what;
+        bool clearsStencil, caster;
+        int quads;
+    } const cases[] = {
+        {"the game's path, no caster", true, false, 0},
+        {"the game's path, a caster", true, true, 1},
+        {"a path that does not clear the stencil, no caster", false, false, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string suffix = std::to_string(n++);
+        OpenScene(c.clearsStencil ? "" : WriteRenderPath("<Pass name='scene' clearColor='0 0 0 1' clearDepth='1'>"
+                                                         "<Phase shader='shaders:phase_opaque.fx' fourcc='colr' sort='None'>"
+                                                         "<Sequence shader='shaders:plain.fx'/></Phase></Pass>"
+                                                         "<Pass name='volumes' drawShadowVolumes='true'/>"
+                                                         "<Pass name='shadow' shader='shaders:pass_shadow.fx' "
+                                                         "drawQuad='true' shadowEnabledCondition='true'/>"));
+        ASSERT_GT(gfx->GetNumStencilBits(), 0);
+        shadow->SetShowShadows(true);
+        Context(Light(("/usr/light" + suffix).c_str()));
+        Context(Shape(("/usr/cube" + suffix).c_str()));
+        if (c.caster) Context(Adopt(new NotingCaster(&drawn), ("caster" + suffix).c_str()));
+        // Shapes draw from the second frame on.
+        Frame();
+        Frame();
+        EXPECT_EQ(1 + c.quads, drawCalls());
+        for (auto& rc : contexts) rc->GetRootNode()->RenderContextDestroyed(rc.get());
+        contexts.clear();
+        scene->Close();
+        scene->Release();
+        scene = nullptr;
+    }
+}
+
 TEST_F(FrameTest, SequencesNamingOneEffectShareItsBucketAndOthersAreNotDrawn)
 {
     OpenScene(WriteRenderPath("<Pass clearColor='0 0 0 1' clearDepth='1'>"

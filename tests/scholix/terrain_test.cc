@@ -9,6 +9,7 @@
 #include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/buildings/renaturation.h"
 #include "scene/xshapenode.h"
+#include "scene/xtransformnode.h"
 #include "support/xtestprocess.h"
 #include <cmath>
 #include <cstdint>
@@ -446,6 +447,14 @@ TEST_F(TerrainTest, TheGroundModelIsFiledPieceByPieceOnlyWithASceneServer)
     terrain->Render();
 }
 
+// Whether the cloud layer's transform node of a loaded model file draws.
+static bool CloudShown(xKernelServer* ks, const char* file, const char* layer)
+{
+    std::string path = std::string("/resource/") + file + "/model/" + layer;
+    auto* node = static_cast<xTransformNode*>(ks->Lookup(path.c_str()));
+    return node && node->GetActive();
+}
+
 // The "MatDiffuse" of the cloud shape node of a loaded model file.
 static vector4 CloudColour(xKernelServer* ks, const char* file, const char* layer)
 {
@@ -489,6 +498,13 @@ TEST_F(TerrainTest, TheCloudLayersFadeWithTheRenaturationKeepingTheirColour)
     terrain->Render();
     EXPECT_FLOAT_EQ(0.5f, CloudColour(ks, "bare", "dreckwolke_layer1").w);
     EXPECT_FLOAT_EQ(-1.0f, CloudColour(ks, "bare", "dreckwolke_layer2").w);
+    // Gone at 100 %: the faded layer is not drawn, the one of its own
+    // colour still is.
+    rena->AddPoints(50);
+    rena->TakePoints(50);
+    terrain->Render();
+    EXPECT_FALSE(CloudShown(ks, "bare", "dreckwolke_layer1"));
+    EXPECT_TRUE(CloudShown(ks, "bare", "dreckwolke_layer2"));
 
     terrain->SetVisualRepresentation(xString(dir.File("both.x").c_str()));
     const struct {
@@ -508,6 +524,16 @@ TEST_F(TerrainTest, TheCloudLayersFadeWithTheRenaturationKeepingTheirColour)
         EXPECT_FLOAT_EQ(0.5f, c1.x);
         EXPECT_FLOAT_EQ(0.3f, c1.z);
         EXPECT_FLOAT_EQ(0.6f, c2.y);
+        // A layer gone entirely is not drawn; the low set's one layer
+        // (the first) stays while any cloud is left.
+        EXPECT_EQ(c.percent < 100, CloudShown(ks, "both", "dreckwolke_layer1")) << c.percent;
+        EXPECT_EQ(c.percent < 100, CloudShown(ks, "both", "dreckwolke_layer2")) << c.percent;
+        Terrain::SetOneCloudLayer(true);
+        terrain->Render();
+        EXPECT_EQ(c.percent < 100, CloudShown(ks, "both", "dreckwolke_layer1")) << c.percent;
+        EXPECT_FALSE(CloudShown(ks, "both", "dreckwolke_layer2")) << c.percent;
+        Terrain::SetOneCloudLayer(false);
+        terrain->Render();
     }
     rena->Release();
 }

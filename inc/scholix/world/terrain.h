@@ -147,8 +147,9 @@ private:
     // Finds the first child of "model/<layer>" below the visual's node when
     // it is a shape node.
     xRoot* FindCloudLayer(const char* path);
-    // Sets the alpha of the layer's "MatDiffuse", keeping its colour.
-    static void SetCloudAlpha(xRoot* layer, float alpha);
+    // Sets the alpha of the layer's "MatDiffuse", keeping its colour; false
+    // (and nothing set) when the layer has no colour of its own.
+    static bool SetCloudAlpha(xRoot* layer, float alpha);
     void RenderDebugGround(double t);
     void RenderDebugNetworks();
 

@@ -123,6 +123,8 @@ void xD3D9Texture::SetCompressedUploadAllowed(bool b)
 
 bool xD3D9Texture::IsCompressedUploadUsed()
 {
+    xD3D9Server* server = Server();
+    if (server && !server->GetCompressedTextures()) return false;
     return compressedUploadAllowed && HasS3tc();
 }
 

@@ -407,15 +407,16 @@ xRoot* Terrain::FindCloudLayer(const char* path)
     return result;
 }
 
-void Terrain::SetCloudAlpha(xRoot* layer, float alpha)
+bool Terrain::SetCloudAlpha(xRoot* layer, float alpha)
 {
     auto* shape = static_cast<xShapeNode*>(layer);
     xShaderParams& params = shape->GetShaderParams();
     // A layer without a colour of its own would lose its look with a
     // made-up one: it is left as it is, and the scene file is at fault.
-    if (!params.IsParameterValid(xShaderState::MatDiffuse)) return;
+    if (!params.IsParameterValid(xShaderState::MatDiffuse)) return false;
     const xFloat4 c = params.GetArg(xShaderState::MatDiffuse).GetFloat4();
     shape->SetVector(xShaderState::MatDiffuse, vector4(c.x, c.y, c.z, alpha));
+    return true;
 }
 
 void Terrain::RenderDebugGround(double t)
@@ -467,12 +468,19 @@ void Terrain::Render()
     }
     if (this->refCloud1.isvalid() && this->refCloud2.isvalid()) {
         const float alpha = CurrentCloudAlpha();
-        SetCloudAlpha(this->refCloud1.Get(), oneCloudLayer ? CombinedCloudAlpha(alpha) : alpha);
-        SetCloudAlpha(this->refCloud2.Get(), alpha);
-        // The second layer's transform node carries it; without one it is
+        const float alpha1 = oneCloudLayer ? CombinedCloudAlpha(alpha) : alpha;
+        // A layer faded out entirely would blend a whole screen of pixels
+        // without changing one: it is not drawn then.
+        const bool shown1 = !(SetCloudAlpha(this->refCloud1.Get(), alpha1) && alpha1 <= 0.0f);
+        const bool shown2 = !(SetCloudAlpha(this->refCloud2.Get(), alpha) && alpha <= 0.0f);
+        // The layers' transform nodes carry them; a layer without one is
         // drawn as before.
+        xRoot* layer1 = this->refCloud1->GetParent();
         xRoot* layer2 = this->refCloud2->GetParent();
-        if (layer2 && layer2->IsA("xtransformnode")) static_cast<xTransformNode*>(layer2)->SetActive(!oneCloudLayer);
+        if (layer1 && layer1->IsA("xtransformnode")) static_cast<xTransformNode*>(layer1)->SetActive(shown1);
+        if (layer2 && layer2->IsA("xtransformnode")) {
+            static_cast<xTransformNode*>(layer2)->SetActive(shown2 && !oneCloudLayer);
+        }
     }
 
     const double t = this->refTime->GetSystemTime();
