@@ -25,16 +25,22 @@
 //  the start (one frames run).
 //    xgamebench [RUNS [FRAMES]]     (5, 300)
 //  X_GAMEBENCH_PROGRAM names another game program to run in its place.
+//  A run that has not ended after X_GAMEBENCH_TIMEOUT seconds (600) is
+//  killed and said so; its figures are missing from the output.
 //  X_BENCH_OFF lists kinds of drawing to leave out of the town's frames
 //  (terrain clouds roads models shadows gui; see bench/gameframes.tcl), for
 //  a breakdown of what a frame's time goes to.
 //------------------------------------------------------------------------------
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +152,19 @@ void RunGame(const std::string& dir, const char* scenario, const Line& line, boo
         _exit(127);
     }
     close(out[1]);
+    // A game that hangs (at start, say) would keep the pipe open for ever.
+    const char* limitText = getenv("X_GAMEBENCH_TIMEOUT");
+    const int limit = limitText && atoi(limitText) > 0 ? atoi(limitText) : 600;
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!ended.wait_for(lock, std::chrono::seconds(limit), [&] { return done; })) {
+            fprintf(stderr, "xgamebench: %s did not end within %d s; killed\n", scenario, limit);
+            kill(pid, SIGKILL);
+        }
+    });
     FILE* f = fdopen(out[0], "r");
     char text[4096];
     while (f && fgets(text, sizeof(text), f)) {
@@ -154,6 +173,12 @@ void RunGame(const std::string& dir, const char* scenario, const Line& line, boo
     if (f) fclose(f);
     int status = 0;
     waitpid(pid, &status, 0);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+    }
+    ended.notify_one();
+    watchdog.join();
     system(("rm -rf '" + dir + "'").c_str());
 }
 
