@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
 #include "app/packages.h"
+#include "base/xcodepage.h"
 #include "shell/scholixserver.h"
 #include "audio3/xaudioserver3.h"
 #include "gfx2/gl/xd3d9server.h"
@@ -126,6 +127,10 @@ void ShowProbeFailure(const char* format, const std::string& what)
     char text[1024];
     snprintf(text, sizeof(text), format, what.c_str());
     xOsMessageBox(xGameProgram::Title, text, true);
+    // No window exists yet to carry the box, so the message would reach
+    // only the log and a terminal a pupil never sees: it gets a box of
+    // its own on the screen.
+    xOsShowStartupMessageBox(x_cp1252toutf8(xGameProgram::Title).c_str(), x_cp1252toutf8(text).c_str(), true);
 }
 } // namespace
 

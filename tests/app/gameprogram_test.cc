@@ -210,6 +210,9 @@ TEST_F(GameRun, ProbeFailuresShowTheirBoxAndEndWithOne)
     EXPECT_NE(std::string::npos, boxes[0].find("(kaputt)")) << boxes[0];
     EXPECT_NE(std::string::npos, boxes[1].find("Die Soundkarte konnte nicht initialisiert werden (Fehlercode: 'kaputt')"))
         << boxes[1];
+    // On a real screen the box shows there too (no window exists yet to
+    // carry it); a headless run never waits on one.
+    EXPECT_FALSE(xOsShowStartupMessageBox("Scholix Florantis Demoversion", "kaputt", true));
     // Nothing was left behind: the next start takes the instance lock.
     xOsInstance probe;
     std::string why;

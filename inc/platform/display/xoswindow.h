@@ -149,6 +149,10 @@ bool xOsHasRealDisplay();
 int xOsDesktopBitsPerPixel();
 // Shows a message box over the window system (UTF-8 texts).
 void xOsShowWindowMessageBox(const char* caption, const char* text, bool isError);
+// The same before any window exists (a failure found at start): shown only
+// where the video system starts on a real screen; false where nothing was
+// shown (no display, or the offscreen driver of headless runs).
+bool xOsShowStartupMessageBox(const char* caption, const char* text, bool isError);
 // Minimises the window with the given id.
 void xOsMinimizeWindowById(int64_t id);
 // Restores the window with the given id when it is minimised.

@@ -445,6 +445,18 @@ void xOsShowWindowMessageBox(const char* caption, const char* text, bool isError
                              text ? text : "", 0);
 }
 
+bool xOsShowStartupMessageBox(const char* caption, const char* text, bool isError)
+{
+    if (0 != SDL_InitSubSystem(SDL_INIT_VIDEO)) return false;
+    bool shown = false;
+    if (xOsHasRealDisplay()) {
+        shown = 0 == SDL_ShowSimpleMessageBox(isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
+                                              caption ? caption : "", text ? text : "", 0);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
+
 void xOsMinimizeWindowById(int64_t id)
 {
     SDL_Window* w = SDL_GetWindowFromID((uint32_t)id);
