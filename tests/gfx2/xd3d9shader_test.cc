@@ -203,6 +203,62 @@ TEST_F(ShaderTest, TwoAdditivePassesSumOnTheTarget)
     EXPECT_EQ((std::vector<int>{128, 64, 0}), Pixel(799, 599));
 }
 
+// A material's values that only the pixel code reads reach it from the
+// vertex stage: each draw of one pass shows its own values, ints and values
+// read through common code too, and a pass whose own outputs leave no room
+// for them is built as written and draws the same.
+TEST_F(ShaderTest, PixelOnlyMaterialValuesReachEachDrawOfAPass)
+{
+    GLint components = 0;
+    glGetIntegerv(GL_MAX_VARYING_COMPONENTS, &components);
+    const std::string full = std::to_string(components / 4);
+    const std::string decl =
+        "float4 MatDiffuse; float4 MatAmbient; int CullMode; float Time;\n"
+        "glsl common @{ vec4 tinted() { return MatAmbient * float(CullMode); } }@\n";
+    const std::string roomy = decl + Head + "glsl fragment ps @{ void main() { xColor = MatDiffuse + tinted(); } }@\n" +
+                              "technique t { pass p0 { vertex = vs; fragment = ps; } }\n";
+    // Every output the context allows, each read: Time is 0 when drawn.
+    const std::string crowded = decl +
+                                "glsl vertex vs @{\nlayout(location = 0) in vec3 position;\nout vec4 v[" + full +
+                                "];\nvoid main() { for (int i = 0; i < " + full +
+                                "; i++) v[i] = vec4(Time * float(i)); gl_Position = vec4(position, 1.0); }\n}@\n"
+                                "glsl fragment ps @{\nin vec4 v[" + full +
+                                "];\nvoid main() { vec4 s = vec4(0.0); for (int i = 0; i < " + full +
+                                "; i++) s += v[i]; xColor = MatDiffuse + tinted() + s; } }@\n"
+                                "technique t { pass p0 { vertex = vs; fragment = ps; } }\n";
+    const std::vector<float> left = {-1, -1, 0.5f, 0, -1, 0.5f, 0, 1, 0.5f, -1, -1, 0.5f, 0, 1, 0.5f, -1, 1, 0.5f};
+    const std::vector<float> right = {0, -1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f, 0, -1, 0.5f, 1, 1, 0.5f, 0, 1, 0.5f};
+    int n = 0;
+    for (const std::string& fx : {roomy, crowded}) {
+        SCOPED_TRACE(&fx == &roomy ? "roomy" : "crowded");
+        xD3D9Shader* s = Load(fx, (std::to_string(n++) + ".fx").c_str());
+        ASSERT_EQ(xResource::Valid, s->GetState());
+        gfx->Clear(7, 0, 0, 0, 1, 1, 0);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, 0);
+        ASSERT_EQ(1, s->Begin(false));
+        s->BeginPass(0);
+        s->SetFloat4(xShaderState::MatDiffuse, {0.25f, 0, 0, 1});
+        s->SetFloat4(xShaderState::MatAmbient, {0, 0.25f, 0, 0});
+        s->SetInt(xShaderState::CullMode, 1);
+        s->CommitChanges();
+        glBufferData(GL_ARRAY_BUFFER, left.size() * 4, left.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        s->SetFloat4(xShaderState::MatDiffuse, {0, 0, 0.5f, 1});
+        s->SetFloat4(xShaderState::MatAmbient, {0, 0.125f, 0, 0});
+        s->SetInt(xShaderState::CullMode, 2);
+        s->CommitChanges();
+        glBufferData(GL_ARRAY_BUFFER, right.size() * 4, right.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        s->EndPass();
+        s->End();
+        EXPECT_EQ((std::vector<int>{64, 64, 0}), Pixel(100, 300));
+        EXPECT_EQ((std::vector<int>{0, 64, 128}), Pixel(700, 300));
+    }
+}
+
 TEST_F(ShaderTest, ASharedParameterSetThroughOneEffectShowsInAnother)
 {
     std::string decl = "shared float4 MatDiffuse = 0 0 0 1;";

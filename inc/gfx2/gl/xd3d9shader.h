@@ -108,7 +108,7 @@ private:
     void UpdateParameterHandles();
     bool TechniqueHolds(const xEffectTechniqueDesc& t) const;
     bool BuildPrograms(std::string& error);
-    bool BuildProgram(const xEffectPassDesc& pass, Program& prog, std::string& error);
+    bool BuildProgram(const xEffectPassDesc& pass, Program& prog, std::string& error, bool flatten);
     void ReleaseEffect();
     // The effect's own set calls: false when the effect has no such
     // parameter (handle 0).

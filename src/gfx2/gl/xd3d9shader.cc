@@ -11,6 +11,7 @@
 #include "platform/display/xosglprogram.h"
 #include <epoxy/gl.h>
 #include <cstdint>
+#include <cctype>
 #include <cstring>
 
 X_IMPLEMENT_CLASS_NOCMDS(xD3D9Shader, "xshader2");
@@ -194,24 +195,60 @@ static const char* GlslType(int type)
     return names[type];
 }
 
-bool xD3D9Shader::BuildProgram(const xEffectPassDesc& pass, Program& prog, std::string& error)
+// Whether the word stands in the code as a name of its own.
+static bool NamesWord(const std::string& code, const std::string& word)
 {
-    std::string head = "#version 330 core\n";
-    for (const xEffectParamDesc& p : this->desc.params) {
-        head += std::string("uniform ") + GlslType(p.type) + " " + p.name;
-        if (p.count) head += "[" + std::to_string(p.count) + "]";
-        head += ";\n";
+    auto part = [](char c) { return isalnum((unsigned char)c) || '_' == c; };
+    for (size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+        bool before = at > 0 && part(code[at - 1]);
+        bool after = at + word.size() < code.size() && part(code[at + word.size()]);
+        if (!before && !after) return true;
     }
+    return false;
+}
+
+bool xD3D9Shader::BuildProgram(const xEffectPassDesc& pass, Program& prog, std::string& error, bool flatten)
+{
     std::string common;
     for (const xEffectCode& c : this->desc.code) {
         if (xStageCommon == c.stage) common += c.text + "\n";
     }
+    // A material's own values (a colour, a factor) differ from one draw to
+    // the next. Read by the pixel stage as uniforms, each such change hands
+    // a software renderer a new pixel-stage state (llvmpipe copies some
+    // 33 KB per draw for it); carried from the vertex stage as flat outputs,
+    // the same bits reach the pixel code and only the vertex stage's
+    // constants change. Shared values change once a frame and stay
+    // uniforms, and so do arrays, matrices and bools.
+    std::string vsHead = "#version 330 core\n";
+    std::string fsHead = vsHead;
+    std::string vsCopy;
+    const std::string& fragment = this->desc.code[pass.fragment].text;
+    for (const xEffectParamDesc& p : this->desc.params) {
+        std::string decl = std::string("uniform ") + GlslType(p.type) + " " + p.name;
+        if (p.count) decl += "[" + std::to_string(p.count) + "]";
+        decl += ";\n";
+        vsHead += decl;
+        bool flat = flatten && !p.shared && !p.count &&
+                    (xEffectInt == p.type || xEffectFloat == p.type || xEffectFloat2 == p.type ||
+                     xEffectFloat3 == p.type || xEffectFloat4 == p.type) &&
+                    (NamesWord(fragment, p.name) || NamesWord(common, p.name));
+        if (!flat) {
+            fsHead += decl;
+            continue;
+        }
+        const std::string carried = "xFlat_" + p.name;
+        vsHead += std::string("flat out ") + GlslType(p.type) + " " + carried + ";\n";
+        fsHead += std::string("flat in ") + GlslType(p.type) + " " + carried + ";\n#define " + p.name + " " + carried + "\n";
+        vsCopy += "    " + carried + " = " + p.name + ";\n";
+    }
     // The block's main runs first; the epilogue follows it.
-    std::string vs = head + "uniform vec2 xTargetSize;\n" + common + "#define main xUserMain\n" +
+    std::string vs = vsHead + "uniform vec2 xTargetSize;\n" + common + "#define main xUserMain\n" +
                      this->desc.code[pass.vertex].text +
                      "\n#undef main\n"
                      "void main() {\n"
-                     "    xUserMain();\n"
+                     "    xUserMain();\n" +
+                     vsCopy +
                      "    vec4 p = gl_Position;\n"
                      // Half a pixel right and down: pixel centres on integers.
                      // 1/64 pixel less, so that an edge lying on pixel centres
@@ -227,7 +264,7 @@ bool xD3D9Shader::BuildProgram(const xEffectPassDesc& pass, Program& prog, std::
               "    p.z = 2.0 * p.z - p.w;\n";
     }
     vs += "    gl_Position = p;\n}\n";
-    std::string fs = head + "out vec4 xColor;\nuniform int xAlphaFunc;\nuniform float xAlphaRef;\n" + common +
+    std::string fs = fsHead + "out vec4 xColor;\nuniform int xAlphaFunc;\nuniform float xAlphaRef;\n" + common +
                      "#define main xUserMain\n" + this->desc.code[pass.fragment].text +
                      "\n#undef main\n"
                      "void main() {\n"
@@ -278,7 +315,10 @@ bool xD3D9Shader::BuildPrograms(std::string& error)
         this->techniqueValid[t] = true;
         this->programs[t].resize(tech.passes.size());
         for (size_t p = 0; p < tech.passes.size(); p++) {
-            if (!this->BuildProgram(tech.passes[p], this->programs[t][p], error)) {
+            // Should the flat outputs not fit beside the pass's own, the
+            // pass is built as written.
+            if (!this->BuildProgram(tech.passes[p], this->programs[t][p], error, true) &&
+                !this->BuildProgram(tech.passes[p], this->programs[t][p], error, false)) {
                 error = "technique '" + tech.name + "', " + error;
                 this->ReleaseEffect();
                 return false;
