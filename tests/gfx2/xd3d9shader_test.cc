@@ -240,18 +240,20 @@ TEST_F(ShaderTest, PixelOnlyMaterialValuesReachEachDrawOfAPass)
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, 0);
         ASSERT_EQ(1, s->Begin(false));
         s->BeginPass(0);
-        s->SetFloat4(xShaderState::MatDiffuse, {0.25f, 0, 0, 1});
-        s->SetFloat4(xShaderState::MatAmbient, {0, 0.25f, 0, 0});
-        s->SetInt(xShaderState::CullMode, 1);
-        s->CommitChanges();
-        glBufferData(GL_ARRAY_BUFFER, left.size() * 4, left.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        s->SetFloat4(xShaderState::MatDiffuse, {0, 0, 0.5f, 1});
-        s->SetFloat4(xShaderState::MatAmbient, {0, 0.125f, 0, 0});
-        s->SetInt(xShaderState::CullMode, 2);
-        s->CommitChanges();
-        glBufferData(GL_ARRAY_BUFFER, right.size() * 4, right.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        // Two draws of one pass with other values between them.
+        const struct {
+            xFloat4 diffuse, ambient;
+            int cull;
+            const std::vector<float>& quad;
+        } draws[] = {{{0.25f, 0, 0, 1}, {0, 0.25f, 0, 0}, 1, left}, {{0, 0, 0.5f, 1}, {0, 0.125f, 0, 0}, 2, right}};
+        for (const auto& d : draws) {
+            s->SetFloat4(xShaderState::MatDiffuse, d.diffuse);
+            s->SetFloat4(xShaderState::MatAmbient, d.ambient);
+            s->SetInt(xShaderState::CullMode, d.cull);
+            s->CommitChanges();
+            glBufferData(GL_ARRAY_BUFFER, d.quad.size() * 4, d.quad.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
         s->EndPass();
         s->End();
         EXPECT_EQ((std::vector<int>{64, 64, 0}), Pixel(100, 300));
