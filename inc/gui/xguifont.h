@@ -8,6 +8,7 @@
 //  and nothing is drawn with it.
 //------------------------------------------------------------------------------
 #include "kernel/xref.h"
+#include "mathlib/vector.h"
 
 class xFont2;
 class xRoot;
@@ -18,5 +19,25 @@ xFont2* xGuiFindFont(const char* who, const xRoot* widget, const char* fontName,
 // height of an "X" in it, the widgets' line height.
 bool xGuiFindFontLineHeight(const char* who, const xRoot* widget, const char* fontName, xRef<xFont2>& ref,
                             bool& reported, float& lineHeight);
+
+// Measures texts in a font found by name (as xGuiFindFont), made current
+// for the measurer's lifetime; the font that was current comes back at its
+// end. Without a font (headless, or none of that name) IsValid is false.
+class xGuiTextMeasure {
+public:
+    xGuiTextMeasure(const char* who, const xRoot* widget, const char* fontName);
+    ~xGuiTextMeasure();
+    xGuiTextMeasure(const xGuiTextMeasure&) = delete;
+    xGuiTextMeasure& operator=(const xGuiTextMeasure&) = delete;
+    bool IsValid() const { return this->font != nullptr; }
+    // The text's size in screen units (zero without a font).
+    vector2 Extent(const char* text) const;
+
+private:
+    xRef<xFont2> ref;
+    bool reported;
+    xFont2* font;
+    xFont2* previous;
+};
 
 #endif

@@ -81,7 +81,8 @@ protected:
     double fadeOutTime;
 
 private:
-    static bool IsShownWindow(xRoot* c);
+    // The last shown window from `from` back to `stop` (not included).
+    static xGuiWindow* LastShownWindow(xRoot* from, const xRoot* stop);
     // Keeps `top` as the answer for the children as they are now.
     void KeepTopMost(xGuiWindow* top);
 

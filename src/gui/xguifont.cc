@@ -34,3 +34,23 @@ bool xGuiFindFontLineHeight(const char* who, const xRoot* widget, const char* fo
     lineHeight = gfx->GetTextExtent("X").y;
     return true;
 }
+
+xGuiTextMeasure::xGuiTextMeasure(const char* who, const xRoot* widget, const char* fontName)
+    : reported(false), font(nullptr), previous(nullptr)
+{
+    this->font = xGuiFindFont(who, widget, fontName, this->ref, this->reported);
+    if (!this->font) return;
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    this->previous = gfx->GetFont();
+    gfx->SetFont(this->font);
+}
+
+xGuiTextMeasure::~xGuiTextMeasure()
+{
+    if (this->font) xGfxServer2::Instance()->SetFont(this->previous);
+}
+
+vector2 xGuiTextMeasure::Extent(const char* text) const
+{
+    return this->font ? xGfxServer2::Instance()->GetTextExtent(text) : vector2(0.0f, 0.0f);
+}

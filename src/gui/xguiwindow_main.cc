@@ -50,10 +50,13 @@ void xGuiWindow::OnFrame()
     xGuiWidget::OnFrame();
 }
 
-bool xGuiWindow::IsShownWindow(xRoot* c)
+xGuiWindow* xGuiWindow::LastShownWindow(xRoot* from, const xRoot* stop)
 {
-    topMostSteps++;
-    return IsWindow(c) && static_cast<xGuiWindow*>(c)->IsShown();
+    for (xRoot* c = from; c != stop; c = c->GetPred()) {
+        topMostSteps++;
+        if (IsWindow(c) && static_cast<xGuiWindow*>(c)->IsShown()) return static_cast<xGuiWindow*>(c);
+    }
+    return nullptr;
 }
 
 void xGuiWindow::KeepTopMost(xGuiWindow* top)
@@ -75,28 +78,11 @@ xGuiWindow* xGuiWindow::GetTopMostWindow()
         // last child are still in it. A shown window added at the end is
         // the new answer; one added at the front matters only when there
         // was none.
-        top = this->topMost;
-        for (xRoot* c = this->GetTail(); c != this->topTail; c = c->GetPred()) {
-            if (IsShownWindow(c)) {
-                top = static_cast<xGuiWindow*>(c);
-                break;
-            }
-        }
-        if (!top) {
-            for (xRoot* c = this->topHead->GetPred(); c; c = c->GetPred()) {
-                if (IsShownWindow(c)) {
-                    top = static_cast<xGuiWindow*>(c);
-                    break;
-                }
-            }
-        }
+        top = LastShownWindow(this->GetTail(), this->topTail);
+        if (!top) top = this->topMost;
+        if (!top) top = LastShownWindow(this->topHead->GetPred(), nullptr);
     } else {
-        for (xRoot* c = this->GetTail(); c; c = c->GetPred()) {
-            if (IsShownWindow(c)) {
-                top = static_cast<xGuiWindow*>(c);
-                break;
-            }
-        }
+        top = LastShownWindow(this->GetTail(), nullptr);
     }
     this->KeepTopMost(top);
     return top;

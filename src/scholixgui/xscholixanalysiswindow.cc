@@ -5,7 +5,6 @@
 #include "fullscreen.h"
 #include "guitext.h"
 #include "gameutil/preferences.h"
-#include "gfx2/xgfxserver2.h"
 #include "gui/xguievent.h"
 #include "gui/xguifont.h"
 #include "gui/xguilabel.h"
@@ -46,22 +45,15 @@ xString Line(const char* fmt, ...)
 // Headless there is no font to measure with, and the line stays whole.
 void AppendFitted(xGuiTextView* view, const xString& line)
 {
-    xRef<xFont2> ref;
-    bool reported = false;
-    xFont2* font = xGfxServer2::HasInstance() ? xGuiFindFont("xScholixAnalysisWindow", view, view->GetFont(), ref,
-                                                             reported)
-                                              : nullptr;
-    if (!font) {
+    const xGuiTextMeasure measure("xScholixAnalysisWindow", view, view->GetFont());
+    if (!measure.IsValid()) {
         view->AppendLine(line.Get());
         return;
     }
-    xGfxServer2* gfx = xGfxServer2::Instance();
-    xFont2* previous = gfx->GetFont();
-    gfx->SetFont(font);
     // The text starts and ends a border inside the view; a pixel's slack
     // for the glyphs' overhang.
     const float room = view->GetRect().Width() - 2.0f * view->GetBorder() - 0.004f;
-    const auto fits = [gfx, room](const xString& s) { return gfx->GetTextExtent(s.Get()).x <= room; };
+    const auto fits = [&measure, room](const xString& s) { return measure.Extent(s.Get()).x <= room; };
     xString rest = line;
     const char* indent = "";
     for (;;) {
@@ -95,7 +87,6 @@ void AppendFitted(xGuiTextView* view, const xString& line)
         rest = xString(s + cut);
         indent = "   ";
     }
-    gfx->SetFont(previous);
 }
 
 } // namespace

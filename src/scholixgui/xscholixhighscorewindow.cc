@@ -6,7 +6,6 @@
 #include "fullscreen.h"
 #include "guitext.h"
 #include "gameutil/highscore.h"
-#include "gfx2/xgfxserver2.h"
 #include "gui/xguievent.h"
 #include "gui/xguifont.h"
 #include "gui/xguiformlayout.h"
@@ -191,23 +190,16 @@ void xScholixHighscoreWindow::OnShow()
     for (const Look& candidate : looks) {
         // Measured with the font itself: a label keeps the first font it
         // found.
-        xRef<xFont2> ref;
-        bool reported = false;
-        xFont2* measureFont = xGfxServer2::HasInstance()
-                                  ? xGuiFindFont("xScholixHighscoreWindow", this, candidate.font, ref, reported)
-                                  : nullptr;
-        if (!measureFont) continue;
+        const xGuiTextMeasure measure("xScholixHighscoreWindow", this, candidate.font);
+        if (!measure.IsValid()) continue;
         look = candidate;
-        xGfxServer2* gfx = xGfxServer2::Instance();
-        xFont2* previous = gfx->GetFont();
-        gfx->SetFont(measureFont);
         bool fits = true;
         float y = FirstRowTop;
         for (int i = 0; i < count && fits; i++) {
             const float left = candidate.margin + iconSizes[i].x + 0.005f;
             float height = 0.003f;
             for (int k = 0; k < 4; k++) {
-                const vector2 t = gfx->GetTextExtent(lines[i][k].Get());
+                const vector2 t = measure.Extent(lines[i][k].Get());
                 float room = std::min(candidate.lineMax, formW - candidate.margin - left);
                 if (k == 0 && upSizes[i].x > 0.0f) {
                     room = std::min(room, (formW - candidate.margin - upSizes[i].x) - left - 0.01f);
@@ -217,7 +209,6 @@ void xScholixHighscoreWindow::OnShow()
             }
             y += std::max(iconSizes[i].y, 0.02f + height) + RowGap;
         }
-        gfx->SetFont(previous);
         if (fits && y - RowGap <= backTop) break;
     }
     const char* font = look.font;

@@ -147,8 +147,9 @@ bool xOsHasRealDisplay();
 // The bits per pixel and the pixel layout of the desktop: 32 for a true
 // colour desktop, 16 for 5-6-5, 0 when unknown.
 int xOsDesktopBitsPerPixel();
-// Shows a message box over the window system (UTF-8 texts).
-void xOsShowWindowMessageBox(const char* caption, const char* text, bool isError);
+// Shows a message box over the window system (UTF-8 texts); false where
+// none could be shown.
+bool xOsShowWindowMessageBox(const char* caption, const char* text, bool isError);
 // The same before any window exists (a failure found at start): shown only
 // where the video system starts on a real screen; false where nothing was
 // shown (no display, or the offscreen driver of headless runs).

@@ -439,20 +439,16 @@ int xOsDesktopBitsPerPixel()
     return 0;
 }
 
-void xOsShowWindowMessageBox(const char* caption, const char* text, bool isError)
+bool xOsShowWindowMessageBox(const char* caption, const char* text, bool isError)
 {
-    SDL_ShowSimpleMessageBox(isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
-                             text ? text : "", 0);
+    return 0 == SDL_ShowSimpleMessageBox(isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
+                                         caption ? caption : "", text ? text : "", 0);
 }
 
 bool xOsShowStartupMessageBox(const char* caption, const char* text, bool isError)
 {
     if (0 != SDL_InitSubSystem(SDL_INIT_VIDEO)) return false;
-    bool shown = false;
-    if (xOsHasRealDisplay()) {
-        shown = 0 == SDL_ShowSimpleMessageBox(isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
-                                              caption ? caption : "", text ? text : "", 0);
-    }
+    const bool shown = xOsHasRealDisplay() && xOsShowWindowMessageBox(caption, text, isError);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return shown;
 }
