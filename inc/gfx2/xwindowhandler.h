@@ -75,6 +75,7 @@ public:
     bool HandleMessages();
 
     xOsWindow& GetWindow() { return this->window; }
+    const xOsWindow& GetWindow() const { return this->window; }
     uint32_t GetWindowId() const { return this->window.GetId(); }
     int64_t GetParentHwnd() const { return 0; }
     // A window position mapped to display pixels and 0..1.

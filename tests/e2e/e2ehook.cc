@@ -27,6 +27,8 @@
 //    snapshot NAME     the state the steps compare, NAME the placed building
 //    cheated           1 when the game master counts the game as modified
 //    shot NAME         saves the next presented frame as SHOTS/NAME.png
+//    drawintowindow 0|1  whether the graphics server may draw frames straight
+//                      into the window (from the next frame on; paths.tcl)
 //    readback          reads one pixel of the presented frame back, so that
 //                      a timed frame includes its drawing (xgamebench)
 //    emptyframes N     N empty frames of the game's own present path: the
@@ -416,6 +418,17 @@ void ReadCentre()
     static_cast<xD3D9Server*>(xGfxServer2::Instance())->ReadBackBufferPixel(w / 2, h / 2, rgba);
 }
 
+int CmdDrawIntoWindow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    int on;
+    if (objc != 2 || GetInt(interp, objv[1], on) != TCL_OK) return Error(interp, "usage: drawintowindow 0|1");
+    if (!xGfxServer2::HasInstance() || !xGfxServer2::Instance()->IsA("xd3d9server")) {
+        return Error(interp, "no graphics server");
+    }
+    static_cast<xD3D9Server*>(xGfxServer2::Instance())->SetDrawIntoWindow(0 != on);
+    return TCL_OK;
+}
+
 int CmdReadback(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
 {
     if (objc != 1) return Error(interp, "usage: readback");
@@ -788,7 +801,7 @@ void Start()
         {"made", CmdMade},         {"ticker", CmdTicker},     {"paused", CmdPaused},
         {"emptyframes", CmdEmptyFrames}, {"cputime", CmdCpuTime}, {"samples", CmdSamples},
         {"textlog", CmdTextLog},   {"texts", CmdTexts},       {"grab", CmdGrab},     {"contrast", CmdContrast},
-        {"mangle", CmdMangle},     {"highscore", CmdHighscore},
+        {"mangle", CmdMangle},     {"highscore", CmdHighscore}, {"drawintowindow", CmdDrawIntoWindow},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);

@@ -5,6 +5,7 @@
 #include "kernel/xkernelserver.h"
 #include "file/xxpkfileserver.h"
 #include <cstdlib>
+#include <epoxy/gl.h>
 
 X_IMPLEMENT_CLASS_NOCMDS(CountingResource, "xresource");
 
@@ -112,6 +113,21 @@ xShader2* GlTest::LoadEffect(const std::string& text)
     EXPECT_TRUE(s->Load());
     effects.push_back(s);
     return s;
+}
+
+bool GlReadingWindow()
+{
+    GLint fbo = -1;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &fbo);
+    return 0 == fbo;
+}
+
+int GlReadRow(int y, int h)
+{
+    if (!GlReadingWindow()) return y;
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    return vp[3] - y - h;
 }
 
 std::vector<int> GlTest::RgbAt(int x, int y)

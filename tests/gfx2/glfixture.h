@@ -37,6 +37,14 @@ struct SeenEvent {
     float relY;
 };
 
+// The OpenGL row of the bound read framebuffer where the h rows from row y
+// (counted from the top) begin: y in an off-screen target, counted from the
+// bottom in the window's own framebuffer (a back buffer drawn straight into
+// the window). The viewport covers the whole target.
+int GlReadRow(int y, int h = 1);
+// Whether reads come from the window's own framebuffer (rows bottom first).
+bool GlReadingWindow();
+
 class GlTest : public KernelTest {
 protected:
     void SetUp() override;

@@ -202,7 +202,7 @@ TEST_F(OverlayTest, EachShapeDrawsLitFromTheFrontAndUnitSized)
         // The near side shows, not the far side of a shape turned inside
         // out: depth grows linearly from z = 4.9 (0) to z = -95 (1).
         float depth = 1.0f;
-        glReadPixels(c.insideX, c.insideY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        glReadPixels(c.insideX, GlReadRow(c.insideY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
         EXPECT_LT(depth, (4.9f - 0.25f) / 99.9f);
         gfx->EndScene();
         Rgb in = Pixel(c.insideX, c.insideY);
@@ -459,4 +459,138 @@ TEST_F(OverlayTest, AFrameOfEveryKindEndsInAScreenshot)
     }
     EXPECT_GT(yellow, 20);
     EXPECT_EQ((Rgb{51, 51, 51}), pixel(435, 40));
+}
+
+TEST_F(OverlayTest, AFrameDrawnStraightIntoTheWindowIsTheOffScreenFrame)
+{
+    // The offscreen driver's surface keeps the size the window was made
+    // with, 640 x 480: a display of that size draws into the window.
+    gfx->CloseDisplay();
+    xDisplayMode2 mode;
+    mode.SetWindowTitle("Test");
+    mode.SetType(xDisplayMode2::Windowed);
+    mode.SetWidth(640);
+    mode.SetHeight(480);
+    gfx->SetDisplayMode(mode);
+    ASSERT_TRUE(gfx->OpenDisplay());
+    ASSERT_TRUE(gfx->UsesClipControl());
+
+    xTexture2* tex = gfx->NewTexture("halves");
+    owned.push_back(tex);
+    tex->SetType(xTexture2::TEXTURE_2D);
+    tex->SetWidth(8);
+    tex->SetHeight(8);
+    tex->SetFormat(xTexture2::A8R8G8B8);
+    tex->SetUsage(xTexture2::CreateEmpty | xTexture2::Dynamic);
+    ASSERT_TRUE(tex->Load());
+    xTexture2::LockInfo info;
+    ASSERT_TRUE(tex->Lock(xTexture2::WriteOnly, 0, info));
+    for (int y = 0; y < 8; y++) {
+        for (int x = 0; x < 8; x++) {
+            // Green top left, white top right, blue below: a flip in either
+            // direction shows.
+            uint32_t argb = y >= 4 ? 0xff0000ffu : (x < 4 ? 0xff00ff00u : 0xffffffffu);
+            memcpy((uint8_t*)info.surfPointer + y * info.surfPitch + x * 4, &argb, 4);
+        }
+    }
+    tex->Unlock(0);
+    xShader2* textured = LoadEffect(TexturedEffect);
+    xTexture2* rt = gfx->NewRenderTarget("target", 256, 128, xTexture2::A8R8G8B8, xTexture2::RenderTargetColor);
+    ASSERT_TRUE(rt);
+    owned.push_back(rt);
+    xMesh2* full = Quad(-1, 1, 1, -1);
+    xMesh2* topLeft = Quad(-1, 1, 0, 0);
+
+    struct Frame {
+        bool inWindow = false;
+        std::vector<Rgb> backBuffer, shot;
+    };
+    auto draw = [&](Frame& f, const char* name) {
+        // Switching between the target and the back buffer in the frame.
+        gfx->SetRenderTarget(nullptr);
+        ASSERT_TRUE(gfx->BeginScene());
+        gfx->Clear(7, 0.2f, 0.2f, 0.2f, 1, 1, 0);
+        gfx->EndScene();
+        gfx->SetRenderTarget(rt);
+        ASSERT_TRUE(gfx->BeginScene());
+        gfx->Clear(7, 0, 0, 0, 1, 1, 0);
+        textured->SetTexture(xShaderState::DiffMap0, tex);
+        DrawQuad(full, textured);
+        gfx->EndScene();
+        gfx->SetRenderTarget(nullptr);
+        ASSERT_TRUE(gfx->BeginScene());
+        textured->SetTexture(xShaderState::DiffMap0, rt);
+        DrawQuad(topLeft, textured);
+        Ortho();
+        gfx->BeginShapes();
+        gfx->DrawShape(xGfxServer2::BoxShape, Place(0.8f, 1.0f, -0.6f), vector4(1, 0, 0, 1));
+        gfx->DrawShape(xGfxServer2::SphereShape, Place(0.5f, 0.9f, 0.6f), vector4(0, 1, 1, 1));
+        gfx->EndShapes();
+        gfx->BeginLines();
+        const vector2 line[3] = {vector2(340, 459), vector2(618, 459), vector2(618, 300)};
+        gfx->DrawLines2d(line, 3, vector4(0, 0, 1, 1));
+        const vector3 line3d[2] = {vector3(-1.5f, -1.2f, 0), vector3(-0.2f, -0.4f, 0)};
+        gfx->DrawLines3d(line3d, 2, vector4(1, 1, 0, 1));
+        gfx->EndLines();
+        gfx->QueueText("Hallo Welt", vector4(1, 1, 0, 1), 0.1f, -0.9f);
+        gfx->DrawQueuedText();
+        // Clipped to a rectangle half as high as its line: a scissor.
+        const float clip[4] = {0.05f, 0.6f, 0.45f, 0.63f};
+        gfx->DrawTextImmediate("Geschnittener Text", vector4(1, 1, 1, 1), clip, 0);
+        gfx->EndScene();
+        f.inWindow = gfx->DrawsIntoWindow();
+        for (int y = 0; y < 480; y += 3) {
+            for (int x = 0; x < 640; x += 3) f.backBuffer.push_back(Pixel(x, y));
+        }
+        gfx->PresentScene();
+        std::string shot = dir.File(name);
+        ASSERT_TRUE(gfx->Screenshot(shot.c_str()));
+        std::string bmp = xtest::ReadFile(shot);
+        ASSERT_EQ(54u + 640u * 480u * 3u, bmp.size());
+        for (int y = 0; y < 480; y += 3) {
+            for (int x = 0; x < 640; x += 3) {
+                size_t at = 54 + (size_t)(479 - y) * 1920 + (size_t)x * 3;
+                f.shot.push_back(Rgb{(uint8_t)bmp[at + 2], (uint8_t)bmp[at + 1], (uint8_t)bmp[at]});
+            }
+        }
+    };
+    Frame window, offScreen;
+    draw(window, "window.bmp");
+    gfx->SetDrawIntoWindow(false);
+    draw(offScreen, "offscreen.bmp");
+    gfx->SetDrawIntoWindow(true);
+    EXPECT_TRUE(window.inWindow);
+    EXPECT_FALSE(offScreen.inWindow);
+    ASSERT_EQ(offScreen.backBuffer.size(), window.backBuffer.size());
+    int differ = 0;
+    for (size_t i = 0; i < window.backBuffer.size(); i++) {
+        differ += window.backBuffer[i] != offScreen.backBuffer[i] || window.shot[i] != offScreen.shot[i];
+    }
+    EXPECT_EQ(0, differ);
+
+    // Where the parts landed: the target's halves top left (green, white,
+    // blue below), the box bottom right, the line along the bottom, the
+    // text at the top right, the clipped text only inside its rectangle.
+    auto at = [&](const Frame& f, int x, int y) { return f.backBuffer[(size_t)(y / 3) * 214 + (size_t)(x / 3)]; };
+    EXPECT_EQ((Rgb{0, 255, 0}), at(window, 60, 30));
+    EXPECT_EQ((Rgb{255, 255, 255}), at(window, 240, 30));
+    EXPECT_EQ((Rgb{0, 0, 255}), at(window, 120, 180));
+    EXPECT_EQ((Rgb{0, 0, 255}), at(window, 480, 459));
+    EXPECT_EQ((Rgb{51, 51, 51}), at(window, 630, 6));
+    EXPECT_NEAR(255, at(window, 480, 336)[0], 30);
+    EXPECT_EQ((Rgb{0, 0, 255}), at(window, 618, 399));
+    int yellow = 0, white = 0, whiteOutside = 0;
+    for (int y = 0; y < 480; y += 3) {
+        for (int x = 0; x < 640; x += 3) {
+            const Rgb p = at(window, x, y);
+            if (y < 60 && x > 320 && p == Rgb{255, 255, 0}) yellow++;
+            if (p == Rgb{255, 255, 255} && !(x < 320 && y < 240)) {
+                white++;
+                whiteOutside += x < 32 || x >= 288 || y < 288 || y >= 303;
+            }
+        }
+    }
+    EXPECT_GT(yellow, 5);
+    EXPECT_GT(white, 5);
+    EXPECT_EQ(0, whiteOutside);
 }

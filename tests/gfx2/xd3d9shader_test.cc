@@ -87,9 +87,8 @@ protected:
     {
         GLint s = 0;
         glFinish();
-        // The back buffer holds its top row first.
         GLuint v = 0;
-        glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_INT, &v);
+        glReadPixels(x, GlReadRow(y), 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_INT, &v);
         s = (GLint)v;
         return s;
     }

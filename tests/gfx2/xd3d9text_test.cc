@@ -4,6 +4,7 @@
 //  current font over unloads, display toggles and device loss.
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
+#include <algorithm>
 #include "gfx2/gl/xd3d9font.h"
 #include "support/xtestsupport.h"
 #include <epoxy/gl.h>
@@ -26,7 +27,13 @@ std::vector<uint8_t> ReadRegion(int x, int y, int w, int h)
 {
     std::vector<uint8_t> px((size_t)w * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glReadPixels(x, GlReadRow(y, h), w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (GlReadingWindow()) {
+        const size_t row = (size_t)w * 4;
+        for (int i = 0; i < h / 2; i++) {
+            std::swap_ranges(px.begin() + row * i, px.begin() + row * (i + 1), px.begin() + row * (h - 1 - i));
+        }
+    }
     return px;
 }
 

@@ -199,7 +199,7 @@ protected:
         std::vector<int> px = Pixel(w);
         glFinish();
         GLuint v = 0;
-        glReadPixels(px[0], 599 - px[1], 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_INT, &v);
+        glReadPixels(px[0], GlReadRow(599 - px[1]), 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_INT, &v);
         return (int)v;
     }
 

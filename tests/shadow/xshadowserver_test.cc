@@ -126,7 +126,7 @@ protected:
     {
         glFinish();
         GLuint v = 0;
-        glReadPixels(x, y, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_INT, &v);
+        glReadPixels(x, GlReadRow(y), 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_INT, &v);
         return (int)v;
     }
     static std::vector<float> Coords(void (*write)(float*&, float, float, float, float), float a, float b, float c,

@@ -84,6 +84,8 @@ private:
     int locFlip;
     int locAtlas;
     bool flip;
+    // The bound target is the window's own framebuffer (rows bottom first).
+    bool intoWindow;
     bool inBegin;
     std::vector<Vertex> vertices;
     std::vector<xGlyphQuad> quads;

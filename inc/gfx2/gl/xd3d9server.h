@@ -5,8 +5,14 @@
 //  server on the window layer and OpenGL 3.3 core. The class keeps its
 //  name, which scripts use to create it.
 //
-//  The device is the OpenGL context of the window plus the back buffer, an
-//  off-screen framebuffer of the display mode's size and formats. Opening
+//  The device is the OpenGL context of the window plus the back buffer of
+//  the display mode's size and formats: the window's own framebuffer where
+//  the window has exactly that size (and formats, and the context clip
+//  control), which saves a software renderer a full-screen copy and clear
+//  each frame; else an off-screen framebuffer that presenting copies,
+//  scaled, into the window. Which of the two is chosen again when the
+//  device opens or is reset and at the first scene of each frame (the
+//  window may have been resized). Opening
 //  the display makes a new context, closing it destroys the context after
 //  every device resource has been unloaded, so every re-creation path runs
 //  at each window/full-screen toggle.
@@ -130,6 +136,10 @@ public:
     void SimulateDeviceLoss(int numFrames, int numFailedResets);
     bool HasDevice() const { return this->deviceOpen; }
     bool UsesClipControl() const { return this->clipControl; }
+    // Whether the back buffer is the window's own framebuffer.
+    bool DrawsIntoWindow() const { return this->backBuffer.IsInWindow(); }
+    // Whether it may be (the default); from the next frame on.
+    void SetDrawIntoWindow(bool allowed) { this->drawIntoWindow = allowed; }
     const xBufferFormats& GetBufferFormats() const { return this->bufferFormats; }
     xD3D9WindowHandler& GetWindowHandler() { return this->windowHandler; }
     // The back buffer's pixel at x, y (0, 0 top left) as 8-bit RGBA.
@@ -217,6 +227,14 @@ private:
     void InitDeviceState();
     void ReleaseDirect3D();
     void ChooseFormats();
+    // Whether the back buffer can be the window's own framebuffer now.
+    bool BackBufferFitsWindow() const;
+    // Makes the back buffer of the display mode, in the window where it
+    // fits.
+    bool CreateBackBuffer();
+    // At the start of a frame: moves the back buffer into or out of the
+    // window when the window's size no longer suits the one it has.
+    void FollowWindowSize();
     void UpdateSharedShaderParams();
     // The checks every draw makes; the primitives of the type for the
     // index range (indexed) or the vertex range.
@@ -237,6 +255,11 @@ private:
     int featureSet;
     xBufferFormats bufferFormats;
     bool clipControl;
+    // The window's own framebuffer has the formats of bufferFormats.
+    bool windowFormatsFit = false;
+    bool drawIntoWindow = true;
+    // A scene has begun since the last present.
+    bool frameBegun = false;
     xEffectParameterPool* effectPool;
     xRef<xShader2> refShapeShader;
     xRef<xShader2> refSharedShader;
@@ -288,8 +311,9 @@ public:
     void EndShapes() override;
     // Whether the shape of that type was made when the device opened.
     bool HasShapeMesh(int type) const;
-    // Saves the back buffer as last presented as a 24-bit BMP; false (and
-    // a log line) when that cannot be done.
+    // Saves the back buffer as last presented (in the window: what the
+    // window shows) as a 24-bit BMP; false (and a log line) when that
+    // cannot be done.
     bool Screenshot(const char* fileName) override;
     // A 24-bit BMP file of an image of 8-bit RGBA pixels, top row first.
     static std::vector<uint8_t> EncodeBmp(const uint8_t* rgba, int width, int height);
@@ -310,6 +334,8 @@ private:
     void DrawLineStrip(const std::vector<float>& points, bool pixels, const vector4& color, const char* failure);
     void KeepPresentedFrame();
     void ReleasePresentedFrame();
+    // The frame the window shows (back buffer in the window), top row first.
+    bool ReadShownFrame(std::vector<uint8_t>& rgba);
 
     ShapeMesh shapeMeshes[NumShapes];
     bool shapeShaderBegun = false;

@@ -13,6 +13,7 @@
 //  the same way as the events of a real display.
 //------------------------------------------------------------------------------
 #include <cstdint>
+#include <vector>
 
 struct xOsWindowEvent {
     enum Type {
@@ -110,6 +111,20 @@ public:
     // Size in window units (mouse positions) and in pixels (drawing).
     void GetSize(int& w, int& h) const;
     void GetDrawableSize(int& w, int& h) const;
+    // The size of the framebuffer that the context draws into: the
+    // drawable's, except with SDL's offscreen driver, whose surface keeps
+    // the size that the window was made with.
+    void GetSurfaceSize(int& w, int& h) const;
+    // Where the frame that the last swap showed can be read: in the back
+    // buffer still (the offscreen driver's surface, whose swap does
+    // nothing), from the window system (x11: what the window shows, as a
+    // screenshot of the screen would have it), or nowhere.
+    enum ShownPixels { ShownNowhere, ShownInBackBuffer, ShownByWindowSystem };
+    ShownPixels GetShownPixels() const;
+    // What the window shows of its top left w x h, as 8-bit RGBA, top row
+    // first; false where the window system cannot give it (another video
+    // driver, a window not shown).
+    bool ReadShownPixels(int w, int h, std::vector<uint8_t>& rgba) const;
     void SetResizable(bool b);
 
     // The OpenGL context of the window; at most one at a time.

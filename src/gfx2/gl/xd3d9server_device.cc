@@ -69,6 +69,50 @@ void xD3D9Server::ChooseFormats()
     const xDisplayMode2& mode = this->windowHandler.GetDisplayMode();
     this->bufferFormats = FindBufferFormats(xDisplayMode2::Fullscreen == mode.GetType(), mode.GetAllowTrueColor(),
                                             xOsDesktopBitsPerPixel(), xOsGlCheckFormats);
+    this->windowFormatsFit = xOsGlWindowHasFormats(this->bufferFormats.backBuffer, this->bufferFormats.depth);
+}
+
+bool xD3D9Server::BackBufferFitsWindow() const
+{
+    // Without clip control the shaders flip every picture for top-first
+    // targets; the window's rows are the other way round.
+    if (!this->drawIntoWindow || !this->clipControl || !this->windowFormatsFit) return false;
+    // A screenshot must be able to read the frame the window shows.
+    const xOsWindow& window = this->windowHandler.GetWindow();
+    if (xOsWindow::ShownNowhere == window.GetShownPixels()) return false;
+    const xDisplayMode2& mode = this->windowHandler.GetDisplayMode();
+    int w = 0, h = 0;
+    window.GetSurfaceSize(w, h);
+    return w == mode.GetWidth() && h == mode.GetHeight();
+}
+
+bool xD3D9Server::CreateBackBuffer()
+{
+    const xDisplayMode2& mode = this->windowHandler.GetDisplayMode();
+    const bool inWindow = this->BackBufferFitsWindow();
+    if (!this->backBuffer.Create(mode.GetWidth(), mode.GetHeight(), this->bufferFormats.backBuffer,
+                                 this->bufferFormats.depth, inWindow)) {
+        return false;
+    }
+    // Screenshots read the window from now on; a copy kept before is stale.
+    if (inWindow) this->ReleasePresentedFrame();
+    x_printf("xD3D9Server: back buffer %d x %d %s\n", mode.GetWidth(), mode.GetHeight(),
+             inWindow ? "in the window" : "off-screen");
+    return true;
+}
+
+void xD3D9Server::FollowWindowSize()
+{
+    if (this->BackBufferFitsWindow() == this->backBuffer.IsInWindow()) return;
+    const bool wasInWindow = this->backBuffer.IsInWindow();
+    if (this->CreateBackBuffer()) return;
+    // The way it was, else a reset at the next frame.
+    const xDisplayMode2& mode = this->windowHandler.GetDisplayMode();
+    if (!this->backBuffer.Create(mode.GetWidth(), mode.GetHeight(), this->bufferFormats.backBuffer,
+                                 this->bufferFormats.depth, wasInWindow)) {
+        x_printf("xD3D9Server: could not make the back buffer again\n");
+        this->needsReset = true;
+    }
 }
 
 bool xD3D9Server::DeviceOpen()
@@ -96,8 +140,7 @@ bool xD3D9Server::DeviceOpen()
     const xDisplayMode2& mode = this->windowHandler.GetDisplayMode();
     x_assert(mode.GetWidth() > 0 && mode.GetHeight() > 0);
     window.SetSwapInterval(mode.GetVerticalSync() ? 1 : 0);
-    if (!this->backBuffer.Create(mode.GetWidth(), mode.GetHeight(), this->bufferFormats.backBuffer,
-                                 this->bufferFormats.depth)) {
+    if (!this->CreateBackBuffer()) {
         x_error("xD3D9Server: Could not create d3d device!\nDirectX Error is: %s\n", "incomplete back buffer");
     }
     this->deviceOpen = true;
@@ -193,9 +236,7 @@ bool xD3D9Server::ResetDevice()
         this->failedResets--;
         return false;
     }
-    const xDisplayMode2& mode = this->windowHandler.GetDisplayMode();
-    return this->backBuffer.Create(mode.GetWidth(), mode.GetHeight(), this->bufferFormats.backBuffer,
-                                   this->bufferFormats.depth);
+    return this->CreateBackBuffer();
 }
 
 bool xD3D9Server::TestResetDevice()
@@ -227,6 +268,11 @@ bool xD3D9Server::BeginScene()
     x_assert(this->deviceOpen);
     this->inBeginScene = false;
     if (!this->TestResetDevice()) return false;
+    if (!this->frameBegun) {
+        this->frameBegun = true;
+        this->FollowWindowSize();
+        if (!this->backBuffer.IsValid()) return false;
+    }
     this->UpdateCursor();
     this->BindCurrentTarget();
     this->UpdateSharedShaderParams();
@@ -264,15 +310,21 @@ void xD3D9Server::PresentScene()
     x_assert(!this->inBeginScene);
     x_assert(this->deviceOpen);
     this->UpdateStatistics();
-    this->KeepPresentedFrame();
+    // The window keeps a frame drawn straight into it itself.
+    if (!this->backBuffer.IsInWindow()) this->KeepPresentedFrame();
     this->backBuffer.Present(this->windowHandler.GetWindow());
+    this->frameBegun = false;
     if (xOsGlGetError()) x_printf("xD3D9Server::PresentScene(): failed to present scene!\n");
     xGfxServer2::PresentScene();
 }
 
 void xD3D9Server::RepresentBackBuffer()
 {
-    if (this->deviceOpen && this->backBuffer.IsValid()) this->backBuffer.Present(this->windowHandler.GetWindow());
+    if (!this->deviceOpen || !this->backBuffer.IsValid()) return;
+    // A frame drawn straight into the window is not kept anywhere the
+    // window could be given it again (its back buffer is undefined after
+    // the swap): the next frame repaints it.
+    if (!this->backBuffer.IsInWindow()) this->backBuffer.Present(this->windowHandler.GetWindow());
 }
 
 void xD3D9Server::Clear(int bufferTypes, float red, float green, float blue, float alpha, float z, int stencil)
@@ -288,13 +340,16 @@ void xD3D9Server::Clear(int bufferTypes, float red, float green, float blue, flo
 void xD3D9Server::BindCurrentTarget()
 {
     xD3D9Texture* target = static_cast<xD3D9Texture*>(this->refRenderTarget.get_unsafe());
+    bool window = false;
     if (target && target->GetFramebuffer()) {
         xOsGlBindFramebuffer(target->GetFramebuffer(), target->GetWidth(), target->GetHeight());
     } else {
         this->backBuffer.Bind();
         this->boundDepth = this->backBuffer.GetDepthBuffer();
         this->boundDepthStencil = this->backBuffer.DepthHasStencil();
+        window = this->backBuffer.IsInWindow();
     }
+    if (this->clipControl) xOsGlSetClipOrigin(window);
 }
 
 void xD3D9Server::SetRenderTarget(xTexture2* tex)
@@ -316,6 +371,7 @@ void xD3D9Server::SetRenderTarget(xTexture2* tex)
         xOsGlAttachDepth(target->GetFramebuffer(), this->boundDepth, this->boundDepthStencil);
     }
     xOsGlBindFramebuffer(target->GetFramebuffer(), target->GetWidth(), target->GetHeight());
+    if (this->clipControl) xOsGlSetClipOrigin(false);
     int err = xOsGlGetError();
     if (err) X_GFXTRACE(err, "SetRenderTarget() on D3D device failed!");
 }

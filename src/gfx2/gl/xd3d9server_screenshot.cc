@@ -1,14 +1,19 @@
 //------------------------------------------------------------------------------
 //  xD3D9Server: screenshots. The window shows the back buffer as it was
 //  last presented, while the back buffer itself may already hold half of
-//  the next frame; so every present keeps a copy (a framebuffer blit on the
-//  device, no read-back) and a screenshot saves that copy as a 24-bit BMP.
+//  the next frame (or, in the window, nothing defined after the swap); so
+//  every present keeps a copy (a framebuffer blit on the device, no
+//  read-back) and a screenshot saves that copy as a 24-bit BMP. A frame
+//  drawn straight into the window is not copied: the screenshot reads what
+//  the window shows (from the X server; with the offscreen driver, whose
+//  swap does nothing, from the window's buffer).
 //------------------------------------------------------------------------------
 #include "gfx2/gl/xd3d9server.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xfile.h"
 #include <epoxy/gl.h>
+#include <algorithm>
 #include <vector>
 
 void xD3D9Server::KeepPresentedFrame()
@@ -42,7 +47,10 @@ void xD3D9Server::KeepPresentedFrame()
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, this->presentedFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, this->backBuffer.GetFramebuffer());
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The copy holds its top row first; the window's rows count from the
+    // bottom.
+    const bool flip = this->backBuffer.IsInWindow();
+    glBlitFramebuffer(0, 0, w, h, 0, flip ? h : 0, w, flip ? 0 : h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     this->presentedValid = (GL_NO_ERROR == glGetError());
     if (scissor) glEnable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, (GLuint)drawFbo);
@@ -111,6 +119,38 @@ std::vector<uint8_t> xD3D9Server::EncodeBmp(const uint8_t* rgba, int width, int 
     return out;
 }
 
+bool xD3D9Server::ReadShownFrame(std::vector<uint8_t>& rgba)
+{
+    const int w = this->backBuffer.GetWidth();
+    const int h = this->backBuffer.GetHeight();
+    const xOsWindow& window = this->windowHandler.GetWindow();
+    switch (window.GetShownPixels()) {
+    case xOsWindow::ShownByWindowSystem: return window.ReadShownPixels(w, h, rgba);
+    case xOsWindow::ShownInBackBuffer: {
+        rgba.resize((size_t)w * h * 4);
+        GLint readFbo = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const bool read = (GL_NO_ERROR == glGetError());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)readFbo);
+        // The window's rows count from the bottom.
+        const size_t row = (size_t)w * 4;
+        std::vector<uint8_t> swap(row);
+        for (int y = 0; y < h / 2; y++) {
+            uint8_t* a = rgba.data() + row * y;
+            uint8_t* b = rgba.data() + row * (h - 1 - y);
+            std::copy(a, a + row, swap.data());
+            std::copy(b, b + row, a);
+            std::copy(swap.data(), swap.data() + row, b);
+        }
+        return read;
+    }
+    default: return false;
+    }
+}
+
 bool xD3D9Server::Screenshot(const char* fileName)
 {
     x_assert(fileName);
@@ -122,7 +162,11 @@ bool xD3D9Server::Screenshot(const char* fileName)
     int h = this->presentedHeight;
     std::vector<uint8_t> rgba;
     bool read = false;
-    if (this->presentedValid && w > 0 && h > 0) {
+    if (this->backBuffer.IsInWindow()) {
+        w = this->backBuffer.GetWidth();
+        h = this->backBuffer.GetHeight();
+        read = this->ReadShownFrame(rgba);
+    } else if (this->presentedValid && w > 0 && h > 0) {
         rgba.resize((size_t)w * h * 4);
         GLint readFbo = 0;
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);

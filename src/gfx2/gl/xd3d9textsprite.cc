@@ -58,6 +58,7 @@ xD3D9TextSprite::xD3D9TextSprite()
       locFlip(-1),
       locAtlas(-1),
       flip(false),
+      intoWindow(false),
       inBegin(false),
       batchTexture(0),
       batchClipped(false),
@@ -154,6 +155,7 @@ void xD3D9TextSprite::Begin()
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
     for (int i = 0; i < 4; i++) s.colorMask[i] = mask[i];
 
+    this->intoWindow = xOsGlDrawingIntoWindow();
     glUseProgram(this->program);
     glBindVertexArray(this->vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, this->vertexBuffer);
@@ -216,12 +218,15 @@ void xD3D9TextSprite::Flush()
 {
     if (this->vertices.empty()) return;
     if (this->batchClipped) {
-        // Scissor rows count from the top like the pixels (row 0 of every
-        // target is its top).
+        // The clip counts rows from the top of the viewport; scissor rows
+        // are the target's own: top first in an off-screen target, bottom
+        // first in the window.
         const xPixelRect& c = this->batchClip;
+        const int* vp = this->saved.viewport;
+        const int w = c.right > c.left ? c.right - c.left : 0;
+        const int h = c.bottom > c.top ? c.bottom - c.top : 0;
         glEnable(GL_SCISSOR_TEST);
-        glScissor(this->saved.viewport[0] + c.left, this->saved.viewport[1] + c.top,
-                  c.right > c.left ? c.right - c.left : 0, c.bottom > c.top ? c.bottom - c.top : 0);
+        glScissor(vp[0] + c.left, this->intoWindow ? vp[1] + vp[3] - c.top - h : vp[1] + c.top, w, h);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }

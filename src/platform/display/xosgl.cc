@@ -114,6 +114,57 @@ bool xOsGlCheckFormats(xOsColorFormat color, xOsDepthFormat depth)
     return ok;
 }
 
+void xOsGlSetClipOrigin(bool windowFramebuffer)
+{
+    glClipControl(windowFramebuffer ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+}
+
+bool xOsGlDrawingIntoWindow()
+{
+    GLint fbo = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    return 0 == fbo;
+}
+
+bool xOsGlWindowHasFormats(xOsColorFormat color, xOsDepthFormat depth)
+{
+    int red, green, blue, depthBits, stencilBits;
+    switch (color) {
+    case xOsColorX8R8G8B8: red = green = blue = 8; break;
+    case xOsColorR5G6B5: red = blue = 5, green = 6; break;
+    default: return false;
+    }
+    switch (depth) {
+    case xOsDepthD24S8: depthBits = 24, stencilBits = 8; break;
+    case xOsDepthD24X8: depthBits = 24, stencilBits = 0; break;
+    case xOsDepthD16: depthBits = 16, stencilBits = 0; break;
+    default: return false;
+    }
+    GLint prev = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    auto get = [](GLenum attachment, GLenum what) {
+        GLint v = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, what, &v);
+        return (int)v;
+    };
+    auto has = [&get](GLenum attachment) {
+        return GL_NONE != get(attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE);
+    };
+    // An alpha channel would keep what is drawn into it, where the back
+    // buffer's reads as 1 (blending with the target's alpha, read-back).
+    bool ok = has(GL_BACK_LEFT) && GL_UNSIGNED_NORMALIZED == get(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE) &&
+              red == get(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) &&
+              green == get(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) &&
+              blue == get(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) &&
+              0 == get(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) && has(GL_DEPTH) &&
+              depthBits == get(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) &&
+              stencilBits == (has(GL_STENCIL) ? get(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) : 0);
+    while (GL_NO_ERROR != glGetError()) ok = false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, (GLuint)prev);
+    return ok;
+}
+
 void xOsGlSetDefaultStates(bool clipControl)
 {
     // The engine's front faces wind counter-clockwise on screen. With clip
@@ -125,7 +176,9 @@ void xOsGlSetDefaultStates(bool clipControl)
     glEnable(GL_DITHER);
 }
 
-xOsBackBuffer::xOsBackBuffer() : depthStencil(false), colorInternal(0), fbo(0), colorRb(0), depthRb(0), width(0), height(0)
+xOsBackBuffer::xOsBackBuffer()
+    : valid(false), inWindow(false), depthStencil(false), colorInternal(0), fbo(0), colorRb(0), depthRb(0), width(0),
+      height(0)
 {
 }
 
@@ -134,11 +187,30 @@ xOsBackBuffer::~xOsBackBuffer()
     // The context may be gone already; its objects went with it.
 }
 
-bool xOsBackBuffer::Create(int w, int h, xOsColorFormat color, xOsDepthFormat depth)
+bool xOsBackBuffer::Create(int w, int h, xOsColorFormat color, xOsDepthFormat depth, bool window)
 {
     this->Destroy();
-    GLuint f, c, d;
-    if (!BuildFramebuffer(w, h, color, depth, f, c, d)) return false;
+    GLuint f = 0, c = 0, d = 0;
+    if (window) {
+        GLenum attachment = 0;
+        GLenum di = DepthInternal(depth, attachment);
+        if (!ColorInternal(color) || !di || w <= 0 || h <= 0) return false;
+        glGenRenderbuffers(1, &d);
+        glBindRenderbuffer(GL_RENDERBUFFER, d);
+        glRenderbufferStorage(GL_RENDERBUFFER, di, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        if (GL_NO_ERROR != glGetError()) {
+            while (GL_NO_ERROR != glGetError()) {
+            }
+            glDeleteRenderbuffers(1, &d);
+            return false;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else if (!BuildFramebuffer(w, h, color, depth, f, c, d)) {
+        return false;
+    }
+    this->valid = true;
+    this->inWindow = window;
     this->fbo = f;
     this->colorRb = c;
     this->depthRb = d;
@@ -152,13 +224,14 @@ bool xOsBackBuffer::Create(int w, int h, xOsColorFormat color, xOsDepthFormat de
 
 void xOsBackBuffer::Destroy()
 {
-    if (this->fbo) {
+    if (this->valid) {
         GLuint f = this->fbo, c = this->colorRb, d = this->depthRb;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &f);
-        glDeleteRenderbuffers(1, &c);
-        glDeleteRenderbuffers(1, &d);
+        if (f) glDeleteFramebuffers(1, &f);
+        if (c) glDeleteRenderbuffers(1, &c);
+        if (d) glDeleteRenderbuffers(1, &d);
     }
+    this->valid = this->inWindow = false;
     this->fbo = this->colorRb = this->depthRb = 0;
     this->colorInternal = 0;
     this->width = this->height = 0;
@@ -172,10 +245,33 @@ void xOsBackBuffer::Bind()
 
 void xOsBackBuffer::Present(xOsWindow& window)
 {
-    if (!this->fbo) return;
+    if (!this->valid) return;
+    if (this->inWindow) {
+        window.Swap();
+        return;
+    }
+    xOsGlPresentFramebuffer(this->fbo, this->width, this->height, window);
+    glBindFramebuffer(GL_FRAMEBUFFER, this->fbo);
+}
+
+bool xOsBackBuffer::ReadPixel(int x, int y, uint8_t rgba[4])
+{
+    if (!this->valid || x < 0 || y < 0 || x >= this->width || y >= this->height) return false;
+    GLint prev = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, this->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // The window's rows count from the bottom.
+    glReadPixels(x, this->inWindow ? this->height - 1 - y : y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)prev);
+    return GL_NO_ERROR == glGetError();
+}
+
+void xOsGlPresentFramebuffer(uint32_t fbo, int w, int h, xOsWindow& window)
+{
     int winW, winH;
     window.GetDrawableSize(winW, winH);
-    xOsRect r = xOsFitRect(this->width, this->height, winW, winH);
+    xOsRect r = xOsFitRect(w, h, winW, winH);
     GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -186,27 +282,13 @@ void xOsBackBuffer::Present(xOsWindow& window)
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, this->fbo);
-    // Row 0 of the back buffer is the top; row 0 of the window the bottom.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    // Row 0 of the framebuffer is the top; row 0 of the window the bottom.
     // Same size: an exact copy; scaled: filtered.
-    GLenum filter = (r.w == this->width && r.h == this->height) ? GL_NEAREST : GL_LINEAR;
-    glBlitFramebuffer(0, 0, this->width, this->height, r.x, winH - r.y, r.x + r.w, winH - r.y - r.h,
-                      GL_COLOR_BUFFER_BIT, filter);
+    GLenum filter = (r.w == w && r.h == h) ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, w, h, r.x, winH - r.y, r.x + r.w, winH - r.y - r.h, GL_COLOR_BUFFER_BIT, filter);
     window.Swap();
-    glBindFramebuffer(GL_FRAMEBUFFER, this->fbo);
     if (scissor) glEnable(GL_SCISSOR_TEST);
-}
-
-bool xOsBackBuffer::ReadPixel(int x, int y, uint8_t rgba[4])
-{
-    if (!this->fbo || x < 0 || y < 0 || x >= this->width || y >= this->height) return false;
-    GLint prev = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, this->fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)prev);
-    return GL_NO_ERROR == glGetError();
 }
 
 void xOsGlBindFramebuffer(uint32_t fbo, int w, int h)

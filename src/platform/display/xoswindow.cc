@@ -5,6 +5,7 @@
 #include "platform/input/xosjoystick.h"
 #include <cstdio>
 #include <SDL2/SDL.h>
+#include <epoxy/egl.h>
 #include <cstring>
 
 //------------------------------------------------------------------------------
@@ -108,14 +109,17 @@ bool xOsWindow::Create(const char* title)
         if (0 != SDL_InitSubSystem(SDL_INIT_VIDEO)) return false;
         this->videoStarted = true;
     }
-    // Drawing goes to an off-screen back buffer; the window's own buffer
-    // only receives the finished frame.
+    // The window's own framebuffer is the back buffer where it has the
+    // display mode's size and formats (true colour without alpha, 24 depth
+    // and 8 stencil bits); else drawing goes to an off-screen back buffer
+    // and the window only receives the finished frame.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     this->window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!this->window) return false;
@@ -221,6 +225,32 @@ void xOsWindow::GetDrawableSize(int& w, int& h) const
 {
     w = h = 0;
     if (this->window) SDL_GL_GetDrawableSize(this->window, &w, &h);
+}
+
+void xOsWindow::GetSurfaceSize(int& w, int& h) const
+{
+    this->GetDrawableSize(w, h);
+    if (!this->window || !this->context) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || 0 != strcmp(driver, "offscreen")) return;
+    // An EGL surface there, made once with the window.
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint ew = 0, eh = 0;
+    if (EGL_NO_DISPLAY != display && EGL_NO_SURFACE != surface && eglQuerySurface(display, surface, EGL_WIDTH, &ew) &&
+        eglQuerySurface(display, surface, EGL_HEIGHT, &eh)) {
+        w = ew;
+        h = eh;
+    }
+}
+
+xOsWindow::ShownPixels xOsWindow::GetShownPixels() const
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return ShownNowhere;
+    if (0 == strcmp(driver, "offscreen")) return ShownInBackBuffer;
+    if (0 == strcmp(driver, "x11")) return ShownByWindowSystem;
+    return ShownNowhere;
 }
 
 void xOsWindow::SetResizable(bool b)
