@@ -239,6 +239,11 @@ public:
     // memory. Textures loaded before a change keep their form.
     void SetCompressedTextures(bool b) { this->compressedTextures = b; }
     bool GetCompressedTextures() const { return this->compressedTextures; }
+    // Whether the device draws with the processor; its textures are then
+    // decoded when they load whatever the choice above (set when the
+    // device opens).
+    void SetSoftwareRenderer(bool b) { this->softwareRenderer = b; }
+    bool IsSoftwareRenderer() const { return this->softwareRenderer; }
     void SetMinFontHeight(int h) { this->minFontHeight = h; }
     int GetMinFontHeight() const { return this->minFontHeight; }
     int GetKnownChipset() const { return this->knownChipset; }
@@ -274,6 +279,7 @@ protected:
     xArray<xLight> lights;
     float fontScale;
     bool compressedTextures;
+    bool softwareRenderer;
     int minFontHeight;
     int knownChipset;
     int cursorVisibility;
