@@ -156,6 +156,11 @@ public:
     virtual void EndScene();
     virtual void PresentScene();
     virtual void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z, int stencil);
+    // Restricts drawing to the pixel columns from `left` to `right` (0..1
+    // of the render target's width, its whole height) until (0, 1) lifts
+    // it, so that what opaque GUI will cover is not drawn below it. Clears
+    // are not restricted. This server draws everything.
+    virtual void SetScissorBand(float /*left*/, float /*right*/) {}
     virtual void ClearLights();
     // The number of lights afterwards.
     virtual int AddLight(const xLight& light);
