@@ -156,6 +156,11 @@ public:
     virtual void EndScene();
     virtual void PresentScene();
     virtual void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z, int stencil);
+    // Restricts drawing to the pixel columns from `left` to `right` (0..1
+    // of the render target's width, its whole height) until (0, 1) lifts
+    // it, so that what opaque GUI will cover is not drawn below it. Clears
+    // are not restricted. This server draws everything.
+    virtual void SetScissorBand(float /*left*/, float /*right*/) {}
     virtual void ClearLights();
     // The number of lights afterwards.
     virtual int AddLight(const xLight& light);
@@ -239,6 +244,11 @@ public:
     // memory. Textures loaded before a change keep their form.
     void SetCompressedTextures(bool b) { this->compressedTextures = b; }
     bool GetCompressedTextures() const { return this->compressedTextures; }
+    // Whether the device draws with the processor; its textures are then
+    // decoded when they load whatever the choice above (set when the
+    // device opens).
+    void SetSoftwareRenderer(bool b) { this->softwareRenderer = b; }
+    bool IsSoftwareRenderer() const { return this->softwareRenderer; }
     void SetMinFontHeight(int h) { this->minFontHeight = h; }
     int GetMinFontHeight() const { return this->minFontHeight; }
     int GetKnownChipset() const { return this->knownChipset; }
@@ -274,6 +284,7 @@ protected:
     xArray<xLight> lights;
     float fontScale;
     bool compressedTextures;
+    bool softwareRenderer;
     int minFontHeight;
     int knownChipset;
     int cursorVisibility;

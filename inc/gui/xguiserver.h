@@ -120,6 +120,11 @@ public:
     // The current root window's name, or null.
     const char* GetRootWindow() const;
     xGuiWindow* GetRootWindowPointer() const { return this->refRootWindow.get_unsafe(); }
+    // The columns of the screen (0..1) that no opaque window covers in the
+    // frame about to be drawn: windows of the root window that say they
+    // are opaque, are shown at full alpha and fill the screen's height at
+    // its left or right edge. False when none does (or nothing is drawn).
+    bool GetUncoveredBand(float& left, float& right);
 
     // Creates a window of the class below the root window (below the GUI
     // root without one) under the name "window<n>", shows it when asked,

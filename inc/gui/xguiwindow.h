@@ -67,6 +67,14 @@ public:
     }
     // The colour of the last Render, fade included.
     const vector4& GetWindowColor() const { return this->windowColor; }
+    // The colour the next Render draws with: the skin's active or inactive
+    // window colour times the fade.
+    vector4 ComputeWindowColor() const;
+    // Whether the window's brush covers its whole rectangle with opaque
+    // pixels (the window says so of itself); drawn at full alpha, nothing
+    // below it shows.
+    void SetOpaque(bool b) { this->opaque = b; }
+    bool IsOpaque() const { return this->opaque; }
 
 protected:
     // Marks the window closing as of `when`: a close time of 0 lets the
@@ -96,6 +104,7 @@ private:
     uint topShownChanges;
     xString escapeCommand;
     bool modal;
+    bool opaque;
     bool dismissed;
     bool closing;
     bool fadeInPending;

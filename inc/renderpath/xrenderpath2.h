@@ -167,6 +167,8 @@ public:
     bool drawShadowVolumes;
     bool drawGui;
     bool shadowEnabledCondition;
+    // Whether Begin kept the pass off what opaque GUI covers.
+    bool scissored;
 };
 
 // Reads the file into a render path.

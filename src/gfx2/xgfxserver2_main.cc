@@ -31,6 +31,7 @@ xGfxServer2::xGfxServer2()
       lights(0, 16),
       fontScale(1.0f),
       compressedTextures(true),
+      softwareRenderer(false),
       minFontHeight(12),
       knownChipset(NoKnownChipset),
       cursorVisibility(SystemCursor)

@@ -309,6 +309,33 @@ xGuiWidget* xGuiServer::NewWindow(const char* className, bool show)
     return window;
 }
 
+bool xGuiServer::GetUncoveredBand(float& left, float& right)
+{
+    left = 0.0f;
+    right = 1.0f;
+    xGuiWindow* root = this->refRootWindow.get_unsafe();
+    if (!root || !root->IsShown() || !xGfxServer2::HasInstance() || !xGfxServer2::Instance()->IsDisplayOpen()) {
+        return false;
+    }
+    bool covered = false;
+    for (xRoot* c = root->GetHead(); c; c = c->GetSucc()) {
+        if (!c->IsA("xguiwindow")) continue;
+        auto* w = static_cast<xGuiWindow*>(c);
+        if (!w->IsShown() || !w->IsOpaque() || w->ComputeWindowColor().w < 1.0f) continue;
+        const xGuiRect r = w->GetScreenSpaceRect();
+        if (r.top > 0.0f || r.bottom < 1.0f) continue;
+        if (r.right >= 1.0f && r.left < right) {
+            right = r.left;
+            covered = true;
+        } else if (r.left <= 0.0f && r.right > left) {
+            left = r.right;
+            covered = true;
+        }
+    }
+    if (left > right) left = right;
+    return covered;
+}
+
 xGuiWidget* xGuiServer::FindWindowByClass(const char* className, xGuiWidget* after)
 {
     xClass* windowClass = this->WindowClassOf(className);

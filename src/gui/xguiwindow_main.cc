@@ -18,7 +18,7 @@ static double TimeNow()
 
 xGuiWindow::xGuiWindow()
     : fadeInTime(0.0), fadeOutTime(0.0), topMost(nullptr), topHead(nullptr), topTail(nullptr), topUnlinks(0),
-      topShownChanges(0), modal(false), dismissed(false), closing(false), fadeInPending(false),
+      topShownChanges(0), modal(false), opaque(false), dismissed(false), closing(false), fadeInPending(false),
       openTime(0.0), closeTime(0.0), windowColor(1.0f, 1.0f, 1.0f, 1.0f)
 {
     this->shown = false;
@@ -219,9 +219,8 @@ static double Clamp01(double v)
     return (v < 0.0) ? 0.0 : ((v > 1.0) ? 1.0 : v);
 }
 
-bool xGuiWindow::Render()
+vector4 xGuiWindow::ComputeWindowColor() const
 {
-    if (!this->IsShown()) return false;
     xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
     // The skin brings the active and inactive colours; without one both
     // are white.
@@ -232,22 +231,30 @@ bool xGuiWindow::Render()
         inactive = skin->GetInactiveWindowColor();
     }
     const bool isRoot = gui && (gui->GetRootWindowPointer() == this);
-    this->windowColor = (this->HasFocus() || isRoot) ? active : inactive;
+    vector4 color = (this->HasFocus() || isRoot) ? active : inactive;
 
     // The fade threshold is single-precision 0.01 compared as a double.
     const double minFade = (double)0.01f;
     if (this->fadeInPending && (this->fadeInTime > 0.0)) {
-        this->windowColor.w = 0.0f;
+        color.w = 0.0f;
     } else {
         const double t = TimeNow();
         if (this->closing) {
             if ((this->fadeOutTime > minFade) && (t > this->closeTime)) {
-                this->windowColor.w *= (float)(1.0 - Clamp01((t - this->closeTime) / this->fadeOutTime));
+                color.w *= (float)(1.0 - Clamp01((t - this->closeTime) / this->fadeOutTime));
             }
         } else if ((this->fadeInTime > minFade) && (this->openTime + this->fadeInTime > t)) {
-            this->windowColor.w *= (float)Clamp01((t - this->openTime) / this->fadeInTime);
+            color.w *= (float)Clamp01((t - this->openTime) / this->fadeInTime);
         }
     }
+    return color;
+}
+
+bool xGuiWindow::Render()
+{
+    if (!this->IsShown()) return false;
+    xGuiServer* gui = xGuiServer::HasInstance() ? xGuiServer::Instance() : nullptr;
+    this->windowColor = this->ComputeWindowColor();
 
     vector4 saved(1.0f, 1.0f, 1.0f, 1.0f);
     if (gui) {

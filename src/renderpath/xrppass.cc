@@ -101,6 +101,7 @@ void xRpPhase::End()
 //------------------------------------------------------------------------------
 xRpPass::xRpPass()
     : inBegin(false),
+      scissored(false),
       phaseArray(0, 16),
       variableShaderParams(0, 4),
       clearFlags(0),
@@ -158,6 +159,16 @@ int xRpPass::Begin(xRenderPath2* rp)
                    this->clearDepth, this->clearStencil);
     }
 
+    // A pass that draws the scene into the back buffer leaves out the
+    // columns that opaque GUI at the screen's edge covers (the game's
+    // control bar): a software renderer would shade them for nothing.
+    float left = 0.0f, right = 1.0f;
+    if (!this->drawGui && this->renderTargetName.IsEmpty() && xGuiServer::HasInstance() &&
+        xGuiServer::Instance()->GetUncoveredBand(left, right)) {
+        gfx->SetScissorBand(left, right);
+        this->scissored = true;
+    }
+
     xShader2* s = this->shader.Get();
     if (s) {
         this->UpdateVariableShaderParams();
@@ -204,6 +215,10 @@ bool xRpPass::End()
         s->End();
     }
     xGfxServer2* gfx = xGfxServer2::Instance();
+    if (this->scissored) {
+        gfx->SetScissorBand(0.0f, 1.0f);
+        this->scissored = false;
+    }
     gfx->EndScene();
     this->inBegin = false;
     return true;

@@ -148,6 +148,9 @@ void xScholixControlMenu::OnShow()
     this->SetTitleBar(false);
     this->SetCloseButton(false);
     this->SetResizable(false);
+    // The skin's bar is opaque from edge to edge: the scene need not be
+    // drawn below it.
+    this->SetOpaque(skin);
     if (skin) {
         this->SetDefaultBrush("bgcontrols");
         const vector2 size = gui->ComputeScreenSpaceBrushSize("bgcontrols");

@@ -307,3 +307,32 @@ TEST_F(DrawTest, SharedParametersFollowTheTargetTheCameraAndSurviveALoss)
     light.diffuse = vector4(0.5f, 0.25f, 0, 1);
     EXPECT_EQ(1, gfx->AddLight(light));
 }
+
+// A band of columns keeps draws inside it (a column one pixel wider on
+// each side, so that what covers the rest never leaves a gap), not clears;
+// (0, 1) lifts it.
+TEST_F(DrawTest, AScissorBandKeepsDrawsNotClearsToItsColumns)
+{
+    xMesh2* quad = Quad();
+    gfx->SetShader(LoadEffect(Effect(OnePass)));
+    ASSERT_TRUE(gfx->BeginScene());
+    gfx->SetScissorBand(0.125f, 0.375f);
+    gfx->Clear(7, 0, 0, 1, 1, 1, 0);
+    EXPECT_EQ((std::vector<int>{0, 0, 255}), Pixel(10, 300));
+    EXPECT_EQ((std::vector<int>{0, 0, 255}), Pixel(790, 300));
+    gfx->SetMesh(quad);
+    gfx->SetVertexRange(0, 4);
+    gfx->SetIndexRange(0, 6);
+    gfx->DrawIndexed(xGfxServer2::TriangleList);
+    // Columns 100 to 299 are the band; 99 and 300 the margin.
+    for (int x : {99, 100, 200, 299, 300}) EXPECT_EQ((std::vector<int>{64, 0, 0}), Pixel(x, 300)) << x;
+    for (int x : {10, 98, 301, 390}) EXPECT_EQ((std::vector<int>{0, 0, 255}), Pixel(x, 300)) << x;
+    // The whole height is drawn.
+    EXPECT_EQ((std::vector<int>{64, 0, 0}), Pixel(200, 0));
+    EXPECT_EQ((std::vector<int>{64, 0, 0}), Pixel(200, 599));
+    gfx->SetScissorBand(0.0f, 1.0f);
+    gfx->DrawIndexed(xGfxServer2::TriangleList);
+    EXPECT_EQ((std::vector<int>{64, 0, 0}), Pixel(10, 300));
+    EXPECT_EQ((std::vector<int>{0, 0, 255}), Pixel(600, 300));
+    gfx->EndScene();
+}

@@ -228,8 +228,12 @@ TEST_F(TextTest, TextExtentsCountTrailingBlanksAndMapTheCodePage)
     EXPECT_FLOAT_EQ(Width("A"), Width("\xC4"));
     EXPECT_FLOAT_EQ(0.0f, Width(""));
     EXPECT_FLOAT_EQ(16.0f / 600.0f, gfx->GetTextExtent("").y);
-    // Line feeds make lines; the widest line counts.
+    // Line feeds make lines; the widest line counts, wherever it stands.
     EXPECT_FLOAT_EQ(48.0f / 600.0f, gfx->GetTextExtent("a\nbb\nc").y);
+    for (const char* text : {"Strom und Wasser\nab", "ab\nStrom und Wasser", "ab\nStrom und Wasser\n"}) {
+        EXPECT_FLOAT_EQ(Width("Strom und Wasser"), Width(text)) << text;
+    }
+    EXPECT_FLOAT_EQ(Width("ab  "), Width("ab  \na"));
     // Control characters take no room.
     EXPECT_FLOAT_EQ(Width("ab"), Width("a\x01" "b"));
 

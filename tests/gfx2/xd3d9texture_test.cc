@@ -5,6 +5,7 @@
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
 #include "gfx2/gl/xd3d9texture.h"
+#include "platform/display/xosgl.h"
 #include "gfx2/xddsimage.h"
 #include "file/xxpkfileserver.h"
 #include "kernel/xkernelserver.h"
@@ -166,6 +167,9 @@ protected:
     {
         GlTest::SetUp();
         Open();
+        // The tests' llvmpipe would decode every compressed texture; these
+        // tests look at both forms.
+        gfx->SetSoftwareRenderer(false);
     }
     void TearDown() override
     {
@@ -225,8 +229,9 @@ TEST_F(TextureTest, Dxt1KeepsItsSevenLevelsAndDecodesAlikeOnBothPaths)
 }
 
 // The graphics server's choice (the low graphics set turns compressed
-// textures off): a DXT file loads compressed only while it is on, and a
-// texture loaded before a change keeps its form.
+// textures off): a DXT file loads compressed only while it is on and the
+// device draws with a graphics card, and a texture loaded before a change
+// keeps its form.
 TEST_F(TextureTest, TheServerDecidesWhetherCompressedTexturesStayCompressed)
 {
     if (!epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc")) GTEST_SKIP() << "no S3TC in this context";
@@ -243,13 +248,37 @@ TEST_F(TextureTest, TheServerDecidesWhetherCompressedTexturesStayCompressed)
     xD3D9Texture* decoded = LoadFile("dxt1-decoded", Fixture("dxt1_64.dds"));
     gfx->SetCompressedTextures(true);
     xD3D9Texture* again = LoadFile("dxt1-again", Fixture("dxt1_64.dds"));
+    gfx->SetSoftwareRenderer(true);
+    xD3D9Texture* software = LoadFile("dxt1-software", Fixture("dxt1_64.dds"));
     EXPECT_EQ(GL_TRUE, storedCompressed(before));
     EXPECT_EQ(GL_FALSE, storedCompressed(decoded));
     EXPECT_EQ(GL_TRUE, storedCompressed(again));
+    EXPECT_EQ(GL_FALSE, storedCompressed(software));
     // Decoded, it keeps what it says of itself.
     EXPECT_EQ(xTexture2::DXT1, decoded->GetFormat());
     EXPECT_EQ(7, decoded->GetNumMipLevels());
-    for (xD3D9Texture* t : {before, decoded, again}) t->Release();
+    for (xD3D9Texture* t : {before, decoded, again, software}) t->Release();
+}
+
+// Mesa's renderers that draw with the processor, by the names they give;
+// a graphics card's driver is none.
+TEST(SoftwareRenderer, KnownByItsName)
+{
+    struct Case {
+        const char* name;
+        bool software;
+    };
+    static const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.software, xOsGlIsSoftwareRenderer(c.name)) << (c.name ? c.name : "(null)");
 }
 
 TEST_F(TextureTest, CubeFacesComeInTheirOrder)

@@ -7,6 +7,7 @@
 #include "gfx2/xdynamicmesh.h"
 #include "gui/xguiserver.h"
 #include "gui/xguipackage.h"
+#include "gui/xguiwindow.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include <epoxy/gl.h>
@@ -197,6 +198,42 @@ TEST_F(RenderPathTest, GuiPassRendersTheGuiServerInsideItsScene)
     // Without a root window the GUI draws nothing.
     EXPECT_EQ(nullptr, gui->GetRootWindow());
     EXPECT_EQ(Green, RgbAt(400, 300));
+    rp.Close();
+    gui->Release();
+}
+
+// What an opaque window at the screen's edge covers is left out of the
+// passes that draw the scene into the back buffer, not of a pass into a
+// render target nor of the GUI pass; the band is lifted after each pass.
+TEST_F(RenderPathTest, ScenePassesLeaveOutWhatOpaqueGuiCovers)
+{
+    x_addguipackage(ks);
+    auto* gui = static_cast<xGuiServer*>(ks->New("xguiserver", "/sys/servers/gui"));
+    ASSERT_TRUE(gui->Open());
+    Open();
+    ks->New("xguiwindow", (std::string(gui->GetRootPath()) + "/root").c_str());
+    gui->SetRootWindow("root");
+    auto* bar = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", true));
+    bar->SetRect(xGuiRect(0.75f, 0.0f, 1.0f, 1.0f));
+    bar->SetOpaque(true);
+    const std::string red = FlatEffect("red.fx");
+    xRenderPath2 rp;
+    Load(rp, "<RenderTarget name='rt' format='X8R8G8B8' width='400' height='300'/>"
+             "<Pass renderTarget='rt' shader='" + red + "' drawQuad='true' clearColor='0 0 1 1'/>"
+             "<Pass shader='" + red + "' drawQuad='true' clearColor='0 1 0 1'/>"
+             "<Pass shader='shaders:pass_gui.fx' drawGui='true'/>");
+    RunPasses(rp);
+    xTexture2* target = rp.FindRenderTarget("rt")->texture.Get();
+    EXPECT_EQ(Red, TargetPixel(target, 399, 150));
+    // The bar starts at column 600; one more column is drawn below it.
+    for (int x : {0, 300, 599, 600}) EXPECT_EQ(Red, RgbAt(x, 300)) << x;
+    for (int x : {602, 700, 799}) EXPECT_EQ(Green, RgbAt(x, 300)) << x;
+    EXPECT_EQ(Green, RgbAt(799, 0));
+    EXPECT_EQ(Green, RgbAt(799, 599));
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    bar->Hide();
+    RunPasses(rp);
+    EXPECT_EQ(Red, RgbAt(700, 300));
     rp.Close();
     gui->Release();
 }

@@ -92,6 +92,7 @@ public:
     int GetNumStencilBits() const override;
     int GetNumDepthBits() const override;
     bool BeginScene() override;
+    void SetScissorBand(float left, float right) override;
     void EndScene() override;
     void PresentScene() override;
     void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z, int stencil) override;

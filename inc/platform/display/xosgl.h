@@ -41,6 +41,10 @@ bool xOsGlUseClipControl();
 // The renderer and version strings of the current context.
 const char* xOsGlRenderer();
 const char* xOsGlVersionString();
+// Whether a renderer of that name draws with the processor (Mesa's
+// llvmpipe, softpipe and swrast): such a renderer decodes every texel it
+// samples from a block-compressed texture.
+bool xOsGlIsSoftwareRenderer(const char* renderer);
 // Whether 16-bit float colour targets can be drawn into.
 bool xOsGlHasFloatTargets();
 

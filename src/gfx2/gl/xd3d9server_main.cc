@@ -143,6 +143,8 @@ void xD3D9Server::InitDeviceState()
     // None of the chipsets that need special treatment exists here.
     this->knownChipset = NoKnownChipset;
     x_printf("xD3D9Server: OpenGL %s on %s\n", xOsGlVersionString(), xOsGlRenderer());
+    this->SetSoftwareRenderer(xOsGlIsSoftwareRenderer(xOsGlRenderer()));
+    if (this->IsSoftwareRenderer()) x_printf("xD3D9Server: a software renderer: compressed textures are decoded when they load\n");
 }
 
 void xD3D9Server::SetDisplayMode(const xDisplayMode2& mode)

@@ -124,7 +124,9 @@ void xD3D9Texture::SetCompressedUploadAllowed(bool b)
 bool xD3D9Texture::IsCompressedUploadUsed()
 {
     xD3D9Server* server = Server();
-    if (server && !server->GetCompressedTextures()) return false;
+    // A software renderer would decode each texel it samples (about half
+    // of a town frame's cost on llvmpipe with the default set).
+    if (server && (!server->GetCompressedTextures() || server->IsSoftwareRenderer())) return false;
     return compressedUploadAllowed && HasS3tc();
 }
 

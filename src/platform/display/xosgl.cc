@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "platform/display/xosgl.h"
 #include <epoxy/gl.h>
+#include <cstring>
 
 int xOsGlVersion()
 {
@@ -35,6 +36,16 @@ const char* xOsGlVersionString()
 {
     const GLubyte* s = glGetString(GL_VERSION);
     return s ? (const char*)s : "";
+}
+
+bool xOsGlIsSoftwareRenderer(const char* renderer)
+{
+    if (!renderer) return false;
+    static const char* const names[] = {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"};
+    for (const char* n : names) {
+        if (strstr(renderer, n)) return true;
+    }
+    return false;
 }
 
 bool xOsGlHasFloatTargets()
