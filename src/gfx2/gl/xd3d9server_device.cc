@@ -144,6 +144,8 @@ bool xD3D9Server::DeviceOpen()
         x_error("xD3D9Server: Could not create d3d device!\nDirectX Error is: %s\n", "incomplete back buffer");
     }
     this->deviceOpen = true;
+    // The next scene starts a frame, whatever the device was in before.
+    this->frameBegun = false;
     x_assert(!this->effectPool);
     this->effectPool = new xEffectParameterPool;
     this->CreateLineAndShapes();
