@@ -12,6 +12,7 @@
 #include "util/xquadtree.h"
 #include <epoxy/gl.h>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,28 @@ protected:
         gfx->SetInstanceStream(nullptr);
         for (xResource* r : owned) r->Release();
         GlTest::TearDown();
+    }
+    // An 8 x 8 A8R8G8B8 texture with the colour of each texel; null when it
+    // cannot be made.
+    xTexture2* Texture8(const char* name, const std::function<uint32_t(int, int)>& argbAt)
+    {
+        xTexture2* tex = gfx->NewTexture(name);
+        owned.push_back(tex);
+        tex->SetType(xTexture2::TEXTURE_2D);
+        tex->SetWidth(8);
+        tex->SetHeight(8);
+        tex->SetFormat(xTexture2::A8R8G8B8);
+        tex->SetUsage(xTexture2::CreateEmpty | xTexture2::Dynamic);
+        xTexture2::LockInfo info;
+        if (!tex->Load() || !tex->Lock(xTexture2::WriteOnly, 0, info)) return nullptr;
+        for (int y = 0; y < 8; y++) {
+            for (int x = 0; x < 8; x++) {
+                const uint32_t argb = argbAt(x, y);
+                memcpy((uint8_t*)info.surfPointer + y * info.surfPitch + x * 4, &argb, 4);
+            }
+        }
+        tex->Unlock(0);
+        return tex;
     }
     Rgb Pixel(int x, int y)
     {
@@ -352,23 +375,8 @@ TEST_F(OverlayTest, ScreenshotsShowTheLastPresentedFrameOrFailWithTheirText)
 TEST_F(OverlayTest, AFrameOfEveryKindEndsInAScreenshot)
 {
     // An 8 x 8 texture, green on the left, white on the right.
-    xTexture2* tex = gfx->NewTexture("checker");
-    owned.push_back(tex);
-    tex->SetType(xTexture2::TEXTURE_2D);
-    tex->SetWidth(8);
-    tex->SetHeight(8);
-    tex->SetFormat(xTexture2::A8R8G8B8);
-    tex->SetUsage(xTexture2::CreateEmpty | xTexture2::Dynamic);
-    ASSERT_TRUE(tex->Load());
-    xTexture2::LockInfo info;
-    ASSERT_TRUE(tex->Lock(xTexture2::WriteOnly, 0, info));
-    for (int y = 0; y < 8; y++) {
-        for (int x = 0; x < 8; x++) {
-            uint32_t argb = x < 4 ? 0xff00ff00u : 0xffffffffu;
-            memcpy((uint8_t*)info.surfPointer + y * info.surfPitch + x * 4, &argb, 4);
-        }
-    }
-    tex->Unlock(0);
+    xTexture2* tex = Texture8("checker", [](int x, int) { return x < 4 ? 0xff00ff00u : 0xffffffffu; });
+    ASSERT_TRUE(tex);
     xShader2* textured = LoadEffect(TexturedEffect);
     xTexture2* rt = gfx->NewRenderTarget("target", 512, 256, xTexture2::A8R8G8B8, xTexture2::RenderTargetColor);
     ASSERT_TRUE(rt);
@@ -475,25 +483,12 @@ TEST_F(OverlayTest, AFrameDrawnStraightIntoTheWindowIsTheOffScreenFrame)
     ASSERT_TRUE(gfx->OpenDisplay());
     ASSERT_TRUE(gfx->UsesClipControl());
 
-    xTexture2* tex = gfx->NewTexture("halves");
-    owned.push_back(tex);
-    tex->SetType(xTexture2::TEXTURE_2D);
-    tex->SetWidth(8);
-    tex->SetHeight(8);
-    tex->SetFormat(xTexture2::A8R8G8B8);
-    tex->SetUsage(xTexture2::CreateEmpty | xTexture2::Dynamic);
-    ASSERT_TRUE(tex->Load());
-    xTexture2::LockInfo info;
-    ASSERT_TRUE(tex->Lock(xTexture2::WriteOnly, 0, info));
-    for (int y = 0; y < 8; y++) {
-        for (int x = 0; x < 8; x++) {
-            // Green top left, white top right, blue below: a flip in either
-            // direction shows.
-            uint32_t argb = y >= 4 ? 0xff0000ffu : (x < 4 ? 0xff00ff00u : 0xffffffffu);
-            memcpy((uint8_t*)info.surfPointer + y * info.surfPitch + x * 4, &argb, 4);
-        }
-    }
-    tex->Unlock(0);
+    // Green top left, white top right, blue below: a flip in either
+    // direction shows.
+    xTexture2* tex = Texture8("halves", [](int x, int y) {
+        return y >= 4 ? 0xff0000ffu : (x < 4 ? 0xff00ff00u : 0xffffffffu);
+    });
+    ASSERT_TRUE(tex);
     xShader2* textured = LoadEffect(TexturedEffect);
     xTexture2* rt = gfx->NewRenderTarget("target", 256, 128, xTexture2::A8R8G8B8, xTexture2::RenderTargetColor);
     ASSERT_TRUE(rt);
