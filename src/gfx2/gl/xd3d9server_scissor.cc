@@ -9,7 +9,7 @@
 void xD3D9Server::SetScissorBand(float left, float right)
 {
     if (!this->deviceOpen) return;
-    int w = this->GetDisplayMode().GetWidth(), h = this->GetDisplayMode().GetHeight();
+    int w = this->backBuffer.GetWidth(), h = this->backBuffer.GetHeight();
     if (xD3D9Texture* target = static_cast<xD3D9Texture*>(this->refRenderTarget.get_unsafe())) {
         w = target->GetWidth();
         h = target->GetHeight();

@@ -142,25 +142,20 @@ vector2 xD3D9Server::GetTextExtent(const char* text)
     if (!font) return vector2(0.0f, 0.0f);
     const xDisplayMode2& mode = this->GetDisplayMode();
     x_assert(mode.GetWidth() > 0 && mode.GetHeight() > 0);
-    // A dot after each line makes trailing blanks count; each line is
-    // measured on its own, so that the widest keeps its whole width when
-    // another line ends the text.
+    // A dot at the end of every line makes trailing blanks count, the
+    // widest line's too wherever it stands; the lines end where the layout
+    // ends them (a line feed, a carriage return, or both).
+    std::string dotted;
+    for (const char* p = text; *p; p++) {
+        const bool lineEnd = '\r' == *p || ('\n' == *p && !(p > text && '\r' == p[-1]));
+        if (lineEnd) dotted += '.';
+        dotted += *p;
+    }
+    dotted += '.';
     xPixelRect none;
     int dotWidth = 0, dotHeight = 0, textWidth = 0, textHeight = 0;
     font->Layout(".", 1, none, 0, nullptr, dotWidth, dotHeight);
-    const std::string all(text);
-    size_t begin = 0;
-    for (;;) {
-        const size_t end = all.find('\n', begin);
-        const std::string line = all.substr(begin, std::string::npos == end ? std::string::npos : end - begin) + ".";
-        int w = 0, h = 0;
-        font->Layout(line.c_str(), (int)line.size(), none, 0, nullptr, w, h);
-        textWidth = X_MAX(textWidth, w - dotWidth);
-        if (std::string::npos == end) break;
-        begin = end + 1;
-    }
-    const std::string withDot = all + ".";
-    int ignored = 0;
-    font->Layout(withDot.c_str(), (int)withDot.size(), none, 0, nullptr, ignored, textHeight);
+    font->Layout(dotted.c_str(), (int)dotted.size(), none, 0, nullptr, textWidth, textHeight);
+    textWidth -= dotWidth;
     return vector2((float)textWidth / (float)mode.GetWidth(), (float)textHeight / (float)mode.GetHeight());
 }

@@ -75,6 +75,17 @@ static GLenum DepthInternal(xOsDepthFormat d, GLenum& attachment)
     }
 }
 
+// A renderbuffer of that internal format and size (left unbound).
+static GLuint NewRenderbuffer(GLenum internal, int w, int h)
+{
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, internal, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return rb;
+}
+
 // Builds a framebuffer; leaves it bound for drawing. False (and nothing
 // left over) when a format has no OpenGL form or the result is incomplete.
 static bool BuildFramebuffer(int w, int h, xOsColorFormat color, xOsDepthFormat depth, GLuint& fbo, GLuint& colorRb,
@@ -87,15 +98,10 @@ static bool BuildFramebuffer(int w, int h, xOsColorFormat color, xOsDepthFormat 
     if (!ci || !di || w <= 0 || h <= 0) return false;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &colorRb);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, ci, w, h);
+    colorRb = NewRenderbuffer(ci, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-    glGenRenderbuffers(1, &depthRb);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, di, w, h);
+    depthRb = NewRenderbuffer(di, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depthRb);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     bool complete = GL_FRAMEBUFFER_COMPLETE == glCheckFramebufferStatus(GL_FRAMEBUFFER);
     while (GL_NO_ERROR != glGetError()) {
         complete = false;
@@ -206,10 +212,7 @@ bool xOsBackBuffer::Create(int w, int h, xOsColorFormat color, xOsDepthFormat de
         GLenum attachment = 0;
         GLenum di = DepthInternal(depth, attachment);
         if (!ColorInternal(color) || !di || w <= 0 || h <= 0) return false;
-        glGenRenderbuffers(1, &d);
-        glBindRenderbuffer(GL_RENDERBUFFER, d);
-        glRenderbufferStorage(GL_RENDERBUFFER, di, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        d = NewRenderbuffer(di, w, h);
         if (GL_NO_ERROR != glGetError()) {
             while (GL_NO_ERROR != glGetError()) {
             }
