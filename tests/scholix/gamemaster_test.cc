@@ -285,8 +285,8 @@ TEST_F(DataCheckTest, ChangedOrMissingFilesMarkTheGameCheated)
 }
 
 // Files just written are read at every check (a write in the same clock
-// tick would not move their stamp); the shipped files, long settled, are
-// read once and then known by their stamps.
+// tick would not move their stamp); settled files are read once and then
+// known by their stamps.
 TEST_F(DataCheckTest, OnlySettledFilesAreKnownByTheirStamps)
 {
     int before = CrcTable::FilesRead();
@@ -302,29 +302,41 @@ TEST_F(DataCheckTest, OnlySettledFilesAreKnownByTheirStamps)
     CrcTable shipped;
     shipped.Check(fs);
     const bool modified = shipped.IsModified();
+    // Files missing or changed in the last moments are read at every check.
+    auto countUnsettled = [&] {
+        int n = 0;
+        for (int i = 0; i < shipped.GetNumFiles(); i++) {
+            xString path("home:");
+            path.Append(shipped.GetFileName(i));
+            xOsFileStamp stamp;
+            if (!xOsGetFileStamp(fs->ManglePath(path.Get()).Get(), stamp) || !stamp.settled) n++;
+        }
+        return n;
+    };
     // Here "home:" is the fixture's folder: its files are fresh, the
     // others missing, and both are read again.
-    int unsettled = 0;
-    for (int i = 0; i < shipped.GetNumFiles(); i++) {
-        xString path("home:");
-        path.Append(shipped.GetFileName(i));
-        xOsFileStamp stamp;
-        if (!xOsGetFileStamp(fs->ManglePath(path.Get()).Get(), stamp) || !stamp.settled) unsettled++;
-    }
+    const int unsettled = countUnsettled();
     EXPECT_EQ(shipped.GetNumFiles(), unsettled);
     before = CrcTable::FilesRead();
     shipped.Check(fs);
     EXPECT_EQ(modified, shipped.IsModified());
     EXPECT_EQ(before + unsettled, CrcTable::FilesRead());
 
-    // The shipped files themselves are long settled.
+    // The shipped files are read again only while they are fresh (CI
+    // regenerates some just before the tests) or missing: the files
+    // unsettled after the second check were so at the first, and those
+    // settled before the first check stayed known.
     ASSERT_TRUE(fs->SetAssign("home", (std::string(X_HOME_DIR) + "/").c_str()));
+    const int unsettledAtStart = countUnsettled();
     shipped.Check(fs);
     const bool shippedModified = shipped.IsModified();
     before = CrcTable::FilesRead();
     shipped.Check(fs);
+    const int reread = CrcTable::FilesRead() - before;
     EXPECT_EQ(shippedModified, shipped.IsModified());
-    EXPECT_EQ(before, CrcTable::FilesRead());
+    EXPECT_LE(countUnsettled(), reread);
+    EXPECT_LE(reread, unsettledAtStart);
+    EXPECT_LT(reread, shipped.GetNumFiles());
 }
 
 TEST_F(DataCheckTest, CheatedFlagAndModifiedData)
