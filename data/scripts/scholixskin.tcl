@@ -45,9 +45,11 @@ proc makeScholixSkin {skin} {
     $skin.addbrush slide_level2_2 scholix2 682 766 336 236 1 1 1 1
     $skin.addbrush analysisbg scholix3 406 486 512 384 1 1 1 1
     $skin.addbrush bg400x400 scholix3 2 486 400 400 1 1 1 1
-    $skin.addbrush infotextbg scholix3 506 890 256 96 1 1 1 1
-    $skin.addbrush levelberlin_d scholix3 766 890 160 96 1 1 1 1
-    $skin.addbrush narratorbg scholix3 102 890 400 96 1 1 1 1
+    $skin.addbrush infotextbg scholix3 102 890 256 96 1 1 1 1
+    $skin.addbrush levelberlin_d scholix3 362 890 160 96 1 1 1 1
+    $skin.addbrush levelberlin_h scholix3 526 890 160 96 1 1 1 1
+    $skin.addbrush levelberlin_n scholix3 690 890 160 96 1 1 1 1
+    $skin.addbrush levelberlin_p scholix3 854 890 160 96 1 1 1 1
     $skin.addbrush pdabg scholix3 2 2 672 480 1 1 1 1
     $skin.addbrush portrait_professor scholix3 2 890 96 112 1 1 1 1
     $skin.addbrush highscorebg scholix4 2 2 512 384 1 1 1 1
@@ -88,9 +90,6 @@ proc makeScholixSkin {skin} {
     $skin.addbrush build_farm_getreide_n scholix6 886 964 48 48 1 1 1 1
     $skin.addbrush build_farm_getreide_p scholix6 938 964 48 48 1 1 1 1
     $skin.addbrush colorhex scholix6 306 510 170 141 1 1 1 1
-    $skin.addbrush levelberlin_h scholix6 480 510 160 96 1 1 1 1
-    $skin.addbrush levelberlin_n scholix6 644 510 160 96 1 1 1 1
-    $skin.addbrush levelberlin_p scholix6 808 510 160 96 1 1 1 1
     $skin.addbrush leveldetroit_d scholix6 2 664 160 96 1 1 1 1
     $skin.addbrush leveldetroit_h scholix6 166 664 160 96 1 1 1 1
     $skin.addbrush leveldetroit_n scholix6 330 664 160 96 1 1 1 1
@@ -107,6 +106,7 @@ proc makeScholixSkin {skin} {
     $skin.addbrush levelruhrpott_h scholix6 166 864 160 96 1 1 1 1
     $skin.addbrush levelruhrpott_n scholix6 330 864 160 96 1 1 1 1
     $skin.addbrush levelruhrpott_p scholix6 494 864 160 96 1 1 1 1
+    $skin.addbrush narratorbg scholix6 480 510 400 136 1 1 1 1
     $skin.addbrush rank_0 scholix6 658 864 96 96 1 1 1 1
     $skin.addbrush rank_1 scholix6 758 864 96 96 1 1 1 1
     $skin.addbrush rank_2 scholix6 858 864 96 96 1 1 1 1

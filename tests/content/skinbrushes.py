@@ -174,6 +174,23 @@ def main():
             looks = [pixels(n) for n in group]
             check(len(set(map(repr, looks))) == len(group), 'the pictures of %s.. are not all different' % group[0])
 
+    # The new-game window lays the narrator's text panel at (75, 110) of a
+    # 1024 x 768 screen over its background, which stretches over the whole
+    # screen: the background's dark info panel reaches round it (four
+    # pixels right of it and below it), the sea and the land are lighter.
+    if all(n in skins['user'] for n in ('bgnewgamescreen', 'narratorbg')) and \
+            atlases.get(skins['user']['bgnewgamescreen'][0]) is not None:
+        tex, bx, by, bw, bh = skins['user']['bgnewgamescreen']
+        w, h = skins['user']['narratorbg'][3:]
+        rows = atlases[tex][2]
+
+        def dark(x, y):
+            px, py = bx + x * bw // 1024, by + y * bh // 768
+            return rows[py][px * 4 + 1] < 110
+        edge = [(75 + w + 4, y) for y in range(110, 110 + h, 8)] + [(x, 110 + h + 4) for x in range(75, 75 + w, 8)]
+        outside = [p for p in edge if not dark(*p)]
+        check(not outside, 'the new-game background has no dark panel round the text panel at %s' % outside[:3])
+
     print('%d passed, %d failed' % (passed, failed))
     return 1 if failed else 0
 

@@ -2,7 +2,8 @@
 # class of the game's GUI package over a running level (as the layout test
 # opens them), the PDA's pages, the construction menu's tabs, a tooltip, a
 # message box and the save and load dialogs with a typed name and a list of
-# saved games. For every text a window draws:
+# saved games; each level's description inside the new-game window's text
+# panel. For every text a window draws:
 #   - its contrast against what lies right behind it: the frame is drawn
 #     once with the texts and once with them hidden, and the pixels inside
 #     the text's glyph box that differ are its own (WCAG 2 luminance; at
@@ -153,6 +154,8 @@ lassign [rect /gui/RootWindow] sl st sr sb
 set width [expr {$sr - $sl}]
 makesaves
 measure mainmenu $menu
+# Every level on the map, for their descriptions.
+foreach i {1 2 3 4} { game "/game.enablelevel $i" }
 click [child $menu NewGameButton]
 set nw [window xscholixnewgamewindow]
 frames 5
@@ -163,6 +166,27 @@ for {set i 0} {$i < 12} {incr i} { press BackSpace }
 type "Grüne Wölfe GmbH"
 frames 2
 measure newgame $nw
+# Each level's description stands inside the text panel laid under it.
+foreach i {0 1 2 3 4} {
+    click [child $nw mapButton$i]
+    frames 5
+    textlog on
+    frames
+    set drawn [texts]
+    textlog off
+    lassign [rect [child $nw infotextbg]] bl bt br bb
+    set lines 0
+    foreach t $drawn {
+        lassign $t widget text rect box
+        if {[short $widget] ne "infotextview" || [string trim $text] eq ""} continue
+        incr lines
+        lassign $box l top r bot
+        if {$l < $bl - 1 || $top < $bt - 1 || $r > $br + 1 || $bot > $bb + 1} {
+            lappend faults "newgame, level $i: \"$text\" ($box) leaves the text panel ($bl $bt $br $bb)"
+        }
+    }
+    if {$lines == 0} { lappend faults "newgame, level $i: no description shown" }
+}
 click [child $nw mapButton0]
 click [child $nw StartButton]
 waitstate Game 3000
