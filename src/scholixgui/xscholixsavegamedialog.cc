@@ -54,6 +54,9 @@ void xScholixSaveGameDialog::OnShow()
     if (xGuiTextEntry* entry = this->GetTextEntry()) {
         const xGuiRect& r = entry->GetRect();
         entry->SetRect(xGuiRect(r.left + Px15, r.top - Px16, r.right - Px25, r.bottom - Px16));
+        // A player types the name as soon as the dialog shows: the entry
+        // takes the keys from the start, not only after a click into it.
+        entry->SetActive(true);
     }
     scholixgui::ClearTitleBarBrushes(this);
 }

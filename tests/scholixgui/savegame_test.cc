@@ -193,6 +193,21 @@ TEST_F(SaveGameDialogTest, SavesUnderTheNameAndAsksBeforeOverwriting)
     EXPECT_TRUE(save->IsClosing());
 }
 
+// The name goes in as typed right after the dialog opens, without a click
+// into the entry first; Return saves.
+TEST_F(SaveGameDialogTest, TypingGoesIntoTheEntryAtOnce)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    auto* save = Open<xScholixSaveGameDialog>("xscholixsavegamedialog");
+    root->OnFrame();
+    for (const char* c = "sofort"; *c; c++) root->OnChar((uchar)*c);
+    EXPECT_STREQ("sofort", save->GetTextEntry()->GetText());
+    root->OnKeyDown(6);
+    root->OnKeyUp(6);
+    EXPECT_TRUE(std::filesystem::exists(Saved("sofort")));
+    EXPECT_TRUE(save->IsClosing());
+}
+
 TEST_F(SaveGameDialogTest, DeleteAsksAndTheListFollows)
 {
     ASSERT_TRUE(app->LevelLoad("smalltown"));
