@@ -117,11 +117,6 @@ private:
     int height;
 };
 
-// Copies a framebuffer of w x h that holds its top row first into the
-// window's drawable, scaled with its aspect kept, black around it, and
-// swaps.
-void xOsGlPresentFramebuffer(uint32_t fbo, int w, int h, xOsWindow& window);
-
 // Draws into a framebuffer of w x h from now on.
 void xOsGlBindFramebuffer(uint32_t fbo, int w, int h);
 // Attaches a depth(-stencil) renderbuffer to a framebuffer in place of

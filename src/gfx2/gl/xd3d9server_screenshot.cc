@@ -137,13 +137,8 @@ bool xD3D9Server::ReadShownFrame(std::vector<uint8_t>& rgba)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)readFbo);
         // The window's rows count from the bottom.
         const size_t row = (size_t)w * 4;
-        std::vector<uint8_t> swap(row);
         for (int y = 0; y < h / 2; y++) {
-            uint8_t* a = rgba.data() + row * y;
-            uint8_t* b = rgba.data() + row * (h - 1 - y);
-            std::copy(a, a + row, swap.data());
-            std::copy(b, b + row, a);
-            std::copy(swap.data(), swap.data() + row, b);
+            std::swap_ranges(rgba.begin() + row * y, rgba.begin() + row * (y + 1), rgba.begin() + row * (h - 1 - y));
         }
         return read;
     }

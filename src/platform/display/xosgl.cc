@@ -264,8 +264,28 @@ void xOsBackBuffer::Present(xOsWindow& window)
         window.Swap();
         return;
     }
-    xOsGlPresentFramebuffer(this->fbo, this->width, this->height, window);
+    int winW, winH;
+    window.GetDrawableSize(winW, winH);
+    xOsRect r = xOsFitRect(this->width, this->height, winW, winH);
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Black only where the picture leaves the window uncovered: a clear of
+    // the whole window each frame costs a software renderer a full pass.
+    if (r.x > 0 || r.y > 0 || r.w < winW || r.h < winH) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, this->fbo);
+    // Row 0 of the back buffer is the top; row 0 of the window the bottom.
+    // Same size: an exact copy; scaled: filtered.
+    GLenum filter = (r.w == this->width && r.h == this->height) ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, this->width, this->height, r.x, winH - r.y, r.x + r.w, winH - r.y - r.h,
+                      GL_COLOR_BUFFER_BIT, filter);
+    window.Swap();
     glBindFramebuffer(GL_FRAMEBUFFER, this->fbo);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 bool xOsBackBuffer::ReadPixel(int x, int y, uint8_t rgba[4])
@@ -279,30 +299,6 @@ bool xOsBackBuffer::ReadPixel(int x, int y, uint8_t rgba[4])
     glReadPixels(x, this->inWindow ? this->height - 1 - y : y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)prev);
     return GL_NO_ERROR == glGetError();
-}
-
-void xOsGlPresentFramebuffer(uint32_t fbo, int w, int h, xOsWindow& window)
-{
-    int winW, winH;
-    window.GetDrawableSize(winW, winH);
-    xOsRect r = xOsFitRect(w, h, winW, winH);
-    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // Black only where the picture leaves the window uncovered: a clear of
-    // the whole window each frame costs a software renderer a full pass.
-    if (r.x > 0 || r.y > 0 || r.w < winW || r.h < winH) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    // Row 0 of the framebuffer is the top; row 0 of the window the bottom.
-    // Same size: an exact copy; scaled: filtered.
-    GLenum filter = (r.w == w && r.h == h) ? GL_NEAREST : GL_LINEAR;
-    glBlitFramebuffer(0, 0, w, h, r.x, winH - r.y, r.x + r.w, winH - r.y - r.h, GL_COLOR_BUFFER_BIT, filter);
-    window.Swap();
-    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 void xOsGlBindFramebuffer(uint32_t fbo, int w, int h)
