@@ -167,7 +167,10 @@ type "Grüne Wölfe GmbH"
 frames 2
 measure newgame $nw
 # Each level's description stands inside the text panel laid under it.
-foreach i {0 1 2 3 4} {
+# Level 0 comes last and stays chosen for the start: a second click on its
+# button within 0.2 s (fast frames) would be a double click, which starts
+# the level at once.
+foreach i {1 2 3 4 0} {
     click [child $nw mapButton$i]
     frames 5
     textlog on
@@ -187,7 +190,6 @@ foreach i {0 1 2 3 4} {
     }
     if {$lines == 0} { lappend faults "newgame, level $i: no description shown" }
 }
-click [child $nw mapButton0]
 click [child $nw StartButton]
 waitstate Game 3000
 frames 10
