@@ -140,6 +140,20 @@ public:
 
     void SetTime(double t) { this->time = t; }
     double GetTime() const { return this->time; }
+    // Left presses routed so far; a window notes the count when it is shown.
+    uint GetPressCount() const { return this->pressCount; }
+    // Whether the left press being routed is the second press of a double
+    // click whose first press came before the window was shown (the window
+    // noted `shownAtPress`). Such a press is meant for what lay under the
+    // mouse before: a double click on a building must not answer the page
+    // its first click opened.
+    bool IsPressBeforeShow(uint shownAtPress) const;
+    // Two left presses less than this many seconds of the time server's
+    // clock apart and at most this many reference pixels apart on each axis
+    // make one double click for that rule: slower and looser than the
+    // widgets' own double click, as a pupil's double click often is.
+    static constexpr double DoubleClickSpan = 0.5;
+    static constexpr float DoubleClickPixels = 4.0f;
     void SetDisplaySize(const vector2& size) { this->displaySize = size; }
     const vector2& GetDisplaySize() const { return this->displaySize; }
     // Screen space: 0..1 of the display, origin top left, y down.
@@ -250,6 +264,11 @@ private:
     bool isOpen;
     vector2 curMousePos;
     double time;
+    uint pressCount = 0;
+    double pressTime = 0.0;
+    double previousPressTime = 0.0;
+    vector2 pressPos;
+    vector2 previousPressPos;
     vector4 globalColor;
     double toolTipFadeInTime;
     double toolTipDelay;

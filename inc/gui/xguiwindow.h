@@ -111,6 +111,8 @@ private:
     double openTime;
     double closeTime;
     vector4 windowColor;
+    // The GUI server's count of left presses when the window was last shown.
+    uint shownAtPress = 0;
 };
 
 #endif

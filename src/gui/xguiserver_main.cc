@@ -19,6 +19,7 @@
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
+#include "kernel/xtimeserver.h"
 #include "gfx2/xgfxserver2.h"
 #include "resource/xfont2.h"
 #include "resource/xmesh2.h"
@@ -531,6 +532,13 @@ void xGuiServer::Route(const xInputEvent& e)
         case xInputEvent::ButtonDown:
             this->curMousePos.Set(e.relX, e.relY);
             if (left) {
+                this->previousPressTime = this->pressTime;
+                this->previousPressPos = this->pressPos;
+                // The time server's clock, as windows fade by: the GUI clock
+                // starts again with every state of the application.
+                this->pressTime = xKernelServer::Instance()->GetTimeServer()->GetTime();
+                this->pressPos = this->curMousePos;
+                this->pressCount++;
                 root->OnButtonDown(this->curMousePos);
                 dragBox = this->refDragBox.get_unsafe();
                 if (dragBox && !this->IsMouseOverGui()) dragBox->OnButtonDown(this->curMousePos);
@@ -556,6 +564,17 @@ void xGuiServer::Route(const xInputEvent& e)
         else if (xInputEvent::KeyUp == e.type) root->OnKeyUp(e.code);
         else if (xInputEvent::Char == e.type) root->OnChar((uchar)(e.code & 0xff));
     }
+}
+
+bool xGuiServer::IsPressBeforeShow(uint shownAtPress) const
+{
+    // Shown after the press before this one (and so after at least one).
+    if ((0 == shownAtPress) || (shownAtPress + 1 != this->pressCount)) return false;
+    const double gap = this->pressTime - this->previousPressTime;
+    if ((gap <= 0.0) || (gap >= DoubleClickSpan)) return false;
+    const vector2 px = this->GetPixelSize() * DoubleClickPixels;
+    return (std::fabs(this->pressPos.x - this->previousPressPos.x) <= px.x) &&
+           (std::fabs(this->pressPos.y - this->previousPressPos.y) <= px.y);
 }
 
 void xGuiServer::LoadShader()

@@ -32,6 +32,7 @@ void xGuiWindow::OnShow()
 {
     xGuiWidget::OnShow();
     this->fadeInPending = true;
+    if (xGuiServer::HasInstance()) this->shownAtPress = xGuiServer::Instance()->GetPressCount();
 }
 
 void xGuiWindow::OnFrame()
@@ -123,6 +124,10 @@ void xGuiWindow::SetEscapeCommand(const char* cmd)
 bool xGuiWindow::OnButtonDown(const vector2& pos)
 {
     if (!this->IsShown() || !this->Inside(pos)) return false;
+    // The second press of a double click that began before the window
+    // came up: the window takes it, so that nothing behind it does, and
+    // hands it to none of its controls.
+    if (xGuiServer::HasInstance() && xGuiServer::Instance()->IsPressBeforeShow(this->shownAtPress)) return true;
     xGuiWindow* top = this->GetTopMostWindow();
     if (!top) return xGuiWidget::OnButtonDown(pos);
     if (top->Inside(pos)) {

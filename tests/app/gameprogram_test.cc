@@ -925,6 +925,63 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     EXPECT_EQ(0, End());
 }
 
+// A pupil who double-clicks a building with a task gets its page and can
+// read it: the second click of the double click, on the page's first
+// answer that now lies where the building was, answers nothing. A click
+// of the pupil's own afterwards answers as usual.
+TEST_F(GamePages, ADoubleClickOnATaskBuildingLeavesItsPageUnanswered)
+{
+    CopyLibrary();
+    ASSERT_EQ(-1, Start());
+    xKovalServer* koval = xKovalServer::Instance();
+    ASSERT_TRUE(koval->HasLibrary()) << xtest::ReadFile(LogFile());
+    StartLevelWithTask();
+    Game::Instance()->SetPaused(false);
+    if (xGuiWidget* menu = xGuiServer::Instance()->FindWindowByClass("xscholixcontrolmenu", nullptr)) menu->Hide();
+    // A steady clock: the two clicks are some hundredths of a second apart,
+    // as a double click is.
+    program.GetKernel()->GetTimeServer()->LockDeltaT(0.01);
+
+    // Where the page's first answer stands: the page is opened once and
+    // closed unanswered.
+    FeedbackManager* fb = FeedbackManager::Instance();
+    fb->LeftClick(building);
+    ASSERT_TRUE(Frames(1));
+    xKovalPageWindow* w = koval->GetPageWindow();
+    ASSERT_TRUE(w && w->GetAnswerButton(0) && w->GetCloseButton());
+    const xGuiRect a = w->GetAnswerButton(0)->GetScreenSpaceRect();
+    const vector2 answer((a.left + a.right) / 2.0f, (a.top + a.bottom) / 2.0f);
+    const xGuiRect c = w->GetCloseButton()->GetScreenSpaceRect();
+    Click(vector2((c.left + c.right) / 2.0f, (c.top + c.bottom) / 2.0f));
+    ASSERT_TRUE(Frames(60));
+    ASSERT_FALSE(koval->IsPageOpen());
+    ASSERT_TRUE(building->HasTask(kTask));
+
+    // The building lies under that place: the view looks straight down from
+    // beside it (a 60 degree square view, 100 units up).
+    Terrain* terrain = static_cast<Infrastructure*>(program.GetKernel()->Lookup("/game/game/infrastructure"))->GetTerrain();
+    const vector3 p = terrain->TileToPosition(building->GetFirstCell());
+    const float reach = 100.0f * std::tan(1.0471976f / 2.0f);
+    xtest::PickStraightDownAt(fb, vector3(p.x - (2.0f * answer.x - 1.0f) * reach, p.y,
+                                          p.z + (1.0f - 2.0f * answer.y) * reach));
+    Click(answer);
+    ASSERT_TRUE(koval->IsPageOpen());
+    w = koval->GetPageWindow();
+    ASSERT_TRUE(w && w->GetAnswerButton(0));
+    ASSERT_TRUE(w->GetAnswerButton(0)->Inside(answer));
+    Click(answer);
+    EXPECT_TRUE(koval->IsPageOpen());
+    EXPECT_EQ(w, koval->GetPageWindow());
+    EXPECT_FALSE(w->GetFeedbackLabel());
+    EXPECT_TRUE(building->HasTask(kTask));
+
+    // The pupil's own click, a moment later, answers.
+    ASSERT_TRUE(Frames(50));
+    Click(answer);
+    EXPECT_TRUE(w->GetFeedbackLabel());
+    EXPECT_EQ(0, End());
+}
+
 // Without the library the game runs on: a task goes to the event window,
 // a communication unlocks its page in the bridge, and saving and loading
 // work without a content part.

@@ -348,7 +348,9 @@ TEST_F(DevToolsTest, AdjustDisplayShowsDefaultsAndResetRestoresThem)
     vars->SetFloatVariable(sat, 0.7f);
     vars->SetVectorVariable(balance, vector4(1.0f, 0.5f, 0.5f, 1.0f));
     w->Show();
-    Frame();
+    // Half a second, so that the next click on Reset is no double click's
+    // second press on the window shown again.
+    for (int i = 0; i < 10; i++) Frame();
     EXPECT_FLOAT_EQ(0.7f, w->GetSliderGroup(0)->GetValue());
     EXPECT_EQ(vector4(1.0f, 0.5f, 0.5f, 1.0f), w->GetBalance()->GetColor());
     SetSlider(w->GetSliderGroup(0), 3.0f);

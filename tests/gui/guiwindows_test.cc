@@ -701,3 +701,75 @@ TEST_F(GuiWindowsTest, ReleasesDuringWalksEndTheWalkSafely)
     gui->Trigger();
     EXPECT_FALSE(thirdRef.isvalid());
 }
+
+// The second press of a double click whose first press came before a
+// window was shown (its first click opened the window) does not reach the
+// window's controls: it was meant for what lay under the mouse before. A press is a double click's second when it
+// comes less than half a second after the one before and at most four
+// reference pixels from it.
+TEST_F(GuiWindowsTest, ASecondPressMadeForWhatWasThereBeforeMissesANewWindow)
+{
+    xInputServer* input = static_cast<xInputServer*>(ks->New("xinputserver", "/sys/servers/input"));
+    RecordingListener* ear = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/ear"));
+    gui->RegisterEventListener(ear);
+    auto press = [&](double t, vector2 pos) {
+        time->SetTime(t);
+        for (int type : {xInputEvent::ButtonDown, xInputEvent::ButtonUp}) {
+            xInputEvent* e = input->NewEvent();
+            e->deviceId = xInputEvent::Mouse;
+            e->type = type;
+            e->code = 0;
+            e->relX = pos.x;
+            e->relY = pos.y;
+            input->LinkEvent(e);
+        }
+        gui->Trigger();
+        input->FlushEvents();
+    };
+    const vector2 at(0.3f, 0.3f);
+    const float px = 1.0f / 1024.0f;
+    struct Case {
+        double gap;
+        vector2 second;
+        bool pressesTheButton;
+    } cases[] = {
+        {0.15, at, false},                             // a double click on the spot
+        {0.45, at + vector2(3 * px, 3 * px), false},   // slow and a little moved
+        {0.5, at, true},                               // half a second apart
+        {0.15, at + vector2(6 * px, 0.0f), true},      // another place
+        {0.0, at, true},                               // the same moment: no double click
+    };
+    double t = 10.0;
+    for (const Case& c : cases) {
+        // The first press lands where nothing is; it opens the window.
+        press(t, at);
+        xGuiWindow* w = static_cast<xGuiWindow*>(gui->NewWindow("xguiwindow", false));
+        w->SetRect({0.2f, 0.2f, 0.6f, 0.6f});
+        ks->PushCwd(w);
+        xGuiWidget* button = static_cast<xGuiWidget*>(ks->New("xguibutton", "answer"));
+        ks->PopCwd();
+        button->SetRect({0.05f, 0.05f, 0.2f, 0.2f});
+        w->Show();
+        ear->events.clear();
+        press(t + c.gap, c.second);
+        bool pressed = false, acted = false;
+        for (auto& e : ear->events) {
+            pressed |= (e.first == button) && (xGuiEvent::ButtonDown == e.second);
+            acted |= (e.first == button) && (xGuiEvent::Action == e.second);
+        }
+        EXPECT_EQ(c.pressesTheButton, pressed) << c.gap;
+        EXPECT_EQ(c.pressesTheButton, acted) << c.gap;
+        // A third press soon after is the player's own, meant for the window.
+        if (!c.pressesTheButton) {
+            ear->events.clear();
+            press(t + c.gap + 0.1, c.second);
+            acted = false;
+            for (auto& e : ear->events) acted |= (e.first == button) && (xGuiEvent::Action == e.second);
+            EXPECT_TRUE(acted) << c.gap;
+        }
+        w->Release();
+        t += 10.0;
+    }
+    gui->UnregisterEventListener(ear);
+    ear->Release();
+}

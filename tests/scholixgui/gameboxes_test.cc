@@ -74,6 +74,9 @@ TEST_F(GameBoxesTest, TextsPlaceAndWhatOkAsksFor)
         App()->SetState(ScholixServer::GameState);
         ASSERT_TRUE(UntilGone(xRef<xRoot>(box)));
         game->SetPaused(false);
+        // The next box's OK lies where this one's was: the next click waits
+        // as a player's does, so that it is no double click's second press.
+        ASSERT_TRUE(PauseLikeAPlayer());
     }
 }
 

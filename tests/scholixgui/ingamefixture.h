@@ -12,6 +12,7 @@
 #include "input/xinputserver.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
+#include "kernel/xtimeserver.h"
 #include "scholix/flow/game.h"
 #include "shell/scholixserver.h"
 #include "scholixgui/xscholixoptionswindow.h"
@@ -61,6 +62,20 @@ protected:
             if (!program.Frame()) return false;
         }
         return !window.isvalid();
+    }
+
+    // Runs frames until more time has passed than a double click takes, so
+    // that the next click is no double click's second press on a window
+    // that came up meanwhile; false when the loop ended first.
+    bool PauseLikeAPlayer()
+    {
+        xTimeServer* ts = xKernelServer::Instance()->GetTimeServer();
+        const double until = ts->GetTime() + xGuiServer::DoubleClickSpan;
+        while (ts->GetTime() <= until) {
+            usleep(10000);
+            if (!program.Frame()) return false;
+        }
+        return true;
     }
 
     // The first object of that name below `root`, depth first.

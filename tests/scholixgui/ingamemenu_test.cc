@@ -90,6 +90,10 @@ TEST_F(IngameMenuTest, HoldsThePauseWhileOpenAndGivesBackWhatItFound)
         EXPECT_EQ(c.pausedAfter, game->IsPaused());
         ASSERT_TRUE(UntilGone(ref));
         EXPECT_EQ(c.pausedAfter, game->IsPaused());
+        // The next menu's button lies where this one's was: the next click
+        // waits as a player's does, so that it is no double click's second
+        // press.
+        ASSERT_TRUE(PauseLikeAPlayer());
     }
 
     // A second Escape while the menu fades out changes nothing, and the
