@@ -14,6 +14,11 @@
 //  character cannot stand in a file name) turns the text red for a moment,
 //  so that the refusal is seen.
 //
+//  A text can stand as a proposal (a name stored from last time): it is
+//  drawn dimmed, the first character typed replaces it and Backspace or
+//  Delete clear it, while a cursor key keeps it for editing. Return or a
+//  press elsewhere takes it as it is. Setting a text ends the proposal.
+//
 //  xGuiIpAddressEntry (class "xguiipaddressentry"): takes digits and full
 //  stops only; the address itself is not checked.
 //------------------------------------------------------------------------------
@@ -47,6 +52,8 @@ public:
     const char* GetCursorBrush() const { return this->cursorBrush.GetName(); }
     void SetFileNameMode(bool on) { this->fileNameMode = on; }
     bool GetFileNameMode() const { return this->fileNameMode; }
+    void SetProposal(bool on) { this->proposal = on; }
+    bool IsProposal() const { return this->proposal; }
     void SetHideText(bool on) { this->hideText = on; }
     bool GetHideText() const { return this->hideText; }
     // The text as drawn: "#" per character while hidden.
@@ -61,6 +68,8 @@ public:
     // seconds of the time server's clock after it).
     bool ShowsRefusal() const;
     static constexpr double RefusalTime = 0.5;
+    // A proposal's text colour is the entry's, this much darker.
+    static constexpr float ProposalShade = 0.6f;
 
 protected:
     void EndEdit();
@@ -75,6 +84,7 @@ private:
     bool justActivated;
     bool fileNameMode;
     bool hideText;
+    bool proposal = false;
     xEditLine* lineEditor;
     xString emptyText;
     xGuiBrush cursorBrush;

@@ -42,6 +42,7 @@ void xGuiTextEntry::SetText(const char* text)
 {
     x_assert(text);
     this->lineEditor->SetContent(text);
+    this->proposal = false;
 }
 
 const char* xGuiTextEntry::GetText() const
@@ -135,6 +136,20 @@ void xGuiTextEntry::OnChar(uchar ch)
 {
     if (!this->active) return;
     this->lineEditor->SetFileNameMode(this->fileNameMode);
+    if (this->proposal && (ch >= 32)) {
+        // The typed character replaces the proposal; one the entry refuses
+        // leaves it standing.
+        const xString before(this->GetText());
+        this->lineEditor->SetContent("");
+        this->Insert(ch);
+        if (0 == this->GetText()[0]) {
+            this->lineEditor->SetContent(before.Get());
+            this->lineEditor->CursorEnd();
+            return;
+        }
+        this->proposal = false;
+        return;
+    }
     this->Insert(ch);
 }
 
@@ -173,6 +188,20 @@ bool xGuiTextEntry::OnKeyDown(int keyCode)
 {
     if (!this->active) return false;
     xEditLine* e = this->lineEditor;
+    if (this->proposal) {
+        switch (keyCode) {
+        case KeyBackspace:
+        case KeyDelete:
+            e->SetContent("");
+            this->proposal = false;
+            return true;
+        case KeyEnd:
+        case KeyHome:
+        case KeyLeft:
+        case KeyRight: this->proposal = false; break;
+        default: break;
+        }
+    }
     switch (keyCode) {
     case KeyBackspace: e->Backspace(); return true;
     case KeyReturn:
@@ -230,7 +259,9 @@ bool xGuiTextEntry::Render()
         gui->DrawBrush(this->cursorRect, this->cursorBrush);
     }
     const vector4 refused(1.0f, 0.2f, 0.2f, 1.0f);
-    gui->DrawText(t.Get(), this->ShowsRefusal() ? refused : this->GetColor(), tr, flags);
+    vector4 color = this->GetColor();
+    if (this->proposal) color = vector4(color.x * ProposalShade, color.y * ProposalShade, color.z * ProposalShade, color.w);
+    gui->DrawText(t.Get(), this->ShowsRefusal() ? refused : color, tr, flags);
     return true;
 }
 

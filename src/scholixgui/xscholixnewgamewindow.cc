@@ -138,7 +138,10 @@ void xScholixNewGameWindow::OnShow()
     const float entryLeft = X(85) + labelSize.x;
     entry->SetRect(xGuiRect(entryLeft, Y(125), entryLeft + entrySize.x, Y(125) + entrySize.y));
     entry->Show();
+    // The name of last time (at first the placeholder) is a proposal: a
+    // pupil who types a name replaces it rather than adds to it.
     entry->SetText(StoredPlayerName());
+    entry->SetProposal(true);
     this->refNameEntry = entry;
 
     xGuiTextView* view = static_cast<xGuiTextView*>(ks->New("xguitextview", "infotextview"));
@@ -295,7 +298,10 @@ bool xScholixNewGameWindow::CheckPlayerName()
 {
     xGuiTextEntry* entry = this->refNameEntry.get_unsafe();
     if (entry && entry->GetText() && entry->GetText()[0]) return true;
-    if (entry) entry->SetText(StoredPlayerName());
+    if (entry) {
+        entry->SetText(StoredPlayerName());
+        entry->SetProposal(true);
+    }
     xGuiMessageBox* box = static_cast<xGuiMessageBox*>(xGuiServer::Instance()->NewWindow("xguimessagebox", false));
     box->SetTitleBar(false);
     box->SetButtons(xGuiMessageBox::Ok);

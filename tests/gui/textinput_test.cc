@@ -281,6 +281,43 @@ TEST_F(TextEntryTest, ARefusedCharacterIsShownForAMoment)
     }
 }
 
+// A proposal gives way to the first character taken or to Backspace and
+// Delete; a refused or a control character leaves it, a cursor key keeps
+// the text for editing, and setting a text ends it.
+TEST_F(TextEntryTest, AProposalGivesWayToTheFirstTyping)
+{
+    struct Case {
+        int key;  // pressed first, 0 for none
+        const char* typed;
+        const char* after;
+        bool stillProposal;
+    } const cases[] = {
+        {0, "x", "x", false},
+        {Bs, "", "", false},
+        {Delete, "", "", false},
+        {Home, "x", "xAnna", false},
+        {0, ":", "Anna", true},    // a file name cannot hold it
+        {0, "\x07", "Anna", true}, // a control character
+        {Return, "", "Anna", true},
+    };
+    entry->SetFileNameMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " " + c.typed);
+        entry->SetText("Anna");
+        entry->SetProposal(true);
+        entry->SetActive(false);
+        entry->SetActive(true);
+        entry->Render();
+        if (c.key) entry->OnKeyDown(c.key);
+        Type(entry, c.typed);
+        EXPECT_STREQ(c.after, entry->GetText());
+        EXPECT_EQ(c.stillProposal, entry->IsProposal());
+    }
+    entry->SetProposal(true);
+    entry->SetText("Bert");
+    EXPECT_FALSE(entry->IsProposal());
+}
+
 TEST_F(TextEntryTest, FileNameModeAndHiddenText)
 {
     entry->SetFileNameMode(true);

@@ -304,6 +304,46 @@ TEST_F(NewGameTest, AnEmptyNameComesBackWithANotice)
     }
 }
 
+// The stored name stands as a proposal: a name typed after a click into
+// the entry replaces it ("Bert", not "AnnaBert"); Backspace clears it; a
+// cursor key first keeps it for editing. The name put back after an
+// emptied entry is a proposal again.
+TEST_F(NewGameTest, ATypedNameReplacesTheStoredOne)
+{
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* name;
+    } cases[] = {
+        {nullptr, "Bert", "Bert"},
+        {"bs", "Cem", "Cem"},
+        {"end", "a", "Annaa"},
+        {"left", "x", "Annxa"},
+    };
+    for (const Case& c : cases) {
+        xScholixNewGameWindow* w = Window();
+        xGuiTextEntry* entry = w->GetNameEntry();
+        EXPECT_STREQ("Anna", entry->GetText()) << c.name;
+        EXPECT_TRUE(entry->IsProposal()) << c.name;
+        ASSERT_NO_FATAL_FAILURE(Click(entry));
+        if (c.key) ASSERT_NO_FATAL_FAILURE(Key(c.key));
+        ASSERT_NO_FATAL_FAILURE(Type(c.typed));
+        EXPECT_STREQ(c.name, entry->GetText());
+        EXPECT_FALSE(entry->IsProposal()) << c.name;
+        // Back and in again: the window shows the stored name anew.
+        ASSERT_NO_FATAL_FAILURE(Key("return"));
+        ASSERT_NO_FATAL_FAILURE(Click(w->GetBackButton()));
+        ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu)) << c.name;
+        EXPECT_STREQ(c.name, Preferences::Instance()->GetString("PlayerName"));
+        App()->SetPlayerName("Anna");
+        Enter(ScholixServer::SinglePlayer);
+    }
+    ASSERT_NO_FATAL_FAILURE(ClearName());
+    ASSERT_NO_FATAL_FAILURE(Click(Window()->GetBackButton()));
+    EXPECT_STREQ("Anna", Window()->GetNameEntry()->GetText());
+    EXPECT_TRUE(Window()->GetNameEntry()->IsProposal());
+}
+
 // Hidden and shown again, the window builds every widget anew, each once.
 TEST_F(NewGameTest, ShownAgainItBuildsItsWidgetsOnce)
 {
