@@ -37,8 +37,9 @@ public:
     virtual bool OnOk();
     virtual bool OnCancel();
 
-    // What the OK button does (the game's dialogs also run it for return).
-    void HandleOk();
+    // What the OK button does (the game's dialogs also run it for return);
+    // a subclass may check the name first.
+    virtual void HandleOk();
     // fileName from the entry (or the selected line), with the extension.
     void UpdateFileName();
     // Save mode: opens the overwrite question when the chosen file

@@ -68,6 +68,10 @@ public:
     // seconds of the time server's clock after it).
     bool ShowsRefusal() const;
     static constexpr double RefusalTime = 0.5;
+    // Refusals so far, and what the last one refused: the character, or 0
+    // when the line was full. A dialog can say why.
+    uint GetRefusalCount() const { return this->refusals; }
+    uchar GetRefusedChar() const { return this->refusedChar; }
     // A proposal's text colour is the entry's, this much darker.
     static constexpr float ProposalShade = 0.6f;
 
@@ -75,8 +79,9 @@ protected:
     void EndEdit();
     // Typed characters go through here after the subclass's filter.
     void Insert(uchar ch);
-    // Marks a refused character for the text's colour.
-    void Refuse();
+    // Marks a refused character (0: the line is full) for the text's
+    // colour.
+    void Refuse(uchar ch);
 
 private:
     bool mouseOver;
@@ -91,6 +96,8 @@ private:
     xGuiRect cursorRect;
     // When a character was last refused; below 0: never.
     double refusedTime;
+    uint refusals = 0;
+    uchar refusedChar = 0;
 };
 
 class xGuiIpAddressEntry : public xGuiTextEntry {

@@ -11,8 +11,16 @@
 //
 //  Shown at its position when one is set (the in-game menu sets
 //  (0.285, 0.25)), else at (0.3, 0.3). Escape closes it, return acts as OK.
+//
+//  A line above the name entry says why a typed character was not taken
+//  (one a file name cannot hold, a blank at the start, a full name) and
+//  why OK saved nothing without a name; it clears when the name changes.
+//  Blanks around the name are cut before saving, and the entry shows the
+//  name as it is saved.
 //------------------------------------------------------------------------------
 #include "gui/xguifiledialog.h"
+#include "gui/xguitextlabel.h"
+#include "util/xstring.h"
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
 
@@ -25,17 +33,34 @@ public:
     virtual bool OnKeyUp(int keyCode);
     virtual void OnShow();
     virtual bool OnOk();
+    virtual void OnHide();
+    virtual void OnFrame();
+    virtual void HandleOk();
 
     // (-1, -1): no position set.
     void SetPosition(const vector2& p) { this->position = p; }
     const vector2& GetPosition() const { return this->position; }
     // The box that said the save failed, while it exists.
     xGuiMessageBox* GetFailureBox() const { return this->refFailureBox.get_unsafe(); }
+    // The line that says why a name or a character was not taken.
+    xGuiTextLabel* GetHintLabel() const { return this->refHint.get_unsafe(); }
+    // The hint's text now, empty for none.
+    const char* GetHint() const;
 
 private:
+    // The hint line between the list and the entry.
+    void BuildHint();
+    void ShowHint(const char* text);
+    // Blanks cut from both ends.
+    static xString Trimmed(const char* name);
+
     xAutoRef<Ticker> refTicker;
     vector2 position;
     xRef<xGuiMessageBox> refFailureBox;
+    xRef<xGuiTextLabel> refHint;
+    // The entry's refusals already told, and its text when the hint came.
+    uint refusalsSeen = 0;
+    xString hintName;
 };
 
 #endif

@@ -169,12 +169,14 @@ void xGuiTextEntry::Insert(uchar ch)
     const bool full = !e->GetOverwrite() && (e->GetLength() >= e->GetBufferSize() - 1);
     e->InsertChar(ch);
     // Control characters are no typing the player expects to see.
-    if ((ch >= 32) && (full || before == e->GetContent())) this->Refuse();
+    if ((ch >= 32) && (full || before == e->GetContent())) this->Refuse(full ? 0 : ch);
 }
 
-void xGuiTextEntry::Refuse()
+void xGuiTextEntry::Refuse(uchar ch)
 {
     this->refusedTime = TimeNow();
+    this->refusedChar = ch;
+    this->refusals++;
 }
 
 bool xGuiTextEntry::ShowsRefusal() const
@@ -277,5 +279,5 @@ void xGuiIpAddressEntry::OnChar(uchar ch)
 {
     if (!this->IsActive()) return;
     if (('.' == ch) || ((ch >= '0') && (ch <= '9'))) this->Insert(ch);
-    else if (ch >= 32) this->Refuse();
+    else if (ch >= 32) this->Refuse(ch);
 }

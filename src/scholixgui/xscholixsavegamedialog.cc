@@ -7,10 +7,12 @@
 #include "gui/xguidirlister.h"
 #include "gui/xguiserver.h"
 #include "gui/xguitextentry.h"
+#include "gui/xguiformlayout.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/ticker.h"
 #include "scholixgui/scholixapplication.h"
+#include <string>
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixSaveGameDialog, "xguifiledialog");
 
@@ -57,8 +59,108 @@ void xScholixSaveGameDialog::OnShow()
         // A player types the name as soon as the dialog shows: the entry
         // takes the keys from the start, not only after a click into it.
         entry->SetActive(true);
+        this->refusalsSeen = entry->GetRefusalCount();
     }
+    this->BuildHint();
     scholixgui::ClearTitleBarBrushes(this);
+}
+
+void xScholixSaveGameDialog::BuildHint()
+{
+    xGuiTextEntry* entry = this->GetTextEntry();
+    xGuiDirLister* lister = this->GetDirLister();
+    xGuiFormLayout* form = this->GetFormLayout();
+    if (!entry || !lister || !form || this->refHint.isvalid()) return;
+    xKernelServer* ks = xKernelServer::Instance();
+    ks->PushCwd(form);
+    auto* hint = static_cast<xGuiTextLabel*>(ks->New("xguitextlabel", "HintLabel"));
+    ks->PopCwd();
+    x_assert(hint);
+    hint->SetFont("GuiSmall");
+    hint->SetAlignment(xGuiTextLabel::AlignLeft);
+    hint->SetVCenter(true);
+    hint->SetTextBorder(vector2(0.0f, 0.0f));
+    // Dark red on the dialog's light face.
+    hint->SetColor(vector4(0.6f, 0.05f, 0.05f, 1.0f));
+    // The line takes its height from the list, just above the entry.
+    hint->SetText("Ag");
+    const float height = hint->GetTextExtent().y;
+    hint->SetText("");
+    const xGuiRect l = lister->GetRect();
+    const xGuiRect e = entry->GetRect();
+    lister->SetRect(xGuiRect(l.left, l.top, l.right, l.bottom - height));
+    hint->SetRect(xGuiRect(e.left, e.top - height, e.right, e.top));
+    hint->OnShow();
+    this->refHint = hint;
+}
+
+void xScholixSaveGameDialog::OnHide()
+{
+    xGuiReleasePart(this->refHint);
+    this->hintName.Clear();
+    xGuiFileDialog::OnHide();
+}
+
+const char* xScholixSaveGameDialog::GetHint() const
+{
+    return this->refHint.isvalid() ? this->refHint->GetText() : "";
+}
+
+void xScholixSaveGameDialog::ShowHint(const char* text)
+{
+    if (xGuiTextLabel* hint = this->refHint.get_unsafe()) hint->SetText(text);
+    if (xGuiTextEntry* entry = this->GetTextEntry()) this->hintName = entry->GetText();
+}
+
+void xScholixSaveGameDialog::OnFrame()
+{
+    xGuiFileDialog::OnFrame();
+    xGuiTextEntry* entry = this->GetTextEntry();
+    if (!entry || !this->IsShown()) return;
+    if (entry->GetRefusalCount() != this->refusalsSeen) {
+        this->refusalsSeen = entry->GetRefusalCount();
+        const uchar ch = entry->GetRefusedChar();
+        if (0 == ch) {
+            // The editor's buffer holds the terminating zero too.
+            std::string text = Text("A name has at most %d characters.");
+            const size_t at = text.find("%d");
+            if (std::string::npos != at) text.replace(at, 2, std::to_string(entry->GetMaxLength() - 1));
+            this->ShowHint(text.c_str());
+        }
+        else if (' ' == ch) this->ShowHint(Text("A name does not start with a blank."));
+        else this->ShowHint(Text("A name cannot hold \\ / : * ? \" < > | or a full stop."));
+    } else if (this->GetHint()[0] && (this->hintName != entry->GetText())) {
+        this->ShowHint("");
+    }
+}
+
+xString xScholixSaveGameDialog::Trimmed(const char* name)
+{
+    std::string s(name);
+    const size_t first = s.find_first_not_of(' ');
+    if (std::string::npos == first) return xString();
+    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
+    return xString(s.c_str());
+}
+
+void xScholixSaveGameDialog::HandleOk()
+{
+    xGuiTextEntry* entry = this->GetTextEntry();
+    if (entry && !(this->GetOverwriteBox() || this->GetFailureBox())) {
+        const xString name = Trimmed(entry->GetText());
+        if (name.IsEmpty()) {
+            this->ShowHint(Text("Please give the saved game a name."));
+            // Return ended the editing: the pupil types the name at once.
+            entry->SetActive(true);
+            return;
+        }
+        // The name as it is saved.
+        if (name != entry->GetText()) {
+            entry->SetText(name.Get());
+            entry->GetLineEditor()->CursorEnd();
+        }
+    }
+    xGuiFileDialog::HandleOk();
 }
 
 bool xScholixSaveGameDialog::OnOk()

@@ -208,6 +208,72 @@ TEST_F(SaveGameDialogTest, TypingGoesIntoTheEntryAtOnce)
     EXPECT_TRUE(save->IsClosing());
 }
 
+// What the entry does not take, the dialog says in the line above it, and
+// the line clears once the name changes: a character a file name cannot
+// hold, a blank at the start, a character past the limit. OK without a
+// name (also with blanks only) says so and saves nothing; blanks round a
+// name are cut, and the entry shows the name as it was saved.
+TEST_F(SaveGameDialogTest, WhatANameCannotHoldIsSaidInTheDialog)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    auto* save = Open<xScholixSaveGameDialog>("xscholixsavegamedialog");
+    xGuiTextEntry* entry = save->GetTextEntry();
+    ASSERT_TRUE(save->GetHintLabel());
+    auto type = [&](const std::string& text) {
+        for (char c : text) root->OnChar((uchar)c);
+        root->OnFrame();
+    };
+    // A frame after each key, as a player's keys come: the entry's
+    // activation lasts for one Render only.
+    auto key = [&](int code) {
+        root->OnKeyDown(code);
+        root->OnKeyUp(code);
+        root->OnFrame();
+        root->Render();
+    };
+    const std::string badCharacters = "Ein Name darf kein \\ / : * ? \" < > | und keinen Punkt enthalten.";
+    struct Case {
+        const char* typed;
+        const char* hint;
+    } cases[] = {
+        {"a:", badCharacters.c_str()},
+        {"b", ""},
+        {".", badCharacters.c_str()},
+        {"c", ""},
+    };
+    for (const Case& c : cases) {
+        type(c.typed);
+        EXPECT_STREQ(c.hint, save->GetHint()) << c.typed;
+    }
+    EXPECT_STREQ("abc", entry->GetText());
+    for (int i = 0; i < 3; i++) key(4);
+    type(" ");
+    EXPECT_STREQ("Ein Name beginnt nicht mit einem Leerzeichen.", save->GetHint());
+    type(std::string(47, 'x') + "y");
+    EXPECT_EQ(std::string(47, 'x'), entry->GetText());
+    EXPECT_STREQ("Ein Name hat h\xf6" "chstens 47 Zeichen.", save->GetHint());
+
+    // Blanks only: the first character deleted leaves them.
+    for (int i = 0; i < 47; i++) key(4);
+    type("a   ");
+    key(17);
+    key(27);
+    EXPECT_STREQ("   ", entry->GetText());
+    key(6);
+    EXPECT_STREQ("Bitte gib dem Spielstand einen Namen.", save->GetHint());
+    EXPECT_FALSE(save->IsClosing());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("save")));
+
+    for (int i = 0; i < 3; i++) key(27);
+    type("Wald  ");
+    EXPECT_STREQ("", save->GetHint());
+    key(6);
+    EXPECT_STREQ("Wald", entry->GetText());
+    EXPECT_TRUE(std::filesystem::exists(Saved("Wald")));
+    EXPECT_FALSE(std::filesystem::exists(Saved("Wald  ")));
+    EXPECT_TRUE(save->IsClosing());
+}
+
 TEST_F(SaveGameDialogTest, DeleteAsksAndTheListFollows)
 {
     ASSERT_TRUE(app->LevelLoad("smalltown"));
