@@ -92,6 +92,9 @@ public:
     bool GetStripExtension() const { return this->stripExtension; }
     const char* GetFileName() const { return this->fileName.Get(); }
 
+    // The list's first line stands this share of a line below its top.
+    static constexpr float ListerTopInset = 0.4f;
+
     // The parts while shown.
     xGuiDirLister* GetDirLister() const { return this->refDirLister.get_unsafe(); }
     xGuiTextEntry* GetTextEntry() const { return this->refTextEntry.get_unsafe(); }

@@ -72,8 +72,10 @@ public:
     // when the line was full. A dialog can say why.
     uint GetRefusalCount() const { return this->refusals; }
     uchar GetRefusedChar() const { return this->refusedChar; }
-    // A proposal's text colour is the entry's, this much darker.
-    static constexpr float ProposalShade = 0.6f;
+    // A proposal's text colour is the entry's, this much darker: white
+    // turns a light grey that still reads at 4.5:1 on the skin's dark
+    // field.
+    static constexpr float ProposalShade = 0.82f;
 
 protected:
     void EndEdit();

@@ -100,6 +100,14 @@ public:
     // How far the text stands in from the left and the right edge.
     void SetBorder(float b) { this->border = b; }
     float GetBorder() const { return this->border; }
+    // How far the first line stands below the top edge (screen units; 0 by
+    // default), for a view whose brush has a rim there.
+    void SetTopInset(float t) { this->topInset = (t > 0.0f) ? t : 0.0f; }
+    float GetTopInset() const { return this->topInset; }
+    // The accents of capitals (the dots of Ä, Ö, Ü) rise above the font's
+    // line: each line is drawn at the bottom of a clip that starts this
+    // share of a line higher.
+    static constexpr float AccentRise = 0.25f;
     void SetTextColor(const vector4& c) { this->textColor = c; }
     const vector4& GetTextColor() const { return this->textColor; }
     // An outline one display pixel wide around every line, so that bright
@@ -130,6 +138,7 @@ private:
     mutable float lineHeight;
     mutable bool fontReported;
     float border;
+    float topInset = 0.0f;
     vector4 textColor;
     vector4 textOutline;
     xArray<xString> textArray;

@@ -100,6 +100,9 @@ void xGuiFileDialog::OnShow()
     lister->SetTextColor(this->listerTextColor);
     lister->SetPattern(this->pattern.Get());
     lister->SetStripExtension(this->stripExtension);
+    // The first name stands clear of the list's rim, the dots of its
+    // capitals too.
+    lister->SetTopInset(lister->GetLineHeight() * ListerTopInset);
     form->AttachForm(lister, xGuiFormLayout::Top, 0.005f);
     form->AttachForm(lister, xGuiFormLayout::Right, 0.005f);
     form->AttachForm(lister, xGuiFormLayout::Left, 0.005f);

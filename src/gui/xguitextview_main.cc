@@ -118,7 +118,7 @@ int xGuiTextView::GetNumVisibleLines() const
     }
     // A script may give any finite rectangle: an upside-down one shows no
     // line, and a huge one no more than a count can hold.
-    float n = this->GetRect().Height() / this->lineHeight;
+    float n = (this->GetRect().Height() - this->topInset) / this->lineHeight;
     if (!(n > 0.0f)) {
         return 0;
     }
@@ -292,8 +292,10 @@ bool xGuiTextView::Render()
         if (last > this->firstVisibleLine) {
             this->ApplyFont();
             const float h = this->lineHeight;
-            xGuiRect hr(r.left, r.top, r.right, r.top + h);
-            xGuiRect tr(r.left + this->border, r.top, r.right - this->border, r.top + h);
+            const float top = r.top + this->topInset;
+            xGuiRect hr(r.left, top, r.right, top + h);
+            xGuiRect tr(r.left + this->border, top, r.right - this->border, top + h);
+            const float rise = h * AccentRise;
             const bool outline = this->textOutline.w > 0.0f;
             // The outline's copies lie whole pixels of the display the text
             // is drawn on away from the text: a rectangle becomes pixels by
@@ -308,22 +310,23 @@ bool xGuiTextView::Render()
                 return xGuiRect(at(t.left, size.x, dx), at(t.top, size.y, dy), at(t.right, size.x, dx),
                                 at(t.bottom, size.y, dy));
             };
-            const int flags = xGfxServer2::Left | xGfxServer2::ExpandTabs;
+            const int flags = xGfxServer2::Left | xGfxServer2::Bottom | xGfxServer2::ExpandTabs;
             for (int i = this->firstVisibleLine; i < last; i++) {
                 if (this->selectionEnabled && (i == this->selectionIndex)) gui->DrawBrush(hr, this->HighlightBrush());
                 const char* text = this->textArray[i].Get();
                 const vector4& color = this->colorArray[i];
+                const xGuiRect clip(tr.left, tr.top - rise, tr.right, tr.bottom);
                 if (outline) {
                     const vector4 c(this->textOutline.x, this->textOutline.y, this->textOutline.z,
                                     this->textOutline.w * color.w);
                     for (int dy = -1; dy <= 1; dy++) {
                         for (int dx = -1; dx <= 1; dx++) {
                             if (0 == dx && 0 == dy) continue;
-                            gui->DrawText(text, c, shifted(tr, dx, dy), flags);
+                            gui->DrawText(text, c, shifted(clip, dx, dy), flags);
                         }
                     }
                 }
-                gui->DrawText(text, color, tr, flags);
+                gui->DrawText(text, color, clip, flags);
                 hr.top += h;
                 hr.bottom += h;
                 tr.top += h;
@@ -343,7 +346,7 @@ bool xGuiTextView::OnButtonDown(const vector2& pos)
         const float h = this->GetLineHeight();
         if (!onSlider && (h > 0.0f)) {
             const xGuiRect r = this->GetScreenSpaceRect();
-            const int line = this->firstVisibleLine + (int)((pos.y - r.top) / h);
+            const int line = this->firstVisibleLine + (int)((pos.y - r.top - this->topInset) / h);
             if (line < this->GetNumLines()) {
                 this->selectionIndex = line;
                 this->Post(xGuiEvent::SelectionChanged);
@@ -406,7 +409,7 @@ void xGuiTextView::OnEvent(const xGuiEvent& event)
         !(this->SliderShown() && this->refSlider->Inside(m))) {
         const float h = this->GetLineHeight();
         if (h > 0.0f) {
-            const int line = (int)((m.y - this->GetScreenSpaceRect().top) / h);
+            const int line = (int)((m.y - this->GetScreenSpaceRect().top - this->topInset) / h);
             if (this->firstVisibleLine + line == this->selectionIndex) this->Post(xGuiEvent::SelectionDblClicked);
         }
     }

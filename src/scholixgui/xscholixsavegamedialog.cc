@@ -128,7 +128,7 @@ void xScholixSaveGameDialog::OnFrame()
             this->ShowHint(text.c_str());
         }
         else if (' ' == ch) this->ShowHint(Text("A name does not start with a blank."));
-        else this->ShowHint(Text("A name cannot hold \\ / : * ? \" < > | or a full stop."));
+        else this->ShowHint(Text("These characters cannot stand in a name: \\ / : * ? \" < > | ."));
     } else if (this->GetHint()[0] && (this->hintName != entry->GetText())) {
         this->ShowHint("");
     }

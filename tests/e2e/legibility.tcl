@@ -1,9 +1,10 @@
 # What a pupil can read, measured from the rendered pixels: every window
 # class of the game's GUI package over a running level (as the layout test
 # opens them), the PDA's pages, the construction menu's tabs, a tooltip, a
-# message box and the save and load dialogs with a typed name and a list of
-# saved games; each level's description inside the new-game window's text
-# panel. For every text a window draws:
+# message box and the save and load dialogs with a typed name (and the
+# save dialog's word on a refused character) and a list of saved games,
+# whose first line must clear the list's rim; each level's description
+# inside the new-game window's text panel. For every text a window draws:
 #   - its contrast against what lies right behind it: the frame is drawn
 #     once with the texts and once with them hidden, and the pixels inside
 #     the text's glyph box that differ are its own (WCAG 2 luminance; at
@@ -105,6 +106,12 @@ proc measure {name win} {
         # and the bottom, never at the sides.
         if {[game "exists $widget"]} {
             lassign [rect $widget] wl wt wr wb
+            # The save and load lists' first line clears the list's rim
+            # (2 pixels) and leaves room for the dots of Ä, Ö and Ü above
+            # it (a fifth of a line).
+            if {[short $widget] eq "DirLister" && $top < $wt + 2 + 0.2 * ($bot - $top)} {
+                lappend faults "$what ($box) stands on the rim of its list (top $wt)"
+            }
             if {[game "$widget.isa xguitextview"] || [game "$widget.isa xguitexttable"]} {
                 set wt $top
                 set wb $bot
@@ -253,7 +260,8 @@ foreach class $classes {
         xscholixsavegamedialog {
             set entry [findchild $w TextEntry]
             if {$entry ne ""} { click $entry }
-            type "Spielstand Müller"
+            # The colon is refused: the dialog says why above the name.
+            type "Spielstand Müller:"
             frames 2
         }
     }

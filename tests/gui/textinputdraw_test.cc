@@ -22,6 +22,7 @@
 #include "script/xtclserver.h"
 #include "support/xtestkernel.h"
 #include <SDL2/SDL.h>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -239,6 +240,58 @@ TEST_F(TextDrawTest, ViewMeasuresItsFontAndBreaksTextsAtItsWidth)
     Frame();
     EXPECT_TRUE(log.Has("xGuiTextView bad: Unknown font 'NoSuchFont'!"));
     EXPECT_EQ(0, bad->GetNumVisibleLines());
+}
+
+// The dots of capitals (Ä, Ö, Ü) rise above the font's line: they show in
+// every line. A top inset keeps the first line off the view's top edge,
+// and the lines below it are counted and picked from there.
+TEST_F(TextDrawTest, TheDotsOfCapitalsShowAndTheFirstLineKeepsItsInset)
+{
+    auto* view = Make<xGuiTextView>("xguitextview", "names", {0.1f, 0.3f, 0.4f, 0.6f});
+    view->SetDefaultBrush("list_background");
+    view->SetTextColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    view->SetSelectionEnabled(true);
+    view->Hide();
+    view->Show();
+    const float h = view->GetLineHeight();
+    ASSERT_GT(h, 0.0f);
+    const int before = view->GetNumVisibleLines();
+    view->SetTopInset(h * 0.5f);
+    EXPECT_EQ((int)((view->GetRect().Height() - h * 0.5f) / h), view->GetNumVisibleLines());
+    EXPECT_LE(view->GetNumVisibleLines(), before);
+    for (int i = 0; i < 3; i++) view->AppendLine("\xc4\xd6\xdc");
+    Frame();
+    const xGuiRect r = view->GetScreenSpaceRect();
+    // Bright pixels of the 800 x 600 back buffer in rows [from, to).
+    auto bright = [&](int from, int to) {
+        int n = 0;
+        for (int y = from; y < to; y++) {
+            // Right of the brush's round corner.
+            for (int x = (int)(r.left * 800.0f) + 6; x < (int)(r.left * 800.0f) + 60; x++) {
+                uint8_t p[4];
+                EXPECT_TRUE(gfx->ReadBackBufferPixel(x, y, p));
+                if (p[0] > 150 && p[1] > 150 && p[2] > 150) n++;
+            }
+        }
+        return n;
+    };
+    // The 14-pixel GuiSmall puts the dots two rows above the line's cell,
+    // where the line above has only its descent.
+    ASSERT_EQ(14, (int)std::lround(h * 600.0f));
+    const int top = (int)std::lround(r.top * 600.0f), inset = 7;
+    for (int line = 0; line < 2; line++) {
+        const int cellTop = top + inset + line * 14;
+        EXPECT_GT(bright(cellTop - 2, cellTop), 0) << "the dots above line " << line;
+    }
+    // (Below the brush's light rim.)
+    EXPECT_EQ(0, bright(top + 3, top + inset - 2)) << "the inset stays clear";
+
+    // A press half a line into the inset picks the first line, one a line
+    // and a half below the top the second.
+    Click(0.2f, r.top + h * 0.25f);
+    EXPECT_EQ(0, view->GetSelectionIndex());
+    Click(0.2f, r.top + h * 1.6f);
+    EXPECT_EQ(1, view->GetSelectionIndex());
 }
 
 // Bright lines over a bright picture (the ticker over the world) get a dark

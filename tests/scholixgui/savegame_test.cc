@@ -231,7 +231,7 @@ TEST_F(SaveGameDialogTest, WhatANameCannotHoldIsSaidInTheDialog)
         root->OnFrame();
         root->Render();
     };
-    const std::string badCharacters = "Ein Name darf kein \\ / : * ? \" < > | und keinen Punkt enthalten.";
+    const std::string badCharacters = "Diese Zeichen gehen nicht: \\ / : * ? \" < > | .";
     struct Case {
         const char* typed;
         const char* hint;
