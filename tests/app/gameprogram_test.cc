@@ -56,6 +56,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <chrono>
+#include <thread>
 
 namespace {
 class GameRun : public ::testing::Test {
@@ -716,6 +718,18 @@ protected:
         ear->loads = 0;
         ASSERT_TRUE(Frames(1));
     }
+    // Frames until more time has passed than a double click takes: a
+    // player's next click on a window that came up meanwhile is no double
+    // click's second press.
+    void PauseLikeAPlayer()
+    {
+        xTimeServer* ts = program.GetKernel()->GetTimeServer();
+        const double until = ts->GetTime() + xGuiServer::DoubleClickSpan;
+        while (ts->GetTime() <= until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(Frames(1));
+        }
+    }
     LoadEar* ear = nullptr;
 };
 
@@ -762,6 +776,8 @@ TEST_F(QuickClick, TheLoadDialogLoadsAndTheStartButtonStartsOnce)
         ASSERT_TRUE(Frames(2));
         xGuiWidget* ok = FindNamed(dialog, "OkButton");
         ASSERT_TRUE(ok);
+        // The last dialog's OK lay at the same place.
+        ASSERT_NO_FATAL_FAILURE(PauseLikeAPlayer());
         Click(ok);
         EXPECT_EQ(1, ear->loads) << "loads";
         ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
