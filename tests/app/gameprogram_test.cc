@@ -453,8 +453,6 @@ TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
     EXPECT_EQ(std::string::npos, xtest::ReadFile(LogFile()).find("no font 'FontLarge'"));
 }
 
-// F5 saves the game into the quick-save slot, F9 loads it back through the
-// loading screen.
 TEST_F(GameRun, AJoysticksAxesAndButtonsReachTheNamedStates)
 {
     // A joystick plugged in before the start is one of the game's input
@@ -611,6 +609,8 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
     EXPECT_EQ(0, End());
 }
 
+// F5 saves the game into the quick-save slot, F9 loads it back through the
+// loading screen.
 TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
 {
     ASSERT_EQ(-1, Start());

@@ -281,7 +281,9 @@ TEST_F(PreferencesTest, AFileThatDoesNotLoadLeavesTheOptionsAlone)
         if (c.content) xtest::WriteFile(dir.File("options.x2"), c.content);
         EXPECT_FALSE(prefs->Load("appdata:options.x2"));
         // What the player had is kept before the next save writes over it.
-        if (c.content) EXPECT_EQ(c.content, xtest::ReadFile(dir.File("options.x2.broken")));
+        if (c.content) {
+            EXPECT_EQ(c.content, xtest::ReadFile(dir.File("options.x2.broken")));
+        }
         EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
         EXPECT_EQ(2, prefs->GetInt("GraphicsSet"));
         EXPECT_EQ(1, prefs->GetOptionsNode()->GetNumChildren());
