@@ -46,14 +46,17 @@
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/tools/infrastructure.h"
 #include "scholix/world/terrain.h"
+#include "scholixgui/xscholixcontrolmenu.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"
 #include <SDL2/SDL_keycode.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -868,7 +871,12 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     Terrain* terrain = static_cast<Infrastructure*>(program.GetKernel()->Lookup("/game/game/infrastructure"))->GetTerrain();
     const vector3 p = terrain->TileToPosition(building->GetFirstCell());
     xtest::PickStraightDownAt(fb, p);
-    if (xGuiWidget* menu = xGuiServer::Instance()->FindWindowByClass("xscholixcontrolmenu", nullptr)) menu->Hide();
+    auto* menu =
+        static_cast<xScholixControlMenu*>(xGuiServer::Instance()->FindWindowByClass("xscholixcontrolmenu", nullptr));
+    ASSERT_TRUE(menu && menu->GetKnowledgeButton(0));
+    // The control bar's knowledge figure of the area the task teaches.
+    const int knowledgeBefore = atoi(menu->GetKnowledgeButton(0)->GetText());
+    menu->Hide();
     Click(vector2(0.5f, 0.5f));
     ASSERT_TRUE(Frames(1));
     ASSERT_TRUE(koval->IsPageOpen());
@@ -909,7 +917,8 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     EXPECT_TRUE(koval->IsPageOpen());
     EXPECT_TRUE(building->HasTask(kTask));
     ASSERT_TRUE(w->GetFeedbackLabel());
-    EXPECT_EQ(0u, std::string(w->GetFeedbackLabel()->GetText()).find("Richtig! Deine Belohnung: "));
+    const std::string reward = w->GetFeedbackLabel()->GetText();
+    EXPECT_EQ(0u, reward.find("Richtig! Deine Belohnung: "));
     ASSERT_TRUE(w->GetPortrait());
     ASSERT_TRUE(w->GetContinueButton());
     const xGuiRect c = w->GetContinueButton()->GetScreenSpaceRect();
@@ -920,6 +929,17 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     EXPECT_FALSE(building->HasTask(kTask));
     EXPECT_EQ(Event::Positive, event->GetResult());
     EXPECT_FALSE(game->IsPaused());
+    // The reward names the area whose figure rose, and no figure of its
+    // own that the control bar would contradict.
+    menu->Show();
+    ASSERT_TRUE(Frames(1));
+    const int rise = atoi(menu->GetKnowledgeButton(0)->GetText()) - knowledgeBefore;
+    EXPECT_GT(rise, 0);
+    EXPECT_NE(std::string::npos, reward.find("Renaturierung")) << reward;
+    std::smatch points;
+    if (std::regex_search(reward, points, std::regex("(\\d+) Wissenspunkte"))) {
+        EXPECT_EQ(std::stoi(points[1]), rise) << reward;
+    }
     EXPECT_FLOAT_EQ(effect, audio->GetCategoryVolume(0));
     EXPECT_FLOAT_EQ(music, audio->GetCategoryVolume(1));
     EXPECT_EQ(0, End());
