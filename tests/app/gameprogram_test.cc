@@ -222,6 +222,53 @@ TEST_F(GameRun, ProbeFailuresShowTheirBoxAndEndWithOne)
     EXPECT_EQ(xOsInstanceResult::First, probe.Acquire("scholixflorantis", why)) << why;
 }
 
+// Options and a highscore table that do not load are set aside as
+// ".broken" copies, and one message box at the start names them; the next
+// start, with the files the first one wrote, says nothing. Named pipes in
+// their places neither stop the start nor the end.
+TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char* text, bool) { boxes.push_back(text); });
+    ASSERT_TRUE(xtest::MakeDirs(AppData("")));
+    xtest::WriteFile(AppData("options.x2"), "Lautst\xe4rke = 7\n");
+    xtest::WriteFile(AppData("highscore.bin"), "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n");
+    ASSERT_EQ(-1, Start());
+    EXPECT_EQ(0, End());
+    ASSERT_EQ(1u, boxes.size());
+    const std::string& box = boxes[0];
+    for (const std::string& piece :
+         {std::string("Die Einstellungen waren besch\xe4" "digt und wurden beiseitegelegt als:\n") +
+              AppData("options.x2.broken"),
+          std::string("Die Bestenliste war besch\xe4" "digt und wurde beiseitegelegt als:\n") +
+              AppData("highscore.bin.broken")}) {
+        EXPECT_NE(std::string::npos, box.find(piece)) << box;
+    }
+    EXPECT_EQ("Lautst\xe4rke = 7\n", xtest::ReadFile(AppData("options.x2.broken")));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("highscore.bin.broken")).find("Ida"));
+
+    ASSERT_EQ(-1, Start());
+    EXPECT_EQ(0, End());
+    EXPECT_EQ(1u, boxes.size());
+
+    {
+        remove(AppData("options.x2").c_str());
+        remove(AppData("highscore.bin").c_str());
+        xtest::TrapFifo options(AppData("options.x2"));
+        xtest::TrapFifo highscore(AppData("highscore.bin"));
+        ASSERT_TRUE(options.Made() && highscore.Made());
+        ASSERT_EQ(-1, Start());
+        App()->SetPlayerName("Ben");
+        EXPECT_EQ(0, End());
+        EXPECT_FALSE(options.Expired() || highscore.Expired()) << "the game waited on a named pipe";
+    }
+    EXPECT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Ben"));
+    EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
+    xOsSetMessageBoxFunc(old);
+}
+
 // When the application server cannot open, the program ends with 1 and
 // leaves nothing behind.
 TEST_F(GameRun, AnApplicationServerThatDoesNotOpenEndsWithOne)
