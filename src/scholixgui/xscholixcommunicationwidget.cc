@@ -23,7 +23,7 @@ const char* const CategorieBrushBases[GameMaster::NumCommunicationCategories] = 
 
 // Dark text on the PDA's light screen; a category without messages greyed.
 const vector4 TextColor(0.1f, 0.1f, 0.1f, 1.0f);
-const vector4 EmptyColor(0.4f, 0.4f, 0.4f, 1.0f);
+const vector4 EmptyColor(0.3f, 0.3f, 0.3f, 1.0f);
 
 // The categories' names, locale IDs.
 const char* const CategorieNames[GameMaster::NumCommunicationCategories] = {
