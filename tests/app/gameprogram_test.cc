@@ -1053,3 +1053,15 @@ TEST(ScholixDriverTest, SavesAndLoadsUnderAScript)
     xtest::RunResult r = RunDriver({"-failsave", dir.File("savegame.tcl")});
     EXPECT_EQ(0, r.status) << r.out << r.err;
 }
+
+// F5 and F9 pressed through the driver reach the game's key mappings as a
+// player's keys do: the quick save is written and loaded back.
+TEST(ScholixDriverTest, QuickKeysThroughTheGameWindow)
+{
+    xtest::TempDir dir;
+    std::string script = xtest::ReadFile(X_TEST_DATA_DIR "/app/quickkeys.tcl");
+    script.replace(script.find("@LEVELS@"), 8, X_TEST_DATA_DIR "/app/levels/");
+    xtest::WriteFile(dir.File("quickkeys.tcl"), script);
+    xtest::RunResult r = RunDriver({"-failsave", dir.File("quickkeys.tcl")});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+}
