@@ -476,6 +476,7 @@ TEST_F(PageLoop, EveryPageOfEveryLevelEndsInTheRunningGameWhateverIsAnswered)
 TEST_F(PageLoop, ASavedGameWithWhatAnEarlierPageAskedForLoadsWithoutTheLoop)
 {
     ASSERT_NO_FATAL_FAILURE(EnterLevel("testlevel_1"));
+    xGfxServer2::Instance()->EnterDialogBoxMode();
     const std::map<std::string, int> stale = {{"nKovalShowPDA", 1}, {"nKovalOrigin", 105}, {"nKovalTarget", 105},
                                               {"nShowBilanz", 1},   {"nPDAClose", 1}};
     for (const auto& v : stale) ASSERT_EQ(0, Koval()->SetVariable(v.first.c_str(), v.second));
