@@ -74,18 +74,6 @@ std::vector<PageAnswer> ReadAnswers(int page)
     return answers;
 }
 
-// The page texts are UTF-8, the game's Windows-1252.
-std::string ToCodePage(const std::string& utf8)
-{
-    std::string out;
-    for (size_t i = 0; i < utf8.size(); i++) {
-        const unsigned char c = (unsigned char)utf8[i];
-        if (c == 0xc3 && i + 1 < utf8.size()) out += (char)(0x40 + (unsigned char)utf8[++i]);
-        else out += (char)c;
-    }
-    return out;
-}
-
 class PageLoop : public ::testing::Test {
 protected:
     void SetUp() override
