@@ -303,6 +303,22 @@ protected:
         }
         return nullptr;
     }
+    // Clicks an answer of the open page until the page takes it (a page
+    // may hold its answers back for a moment after it was shown).
+    void Choose(int answer)
+    {
+        xKovalPageWindow* page = Koval()->GetPageWindow();
+        ASSERT_TRUE(page);
+        // Once the page has closed, its window may be gone.
+        auto taken = [&] { return Koval()->GetPageWindow() != page || page->GetChosenAnswer() >= 0; };
+        for (int i = 0; i < 20 && !taken(); i++) {
+            Click(page->GetAnswerButton(answer));
+            if (!taken()) {
+                ASSERT_TRUE(Frames(10));
+            }
+        }
+        ASSERT_TRUE(taken());
+    }
     static int AnswerStarting(int page, const char* prefix)
     {
         const std::vector<PageAnswer> answers = ReadAnswers(page);
@@ -347,7 +363,7 @@ TEST_F(PageLoop, AReportsLinkToThePdaDoesNotComeBackAfterTheNextTask)
         // open, and no second PDA or page comes up.
         const int link = AnswerStarting(c.reportPage, c.link);
         ASSERT_TRUE(ReadAnswers(c.reportPage)[link].Link());
-        Click(Koval()->GetPageWindow()->GetAnswerButton(link));
+        ASSERT_NO_FATAL_FAILURE(Choose(link));
         ASSERT_TRUE(Frames(10));
         EXPECT_FALSE(Koval()->IsPageOpen());
         EXPECT_EQ(pda, Pda()) << Describe();
@@ -490,7 +506,7 @@ TEST_F(PageLoop, ASavedGameWithWhatAnEarlierPageAskedForLoadsWithoutTheLoop)
     HoldEventsBack();
     ASSERT_NO_FATAL_FAILURE(OpenByEnvelope("UNMittelmeer", 105));
     xScholixPdaWindow* pda = Pda();
-    Click(Koval()->GetPageWindow()->GetAnswerButton(AnswerStarting(105, "Verstanden")));
+    ASSERT_NO_FATAL_FAILURE(Choose(AnswerStarting(105, "Verstanden")));
     ASSERT_TRUE(Frames(5));
     EXPECT_EQ(pda, Pda()) << "still open: " << Describe();
     EXPECT_TRUE(pda->GetWidget(xScholixPdaWindow::CommunicationWidget)->IsShown());
