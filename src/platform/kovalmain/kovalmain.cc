@@ -1,6 +1,6 @@
 //------------------------------------------------------------------------------
-//  libkovalmain.so: our stand-in for the learning-content library. It
-//  offers the four entry points of the content library's call surface
+//  libkovalmain.so: the learning-content library. It offers the four
+//  entry points of the content library's call surface
 //  (inc/koval/xkovalabi.h) and nothing of the engine: the game loads it
 //  with dlopen and talks to it only through those calls.
 //
