@@ -61,7 +61,9 @@
 //                      same action list names, or "")
 //    narrate PORTRAIT TEXT  shows the narrator window with that portrait
 //                      (a brush, or "") and text, as the event action
-//                      player opens it; its path
+//                      player opens it; its path. The level's own
+//                      narration steps aside (pause the game, or it comes
+//                      back 3 s later)
 //    textlog on|hide|off  the GUI's log of drawn texts; "hide" logs them
 //                      without drawing them
 //    texts             the texts the last frame drew, one list each:
@@ -661,6 +663,9 @@ int CmdNarrate(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (objc != 3) return Error(interp, "usage: narrate PORTRAIT TEXT");
     if (!xGuiServer::HasInstance()) return Error(interp, "no GUI server");
+    // The level's own narration steps aside, as it does for a page: it is
+    // shown again 3 s of game time later (never while the game stands).
+    if (EventManager::HasInstance()) EventManager::Instance()->GetPlayer().StopNarration();
     xGuiWidget* widget = xGuiServer::Instance()->NewWindow("xnarratorwindow", false);
     NarratorView* view = dynamic_cast<NarratorView*>(widget);
     if (!view) return Error(interp, "no narrator window");
