@@ -469,6 +469,25 @@ TEST_F(PdaTest, ArchiveModeOpensThePageOnTheSecondFrameAndReadsItsVariables)
     EXPECT_FALSE(comm->IsShown());
 }
 
+// A page that chose no widget, answered or closed unanswered, leaves the
+// PDA on its messages, not on an empty face.
+TEST_F(PdaTest, AnArchivePageThatChoseNothingLeavesThePdaOnItsMessages)
+{
+    koval->SetPageMode(xKovalServer::ScriptedPages);
+    const int index = Activate("UNWasserbericht", true);
+    xScholixPdaWindow* pda = OpenPda(gm->GetCommunication(index).kovalPage);
+    xGuiWidget* comm = pda->GetWidget(xScholixPdaWindow::CommunicationWidget);
+    ASSERT_TRUE(Frames(2));
+    ASSERT_TRUE(koval->IsPageOpen());
+    EXPECT_FALSE(Find(comm, "CategorieButton0"));
+    koval->SetVariable("nShowBilanz", 0);
+    koval->DeliverPageResult(0);
+    ASSERT_TRUE(Frames(1));
+    EXPECT_FALSE(pda->IsClosing());
+    EXPECT_TRUE(comm->IsShown());
+    EXPECT_TRUE(Find(comm, "CategorieButton0"));
+}
+
 TEST_F(PdaTest, ThePageVariablesCloseThePdaAndHandTheOriginPageBack)
 {
     koval->SetPageMode(xKovalServer::ScriptedPages);
