@@ -9,6 +9,7 @@
 //  shows time 0.
 //------------------------------------------------------------------------------
 #include "anim2/xkeyanimator.h"
+#include "mathlib/xmath.h"
 
 class xTransformAnimator : public xKeyAnimator {
 public:
@@ -29,14 +30,5 @@ private:
     xArray<xAnimKey<vector4>> keys[NumChannels];
 };
 
-// Degrees and radians as the script commands convert them.
-inline float x_animdegtorad(float d)
-{
-    return d * 3.1415927f * 0.0055555557f;
-}
-inline float x_animradtodeg(float r)
-{
-    return r * 180.0f * 0.31830987f;
-}
 
 #endif

@@ -69,6 +69,15 @@ public:
     // when the archive cannot be mounted.
     static bool Mount(const char* saveDir, const char* name, bool fullPath, xString& folder);
 
+    // Saved games that an earlier version named on disk in the code page's
+    // bytes rather than in UTF-8 ("Caf\xe9.scholixflorantis") could be
+    // neither listed nor loaded by name: each file in saveDir with the
+    // extension whose name is not UTF-8 is renamed once to the UTF-8 form
+    // of that name. When that name is taken, " (2)", " (3)", ... go before
+    // the extension; nothing is replaced. Returns how many were renamed
+    // (each logged).
+    static int AdoptCodePageNames(const char* saveDir, const char* extension);
+
     // "<dir>/<name>" for a folder given as an assign ("save:") or a path.
     static xString JoinPath(const char* dir, const char* name);
 

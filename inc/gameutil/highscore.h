@@ -91,8 +91,12 @@ public:
     // cannot be written, nothing is.
     bool Save(const char* fileName);
     // Reads the table when the status matches it; false (the table as it
-    // was) when it does not or the file cannot be opened.
+    // was) when it does not or the file cannot be opened. A table that its
+    // status refuses is kept as "<file>.broken" (GetBrokenCopy).
     bool Load(const char* fileName);
+    // Where the last Load kept a refused table (a disk path), so that the
+    // player can be told; empty when it kept none.
+    const char* GetBrokenCopy() const { return this->brokenCopy.c_str(); }
     // Writes and checks the checksum of the table file in the status file.
     bool WriteStatus(const char* fileName);
     bool CheckStatus(const char* fileName);
@@ -105,8 +109,14 @@ private:
     std::string Format() const;
     // One line into an entry; false when it is no valid entry.
     static bool ParseLine(const char* line, HighscoreEntry& entry);
+    // Keeps the bytes of a refused table file (disk path) as
+    // "<path>.broken" unless that holds them already; false (logged) when
+    // they could not be kept. `broken` is the copy's path.
+    static bool KeepRefused(const std::string& path, const std::string& bytes, const char* who,
+                            std::string& broken);
 
     std::vector<HighscoreEntry> entries;
+    std::string brokenCopy;
 };
 
 #endif

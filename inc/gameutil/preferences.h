@@ -18,6 +18,7 @@
 //------------------------------------------------------------------------------
 #include "kernel/xref.h"
 #include "kernel/xarg.h"
+#include <string>
 
 class xKernelServer;
 class xRoot;
@@ -52,9 +53,10 @@ public:
     // written (the old file then stays as it was).
     bool Save(const char* fileName);
     // Takes over from the file every value whose type is its option's
-    // type; an option the file lacks, gives in another type or gives as an
-    // empty "PlayerName" keeps its current value (each dropped value is
-    // logged), one of the defaults' options given outside its range takes
+    // type; an option the file lacks, gives in another type or gives as a
+    // "PlayerName" that is no name (IsPlayerName) keeps its current value
+    // (the first few dropped values are logged one by one, the rest
+    // counted), one of the defaults' options given outside its range takes
     // its default (logged), and options the program does not know are kept
     // for the next save. A file whose script fails is kept as
     // "<file>.broken" and read again line by line, without running it:
@@ -66,6 +68,15 @@ public:
 
     // The options node, "/options".
     xRoot* GetOptionsNode() const { return this->refOptionsDir.get_unsafe(); }
+
+    // Where the last Load kept a damaged options file ("<file>.broken" as a
+    // disk path), so that the player can be told; empty when it kept none.
+    const char* GetBrokenCopy() const { return this->brokenCopy.c_str(); }
+
+    // Whether the text can name a player: highscore entries and saved
+    // games need a name one can see, so a name of blanks only (spaces,
+    // tabs, other control characters, no-break spaces) is none.
+    static bool IsPlayerName(const char* name);
 
 private:
     static Preferences* Singleton;
@@ -98,6 +109,7 @@ private:
 
     xKernelServer* kernelServer;
     xRef<xRoot> refOptionsDir;
+    std::string brokenCopy;
 };
 
 #endif

@@ -4,7 +4,7 @@
 //  xMouseCursor: a texture cursor: image file, hotspot and, once loaded, the
 //  texture. Every cursor that holds the texture holds one reference count
 //  on it, so copies (the graphics server's current cursor) keep it alive
-//  independently of the original.
+//  after the cursor they were copied from is gone.
 //------------------------------------------------------------------------------
 #include "kernel/xref.h"
 #include "util/xstring.h"

@@ -38,6 +38,14 @@ public:
     const char* GetError() const { return this->error.Get(); }
     void ClearFailure();
 
+    // Set by a script server when a text argument could not be taken as it
+    // was written: characters the engine's code page lacks (replaced) or a
+    // zero byte (which ends the text early). A handler whose text names
+    // something (a file) refuses such a call; for others the text is near
+    // enough. Cleared for every new call.
+    void SetInexactText(bool b) { this->inexactText = b; }
+    bool HasInexactText() const { return this->inexactText; }
+
 private:
     xCmd& operator=(const xCmd&) = delete;
 
@@ -45,6 +53,7 @@ private:
     int outArgIndex;
     int inArgIndex;
     bool failed;
+    bool inexactText;
     xString error;
     xArg args[X_MAXNUMARGS];
 };

@@ -6,7 +6,7 @@
     exchange, the requests, sub-commands and notifications. Plain C, shared
     by both sides; docs/content-library.md describes every block.
 
-    The blocks keep the fields of the 32-bit original in their order, but
+    The blocks keep their fields in the 32-bit layout's order, but
     every pointer-sized field is as wide as a pointer and sits at its
     natural alignment. The start block's size field holds the widened
     size, so a caller that still lays out 32-bit blocks is refused.

@@ -29,7 +29,7 @@ inline float x_acos(float x)
 // to the same float values as before.
 inline float x_deg2rad(float deg)
 {
-    return deg * 3.1415927f * 0.0055555557f;
+    return deg * (float)X_PI * 0.0055555557f;
 }
 
 inline float x_rad2deg(float rad)

@@ -5,7 +5,8 @@
 //  "xscholixcommunicationcategoriewidget"): one category page of the PDA's
 //  message archive: the category's header picture and one icon button
 //  ("CommButton<i>", i the position in the category's list of available
-//  communications) per message on a grid of 5 rows and 10 columns. An
+//  communications) per message on a grid of 5 rows and 10 columns, its
+//  title beside it ("CommTitle<i>") up to the next icon of its row. An
 //  unread icon blinks; a click marks it read and opens its content page
 //  when no other page is open.
 //------------------------------------------------------------------------------
@@ -32,12 +33,14 @@ public:
 
     int GetNumCommButtons() const { return this->commButtons.Size(); }
     xGuiWidget* GetCommButton(int i) const { return this->commButtons[i].button.get_unsafe(); }
+    xGuiWidget* GetCommTitle(int i) const { return this->commButtons[i].title.get_unsafe(); }
     xGuiWidget* GetHeader() const { return this->refHeader.get_unsafe(); }
 
 private:
     struct CommButton {
         int position = 0;
         xRef<xGuiWidget> button;
+        xRef<xGuiWidget> title;
     };
     int commCategorie;
     xArray<CommButton> commButtons;

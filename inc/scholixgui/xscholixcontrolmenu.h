@@ -144,6 +144,9 @@ private:
     void SetLabelText(int slot, const char* text);
     void RefreshDisplay();
     void RunPageSteps();
+    // The task page that the feedback manager opened last is `page`, and
+    // its task still waits on its building.
+    bool ActiveTaskHasPage(int page) const;
     void OnKnowledgeButton(int area);
     void OpenIngameMenu();
     static bool GamePaused();

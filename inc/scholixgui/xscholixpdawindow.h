@@ -91,6 +91,9 @@ private:
     bool archiveMode = false;
     bool skipFrame = false;
     bool archivePageOpened = false;
+    // A widget has been shown since the PDA was (the archive page's close
+    // falls back to the messages only while none has).
+    bool widgetChosen = false;
 };
 
 #endif

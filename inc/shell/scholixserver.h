@@ -288,6 +288,10 @@ private:
     // player (when there is a GUI).
     void ShowLoadFailed(const char* name);
     void OpenLoadFailedBox();
+    // A message box (the log without a display) naming the copies that
+    // the options store and the highscore table kept of damaged files;
+    // nothing when both paths are empty.
+    void TellBrokenCopies(const char* options, const char* highscore);
     // IsGameWindowOpen, not counting `own` either.
     bool IsWindowOpenOver(xRoot* own);
 };

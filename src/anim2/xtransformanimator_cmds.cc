@@ -18,7 +18,7 @@ static void AddKey(void* o, xCmd* cmd, xTransformAnimator::Channel c)
     v.x = cmd->In()->GetF();
     v.y = cmd->In()->GetF();
     v.z = cmd->In()->GetF();
-    if (xTransformAnimator::Euler == c) v = vector3(x_animdegtorad(v.x), x_animdegtorad(v.y), x_animdegtorad(v.z));
+    if (xTransformAnimator::Euler == c) v = vector3(x_deg2rad(v.x), x_deg2rad(v.y), x_deg2rad(v.z));
     Self(o)->AddKey(c, t, v);
 }
 
@@ -28,7 +28,7 @@ static void GetKeyAt(void* o, xCmd* cmd, xTransformAnimator::Channel c)
     if (!x_cmdrange(cmd, i, 0, Self(o)->GetNumKeys(c) - 1, "key index")) return;
     const xAnimKey<vector4>& k = Self(o)->GetKeyAt(c, i);
     vector3 v(k.value.x, k.value.y, k.value.z);
-    if (xTransformAnimator::Euler == c) v = vector3(x_animradtodeg(v.x), x_animradtodeg(v.y), x_animradtodeg(v.z));
+    if (xTransformAnimator::Euler == c) v = vector3(x_rad2deg(v.x), x_rad2deg(v.y), x_rad2deg(v.z));
     cmd->Out()->SetF(k.time);
     cmd->Out()->SetF(v.x);
     cmd->Out()->SetF(v.y);

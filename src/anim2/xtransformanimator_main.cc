@@ -50,7 +50,7 @@ bool xTransformAnimator::SaveCmds(xPersistServer* ps)
         for (int i = 0; i < this->keys[c].Size(); i++) {
             const xAnimKey<vector4>& k = this->keys[c][i];
             vector3 v(k.value.x, k.value.y, k.value.z);
-            if (Euler == c) v = vector3(x_animradtodeg(v.x), x_animradtodeg(v.y), x_animradtodeg(v.z));
+            if (Euler == c) v = vector3(x_rad2deg(v.x), x_rad2deg(v.y), x_rad2deg(v.z));
             xCmd* cmd = ps->GetCmd(this, codes[c]);
             cmd->In()->SetF(k.time);
             cmd->In()->SetF(v.x);

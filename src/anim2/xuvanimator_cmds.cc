@@ -26,7 +26,7 @@ static void AddKey(void* o, xCmd* cmd, xTransformAnimator::Channel c)
     vector2 v;
     v.x = cmd->In()->GetF();
     v.y = cmd->In()->GetF();
-    if (xTransformAnimator::Euler == c) v = vector2(x_animdegtorad(v.x), x_animdegtorad(v.y));
+    if (xTransformAnimator::Euler == c) v = vector2(x_deg2rad(v.x), x_deg2rad(v.y));
     Self(o)->AddKey(c, layer, t, v);
 }
 
@@ -45,7 +45,7 @@ static void GetKeyAt(void* o, xCmd* cmd, xTransformAnimator::Channel c)
     if (!x_cmdrange(cmd, i, 0, Self(o)->GetNumKeys(c, layer) - 1, "key index")) return;
     const xAnimKey<vector4>& k = Self(o)->GetKeyAt(c, layer, i);
     vector2 v(k.value.x, k.value.y);
-    if (xTransformAnimator::Euler == c) v = vector2(x_animradtodeg(v.x), x_animradtodeg(v.y));
+    if (xTransformAnimator::Euler == c) v = vector2(x_rad2deg(v.x), x_rad2deg(v.y));
     cmd->Out()->SetF(k.time);
     cmd->Out()->SetF(v.x);
     cmd->Out()->SetF(v.y);

@@ -70,7 +70,7 @@ bool xUvAnimator::SaveCmds(xPersistServer* ps)
             for (int i = 0; i < arr.Size(); i++) {
                 const xAnimKey<vector4>& k = arr[i];
                 vector2 v(k.value.x, k.value.y);
-                if (xTransformAnimator::Euler == c) v = vector2(x_animradtodeg(v.x), x_animradtodeg(v.y));
+                if (xTransformAnimator::Euler == c) v = vector2(x_rad2deg(v.x), x_rad2deg(v.y));
                 xCmd* cmd = ps->GetCmd(this, codes[c]);
                 cmd->In()->SetI(layer);
                 cmd->In()->SetF(k.time);

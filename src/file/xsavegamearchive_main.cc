@@ -339,6 +339,93 @@ bool xSaveGameArchive::WriteBinaryPart(const char* folder, const char* part, boo
     return ok;
 }
 
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates,
+// nothing beyond U+10FFFF).
+static bool IsUtf8(const std::string& s)
+{
+    const unsigned char* p = (const unsigned char*)s.data();
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        size_t len;
+        uint32_t cp;
+        if (c < 0x80) {
+            i++;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; k++) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        const bool shortest = (len == 2) || (len == 3 && cp >= 0x800) || (len == 4 && cp >= 0x10000);
+        if (!shortest || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += len;
+    }
+    return true;
+}
+
+// Whether the name ends in "." and the extension, in any ASCII case.
+static bool HasExtension(const std::string& name, const char* extension)
+{
+    const size_t n = strlen(extension);
+    if (name.size() <= n + 1 || name[name.size() - n - 1] != '.') return false;
+    for (size_t i = 0; i < n; i++) {
+        if (tolower((unsigned char)name[name.size() - n + i]) != tolower((unsigned char)extension[i])) return false;
+    }
+    return true;
+}
+
+int xSaveGameArchive::AdoptCodePageNames(const char* saveDir, const char* extension)
+{
+    x_assert(saveDir && extension);
+    xFileServer2* fs = xFileServer2::Instance();
+    const xString dir = fs->ManglePath(saveDir);
+    if (dir.IsEmpty() || xFileServer2::IsUnresolved(dir.Get())) return 0;
+    std::vector<xOsDirEntry> entries;
+    if (!xOsListDir(dir.Get(), entries)) return 0;
+    int renamed = 0;
+    for (const xOsDirEntry& e : entries) {
+        if (e.isDir || IsUtf8(e.name) || !HasExtension(e.name, extension)) continue;
+        // The bytes are the name as the game showed it.
+        const std::string& name = e.name;
+        const xString from = JoinPath(dir.Get(), name.c_str());
+        if (!IsValidName(name.c_str())) {
+            x_printf("xSaveGameArchive: '%s' is named in neither UTF-8 nor a name a saved game can have; it stays\n",
+                     from.Get());
+            continue;
+        }
+        const std::string base = FolderName(name.c_str()).Get();
+        const std::string ext = name.substr(base.size());
+        bool done = false;
+        for (int n = 1; n < 100 && !done; n++) {
+            const std::string candidate = (1 == n) ? name : base + " (" + std::to_string(n) + ")" + ext;
+            if (!IsValidName(candidate.c_str())) break;
+            const xString to = JoinPath(dir.Get(), x_cp1252toutf8(candidate.c_str()).c_str());
+            if (xOsGetPathKind(to.Get()) != xOsPathKind::None) continue;
+            if (!xOsRename(from.Get(), to.Get())) break;
+            x_printf("xSaveGameArchive: the saved game '%s' (named in the code page) is now '%s'\n", from.Get(),
+                     to.Get());
+            renamed++;
+            done = true;
+        }
+        if (!done) x_printf("xSaveGameArchive: '%s' could not be given a UTF-8 name; it stays\n", from.Get());
+    }
+    return renamed;
+}
+
 bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPath, xString& folder)
 {
     x_assert(name);

@@ -191,14 +191,8 @@ bool Highscore::Save(const char* fileName)
         // A table refused for its status holds the player's results all
         // the same (a status lost or written by an older program): it is
         // kept beside the new one, or the new one is not written.
-        const std::string broken = std::string(path.Get()) + ".broken";
-        std::string error;
-        if (!xOsReplaceFile(broken.c_str(), previous.data(), previous.size(), &error)) {
-            x_printf("Highscore::Save(): the refused '%s' could not be kept as '%s' (%s); it stays\n", fileName,
-                     broken.c_str(), error.c_str());
-            return false;
-        }
-        x_printf("Highscore::Save(): kept the refused table '%s' as '%s'\n", fileName, broken.c_str());
+        std::string broken;
+        if (!KeepRefused(path.Get(), previous, "Save", broken)) return false;
     }
 
     const std::string text = this->Format();
@@ -278,10 +272,38 @@ bool Highscore::ParseLine(const char* line, HighscoreEntry& entry)
     return true;
 }
 
+bool Highscore::KeepRefused(const std::string& path, const std::string& bytes, const char* who,
+                            std::string& broken)
+{
+    broken = path + ".broken";
+    std::string kept;
+    if (xOsReadResult::Ok == xOsReadFile(broken.c_str(), kept) && kept == bytes) return true;
+    std::string error;
+    if (!xOsReplaceFile(broken.c_str(), bytes.data(), bytes.size(), &error)) {
+        x_printf("Highscore::%s(): the refused '%s' could not be kept as '%s' (%s); it stays\n", who, path.c_str(),
+                 broken.c_str(), error.c_str());
+        return false;
+    }
+    x_printf("Highscore::%s(): kept the refused table '%s' as '%s'\n", who, path.c_str(), broken.c_str());
+    return true;
+}
+
 bool Highscore::Load(const char* fileName)
 {
     x_assert(fileName);
-    if (!this->CheckStatus(fileName)) return false;
+    this->brokenCopy.clear();
+    if (!this->CheckStatus(fileName)) {
+        // The player is told at once why the list is empty, and where the
+        // results went; the next save would keep them the same way.
+        const xString path = FileServer()->ManglePath(fileName);
+        std::string bytes;
+        std::string broken;
+        if (!xFileServer2::IsUnresolved(path.Get()) && xOsReadResult::Ok == xOsReadFile(path.Get(), bytes) &&
+            !bytes.empty() && KeepRefused(path.Get(), bytes, "Load", broken)) {
+            this->brokenCopy = broken;
+        }
+        return false;
+    }
     this->Clear();
     xFile* file = FileServer()->NewFileObject();
     if (!file->Open(fileName, "r")) {

@@ -276,9 +276,20 @@ bool Preferences::Save(const char* fileName)
     return this->refOptionsDir->SaveAs(fileName);
 }
 
+bool Preferences::IsPlayerName(const char* name)
+{
+    if (!name) return false;
+    for (const unsigned char* p = (const unsigned char*)name; *p; p++) {
+        // The no-break space (0xA0 in the code page) shows as a blank too.
+        if (*p > ' ' && *p != 0x7f && *p != 0xa0) return true;
+    }
+    return false;
+}
+
 bool Preferences::Load(const char* fileName)
 {
     x_assert(fileName);
+    this->brokenCopy.clear();
     if (!this->kernelServer->GetFileServer()->FileExists(fileName)) return false;
 
     // The options file is the player's: it loads confined, as an object
@@ -322,6 +333,7 @@ void Preferences::KeepBroken(const char* fileName)
     std::string error;
     if (xOsReplaceFile(broken.c_str(), bytes.data(), bytes.size(), &error)) {
         x_printf("Preferences::Load(): kept the damaged '%s' as '%s'\n", fileName, broken.c_str());
+        this->brokenCopy = broken;
     } else {
         x_printf("Preferences::Load(): the damaged '%s' could not be kept as '%s' (%s)\n", fileName, broken.c_str(),
                  error.c_str());
@@ -462,16 +474,24 @@ xRoot* Preferences::OptionsNode()
 void Preferences::Merge(xRoot* loaded, const char* fileName)
 {
     xRoot* dir = this->OptionsNode();
+    // A huge file of objects that are no options would otherwise write one
+    // line each: they are logged as the salvage logs its refused lines.
+    int dropped = 0;
     for (xRoot* c = loaded->GetHead(); c; c = c->GetSucc()) {
         const char* key = c->GetName();
         if (!c->IsA("xenv")) {
-            x_printf("Preferences::Load(): '%s' in '%s' is no option value, dropped\n", key, fileName);
+            if (dropped++ < kMaxLoggedLines) {
+                x_printf("Preferences::Load(): '%s' in '%s' is no option value, dropped\n", key, fileName);
+            }
             continue;
         }
         const xEnv* from = static_cast<const xEnv*>(c);
         const xArg::ArgType type = from->GetType();
         if ((xArg::Int != type) && (xArg::Float != type) && (xArg::String != type) && (xArg::Bool != type)) {
-            x_printf("Preferences::Load(): option '%s' in '%s' holds no option value, dropped\n", key, fileName);
+            if (dropped++ < kMaxLoggedLines) {
+                x_printf("Preferences::Load(): option '%s' in '%s' holds no option value, dropped\n", key,
+                         fileName);
+            }
             continue;
         }
         if (!this->InRange(key, from, fileName)) continue;
@@ -487,8 +507,9 @@ void Preferences::Merge(xRoot* loaded, const char* fileName)
                 continue;
             }
             // Highscores and saved games need a name.
-            if ((xArg::String == type) && (0 == strcmp(key, "PlayerName")) && ('\0' == from->GetS()[0])) {
-                x_printf("Preferences::Load(): the empty 'PlayerName' in '%s' is dropped\n", fileName);
+            if ((xArg::String == type) && (0 == strcmp(key, "PlayerName")) && !IsPlayerName(from->GetS())) {
+                x_printf("Preferences::Load(): the %s 'PlayerName' in '%s' is dropped\n",
+                         from->GetS()[0] ? "blank" : "empty", fileName);
                 continue;
             }
             CopyValue(from, to);
@@ -501,5 +522,8 @@ void Preferences::Merge(xRoot* loaded, const char* fileName)
             x_assert2(obj, "env");
             CopyValue(from, static_cast<xEnv*>(obj));
         }
+    }
+    if (dropped > kMaxLoggedLines) {
+        x_printf("Preferences::Load(): %d more objects of '%s' dropped\n", dropped - kMaxLoggedLines, fileName);
     }
 }

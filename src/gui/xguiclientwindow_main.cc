@@ -18,7 +18,8 @@ xGuiClientWindow::xGuiClientWindow()
       startMousePos(0.0f, 0.0f), titleHeight(0.0f), ownBorder(false), clientBorder(0.0f, 0.0f, 0.0f, 0.0f)
 {
     this->SetRect(xGuiRect(0.1f, 0.1f, 0.6f, 0.6f));
-    // The single-precision 0.2 of the original data, widened.
+    // 0.2 s as a float holds it, widened: the skin and window data keep
+    // their times in single precision, and these must equal them.
     this->fadeInTime = (double)0.2f;
     this->fadeOutTime = (double)0.2f;
 }

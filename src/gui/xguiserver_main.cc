@@ -42,7 +42,8 @@ xGuiServer::xGuiServer()
       time(0.0),
       globalColor(1.0f, 1.0f, 1.0f, 1.0f),
       toolTipFadeInTime(0.15),
-      // The single-precision 0.2 of the original data, widened.
+      // 0.2 s as a float holds it, widened: the skin and window data keep
+      // their times in single precision, and these must equal them.
       toolTipDelay((double)0.2f),
       toolTipSet(false),
       toolTipShown(false),

@@ -3,13 +3,15 @@
 
 #include <cstdarg>
 
-xCmd::xCmd(xCmdProto* proto) : cmdProto(proto), outArgIndex(0), inArgIndex(0), failed(false)
+xCmd::xCmd(xCmdProto* proto)
+    : cmdProto(proto), outArgIndex(0), inArgIndex(0), failed(false), inexactText(false)
 {
     x_assert(proto);
     this->Rewind();
 }
 
-xCmd::xCmd(const xCmd& rhs) : cmdProto(rhs.cmdProto), outArgIndex(0), inArgIndex(0), failed(false)
+xCmd::xCmd(const xCmd& rhs)
+    : cmdProto(rhs.cmdProto), outArgIndex(0), inArgIndex(0), failed(false), inexactText(false)
 {
     int num = this->cmdProto->GetNumArgs();
     for (int i = 0; i < num; i++) {

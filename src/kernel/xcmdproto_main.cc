@@ -76,6 +76,7 @@ xCmd* xCmdProto::NewCmd()
     if (!this->cmdLocked) {
         this->cmdLocked = true;
         this->cmdTemplate->Rewind();
+        this->cmdTemplate->SetInexactText(false);
         return this->cmdTemplate;
     }
     return new xCmd(*this->cmdTemplate);

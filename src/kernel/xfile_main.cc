@@ -4,6 +4,7 @@
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
 #include "platform/os/xosfile.h"
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,18 @@
 static xFileServer2* StatServer()
 {
     return xFileServer2::HasInstance() ? xFileServer2::Instance() : nullptr;
+}
+
+// Opens the disk file; a path that names something other than a file
+// (a named pipe, a socket) is refused at once and said so, since nothing
+// the engine reads or writes is meant to wait on one.
+static int OpenDiskFile(const char* path, bool read, bool write)
+{
+    int h = xOsFileOpen(path, read, write);
+    if (h < 0 && ENXIO == errno) {
+        x_printf("xFile: '%s' is no regular file (a pipe, a socket or a device); it is not opened\n", path);
+    }
+    return h;
 }
 
 // One block of reading ahead and of gathered writes. Larger transfers go
@@ -39,7 +52,7 @@ bool xFile::Exists(const char* fileName)
     x_assert(fileName != 0);
     xString path = xFileServer2::Instance()->ManglePath(fileName);
     if (xFileServer2::IsUnresolved(path.Get())) return false;
-    int h = xOsFileOpen(path.Get(), true, false);
+    int h = OpenDiskFile(path.Get(), true, false);
     if (h < 0) return false;
     xOsFileClose(h);
     return true;
@@ -61,7 +74,7 @@ bool xFile::Open(const char* fileName, const char* accessMode)
     xString path = xFileServer2::Instance()->ManglePath(fileName);
     // A path whose assign did not resolve names no file, not even a new one.
     if (xFileServer2::IsUnresolved(path.Get())) return false;
-    int h = xOsFileOpen(path.Get(), read || !write, write);
+    int h = OpenDiskFile(path.Get(), read || !write, write);
     if (h < 0) return false;
     this->fd = h;
     this->buffered = xOsFileIsRegular(h);

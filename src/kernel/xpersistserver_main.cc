@@ -151,7 +151,7 @@ bool xPersistServer::BeginReplace(const char* name)
         this->tempPath.clear();
         return false;
     }
-    // A device or a pipe is written as it is.
+    // A device is written as it is.
     if (!this->tempPath.empty()) this->savePath = path.Get();
     return true;
 }

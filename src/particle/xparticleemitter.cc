@@ -4,14 +4,12 @@
 #include "particle/xparticleemitter.h"
 #include "particle/xparticleserver.h"
 #include "gfx2/xgfxserver2.h"
+#include "mathlib/xmath.h"
 #include <cmath>
 
 int xParticleEmitter::nextKey = 0;
 
 namespace {
-
-const float Pi = 3.1415927f;
-const float OneOver180 = 0.0055555557f;
 
 // The corners of a particle's two triangles: u, v, x offset, y offset.
 const float Corners[xParticleEmitter::VerticesPerParticle][4] = {
@@ -205,7 +203,7 @@ void xParticleEmitter::Emit(int n, double curTime, float emissionTime)
     const int numVertices = mesh->GetNumVertices();
     const float* vertices = mesh->LockVertices();
     const ushort* indices = mesh->LockIndices();
-    const float spread = this->spreadAngle * Pi * OneOver180;
+    const float spread = x_deg2rad(this->spreadAngle);
     const float lifeTime = this->curves[ParticleLifeTime].GetValue(emissionTime);
     const float speed = this->curves[ParticleStartVelocity].GetValue(emissionTime);
     for (int i = 0; i < n && !this->particleBuffer.IsFull(); i++) {

@@ -101,7 +101,6 @@ void xRpPhase::End()
 //------------------------------------------------------------------------------
 xRpPass::xRpPass()
     : inBegin(false),
-      scissored(false),
       phaseArray(0, 16),
       variableShaderParams(0, 4),
       clearFlags(0),
@@ -111,7 +110,8 @@ xRpPass::xRpPass()
       drawQuad(false),
       drawShadowVolumes(false),
       drawGui(false),
-      shadowEnabledCondition(false)
+      shadowEnabledCondition(false),
+      scissored(false)
 {
 }
 

@@ -87,11 +87,21 @@ void xNarratorWindow::OnShow()
             label->SetClipping(false);
             label->SetWordBreak(true);
             label->SetVCenter(false);
+            // The text wraps inside the panel, not the window: the window
+            // is wider and taller than the panel, by far where there is no
+            // portrait. So the label is no larger than the panel less its
+            // margins (the left one is the label's distance from the
+            // panel's left edge), whatever the edges it is attached to.
+            const float leftMargin = portraitLabel ? 0.009f - 0.005f : 0.0f;
+            label->SetMaxSize(vector2(size.x - leftMargin - 0.007f, size.y - 0.007f - 0.007f));
+            // The far edges first: the top and the left placed after them
+            // keep their places, and the size limit pulls the bottom and
+            // the right in to the panel's.
+            form->AttachForm(label, xGuiFormLayout::Bottom, 0.003f);
+            form->AttachForm(label, xGuiFormLayout::Right, 0.007f);
             form->AttachForm(label, xGuiFormLayout::Top, 0.007f);
             if (portraitLabel) form->AttachWidget(label, xGuiFormLayout::Left, portraitLabel, 0.009f);
             else form->AttachForm(label, xGuiFormLayout::Left, 0.0f);
-            form->AttachForm(label, xGuiFormLayout::Right, 0.007f);
-            form->AttachForm(label, xGuiFormLayout::Bottom, 0.003f);
             label->OnShow();
             this->refTextLabel = label;
         }

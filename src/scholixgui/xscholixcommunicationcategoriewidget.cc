@@ -5,9 +5,11 @@
 #include "pdapixels.h"
 #include "gui/xguievent.h"
 #include "gui/xguiserver.h"
+#include "gui/xguitextlabel.h"
 #include "kernel/xkernelserver.h"
 #include "koval/xkovalserver.h"
 #include "locale/xlocaleserver.h"
+#include <algorithm>
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixCommunicationCategorieWidget, "xguiwidget");
 
@@ -17,6 +19,9 @@ const char* const HeaderBrushes[GameMaster::NumCommunicationCategories] = {
     "pda_com_cat_header_rena", "pda_com_cat_header_agrar", "pda_com_cat_header_mikro",
     "pda_com_cat_header_genetik", "pda_com_cat_header_human",
 };
+
+// Dark text on the PDA's light screen.
+const vector4 TitleColor(0.1f, 0.1f, 0.1f, 1.0f);
 
 // No category until the communication widget sets one.
 const int NoCategorie = 6;
@@ -60,7 +65,7 @@ void xScholixCommunicationCategorieWidget::OnShow()
     const float W = r.Width(), H = r.Height();
     const float top0 = headerSize.y + 0.02f, left0 = 0.016f;
     const float rowStep = (H - top0) * 0.2f, colStep = (W - left0) * 0.1f;
-    const vector2 display = pixels.Display();
+    const vector2 px = pixels.PixelSize();
     const char* readMessage =
         xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText("read message") : "read message";
 
@@ -84,14 +89,40 @@ void xScholixCommunicationCategorieWidget::OnShow()
         button->SetTooltip(tooltip.Get());
         if (gm->IsCommunicationUnread(c.index)) button->SetBlinking(true, 0.0);
         const vector2 size = gui->ComputeScreenSpaceBrushSize(normal.Get());
-        const float left = left0 + c.column * colStep * 1024.0f / display.x;
-        const float top = top0 + c.row * rowStep * 768.0f / display.y;
+        // The steps are fractions of this page, which keeps its pixel size
+        // on every display: taken as they are, the grid keeps its pixels
+        // too and its last row and column stay on the page.
+        const float left = left0 + c.column * colStep;
+        const float top = top0 + c.row * rowStep;
         button->SetRect(xGuiRect(left, top, left + size.x, top + size.y));
+        button->Show();
+
+        // The title beside the icon, up to the next icon of its row (or the
+        // page's edge), on up to two lines centred on the icon.
+        float right = W - 4.0f * px.x;
+        for (int k = 0; k < num; k++) {
+            const GameMaster::Communication& o = gm->GetAvailableCommunication(this->commCategorie, k);
+            if ((o.row != c.row) || (o.column <= c.column)) continue;
+            right = std::min(right, left0 + o.column * colStep - 6.0f * px.x);
+        }
+        name.Format("CommTitle%d", i);
+        auto* title = static_cast<xGuiTextLabel*>(ks->NewTyped("xguitextlabel", name.Get()));
+        x_assert2(title, "label");
+        title->SetFont("GuiSmall");
+        title->SetText(c.tooltip.Get());
+        title->SetColor(TitleColor);
+        title->SetAlignment(xGuiTextLabel::AlignLeft);
+        title->SetTextBorder(vector2(0.0f, 0.0f));
+        title->SetWordBreak(true);
+        const float middle = top + 0.5f * size.y, half = 0.5f * std::min(rowStep, 2.0f * size.y);
+        title->SetRect(xGuiRect(left + size.x + 6.0f * px.x, middle - half, right, middle + half));
+        title->Show();
+
         CommButton record;
         record.position = i;
         record.button = button;
+        record.title = title;
         this->commButtons.Append(record);
-        button->Show();
     }
     ks->PopCwd();
 }
@@ -126,7 +157,10 @@ void xScholixCommunicationCategorieWidget::OnHide()
     xGuiHold hold(this);
     if (xGuiServer::HasInstance()) xGuiServer::Instance()->UnregisterEventListener(this);
     xGuiReleasePart(this->refHeader);
-    for (int i = 0; i < this->commButtons.Size(); i++) xGuiReleasePart(this->commButtons[i].button);
+    for (int i = 0; i < this->commButtons.Size(); i++) {
+        xGuiReleasePart(this->commButtons[i].button);
+        xGuiReleasePart(this->commButtons[i].title);
+    }
     this->commButtons.Clear();
     xGuiWidget::OnHide();
 }

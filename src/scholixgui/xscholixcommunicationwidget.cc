@@ -3,19 +3,48 @@
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixcommunicationwidget.h"
 #include "pdapixels.h"
+#include "guitext.h"
 #include "gui/xguievent.h"
 #include "gui/xguiserver.h"
+#include "gui/xguitextlabel.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholixgui/xscholixcommunicationcategoriewidget.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixCommunicationWidget, "xguiwidget");
 
+using scholixgui::Text;
+
 namespace {
 
 const char* const CategorieBrushBases[GameMaster::NumCommunicationCategories] = {
     "pda_com_cat_rena", "pda_com_cat_agrar", "pda_com_cat_mikro", "pda_com_cat_genetik", "pda_com_cat_human",
 };
+
+// Dark text on the PDA's light screen; a category without messages greyed.
+const vector4 TextColor(0.1f, 0.1f, 0.1f, 1.0f);
+const vector4 EmptyColor(0.3f, 0.3f, 0.3f, 1.0f);
+
+// The categories' names, locale IDs.
+const char* const CategorieNames[GameMaster::NumCommunicationCategories] = {
+    "comm categorie UN", "comm categorie agriculture", "comm categorie micro", "comm categorie genetics",
+    "comm categorie human",
+};
+
+xGuiTextLabel* NewLabel(const char* name, const char* font, const xString& text, const vector4& color,
+                        const xGuiRect& rect)
+{
+    auto* label = static_cast<xGuiTextLabel*>(xKernelServer::Instance()->NewTyped("xguitextlabel", name));
+    x_assert2(label, "label");
+    label->SetFont(font);
+    label->SetText(text.Get());
+    label->SetColor(color);
+    label->SetAlignment(xGuiTextLabel::AlignLeft);
+    label->SetTextBorder(vector2(0.0f, 0.0f));
+    label->SetWordBreak(true);
+    label->SetRect(rect);
+    return label;
+}
 
 }  // namespace
 
@@ -40,7 +69,7 @@ xString Brush(const char* base, const char* suffix)
 
 }  // namespace
 
-xScholixCommunicationWidget::xScholixCommunicationWidget() : categorieWidgets(0, 16), categorieButtons(0, 16)
+xScholixCommunicationWidget::xScholixCommunicationWidget() : categorieWidgets(0, 16), categorieButtons(0, 16), startLabels(0, 16)
 {
 }
 
@@ -62,6 +91,15 @@ void xScholixCommunicationWidget::OnShow()
     const xGuiRect r = this->GetRect();
     const float W = r.Width(), H = r.Height();
     const float step = (H - 0.05f - 0.001f) * 0.2f;
+    const vector2 px = pixels.PixelSize();
+    GameMaster* gm = GameMaster::Instance();
+
+    // What the PDA holds, on the band above the buttons.
+    xGuiTextLabel* line =
+        NewLabel("StartLabel", "GuiSmall", xString(Text("pda start line")), TextColor,
+                 xGuiRect(4.0f * px.x, 2.0f * px.y, W - 4.0f * px.x, 0.05f - 2.0f * px.y));
+    this->startLabels.Append(xRef<xGuiWidget>(line));
+    line->Show();
     for (int cat = 0; cat < GameMaster::NumCommunicationCategories; cat++) {
         xString name;
         name.Format("CategorieWidget%d", cat);
@@ -86,9 +124,41 @@ void xScholixCommunicationWidget::OnShow()
         button->SetRect(xGuiRect(0.0f, top, size.x, top + size.y));
         this->categorieButtons.Append(xRef<xGuiWidget>(button));
         button->Show();
+
+        // Beside the button: its category's name and what it holds.
+        int unread = 0;
+        const int available = gm->GetNumAvailableCommunications(cat);
+        for (int i = 0; i < available; i++) {
+            if (gm->IsCommunicationUnread(gm->GetAvailableCommunication(cat, i).index)) unread++;
+        }
+        xString text(Text(CategorieNames[cat]));
+        text.Append("\n");
+        text.Append(CountLine(available, unread).Get());
+        name.Format("CategorieLabel%d", cat);
+        const float left = size.x + 12.0f * px.x;
+        xGuiTextLabel* label = NewLabel(name.Get(), "GuiSmall", text, available > 0 ? TextColor : EmptyColor,
+                                        xGuiRect(left, top, W - 4.0f * px.x, top + size.y));
+        this->startLabels.Append(xRef<xGuiWidget>(label));
+        label->Show();
     }
     this->UpdateCategorieButtons();
     ks->PopCwd();
+}
+
+xString xScholixCommunicationWidget::CountLine(int available, int unread)
+{
+    xString line;
+    if (available <= 0) return xString(Text("comm no messages"));
+    line.AppendInt(available);
+    line.Append(" ");
+    line.Append(Text(1 == available ? "comm message" : "comm messages"));
+    if (unread > 0) {
+        line.Append(", ");
+        line.AppendInt(unread);
+        line.Append(" ");
+        line.Append(Text("comm unread"));
+    }
+    return line;
 }
 
 void xScholixCommunicationWidget::UpdateCategorieButtons()
@@ -116,6 +186,10 @@ void xScholixCommunicationWidget::SelectCategorie(int cat)
         xGuiWidget* button = this->categorieButtons[i].get_unsafe();
         if (button && button->IsShown()) button->Hide();
     }
+    for (int i = 0; i < this->startLabels.Size(); i++) {
+        xGuiWidget* label = this->startLabels[i].get_unsafe();
+        if (label && label->IsShown()) label->Hide();
+    }
     xGuiWidget* page = this->categorieWidgets[cat].get_unsafe();
     if (page && !page->IsShown()) page->Show();
 }
@@ -142,6 +216,8 @@ void xScholixCommunicationWidget::OnHide()
     if (xGuiServer::HasInstance()) xGuiServer::Instance()->UnregisterEventListener(this);
     for (int i = 0; i < this->categorieButtons.Size(); i++) xGuiReleasePart(this->categorieButtons[i]);
     this->categorieButtons.Clear();
+    for (int i = 0; i < this->startLabels.Size(); i++) xGuiReleasePart(this->startLabels[i]);
+    this->startLabels.Clear();
     for (int i = 0; i < this->categorieWidgets.Size(); i++) {
         xGuiWidget* page = this->categorieWidgets[i].get_unsafe();
         if (page && page->IsShown()) page->Hide();

@@ -585,17 +585,21 @@ void xScholixControlMenu::RunPageSteps()
         } else {
             this->kovalPageRequested = false;
             // The feedback manager reopens the page of the task it opened
-            // last; with that task's building gone (demolished meanwhile)
-            // it has none, and the page asked for opens by itself.
-            FeedbackManager* fb = FeedbackManager::HasInstance() ? FeedbackManager::Instance() : nullptr;
-            if (fb && fb->GetActiveKovalBuilding() && !fb->GetActiveKovalEvent().IsEmpty()) {
-                fb->OpenKovalPage(this->requestedKovalPage);
-            } else if (xKovalServer::HasInstance() && !xKovalServer::Instance()->IsPageOpen()) {
-                if (!xKovalServer::Instance()->OpenPage(this->requestedKovalPage)) {
+            // last, so that its answer still counts, but only while that
+            // task waits on its building and the page asked for is its
+            // page: a task answered meanwhile, or one whose building is
+            // gone, must not come back, and another page opens by itself.
+            xKovalServer* koval = xKovalServer::HasInstance() ? xKovalServer::Instance() : nullptr;
+            if (this->ActiveTaskHasPage(this->requestedKovalPage)) {
+                FeedbackManager::Instance()->OpenKovalPage(this->requestedKovalPage);
+            } else if (koval && !koval->IsPageOpen()) {
+                if (!koval->OpenPage(this->requestedKovalPage)) {
                     x_printf("xScholixControlMenu: content page %d does not open\n", this->requestedKovalPage);
                 }
             }
-            this->awaitingKovalPage = true;
+            // A page that did not open leaves no variables to read: those
+            // there are belong to an earlier page.
+            this->awaitingKovalPage = koval && koval->IsPageOpen();
         }
     }
     if (!xKovalServer::HasInstance()) return;
@@ -607,6 +611,17 @@ void xScholixControlMenu::RunPageSteps()
     if (!koval->GetVariable("nKovalTarget", target)) return;
     if (!koval->GetVariable("nKovalShowPDA", showPda)) return;
     if ((1 == showPda) && (origin > 0) && (target > 0)) this->OpenPdaWindow(origin, target);
+}
+
+bool xScholixControlMenu::ActiveTaskHasPage(int page) const
+{
+    if (!FeedbackManager::HasInstance() || !EventManager::HasInstance()) return false;
+    FeedbackManager* fb = FeedbackManager::Instance();
+    Building* building = fb->GetActiveKovalBuilding();
+    const xString& task = fb->GetActiveKovalEvent();
+    if (!building || task.IsEmpty() || !building->HasTask(task.Get())) return false;
+    const Event* e = EventManager::Instance()->FindEvent(task);
+    return e && (e->GetKovalPage() == page);
 }
 
 void xScholixControlMenu::OpenPdaWindow(int origin, int target)

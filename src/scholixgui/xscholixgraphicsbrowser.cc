@@ -11,13 +11,15 @@
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
+#include "mathlib/xmath.h"
 #include "scene/xtransformnode.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/world/terrain.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixGraphicsBrowser, "xguiclientwindow");
 
-const float xScholixGraphicsBrowser::QuarterTurns[4] = {0.0f, 4.712389f, 3.14159265f, 1.5707964f};
+const float xScholixGraphicsBrowser::QuarterTurns[4] = {0.0f, (float)(3 * X_PI / 2), (float)X_PI,
+                                                         (float)(X_PI / 2)};
 
 namespace {
 double Now()

@@ -297,7 +297,7 @@ void xScholixNewGameWindow::UpdateLevelButtons()
 bool xScholixNewGameWindow::CheckPlayerName()
 {
     xGuiTextEntry* entry = this->refNameEntry.get_unsafe();
-    if (entry && entry->GetText() && entry->GetText()[0]) return true;
+    if (entry && Preferences::IsPlayerName(entry->GetText())) return true;
     if (entry) {
         entry->SetText(StoredPlayerName());
         entry->SetProposal(true);

@@ -78,6 +78,16 @@ xScholixPdaWindow::~xScholixPdaWindow()
 {
 }
 
+namespace {
+// The widget an opener asked to start on, the messages when it named none.
+int StartWidget(int initialWidget)
+{
+    return (initialWidget >= 0 && initialWidget < xScholixPdaWindow::NumWidgets)
+               ? initialWidget
+               : (int)xScholixPdaWindow::CommunicationWidget;
+}
+}  // namespace
+
 void xScholixPdaWindow::ShowWidget(int i)
 {
     x_assert2(i >= 0 && i < NumWidgets, "i >= 0 && i < NumWidgets");
@@ -87,6 +97,7 @@ void xScholixPdaWindow::ShowWidget(int i)
     if (!w) return;
     xGuiPixelLayout pixels;
     w->Show();
+    this->widgetChosen = true;
 }
 
 void xScholixPdaWindow::HideWidgets()
@@ -173,8 +184,7 @@ void xScholixPdaWindow::OnShow()
     }
 
     if (this->archiveMode) this->StartArchive();
-    else this->ShowWidget((this->initialWidget >= 0 && this->initialWidget < NumWidgets) ? this->initialWidget
-                                                                                        : CommunicationWidget);
+    else this->ShowWidget(StartWidget(this->initialWidget));
     ks->PopCwd();
     this->OnObtainFocus();
 }
@@ -183,6 +193,7 @@ void xScholixPdaWindow::StartArchive()
 {
     this->skipFrame = true;
     this->archivePageOpened = false;
+    this->widgetChosen = false;
     if (GameMaster::HasInstance()) GameMaster::Instance()->NotifyReadCommunicationByPage(this->archiveTargetPage);
 }
 
@@ -196,6 +207,11 @@ void xScholixPdaWindow::ReadPageVariables()
         if (v.widget < 0) this->ClosePda();
         else this->ShowWidget(v.widget);
     }
+    // A page closed without choosing a widget (its answer asked for none,
+    // or it was closed unanswered) would leave the PDA an empty face: show
+    // the messages, where the player came from.
+    if (this->IsClosing() || this->widgetChosen) return;
+    this->ShowWidget(StartWidget(this->initialWidget));
 }
 
 void xScholixPdaWindow::OnFrame()

@@ -330,6 +330,18 @@ static bool GetInArgs(xCmd* cmd, const Words& w)
                 x_printf("A string argument of %u bytes is longer than %u.\n", (unsigned)s.size(), xString::MaxLength);
                 return false;
             }
+            if (std::string::npos != s.find('\0')) {
+                cmd->SetInexactText(true);
+            } else if (!w.texts) {
+                // Only what came back to the same Tcl text is exact.
+                int len = 0;
+                const char* raw = Tcl_GetStringFromObj(w.objv[i], &len);
+                bool ascii = true;
+                for (int k = 0; k < len && ascii; k++) ascii = (unsigned char)raw[k] < 0x80;
+                if (!ascii && x_cp1252toutf8(s.c_str(), s.size()) != std::string(raw, (size_t)len)) {
+                    cmd->SetInexactText(true);
+                }
+            }
             arg->SetS(s == ":null:" ? nullptr : s.c_str());
             break;
         }

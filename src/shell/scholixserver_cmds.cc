@@ -30,9 +30,16 @@ static void n_levelload(void* o, xCmd* cmd)
     cmd->Out()->SetB(Self(o)->LevelLoad(name));
 }
 
-// Saved-game names stay inside "save:".
+// Saved-game names stay inside "save:", and are the names the script
+// wrote: a name cut at a zero byte, or with '?' for characters the code
+// page lacks, would save over another game.
 static bool SaveName(xCmd* cmd, const char* name)
 {
+    if (cmd->HasInexactText()) {
+        cmd->Fail("saved game '%s' refused: its name holds characters a saved game's name cannot have",
+                  name ? name : "");
+        return false;
+    }
     if (!xSaveGameArchive::IsValidName(name)) {
         cmd->Fail("saved game '%s' refused: a file name inside \"save:\" is needed", name);
         return false;
@@ -91,7 +98,12 @@ static void n_setplayername(void* o, xCmd* cmd)
 {
     // Highscore entries and saved games need a name.
     const char* name = cmd->In()->GetS();
-    if (x_cmdnonempty(cmd, name, "player name")) Self(o)->SetPlayerName(name);
+    if (!x_cmdnonempty(cmd, name, "player name")) return;
+    if (!Preferences::IsPlayerName(name)) {
+        cmd->Fail("player name '%s' refused: it holds blanks only", name);
+        return;
+    }
+    Self(o)->SetPlayerName(name);
 }
 
 static void n_getplayername(void*, xCmd* cmd)

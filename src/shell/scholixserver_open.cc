@@ -5,6 +5,7 @@
 #include "shell/scholixserver.h"
 #include "scholix/flow/game.h"
 #include "audio3/xaudioserver3.h"
+#include "file/xsavegamearchive.h"
 #include "file/xxpkfileserver.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/cameracontroller.h"
@@ -27,6 +28,8 @@
 #include "kernel/xscriptserver.h"
 #include "kernel/xtimeserver.h"
 #include "mathlib/xmath.h"
+#include "base/xcodepage.h"
+#include <string>
 
 namespace {
 const char* const kTitle = "Scholix Florantis Demoversion";
@@ -119,6 +122,9 @@ bool ScholixServer::Open()
     xFileServer2* fs = ks->GetFileServer();
     fs->MakePath("appdata:");
     fs->MakePath("save:");
+    // Saves of an earlier version named in the code page get their UTF-8
+    // names before any list shows the folder.
+    xSaveGameArchive::AdoptCodePageNames("save:", "scholixflorantis");
 
     if (this->refKovalServer.isvalid()) {
         // A content library that makes no instance leaves the game without
@@ -167,6 +173,7 @@ bool ScholixServer::Open()
 
     this->highscore = new Highscore(5);
     if (!this->highscore->Load(kHighscoreFile)) x_printf("Warning: could not load highscore!\n");
+    this->TellBrokenCopies(p->GetBrokenCopy(), this->highscore->GetBrokenCopy());
 
     this->refGame->SetCamera(this->camera);
 
@@ -216,6 +223,26 @@ bool ScholixServer::Open()
 
     this->isOpen = true;
     return true;
+}
+
+void ScholixServer::TellBrokenCopies(const char* options, const char* highscore)
+{
+    // The player's options or results did not load: without a word the
+    // player would only find them gone. One box names where they are kept.
+    std::string text;
+    struct Copy {
+        const char* path;
+        const char* key;
+    };
+    for (const Copy& c : {Copy{options, "options file damaged"},
+                          Copy{highscore, "highscore file damaged"}}) {
+        if (!c.path || !c.path[0]) continue;
+        if (!text.empty()) text += "\n\n";
+        text += Text(c.key);
+        text += "\n";
+        text += x_utf8tocp1252(c.path);
+    }
+    if (!text.empty()) x_message("%s\n", text.c_str());
 }
 
 void ScholixServer::Close()

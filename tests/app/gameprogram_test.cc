@@ -46,14 +46,17 @@
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/tools/infrastructure.h"
 #include "scholix/world/terrain.h"
+#include "scholixgui/xscholixcontrolmenu.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"
 #include <SDL2/SDL_keycode.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 #include <string>
 #include <vector>
 #include <chrono>
@@ -219,6 +222,53 @@ TEST_F(GameRun, ProbeFailuresShowTheirBoxAndEndWithOne)
     xOsInstance probe;
     std::string why;
     EXPECT_EQ(xOsInstanceResult::First, probe.Acquire("scholixflorantis", why)) << why;
+}
+
+// Options and a highscore table that do not load are set aside as
+// ".broken" copies, and one message box at the start names them; the next
+// start, with the files the first one wrote, says nothing. Named pipes in
+// their places neither stop the start nor the end.
+TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char* text, bool) { boxes.push_back(text); });
+    ASSERT_TRUE(xtest::MakeDirs(AppData("")));
+    xtest::WriteFile(AppData("options.x2"), "Lautst\xe4rke = 7\n");
+    xtest::WriteFile(AppData("highscore.bin"), "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n");
+    ASSERT_EQ(-1, Start());
+    EXPECT_EQ(0, End());
+    ASSERT_EQ(1u, boxes.size());
+    const std::string& box = boxes[0];
+    for (const std::string& piece :
+         {std::string("Die Einstellungen waren besch\xe4" "digt und wurden beiseitegelegt als:\n") +
+              AppData("options.x2.broken"),
+          std::string("Die Bestenliste war besch\xe4" "digt und wurde beiseitegelegt als:\n") +
+              AppData("highscore.bin.broken")}) {
+        EXPECT_NE(std::string::npos, box.find(piece)) << box;
+    }
+    EXPECT_EQ("Lautst\xe4rke = 7\n", xtest::ReadFile(AppData("options.x2.broken")));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("highscore.bin.broken")).find("Ida"));
+
+    ASSERT_EQ(-1, Start());
+    EXPECT_EQ(0, End());
+    EXPECT_EQ(1u, boxes.size());
+
+    {
+        remove(AppData("options.x2").c_str());
+        remove(AppData("highscore.bin").c_str());
+        xtest::TrapFifo options(AppData("options.x2"));
+        xtest::TrapFifo highscore(AppData("highscore.bin"));
+        ASSERT_TRUE(options.Made() && highscore.Made());
+        ASSERT_EQ(-1, Start());
+        App()->SetPlayerName("Ben");
+        EXPECT_EQ(0, End());
+        EXPECT_FALSE(options.Expired() || highscore.Expired()) << "the game waited on a named pipe";
+    }
+    EXPECT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Ben"));
+    EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
+    xOsSetMessageBoxFunc(old);
 }
 
 // When the application server cannot open, the program ends with 1 and
@@ -455,8 +505,6 @@ TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
     EXPECT_EQ(std::string::npos, xtest::ReadFile(LogFile()).find("no font 'FontLarge'"));
 }
 
-// F5 saves the game into the quick-save slot, F9 loads it back through the
-// loading screen.
 TEST_F(GameRun, AJoysticksAxesAndButtonsReachTheNamedStates)
 {
     // A joystick plugged in before the start is one of the game's input
@@ -613,6 +661,8 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
     EXPECT_EQ(0, End());
 }
 
+// F5 saves the game into the quick-save slot, F9 loads it back through the
+// loading screen.
 TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
 {
     ASSERT_EQ(-1, Start());
@@ -884,7 +934,12 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     Terrain* terrain = static_cast<Infrastructure*>(program.GetKernel()->Lookup("/game/game/infrastructure"))->GetTerrain();
     const vector3 p = terrain->TileToPosition(building->GetFirstCell());
     xtest::PickStraightDownAt(fb, p);
-    if (xGuiWidget* menu = xGuiServer::Instance()->FindWindowByClass("xscholixcontrolmenu", nullptr)) menu->Hide();
+    auto* menu =
+        static_cast<xScholixControlMenu*>(xGuiServer::Instance()->FindWindowByClass("xscholixcontrolmenu", nullptr));
+    ASSERT_TRUE(menu && menu->GetKnowledgeButton(0));
+    // The control bar's knowledge figure of the area the task teaches.
+    const int knowledgeBefore = atoi(menu->GetKnowledgeButton(0)->GetText());
+    menu->Hide();
     Click(vector2(0.5f, 0.5f));
     ASSERT_TRUE(Frames(1));
     ASSERT_TRUE(koval->IsPageOpen());
@@ -925,7 +980,8 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     EXPECT_TRUE(koval->IsPageOpen());
     EXPECT_TRUE(building->HasTask(kTask));
     ASSERT_TRUE(w->GetFeedbackLabel());
-    EXPECT_EQ(0u, std::string(w->GetFeedbackLabel()->GetText()).find("Richtig! Deine Belohnung: "));
+    const std::string reward = w->GetFeedbackLabel()->GetText();
+    EXPECT_EQ(0u, reward.find("Richtig! Deine Belohnung: "));
     ASSERT_TRUE(w->GetPortrait());
     ASSERT_TRUE(w->GetContinueButton());
     const xGuiRect c = w->GetContinueButton()->GetScreenSpaceRect();
@@ -936,6 +992,17 @@ TEST_F(GamePages, ATaskPageIsAnsweredInThePageWindow)
     EXPECT_FALSE(building->HasTask(kTask));
     EXPECT_EQ(Event::Positive, event->GetResult());
     EXPECT_FALSE(game->IsPaused());
+    // The reward names the area whose figure rose, and no figure of its
+    // own that the control bar would contradict.
+    menu->Show();
+    ASSERT_TRUE(Frames(1));
+    const int rise = atoi(menu->GetKnowledgeButton(0)->GetText()) - knowledgeBefore;
+    EXPECT_GT(rise, 0);
+    EXPECT_NE(std::string::npos, reward.find("Renaturierung")) << reward;
+    std::smatch points;
+    if (std::regex_search(reward, points, std::regex("(\\d+) Wissenspunkte"))) {
+        EXPECT_EQ(std::stoi(points[1]), rise) << reward;
+    }
     EXPECT_FLOAT_EQ(effect, audio->GetCategoryVolume(0));
     EXPECT_FLOAT_EQ(music, audio->GetCategoryVolume(1));
     EXPECT_EQ(0, End());
@@ -1057,5 +1124,17 @@ TEST(ScholixDriverTest, SavesAndLoadsUnderAScript)
     script.replace(script.find("@LEVELS@"), 8, X_TEST_DATA_DIR "/app/levels/");
     xtest::WriteFile(dir.File("savegame.tcl"), script);
     xtest::RunResult r = RunDriver({"-failsave", dir.File("savegame.tcl")});
+    EXPECT_EQ(0, r.status) << r.out << r.err;
+}
+
+// F5 and F9 pressed through the driver reach the game's key mappings as a
+// player's keys do: the quick save is written and loaded back.
+TEST(ScholixDriverTest, QuickKeysThroughTheGameWindow)
+{
+    xtest::TempDir dir;
+    std::string script = xtest::ReadFile(X_TEST_DATA_DIR "/app/quickkeys.tcl");
+    script.replace(script.find("@LEVELS@"), 8, X_TEST_DATA_DIR "/app/levels/");
+    xtest::WriteFile(dir.File("quickkeys.tcl"), script);
+    xtest::RunResult r = RunDriver({"-failsave", dir.File("quickkeys.tcl")});
     EXPECT_EQ(0, r.status) << r.out << r.err;
 }

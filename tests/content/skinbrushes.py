@@ -5,13 +5,15 @@ and the rendered pictures are really in the atlases.
     python3 tests/content/skinbrushes.py [--home DIR]
 
 Reads data/scripts/systemskin.tcl and scholixskin.tcl (as genskin wrote
-them) and the atlases they point at; prints "N passed, N failed".
+them), the atlases they point at and the event table's portraits
+(data/tables/eventsdata.xml); prints "N passed, N failed".
 """
 import argparse
 import os
 import re
 import struct
 import sys
+import xml.etree.ElementTree as ET
 import zlib
 
 
@@ -70,6 +72,48 @@ PICTURES = (['bgmain', 'innenansichtstandardbg'] + rng('slide_level%s_%s', range
             + ['build_%s_n' % n for n in ('wohnhaus', 'windrad', 'markt', 'schule', 'wreck')])
 
 
+# The event table's columns that name the narrator's portrait, and the
+# actions in its effect columns that may name one too ("picture=NAME").
+PORTRAIT_COLUMNS = ('Vorher Wer', 'Danach Positiv Wer', 'Danach Negativ Wer')
+ACTION_COLUMNS = ('Preactions', 'Positive Effects', 'Negative Effects')
+
+
+def read_table(path):
+    """The rows of the first table of a spreadsheet XML file as lists of
+    strings (a cell with ss:Index starts at that column, counted from 1)."""
+    ns = {'ss': 'urn:schemas-microsoft-com:office:spreadsheet'}
+    index = '{%s}Index' % ns['ss']
+    rows = []
+    for row in ET.parse(path).getroot().iterfind('.//ss:Table/ss:Row', ns):
+        cells = []
+        for cell in row.iterfind('ss:Cell', ns):
+            if cell.get(index):
+                cells += [''] * (int(cell.get(index)) - 1 - len(cells))
+            data = cell.find('ss:Data', ns)
+            cells.append(data.text or '' if data is not None else '')
+        rows.append(cells)
+    return rows
+
+
+def event_portraits(path):
+    """{portrait brush: names of the events that show it}."""
+    rows = read_table(path)
+    head = rows[0]
+    missing = [c for c in PORTRAIT_COLUMNS + ACTION_COLUMNS if c not in head]
+    if missing:
+        raise ValueError('no column %s' % ', '.join(missing))
+    found = {}
+    for row in rows[1:]:
+        row = row + [''] * (len(head) - len(row))
+        names = [row[head.index(c)].strip() for c in PORTRAIT_COLUMNS]
+        for c in ACTION_COLUMNS:
+            names += [m.strip() for m in re.findall(r'(?:^|;)\s*picture\s*=\s*([^;]*)', row[head.index(c)])]
+        for n in names:
+            if n:
+                found.setdefault(n, []).append(row[0])
+    return found
+
+
 def read_skin(path):
     brushes = {}
     for line in open(path, encoding='ascii'):
@@ -126,6 +170,18 @@ def main():
         check(name in skins['user'], 'game brush %s in the user skin' % name)
     for name in SYSTEM:
         check(name in skins['system'], 'tool brush %s in the system skin' % name)
+    # The narrator shows the portrait an event names: a name missing from
+    # the skin shows no face (and ends the program where no skin has it).
+    events = os.path.join(args.home, 'data', 'tables', 'eventsdata.xml')
+    try:
+        portraits = event_portraits(events)
+        check(portraits, 'the event table %s names no portrait' % events)
+    except (OSError, ValueError, ET.ParseError) as e:
+        portraits = {}
+        check(False, 'event table %s: %s' % (events, e))
+    for name, users in sorted(portraits.items()):
+        check(name in skins['user'], 'portrait %s (named %d times, first by "%s") in the user skin'
+              % (name, len(users), users[0]))
 
     # Every brush inside its atlas; atlases power of two.
     atlases = {}

@@ -55,6 +55,15 @@
 //    highscore NAME SCORE RANK ICON  puts an entry into the game's
 //                      highscore table (in memory): RANK a locale key,
 //                      ICON a brush
+//    narrations        what the event table's events have the narrator
+//                      say: one list each, event kind portrait text
+//                      (kind pre, positive or negative; the portrait the
+//                      same action list names, or "")
+//    narrate PORTRAIT TEXT  shows the narrator window with that portrait
+//                      (a brush, or "") and text, as the event action
+//                      player opens it; its path. The level's own
+//                      narration steps aside (pause the game, or it comes
+//                      back 3 s later)
 //    textlog on|hide|off  the GUI's log of drawn texts; "hide" logs them
 //                      without drawing them
 //    texts             the texts the last frame drew, one list each:
@@ -91,6 +100,7 @@
 #include "scholix/flow/archivemanager.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
+#include "scholix/flow/narratorview.h"
 #include "scholix/tools/buildingbuilder.h"
 #include "scholix/world/ground.h"
 #include "scholix/tools/infrastructure.h"
@@ -602,6 +612,72 @@ int CmdHighscore(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]
     return Ok(interp, table->Insert(e) ? "1" : "0");
 }
 
+// The engine's texts are Windows-1252 bytes, the scenario's UTF-8.
+Tcl_Obj* FromEngine(const char* text)
+{
+    Tcl_DString ds;
+    Tcl_ExternalToUtfDString(Tcl_GetEncoding(nullptr, "cp1252"), text ? text : "", -1, &ds);
+    Tcl_Obj* o = Tcl_NewStringObj(Tcl_DStringValue(&ds), -1);
+    Tcl_DStringFree(&ds);
+    return o;
+}
+
+int CmdNarrations(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: narrations");
+    if (!EventManager::HasInstance()) return Error(interp, "no event manager");
+    EventManager* em = EventManager::Instance();
+    Tcl_Obj* out = Tcl_NewListObj(0, nullptr);
+    for (int i = 0; i < em->GetNumEvents(); i++) {
+        const Event& e = em->GetEvent(i);
+        const struct {
+            const char* kind;
+            const xArray<Event::Action>& list;
+        } lists[] = {{"pre", e.GetPreActions()}, {"positive", e.GetPositiveActions()},
+                     {"negative", e.GetNegativeActions()}};
+        for (const auto& l : lists) {
+            // As the player composes a message: the list's last picture
+            // and text.
+            const char* portrait = "";
+            const char* text = "";
+            for (int a = 0; a < l.list.Size(); a++) {
+                const Event::Action& act = l.list[a];
+                const char* arg = act.argument.Get() ? act.argument.Get() : "";
+                if (Event::Action::Picture == act.type) portrait = arg;
+                if (Event::Action::Text == act.type) text = arg;
+            }
+            if (!text[0]) continue;
+            Tcl_Obj* one = Tcl_NewListObj(0, nullptr);
+            Tcl_ListObjAppendElement(nullptr, one, FromEngine(e.GetName().Get()));
+            Tcl_ListObjAppendElement(nullptr, one, Tcl_NewStringObj(l.kind, -1));
+            Tcl_ListObjAppendElement(nullptr, one, Tcl_NewStringObj(portrait, -1));
+            Tcl_ListObjAppendElement(nullptr, one, FromEngine(text));
+            Tcl_ListObjAppendElement(nullptr, out, one);
+        }
+    }
+    Tcl_SetObjResult(interp, out);
+    return TCL_OK;
+}
+
+int CmdNarrate(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 3) return Error(interp, "usage: narrate PORTRAIT TEXT");
+    if (!xGuiServer::HasInstance()) return Error(interp, "no GUI server");
+    // The level's own narration steps aside, as it does for a page: it is
+    // shown again 3 s of game time later (never while the game stands).
+    if (EventManager::HasInstance()) EventManager::Instance()->GetPlayer().StopNarration();
+    xGuiWidget* widget = xGuiServer::Instance()->NewWindow("xnarratorwindow", false);
+    NarratorView* view = dynamic_cast<NarratorView*>(widget);
+    if (!view) return Error(interp, "no narrator window");
+    Tcl_DString text;
+    Tcl_UtfToExternalDString(Tcl_GetEncoding(nullptr, "cp1252"), Tcl_GetString(objv[2]), -1, &text);
+    view->SetPortrait(xString(Tcl_GetString(objv[1])));
+    view->SetText(xString(Tcl_DStringValue(&text)));
+    Tcl_DStringFree(&text);
+    widget->Show();
+    return Ok(interp, widget->GetFullName().Get());
+}
+
 int CmdTextLog(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const std::string how = objc == 2 ? Tcl_GetString(objv[1]) : "";
@@ -802,6 +878,7 @@ void Start()
         {"emptyframes", CmdEmptyFrames}, {"cputime", CmdCpuTime}, {"samples", CmdSamples},
         {"textlog", CmdTextLog},   {"texts", CmdTexts},       {"grab", CmdGrab},     {"contrast", CmdContrast},
         {"mangle", CmdMangle},     {"highscore", CmdHighscore}, {"drawintowindow", CmdDrawIntoWindow},
+        {"narrations", CmdNarrations}, {"narrate", CmdNarrate},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);

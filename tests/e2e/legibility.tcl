@@ -4,7 +4,9 @@
 # message box and the save and load dialogs with a typed name (and the
 # save dialog's word on a refused character) and a list of saved games,
 # whose first line must clear the list's rim; each level's description
-# inside the new-game window's text panel. For every text a window draws:
+# inside the new-game window's text panel; every narration of the five
+# levels' events in the narrator window with the portrait its event names,
+# each line inside the window's text panel. For every text a window draws:
 #   - its contrast against what lies right behind it: the frame is drawn
 #     once with the texts and once with them hidden, and the pixels inside
 #     the text's glyph box that differ are its own (WCAG 2 luminance; at
@@ -276,6 +278,66 @@ foreach class $classes {
     if {[game "exists $w"]} { game "$w.setdismissed true" }
     frames 3
 }
+# Every narration of the five levels' events (the event table holds them
+# all) as the narrator window shows it, with the portrait its event names:
+# each line inside the window's text panel, the portrait shown. The
+# longest text of each portrait is measured in full; the bakery's is shown
+# once more without a portrait, where the window is widest beside the
+# panel. The game stands still meanwhile, so that no narration of the
+# running level comes between.
+set running [expr {![paused]}]
+if {$running} { game /game/game.togglepause }
+set narrations [narrations]
+if {[llength $narrations] < 100} { lappend faults "narrator: only [llength $narrations] narrations in the event table" }
+set longest {}
+foreach n $narrations {
+    lassign $n event kind portrait text
+    if {![dict exists $longest $portrait] ||
+        [string length $text] > [string length [lindex [dict get $longest $portrait] 3]]} {
+        dict set longest $portrait $n
+    }
+    if {[string match "*Großbäckerei*bezahlt*" $text]} { set bakery $n }
+}
+if {![info exists bakery]} { lappend faults "narrator: no narration tells of the bakery's workers' pay" }
+lappend narrations [list [lindex $bakery 0] without "" [lindex $bakery 3]]
+foreach n $narrations {
+    lassign $n event kind portrait text
+    set what "narrator, \"$event\" ($kind)"
+    set w [narrate $portrait $text]
+    frames 3
+    textlog on
+    frames
+    set drawn [texts]
+    textlog off
+    set panel [findchild $w bgbrushlabel]
+    if {$panel eq ""} {
+        lappend faults "$what: no text panel"
+        continue
+    }
+    if {$portrait ne "" && ([set face [findchild $w Portrait]] eq "" || ![game "$face.isshown"])} {
+        lappend faults "$what: the portrait $portrait is not shown"
+    }
+    lassign [rect $panel] bl bt br bb
+    set lines 0
+    foreach t $drawn {
+        lassign $t widget line rect box
+        if {[short $widget] ne "TextLabel" || ![string match $w/* $widget] || [string trim $line] eq ""} continue
+        incr lines
+        lassign $box l top r bot
+        if {$l < $bl - 1 || $top < $bt - 1 || $r > $br + 1 || $bot > $bb + 1} {
+            lappend faults "$what: \"$line\" ($box) leaves the text panel ($bl $bt $br $bb)"
+        }
+    }
+    if {$lines == 0} { lappend faults "$what: no text shown" }
+    if {$kind eq "without" || [dict exists $longest $portrait] && [dict get $longest $portrait] eq $n} {
+        measure narrator-[expr {$portrait eq "" ? "none" : $portrait}] $w
+    }
+    game "$w.setdismissed true"
+    frames 2
+}
+if {$running} { game /game/game.togglepause }
+frames 3
+
 # The save dialog as a pupil opens it, over the in-game menu: none of the
 # menu's buttons shows round its edges.
 # (Escape on the control bar first lets the paused game run again.)

@@ -169,6 +169,14 @@ TEST_F(HighscoreTest, OneChangedByteLoadsAnEmptyTable)
     Highscore fresh(5);
     EXPECT_FALSE(fresh.Load("appdata:highscore.bin"));
     EXPECT_EQ(0, fresh.CountEntries());
+    // It is kept at once, so that the player can be told where it went;
+    // loading it again keeps nothing twice.
+    EXPECT_EQ(text, xtest::ReadFile(fresh.GetBrokenCopy()));
+    EXPECT_EQ(text, xtest::ReadFile(dir.File("highscore.bin.broken")));
+    EXPECT_EQ(1u, xtest::CountOf(log.text, "Highscore::Load(): kept the refused table")) << log.text;
+    EXPECT_FALSE(fresh.Load("appdata:highscore.bin"));
+    EXPECT_EQ(1u, xtest::CountOf(log.text, "kept the refused table")) << log.text;
+    remove(dir.File("highscore.bin.broken").c_str());
 
     // The new table that replaces it keeps the refused one beside it: the
     // player's results are not destroyed.
@@ -270,4 +278,27 @@ TEST_F(HighscoreTest, AFailedWriteKeepsThePreviousPair)
     Highscore back(5);
     ASSERT_TRUE(back.Load("appdata:highscore.bin"));
     EXPECT_EQ((std::vector<int>{300}), Scores(back));
+}
+
+// Named pipes where the table or its status belong are no files: the table
+// loads empty at once, and the save puts files there.
+TEST_F(HighscoreTest, NamedPipesAreNoTable)
+{
+    for (const char* name : {"highscore.bin", "status"}) {
+        SCOPED_TRACE(name);
+        if (0 != strcmp(name, "status")) remove(dir.File("status").c_str());
+        else WritePair("Ida,1.1.2000,r,i,(1|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n");
+        remove(dir.File(name).c_str());
+        xtest::TrapFifo pipe(dir.File(name));
+        ASSERT_TRUE(pipe.Made());
+        Highscore h(5);
+        EXPECT_FALSE(h.Load("appdata:highscore.bin"));
+        EXPECT_EQ(0, h.CountEntries());
+        ASSERT_TRUE(h.Insert(Entry("Ben", 20)));
+        EXPECT_TRUE(h.Save("appdata:highscore.bin"));
+        Highscore back(5);
+        EXPECT_TRUE(back.Load("appdata:highscore.bin"));
+        EXPECT_EQ((std::vector<int>{20}), Scores(back));
+        EXPECT_FALSE(pipe.Expired()) << "the highscore waited on a named pipe";
+    }
 }

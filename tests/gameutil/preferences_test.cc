@@ -176,6 +176,10 @@ TEST_F(PreferencesTest, OptionFilesLoadWhatIsSound)
          true, "Unbenannt", 2, 7, 1.0f, "'GraphicsSet' in 'appdata:options.x2' has another type"},
         {"empty PlayerName", head + opt("PlayerName", "sets \"\"") + opt("GraphicsSet", "seti 0") + "# Eof\n", true,
          "Unbenannt", 0, 100, 1.0f, "empty 'PlayerName'"},
+        {"blank PlayerName", head + opt("PlayerName", "sets \"   \"") + opt("GraphicsSet", "seti 0") + "# Eof\n", true,
+         "Unbenannt", 0, 100, 1.0f, "blank 'PlayerName'"},
+        {"PlayerName of a tab", head + opt("PlayerName", "sets \"\\t\"") + "# Eof\n", true, "Unbenannt", 2, 100, 1.0f,
+         "blank 'PlayerName'"},
         {"cut mid-line", head + opt("GraphicsSet", "seti 1") + "new xenv MusicVolume\nsel MusicVolume\n.seti 4",
          true, "Unbenannt", 1, 4, 1.0f, nullptr},
         // A file whose script fails is read line by line: a bad line costs
@@ -222,11 +226,13 @@ TEST_F(PreferencesTest, OptionFilesLoadWhatIsSound)
         }
         EXPECT_EQ(1, prefs->GetInt("Fullscreen"));
         EXPECT_NE(0, access(dir.File("evil.x2").c_str(), F_OK));
-        // Only a file whose script failed is kept.
+        // Only a file whose script failed is kept, and the store says where.
         if (log.Has("refused:")) {
             EXPECT_EQ(c.content, xtest::ReadFile(dir.File("options.x2.broken")));
+            EXPECT_EQ(c.content, xtest::ReadFile(prefs->GetBrokenCopy()));
         } else {
             EXPECT_NE(0, access(dir.File("options.x2.broken").c_str(), F_OK));
+            EXPECT_STREQ("", prefs->GetBrokenCopy());
         }
         remove(dir.File("options.x2.broken").c_str());
     }
@@ -281,10 +287,57 @@ TEST_F(PreferencesTest, AFileThatDoesNotLoadLeavesTheOptionsAlone)
         if (c.content) xtest::WriteFile(dir.File("options.x2"), c.content);
         EXPECT_FALSE(prefs->Load("appdata:options.x2"));
         // What the player had is kept before the next save writes over it.
-        if (c.content) EXPECT_EQ(c.content, xtest::ReadFile(dir.File("options.x2.broken")));
+        if (c.content) {
+            EXPECT_EQ(c.content, xtest::ReadFile(dir.File("options.x2.broken")));
+            EXPECT_EQ(c.content, xtest::ReadFile(prefs->GetBrokenCopy()));
+        }
         EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
         EXPECT_EQ(2, prefs->GetInt("GraphicsSet"));
         EXPECT_EQ(1, prefs->GetOptionsNode()->GetNumChildren());
         EXPECT_EQ(nullptr, ks->Lookup("/options.loading"));
     }
+}
+
+// A huge file of objects that are no options logs as many lines as the
+// salvage does for refused lines, and counts the rest.
+TEST_F(PreferencesTest, ManyDroppedObjectsAreLoggedUpToACap)
+{
+    prefs->SetDefaults();
+    std::string text = "# $parser:xtclserver$ $class:xroot$\n";
+    for (int i = 0; i < 500; i++) {
+        text += "new xroot Odd" + std::to_string(i) + "\nnew xenv Void" + std::to_string(i) + "\n";
+    }
+    text += "new xenv MusicVolume\nsel MusicVolume\n.seti 30\nsel ..\n# Eof\n";
+    xtest::WriteFile(dir.File("options.x2"), text);
+    ASSERT_TRUE(prefs->Load("appdata:options.x2"));
+    EXPECT_EQ(30, prefs->GetInt("MusicVolume"));
+    EXPECT_EQ(20u, xtest::CountOf(log.text, "no option value, dropped\n")) << log.text.substr(0, 2000);
+    EXPECT_TRUE(log.Has("980 more objects of 'appdata:options.x2' dropped")) << log.text.substr(0, 2000);
+}
+
+// A name needs something one can see.
+TEST_F(PreferencesTest, PlayerNamesOfBlanksOnlyAreNoNames)
+{
+    for (const char* name : {"", " ", "   ", "\t", " \t\n", "\xa0", "\x7f"}) {
+        EXPECT_FALSE(Preferences::IsPlayerName(name)) << "'" << name << "'";
+    }
+    EXPECT_FALSE(Preferences::IsPlayerName(nullptr));
+    for (const char* name : {"Ida", " Ida ", "\xc4", "0", "\x80"}) EXPECT_TRUE(Preferences::IsPlayerName(name)) << name;
+}
+
+// A named pipe where the options file belongs is no file: the start goes on
+// with the options as they were, and the save at the end puts a file there.
+TEST_F(PreferencesTest, ANamedPipeIsNoOptionsFile)
+{
+    prefs->SetDefaults();
+    xtest::TrapFifo pipe(dir.File("options.x2"));
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(prefs->Load("appdata:options.x2"));
+    EXPECT_STREQ("Unbenannt", prefs->GetString("PlayerName"));
+    EXPECT_STREQ("", prefs->GetBrokenCopy());
+    EXPECT_TRUE(log.Has("is no regular file")) << log.text;
+    prefs->SetString("PlayerName", "Ida");
+    EXPECT_TRUE(prefs->Save("appdata:options.x2"));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find("Ida"));
+    EXPECT_FALSE(pipe.Expired()) << "the options waited on a named pipe";
 }

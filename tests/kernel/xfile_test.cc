@@ -4,6 +4,7 @@
 #include "kernelfixture.h"
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
+#include "support/xtestkernel.h"
 #include <algorithm>
 #include <ctime>
 #include <vector>
@@ -214,6 +215,26 @@ TEST_F(FileTest, PutSWritesNoNewline)
     EXPECT_EQ(3, file->GetLineNumber());
     file->Close();
     EXPECT_EQ("ab\n", xtest::ReadFile(tmp.File("p")));
+}
+
+// A named pipe where a file is expected neither exists as a file nor
+// opens, for reading or writing, and the log says why; nothing waits for
+// its other end.
+TEST_F(FileTest, NamedPipesAreNoFiles)
+{
+    xtest::CaptureLog log;
+    ks->SetLogHandler(&log);
+    xtest::TrapFifo pipe(tmp.File("pipe"));
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(fs->FileExists("tt:pipe"));
+    EXPECT_FALSE(file->Open("tt:pipe", "rb"));
+    EXPECT_FALSE(file->Open("tt:pipe", "wb"));
+    EXPECT_FALSE(file->Open("tt:pipe", "rw"));
+    EXPECT_EQ(4u, xtest::CountOf(log.text, "is no regular file")) << log.text;
+    uint crc = 0;
+    EXPECT_FALSE(fs->Checksum("tt:pipe", crc));
+    ks->SetLogHandler(nullptr);
+    EXPECT_FALSE(pipe.Expired()) << "a named pipe was waited on";
 }
 
 TEST_F(FileTest, ShortWritesAreReported)

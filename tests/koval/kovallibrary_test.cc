@@ -58,6 +58,15 @@ const char* const kPage8 = "title=Boden\n"
                            "answer=3||Hell und hart\n"
                            "answer=2|nShowBilanz=1|Dunkel und kr\xc3\xbcmelig\n";
 
+// A communication page with a link to the PDA; it names the variables that
+// tell how it was left.
+const char* const kPage9 = "title=Bericht\n"
+                           "text=Wasser ist knapp.\n"
+                           "question=Was nun?\n"
+                           "reset=nKovalShowPDA; nKovalOrigin;nKovalTarget;nShowBilanz;nPDAClose\n"
+                           "answer=0|nKovalShowPDA=1;nKovalOrigin=9;nKovalTarget=7|Zum PDA\n"
+                           "answer=0||Verstanden\n";
+
 class KovalBridgeTest : public xtest::WithGui<KernelTest> {
 protected:
     void SetUp() override
@@ -69,6 +78,7 @@ protected:
         xtest::MakeDirs(dataDir.Path() + "/koval/rt");
         xtest::WriteFile(dataDir.Path() + "/koval/rt/page7.txt", kPage7);
         xtest::WriteFile(dataDir.Path() + "/koval/rt/page8.txt", kPage8);
+        xtest::WriteFile(dataDir.Path() + "/koval/rt/page9.txt", kPage9);
         xFileServer2* fs = ks->GetFileServer();
         fs->SetAssign("bin", (binDir.Path() + "/").c_str());
         fs->SetAssign("data", (dataDir.Path() + "/").c_str());
@@ -355,6 +365,47 @@ TEST_F(KovalBridgeTest, APageShowsInThePageWindowAndItsAnswerClosesIt)
     EXPECT_TRUE(log.Has("KOVAL Log: page 99 cannot be shown"));
     EXPECT_TRUE(calls.empty());
     koval->DetachPageHandler(&h);
+}
+
+// What a page was left with describes that page only: the variables of
+// its "reset=" line go back to 0 as it closes, answered or not, before
+// the answer sets its own; one that does not exist is not made.
+TEST_F(KovalBridgeTest, APageLeavesOnlyWhatItsOwnAnswerSet)
+{
+    CopyLibrary();
+    ASSERT_TRUE(koval->Open());
+    auto value = [&](const char* name) {
+        int v = -99;
+        return koval->GetVariable(name, v) ? v : -99;
+    };
+    struct Case {
+        int press; // answer index, -1 for the close button
+        int showPda, origin, target;
+    } cases[] = {{0, 1, 9, 7}, {1, 0, 0, 0}, {0, 1, 9, 7}, {-1, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        // Left over from an earlier page (or a saved game).
+        koval->SetVariable("nShowBilanz", 1);
+        koval->SetVariable("nArchive101", 1);
+        ASSERT_TRUE(koval->OpenPage(9));
+        xKovalPageWindow* w = koval->GetPageWindow();
+        ASSERT_TRUE(w);
+        if (c.press < 0) w->PressClose();
+        else w->PressAnswer(c.press);
+        ASSERT_FALSE(koval->IsPageOpen());
+        EXPECT_EQ(c.showPda, value("nKovalShowPDA"));
+        EXPECT_EQ(c.origin, value("nKovalOrigin"));
+        EXPECT_EQ(c.target, value("nKovalTarget"));
+        EXPECT_EQ(0, value("nShowBilanz"));
+        EXPECT_EQ(1, value("nArchive101")) << "not the page's to reset";
+        EXPECT_EQ(-99, value("nPDAClose")) << "never set, not made";
+    }
+
+    // A reset line that names no variable is refused with the page.
+    xtest::WriteFile(dataDir.Path() + "/koval/rt/page10.txt", "title=X\nreset=a=1\nanswer=0||Ok\n");
+    EXPECT_TRUE(koval->OpenPage(10));
+    EXPECT_FALSE(koval->IsPageOpen());
+    EXPECT_TRUE(log.Has("page10.txt:2: bad reset line"));
 }
 
 // An answer with feedback keeps the page open with its explanation or

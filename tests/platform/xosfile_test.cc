@@ -6,6 +6,7 @@
 #include "platform/os/xosprocess.h"
 #include "support/xtestsupport.h"
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -56,7 +57,7 @@ TEST(OsFile, RegularFilesOnly)
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(xOsFileIsRegular(fd));
     xOsFileClose(fd);
-    fd = xOsFileOpen("/dev/null", true, false);
+    fd = xOsFileOpen("/dev/null", false, true);
     ASSERT_GE(fd, 0);
     EXPECT_FALSE(xOsFileIsRegular(fd));
     xOsFileClose(fd);
@@ -66,6 +67,55 @@ TEST(OsFile, RegularFilesOnly)
     close(ends[0]);
     close(ends[1]);
     EXPECT_FALSE(xOsFileIsRegular(-1));
+}
+
+// A named pipe opens only once its other end does: where a file is
+// expected it is refused at once, for reading and for writing, and a folder
+// listing leaves it out. A device is a sink to write to, never a file to
+// read (a terminal would wait, /dev/zero never end).
+TEST(OsFile, NamedPipesAndDevicesAreRefusedWithoutWaiting)
+{
+    xtest::TempDir tmp;
+    const std::string pipePath = tmp.File("pipe");
+    xtest::TrapFifo pipe(pipePath);
+    ASSERT_TRUE(pipe.Made());
+    xtest::WriteFile(tmp.File("plain"), "x");
+    ASSERT_EQ(0, mkdir(tmp.File("dir").c_str(), 0755));
+    ASSERT_EQ(0, symlink(pipePath.c_str(), tmp.File("link").c_str()));
+
+    struct Case {
+        const char* path;
+        bool read, write;
+    };
+    const std::string linkPath = tmp.File("link");
+    for (const Case& c : {Case{pipePath.c_str(), true, false}, Case{pipePath.c_str(), false, true},
+                          Case{pipePath.c_str(), true, true}, Case{linkPath.c_str(), true, false},
+                          Case{"/dev/null", true, false}, Case{"/dev/zero", true, false}}) {
+        errno = 0;
+        EXPECT_EQ(-1, xOsFileOpen(c.path, c.read, c.write)) << c.path << " " << c.read << c.write;
+        EXPECT_EQ(ENXIO, errno) << c.path;
+    }
+    errno = 0;
+    EXPECT_EQ(-1, xOsFileOpen(tmp.File("dir").c_str(), true, false));
+    EXPECT_EQ(EISDIR, errno);
+    std::string content, error;
+    EXPECT_EQ(xOsReadResult::NotAFile, xOsReadFile(pipePath.c_str(), content, &error));
+    EXPECT_NE(std::string::npos, error.find("is not a file")) << error;
+    EXPECT_EQ(xOsReadResult::NotAFile, xOsReadFile(tmp.File("dir").c_str(), content));
+
+    std::vector<xOsDirEntry> entries;
+    ASSERT_TRUE(xOsListDir(tmp.Path().c_str(), entries));
+    std::vector<std::string> names;
+    for (const xOsDirEntry& e : entries) names.push_back(e.name);
+    EXPECT_EQ((std::vector<std::string>{"dir", "plain"}), names);
+
+    // Replacing it puts a file where the pipe was; a device stays a device.
+    EXPECT_TRUE(xOsReplaceFile(pipePath.c_str(), "new", 3));
+    EXPECT_EQ("new", xtest::ReadFile(pipePath));
+    std::string tempPath;
+    EXPECT_TRUE(xOsBeginReplace("/dev/null", tempPath));
+    EXPECT_TRUE(tempPath.empty());
+    EXPECT_FALSE(pipe.Expired()) << "a named pipe was waited on";
 }
 
 TEST(OsFile, CopyKeepsTheTargetWhenTheSourceIsMissing)

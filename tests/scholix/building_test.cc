@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <functional>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 TEST_F(BuildingTest, AFullStockOutRequestsAndFetchesNothingAndStaysIdle)
 {
@@ -186,20 +188,46 @@ TEST_F(BuildingTest, FullModeTakesAllOrNothing)
     EXPECT_EQ(0, c->GetProductQuantity(Product(Cheese)));
 }
 
-TEST_F(BuildingTest, TheNeedsLineNamesMissingAndUnfetchedInputs)
+// Every input the needs line names comes with the number it lacks: the
+// goods below their need, and the inputs that no channel offers (workers,
+// power and water are only ever named so); an input that is both is named
+// once.
+TEST_F(BuildingTest, TheNeedsLineNamesEachInputWithWhatItLacks)
 {
-    Building* b = Make("consumer", "school");
-    b->AddIncomingProduct(Of(Water, 1));
-    b->AddIncomingProduct(Of(Bread, 3));
-    b->SetStockInQuantity(Bread, 1);
-    b->AddChannel(Ground::Street, Channel("a"));
-    EXPECT_FALSE(b->FetchProducts(AllProducts, 2));
-    EXPECT_EQ(Structure::Idle, b->ComputeWorkState());
-    ASSERT_EQ(1, b->CountMissingProducts());
-    EXPECT_EQ(2, b->GetMissingProducts()[0].GetQuantity());
-    ASSERT_EQ(1, b->CountUnfetchedProducts());
-    EXPECT_EQ(Water, b->GetUnfetchedProducts()[0].GetType());
-    EXPECT_STREQ("Ben\xf6tigt 2 Brot,  Wasser!", b->GetStatusLine().Get());
+    struct Input {
+        int type, need, stock;
+        bool offered;
+    };
+    const struct {
+        const char* what;
+        std::vector<Input> inputs;
+        const char* line;
+    } cases[] = {
+        {"workers nobody offers", {{Workers, 3, 0, false}}, "Ben\xf6tigt 3 Arbeiter!"},
+        {"a missing good and water nobody offers",
+         {{Water, 1, 0, false}, {Bread, 3, 1, true}},
+         "Ben\xf6tigt 2 Brot, 1 Wasser!"},
+        {"a good both missing and not offered", {{Bread, 2, 0, false}}, "Ben\xf6tigt 2 Brot!"},
+        {"two supplies and a good",
+         {{Workers, 2, 0, false}, {Power, 4, 0, false}, {Grain, 5, 2, true}},
+         "Ben\xf6tigt 3 Getreide, 2 Arbeiter, 4 Strom!"},
+        {"a supply whose need is 0", {{Power, 0, 0, false}}, "Ben\xf6tigt 1 Strom!"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "school" + std::to_string(n++);
+        Building* b = Make("consumer", name.c_str());
+        ProductDistributionChannel* ch = Channel(name.c_str());
+        b->AddChannel(Ground::Street, ch);
+        for (const Input& in : c.inputs) {
+            b->AddIncomingProduct(Of(in.type, in.need));
+            b->SetStockInQuantity(in.type, in.stock);
+            if (in.offered) ch->AddProduct(Of(in.type, 1));
+        }
+        b->FetchProducts(AllProducts, 2);
+        EXPECT_EQ(Structure::Idle, b->ComputeWorkState()) << c.what;
+        EXPECT_STREQ(c.line, b->GetStatusLine().Get()) << c.what;
+    }
 }
 
 TEST_F(BuildingTest, TheStatusLineShowsTheFirstThatApplies)

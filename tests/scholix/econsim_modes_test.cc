@@ -123,6 +123,32 @@ TEST(EconsimModes, ScenarioBuildsPaysAndRefusesLines)
     for (int i = 0; i < 8; i++) EXPECT_EQ(0u, printed[i].find(refused[i])) << printed[i];
 }
 
+// The wrecking ball's work: a residence torn down for its wrecking costs,
+// the renaturation area for nothing; a structure already going, an empty
+// tile and one off the terrain refused.
+TEST(EconsimModes, ScenarioWrecksPaysAndRefusesLines)
+{
+    xtest::TempDir dir;
+    xtest::WriteFile(dir.File("s.txt"), "1 wreck 18 16\n1 wreck 18 17\n1 wreck 10 10\n1 wreck 45 3\n1 wreck 22 23\n");
+    SimRun r = Econsim({"--levels", Levels(), "--scenario", dir.File("s.txt"), "--yearly", "scenariotown", "2"});
+    ASSERT_EQ(0, r.status) << r.err;
+    std::vector<Block> blocks = Blocks(r.out);
+    ASSERT_EQ(1u, blocks.size()) << r.out;
+    // The residence's wrecking costs, and nothing built.
+    EXPECT_EQ(3000 - 80, Attribute(blocks[0].text, 17));
+    const char* refused[] = {
+        "day 1 | refused: 1 wreck 18 17 | the structure is being built or torn down",
+        "day 1 | refused: 1 wreck 10 10 | nothing stands there",
+        "day 1 | refused: 1 wreck 45 3 | the tile does not lie on the terrain",
+    };
+    std::vector<std::string> printed;
+    for (const std::string& line : Lines(r.out)) {
+        if (std::string::npos != line.find("refused")) printed.push_back(line);
+    }
+    ASSERT_EQ(3u, printed.size()) << r.out;
+    for (int i = 0; i < 3; i++) EXPECT_EQ(refused[i], printed[i]);
+}
+
 // Joined by the street pieces, the new residence gets its supplies, works
 // once it is built, and people move in beyond the 50 places of the old
 // residences; without the pieces it never works.
@@ -164,7 +190,9 @@ TEST(EconsimModes, MalformedScenariosAreRefused)
         {"1 build wohnhaus_01 north 1\n", "s.txt:1: a build line is"},
         {"1 street strasse 1 x\n", "s.txt:1: ROW and COL must be whole numbers"},
         {"1 track schiene 1\n", "s.txt:1: a track line is DAY track TEMPLATE ROW COL"},
-        {"1 demolish haus1\n", "s.txt:1: the action must be build, street, track or wage"},
+        {"1 demolish haus1\n", "s.txt:1: the action must be build, street, track, wage or wreck"},
+        {"1 wreck 18\n", "s.txt:1: a wreck line is DAY wreck ROW COL"},
+        {"1 wreck 18 x\n", "s.txt:1: a wreck line is DAY wreck ROW COL"},
         {"x1 wage 10\n", "s.txt:1: DAY must be"},
     };
     for (const Case& c : cases) {

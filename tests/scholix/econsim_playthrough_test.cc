@@ -3,7 +3,7 @@
 //  saved through the application server on a day with open and solved
 //  tasks, loaded into a fresh game in another process and run on, prints
 //  the same days as the run that went on without the reload; and the
-//  answers carry the level to its end.
+//  answers, with the level's renaturation played, carry it to its end.
 //------------------------------------------------------------------------------
 #include "scholix/econsimrun.h"
 #include <gtest/gtest.h>
@@ -17,6 +17,12 @@ using namespace econsimtest;
 namespace {
 
 const char* const kDays = "1000";
+
+// The player's renaturation of the level, which its end needs.
+std::string RenaturationPlay(const std::string& level)
+{
+    return std::string(X_HOME_DIR "/content/scenarios/renaturation/") + level + ".txt";
+}
 
 // The day a line is about ("day 12 | ..."), or 0 for another line.
 int DayOf(const std::string& line)
@@ -79,7 +85,8 @@ TEST_P(EconsimPlaythrough, ReloadInAnotherProcessRunsOnAsTheSavedGame)
 {
     const std::string level = GetParam();
     // A first run finds a day with open tasks where one is solved already.
-    const SimRun probe = Econsim({"--playthrough", level, kDays, kDays});
+    const std::string rena = RenaturationPlay(level);
+    const SimRun probe = Econsim({"--playthrough", level, kDays, kDays, "--scenario", rena});
     ASSERT_EQ(0, probe.status) << probe.err;
     const std::vector<std::string> probeLines = Lines(probe.out);
     int saveDay = 0;
@@ -99,8 +106,9 @@ TEST_P(EconsimPlaythrough, ReloadInAnotherProcessRunsOnAsTheSavedGame)
     ASSERT_FALSE(probeLines.empty());
     EXPECT_EQ("day " + std::to_string(DayOf(probeLines.back())) + " | end of level", probeLines.back());
 
-    const SimRun straight = Econsim({"--playthrough", level, kDays, std::to_string(saveDay)});
-    const SimRun reloaded = Econsim({"--playthrough", level, kDays, std::to_string(saveDay), "--reload"});
+    const SimRun straight = Econsim({"--playthrough", level, kDays, std::to_string(saveDay), "--scenario", rena});
+    const SimRun reloaded =
+        Econsim({"--playthrough", level, kDays, std::to_string(saveDay), "--reload", "--scenario", rena});
     ASSERT_EQ(0, straight.status) << straight.err;
     ASSERT_EQ(0, reloaded.status) << reloaded.err;
     const std::vector<std::string> a = Lines(straight.out);

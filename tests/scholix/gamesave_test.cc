@@ -28,8 +28,11 @@
 #include "koval/xkovalserver.h"
 #include "support/xtestgui.h"
 #include "support/xtestsupport.h"
+#include "kernel/xdirectory.h"
+#include "base/xcodepage.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <set>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -762,6 +765,102 @@ TEST_F(GameArchiveTest, QuickSaveAndQuickLoad)
     }
     EXPECT_EQ(1, TickerCount("Spielstand konnte nicht gespeichert werden.", 2));
     EXPECT_EQ(0, TickerCount("Spielstand gespeichert.", 1)) << "the loaded game starts a fresh ticker; a failed save adds no success line";
+}
+
+// Named pipes where saved games belong are no saves: the quick-load key
+// finds none, a load by name is refused with its box, the list leaves them
+// out, and a save of that name puts the archive there. Nothing waits.
+TEST_F(GameArchiveTest, NamedPipesAreNoSavedGames)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    ASSERT_TRUE(xtest::MakeDirs(dir.File("save")));
+    xtest::TrapFifo quick(dir.File("save/quicksave.scholixflorantis"));
+    xtest::TrapFifo named(dir.File("save/rohr.scholixflorantis"));
+    ASSERT_TRUE(quick.Made() && named.Made());
+    std::string result;
+    ASSERT_TRUE(Tcl("/game.quicksaveexists", &result));
+    EXPECT_EQ("false", result);
+    app->SetState(ScholixServer::GameState);
+    EXPECT_FALSE(app->HandleQuickKeys(false, true));
+    log.text.clear();
+    EXPECT_FALSE(app->GameLoad("rohr.scholixflorantis"));
+    EXPECT_TRUE(log.Has("is no regular file")) << log.text;
+    EXPECT_TRUE(log.Has("could not be loaded")) << log.text;
+    EXPECT_EQ(game, Game::Instance());
+
+    xDirectory* list = xFileServer2::Instance()->NewDirectoryObject();
+    ASSERT_TRUE(list->Open("save:"));
+    EXPECT_TRUE(list->IsEmpty()) << list->GetEntryName();
+    list->Close();
+    delete list;
+
+    ASSERT_TRUE(app->GameSave("rohr.scholixflorantis"));
+    ASSERT_TRUE(app->QuickSave());
+    ASSERT_TRUE(app->QuickSaveExists());
+    ASSERT_TRUE(app->GameLoad("rohr.scholixflorantis"));
+    game = Game::Instance();
+    EXPECT_FALSE(quick.Expired() || named.Expired()) << "a named pipe was waited on";
+}
+
+// A saved game that an earlier version named in the code page ("Caf\xe9")
+// gets its UTF-8 name once, and loads by the name the list shows; where
+// that name is taken it gets a number and nothing is replaced.
+TEST_F(GameArchiveTest, SavesNamedInTheCodePageAreRenamedOnce)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    ASSERT_TRUE(app->GameSave("Caf\xe9.scholixflorantis"));
+    ASSERT_TRUE(app->GameSave("M\xfcller.scholixflorantis"));
+    const std::string save = dir.File("save/");
+    // As the earlier version wrote them: one byte per character.
+    for (const char* name : {"Caf\xe9", "M\xfcller"}) {
+        const std::string utf8 = save + x_cp1252toutf8(name) + ".scholixflorantis";
+        ASSERT_EQ(0, rename(utf8.c_str(), (save + name + ".scholixflorantis").c_str()));
+    }
+    ASSERT_TRUE(app->GameSave("M\xfcller.scholixflorantis"));
+    xtest::WriteFile(save + "\xe9t\xe9.txt", "not a save");
+    xtest::WriteFile(save + "\xe6\x97\xa5.scholixflorantis", "UTF-8 the game cannot show");
+    EXPECT_FALSE(app->GameLoad("Caf\xe9.scholixflorantis")) << "not found by its UTF-8 name yet";
+
+    log.text.clear();
+    EXPECT_EQ(2, xSaveGameArchive::AdoptCodePageNames("save:", "scholixflorantis"));
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(save)) names.insert(e.path().filename().string());
+    EXPECT_EQ((std::set<std::string>{"Caf\xc3\xa9.scholixflorantis", "M\xc3\xbcller.scholixflorantis",
+                                     "M\xc3\xbcller (2).scholixflorantis", "\xe9t\xe9.txt",
+                                     "\xe6\x97\xa5.scholixflorantis"}),
+              names);
+    EXPECT_TRUE(log.Has("(named in the code page) is now")) << log.text;
+    for (const char* name : {"Caf\xe9.scholixflorantis", "M\xfcller (2).scholixflorantis"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(app->GameLoad(name));
+        game = Game::Instance();
+        EXPECT_TRUE(game->IsOpen());
+    }
+    EXPECT_EQ(0, xSaveGameArchive::AdoptCodePageNames("save:", "scholixflorantis"));
+}
+
+// A script's save name is the name it wrote: characters the code page
+// lacks or a zero byte would make another name (and save over another
+// game), so they are refused; the code page's own characters are kept.
+TEST_F(GameArchiveTest, ScriptSaveNamesTheCodePageCannotHoldAreRefused)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    std::string result;
+    for (const char* line : {"/game.gamesave \"\\u65e5\\u672c.scholixflorantis\"",
+                             "/game.gamesave \"\\u0142.scholixflorantis\"", "/game.gamesave \"a\\0b.scholixflorantis\"",
+                             "/game.gameload \"\\u65e5\\u672c.scholixflorantis\""}) {
+        SCOPED_TRACE(line);
+        log.text.clear();
+        EXPECT_FALSE(Tcl(line));
+        EXPECT_TRUE(log.Has("its name holds characters a saved game's name cannot have")) << log.text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("save")) && !std::filesystem::is_empty(dir.File("save")));
+    ASSERT_TRUE(Tcl("/game.gamesave \"Caf\\u00e9 Nr. 1?.scholixflorantis\"", &result));
+    EXPECT_EQ("true", result);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("save/Caf\xc3\xa9 Nr. 1?.scholixflorantis")));
 }
 
 // Names with more than one dot, or a dot at the very end, are plain file

@@ -2,7 +2,8 @@
 //  The shipped levels, run by the headless simulator: each town holds when
 //  the player does nothing for a year, each level's growth scenario of
 //  content/scenarios/ beats the passive run in its second year, and no
-//  level ends before the player has answered its tasks.
+//  level ends before the player has answered its tasks and met its
+//  renaturation goal.
 //------------------------------------------------------------------------------
 #include "econsimrun.h"
 #include <gtest/gtest.h>
@@ -103,6 +104,51 @@ TEST(Levels, NoLevelEndsWithoutThePlayer)
             EXPECT_EQ(0, r.status) << r.err;
             EXPECT_EQ(672u, econsimtest::Lines(r.out).size());
             EXPECT_EQ(std::string::npos, r.out.find("box: Gl\xc3\xbc" "ckwunsch, du hast dieses Level geschafft!"));
+        }
+    }
+}
+
+// A level ends won only once its goal is met: the renaturation gauge full
+// and no contaminated patch left. The player of each case answers every
+// task; the shipped renaturation play (content/scenarios/renaturation/)
+// builds a second area beside the level's own and wrecks the patches. With
+// only its area the gauge fills but the patches stay, with only the
+// wrecking nothing grows: in neither case does the level end, long after
+// the days on which its tasks are done. With both it ends, the gauge full.
+TEST(Levels, NoLevelEndsWonBeforeItsRenaturationGoalIsMet)
+{
+    struct Case {
+        const char* keep;  // the scenario lines kept ("" all)
+        bool gaugeFull;    // the gauge is full at the last day
+        bool ends;
+    } cases[] = {
+        {" build ", true, false},
+        {" wreck ", false, false},
+        {"", true, true},
+    };
+    xtest::TempDir dir;
+    for (const char* level : kLevels) {
+        const std::string shipped =
+            xtest::ReadFile(std::string(X_HOME_DIR "/content/scenarios/renaturation/") + level + ".txt");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(level) + " with the lines of '" + c.keep + "'");
+            std::string scenario;
+            for (const std::string& line : econsimtest::Lines(shipped)) {
+                if ((line[0] != '#') && (line.find(c.keep) != std::string::npos)) scenario += line + "\n";
+            }
+            ASSERT_FALSE(scenario.empty());
+            xtest::WriteFile(dir.File("s.txt"), scenario);
+            SimRun r = Econsim({"--playthrough", level, "700", "700", "--scenario", dir.File("s.txt")});
+            ASSERT_EQ(0, r.status) << r.err;
+            EXPECT_EQ(std::string::npos, r.out.find("refused")) << r.out;
+            const std::vector<std::string> lines = econsimtest::Lines(r.out);
+            ASSERT_GE(lines.size(), 2u);
+            const bool ended = (0 == lines.back().find("day ")) &&
+                               (std::string::npos != lines.back().find(" | end of level"));
+            EXPECT_EQ(c.ends, ended) << lines.back();
+            // The last day's line (before the end or the save line).
+            const std::string& last = lines[lines.size() - 2];
+            EXPECT_EQ(c.gaugeFull, std::string::npos != last.find(" | rena 100 | ")) << last;
         }
     }
 }

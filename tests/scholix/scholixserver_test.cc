@@ -365,6 +365,7 @@ TEST_F(ScholixServerTest, BadArgumentsAreScriptErrors)
         "/game.seteffectvolume 100.5", "/game.seteffectvolume -1", "/game.setmusicvolume nan",
         "/game.setgraphicsset 3", "/game.setgraphicsset -1", "/game.gamesave {}",
         "/game.gameload {}", "/game.levelload {}", "/game.setplayername {}", "/game.setplayername :null:",
+        "/game.setplayername {   }", "/game.setplayername \"\\t\"",
     };
     Preferences::Instance()->SetString("PlayerName", "Anna");
     Preferences::Instance()->SetInt("EffectVolume", 55);
@@ -377,6 +378,7 @@ TEST_F(ScholixServerTest, BadArgumentsAreScriptErrors)
     EXPECT_STREQ("Anna", Preferences::Instance()->GetString("PlayerName"));
     EXPECT_TRUE(log.Has("player name is empty")) << log.text;
     EXPECT_TRUE(log.Has("player name is missing")) << log.text;
+    EXPECT_TRUE(log.Has("player name '   ' refused: it holds blanks only")) << log.text;
     EXPECT_EQ(ScholixServer::MainMenu, app->GetState());
 }
 

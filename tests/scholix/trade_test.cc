@@ -241,9 +241,9 @@ TEST_F(KindsTest, AnExporterReachesTheBorderByItsTransport)
     e->SetStockInQuantity(Workers, 1);
     e->SetStockInQuantity(Power, 1);
     EXPECT_EQ(Structure::Idle, e->ComputeWorkState());
-    // Short of supply its "working" names what is missing.
-    EXPECT_STREQ((std::string(xLocaleServer::Instance()->GetLocaleText("Needs")) + " " +
-                  Product(Workers).GetDisplayName().Get())
+    // Short of supply its "working" names what is missing, and how many.
+    EXPECT_STREQ((std::string(xLocaleServer::Instance()->GetLocaleText("Needs")) + " 1 " +
+                  Product(Workers).GetDisplayName().Get() + "!")
                      .c_str(),
                  e->GetStatusLine().Get());
     e->SetStockInQuantity(Workers, 2);

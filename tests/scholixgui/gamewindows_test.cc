@@ -251,7 +251,9 @@ TEST_F(GameWindowsTest, ABuildingTornDownMeanwhileDecidesNothing)
 
 // The window spans (0.15, 0.1, 0.65, 0.35) without title bar or size
 // button: its form is 0.46 x 0.19; the portrait is 0.08 square, the panel
-// 0.4 x 0.1.
+// 0.4 x 0.1. The text stays inside the panel, 0.007 from its right and
+// bottom edges (and 0.004 from its left beside a portrait), though the
+// form reaches further.
 TEST_F(GameWindowsTest, TheNarratorShowsPortraitPanelAndTextAsGiven)
 {
     struct Case {
@@ -261,8 +263,8 @@ TEST_F(GameWindowsTest, TheNarratorShowsPortraitPanelAndTextAsGiven)
         float panelRect[4];
         float textRect[4];
     } cases[] = {
-        {"kopf", "Hallo", {0, -0.05f, 0.08f, 0.03f}, {0.085f, 0, 0.485f, 0.1f}, {0.089f, 0.007f, 0.453f, 0.187f}},
-        {"", "Hallo", {-1}, {0, 0, 0.4f, 0.1f}, {0, 0.007f, 0.453f, 0.187f}},
+        {"kopf", "Hallo", {0, -0.05f, 0.08f, 0.03f}, {0.085f, 0, 0.485f, 0.1f}, {0.089f, 0.007f, 0.453f, 0.093f}},
+        {"", "Hallo", {-1}, {0, 0, 0.4f, 0.1f}, {0, 0.007f, 0.393f, 0.093f}},
         {"kopf", "", {0, -0.05f, 0.08f, 0.03f}, {-1}, {-1}},
         {"", "", {-1}, {-1}, {-1}},
     };

@@ -361,3 +361,24 @@ TEST_F(NewGameTest, ShownAgainItBuildsItsWidgetsOnce)
     EXPECT_NE(std::string::npos, InfoText().find("Willkommen"));
     EXPECT_EQ(5, w->GetSlideShow()->GetNumPictures());
 }
+
+// A name of blanks only is no name: it is refused like the empty one.
+TEST_F(NewGameTest, ANameOfBlanksIsRefusedLikeTheEmptyOne)
+{
+    xScholixNewGameWindow* w = Window();
+    ASSERT_TRUE(w);
+    for (const char* blank : {"   ", "\t", " \t "}) {
+        SCOPED_TRACE(testing::PrintToString(blank));
+        w->GetNameEntry()->SetText(blank);
+        ASSERT_NO_FATAL_FAILURE(Click(w->GetBackButton()));
+        EXPECT_STREQ("Anna", w->GetNameEntry()->GetText());
+        std::vector<xGuiMessageBox*> notices = Notices();
+        ASSERT_EQ(1u, notices.size());
+        EXPECT_STREQ("Bitte gib einen Firmennamen ein!", notices[0]->GetMessageText());
+        EXPECT_FALSE(w->IsClosing());
+        ASSERT_NO_FATAL_FAILURE(Click(notices[0]->GetOkButton()));
+        ASSERT_TRUE(Frames(30));
+        EXPECT_TRUE(Notices().empty());
+    }
+    EXPECT_STREQ("Anna", Preferences::Instance()->GetString("PlayerName"));
+}

@@ -5,6 +5,7 @@
 //------------------------------------------------------------------------------
 #include "ingamefixture.h"
 #include "gfx2/xgfxserver2.h"
+#include "gui/xguitextlabel.h"
 #include "koval/xkovalserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/gamemaster.h"
@@ -13,6 +14,8 @@
 #include "scholixgui/xscholixcommunicationwidget.h"
 #include "scholixgui/xscholixcontrolmenu.h"
 #include "scholixgui/xscholixpdawindow.h"
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,51 @@ const float Eps = 1e-4f;
         EXPECT_NEAR((size).x, r_.Width(), Eps) << (w)->GetName();              \
         EXPECT_NEAR((size).y, r_.Height(), Eps) << (w)->GetName();             \
     } while (0)
+
+bool Overlap(const xGuiRect& a, const xGuiRect& b)
+{
+    return a.left < b.right - Eps && b.left < a.right - Eps && a.top < b.bottom - Eps && b.top < a.bottom - Eps;
+}
+
+// Every message of the category page carries its title beside its icon:
+// inside the page, clear of every other icon and title, on at most two
+// lines of its label.
+void ExpectTitledIcons(xScholixCommunicationCategorieWidget* page)
+{
+    GameMaster* gm = GameMaster::Instance();
+    const xGuiRect p = page->GetScreenSpaceRect();
+    std::vector<xGuiRect> taken;
+    for (int i = 0; i < page->GetNumCommButtons(); i++) {
+        const GameMaster::Communication& c = gm->GetAvailableCommunication(page->GetCategorie(), i);
+        auto* title = static_cast<xGuiTextLabel*>(page->GetCommTitle(i));
+        ASSERT_TRUE(title) << c.name.Get();
+        EXPECT_TRUE(title->IsShown()) << c.name.Get();
+        EXPECT_STREQ(c.tooltip.Get(), title->GetText());
+        const xGuiRect icon = page->GetCommButton(i)->GetScreenSpaceRect();
+        const xGuiRect t = title->GetScreenSpaceRect();
+        EXPECT_GE(t.left, icon.right) << c.name.Get();
+        for (const xGuiRect& r : {icon, t}) {
+            EXPECT_GE(r.left, p.left - Eps) << c.name.Get();
+            EXPECT_LE(r.right, p.right + Eps) << c.name.Get();
+            EXPECT_GE(r.top, p.top - Eps) << c.name.Get();
+            EXPECT_LE(r.bottom, p.bottom + Eps) << c.name.Get();
+            for (const xGuiRect& o : taken) EXPECT_FALSE(Overlap(r, o)) << c.name.Get();
+        }
+        taken.push_back(icon);
+        taken.push_back(t);
+        const vector2 text = title->GetTextExtent();
+        ASSERT_GT(text.x, 0.0f);
+        EXPECT_LE(text.x, 1.7f * t.Width()) << c.name.Get();
+        EXPECT_LE(2.0f * text.y, t.Height() + Eps) << c.name.Get();
+    }
+}
+
+// Makes every communication of the table available.
+void ActivateAll()
+{
+    GameMaster* gm = GameMaster::Instance();
+    for (int i = 0; i < gm->GetNumCommunications(); i++) gm->ActivateCommunication(gm->GetCommunication(i).name);
+}
 
 } // namespace
 
@@ -231,6 +279,99 @@ TEST_F(PdaTest, CategoriesAreDisabledWhenEmptyAndBlinkWhileUnread)
     EXPECT_FALSE(Find(page, "CommButton1"));
 }
 
+TEST(PdaCommunicationCount, SaysHowManyAndHowManyUnread)
+{
+    // Without a locale server the texts are their IDs.
+    const struct {
+        int available, unread;
+        const char* line;
+    } cases[] = {
+        {0, 0, "comm no messages"},
+        {1, 0, "1 comm message"},
+        {1, 1, "1 comm message, 1 comm unread"},
+        {3, 2, "3 comm messages, 2 comm unread"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(c.line, xScholixCommunicationWidget::CountLine(c.available, c.unread).Get());
+    }
+}
+
+// The start page says what the PDA holds, and beside each category button
+// its name and how many messages it holds; choosing a category hides them
+// with the buttons.
+TEST_F(PdaTest, TheStartPageNamesWhatThePdaAndEachCategoryHold)
+{
+    Activate("UNWasserbericht", true);
+    Activate("UNKlimabericht", false);
+    xScholixPdaWindow* pda = OpenPda();
+    xGuiWidget* comm = pda->GetWidget(xScholixPdaWindow::CommunicationWidget);
+    ASSERT_TRUE(comm);
+    const xGuiRect page = comm->GetScreenSpaceRect();
+    xLocaleServer* locale = xLocaleServer::Instance();
+    auto* line = static_cast<xGuiTextLabel*>(Find(comm, "StartLabel"));
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->IsShown());
+    EXPECT_STREQ(locale->GetLocaleText("pda start line"), line->GetText());
+    const xGuiRect l = line->GetScreenSpaceRect();
+    EXPECT_LE(l.bottom, Find(comm, "CategorieButton0")->GetScreenSpaceRect().top + Eps);
+    EXPECT_GE(l.left, page.left);
+    EXPECT_LE(l.right, page.right);
+    // One line that fits.
+    EXPECT_GT(line->GetTextExtent().x, 0.0f);
+    EXPECT_LE(line->GetTextExtent().x, l.Width());
+    EXPECT_LE(line->GetTextExtent().y, l.Height());
+
+    const std::string none = locale->GetLocaleText("comm no messages");
+    const struct {
+        const char* name;
+        std::string count;
+    } want[5] = {
+        {"comm categorie UN", std::string("2 ") + locale->GetLocaleText("comm messages") + ", 1 " +
+                                  locale->GetLocaleText("comm unread")},
+        {"comm categorie agriculture", none},
+        {"comm categorie micro", none},
+        {"comm categorie genetics", none},
+        {"comm categorie human", none},
+    };
+    for (int cat = 0; cat < 5; cat++) {
+        xString name;
+        name.Format("CategorieLabel%d", cat);
+        auto* label = static_cast<xGuiTextLabel*>(Find(comm, name.Get()));
+        ASSERT_TRUE(label) << cat;
+        EXPECT_EQ(std::string(locale->GetLocaleText(want[cat].name)) + "\n" + want[cat].count, label->GetText());
+        // Beside its button, inside the page, its two lines fitting.
+        name.Format("CategorieButton%d", cat);
+        const xGuiRect b = Find(comm, name.Get())->GetScreenSpaceRect();
+        const xGuiRect r = label->GetScreenSpaceRect();
+        EXPECT_GE(r.left, b.right);
+        EXPECT_NEAR(b.top, r.top, Eps);
+        EXPECT_LE(r.right, page.right);
+        EXPECT_LE(label->GetTextExtent().x, r.Width()) << cat;
+        EXPECT_LE(label->GetTextExtent().y, r.Height() + Eps) << cat;
+    }
+
+    ClickNamed(comm, "CategorieButton0");
+    EXPECT_FALSE(line->IsShown());
+    EXPECT_FALSE(Find(comm, "CategorieLabel0")->IsShown());
+}
+
+// Every message of every category, the whole table made available, shows
+// its title beside its icon.
+TEST_F(PdaTest, EveryMessageShowsItsTitleBesideItsIcon)
+{
+    ActivateAll();
+    for (int cat = 0; cat < GameMaster::NumCommunicationCategories; cat++) {
+        xScholixPdaWindow* pda = OpenPda();
+        auto* comm = static_cast<xScholixCommunicationWidget*>(pda->GetWidget(xScholixPdaWindow::CommunicationWidget));
+        comm->SelectCategorie(cat);
+        auto* page = static_cast<xScholixCommunicationCategorieWidget*>(comm->GetCategorieWidget(cat));
+        ASSERT_TRUE(page->IsShown());
+        ASSERT_GT(page->GetNumCommButtons(), 0) << cat;
+        ExpectTitledIcons(page);
+        pda->Release();
+    }
+}
+
 TEST_F(PdaTest, IconsSitOnTheGridByRowAndColumn)
 {
     // The shipped table uses the first rows only; the last cell of the
@@ -328,6 +469,25 @@ TEST_F(PdaTest, ArchiveModeOpensThePageOnTheSecondFrameAndReadsItsVariables)
     EXPECT_FALSE(comm->IsShown());
 }
 
+// A page that chose no widget, answered or closed unanswered, leaves the
+// PDA on its messages, not on an empty face.
+TEST_F(PdaTest, AnArchivePageThatChoseNothingLeavesThePdaOnItsMessages)
+{
+    koval->SetPageMode(xKovalServer::ScriptedPages);
+    const int index = Activate("UNWasserbericht", true);
+    xScholixPdaWindow* pda = OpenPda(gm->GetCommunication(index).kovalPage);
+    xGuiWidget* comm = pda->GetWidget(xScholixPdaWindow::CommunicationWidget);
+    ASSERT_TRUE(Frames(2));
+    ASSERT_TRUE(koval->IsPageOpen());
+    EXPECT_FALSE(Find(comm, "CategorieButton0"));
+    koval->SetVariable("nShowBilanz", 0);
+    koval->DeliverPageResult(0);
+    ASSERT_TRUE(Frames(1));
+    EXPECT_FALSE(pda->IsClosing());
+    EXPECT_TRUE(comm->IsShown());
+    EXPECT_TRUE(Find(comm, "CategorieButton0"));
+}
+
 TEST_F(PdaTest, ThePageVariablesCloseThePdaAndHandTheOriginPageBack)
 {
     koval->SetPageMode(xKovalServer::ScriptedPages);
@@ -423,4 +583,48 @@ TEST_F(PdaSmallDisplayTest, TheCornerLiesAt10And52PixelsAndTheButtonsKeepTheirPi
     EXPECT_FLOAT_EQ(1024.0f, gui->GetDisplaySize().x);
     Escape();
     EXPECT_FALSE(game->IsPaused());
+}
+
+// The icon grid keeps its pixels on the small display too: its last cell
+// stays on the page, and every title beside its icon.
+TEST_F(PdaSmallDisplayTest, TheIconGridAndItsTitlesStayOnThePage)
+{
+    ActivateAll();
+    GameMaster* gm = GameMaster::Instance();
+    // Read, the messages leave the PDA button opening the archive.
+    int index = -1;
+    while (gm->PopUnreadCommunication(index)) gm->NotifyReadCommunication(index);
+    auto* menu = static_cast<xScholixControlMenu*>(gui->FindWindowByClass("xscholixcontrolmenu", nullptr));
+    ASSERT_TRUE(menu);
+    auto openCategorie = [&](int cat) -> xScholixCommunicationCategorieWidget* {
+        ClickNamed(menu, "PDAButton");
+        auto* pda = static_cast<xScholixPdaWindow*>(gui->FindWindowByClass("xscholixpdawindow", nullptr));
+        if (!pda) return nullptr;
+        auto* comm = static_cast<xScholixCommunicationWidget*>(pda->GetWidget(xScholixPdaWindow::CommunicationWidget));
+        xString name;
+        name.Format("CategorieButton%d", cat);
+        ClickNamed(comm, name.Get());
+        return static_cast<xScholixCommunicationCategorieWidget*>(comm->GetCategorieWidget(cat));
+    };
+    for (int cat = 0; cat < GameMaster::NumCommunicationCategories; cat++) {
+        xScholixCommunicationCategorieWidget* page = openCategorie(cat);
+        ASSERT_TRUE(page && page->IsShown()) << cat;
+        ExpectTitledIcons(page);
+        xRef<xRoot> pda(gui->FindWindowByClass("xscholixpdawindow", nullptr));
+        Escape();
+        ASSERT_TRUE(UntilGone(pda));
+    }
+    // The grid's last cell, tried on a record moved there.
+    int last = -1;
+    ASSERT_TRUE(gm->FindCommunication(xString("UNKlimabericht"), last));
+    auto& moved = const_cast<GameMaster::Communication&>(gm->GetCommunication(last));
+    moved.row = 4;
+    moved.column = 9;
+    xScholixCommunicationCategorieWidget* page = openCategorie(0);
+    ASSERT_TRUE(page && page->IsShown());
+    const xGuiRect p = page->GetScreenSpaceRect();
+    const xGuiRect icon = Find(page, "CommButton1")->GetScreenSpaceRect();
+    EXPECT_LE(icon.bottom, p.bottom);
+    EXPECT_LE(icon.right, p.right);
+    Escape();
 }

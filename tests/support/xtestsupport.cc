@@ -8,6 +8,9 @@
 #include <ftw.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <chrono>
 
 namespace xtest {
 
@@ -75,6 +78,43 @@ ScopedEnv::~ScopedEnv()
 {
     if (this->had) setenv(this->name.c_str(), this->saved.c_str(), 1);
     else unsetenv(this->name.c_str());
+}
+
+TrapFifo::TrapFifo(const std::string& p, double limitSeconds)
+    : path(p), made(false), expired(false), stop(false)
+{
+    signal(SIGPIPE, SIG_IGN);
+    made = (0 == mkfifo(path.c_str(), 0666));
+    if (made) watchdog = std::thread([this, limitSeconds] { this->Watch(limitSeconds); });
+}
+
+TrapFifo::~TrapFifo()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stop = true;
+    }
+    wake.notify_all();
+    if (watchdog.joinable()) watchdog.join();
+}
+
+void TrapFifo::Watch(double limitSeconds)
+{
+    std::unique_lock<std::mutex> guard(lock);
+    const auto limit = std::chrono::duration<double>(limitSeconds);
+    if (wake.wait_for(guard, limit, [this] { return stop; })) return;
+    expired = true;
+    // A reader blocked in open() goes on once a writer opens, a writer once
+    // a reader does; both then see the other end close again.
+    while (!stop) {
+        guard.unlock();
+        int r = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        int w = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (w >= 0) close(w);
+        if (r >= 0) close(r);
+        guard.lock();
+        wake.wait_for(guard, std::chrono::milliseconds(20), [this] { return stop; });
+    }
 }
 
 size_t CountOf(const std::string& text, const std::string& piece)

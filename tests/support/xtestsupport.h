@@ -4,7 +4,11 @@
 //  Helpers shared by the tests.
 //------------------------------------------------------------------------------
 #include <gtest/gtest.h>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace xtest {
 
@@ -63,6 +67,32 @@ public:
 private:
     unsigned long oldCur;
     bool changed;
+};
+
+// A named pipe at `path` for code that must never wait on one. Should that
+// code open it and block, a watchdog opens both ends again and again once
+// `limitSeconds` have passed, so the code goes on and the test fails on
+// Expired() instead of hanging. Writes into the released pipe fail rather
+// than raise a signal.
+class TrapFifo {
+public:
+    explicit TrapFifo(const std::string& path, double limitSeconds = 5.0);
+    ~TrapFifo();
+    TrapFifo(const TrapFifo&) = delete;
+    TrapFifo& operator=(const TrapFifo&) = delete;
+    // Whether the pipe was made.
+    bool Made() const { return made; }
+    // Whether the time ran out while the object lived: something waited.
+    bool Expired() const { return expired; }
+private:
+    void Watch(double limitSeconds);
+    std::string path;
+    bool made;
+    std::atomic<bool> expired;
+    bool stop;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::thread watchdog;
 };
 
 // How often the piece stands in the text (overlapping places count).

@@ -19,8 +19,11 @@ enum class xOsPathKind {
 
 // Opens a file. With `write` the file is created anew (an existing one is
 // emptied); with `read` as well it can also be read back. Without `write`
-// an existing file is opened for reading. Directories never open as files.
-// Returns the descriptor, or -1.
+// an existing file is opened for reading. Only regular files open for
+// reading; for writing a character device (/dev/null) opens too. Anything
+// else is refused at once, never waited for (a named pipe, a socket):
+// -1 with errno ENXIO, or EISDIR for a folder. Returns the descriptor, or
+// -1.
 int xOsFileOpen(const char* path, bool read, bool write);
 void xOsFileClose(int fd);
 // Reads up to numBytes; fewer only at the end of the file or on an error.
@@ -107,10 +110,10 @@ bool xOsReplaceFile(const char* path, const void* data, size_t size, std::string
 // it to the disk, gives it the permission bits of the file it replaces,
 // renames it over path and flushes the folder. When the commit fails, or
 // with xOsAbortReplace, the temporary file is removed and an existing
-// file at path stays as it was. A path that names something other than a
-// regular file or nothing (a device, a pipe) is not replaced: then
-// xOsBeginReplace gives true and an empty tempPath, and the caller writes
-// to the path itself.
+// file at path stays as it was. A path that names a device (/dev/null) is
+// not replaced: then xOsBeginReplace gives true and an empty tempPath, and
+// the caller writes to the path itself. A named pipe or a socket at the
+// path is replaced as a file would be.
 bool xOsBeginReplace(const char* path, std::string& tempPath, std::string* error = nullptr);
 bool xOsCommitReplace(const char* tempPath, const char* path, std::string* error = nullptr);
 void xOsAbortReplace(const char* tempPath);
@@ -135,9 +138,10 @@ struct xOsDirEntry {
     std::string name;
     bool isDir = false;
 };
-// The entries of a folder without "." and "..", sorted by name without
-// regard to ASCII case (compared in upper case; names that differ only in
-// case in byte order).
+// The files and folders in a folder (following links; named pipes,
+// sockets and devices are left out) without "." and "..", sorted by name
+// without regard to ASCII case (compared in upper case; names that differ
+// only in case in byte order).
 // False when the folder cannot be read.
 bool xOsListDir(const char* path, std::vector<xOsDirEntry>& entries);
 // The order of xOsListDir: true when a comes before b.

@@ -7,6 +7,7 @@
 //      DAY street TEMPLATE ROW COL
 //      DAY track TEMPLATE ROW COL
 //      DAY wage N
+//      DAY wreck ROW COL
 //
 //  Blank lines and lines starting with "#" are skipped. A building covers
 //  its footprint, turned by the orientation (north, east, south, west),
@@ -16,7 +17,10 @@
 //  the only-once rule; a wage from 0 to 100 as the control offers), then
 //  the money paid and recorded in the statistics, the building or piece in
 //  its build state, a street or track piece joined to its network with its
-//  neighbours' shapes updated and the buildings reconnected. A line the
+//  neighbours' shapes updated and the buildings reconnected. A wreck line
+//  does what the wrecking ball does to the structure on that tile (one
+//  that stands, is no home building and whose wrecking costs can be paid):
+//  the costs paid, the structure torn down. A line the
 //  game refuses is printed ("day D | refused: LINE | why") and the run goes
 //  on. A file that cannot be read or a line of another form is refused as
 //  a whole before the level opens.
@@ -27,6 +31,7 @@
 #include "scholix/tools/buildingbuilder.h"
 #include "scholix/tools/roadbuilder2.h"
 #include "scholix/tools/trackbuilder2.h"
+#include "scholix/tools/wreckingball.h"
 #include "scholix/network/lane.h"
 #include "scholix/world/terrain.h"
 #include "scholix/world/ground.h"
@@ -50,7 +55,7 @@ const int kMaxWage = 100;
 // A scenario is a hand-written file; a longer line is no scenario line.
 const size_t kMaxLineLength = 1024;
 
-enum Kind { Build, Street, Track, Wage };
+enum Kind { Build, Street, Track, Wage, Wreck };
 
 struct Action {
     int day;
@@ -109,6 +114,13 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
             why = "ROW and COL must be whole numbers";
             return false;
         }
+    } else if ("wreck" == kind) {
+        a.kind = Wreck;
+        if ((4 != w.size()) || !econsim::ParseInt(w[2], -kMaxTile, kMaxTile, a.row) ||
+            !econsim::ParseInt(w[3], -kMaxTile, kMaxTile, a.column)) {
+            why = "a wreck line is DAY wreck ROW COL with whole numbers";
+            return false;
+        }
     } else if ("wage" == kind) {
         a.kind = Wage;
         if ((3 != w.size()) || !econsim::ParseInt(w[2], INT_MIN, INT_MAX, a.wage)) {
@@ -116,7 +128,7 @@ bool ParseAction(const std::vector<std::string>& w, Action& a, std::string& why)
             return false;
         }
     } else {
-        why = "the action must be build, street, track or wage";
+        why = "the action must be build, street, track, wage or wreck";
         return false;
     }
     return true;
@@ -282,6 +294,38 @@ bool RunWage(const Action& a, std::string& why)
     return true;
 }
 
+
+// The wrecking ball over the tile, the left button pressed.
+bool RunWreck(const Action& a, std::string& why)
+{
+    Infrastructure* infra = Infrastructure::Instance();
+    Terrain* t = infra->GetTerrain();
+    const GridCoordinate tile(a.row, a.column);
+    if (!t->ValidIndex(tile)) {
+        why = "the tile does not lie on the terrain";
+        return false;
+    }
+    if (!t->TileAt(tile).HasStructure()) {
+        why = "nothing stands there";
+        return false;
+    }
+    Structure* s = t->TileAt(tile).GetStructure();
+    const int state = s->GetState();
+    if ((Structure::Build == state) || (Structure::TearDown == state) || (Structure::Wrecked == state)) {
+        why = "the structure is being built or torn down";
+        return false;
+    }
+    if (s->IsHomeBuilding()) {
+        why = "the home building stays";
+        return false;
+    }
+    const int costs = s->GetWreckingCosts();
+    if ((costs >= 1) && !CanAfford(costs, why)) return false;
+    GameScore::Instance()->SubtractMoney(costs);
+    infra->GetWreckingBall()->TearDown(s);
+    return true;
+}
+
 }
 
 struct econsim::Scenario::Impl {
@@ -342,6 +386,7 @@ void econsim::Scenario::RunDay(int day)
         case Street:
         case Track: done = RunLane(a, why); break;
         case Wage: done = RunWage(a, why); break;
+        case Wreck: done = RunWreck(a, why); break;
         }
         if (!done) printf("day %d | refused: %s | %s\n", day, a.text.c_str(), why.c_str());
     }

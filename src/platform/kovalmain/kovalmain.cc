@@ -1,6 +1,6 @@
 //------------------------------------------------------------------------------
-//  libkovalmain.so: our stand-in for the learning-content library. It
-//  offers the four entry points of the content library's call surface
+//  libkovalmain.so: the learning-content library. It offers the four
+//  entry points of the content library's call surface
 //  (inc/koval/xkovalabi.h) and nothing of the engine: the game loads it
 //  with dlopen and talks to it only through those calls.
 //
@@ -56,6 +56,11 @@ struct Page {
     // Shown after a right (result 2) or a wrong (result 3) answer before
     // the page closes.
     std::string right, wrong;
+    // Variables that tell how the page was left ("reset=" line): each one
+    // that exists goes back to 0 when the page closes, before the chosen
+    // answer sets its own. A reader then never acts on what an earlier
+    // page asked for.
+    std::vector<std::string> resets;
     std::vector<Answer> answers;
 };
 
@@ -119,6 +124,22 @@ bool ParseSets(const std::string& s, std::vector<std::pair<std::string, int32_t>
     return true;
 }
 
+// "name;other" (may be empty).
+bool ParseNames(const std::string& s, std::vector<std::string>& names)
+{
+    size_t start = 0;
+    while (start < s.size()) {
+        size_t end = s.find(';', start);
+        if (end == std::string::npos) end = s.size();
+        const std::string name = Trim(s.substr(start, end - start));
+        start = end + 1;
+        if (name.empty()) continue;
+        if (name.size() > kMaxNameLength || name.find('=') != std::string::npos) return false;
+        names.push_back(name);
+    }
+    return true;
+}
+
 // A page file: "key=value" lines; "answer=<result>|<variables>|<text>"
 // once per answer, in order.
 bool LoadPage(const std::string& folder, int number, Page& page, std::string& why)
@@ -150,6 +171,11 @@ bool LoadPage(const std::string& folder, int number, Page& page, std::string& wh
             page.right = value;
         } else if (key == "wrong") {
             page.wrong = value;
+        } else if (key == "reset") {
+            if (!ParseNames(value, page.resets)) {
+                why = path + ":" + std::to_string(lineNo) + ": bad reset line";
+                return false;
+            }
         } else if (key == "answer") {
             const size_t a = value.find('|');
             const size_t b = a == std::string::npos ? a : value.find('|', a + 1);
@@ -314,6 +340,10 @@ int32_t AnswerPage(Instance* in, uint32_t answer)
     if (in->page.number < 0) return NotFound;
     if (answer > in->page.answers.size()) return BadArgument;
     int32_t result = 1;
+    for (const auto& name : in->page.resets) {
+        auto it = in->variables.find(name);
+        if (it != in->variables.end()) it->second = 0;
+    }
     if (answer > 0) {
         const Answer& a = in->page.answers[answer - 1];
         for (const auto& s : a.sets) in->variables[s.first] = s.second;

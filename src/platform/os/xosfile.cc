@@ -11,6 +11,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// What may be opened as a file: a regular file always; for writing also a
+// character device (a sink such as /dev/null). A named pipe or a socket
+// would make a reader wait for a writer that never comes, and a terminal
+// or a device that never ends would feed a reader for good.
+static bool OpensAsFile(const struct stat& st, bool write)
+{
+    if (S_ISREG(st.st_mode)) return true;
+    return write && S_ISCHR(st.st_mode);
+}
+
+// Opens without waiting: open() on a named pipe blocks until the other
+// end is opened, so the kind is checked on the descriptor before anything
+// reads or writes, and only then does the descriptor block as usual.
+static int OpenChecked(const char* path, int flags, bool write)
+{
+    int fd;
+    do {
+        fd = open(path, flags | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st = {};
+    if (fstat(fd, &st) != 0 || !OpensAsFile(st, write)) {
+        close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    const int fl = fcntl(fd, F_GETFL);
+    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int xOsFileOpen(const char* path, bool read, bool write)
 {
     if (!path || !path[0]) return -1;
@@ -20,17 +54,7 @@ int xOsFileOpen(const char* path, bool read, bool write)
     } else {
         flags |= O_RDONLY;
     }
-    int fd;
-    do {
-        fd = open(path, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return OpenChecked(path, flags, write);
 }
 
 void xOsFileClose(int fd)
@@ -340,7 +364,9 @@ bool xOsBeginReplace(const char* path, std::string& tempPath, std::string* error
 {
     tempPath.clear();
     struct stat st;
-    if (path && path[0] && stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return true;
+    // A device is written in place (/dev/null stays a device); a named
+    // pipe or a socket opens for no one and is replaced like a file.
+    if (path && path[0] && stat(path, &st) == 0 && S_ISCHR(st.st_mode)) return true;
     int fd = StartReplace(path, tempPath, error);
     if (fd < 0) return false;
     close(fd);
@@ -401,20 +427,15 @@ xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* e
         SetError(error, "no file name", 0);
         return xOsReadResult::Missing;
     }
-    int fd;
-    do {
-        fd = open(path, O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    int fd = OpenChecked(path, O_RDONLY | O_CLOEXEC, false);
     if (fd < 0) {
         int err = errno;
+        if (err == EISDIR || err == ENXIO) {
+            SetError(error, std::string("'") + path + "' is not a file", 0);
+            return xOsReadResult::NotAFile;
+        }
         SetError(error, std::string("could not read '") + path + "'", err);
         return (err == ENOENT || err == ENOTDIR) ? xOsReadResult::Missing : xOsReadResult::Failed;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        SetError(error, std::string("'") + path + "' is not a file", 0);
-        return xOsReadResult::NotAFile;
     }
     char buf[1 << 14];
     for (;;) {
@@ -500,12 +521,20 @@ bool xOsListDir(const char* path, std::vector<xOsDirEntry>& entries)
         if (0 == strcmp(n, ".") || 0 == strcmp(n, "..")) continue;
         xOsDirEntry e;
         e.name = n;
-        if (de->d_type == DT_DIR) {
-            e.isDir = true;
-        } else if (de->d_type == DT_LNK || de->d_type == DT_UNKNOWN) {
-            // Links count as what they point at.
-            e.isDir = xOsGetPathKind((base + n).c_str()) == xOsPathKind::Directory;
+        unsigned char type = de->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            // Links count as what they point at; one that points nowhere
+            // stays a file that does not open.
+            struct stat st;
+            if (stat((base + n).c_str(), &st) != 0) type = DT_REG;
+            else if (S_ISDIR(st.st_mode)) type = DT_DIR;
+            else if (S_ISREG(st.st_mode)) type = DT_REG;
+            else type = DT_FIFO;
         }
+        // Named pipes, sockets and devices are no files to open: a list
+        // that offered them would only lead to a refusal.
+        if (type != DT_DIR && type != DT_REG) continue;
+        e.isDir = (type == DT_DIR);
         entries.push_back(std::move(e));
     }
     closedir(dir);

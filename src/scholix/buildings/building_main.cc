@@ -829,9 +829,18 @@ xString Building::GetStatusLine()
             s.Append(missingProducts[i].GetDisplayName());
             item(s);
         }
-        for (int i = 0; i < this->unfetched.Size(); i++) {
-            xString s(" ");
-            s.Append(this->incoming[this->unfetched[i]].GetDisplayName());
+        // An input that no channel offers is named with what it lacks, as
+        // the missing ones are; one that is already named as missing is
+        // not named twice.
+        for (int k = 0; k < this->unfetched.Size(); k++) {
+            const int i = this->unfetched[k];
+            bool named = false;
+            for (int m = 0; m < this->missing.Size(); m++) named |= (this->missing[m] == i);
+            if (named) continue;
+            xString s;
+            s.AppendInt(std::max(1, this->incoming[i].GetQuantity() - this->stockIn[i].GetQuantity()));
+            s.Append(" ");
+            s.Append(this->incoming[i].GetDisplayName());
             item(s);
         }
         line.Append("!");

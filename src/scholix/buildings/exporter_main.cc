@@ -98,9 +98,13 @@ xString Exporter::GetStatusLine()
         const Product& in = this->GetIncomingProduct(i);
         if (!IsBasicSupply(in.GetType())) continue;
         if (this->GetStockIn(i).GetQuantity() >= in.GetQuantity()) continue;
+        // Named with what it lacks, as the building's own line does.
         line.Append(first ? " " : ", ");
+        line.AppendInt(in.GetQuantity() - this->GetStockIn(i).GetQuantity());
+        line.Append(" ");
         line.Append(in.GetDisplayName());
         first = false;
     }
+    line.Append("!");
     return line;
 }

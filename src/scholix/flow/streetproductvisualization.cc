@@ -6,6 +6,7 @@
 #include "scholix/world/terrain.h"
 #include "scholix/world/ground.h"
 #include "kernel/xkernelserver.h"
+#include "mathlib/xmath.h"
 #include <set>
 #include <string>
 
@@ -109,7 +110,7 @@ vector3 StreetProductVisualization::QuadrantPoint(const StreetPosition& pos, flo
 
 vector3 StreetProductVisualization::Heading(const StreetPosition& pos)
 {
-    static const float angles[4] = {0.0f, 3.1415927f, 4.712389f, 1.5707964f};
+    static const float angles[4] = {0.0f, (float)X_PI, (float)(3 * X_PI / 2), (float)(X_PI / 2)};
     x_assert(pos.enteredFrom >= 0 && pos.enteredFrom < 4);
     return vector3(0.0f, angles[pos.enteredFrom], 0.0f);
 }
