@@ -326,7 +326,9 @@ TEST_F(NewGameTest, ATypedNameReplacesTheStoredOne)
         EXPECT_STREQ("Anna", entry->GetText()) << c.name;
         EXPECT_TRUE(entry->IsProposal()) << c.name;
         ASSERT_NO_FATAL_FAILURE(Click(entry));
-        if (c.key) ASSERT_NO_FATAL_FAILURE(Key(c.key));
+        if (c.key) {
+            ASSERT_NO_FATAL_FAILURE(Key(c.key));
+        }
         ASSERT_NO_FATAL_FAILURE(Type(c.typed));
         EXPECT_STREQ(c.name, entry->GetText());
         EXPECT_FALSE(entry->IsProposal()) << c.name;
