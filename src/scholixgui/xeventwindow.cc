@@ -11,6 +11,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "scholix/buildings/building.h"
 #include "kernel/xkernelserver.h"
+#include <algorithm>
 
 X_IMPLEMENT_CLASS_NOCMDS(xEventWindow, "xguiclientwindow");
 
@@ -18,6 +19,11 @@ namespace {
 
 // Gap between the buttons and to the form's edges, in screen units.
 const float ButtonGap = 0.005f;
+// Where the window opens, and the least room it leaves to the screen's
+// edges when its title widens it.
+const float WindowLeft = 0.3f;
+const float WindowTop = 0.3f;
+const float ScreenMargin = 0.02f;
 
 }  // namespace
 
@@ -72,20 +78,31 @@ void xEventWindow::OnShow()
     this->SetDefaultBrush("bg300x150");
     // Headless there is no brush to measure: the size the brush has on
     // the reference display.
-    const vector2 size = skin ? gui->ComputeScreenSpaceBrushSize("bg300x150") : vector2(0.3f, 0.15f);
-    this->SetRect(xGuiRect(0.3f, 0.3f, 0.3f + size.x, 0.3f + size.y));
+    vector2 size = skin ? gui->ComputeScreenSpaceBrushSize("bg300x150") : vector2(0.3f, 0.15f);
+    this->SetRect(xGuiRect(WindowLeft, WindowTop, WindowLeft + size.x, WindowTop + size.y));
     this->SetModal(true);
     this->SetMovable(true);
     this->SetResizable(false);
     this->SetCloseButton(false);
     xGuiClientWindow::OnShow();
-    // The client window sets a minimum of its own from the title height.
-    this->SetMinSize(size);
-    this->SetMaxSize(size);
     scholixgui::ClearTitleBarBrushes(this);
     xString title("Event: ");
     title.Append(this->event.GetName());
     this->SetTitle(title.Get());
+    // The title names the event, and some names are longer than the
+    // brush is wide: the window widens to its title (as far as the screen
+    // lets it), the buttons keep their places at its left.
+    if (xGuiTextButton* bar = this->GetTitleBar()) {
+        const vector4 border = this->GetClientBorder();
+        const float needed = bar->GetTextExtent().x + 2.0f * bar->GetTextBorder().x + bar->GetPressedOffset().x +
+                             border.x + border.z;
+        size.x = std::max(size.x, std::min(needed, 1.0f - 2.0f * ScreenMargin));
+    }
+    // The client window sets a minimum of its own from the title height.
+    this->SetMinSize(size);
+    this->SetMaxSize(size);
+    const float left = std::min(WindowLeft, 1.0f - ScreenMargin - size.x);
+    this->SetRect(xGuiRect(left, WindowTop, left + size.x, WindowTop + size.y));
 
     xGuiFormLayout* form = this->GetFormLayout();
     if (skin && form) {

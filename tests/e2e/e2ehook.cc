@@ -55,6 +55,7 @@
 //    highscore NAME SCORE RANK ICON  puts an entry into the game's
 //                      highscore table (in memory): RANK a locale key,
 //                      ICON a brush
+//    events            the names of the event table's events (UTF-8)
 //    narrations        what the event table's events have the narrator
 //                      say: one list each, event kind portrait text
 //                      (kind pre, positive or negative; the portrait the
@@ -622,6 +623,19 @@ Tcl_Obj* FromEngine(const char* text)
     return o;
 }
 
+int CmdEvents(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: events");
+    if (!EventManager::HasInstance()) return Error(interp, "no event manager");
+    EventManager* em = EventManager::Instance();
+    Tcl_Obj* out = Tcl_NewListObj(0, nullptr);
+    for (int i = 0; i < em->GetNumEvents(); i++) {
+        Tcl_ListObjAppendElement(nullptr, out, FromEngine(em->GetEvent(i).GetName().Get()));
+    }
+    Tcl_SetObjResult(interp, out);
+    return TCL_OK;
+}
+
 int CmdNarrations(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
 {
     if (objc != 1) return Error(interp, "usage: narrations");
@@ -878,7 +892,7 @@ void Start()
         {"emptyframes", CmdEmptyFrames}, {"cputime", CmdCpuTime}, {"samples", CmdSamples},
         {"textlog", CmdTextLog},   {"texts", CmdTexts},       {"grab", CmdGrab},     {"contrast", CmdContrast},
         {"mangle", CmdMangle},     {"highscore", CmdHighscore}, {"drawintowindow", CmdDrawIntoWindow},
-        {"narrations", CmdNarrations}, {"narrate", CmdNarrate},
+        {"events", CmdEvents}, {"narrations", CmdNarrations}, {"narrate", CmdNarrate},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);

@@ -4,9 +4,11 @@
 # message box and the save and load dialogs with a typed name (and the
 # save dialog's word on a refused character) and a list of saved games,
 # whose first line must clear the list's rim; each level's description
-# inside the new-game window's text panel; every narration of the five
-# levels' events in the narrator window with the portrait its event names,
-# each line inside the window's text panel. For every text a window draws:
+# inside the new-game window's text panel; the event window with the
+# longest event name as its title, the title inside the window; every
+# narration of the five levels' events in the narrator window with the
+# portrait its event names, each line inside the window's text panel. For
+# every text a window draws:
 #   - its contrast against what lies right behind it: the frame is drawn
 #     once with the texts and once with them hidden, and the pixels inside
 #     the text's glyph box that differ are its own (WCAG 2 luminance; at
@@ -278,6 +280,36 @@ foreach class $classes {
     if {[game "exists $w"]} { game "$w.setdismissed true" }
     frames 3
 }
+# The event window titled with the longest event name of the five levels:
+# the whole title inside the window (and inside the screen).
+set longest ""
+foreach e [events] {
+    if {[string length $e] > [string length $longest]} { set longest $e }
+}
+set message $longest
+set w [openwindow xeventwindow]
+frames 3
+textlog on
+frames
+set drawn [texts]
+textlog off
+lassign [rect $w] wl wt wr wb
+set titles 0
+foreach t $drawn {
+    lassign $t widget text rect box
+    if {$widget ne "$w/TitleBar"} continue
+    incr titles
+    if {$text ne "Event: $longest"} { lappend faults "xeventwindow: the title reads \"$text\", not \"Event: $longest\"" }
+    lassign $box l top r bot
+    if {$l < $wl - 1 || $r > $wr + 1 || $l < $sl - 1 || $r > $sr + 1} {
+        lappend faults "xeventwindow: the title \"$text\" ($box) leaves the window ($wl $wt $wr $wb)"
+    }
+}
+if {$titles == 0} { lappend faults "xeventwindow: no title shown for \"$longest\"" }
+measure xeventwindow-longest $w
+game "$w.setdismissed true"
+frames 3
+
 # Every narration of the five levels' events (the event table holds them
 # all) as the narrator window shows it, with the portrait its event names:
 # each line inside the window's text panel, the portrait shown. The
