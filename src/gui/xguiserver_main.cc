@@ -572,7 +572,9 @@ bool xGuiServer::IsPressBeforeShow(uint shownAtPress) const
     // Shown after the press before this one (and so after at least one).
     if ((0 == shownAtPress) || (shownAtPress + 1 != this->pressCount)) return false;
     const double gap = this->pressTime - this->previousPressTime;
-    if ((gap <= 0.0) || (gap >= DoubleClickSpan)) return false;
+    // Both presses in one frame (a slow frame gathers a whole double
+    // click) are a double click too.
+    if ((gap < 0.0) || (gap >= DoubleClickSpan)) return false;
     const vector2 px = this->GetPixelSize() * DoubleClickPixels;
     return (std::fabs(this->pressPos.x - this->previousPressPos.x) <= px.x) &&
            (std::fabs(this->pressPos.y - this->previousPressPos.y) <= px.y);

@@ -737,7 +737,7 @@ TEST_F(GuiWindowsTest, ASecondPressMadeForWhatWasThereBeforeMissesANewWindow)
         {0.45, at + vector2(3 * px, 3 * px), false},   // slow and a little moved
         {0.5, at, true},                               // half a second apart
         {0.15, at + vector2(6 * px, 0.0f), true},      // another place
-        {0.0, at, true},                               // the same moment: no double click
+        {0.0, at, false},                              // both in one slow frame
     };
     double t = 10.0;
     for (const Case& c : cases) {
