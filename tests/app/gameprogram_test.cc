@@ -32,6 +32,7 @@
 #include "kernel/xtimeserver.h"
 #include "platform/os/xosinstance.h"
 #include "platform/os/xosmessagebox.h"
+#include "support/xtestinput.h"
 #include "support/xtestsupport.h"
 #include "support/xtestprocess.h"
 #include "audio3/fakeaudio.h"
@@ -755,14 +756,8 @@ protected:
     void Click(xGuiWidget* w)
     {
         const xGuiRect r = w->GetScreenSpaceRect();
-        xInputServer* input = xInputServer::Instance();
         for (int type : {xInputEvent::MouseMove, xInputEvent::ButtonDown, xInputEvent::ButtonUp}) {
-            xInputEvent* e = input->NewEvent();
-            e->deviceId = xInputEvent::Mouse;
-            e->type = type;
-            e->relX = (r.left + r.right) * 0.5f;
-            e->relY = (r.top + r.bottom) * 0.5f;
-            input->LinkEvent(e);
+            xtest::LinkMouseEvent(type, (r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
         }
         ear->button = w;
         ear->loads = 0;
@@ -875,16 +870,8 @@ protected:
     // move, the press and the release.
     void Click(const vector2& pos)
     {
-        xInputServer* input = xInputServer::Instance();
-        const int types[3] = {xInputEvent::MouseMove, xInputEvent::ButtonDown, xInputEvent::ButtonUp};
-        for (int type : types) {
-            xInputEvent* e = input->NewEvent();
-            e->deviceId = xInputEvent::Mouse;
-            e->type = type;
-            e->code = 0;
-            e->relX = pos.x;
-            e->relY = pos.y;
-            input->LinkEvent(e);
+        for (int type : {xInputEvent::MouseMove, xInputEvent::ButtonDown, xInputEvent::ButtonUp}) {
+            xtest::LinkMouseEvent(type, pos.x, pos.y);
             ASSERT_TRUE(Frames(1));
         }
     }
@@ -1117,13 +1104,20 @@ TEST(ScholixDriverTest, RunsTheGameUnderAScript)
 
 // Levels, quick-save and quick-load through the script commands between
 // frames; a refused state word leaves the program running.
-TEST(ScholixDriverTest, SavesAndLoadsUnderAScript)
+// A driver script of tests/data/app with its levels folder filled in, run
+// with the lowest graphics set.
+xtest::RunResult RunLevelScript(const std::string& name)
 {
     xtest::TempDir dir;
-    std::string script = xtest::ReadFile(X_TEST_DATA_DIR "/app/savegame.tcl");
+    std::string script = xtest::ReadFile(X_TEST_DATA_DIR "/app/" + name);
     script.replace(script.find("@LEVELS@"), 8, X_TEST_DATA_DIR "/app/levels/");
-    xtest::WriteFile(dir.File("savegame.tcl"), script);
-    xtest::RunResult r = RunDriver({"-failsave", dir.File("savegame.tcl")});
+    xtest::WriteFile(dir.File(name), script);
+    return RunDriver({"-failsave", dir.File(name)});
+}
+
+TEST(ScholixDriverTest, SavesAndLoadsUnderAScript)
+{
+    xtest::RunResult r = RunLevelScript("savegame.tcl");
     EXPECT_EQ(0, r.status) << r.out << r.err;
 }
 
@@ -1131,10 +1125,6 @@ TEST(ScholixDriverTest, SavesAndLoadsUnderAScript)
 // player's keys do: the quick save is written and loaded back.
 TEST(ScholixDriverTest, QuickKeysThroughTheGameWindow)
 {
-    xtest::TempDir dir;
-    std::string script = xtest::ReadFile(X_TEST_DATA_DIR "/app/quickkeys.tcl");
-    script.replace(script.find("@LEVELS@"), 8, X_TEST_DATA_DIR "/app/levels/");
-    xtest::WriteFile(dir.File("quickkeys.tcl"), script);
-    xtest::RunResult r = RunDriver({"-failsave", dir.File("quickkeys.tcl")});
+    xtest::RunResult r = RunLevelScript("quickkeys.tcl");
     EXPECT_EQ(0, r.status) << r.out << r.err;
 }

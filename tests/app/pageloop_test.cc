@@ -28,6 +28,7 @@
 #include "shell/scholixserver.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"
+#include "support/xtestinput.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -170,15 +171,8 @@ protected:
     {
         ASSERT_TRUE(w);
         const xGuiRect r = w->GetScreenSpaceRect();
-        xInputServer* input = xInputServer::Instance();
         for (int type : {xInputEvent::MouseMove, xInputEvent::ButtonDown, xInputEvent::ButtonUp}) {
-            xInputEvent* e = input->NewEvent();
-            e->deviceId = xInputEvent::Mouse;
-            e->type = type;
-            e->code = 0;
-            e->relX = (r.left + r.right) / 2.0f;
-            e->relY = (r.top + r.bottom) / 2.0f;
-            input->LinkEvent(e);
+            xtest::LinkMouseEvent(type, (r.left + r.right) / 2.0f, (r.top + r.bottom) / 2.0f);
             ASSERT_TRUE(Frames(1));
         }
     }

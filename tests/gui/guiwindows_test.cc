@@ -14,6 +14,7 @@
 #include "input/xinputserver.h"
 #include "support/xtestgui.h"
 #include "support/xtestkernel.h"
+#include "support/xtestinput.h"
 #include "support/xtestsupport.h"
 #include <functional>
 #include <vector>
@@ -714,15 +715,7 @@ TEST_F(GuiWindowsTest, ASecondPressMadeForWhatWasThereBeforeMissesANewWindow)
     gui->RegisterEventListener(ear);
     auto press = [&](double t, vector2 pos) {
         time->SetTime(t);
-        for (int type : {xInputEvent::ButtonDown, xInputEvent::ButtonUp}) {
-            xInputEvent* e = input->NewEvent();
-            e->deviceId = xInputEvent::Mouse;
-            e->type = type;
-            e->code = 0;
-            e->relX = pos.x;
-            e->relY = pos.y;
-            input->LinkEvent(e);
-        }
+        for (int type : {xInputEvent::ButtonDown, xInputEvent::ButtonUp}) xtest::LinkMouseEvent(type, pos.x, pos.y);
         gui->Trigger();
         input->FlushEvents();
     };
