@@ -20,6 +20,10 @@ std::string x_cp1252toutf8(const char* str);
 std::string x_utf8tocp1252(const char* str, size_t len, char replacement = '?');
 std::string x_utf8tocp1252(const char* str, char replacement = '?');
 
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates,
+// nothing beyond U+10FFFF).
+bool x_isutf8(const char* str, size_t len);
+
 // The Unicode code point of one Windows-1252 byte, and back (-1 when the
 // code point has no byte).
 uint32_t x_cp1252tounicode(unsigned char c);

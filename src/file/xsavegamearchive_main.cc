@@ -339,44 +339,6 @@ bool xSaveGameArchive::WriteBinaryPart(const char* folder, const char* part, boo
     return ok;
 }
 
-// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates,
-// nothing beyond U+10FFFF).
-static bool IsUtf8(const std::string& s)
-{
-    const unsigned char* p = (const unsigned char*)s.data();
-    const size_t n = s.size();
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        size_t len;
-        uint32_t cp;
-        if (c < 0x80) {
-            i++;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; k++) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        const bool shortest = (len == 2) || (len == 3 && cp >= 0x800) || (len == 4 && cp >= 0x10000);
-        if (!shortest || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
-        i += len;
-    }
-    return true;
-}
-
 // Whether the name ends in "." and the extension, in any ASCII case.
 static bool HasExtension(const std::string& name, const char* extension)
 {
@@ -398,7 +360,7 @@ int xSaveGameArchive::AdoptCodePageNames(const char* saveDir, const char* extens
     if (!xOsListDir(dir.Get(), entries)) return 0;
     int renamed = 0;
     for (const xOsDirEntry& e : entries) {
-        if (e.isDir || IsUtf8(e.name) || !HasExtension(e.name, extension)) continue;
+        if (e.isDir || x_isutf8(e.name.data(), e.name.size()) || !HasExtension(e.name, extension)) continue;
         // The bytes are the name as the game showed it.
         const std::string& name = e.name;
         const xString from = JoinPath(dir.Get(), name.c_str());
