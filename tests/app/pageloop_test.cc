@@ -191,13 +191,17 @@ protected:
     // is closed with its close button, a PDA with no page open is closed
     // with its power button. Ends once the game runs with nothing but the
     // control bar open for a while, or after `seconds` of game time.
+    // A round has ended when this many frames in a row (0.3 s of game
+    // time) saw the game running with only the control bar: a page the PDA
+    // hands back opens on the control bar's third frame, well within.
+    static constexpr int kQuietFrames = 30;
     Round Play(int answer, double seconds = 6.0)
     {
         Round round;
         xScholixPdaWindow* lastPda = Pda();
         int lastPage = -1, quiet = 0;
         bool answered = false;
-        for (int frame = 0; frame < (int)(seconds * 100) && quiet < 50; frame++) {
+        for (int frame = 0; frame < (int)(seconds * 100) && quiet < kQuietFrames; frame++) {
             xScholixPdaWindow* pda = Pda();
             if (pda && pda != lastPda) {
                 round.pdasOpened++;
@@ -235,7 +239,7 @@ protected:
                 !Koval()->IsPageOpen() && OtherWindows(false).empty() && !Game::Instance()->IsPaused();
             quiet = settled ? quiet + 1 : 0;
         }
-        round.ended = quiet >= 50;
+        round.ended = quiet >= kQuietFrames;
         round.left = Describe();
         return round;
     }

@@ -332,11 +332,16 @@ foreach n $narrations {
 }
 if {![info exists bakery]} { lappend faults "narrator: no narration tells of the bakery's workers' pay" }
 lappend narrations [list [lindex $bakery 0] without "" [lindex $bakery 3]]
+# A text with the same portrait is laid out the same wherever it stands:
+# each pair is shown once.
+set shown {}
 foreach n $narrations {
     lassign $n event kind portrait text
+    if {[dict exists $shown [list $portrait $text]]} continue
+    dict set shown [list $portrait $text] 1
     set what "narrator, \"$event\" ($kind)"
     set w [narrate $portrait $text]
-    frames 3
+    frames 1
     textlog on
     frames
     set drawn [texts]
@@ -365,7 +370,7 @@ foreach n $narrations {
         measure narrator-[expr {$portrait eq "" ? "none" : $portrait}] $w
     }
     game "$w.setdismissed true"
-    frames 2
+    frames 1
 }
 if {$running} { game /game/game.togglepause }
 frames 3
