@@ -510,3 +510,55 @@ TEST_F(PageLoop, ASavedGameWithWhatAnEarlierPageAskedForLoadsWithoutTheLoop)
     EXPECT_TRUE(pda->GetWidget(xScholixPdaWindow::CommunicationWidget)->IsShown());
     EXPECT_FALSE(pda->GetWidget(xScholixPdaWindow::BalanceWidget)->IsShown());
 }
+
+// The mayor's "Post von der UN" waits one interval for the report it
+// announces. A player who read the report meanwhile and saved does not
+// hear about it again in the loaded game; one who has not read it does.
+// The event's effect comes either way.
+TEST_F(PageLoop, AReportReadBeforeTheGameWasSavedIsNotAnnouncedAfterLoading)
+{
+    struct Case {
+        bool read;
+        bool announced;
+    } cases[] = {{true, false}, {false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read ? "read" : "unread");
+        ASSERT_NO_FATAL_FAILURE(EnterLevel("testlevel_0"));
+        xGfxServer2::Instance()->EnterDialogBoxMode();
+        EventManager* em = EventManager::Instance();
+        em->FindEvent(xString("3 Boden lesen"))->SetState(Event::Fired);
+        em->FindEvent(xString("3 Boden lesen"))->SetResult(Event::Positive);
+        em->FindEvent(xString("5 Post von der UN"))->SetState(Event::Waiting);
+        // The first interval brings the report, the event waits for the next.
+        em->OnNewMonth(1);
+        ASSERT_TRUE(Master()->IsCommunicationAvailable(xString("UNSavanne")));
+        ASSERT_EQ(Event::Waiting, em->FindEvent(xString("5 Post von der UN"))->GetState());
+        if (c.read) {
+            ASSERT_NO_FATAL_FAILURE(OpenByEnvelope("UNSavanne", 104));
+            EXPECT_TRUE(Play(AnswerStarting(104, "Verstanden")).ended);
+        }
+        ASSERT_TRUE(ScholixServer::Instance()->GameSave("report.scholixflorantis"));
+
+        ASSERT_TRUE(ScholixServer::Instance()->GameLoad("report.scholixflorantis"));
+        ASSERT_TRUE(xtest::RunFramesUntil(program, ScholixServer::GameState, 300));
+        CloseOtherWindows();
+        Game::Instance()->SetPaused(false);
+        em = EventManager::Instance();
+        Event* post = em->FindEvent(xString("5 Post von der UN"));
+        ASSERT_EQ(Event::Waiting, post->GetState());
+        const int quality = Master()->GetResidenceQuality();
+        em->OnNewMonth(2);
+        EXPECT_EQ(Event::Pending, post->GetState());
+        bool narrated = em->GetPlayer().GetNumQueuedMessages() > 0;
+        // The event fires after its delay of 2 s, a narration shows 2 s
+        // after it was queued.
+        for (int i = 0; i < 500; i++) {
+            ASSERT_TRUE(Frames(1));
+            if (em->GetPlayer().IsPlaying() || em->GetPlayer().GetNarratorWindow()) narrated = true;
+        }
+        EXPECT_EQ(c.announced, narrated);
+        EXPECT_EQ(Event::Fired, post->GetState());
+        EXPECT_EQ(quality + 1, Master()->GetResidenceQuality());
+        xGfxServer2::Instance()->LeaveDialogBoxMode();
+    }
+}

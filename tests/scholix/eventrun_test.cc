@@ -76,6 +76,42 @@ TEST_F(EventRunTest, ACommunicationIsActivatedOnlyWhenTheRestHoldsAndDelaysTheSt
     EXPECT_EQ(Event::Pending, Find("mail").GetState());
 }
 
+// An event that waits for reports announces them as it starts; once the
+// player has read every one of them the announcement is left out, while
+// the event's other actions still run.
+TEST_F(EventRunTest, AnEventAnnouncesTheReportsItWaitsForOnlyWhileOneIsUnread)
+{
+    struct {
+        const char* name;
+        const char* preconditions;
+        std::vector<const char*> read;
+        int messages;
+    } cases[] = {
+        {"unread", "communication=\"UNWasserbericht\"", {}, 1},
+        {"read", "communication=\"UNKlimabericht\"", {"UNKlimabericht"}, 0},
+        {"one of two read", "communication=\"UNErnaehrung\";communication=\"UNSavanne\"", {"UNSavanne"}, 1},
+        {"both read", "communication=\"UNTundra\";communication=\"UNTropen\"", {"UNTundra", "UNTropen"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        em->AddEvent(NewEvent(c.name, Event::Direkt, c.preconditions, "text=Lies ihren Bericht;playermoney=5"));
+        em->OnNewMonth(1);  // the reports arrive
+        for (const char* name : c.read) {
+            int index = -1;
+            ASSERT_TRUE(gm->FindCommunication(xString(name), index));
+            gm->NotifyReadCommunication(index);
+        }
+        const int money = score->GetMoney();
+        const int queued = em->GetPlayer().GetNumQueuedMessages();
+        em->OnNewMonth(2);
+        ASSERT_EQ(Event::Pending, Find(c.name).GetState());
+        EXPECT_EQ(queued + c.messages, em->GetPlayer().GetNumQueuedMessages());
+        EXPECT_EQ(money + 5, score->GetMoney());
+        em->ProcessPendingEvents();
+        EXPECT_EQ(Event::Fired, Find(c.name).GetState());
+    }
+}
+
 TEST_F(EventRunTest, ATaskWaitsForItsBuildingThenTheBuildingHearsAndHoldsIt)
 {
     em->AddEvent(NewEvent("1 Garten", Event::Renaturierung));

@@ -50,6 +50,41 @@ bool HoldsMessageAction(const Event& e)
            HoldsMessageAction(e.GetNegativeActions());
 }
 
+// The actions of the list that show nothing to the player.
+xArray<Event::Action> WithoutMessages(const xArray<Event::Action>& list)
+{
+    xArray<Event::Action> out;
+    for (int i = 0; i < list.Size(); i++) {
+        if (!IsMessageAction(list[i].type)) out.Append(list[i]);
+    }
+    return out;
+}
+
+// An event that waits for reports announces them as it starts ("read
+// their report"), one interval after they arrived. A player who has read
+// every one of them meanwhile (also in a game saved and loaded since)
+// would be sent to what they know: the announcement is left out, the
+// event's other actions run. The read state is the game master's, which
+// saved games carry.
+bool WaitsOnlyForReadReports(const Event& e)
+{
+    if (!GameMaster::HasInstance() || !GameMaster::Instance()->CommunicationsLoaded()) return false;
+    GameMaster* gm = GameMaster::Instance();
+    bool waits = false;
+    const xArray<Event::Precondition>& list = e.GetPreconditions();
+    for (int i = 0; i < list.Size(); i++) {
+        const Event::Precondition& p = list[i];
+        if (Event::Precondition::Communication != p.type) continue;
+        int index = -1;
+        if (!gm->FindCommunication(p.argument, index) || !gm->IsCommunicationAvailable(p.argument) ||
+            gm->IsCommunicationUnread(index)) {
+            return false;
+        }
+        waits = true;
+    }
+    return waits;
+}
+
 bool Compare(int d, const Event::Precondition& p)
 {
     switch (p.comparison) {
@@ -211,7 +246,11 @@ bool EventManager::IsNarrationBusy() const
 void EventManager::StartEvent(Event& e)
 {
     x_assert(Event::Waiting == e.GetState());
-    this->PlayActions(e.GetPreActions(), EventActionPlayer::PreActions);
+    if (WaitsOnlyForReadReports(e)) {
+        this->PlayActions(WithoutMessages(e.GetPreActions()), EventActionPlayer::PreActions);
+    } else {
+        this->PlayActions(e.GetPreActions(), EventActionPlayer::PreActions);
+    }
     e.SetState(Event::Pending);
     e.SetFireTime(Now() + e.GetDelay());
     this->pendingEvents.Append(&e);
