@@ -119,8 +119,9 @@ bool xSwingShapeNode::RenderShader(uint32_t fourcc, xSceneServer* sceneServer, x
 bool xSwingShapeNode::SaveCmds(xPersistServer* ps)
 {
     if (!xShapeNode::SaveCmds(ps)) return false;
+    // Degrees as "getswingangle" answers them, in double precision.
     xCmd* cmd = ps->GetCmd(this, 'SSWA');
-    cmd->In()->SetF((float)(this->swingAngle * 180.0 / 3.14159265358979323846));
+    cmd->In()->SetF((float)(this->swingAngle * 180.0 / X_PI));
     ps->PutCmd(cmd);
     cmd = ps->GetCmd(this, 'SSWT');
     cmd->In()->SetF(this->swingTime);

@@ -6,6 +6,7 @@
 #include "gui/xguievent.h"
 #include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
+#include "mathlib/xmath.h"
 #include "resource/xshaderstate.h"
 #include "scene/xlightnode.h"
 #include "scene/xtransformnode.h"
@@ -18,7 +19,7 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xGuiSceneControlWindow, "xguiclientwindow");
 
-static const float DegToRad = 3.14159265358979f / 180.0f;
+static const float DegToRad = (float)X_PI / 180.0f;
 
 xGuiSceneControlWindow::xGuiSceneControlWindow()
     : channelSliders(0, 16), refLightTransform("/usr/scene/default/stdlight"),
