@@ -42,7 +42,7 @@ proc guiTabViewCells {} {
         {5 0 2 build_rena "" "/game/game.startbuildrena" ReNaConsumer}
         {6 0 0 build_street "" "/game/game.startbuildstreet strasse x" street}
         {6 0 1 build_bridge "" "/game/game.startbuildbridge bridge_street" "street bridge"}
-        {6 0 2 build_wreck "" "/game/game.startwreck" "wrecking ball"}
+        {6 0 2 build_wreck "" "/game/game.startwreck" "wrecking ball tooltip"}
         {6 1 0 build_track "" "/game/game.startbuildtrack schiene x" track}
         {6 1 1 build_trackbridge "" "/game/game.startbuildbridge bridge_track" "track bridge"}
     }

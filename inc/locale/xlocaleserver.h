@@ -37,6 +37,8 @@ public:
     // The display text of the identifier, or "Localize: " and the
     // identifier when it is unknown.
     const char* GetLocaleText(const char* id);
+    // Whether the tables hold the identifier.
+    bool HasLocaleText(const char* id) const { return this->idMap.Exists(id); }
 
     // The number of identifiers.
     int NumTexts() const { return this->textArray.Size(); }

@@ -9,10 +9,9 @@
 //  button that leads to the main menu.
 //
 //  Every figure is read from the running game at the moment the window is
-//  shown; the window keeps none of its own. Shown, it needs the GUI
-//  server's current skin. A game without statistics yet (a level left at
-//  once) shows their figures as 0 rather than leave the player without
-//  the way back to the menu.
+//  shown, the town's counts included (not the newest stored statistics,
+//  which may date from the level's first frame); the window keeps none of
+//  its own. Shown, it needs the GUI server's current skin.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
 #include "kernel/xref.h"
@@ -39,7 +38,7 @@ public:
         int startYear;
         int overallSales;
         int renaturation;
-        // The newest statistic snapshot's attributes, by their index.
+        // The town's statistic attributes at the level's end, by index.
         int snapshot[StatisticSnapshot::NumAttrs];
         int knowledgePoints[Knowledge::NumKnowledgeTypes];
         int knowledgeTotal[Knowledge::NumKnowledgeTypes];
@@ -50,6 +49,8 @@ public:
     static xString PlayedLine(int displayYear, int displayMonth, int startYear);
     // The number and the locale text of `one` for 1, of `many` otherwise.
     static xString CountLine(int n, const char* one, const char* many);
+    // What is left to renature: none, one or n contaminated sources.
+    static xString SourcesLine(int sources);
 
     xScholixAnalysisWindow();
     virtual ~xScholixAnalysisWindow();

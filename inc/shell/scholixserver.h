@@ -108,7 +108,7 @@ public:
     // Puts the finished level's result into the highscore table.
     void EnterHighscore();
     // The result entry of the running game: name, rank, score, year, sales,
-    // money, the last snapshot's figures and the knowledge percentages
+    // money, the town's figures as it ends and the knowledge percentages
     // (0..100; an area the level's events give no points in counts 0).
     HighscoreEntry MakeHighscoreEntry();
     // Shows the window that uploads highscore entry `index`.

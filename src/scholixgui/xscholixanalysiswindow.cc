@@ -157,16 +157,12 @@ xScholixAnalysisWindow::Figures xScholixAnalysisWindow::ReadFigures()
         }
     }
     if (StatisticManager::HasInstance()) {
+        // The town as the level ends, not as the newest stored snapshot
+        // saw it: that may be the level's first frame.
         StatisticManager* stats = StatisticManager::Instance();
-        for (int i = 0; i < stats->GetNumSnapshots(); i++) {
-            f.overallSales += stats->GetSnapshot(i).GetAttribute(StatisticSnapshot::SalesRevenue);
-        }
-        if (stats->GetNumSnapshots() > 0) {
-            const StatisticSnapshot& last = stats->GetLastSnapshot();
-            for (int i = 0; i < StatisticSnapshot::NumAttrs; i++) f.snapshot[i] = last.GetAttribute(i);
-        } else {
-            x_printf("xScholixAnalysisWindow: no statistics yet, their figures show 0\n");
-        }
+        f.overallSales = stats->GetOverallSales();
+        const StatisticSnapshot now = stats->GetDisplaySnapshot();
+        for (int i = 0; i < StatisticSnapshot::NumAttrs; i++) f.snapshot[i] = now.GetAttribute(i);
     }
     if (Renaturation::HasInstance()) f.renaturation = Renaturation::Instance()->GetPercentage();
     return f;
@@ -175,6 +171,14 @@ xScholixAnalysisWindow::Figures xScholixAnalysisWindow::ReadFigures()
 xString xScholixAnalysisWindow::CountLine(int n, const char* one, const char* many)
 {
     return Line("%d %s", n, Text(1 == n ? one : many));
+}
+
+// Said as the next step rather than as a failure: a level is won by its
+// story, often with sources left.
+xString xScholixAnalysisWindow::SourcesLine(int sources)
+{
+    if (0 == sources) return xString(Text("no contermination remains"));
+    return CountLine(sources, "contermination remains", "conterminations remain");
 }
 
 xString xScholixAnalysisWindow::PlayedLine(int displayYear, int displayMonth, int startYear)
@@ -194,14 +198,7 @@ void xScholixAnalysisWindow::ComposeLines(const Figures& f, std::vector<xString>
     left.push_back(PlayedLine(f.displayYear, f.displayMonth, f.startYear));
     left.push_back(Line("%d %s", f.overallSales, Text("overall sales")));
     left.push_back(Line("%d%% %s", f.renaturation, Text("of the level renaturated")));
-    // What is left to renature, said as the next step rather than as a
-    // failure: a level is won by its story, often with sources left.
-    const int sources = f.snapshot[StatisticSnapshot::ContaminationSources];
-    if (0 == sources) {
-        left.push_back(xString(Text("no contermination remains")));
-    } else {
-        left.push_back(CountLine(sources, "contermination remains", "conterminations remain"));
-    }
+    left.push_back(SourcesLine(f.snapshot[StatisticSnapshot::ContaminationSources]));
     left.push_back(xString(""));
     left.push_back(xString(Text("buildings")));
     struct Count {

@@ -518,7 +518,8 @@ void xScholixControlMenu::RefreshDisplay()
                              : 0;
         xString text;
         text.Format("%s: %d %s\n\n%s", scholixgui::Text("Status"), left,
-                    scholixgui::Text("contamination structures left"), this->missionTooltip.Get());
+                    scholixgui::Text(1 == left ? "contamination structure left" : "contamination structures left"),
+                    this->missionTooltip.Get());
         tip->SetTooltip(text.Get());
     }
 

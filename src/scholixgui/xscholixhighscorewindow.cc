@@ -12,10 +12,12 @@
 #include "gui/xguilabel.h"
 #include "gui/xguiserver.h"
 #include "gui/xguitextlabel.h"
+#include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/knowledge.h"
 #include "scholixgui/scholixapplication.h"
+#include "scholixgui/xscholixanalysiswindow.h"
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixHighscoreWindow, "xguiclientwindow");
 
@@ -148,9 +150,9 @@ void xScholixHighscoreWindow::OnShow()
         lines[i][0].Format("%s %s - %d %s - %d - %s", Text(e.GetRankName()), e.GetName(),
                            e.GetAttr(HighscoreEntry::AttrScore), Text("points"), e.GetAttr(HighscoreEntry::AttrYear),
                            e.GetTimeStamp());
-        lines[i][1].Format("%d%% %s - %d %s", e.GetAttr(HighscoreEntry::AttrRenaturated),
-                           Text("of the level renaturated"), e.GetAttr(HighscoreEntry::AttrContaminations),
-                           Text("conterminations remain"));
+        lines[i][1].Format("%d%% %s - %s", e.GetAttr(HighscoreEntry::AttrRenaturated),
+                           Text("of the level renaturated"),
+                           xScholixAnalysisWindow::SourcesLine(e.GetAttr(HighscoreEntry::AttrContaminations)).Get());
         lines[i][2].Format("%s: %d, %s: %d, %s: %d, %s: %d", Text("money"), e.GetAttr(HighscoreEntry::AttrMoney),
                            Text("sales"), e.GetAttr(HighscoreEntry::AttrSales), Text("residents"),
                            e.GetAttr(HighscoreEntry::AttrResidents), Text("buildings"),

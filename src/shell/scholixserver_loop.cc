@@ -500,19 +500,16 @@ HighscoreEntry ScholixServer::MakeHighscoreEntry()
     entry.SetAttr(HighscoreEntry::AttrScore, score->GetScore());
     const GameTimeStamp display = GameMaster::Instance()->InternalToDisplayDate(GameTime::Instance()->GetTimeStamp());
     entry.SetAttr(HighscoreEntry::AttrYear, display.GetYear());
+    // The town as the level ends: the newest stored snapshot may be the
+    // level's first frame, and a level won within its first year would
+    // enter its start.
     StatisticManager* stats = StatisticManager::Instance();
-    int sales = 0;
-    for (int i = 0; i < stats->GetNumSnapshots(); i++) {
-        sales += stats->GetSnapshot(i).GetAttribute(StatisticSnapshot::SalesRevenue);
-    }
-    entry.SetAttr(HighscoreEntry::AttrSales, sales);
+    entry.SetAttr(HighscoreEntry::AttrSales, stats->GetOverallSales());
     entry.SetAttr(HighscoreEntry::AttrMoney, score->GetMoney());
-    if (stats->GetNumSnapshots() > 0) {
-        const StatisticSnapshot& last = stats->GetLastSnapshot();
-        entry.SetAttr(HighscoreEntry::AttrRenaturated, last.GetAttribute(StatisticSnapshot::RenaPercentage));
-        entry.SetAttr(HighscoreEntry::AttrContaminations, last.GetAttribute(StatisticSnapshot::ContaminationSources));
-        entry.SetAttr(HighscoreEntry::AttrBuildings, last.GetAttribute(StatisticSnapshot::BuildingsCounted));
-    }
+    const StatisticSnapshot now = stats->GetDisplaySnapshot();
+    entry.SetAttr(HighscoreEntry::AttrRenaturated, now.GetAttribute(StatisticSnapshot::RenaPercentage));
+    entry.SetAttr(HighscoreEntry::AttrContaminations, now.GetAttribute(StatisticSnapshot::ContaminationSources));
+    entry.SetAttr(HighscoreEntry::AttrBuildings, now.GetAttribute(StatisticSnapshot::BuildingsCounted));
     if (Population::HasInstance()) entry.SetAttr(HighscoreEntry::AttrResidents, Population::Instance()->GetNumPeopleInTown());
     for (int i = 0; i < HighscoreEntry::NumKnowledges; i++) {
         // A level whose events give no points in an area counts 0 there;

@@ -12,9 +12,13 @@
 #include "scholix/buildings/provider.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "gui/xguitextview.h"
+#include "locale/xlocaleserver.h"
 #include "support/xtestsupport.h"
 #include <algorithm>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -850,6 +854,52 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
     EXPECT_EQ(8, kinds[1]);
     EXPECT_EQ(3, kinds[2]);
     EXPECT_EQ(16, kinds[3]);
+}
+
+// What a pupil reads over a structure a level places: its German name and,
+// for scenery and contaminated areas (which no street makes work), that the
+// wrecking ball clears them. A building of the economy still asks for its
+// street.
+TEST_F(BuildingTest, EveryStructureALevelPlacesIsNamedAndSaysWhatClearsIt)
+{
+    const std::string wreck = std::string("* ") + xLocaleServer::Instance()->GetLocaleText("Clear it with the wrecking ball");
+    ASSERT_NE(std::string::npos, wreck.find("Abrissbirne"));
+    const std::string street = std::string("* ") + xLocaleServer::Instance()->GetLocaleText("Needs street connection!");
+    std::set<std::string> templates;
+    for (int level = 0; level < 5; level++) {
+        const std::string file = std::string(X_HOME_DIR "/levels/testlevel_") + std::to_string(level);
+        const std::regex placed("^\\.makebuilding \"([a-z0-9_]+)\"");
+        std::istringstream in(xtest::ReadFile(file));
+        std::smatch m;
+        for (std::string line; std::getline(in, line);) {
+            if (std::regex_search(line, m, placed)) templates.insert(m[1]);
+        }
+    }
+    ASSERT_GT(templates.size(), 10u);
+    int cleared = 0;
+    for (const std::string& stem : templates) {
+        SCOPED_TRACE(stem);
+        const std::string path = std::string(X_HOME_DIR "/data/buildings/") + stem + ".x";
+        xRoot* loaded = ks->LoadAs(path.c_str(), stem.c_str());
+        ASSERT_TRUE(loaded && loaded->IsA(ks->FindClass("building")));
+        Building* b = static_cast<Building*>(loaded);
+        const std::string name = b->GetLocalizedName();
+        EXPECT_NE("Unknown", name);
+        EXPECT_EQ(std::string::npos, name.find("Localize")) << name;
+        if (b->IsA(ks->FindClass("renaconsumer"))) continue;
+        b->SetState(Structure::Idle);
+        vector4 color;
+        const std::string text = b->GetStatusText(color).Get();
+        EXPECT_EQ(0u, text.find(name + "\n")) << text;
+        const std::string cls = b->GetClass()->GetName();
+        if ((cls == "building") || (cls == "contermination")) {
+            EXPECT_EQ(name + "\n" + wreck, text);
+            cleared++;
+        } else {
+            EXPECT_NE(std::string::npos, text.find(street)) << text;
+        }
+    }
+    EXPECT_GE(cleared, 5);
 }
 
 // The day's passes read a building's street channels from a copy kept in

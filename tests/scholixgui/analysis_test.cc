@@ -15,10 +15,22 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/knowledge.h"
 #include "scholix/buildings/statisticmanager.h"
+#include "scholix/buildings/renaturation.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/tools/infrastructure.h"
+#include "scholix/tools/wreckingball.h"
+#include "scholix/world/terrain.h"
+#include "scholix/buildings/structure.h"
+#include "gui/xguimessagebox.h"
 #include "scholixgui/xguiingamemenu.h"
 #include "scholixgui/xscholixanalysiswindow.h"
 #include "scholixgui/xscholixhighscorewindow.h"
 #include <string>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <vector>
 
 namespace {
 
@@ -354,4 +366,103 @@ TEST_F(LevelEndTest, ExitShowsTheAnalysisThenTheMainMenuAndTheHallOfFame)
     ASSERT_EQ(before + 1, after);
     EXPECT_TRUE(Find(list, "icon0"));
     EXPECT_TRUE(Find(list, "uploadbutton_0"));
+}
+
+// The savannah level won within its first year, as its renaturation play
+// wins it (content/scenarios/renaturation/): its contaminated patches
+// wrecked, the gauge full. The newest stored statistics are the level's
+// first frame; the analysis, the hall of fame and the entry show the level
+// as it ends.
+class ShippedLevelEndTest : public LevelEndTest {
+protected:
+    ShippedLevelEndTest() { this->levelsFolder = X_HOME_DIR "/levels/"; }
+
+    std::string RenaTooltip()
+    {
+        xGuiWidget* tip = Find(gui->GetRootWindowPointer(), "ReNaTooltipLabel");
+        return tip && tip->GetTooltip() ? tip->GetTooltip() : "";
+    }
+};
+
+TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
+{
+    ASSERT_EQ(1, StatisticManager::Instance()->GetNumSnapshots());
+    ASSERT_EQ(2, StatisticManager::Instance()->GetLastSnapshot().GetAttribute(StatisticSnapshot::ContaminationSources));
+    std::vector<std::pair<int, int>> wrecks;
+    std::istringstream play(xtest::ReadFile(X_HOME_DIR "/content/scenarios/renaturation/testlevel_0.txt"));
+    for (std::string line; std::getline(play, line);) {
+        int day, row, col;
+        char kind[16];
+        if (4 == sscanf(line.c_str(), "%d %15s %d %d", &day, kind, &row, &col) && 0 == strcmp(kind, "wreck")) {
+            wrecks.push_back({row, col});
+        }
+    }
+    ASSERT_EQ(2u, wrecks.size());
+    Infrastructure* infra = Infrastructure::Instance();
+    GameScore::Instance()->AddMoney(100000);
+    for (size_t i = 0; i < wrecks.size(); i++) {
+        const GridCoordinate tile(wrecks[i].first, wrecks[i].second);
+        ASSERT_TRUE(infra->GetTerrain()->TileAt(tile).HasStructure());
+        Structure* s = infra->GetTerrain()->TileAt(tile).GetStructure();
+        ASSERT_TRUE(s->IsA("contermination"));
+        xRef<xRoot> patch(s);
+        infra->GetWreckingBall()->TearDown(s);
+        for (int f = 0; f < 300 && patch.isvalid() && Structure::Wrecked != s->GetState(); f++) {
+            usleep(5000);
+            ASSERT_TRUE(Frames(1));
+        }
+        // The status readout counts the patch until it is gone.
+        const std::string left = "Stand: " + std::to_string(wrecks.size() - 1 - i) + " ";
+        for (int f = 0; f < 400 && std::string::npos == RenaTooltip().find(left); f++) {
+            usleep(5000);
+            ASSERT_TRUE(Frames(1));
+        }
+        // One left reads in the singular.
+        if (0 == i) {
+            EXPECT_NE(std::string::npos, RenaTooltip().find("Stand: 1 verseuchte Anlage ist noch \xfc" "brig")) << RenaTooltip();
+        }
+    }
+    Renaturation* rena = Renaturation::Instance();
+    rena->AddPoints(rena->GetMaxPoints());
+    rena->TakePoints(rena->GetMaxPoints());
+    ASSERT_EQ(100, rena->GetPercentage());
+    ASSERT_EQ(1, StatisticManager::Instance()->GetNumSnapshots());
+
+    ASSERT_EQ(0, App()->GetHighscore()->CountEntries());
+    auto* box = static_cast<xGuiMessageBox*>(gui->NewWindow("xendlevelmessagebox", true));
+    ASSERT_TRUE(box);
+    box->PressOk();
+    ASSERT_TRUE(FramesUntil(ScholixServer::Analysis));
+    ASSERT_TRUE(Frames(3));
+    xRoot* cur = App()->GetCurrentWindow();
+    ASSERT_TRUE(cur && cur->IsA("xscholixanalysiswindow"));
+    auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
+    ASSERT_TRUE(analysis->GetLeftView());
+    EXPECT_EQ("100% " + L("of the level renaturated"), std::string(analysis->GetLeftView()->GetLine(4)));
+    EXPECT_EQ("Keine Verschmutzungsquelle mehr \xfc" "brig", std::string(analysis->GetLeftView()->GetLine(5)));
+
+    ASSERT_EQ(1, App()->GetHighscore()->CountEntries());
+    const HighscoreEntry& entry = App()->GetHighscore()->GetEntry(0);
+    EXPECT_EQ(100, entry.GetAttr(HighscoreEntry::AttrRenaturated));
+    EXPECT_EQ(0, entry.GetAttr(HighscoreEntry::AttrContaminations));
+
+    // The hall of fame says the same.
+    xRef<xRoot> ref(analysis);
+    Click(analysis->GetContinueButton());
+    ASSERT_TRUE(FramesUntil(ScholixServer::MainMenu));
+    ASSERT_TRUE(UntilGone(ref));
+    ASSERT_TRUE(Frames(3));
+    ClickNamed(App()->GetCurrentWindow(), "HiscoreButton");
+    ASSERT_TRUE(FramesUntil(ScholixServer::HighscoreList));
+    ASSERT_TRUE(Frames(3));
+    const std::string row = "100% " + L("of the level renaturated") + " - Keine Verschmutzungsquelle mehr \xfc" "brig";
+    bool shown = false;
+    std::function<void(xRoot*)> look = [&](xRoot* r) {
+        for (xRoot* c = r->GetHead(); c; c = c->GetSucc()) {
+            if (c->IsA("xguitextlabel") && row == static_cast<xGuiTextLabel*>(c)->GetText()) shown = true;
+            look(c);
+        }
+    };
+    look(App()->GetCurrentWindow());
+    EXPECT_TRUE(shown) << row;
 }

@@ -36,7 +36,7 @@ protected:
         const char* argv[] = {"scholixflorantis"};
         ASSERT_EQ(-1, program.Start(CmdLineArgs(1, argv)));
         ks = program.GetKernel();
-        ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+        ks->GetFileServer()->SetAssign("levels", this->levelsFolder);
         if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
         ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
         ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
@@ -139,6 +139,8 @@ protected:
     }
     void Escape() { Key(xGuiWindow::EscapeKey); }
 
+    // The folder of the level "testlevel_0" that the game starts with.
+    const char* levelsFolder = X_TEST_DATA_DIR "/app/levels/";
     xtest::TempUserHome home;
     xtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.Path().c_str()};
     xGameProgram program;

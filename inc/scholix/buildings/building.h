@@ -107,6 +107,14 @@ public:
     // A channel goes away: every building copies its street channels anew.
     static void ChannelReleased();
     virtual xString GetStatusLine();
+    // The player's name of the building: its specialization's, or for
+    // scenery without one (trees, rocks) its template's, whose resource
+    // name is then its locale identifier.
+    const char* GetLocalizedName() const;
+    // Scenery (plain buildings) and contaminated areas take no part in the
+    // economy: the wrecking ball is all a player can do with them, and
+    // their status line says so instead of asking for a street.
+    virtual bool IsClearedByWrecking() const;
 
     // Bits (1 << type) of workers, power and water.
     static const int BasicSupplyMask = 7;

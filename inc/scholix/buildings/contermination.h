@@ -10,6 +10,8 @@
 #include "scholix/buildings/building.h"
 
 class Contermination : public Building {
+public:
+    virtual bool IsClearedByWrecking() const override { return true; }
 };
 
 #endif

@@ -16,7 +16,9 @@
 //  The analysis screen shows a display snapshot: the period's figures so
 //  far plus the town as it is now. It stores nothing and clears nothing,
 //  so visiting the screen neither adds to the score's history nor cuts
-//  the year short for the yearly comparison and the price damping.
+//  the year short for the yearly comparison and the price damping. The
+//  end of a level reads it too: the newest stored snapshot may be the
+//  level's first frame, long before the level was won.
 //------------------------------------------------------------------------------
 #include "scholix/economy/observerclient.h"
 #include "scholix/economy/statisticsnapshot.h"
@@ -64,6 +66,9 @@ public:
     // The current snapshot with the town's figures as they are now, dated
     // now; the current snapshot and the history stay as they are.
     StatisticSnapshot GetDisplaySnapshot() const;
+    // The sales revenue of the whole game: every stored period and the
+    // one running now.
+    int GetOverallSales() const;
 
     StatisticSnapshot& GetCurrentSnapshot() { return this->currentSnapshot; }
     int GetNumSnapshots() const override { return this->snapshots.Size(); }

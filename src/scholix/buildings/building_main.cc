@@ -786,7 +786,7 @@ xString Building::GetLivingQualityInfluenceLine()
 xString Building::GetIdleInfo(vector4& color)
 {
     Structure::GetIdleInfo(color);
-    xString text(StructureSpecialization::ToLocalizedName(this->GetSpecialization()));
+    xString text(this->GetLocalizedName());
     text.Append("\n");
     if (!this->taskQueue.IsEmpty()) {
         color = kBlue;
@@ -802,11 +802,28 @@ xString Building::GetIdleInfo(vector4& color)
     return text;
 }
 
+const char* Building::GetLocalizedName() const
+{
+    const int spec = this->GetSpecialization();
+    if (StructureSpecialization::Unknown == spec) {
+        xLocaleServer* locale = xLocaleServer::Instance();
+        const char* id = this->GetResourceName().Get();
+        if (id && locale->HasLocaleText(id)) return locale->GetLocaleText(id);
+    }
+    return StructureSpecialization::ToLocalizedName(spec);
+}
+
+bool Building::IsClearedByWrecking() const
+{
+    return this->GetClass() == this->buildingClass;
+}
+
 xString Building::GetStatusLine()
 {
     if (this->powerOutActive) return xString(Localize("Blackout!"));
     if (this->strikeActive) return xString(Localize("Is strikebound!"));
     if (this->burning) return xString(Localize("Burns!"));
+    if (this->IsClearedByWrecking()) return xString(Localize("Clear it with the wrecking ball"));
     if (this->needsStreetConnection && !this->HasStreetConnection()) {
         return xString(Localize("Needs street connection!"));
     }
@@ -851,7 +868,7 @@ xString Building::GetStatusLine()
 
 xString Building::KindTitleLine()
 {
-    xString line(StructureSpecialization::ToLocalizedName(this->GetSpecialization()));
+    xString line(this->GetLocalizedName());
     line.Append("\n");
     return line;
 }

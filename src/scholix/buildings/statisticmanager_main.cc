@@ -143,6 +143,15 @@ StatisticSnapshot StatisticManager::GetDisplaySnapshot() const
     return s;
 }
 
+int StatisticManager::GetOverallSales() const
+{
+    int sales = this->currentSnapshot.GetAttribute(StatisticSnapshot::SalesRevenue);
+    for (int i = 0; i < this->snapshots.Size(); i++) {
+        sales += this->snapshots[i].GetAttribute(StatisticSnapshot::SalesRevenue);
+    }
+    return sales;
+}
+
 void StatisticManager::ComputeStatisticsInto(StatisticSnapshot& s) const
 {
     if (xRoot* o = this->refPopulation.TryResolve()) {
