@@ -189,7 +189,8 @@ public:
     // The frame's quick keys (quick-save wins): quick-save in the game
     // state with an open game and no window or content page over it,
     // quick-load in the main menu, the new-game window and the game when
-    // there is a quick-save. True when one of them ran.
+    // there is a quick-save (without one the ticker says so). True when
+    // one of them ran.
     bool HandleQuickKeys(bool quickSave, bool quickLoad);
 
     // The game view's camera, which every started game gets.
