@@ -285,8 +285,9 @@ void ScholixServer::SwitchState()
     }
     this->currentState = next;
     if (this->loadFailedBoxPending && Loading != next) {
-        this->loadFailedBoxPending = false;
-        this->OpenLoadFailedBox();
+        const char* textKey = this->loadFailedBoxPending;
+        this->loadFailedBoxPending = nullptr;
+        this->OpenLoadFailedBox(textKey);
     }
     if (Analysis == this->currentState && StatisticManager::HasInstance()) StatisticManager::Instance()->Trigger();
     this->stateStartTime = this->lastFrameTime;

@@ -917,6 +917,33 @@ TEST_F(GameRun, ARefusedLoadShowsItsBoxOverTheGameItKeeps)
     EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find("Could not load object")) << "the reason is logged";
 }
 
+// A level that does not load: the menu stays, and the player reads the
+// game's one German box; the engine's reason goes to the log.
+TEST_F(GameRun, ALevelThatDoesNotLoadShowsTheGamesBox)
+{
+    ASSERT_NO_FATAL_FAILURE(StartToMainMenu());
+    xtest::TempDir levels;
+    xtest::WriteFile(levels.File("kaputt"), std::string("\x89$\x01\x00 kaputt", 11));
+    program.GetKernel()->GetFileServer()->SetAssign("levels", (levels.Path() + "/").c_str());
+    static int engineBoxes;
+    engineBoxes = 0;
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char*, bool) { engineBoxes++; });
+    EXPECT_FALSE(App()->LevelLoad("kaputt"));
+    ASSERT_TRUE(Frames(3));
+    xOsSetMessageBoxFunc(old);
+    EXPECT_EQ(ScholixServer::MainMenu, App()->GetState());
+    int shown = 0;
+    for (xRoot* c = xGuiServer::Instance()->GetRootWindowPointer()->GetHead(); c; c = c->GetSucc()) {
+        if (!c->IsA("xguimessagebox") || !static_cast<xGuiMessageBox*>(c)->IsShown()) continue;
+        EXPECT_STREQ("Das Level konnte nicht geladen werden.", static_cast<xGuiMessageBox*>(c)->GetMessageText());
+        shown++;
+    }
+    EXPECT_EQ(1, shown);
+    EXPECT_EQ(0, engineBoxes);
+    EXPECT_EQ(0, End());
+    EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find("outside first 256 bytes")) << "the reason is logged";
+}
+
 class GamePages : public GameRun {
 protected:
     // A left click at a screen position (0..1), one frame each for the
