@@ -58,9 +58,9 @@ $input.map "keyb0:shift.pressed" "shift"
 $input.map "keyb0:f5.down" "quicksave"
 $input.map "keyb0:f9.down" "quickload"
 
-# The developer console. A game without one must not fail here: an error
-# in a binding ends the program while scripts fail on errors.
-$input.map "keyb0:f12.down" {script:if {[exists /sys/servers/console]} {/sys/servers/console.toggle}}
+# No key opens the developer console: in a pupil's game it would run any
+# script command. Developers open it with /sys/servers/console.toggle
+# (see the README).
 
 $input.endmap
 unset input

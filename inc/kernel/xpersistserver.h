@@ -80,7 +80,8 @@ public:
     xRoot* LoadConfined(const char* fileName, const char* objName, const char* parserName,
                         const char* className, bool rootAnyClass = false);
     // The value of a "$key:value$" tag in the first 256 bytes of a file
-    // (at most 127 characters, and at most bufSize - 1).
+    // (at most 127 characters, and at most bufSize - 1). A damaged tag is
+    // logged, never shown in a box: the file may be a player's.
     bool ReadHeaderTag(const char* fileName, const char* key, char* buf, int bufSize);
 
 private:

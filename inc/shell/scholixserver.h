@@ -189,7 +189,8 @@ public:
     // The frame's quick keys (quick-save wins): quick-save in the game
     // state with an open game and no window or content page over it,
     // quick-load in the main menu, the new-game window and the game when
-    // there is a quick-save. True when one of them ran.
+    // there is a quick-save (without one the ticker says so). True when
+    // one of them ran.
     bool HandleQuickKeys(bool quickSave, bool quickLoad);
 
     // The game view's camera, which every started game gets.
@@ -235,8 +236,8 @@ private:
     bool restartFrame;
     // A refused load's message box waits for the state switch that puts
     // the player's windows back; made before it, the box would stay in the
-    // loading screen's windows.
-    bool loadFailedBoxPending = false;
+    // loading screen's windows. The locale key of its text, or null.
+    const char* loadFailedBoxPending = nullptr;
     bool desktopBelow16Bit;
     int enabledLevels;
     CameraController* camera;
@@ -284,10 +285,11 @@ private:
     // Creates the game object and loads `path` into it (LoadGame without
     // the running game's snapshot).
     bool StartGame(const char* path, const char* parser);
-    // A saved game that did not load: logged, and a message box tells the
-    // player (when there is a GUI).
-    void ShowLoadFailed(const char* name);
-    void OpenLoadFailedBox();
+    // A saved game or level that did not load: logged, and a message box
+    // tells the player (when there is a GUI) in the text of locale key
+    // `textKey`.
+    void ShowLoadFailed(const char* name, const char* textKey = "savegame could not be loaded.");
+    void OpenLoadFailedBox(const char* textKey);
     // A message box (the log without a display) naming the copies that
     // the options store and the highscore table kept of damaged files;
     // nothing when both paths are empty.

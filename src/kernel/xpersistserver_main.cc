@@ -276,7 +276,6 @@ bool xPersistServer::ReadHeaderTag(const char* fileName, const char* key, char* 
 {
     x_assert(fileName && key && buf && (bufSize > 0));
     buf[0] = 0;
-    xKernelServer* ks = xKernelServer::Instance();
 
     xFile* file = this->refFileServer->NewFileObject();
     x_assert(file);
@@ -300,14 +299,18 @@ bool xPersistServer::ReadHeaderTag(const char* fileName, const char* key, char* 
         if ('$' != bytes[i]) continue;
         int end = i + 1;
         while ((end < num) && ('$' != bytes[end])) end++;
+        // Most callers read files that came from outside (options, saved
+        // games, levels): a damaged header is logged, and the caller tells
+        // the player in the game's own words. A shipped file that fails
+        // still shows its box where its load fails.
         if (end >= num) {
-            ks->Message("$...$ definition in object file outside first 256 bytes!\n");
+            x_printf("xPersistServer: '%s': $...$ definition in object file outside first 256 bytes!\n", fileName);
             return false;
         }
         int colon = i + 1;
         while ((colon < end) && (':' != bytes[colon])) colon++;
         if (colon >= end) {
-            ks->Message("$...$ definition in object file broken!\n");
+            x_printf("xPersistServer: '%s': $...$ definition in object file broken!\n", fileName);
             return false;
         }
         if (((colon - (i + 1)) == keyLen) && (0 == memcmp(bytes + i + 1, key, keyLen))) {
@@ -413,10 +416,21 @@ xRoot* xPersistServer::Load(const char* fileName, const char* objName, const cha
         name = path.ExtractFileName();
         name.CutExtension();
     }
+    // A confined load reads a player's file: its caller shows the game's
+    // own box for it, so the engine's text goes to the log only. Shipped
+    // data and developers' loads keep the box.
+    const bool confined = (nullptr != expectParser);
+    auto failed = [confined, fileName]() -> xRoot* {
+        if (confined) {
+            x_printf("xPersistServer: Could not load object '%s'!\n", fileName);
+        } else {
+            x_message("xPersistServer: Could not load object '%s'!\n", fileName);
+        }
+        return nullptr;
+    };
     if (name.IsEmpty()) {
         x_printf("xPersistServer: no object name for '%s'!\n", fileName);
-        x_message("xPersistServer: Could not load object '%s'!\n", fileName);
-        return nullptr;
+        return failed();
     }
 
     xRoot* existing = ks->Lookup(name.Get());
@@ -424,8 +438,7 @@ xRoot* xPersistServer::Load(const char* fileName, const char* objName, const cha
         // A script's `get` or a second load of one file: the existing
         // object stays as it is.
         x_printf("xPersistServer: trying to overwrite existing object '%s'!\n", existing->GetFullName().Get());
-        x_message("xPersistServer: Could not load object '%s'!\n", fileName);
-        return nullptr;
+        return failed();
     }
 
     bool scriptFailed = false;
@@ -439,9 +452,6 @@ xRoot* xPersistServer::Load(const char* fileName, const char* objName, const cha
             obj = this->LoadFromFile(mainPath, name.Get(), expectParser, expectClass, rootAnyClass, scriptFailed);
         }
     }
-    if (!obj) {
-        x_message("xPersistServer: Could not load object '%s'!\n", fileName);
-        return nullptr;
-    }
+    if (!obj) return failed();
     return obj;
 }

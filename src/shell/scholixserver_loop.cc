@@ -285,8 +285,9 @@ void ScholixServer::SwitchState()
     }
     this->currentState = next;
     if (this->loadFailedBoxPending && Loading != next) {
-        this->loadFailedBoxPending = false;
-        this->OpenLoadFailedBox();
+        const char* textKey = this->loadFailedBoxPending;
+        this->loadFailedBoxPending = nullptr;
+        this->OpenLoadFailedBox(textKey);
     }
     if (Analysis == this->currentState && StatisticManager::HasInstance()) StatisticManager::Instance()->Trigger();
     this->stateStartTime = this->lastFrameTime;
@@ -452,7 +453,12 @@ bool ScholixServer::HandleQuickKeys(bool quickSave, bool quickLoad)
         if (MainMenu != st && SinglePlayer != st && GameState != st) return false;
         // The state's own window (the main menu, the new-game window) does
         // not count; a dialog over it does.
-        if (this->IsWindowOpenOver(this->refCurrentWindow.get_unsafe()) || !this->QuickSaveExists()) return false;
+        if (this->IsWindowOpenOver(this->refCurrentWindow.get_unsafe())) return false;
+        if (!this->QuickSaveExists()) {
+            // A key that does nothing looks broken: say why, as F5 does.
+            if (Ticker::HasInstance()) Ticker::Instance()->AddMessage(xString(Text("no quicksave.")), 1);
+            return false;
+        }
         this->QuickLoad();
         return true;
     }

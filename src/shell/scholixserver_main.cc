@@ -79,6 +79,8 @@ bool ScholixServer::LevelLoad(const char* name)
     const int before = this->BeginLoadingScreen();
     const bool ok = this->LoadGame(path.Get(), "xtclserver");
     this->EndLoadingScreen(ok, before);
+    // The engine's reason is in the log; the player reads the game's box.
+    if (!ok && this->running) this->ShowLoadFailed(path.Get(), "level could not be loaded.");
     // The menu's music ends with the level's start; a level that did not
     // load leaves the menu as it was.
     if (ok && AudioPlayer::HasInstance()) {
@@ -290,17 +292,17 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
     return true;
 }
 
-void ScholixServer::ShowLoadFailed(const char* name)
+void ScholixServer::ShowLoadFailed(const char* name, const char* textKey)
 {
     x_printf("GameLoad(): '%s' could not be loaded\n", name);
     if (this->running && (this->stateChanged || Loading == this->currentState)) {
-        this->loadFailedBoxPending = true;
+        this->loadFailedBoxPending = textKey;
         return;
     }
-    this->OpenLoadFailedBox();
+    this->OpenLoadFailedBox(textKey);
 }
 
-void ScholixServer::OpenLoadFailedBox()
+void ScholixServer::OpenLoadFailedBox(const char* textKey)
 {
     // The GUI the player sees, whether or not this server opened it.
     if (!xGuiServer::HasInstance() || !xGuiServer::Instance()->GetRootWindowPointer()) return;
@@ -308,7 +310,7 @@ void ScholixServer::OpenLoadFailedBox()
     xGuiWidget* w = xGuiServer::Instance()->NewWindow("xguimessagebox", false);
     if (!w) return;
     xGuiMessageBox* box = static_cast<xGuiMessageBox*>(w);
-    box->SetMessageText(Text("savegame could not be loaded."));
+    box->SetMessageText(Text(textKey));
     box->SetButtons(xGuiMessageBox::Ok);
     box->Show();
 }

@@ -30,6 +30,7 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
+#include "misc/xconserver.h"
 #include "platform/os/xosinstance.h"
 #include "platform/os/xosmessagebox.h"
 #include "support/xtestinput.h"
@@ -269,6 +270,38 @@ TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
     EXPECT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Ben"));
     EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
+    xOsSetMessageBoxFunc(old);
+}
+
+// However the options file is damaged, the player sees one box, the
+// game's German one naming the set-aside copy; what the engine has to say
+// about the file goes to the log.
+TEST_F(GameRun, DamagedOptionsShowOnlyTheGamesBox)
+{
+    static std::vector<std::string> boxes;
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char* text, bool) { boxes.push_back(text); });
+    ASSERT_TRUE(xtest::MakeDirs(AppData("")));
+    const struct {
+        const char* what;
+        std::string content;
+        const char* logged;
+    } cases[] = {
+        {"a '$' without its end", std::string("\x89$\x01\x00Lautst\xe4rke 7\n", 13), "outside first 256 bytes"},
+        {"a tag without ':'", "# $parser xtclserver$ $class:xroot$\n", "definition in object file broken"},
+        {"another class", "# $parser:xtclserver$ $class:xenv$\n", "expected 'xtclserver' and 'xroot'"},
+        {"another reader", "# $parser:xbinscriptserver$ $class:xroot$\nkaputt\n", "Could not load object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        xtest::WriteFile(AppData("options.x2"), c.content);
+        ASSERT_EQ(-1, Start());
+        EXPECT_EQ(0, End());
+        ASSERT_EQ(1u, boxes.size()) << (boxes.empty() ? "" : boxes[0]);
+        EXPECT_EQ(0u, boxes[0].find("Die Einstellungen waren besch\xe4" "digt")) << boxes[0];
+        EXPECT_NE(std::string::npos, boxes[0].find(AppData("options.x2.broken"))) << boxes[0];
+        EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find(c.logged));
+    }
     xOsSetMessageBoxFunc(old);
 }
 
@@ -663,12 +696,32 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
 }
 
 // F5 saves the game into the quick-save slot, F9 loads it back through the
-// loading screen.
+// loading screen, and says so in the ticker when there is nothing to load.
+// F12 opens no console in a pupil's game.
 TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
 {
     ASSERT_EQ(-1, Start());
     StartLevel();
     EXPECT_FALSE(App()->QuickSaveExists());
+    auto told = [](const char* text) {
+        int n = 0;
+        for (int i = 0; i < Ticker::Instance()->GetNumWaitingMessages(); i++) {
+            n += 0 == strcmp(text, Ticker::Instance()->GetWaitingMessage(i).text.Get());
+        }
+        for (int i = 0; i < Ticker::Instance()->GetNumLines(); i++) {
+            n += 0 == strcmp(text, Ticker::Instance()->GetLine(i).text.Get());
+        }
+        return n;
+    };
+    Press("f9");
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(ScholixServer::GameState, App()->GetState());
+    EXPECT_EQ(1, told("Kein Spielstand zum Laden da (F5 speichert einen)."));
+    Press("f12");
+    ASSERT_TRUE(Frames(2));
+    xRoot* console = xKernelServer::Instance()->Lookup("/sys/servers/console");
+    ASSERT_TRUE(console);
+    EXPECT_FALSE(static_cast<xConServer*>(console)->IsOpen()) << "F12 opened the console";
     // A window over the game (the in-game menu, a message box) holds the
     // quick keys back.
     xGuiWidget* box = xGuiServer::Instance()->NewWindow("xguimessagebox", true);
@@ -683,14 +736,7 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
     Press("f5");
     ASSERT_TRUE(Frames(1));
     ASSERT_TRUE(App()->QuickSaveExists());
-    bool told = false;
-    for (int i = 0; i < Ticker::Instance()->GetNumWaitingMessages(); i++) {
-        told |= 0 == strcmp("Spielstand gespeichert.", Ticker::Instance()->GetWaitingMessage(i).text.Get());
-    }
-    for (int i = 0; i < Ticker::Instance()->GetNumLines(); i++) {
-        told |= 0 == strcmp("Spielstand gespeichert.", Ticker::Instance()->GetLine(i).text.Get());
-    }
-    EXPECT_TRUE(told);
+    EXPECT_EQ(1, told("Spielstand gespeichert."));
 
     GameScore::Instance()->SetMoney(5);
     Press("f9");
@@ -849,6 +895,10 @@ TEST_F(GameRun, ARefusedLoadShowsItsBoxOverTheGameItKeeps)
     ASSERT_TRUE(xSaveGameArchive::Save("save:", "fremd.scholixflorantis", &writer));
     Game::Instance()->SetTimeFactor(0.5f);
     GameScore::Instance()->SetMoney(4321);
+    // The engine's reason goes to the log: no box of its own.
+    static int engineBoxes;
+    engineBoxes = 0;
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char*, bool) { engineBoxes++; });
     EXPECT_FALSE(App()->GameLoad("fremd.scholixflorantis", false));
     ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
     ASSERT_TRUE(Frames(2));
@@ -861,7 +911,37 @@ TEST_F(GameRun, ARefusedLoadShowsItsBoxOverTheGameItKeeps)
         shown++;
     }
     EXPECT_EQ(1, shown);
+    xOsSetMessageBoxFunc(old);
+    EXPECT_EQ(0, engineBoxes);
     EXPECT_EQ(0, End());
+    EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find("Could not load object")) << "the reason is logged";
+}
+
+// A level that does not load: the menu stays, and the player reads the
+// game's one German box; the engine's reason goes to the log.
+TEST_F(GameRun, ALevelThatDoesNotLoadShowsTheGamesBox)
+{
+    ASSERT_NO_FATAL_FAILURE(StartToMainMenu());
+    xtest::TempDir levels;
+    xtest::WriteFile(levels.File("kaputt"), std::string("\x89$\x01\x00 kaputt", 11));
+    program.GetKernel()->GetFileServer()->SetAssign("levels", (levels.Path() + "/").c_str());
+    static int engineBoxes;
+    engineBoxes = 0;
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char*, bool) { engineBoxes++; });
+    EXPECT_FALSE(App()->LevelLoad("kaputt"));
+    ASSERT_TRUE(Frames(3));
+    xOsSetMessageBoxFunc(old);
+    EXPECT_EQ(ScholixServer::MainMenu, App()->GetState());
+    int shown = 0;
+    for (xRoot* c = xGuiServer::Instance()->GetRootWindowPointer()->GetHead(); c; c = c->GetSucc()) {
+        if (!c->IsA("xguimessagebox") || !static_cast<xGuiMessageBox*>(c)->IsShown()) continue;
+        EXPECT_STREQ("Das Level konnte nicht geladen werden.", static_cast<xGuiMessageBox*>(c)->GetMessageText());
+        shown++;
+    }
+    EXPECT_EQ(1, shown);
+    EXPECT_EQ(0, engineBoxes);
+    EXPECT_EQ(0, End());
+    EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find("outside first 256 bytes")) << "the reason is logged";
 }
 
 class GamePages : public GameRun {

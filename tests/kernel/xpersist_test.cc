@@ -141,13 +141,15 @@ TEST_F(PersistTest, HeaderTags)
 
     WriteObjectFile("broken.x2", "# $parser xtclserver$ $class:xenv$\n");
     EXPECT_FALSE(ps->ReadHeaderTag("pt:broken.x2", "class", buf, sizeof(buf)));
-    EXPECT_TRUE(log.Has("[box] $...$ definition in object file broken!")) << log.text;
+    EXPECT_TRUE(log.Has("'pt:broken.x2': $...$ definition in object file broken!")) << log.text;
 
     // a tag that begins inside the first 256 bytes but ends after them
     log.text.clear();
     WriteObjectFile("late.x2", std::string(250, '#') + "$class:xenv$\n");
     EXPECT_FALSE(ps->ReadHeaderTag("pt:late.x2", "class", buf, sizeof(buf)));
-    EXPECT_TRUE(log.Has("[box] $...$ definition in object file outside first 256 bytes!")) << log.text;
+    EXPECT_TRUE(log.Has("'pt:late.x2': $...$ definition in object file outside first 256 bytes!")) << log.text;
+    // The file may be a player's: its damage is logged, never a box.
+    EXPECT_FALSE(log.Has("[box]")) << log.text;
 
     // values longer than 127 characters are cut, and never overrun the buffer
     WriteObjectFile("long.x2", "$class:" + std::string(200, 'v') + "$");
@@ -407,6 +409,53 @@ TEST_F(PersistTest, FailedLoaderScriptLeavesNoObject)
     xRoot* bad = ks->Load("pt:bad.x2");
     ASSERT_TRUE(bad);
     EXPECT_TRUE(ks->Lookup("/bad/half"));
+}
+
+// A player's file (options, saved game, level) that a confined load
+// refuses is logged with its reason and shows no engine box: the caller
+// shows the game's own box for it. Shipped data loaded plainly keeps the
+// one box of its failed load.
+TEST_F(PersistTest, RefusedPlayerFilesAreLoggedWithoutABox)
+{
+    struct Case {
+        const char* what;
+        std::string content; // empty: no file
+        const char* logged;
+    } cases[] = {
+        {"a '$' without its end", "\x01$\x7f kaputt", "outside first 256 bytes"},
+        {"a tag without ':'", "# $parser xtclserver$ $class:xroot$\n", "definition in object file broken"},
+        {"another class", "# $parser:xtclserver$ $class:xenv$\n", "expected 'xtclserver' and 'xroot'"},
+        {"a failing script", kTextHeader, "loading 'f' from 'pt:f.x2' failed"},
+        {"no file", "", "Could not load object 'pt:f.x2'"},
+    };
+    for (const Case& c : cases) {
+        remove(dir.File("f.x2").c_str());
+        if (!c.content.empty()) WriteObjectFile("f.x2", c.content);
+        xPersistTestScript::runResult = (0 != strcmp(c.what, "a failing script"));
+        log.text.clear();
+        EXPECT_EQ(nullptr, ps->LoadConfined("pt:f.x2", "f", "xtclserver", "xroot")) << c.what;
+        EXPECT_EQ(nullptr, ks->Lookup("/f")) << c.what;
+        EXPECT_TRUE(log.Has(c.logged)) << c.what << "\n" << log.text;
+        EXPECT_TRUE(log.Has("xPersistServer: Could not load object 'pt:f.x2'!")) << c.what << "\n" << log.text;
+        EXPECT_FALSE(log.Has("[box]")) << c.what << "\n" << log.text;
+    }
+    // An existing object of that name refuses the load the same way.
+    xPersistTestScript::runResult = true;
+    WriteObjectFile("f.x2", kTextHeader);
+    xRoot* taken = ks->New("xroot", "f");
+    log.text.clear();
+    EXPECT_EQ(nullptr, ps->LoadConfined("pt:f.x2", "f", "xtclserver", "xroot"));
+    EXPECT_FALSE(log.Has("[box]")) << log.text;
+    taken->Release();
+
+    // Loaded plainly, the damaged file is the developer's: one box.
+    WriteObjectFile("f.x2", "\x01$\x7f kaputt");
+    log.text.clear();
+    EXPECT_EQ(nullptr, ks->Load("pt:f.x2"));
+    const size_t first = log.text.find("[box]");
+    ASSERT_NE(std::string::npos, first) << log.text;
+    EXPECT_EQ(std::string::npos, log.text.find("[box]", first + 1)) << log.text;
+    EXPECT_TRUE(log.Has("[box] xPersistServer: Could not load object 'pt:f.x2'!")) << log.text;
 }
 
 TEST_F(PersistTest, UntrustedHeadersFailTheLoad)

@@ -98,19 +98,23 @@ TEST_F(InputScriptTest, WindowEventsGiveTheNamedStatesFrameByFrame)
     EXPECT_EQ("MouseButton0Up", Frame(8.1));
 }
 
-TEST_F(InputScriptTest, TheConsoleKeyTogglesTheConsole)
+// The console runs any script command: in a pupil's game no key opens it,
+// and developers open it through its script command.
+TEST_F(InputScriptTest, NoKeyOpensTheConsole)
 {
-    EXPECT_FALSE(con->IsOpen());
-    xOsInjectKey(WindowId(), SDLK_F12, true, false);
-    xOsInjectKey(WindowId(), SDLK_F12, false, false);
-    Frame(1.0);
+    double t = 1.0;
+    for (int sym : {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F10, SDLK_F11, SDLK_F12,
+                    SDLK_BACKQUOTE, SDLK_CARET}) {
+        xOsInjectKey(WindowId(), sym, true, false);
+        Frame(t);
+        xOsInjectKey(WindowId(), sym, false, false);
+        Frame(t + 0.1);
+        t += 0.2;
+        EXPECT_FALSE(con->IsOpen()) << "SDL key " << sym;
+    }
+    std::string result;
+    ASSERT_TRUE(xtest::RunTcl(tcl, "/sys/servers/console.toggle", &result)) << result;
     EXPECT_TRUE(con->IsOpen());
-    // Without a console the binding does nothing and fails nothing.
-    con->Release();
-    con = nullptr;
-    xOsInjectKey(WindowId(), SDLK_F12, true, false);
-    Frame(2.0);
-    con = static_cast<xConServer*>(ks->New("xconserver", "/sys/servers/console"));
 }
 
 // Every key symbol the window translates lands on the key of that name.
