@@ -716,7 +716,7 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
     Press("f9");
     ASSERT_TRUE(Frames(2));
     EXPECT_EQ(ScholixServer::GameState, App()->GetState());
-    EXPECT_EQ(1, told("Kein Spielstand zum Laden da (F5 speichert einen)."));
+    EXPECT_EQ(1, told("Kein Spielstand zum Laden vorhanden (F5 speichert einen)."));
     Press("f12");
     ASSERT_TRUE(Frames(2));
     xRoot* console = xKernelServer::Instance()->Lookup("/sys/servers/console");

@@ -783,7 +783,7 @@ TEST_F(GameArchiveTest, NamedPipesAreNoSavedGames)
     EXPECT_EQ("false", result);
     app->SetState(ScholixServer::GameState);
     EXPECT_FALSE(app->HandleQuickKeys(false, true));
-    EXPECT_EQ(1, TickerCount("Kein Spielstand zum Laden da (F5 speichert einen).", 1));
+    EXPECT_EQ(1, TickerCount("Kein Spielstand zum Laden vorhanden (F5 speichert einen).", 1));
     log.text.clear();
     EXPECT_FALSE(app->GameLoad("rohr.scholixflorantis"));
     EXPECT_TRUE(log.Has("is no regular file")) << log.text;
@@ -889,7 +889,7 @@ TEST_F(GameArchiveTest, QuickKeysByState)
     app->SetState(ScholixServer::GameState);
     EXPECT_FALSE(app->HandleQuickKeys(false, true)) << "nothing to load yet";
     // The key is not ignored in silence.
-    EXPECT_EQ(1, TickerCount("Kein Spielstand zum Laden da (F5 speichert einen).", 1));
+    EXPECT_EQ(1, TickerCount("Kein Spielstand zum Laden vorhanden (F5 speichert einen).", 1));
     ASSERT_TRUE(app->QuickSave());
     const struct {
         int state;
