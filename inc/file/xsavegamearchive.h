@@ -18,6 +18,7 @@
 //  Requires the archive file server ("xxpkfileserver") to be installed.
 //------------------------------------------------------------------------------
 #include "util/xstring.h"
+#include <string>
 
 class xRoot;
 
@@ -75,8 +76,10 @@ public:
     // extension whose name is not UTF-8 is renamed once to the UTF-8 form
     // of that name. When that name is taken, " (2)", " (3)", ... go before
     // the extension; nothing is replaced. Returns how many were renamed
-    // (each logged).
-    static int AdoptCodePageNames(const char* saveDir, const char* extension);
+    // (each logged). When `follow` (a path or an assigned name, such as a
+    // saved game named on the command line) names one of the renamed
+    // files by its old name, it is changed to name it by the new one.
+    static int AdoptCodePageNames(const char* saveDir, const char* extension, std::string* follow = nullptr);
 
     // "<dir>/<name>" for a folder given as an assign ("save:") or a path.
     static xString JoinPath(const char* dir, const char* name);

@@ -19,6 +19,7 @@
 //
 //  Plain classes, owned by the application server.
 //------------------------------------------------------------------------------
+#include "platform/os/xosfile.h"
 #include "util/xstring.h"
 #include <string>
 #include <vector>
@@ -87,16 +88,21 @@ public:
 
     // Writes the table file, then the status; false when the table file
     // could not be written (the previous one then stays). A previous table
-    // that its status refuses is first kept as "<file>.broken"; when that
-    // cannot be written, nothing is.
+    // that its status refuses is first set aside (xOsSetAside: "<file>.
+    // broken", ".broken.2", ...) unless this object set it aside already;
+    // when that cannot be written, nothing is.
     bool Save(const char* fileName);
     // Reads the table when the status matches it; false (the table as it
     // was) when it does not or the file cannot be opened. A table that its
-    // status refuses is kept as "<file>.broken" (GetBrokenCopy).
+    // status refuses is set aside the same way (GetBrokenCopy), or, when
+    // that fails, stays as it is (GetUnkeptFile).
     bool Load(const char* fileName);
     // Where the last Load kept a refused table (a disk path), so that the
     // player can be told; empty when it kept none.
     const char* GetBrokenCopy() const { return this->brokenCopy.c_str(); }
+    // The refused table (a disk path) that the last Load could not set
+    // aside; empty when none.
+    const char* GetUnkeptFile() const { return this->unkeptFile.c_str(); }
     // Writes and checks the checksum of the table file in the status file.
     bool WriteStatus(const char* fileName);
     bool CheckStatus(const char* fileName);
@@ -109,14 +115,19 @@ private:
     std::string Format() const;
     // One line into an entry; false when it is no valid entry.
     static bool ParseLine(const char* line, HighscoreEntry& entry);
-    // Keeps the bytes of a refused table file (disk path) as
-    // "<path>.broken" unless that holds them already; false (logged) when
-    // they could not be kept. `broken` is the copy's path.
-    static bool KeepRefused(const std::string& path, const std::string& bytes, const char* who,
-                            std::string& broken);
+    // Sets a refused table file (disk path) aside: its bytes, or the
+    // file's own without them. False (logged) when they could not be kept.
+    // `broken` is the copy's path.
+    bool KeepRefused(const std::string& path, const std::string* bytes, const char* who, std::string& broken);
 
     std::vector<HighscoreEntry> entries;
     std::string brokenCopy;
+    std::string unkeptFile;
+    // The last table this object set aside: where it was, as it was, and
+    // its copy.
+    std::string keptFrom;
+    xOsFileStamp keptStamp;
+    std::string keptCopy;
 };
 
 #endif

@@ -50,7 +50,9 @@ public:
     const char* GetString(const char* key);
 
     // Saves "/options" as an object file; false when it could not be
-    // written (the old file then stays as it was).
+    // written (the old file then stays as it was). Over a damaged file
+    // that Load could not set aside, it first sets it aside; when that
+    // fails again, nothing is written.
     bool Save(const char* fileName);
     // Takes over from the file every value whose type is its option's
     // type; an option the file lacks, gives in another type or gives as a
@@ -59,7 +61,8 @@ public:
     // counted), one of the defaults' options given outside its range takes
     // its default (logged), and options the program does not know are kept
     // for the next save. A file whose script fails is kept as
-    // "<file>.broken" and read again line by line, without running it:
+    // "<file>.broken" (or the next free ".broken.2", ...) and read again
+    // line by line, without running it:
     // each line that is not one of the saver's plain option lines is
     // refused (logged) and the values of the others are taken. False
     // (logged) when the file is missing or nothing of it can be taken, and
@@ -69,9 +72,12 @@ public:
     // The options node, "/options".
     xRoot* GetOptionsNode() const { return this->refOptionsDir.get_unsafe(); }
 
-    // Where the last Load kept a damaged options file ("<file>.broken" as a
-    // disk path), so that the player can be told; empty when it kept none.
+    // Where the last Load kept a damaged options file (the copy's disk
+    // path), so that the player can be told; empty when it kept none.
     const char* GetBrokenCopy() const { return this->brokenCopy.c_str(); }
+    // The damaged options file (a disk path) that the last Load could not
+    // set aside and that Save therefore leaves alone; empty when none.
+    const char* GetUnkeptFile() const { return this->unkeptFile.c_str(); }
 
     // Whether the text can name a player: highscore entries and saved
     // games need a name one can see, so a name of blanks only (spaces,
@@ -95,8 +101,12 @@ private:
     // False (logged, the option set to its default) when a known option's
     // value lies outside its range.
     bool InRange(const char* key, const xEnv* value, const char* fileName);
-    // Copies the file to "<file>.broken" (logged).
+    // Sets the file aside (GetBrokenCopy), or notes it as unkept
+    // (GetUnkeptFile); logged.
     void KeepBroken(const char* fileName);
+    // Sets the file at the disk path aside; false (logged) when it could
+    // not be.
+    bool SetAside(const char* path, const char* who);
     // The file's sound option lines as a loaded node named like the
     // confined load's, or null when none is sound.
     xRoot* Salvage(const char* fileName);
@@ -110,6 +120,7 @@ private:
     xKernelServer* kernelServer;
     xRef<xRoot> refOptionsDir;
     std::string brokenCopy;
+    std::string unkeptFile;
 };
 
 #endif

@@ -32,7 +32,8 @@
 //  A file that cannot be understood line by line is read as far as
 //  possible; the lines that cannot be read are logged, and before the file
 //  is first rewritten its old content is kept beside it as
-//  "<application>.prefs.broken".
+//  "<application>.prefs.broken" (or the next free ".broken.2", ...: an
+//  earlier copy is never replaced).
 //------------------------------------------------------------------------------
 #include "misc/xprefserver.h"
 #include <string>

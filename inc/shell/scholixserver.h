@@ -291,9 +291,11 @@ private:
     void ShowLoadFailed(const char* name, const char* textKey = "savegame could not be loaded.");
     void OpenLoadFailedBox(const char* textKey);
     // A message box (the log without a display) naming the copies that
-    // the options store and the highscore table kept of damaged files;
-    // nothing when both paths are empty.
-    void TellBrokenCopies(const char* options, const char* highscore);
+    // the options store and the highscore table kept of damaged files, and
+    // the damaged files they could not set aside; nothing when every path
+    // is empty.
+    void TellBrokenCopies(const char* options, const char* optionsUnkept, const char* highscore,
+                          const char* highscoreUnkept);
     // IsGameWindowOpen, not counting `own` either.
     bool IsWindowOpenOver(xRoot* own);
 };

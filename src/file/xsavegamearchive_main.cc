@@ -350,12 +350,21 @@ static bool HasExtension(const std::string& name, const char* extension)
     return true;
 }
 
-int xSaveGameArchive::AdoptCodePageNames(const char* saveDir, const char* extension)
+int xSaveGameArchive::AdoptCodePageNames(const char* saveDir, const char* extension, std::string* follow)
 {
     x_assert(saveDir && extension);
     xFileServer2* fs = xFileServer2::Instance();
     const xString dir = fs->ManglePath(saveDir);
     if (dir.IsEmpty() || xFileServer2::IsUnresolved(dir.Get())) return 0;
+    // The file `follow` names, looked at before anything is renamed.
+    xOsFileStamp followed;
+    std::string followName;
+    if (follow && !follow->empty()) {
+        const xString disk = fs->ManglePath(follow->c_str());
+        const size_t slash = follow->find_last_of("/\\:");
+        followName = (std::string::npos == slash) ? *follow : follow->substr(slash + 1);
+        if (xFileServer2::IsUnresolved(disk.Get()) || !xOsGetFileStamp(disk.Get(), followed)) followName.clear();
+    }
     std::vector<xOsDirEntry> entries;
     if (!xOsListDir(dir.Get(), entries)) return 0;
     int renamed = 0;
@@ -377,7 +386,17 @@ int xSaveGameArchive::AdoptCodePageNames(const char* saveDir, const char* extens
             if (!IsValidName(candidate.c_str())) break;
             const xString to = JoinPath(dir.Get(), x_cp1252toutf8(candidate.c_str()).c_str());
             if (xOsGetPathKind(to.Get()) != xOsPathKind::None) continue;
+            // The file a command line named by its old name: the name is
+            // the same and so is the file itself.
+            xOsFileStamp stamp;
+            const bool isFollowed = !followName.empty() && followName == name && xOsGetFileStamp(from.Get(), stamp) &&
+                                    stamp.device == followed.device && stamp.inode == followed.inode;
             if (!xOsRename(from.Get(), to.Get())) break;
+            if (isFollowed) {
+                follow->replace(follow->size() - followName.size(), followName.size(),
+                                x_cp1252toutf8(candidate.c_str()));
+                followName.clear();
+            }
             x_printf("xSaveGameArchive: the saved game '%s' (named in the code page) is now '%s'\n", from.Get(),
                      to.Get());
             renamed++;

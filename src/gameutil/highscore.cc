@@ -192,7 +192,7 @@ bool Highscore::Save(const char* fileName)
         // the same (a status lost or written by an older program): it is
         // kept beside the new one, or the new one is not written.
         std::string broken;
-        if (!KeepRefused(path.Get(), previous, "Save", broken)) return false;
+        if (!this->KeepRefused(path.Get(), &previous, "Save", broken)) return false;
     }
 
     const std::string text = this->Format();
@@ -272,19 +272,33 @@ bool Highscore::ParseLine(const char* line, HighscoreEntry& entry)
     return true;
 }
 
-bool Highscore::KeepRefused(const std::string& path, const std::string& bytes, const char* who,
+bool Highscore::KeepRefused(const std::string& path, const std::string* bytes, const char* who,
                             std::string& broken)
 {
-    broken = path + ".broken";
-    std::string kept;
-    if (xOsReadResult::Ok == xOsReadFile(broken.c_str(), kept) && kept == bytes) return true;
+    // The table this object set aside already, still as it was, is not
+    // set aside twice (the save at the end follows the load at the start)
+    // while its copy is there. Copies are never read: that could take long.
+    xOsFileStamp stamp, copy;
+    const bool stamped = xOsGetFileStamp(path.c_str(), stamp);
+    if (stamped && !this->keptCopy.empty() && path == this->keptFrom && stamp.SameFile(this->keptStamp) &&
+        xOsGetFileStamp(this->keptCopy.c_str(), copy) && copy.size == stamp.size) {
+        broken = this->keptCopy;
+        return true;
+    }
     std::string error;
-    if (!xOsReplaceFile(broken.c_str(), bytes.data(), bytes.size(), &error)) {
-        x_printf("Highscore::%s(): the refused '%s' could not be kept as '%s' (%s); it stays\n", who, path.c_str(),
-                 broken.c_str(), error.c_str());
+    const bool kept = bytes ? xOsSetAside(path.c_str(), bytes->data(), bytes->size(), broken, &error)
+                            : xOsSetAsideFile(path.c_str(), path.c_str(), broken, &error);
+    if (!kept) {
+        x_printf("Highscore::%s(): the refused '%s' could not be set aside (%s); it stays\n", who, path.c_str(),
+                 error.c_str());
         return false;
     }
     x_printf("Highscore::%s(): kept the refused table '%s' as '%s'\n", who, path.c_str(), broken.c_str());
+    if (stamped) {
+        this->keptFrom = path;
+        this->keptStamp = stamp;
+        this->keptCopy = broken;
+    }
     return true;
 }
 
@@ -292,15 +306,17 @@ bool Highscore::Load(const char* fileName)
 {
     x_assert(fileName);
     this->brokenCopy.clear();
+    this->unkeptFile.clear();
     if (!this->CheckStatus(fileName)) {
         // The player is told at once why the list is empty, and where the
-        // results went; the next save would keep them the same way.
+        // results went (or that they stay where they are: the save then
+        // leaves them alone).
         const xString path = FileServer()->ManglePath(fileName);
-        std::string bytes;
+        xOsFileStamp stamp;
         std::string broken;
-        if (!xFileServer2::IsUnresolved(path.Get()) && xOsReadResult::Ok == xOsReadFile(path.Get(), bytes) &&
-            !bytes.empty() && KeepRefused(path.Get(), bytes, "Load", broken)) {
-            this->brokenCopy = broken;
+        if (!xFileServer2::IsUnresolved(path.Get()) && xOsGetFileStamp(path.Get(), stamp) && stamp.size > 0) {
+            if (this->KeepRefused(path.Get(), nullptr, "Load", broken)) this->brokenCopy = broken;
+            else this->unkeptFile = path.Get();
         }
         return false;
     }

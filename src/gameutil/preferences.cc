@@ -23,6 +23,13 @@ namespace {
 // it has loaded, so a broken file costs nothing.
 const char* const kLoadingName = "options.loading";
 
+// Only a regular file holds values to keep; a named pipe is never opened.
+bool IsRegularFile(const char* path)
+{
+    xOsFileStamp stamp;
+    return xOsGetFileStamp(path, stamp);
+}
+
 // Takes an option object out of the options before releasing it: should
 // anyone still hold it, a new option of the same name must not find it.
 void Drop(xRoot* o)
@@ -273,6 +280,18 @@ bool Preferences::Save(const char* fileName)
         x_printf("Preferences::Save(): the options node is gone; '%s' stays as it was\n", fileName);
         return false;
     }
+    // A damaged file that could not be set aside holds the player's only
+    // copy of those values: it is set aside now, or it stays as it is.
+    if (!this->unkeptFile.empty()) {
+        const xString path = this->kernelServer->GetFileServer()->ManglePath(fileName);
+        if (this->unkeptFile == path.Get()) {
+            if (IsRegularFile(path.Get()) && !this->SetAside(path.Get(), "Save")) {
+                x_printf("Preferences::Save(): the damaged '%s' stays as it was\n", fileName);
+                return false;
+            }
+            this->unkeptFile.clear();
+        }
+    }
     return this->refOptionsDir->SaveAs(fileName);
 }
 
@@ -290,6 +309,7 @@ bool Preferences::Load(const char* fileName)
 {
     x_assert(fileName);
     this->brokenCopy.clear();
+    this->unkeptFile.clear();
     if (!this->kernelServer->GetFileServer()->FileExists(fileName)) return false;
 
     // The options file is the player's: it loads confined, as an object
@@ -326,18 +346,20 @@ bool Preferences::Load(const char* fileName)
 void Preferences::KeepBroken(const char* fileName)
 {
     const xString path = this->kernelServer->GetFileServer()->ManglePath(fileName);
-    if (xFileServer2::IsUnresolved(path.Get())) return;
-    std::string bytes;
-    if (xOsReadResult::Ok != xOsReadFile(path.Get(), bytes)) return;
-    const std::string broken = std::string(path.Get()) + ".broken";
-    std::string error;
-    if (xOsReplaceFile(broken.c_str(), bytes.data(), bytes.size(), &error)) {
-        x_printf("Preferences::Load(): kept the damaged '%s' as '%s'\n", fileName, broken.c_str());
-        this->brokenCopy = broken;
-    } else {
-        x_printf("Preferences::Load(): the damaged '%s' could not be kept as '%s' (%s)\n", fileName, broken.c_str(),
-                 error.c_str());
+    if (xFileServer2::IsUnresolved(path.Get()) || !IsRegularFile(path.Get())) return;
+    if (!this->SetAside(path.Get(), "Load")) this->unkeptFile = path.Get();
+}
+
+bool Preferences::SetAside(const char* path, const char* who)
+{
+    std::string kept, error;
+    if (!xOsSetAsideFile(path, path, kept, &error)) {
+        x_printf("Preferences::%s(): the damaged '%s' could not be set aside (%s)\n", who, path, error.c_str());
+        return false;
     }
+    x_printf("Preferences::%s(): kept the damaged '%s' as '%s'\n", who, path, kept.c_str());
+    this->brokenCopy = kept;
+    return true;
 }
 
 xRoot* Preferences::Salvage(const char* fileName)

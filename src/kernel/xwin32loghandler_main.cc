@@ -3,6 +3,7 @@
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
+#include "platform/os/xosfile.h"
 #include "platform/os/xosfolders.h"
 #include "platform/os/xosmessagebox.h"
 #include <cstdio>
@@ -42,13 +43,25 @@ bool xWin32LogHandler::Open()
     path.Append(this->appName);
     path.Append(".log");
 
+    // The new log replaces whatever stands at its name, as every other
+    // file the game writes does: a link there is replaced, not followed,
+    // so that the file it points to is not emptied. It is opened under its
+    // temporary name and takes the log's name at once; a device (/dev/null)
+    // is written in place.
+    std::string tempPath;
+    if (!xOsBeginReplace(path.Get(), tempPath)) return true;
     xFile* file = fs->NewFileObject();
-    if (file->Open(path.Get(), "w")) {
-        this->logFile = file;
-        this->logFilePath = path;
-    } else {
+    if (!file->Open(tempPath.empty() ? path.Get() : tempPath.c_str(), "w")) {
+        xOsAbortReplace(tempPath.c_str());
         file->Release();
+        return true;
     }
+    if (!tempPath.empty() && !xOsCommitReplace(tempPath.c_str(), path.Get())) {
+        file->Release();
+        return true;
+    }
+    this->logFile = file;
+    this->logFilePath = path;
     return true;
 }
 

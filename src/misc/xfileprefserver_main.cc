@@ -14,7 +14,6 @@ X_IMPLEMENT_CLASS_NOCMDS(xFilePrefServer, "xprefserver");
 
 static const char* const kHeader = "# xelvar preferences 1";
 static const char* const kExtension = ".prefs";
-static const char* const kBrokenExtension = ".broken";
 
 //------------------------------------------------------------------------------
 //  Text helpers.
@@ -394,8 +393,11 @@ bool xFilePrefServer::Save()
 {
     // Keep what could not be read before it is overwritten.
     if (this->damaged) {
-        std::string brokenPath = this->filePath + kBrokenExtension;
-        if (!WriteFileAtomically(brokenPath, this->brokenContent)) {
+        std::string brokenPath, error;
+        if (!xOsSetAside(this->filePath.c_str(), this->brokenContent.data(), this->brokenContent.size(), brokenPath,
+                         &error)) {
+            x_printf("xFilePrefServer: the unreadable preference file could not be set aside (%s)\n",
+                     error.c_str());
             return false;
         }
         x_printf("xFilePrefServer: kept the unreadable preference file as '%s'\n", brokenPath.c_str());

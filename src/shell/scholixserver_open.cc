@@ -123,8 +123,11 @@ bool ScholixServer::Open()
     fs->MakePath("appdata:");
     fs->MakePath("save:");
     // Saves of an earlier version named in the code page get their UTF-8
-    // names before any list shows the folder.
-    xSaveGameArchive::AdoptCodePageNames("save:", "scholixflorantis");
+    // names before any list shows the folder; a saved game to open by its
+    // old name is opened by the new one.
+    std::string startup = this->startupFile.Get();
+    xSaveGameArchive::AdoptCodePageNames("save:", "scholixflorantis", &startup);
+    this->startupFile = startup.c_str();
 
     if (this->refKovalServer.isvalid()) {
         // A content library that makes no instance leaves the game without
@@ -173,7 +176,8 @@ bool ScholixServer::Open()
 
     this->highscore = new Highscore(5);
     if (!this->highscore->Load(kHighscoreFile)) x_printf("Warning: could not load highscore!\n");
-    this->TellBrokenCopies(p->GetBrokenCopy(), this->highscore->GetBrokenCopy());
+    this->TellBrokenCopies(p->GetBrokenCopy(), p->GetUnkeptFile(), this->highscore->GetBrokenCopy(),
+                           this->highscore->GetUnkeptFile());
 
     this->refGame->SetCamera(this->camera);
 
@@ -225,17 +229,21 @@ bool ScholixServer::Open()
     return true;
 }
 
-void ScholixServer::TellBrokenCopies(const char* options, const char* highscore)
+void ScholixServer::TellBrokenCopies(const char* options, const char* optionsUnkept, const char* highscore,
+                                     const char* highscoreUnkept)
 {
     // The player's options or results did not load: without a word the
-    // player would only find them gone. One box names where they are kept.
+    // player would only find them gone. One box names where they are kept,
+    // or, where no copy could be made, the damaged file that stays as it is.
     std::string text;
     struct Copy {
         const char* path;
         const char* key;
     };
     for (const Copy& c : {Copy{options, "options file damaged"},
-                          Copy{highscore, "highscore file damaged"}}) {
+                          Copy{optionsUnkept, "options file not set aside"},
+                          Copy{highscore, "highscore file damaged"},
+                          Copy{highscoreUnkept, "highscore file not set aside"}}) {
         if (!c.path || !c.path[0]) continue;
         if (!text.empty()) text += "\n\n";
         text += Text(c.key);

@@ -17,7 +17,10 @@
 #include "scholix/flow/game.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/economy/gamescore.h"
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <sys/resource.h>
 #include <fstream>
 #include "gameutil/highscore.h"
 #include "gameutil/preferences.h"
@@ -270,6 +273,21 @@ TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
     EXPECT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Ben"));
     EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
+
+    // Damaged again at a later start: the new copies go beside the first
+    // ones, and the box names the new ones.
+    xtest::WriteFile(AppData("options.x2"), "Lautst\xe4rke = 3\n");
+    xtest::WriteFile(AppData("highscore.bin"), "Ben,2.1.2000,r,i,(800|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n");
+    ASSERT_EQ(-1, Start());
+    EXPECT_EQ(0, End());
+    ASSERT_EQ(2u, boxes.size());
+    for (const char* copy : {"options.x2.broken.2", "highscore.bin.broken.2"}) {
+        EXPECT_NE(std::string::npos, boxes[1].find(AppData(copy))) << boxes[1];
+    }
+    EXPECT_EQ("Lautst\xe4rke = 7\n", xtest::ReadFile(AppData("options.x2.broken")));
+    EXPECT_EQ("Lautst\xe4rke = 3\n", xtest::ReadFile(AppData("options.x2.broken.2")));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("highscore.bin.broken")).find("Ida"));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("highscore.bin.broken.2")).find("Ben"));
     xOsSetMessageBoxFunc(old);
 }
 
@@ -303,6 +321,78 @@ TEST_F(GameRun, DamagedOptionsShowOnlyTheGamesBox)
         EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find(c.logged));
     }
     xOsSetMessageBoxFunc(old);
+}
+
+// Damaged options and a damaged highscore table that cannot be set aside
+// (the disk is full) stay as they are, the end of the run writes neither,
+// and one box tells the player so.
+TEST_F(GameRun, DamagedFilesThatCannotBeSetAsideStay)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char* text, bool) { boxes.push_back(text); });
+    ASSERT_TRUE(xtest::MakeDirs(AppData("")));
+    // Larger than the files this run may write (the log among them).
+    const std::string options = "Lautst\xe4rke = 7\n" + std::string(3 << 20, '#');
+    const std::string table = "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n" + std::string(3 << 20, '#');
+    xtest::WriteFile(AppData("options.x2"), options);
+    xtest::WriteFile(AppData("highscore.bin"), table);
+    void (*oldSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &lim));
+    const rlim_t room = lim.rlim_cur;
+    lim.rlim_cur = 2 << 20;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &lim));
+    const int started = Start();
+    if (-1 == started) {
+        App()->SetPlayerName("Ben");
+        End();
+    }
+    lim.rlim_cur = room;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    signal(SIGXFSZ, oldSignal);
+    xOsSetMessageBoxFunc(old);
+    ASSERT_EQ(-1, started);
+    EXPECT_EQ(options, xtest::ReadFile(AppData("options.x2")));
+    EXPECT_EQ(table, xtest::ReadFile(AppData("highscore.bin")));
+    EXPECT_FALSE(std::filesystem::exists(AppData("options.x2.broken")));
+    EXPECT_FALSE(std::filesystem::exists(AppData("highscore.bin.broken")));
+    ASSERT_EQ(1u, boxes.size());
+    for (const std::string& piece :
+         {std::string("Die Einstellungen sind besch\xe4" "digt und konnten nicht beiseitegelegt werden. Die Datei "
+                      "bleibt unver\xe4ndert:\n") + AppData("options.x2"),
+          std::string("Die Bestenliste ist besch\xe4" "digt und konnte nicht beiseitegelegt werden. Die Datei "
+                      "bleibt unver\xe4ndert:\n") + AppData("highscore.bin")}) {
+        EXPECT_NE(std::string::npos, boxes[0].find(piece)) << boxes[0];
+    }
+}
+
+// "-open" of a saved game that an earlier version named in the code page
+// loads it by the UTF-8 name the start gives it.
+TEST_F(GameRun, AnOpenedSaveNamedInTheCodePageLoadsAfterItsRenaming)
+{
+    ASSERT_EQ(-1, Start());
+    StartLevel();
+    GameScore::Instance()->SetMoney(4242);
+    ASSERT_TRUE(App()->GameSave("Caf\xe9.scholixflorantis"));
+    EXPECT_EQ(0, End());
+    const std::string save = home.Path() + "/Documents/Scholix Florantis/";
+    ASSERT_EQ(0, rename((save + "Caf\xc3\xa9.scholixflorantis").c_str(), (save + "Caf\xe9.scholixflorantis").c_str()));
+
+    const std::string open = save + "Caf\xe9.scholixflorantis";
+    ASSERT_EQ(-1, Start({"-open", open.c_str()}));
+    xKernelServer* ks = program.GetKernel();
+    ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    for (int state : {ScholixServer::CutScene, ScholixServer::CutScene2, ScholixServer::Intro}) {
+        ASSERT_TRUE(FramesUntil(state)) << state;
+        SkipVideo();
+    }
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    EXPECT_EQ(4242, GameScore::Instance()->GetMoney());
+    EXPECT_TRUE(std::filesystem::exists(save + "Caf\xc3\xa9.scholixflorantis"));
+    EXPECT_EQ(std::string::npos, xtest::ReadFile(LogFile()).find("could not be loaded")) << xtest::ReadFile(LogFile());
+    EXPECT_EQ(0, End());
 }
 
 // When the application server cannot open, the program ends with 1 and

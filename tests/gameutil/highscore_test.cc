@@ -16,6 +16,19 @@
 #include <string>
 #include <vector>
 
+namespace {
+// Files of this process cannot grow past the size; a write beyond it fails
+// instead of raising a signal.
+void LimitFileSize(rlim_t bytes)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim;
+    lim.rlim_cur = bytes;
+    lim.rlim_max = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+}
+}
+
 class HighscoreTest : public KernelTest {
 protected:
     void SetUp() override
@@ -192,11 +205,46 @@ TEST_F(HighscoreTest, OneChangedByteLoadsAnEmptyTable)
     ASSERT_TRUE(back.Save("appdata:highscore.bin"));
     EXPECT_EQ((std::vector<std::string>{"highscore.bin", "status"}), FolderEntries());
 
-    // Where the refused table can't be kept, it stays and nothing is written.
-    xtest::WriteFile(dir.File("highscore.bin"), text);
-    ASSERT_TRUE(xtest::MakeDirs(dir.File("highscore.bin.broken/x")));
-    EXPECT_FALSE(fresh.Save("appdata:highscore.bin"));
-    EXPECT_EQ(text, xtest::ReadFile(dir.File("highscore.bin")));
+    // Where the refused table can't be kept (a full disk), it stays, the
+    // load says so, and the save writes nothing.
+    xtest::WriteFile(dir.File("highscore.bin"), text + std::string(4000, '#'));
+    EXPECT_EXIT(
+        {
+            LimitFileSize(1000);
+            Highscore h(5);
+            const bool loaded = h.Load("appdata:highscore.bin");
+            const bool told = 0 == strcmp(h.GetBrokenCopy(), "") && !std::string(h.GetUnkeptFile()).empty();
+            h.Insert(Entry("Eva", 50));
+            _exit(loaded || h.Save("appdata:highscore.bin") ? 1 : told ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(text + std::string(4000, '#'), xtest::ReadFile(dir.File("highscore.bin")));
+    EXPECT_EQ((std::vector<std::string>{"highscore.bin", "status"}), FolderEntries());
+}
+
+// A second refused table, at a later start, is set aside beside the first
+// copy and never over it; the save at the end of that start keeps no
+// second copy of it.
+TEST_F(HighscoreTest, EachRefusedTableGetsACopyOfItsOwn)
+{
+    const std::vector<std::string> tables = {"Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n",
+                                             "Ben,2.1.2000,r,i,(800|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n"};
+    const std::vector<std::string> copies = {dir.File("highscore.bin.broken"), dir.File("highscore.bin.broken.2")};
+    for (size_t i = 0; i < tables.size(); i++) {
+        SCOPED_TRACE(i);
+        xtest::WriteFile(dir.File("highscore.bin"), tables[i]);
+        Highscore start(5);
+        EXPECT_FALSE(start.Load("appdata:highscore.bin"));
+        EXPECT_EQ(copies[i], start.GetBrokenCopy());
+        EXPECT_STREQ("", start.GetUnkeptFile());
+        ASSERT_TRUE(start.Insert(Entry("Eva", 50)));
+        ASSERT_TRUE(start.Save("appdata:highscore.bin"));
+        // A status that no longer matches: the next start refuses its table.
+        remove(dir.File("status").c_str());
+    }
+    for (size_t i = 0; i < tables.size(); i++) EXPECT_EQ(tables[i], xtest::ReadFile(copies[i]));
+    EXPECT_EQ((std::vector<std::string>{"highscore.bin", "highscore.bin.broken", "highscore.bin.broken.2"}),
+              FolderEntries());
 }
 
 TEST_F(HighscoreTest, ANameWithACommaKeepsTheEntriesBehindIt)
@@ -244,19 +292,6 @@ TEST_F(HighscoreTest, ABadLineLosesOnlyItself)
         EXPECT_TRUE(h.GetEntry(1).IsUploaded());
         EXPECT_TRUE(log.Has("Invalid Highscore entry: '")) << log.text;
     }
-}
-
-namespace {
-// Files of this process cannot grow past the size; a write beyond it fails
-// instead of raising a signal.
-void LimitFileSize(rlim_t bytes)
-{
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim;
-    lim.rlim_cur = bytes;
-    lim.rlim_max = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-}
 }
 
 TEST_F(HighscoreTest, AFailedWriteKeepsThePreviousPair)

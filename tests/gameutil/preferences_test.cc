@@ -11,7 +11,10 @@
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <memory>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 class PreferencesTest : public KernelTest {
@@ -290,6 +293,7 @@ TEST_F(PreferencesTest, AFileThatDoesNotLoadLeavesTheOptionsAlone)
         if (c.content) {
             EXPECT_EQ(c.content, xtest::ReadFile(dir.File("options.x2.broken")));
             EXPECT_EQ(c.content, xtest::ReadFile(prefs->GetBrokenCopy()));
+            remove(dir.File("options.x2.broken").c_str());
         }
         EXPECT_EQ(ks->Lookup("/options"), prefs->GetOptionsNode());
         EXPECT_EQ(2, prefs->GetInt("GraphicsSet"));
@@ -340,4 +344,45 @@ TEST_F(PreferencesTest, ANamedPipeIsNoOptionsFile)
     EXPECT_TRUE(prefs->Save("appdata:options.x2"));
     EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find("Ida"));
     EXPECT_FALSE(pipe.Expired()) << "the options waited on a named pipe";
+}
+
+// A damaged options file is set aside beside the copies of earlier ones,
+// never over them. One that cannot be set aside (a full disk) stays as it
+// is: the load says so, and the save at the end leaves it alone.
+TEST_F(PreferencesTest, ADamagedFileIsNeverLost)
+{
+    const std::string first = "# $parser:xtclserver$ $class:xroot$\nnew xenv MusicVolume\nsel MusicVolume\n.seti 7\n.frob\n";
+    const std::string second = "GameSpeed = 4\n";
+    xtest::WriteFile(dir.File("options.x2.broken"), first);
+    xtest::WriteFile(dir.File("options.x2"), second);
+    EXPECT_FALSE(prefs->Load("appdata:options.x2"));
+    EXPECT_EQ(dir.File("options.x2.broken.2"), prefs->GetBrokenCopy());
+    EXPECT_STREQ("", prefs->GetUnkeptFile());
+    EXPECT_EQ(first, xtest::ReadFile(dir.File("options.x2.broken")));
+    EXPECT_EQ(second, xtest::ReadFile(dir.File("options.x2.broken.2")));
+    remove(dir.File("options.x2.broken.2").c_str());
+
+    const std::string big = first + std::string(4000, '#') + "\n";
+    xtest::WriteFile(dir.File("options.x2"), big);
+    EXPECT_EXIT(
+        {
+            // Only the copy is larger than this; the options file fits.
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim;
+            getrlimit(RLIMIT_FSIZE, &lim);
+            const rlim_t room = lim.rlim_cur;
+            lim.rlim_cur = 2000;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            if (!prefs->Load("appdata:options.x2") || 7 != prefs->GetInt("MusicVolume")) _exit(1);
+            if (0 != strcmp("", prefs->GetBrokenCopy()) || dir.File("options.x2") != prefs->GetUnkeptFile()) _exit(2);
+            if (prefs->Save("appdata:options.x2") || big != xtest::ReadFile(dir.File("options.x2"))) _exit(3);
+            // With room again, the save sets it aside first.
+            lim.rlim_cur = room;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            _exit(prefs->Save("appdata:options.x2") ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(first, xtest::ReadFile(dir.File("options.x2.broken")));
+    EXPECT_EQ(big, xtest::ReadFile(dir.File("options.x2.broken.2")));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find("seti 7"));
 }

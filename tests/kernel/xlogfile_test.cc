@@ -9,8 +9,12 @@
 #include "kernel/xwin32loghandler.h"
 #include "platform/os/xosmessagebox.h"
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 std::string boxCaption;
@@ -108,6 +112,46 @@ TEST_F(LogFileTest, LogFileIsCreatedTruncatedAndGetsEveryMessage)
     EXPECT_STREQ("", handler.GetLogFilePath());
     x_printf("after\n");
     EXPECT_EQ(content, xtest::ReadFile(LogPath("Test App")));
+}
+
+// What stands at the log's name is replaced, never followed: a link there
+// would otherwise empty the file it points to; a named pipe would give no
+// log at all.
+TEST_F(LogFileTest, TheLogReplacesALinkOrAPipeAtItsName)
+{
+    ASSERT_TRUE(xtest::MakeDirs(home.Path() + "/data/QuennickLabs/Xelvar2"));
+    const std::string victim = home.Path() + "/notes.txt";
+    xtest::WriteFile(victim, "a pupil's notes\n");
+    for (const char* what : {"link", "dangling link", "pipe"}) {
+        SCOPED_TRACE(what);
+        remove(LogPath("App").c_str());
+        std::unique_ptr<xtest::TrapFifo> pipe;
+        if (0 == strcmp(what, "pipe")) {
+            pipe.reset(new xtest::TrapFifo(LogPath("App")));
+            ASSERT_TRUE(pipe->Made());
+        } else {
+            const std::string target = strcmp(what, "link") ? home.Path() + "/gone.txt" : victim;
+            ASSERT_EQ(0, symlink(target.c_str(), LogPath("App").c_str()));
+        }
+        xWin32LogHandler& handler = Install("App");
+        EXPECT_STREQ(LogPath("App").c_str(), handler.GetLogFilePath());
+        x_printf("logged\n");
+        ks->SetLogHandler(nullptr);
+        struct stat st;
+        ASSERT_EQ(0, lstat(LogPath("App").c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ("logged\n", xtest::ReadFile(LogPath("App")));
+        EXPECT_EQ("a pupil's notes\n", xtest::ReadFile(victim));
+        EXPECT_NE(0, access((home.Path() + "/gone.txt").c_str(), F_OK));
+        if (pipe) {
+            EXPECT_FALSE(pipe->Expired());
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(home.Path() + "/data/QuennickLabs/Xelvar2")) {
+        names.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ((std::vector<std::string>{"App.log"}), names);  // no temporary file left
 }
 
 TEST_F(LogFileTest, WithoutALogFileMessagesReachTheRing)

@@ -492,6 +492,8 @@ TEST_F(PrefTest, ADamagedFileIsReadAsFarAsPossible)
                           "\xFF\xFE binary = \x80\x81\n"
                           "Last=2";
     xtest::WriteFile(PrefFile(), damaged);
+    // The copy of an earlier damaged file stays as it is.
+    xtest::WriteFile(PrefFile() + ".broken", "earlier");
 
     testing::internal::CaptureStdout();
     ASSERT_TRUE(ps->Open());
@@ -513,10 +515,12 @@ TEST_F(PrefTest, ADamagedFileIsReadAsFarAsPossible)
     // the first rewrite keeps the damaged file beside the new one
     testing::internal::CaptureStdout();
     EXPECT_TRUE(ps->WriteInt("Good", 3));
-    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Test.prefs.broken"));
-    EXPECT_EQ(damaged, xtest::ReadFile(PrefFile() + ".broken"));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("Test.prefs.broken.2"));
+    EXPECT_EQ(damaged, xtest::ReadFile(PrefFile() + ".broken.2"));
     EXPECT_TRUE(ps->WriteInt("Good", 4));
-    EXPECT_EQ(damaged, xtest::ReadFile(PrefFile() + ".broken"));
+    EXPECT_EQ(damaged, xtest::ReadFile(PrefFile() + ".broken.2"));
+    EXPECT_EQ("earlier", xtest::ReadFile(PrefFile() + ".broken"));
+    EXPECT_NE(0, access((PrefFile() + ".broken.3").c_str(), F_OK));
     ps->Close();
 
     // the rewritten file reads cleanly

@@ -7,6 +7,7 @@
 #include "support/xtestsupport.h"
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -344,4 +345,51 @@ TEST(OsFile, ReadFileAndRemoveTree)
     EXPECT_EQ("k", xtest::ReadFile(tmp.File("outside/keep")));
     EXPECT_TRUE(xOsRemoveTree(tree.c_str()));  // gone already
     EXPECT_FALSE(xOsRemoveTree(tmp.File("f").c_str()));  // not a folder
+}
+
+// A damaged file set aside never replaces an earlier copy: each copy takes
+// the first name where nothing stands (a folder or a dangling link takes a
+// name too), and a copy that cannot be written takes no name and leaves no
+// temporary file.
+TEST(OsSetAside, EachCopyTakesTheNextFreeName)
+{
+    xtest::TempDir tmp;
+    const std::string path = tmp.File("options.x2");
+    xtest::WriteFile(path, "damaged twice");
+    std::string kept, error;
+    ASSERT_TRUE(xOsSetAside(path.c_str(), "first", 5, kept, &error)) << error;
+    EXPECT_EQ(path + ".broken", kept);
+    ASSERT_TRUE(xOsSetAsideFile(path.c_str(), path.c_str(), kept, &error)) << error;
+    EXPECT_EQ(path + ".broken.2", kept);
+    ASSERT_EQ(0, mkdir((path + ".broken.3").c_str(), 0755));
+    ASSERT_EQ(0, symlink("nowhere", (path + ".broken.4").c_str()));
+    ASSERT_TRUE(xOsSetAside(path.c_str(), "", 0, kept, &error)) << error;
+    EXPECT_EQ(path + ".broken.5", kept);
+    EXPECT_EQ("", xtest::ReadFile(kept));
+    EXPECT_EQ("first", xtest::ReadFile(path + ".broken"));
+    EXPECT_EQ("damaged twice", xtest::ReadFile(path + ".broken.2"));
+    EXPECT_EQ("damaged twice", xtest::ReadFile(path));
+
+    // The source is no file; the disk is full (a file size limit in a
+    // child process).
+    EXPECT_FALSE(xOsSetAsideFile(path.c_str(), tmp.File("missing").c_str(), kept, &error));
+    EXPECT_EQ("", kept);
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim;
+            lim.rlim_cur = lim.rlim_max = 4;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            std::string err;
+            std::string where;
+            const bool ok = xOsSetAsideFile(path.c_str(), path.c_str(), where, &err);
+            _exit(ok ? 1 : (where.empty() && std::string::npos != err.find("could not write")) ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"options.x2", "options.x2.broken", "options.x2.broken.2", "options.x2.broken.3",
+                                        "options.x2.broken.4", "options.x2.broken.5"}),
+              names);
 }

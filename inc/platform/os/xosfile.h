@@ -121,6 +121,23 @@ void xOsAbortReplace(const char* tempPath);
 // unique part; a folder walk can skip them.
 extern const char* const xOsReplaceTempInfix;
 
+// Sets the content of a damaged file aside beside it, so that whatever
+// happens to the file next the player's data survives: the copy takes the
+// first free name of "<path>.broken", "<path>.broken.2", "<path>.broken.3",
+// ... (up to xOsMaxSetAsideCopies). A name is free when nothing stands
+// there, not even a folder or a dangling link; an earlier copy is never
+// replaced and never read. The copy is written completely to a temporary
+// file and only then linked to its name, so a name never holds half a
+// copy. True with `keptPath` set; false (`error` says why) when no copy
+// could be made (a folder that cannot be written, a full disk, no free
+// name).
+bool xOsSetAside(const char* path, const void* data, size_t size, std::string& keptPath,
+                 std::string* error = nullptr);
+// The same with the bytes of the regular file at `from`, read piece by
+// piece (a huge file is not held in memory).
+bool xOsSetAsideFile(const char* path, const char* from, std::string& keptPath, std::string* error = nullptr);
+enum { xOsMaxSetAsideCopies = 999 };
+
 enum class xOsReadResult {
     Ok,
     Missing,   // nothing of that name

@@ -418,6 +418,141 @@ bool xOsReplaceFile(const char* path, const void* data, size_t size, std::string
 }
 
 //------------------------------------------------------------------------------
+//  Setting a damaged file aside
+
+// Gives the complete temporary file the name `to` unless something stands
+// there already: 0 when it took the name (the temporary name is then gone
+// or still to be removed by the caller, see `moved`), else the errno
+// (EEXIST when the name is taken).
+static int TakeNameIfFree(const std::string& tempPath, const std::string& to, bool& moved)
+{
+    moved = false;
+    // A hard link never replaces what stands at its name.
+    if (0 == link(tempPath.c_str(), to.c_str())) return 0;
+    int err = errno;
+    if (EEXIST == err) return err;
+    // A file system without hard links (FAT on a stick): a rename that
+    // refuses to replace, or, where even that is unknown, a look first.
+    if (0 == renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)) {
+        moved = true;
+        return 0;
+    }
+    err = errno;
+    if (EINVAL != err && ENOSYS != err) return err;
+    struct stat st;
+    if (0 == lstat(to.c_str(), &st)) return EEXIST;
+    if (ENOENT != errno) return errno;
+    if (0 != rename(tempPath.c_str(), to.c_str())) return errno;
+    moved = true;
+    return 0;
+}
+
+static bool SetAside(const char* pathText, const xOsFileWriter& writer, std::string& keptPath, std::string* error)
+{
+    keptPath.clear();
+    if (!pathText || !pathText[0]) {
+        SetError(error, "no file name", 0);
+        return false;
+    }
+    const std::string path(pathText);
+    std::string tempPath;
+    int fd = CreateTempFile(path, tempPath);
+    if (fd < 0) {
+        SetError(error, "could not create a temporary file beside '" + path + "'", errno);
+        return false;
+    }
+    bool ok = true;
+    std::string what;
+    int err = 0;
+    errno = 0;
+    if (!writer(fd, tempPath.c_str())) {
+        ok = false;
+        err = errno;
+        what = "could not write '" + tempPath + "'";
+    }
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+        what = "could not flush '" + tempPath + "' to the disk";
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+        what = "could not write '" + tempPath + "'";
+    }
+    if (!ok) {
+        unlink(tempPath.c_str());
+        SetError(error, what, err);
+        return false;
+    }
+    for (int n = 1; n <= xOsMaxSetAsideCopies; n++) {
+        const std::string candidate = path + ".broken" + (1 == n ? std::string() : "." + std::to_string(n));
+        bool moved = false;
+        err = TakeNameIfFree(tempPath, candidate, moved);
+        if (EEXIST == err) continue;
+        if (!moved) unlink(tempPath.c_str());
+        if (0 != err) {
+            SetError(error, "could not name the copy '" + candidate + "'", err);
+            return false;
+        }
+        SyncFolder(candidate);
+        keptPath = candidate;
+        return true;
+    }
+    unlink(tempPath.c_str());
+    SetError(error, "no free name for a copy beside '" + path + "'", 0);
+    return false;
+}
+
+bool xOsSetAside(const char* path, const void* data, size_t size, std::string& keptPath, std::string* error)
+{
+    if (!data && size > 0) {
+        SetError(error, "no content", 0);
+        return false;
+    }
+    return SetAside(
+        path,
+        [data, size](int fd, const char*) {
+            const char* p = static_cast<const char*>(data);
+            size_t done = 0;
+            while (done < size) {
+                int chunk = (int)std::min(size - done, (size_t)(1 << 30));
+                if (xOsFileWrite(fd, p + done, chunk) != chunk) return false;
+                done += (size_t)chunk;
+            }
+            return true;
+        },
+        keptPath, error);
+}
+
+bool xOsSetAsideFile(const char* path, const char* from, std::string& keptPath, std::string* error)
+{
+    keptPath.clear();
+    const int src = (from && from[0]) ? xOsFileOpen(from, false, false) : -1;
+    if (src < 0) {
+        SetError(error, std::string("could not open '") + (from ? from : "") + "'", errno);
+        return false;
+    }
+    const bool ok = SetAside(
+        path,
+        [src](int dst, const char*) {
+            std::vector<char> buf(1 << 16);
+            for (;;) {
+                ssize_t n = read(src, buf.data(), buf.size());
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    return false;
+                }
+                if (n == 0) return true;
+                if (xOsFileWrite(dst, buf.data(), (int)n) != (int)n) return false;
+            }
+        },
+        keptPath, error);
+    close(src);
+    return ok;
+}
+
+//------------------------------------------------------------------------------
 //  Reading a whole file, removing a tree
 
 xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* error)
