@@ -23,6 +23,7 @@
 //  through posix_spawn, which neither allocates nor runs fork handlers.
 //------------------------------------------------------------------------------
 #include <dlfcn.h>
+#include <errno.h>
 #include <execinfo.h>
 #include <signal.h>
 #include <spawn.h>
@@ -110,8 +111,10 @@ int RunGdb()
     pid_t child;
     if (0 != posix_spawn(&child, gdbPath, nullptr, nullptr, gdbArgv->data(), gdbEnv->data())) return -1;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    pid_t got;
+    while ((got = waitpid(child, &status, 0)) < 0 && EINTR == errno) {
     }
+    if (got != child) return -1;
     return (WIFEXITED(status) && 0 == WEXITSTATUS(status)) ? 0 : -1;
 }
 
