@@ -359,6 +359,10 @@ void xGuiServer::ReleaseWindowsOfClass(const char* className)
     xClass* windowClass = this->WindowClassOf(className);
     xGuiWindow* root = this->refRootWindow.get_unsafe();
     if (!root) return;
+    // The next window is taken before the release and kept as a plain
+    // pointer: a release runs no command and no hide (destroying a window
+    // only destroys its own subtree and clears the references to it), so
+    // it can neither release a sibling nor the root window.
     xRoot* next = nullptr;
     for (xRoot* c = root->GetHead(); c; c = next) {
         next = c->GetSucc();
@@ -463,29 +467,34 @@ void xGuiServer::Trigger()
 
     // Dismissed windows go before any input of the frame is routed. A hide
     // command may release other windows: the walk holds the next one and
-    // ends when it was released.
-    xRoot* c = root->GetHead();
-    if (c) c->AddRef();
-    while (c) {
-        xRoot* next = c->GetSucc();
-        int nextRefs = 0;
-        if (next) {
-            next->AddRef();
-            nextRefs = next->GetRefCount();
+    // ends when it was released. It may release the root window too, and a
+    // dying root takes every child with it whatever the walk holds: the
+    // root is held until the walk is done, then goes with its children.
+    {
+        xGuiHold holdRoot(root);
+        xRoot* c = root->GetHead();
+        if (c) c->AddRef();
+        while (c) {
+            xRoot* next = c->GetSucc();
+            int nextRefs = 0;
+            if (next) {
+                next->AddRef();
+                nextRefs = next->GetRefCount();
+            }
+            if (c->IsA("xguiwindow") && static_cast<xGuiWindow*>(c)->IsDismissed()) {
+                xGuiWindow* w = static_cast<xGuiWindow*>(c);
+                if (w->IsShown()) w->Hide();
+                // Only the first release counts: a hide command that released
+                // the window already let it go.
+                if (w->GetRefCount() > 1) w->Release();
+            }
+            c->Release();
+            if (next && next->GetRefCount() < nextRefs) {
+                next->Release();
+                break;
+            }
+            c = next;
         }
-        if (c->IsA("xguiwindow") && static_cast<xGuiWindow*>(c)->IsDismissed()) {
-            xGuiWindow* w = static_cast<xGuiWindow*>(c);
-            if (w->IsShown()) w->Hide();
-            // Only the first release counts: a hide command that released
-            // the window already let it go.
-            if (w->GetRefCount() > 1) w->Release();
-        }
-        c->Release();
-        if (next && next->GetRefCount() < nextRefs) {
-            next->Release();
-            break;
-        }
-        c = next;
     }
 
     for (int i = 0; i < this->eventListeners.Size();) {

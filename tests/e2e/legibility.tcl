@@ -378,11 +378,7 @@ frames 3
 # The save dialog as a pupil opens it, over the in-game menu: none of the
 # menu's buttons shows round its edges.
 # (Escape on the control bar first lets the paused game run again.)
-for {set i 0} {$i < 3 && [findwindow xguiingamemenu] eq ""} {incr i} {
-    press Escape
-    frames 5
-}
-set menu [window xguiingamemenu]
+set menu [ingamemenu]
 frames 10
 click [child $menu savegameButton]
 set save [window xscholixsavegamedialog]

@@ -77,11 +77,21 @@ proc tomainmenu {} {
     frames 10
     return [window xscholixmainmenuwindow]
 }
+# Opens the in-game menu with Escape. An Escape that meets a game still
+# paused (by a menu just closed, or a window that pauses it) only lets the
+# game run again; the next one opens the menu. A menu that is already
+# open is taken as it is.
+proc ingamemenu {} {
+    for {set i 0} {$i < 5 && [findwindow xguiingamemenu] eq ""} {incr i} {
+        press Escape
+        frames 5
+    }
+    return [window xguiingamemenu]
+}
 # Leaves a running game for the desktop: in-game menu "exit", Ok, the
 # analysis "continue", main menu "exit", Ok.
 proc quitgame {prefix} {
-    if {[findwindow xguiingamemenu] eq ""} { press Escape }
-    set menu [window xguiingamemenu]
+    set menu [ingamemenu]
     frames 30
     shot $prefix-06-ingamemenu
     click [child $menu quitButton]

@@ -5,13 +5,16 @@
 # next step), the scenario SCENARIOS/STEP.tcl preloaded through HOOK, and
 # screenshots into SHOTS. Fails on a non-zero exit code and on any trace of
 # a missing text, brush, mesh, texture or sound or of an assertion in the
-# log or the output.
+# log or the output. A game that dies on a signal leaves its backtrace in
+# the output: libxe2ecrashtrace.so, built beside the hook, is preloaded
+# with it.
 set -u
 hook=$1 game=$2 dir=$3 shots=$4 scenarios=$5 step=$6
+tracer=$(dirname "$hook")/libxe2ecrashtrace.so
 # Without its hook the game would wait for a player for ever.
-for f in "$hook" "$game" "$scenarios/$step.tcl"; do
+for f in "$hook" "$tracer" "$game" "$scenarios/$step.tcl"; do
     if [ ! -r "$f" ]; then
-        echo "FAIL: $f is missing (build the tests first: the game and the test hook libxe2ehook.so)"
+        echo "FAIL: $f is missing (build the tests first: the game, the test hook libxe2ehook.so and libxe2ecrashtrace.so)"
         exit 1
     fi
 done
@@ -45,13 +48,14 @@ export ASAN_OPTIONS
 env HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" XDG_CONFIG_HOME="$dir/home/.config" \
     XDG_DATA_HOME="$dir/home/.local/share" XDG_DOCUMENTS_DIR="$dir/docs" TMPDIR="$dir" \
     SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null \
-    LD_PRELOAD="$hook" X_E2E_SCENARIO="$scenarios/$step.tcl" X_E2E_SHOTS="$shots" X_E2E_DIR="$dir" \
+    LD_PRELOAD="$tracer $hook" X_E2E_SCENARIO="$scenarios/$step.tcl" X_E2E_SHOTS="$shots" X_E2E_DIR="$dir" \
     "$game" > "$out" 2>&1 &
 pid=$!
 # A hook the loader cannot preload (another build, a missing library of
 # its own) is only warned about and left out: stop the game at once.
+# A game that has ended already (a zombie until the wait) needs no look.
 n=0
-while [ $n -lt 20 ] && kill -0 $pid 2>/dev/null; do
+while [ $n -lt 20 ] && kill -0 $pid 2>/dev/null && ! grep -q '^State:[[:space:]]*Z' /proc/$pid/status 2>/dev/null; do
     if grep -q "cannot be preloaded" "$out" 2>/dev/null; then
         kill $pid
         echo "FAIL: the test hook $hook could not be preloaded:"
@@ -66,7 +70,19 @@ wait $pid
 code=$?
 cat "$out"
 status=0
-if [ "$code" -ne 0 ]; then
+if [ "$code" -gt 128 ]; then
+    echo "FAIL: the game died on signal $((code - 128)) ($(kill -l $((code - 128)) 2>/dev/null))"
+    # Where no debugger could attach, the tracer wrote bare addresses.
+    if grep -q '^e2e-frame: ' "$out"; then
+        echo "Its frames:"
+        n=0
+        grep '^e2e-frame: ' "$out" | while read -r _ file off; do
+            echo "#$n $(addr2line -f -C -i -p -e "$file" "${off#+}" 2>/dev/null || echo "?? in $file $off")"
+            n=$((n + 1))
+        done
+    fi
+    status=1
+elif [ "$code" -ne 0 ]; then
     echo "FAIL: the game ended with exit code $code"
     status=1
 fi

@@ -701,6 +701,25 @@ TEST_F(GuiWindowsTest, ReleasesDuringWalksEndTheWalkSafely)
     EXPECT_FALSE(secondRef.isvalid());
     gui->Trigger();
     EXPECT_FALSE(thirdRef.isvalid());
+
+    // A hide command that releases the root window itself: the sweep
+    // finishes over the windows it holds, then the root goes with them all.
+    xGuiWindow* gone = Win(ks, "/res/gui/root/gone", {0.0f, 0.0f, 0.1f, 0.1f});
+    xGuiWindow* after = Win(ks, "/res/gui/root/after", {0.0f, 0.0f, 0.1f, 0.1f});
+    auto* rootHider = static_cast<ReleasingWidget*>(ks->New("releasingwidget", "/res/gui/root/gone/h"));
+    for (xGuiWindow* x : {gone, after}) x->Show();
+    rootHider->victim = root;
+    rootHider->onHide = true;
+    xRef<xGuiWindow> rootRef(root), goneRef(gone), afterRef(after);
+    gone->SetDismissed(true);
+    after->SetDismissed(true);
+    gui->Trigger();
+    EXPECT_FALSE(rootRef.isvalid());
+    EXPECT_FALSE(goneRef.isvalid());
+    EXPECT_FALSE(afterRef.isvalid());
+    EXPECT_EQ(nullptr, gui->GetRootWindow());
+    root = nullptr;
+    gui->Trigger();
 }
 
 // The second press of a double click whose first press came before a

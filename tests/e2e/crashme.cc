@@ -1,0 +1,47 @@
+//------------------------------------------------------------------------------
+//  xe2ecrashme: stands in for the game in the test of the end-to-end runs'
+//  crash report. It reads one word from the file that X_E2E_SCENARIO names
+//  and dies as that word says: "segv" (a write through a null pointer),
+//  "abort", "heap" (a block freed twice: glibc's own abort on a damaged
+//  heap, as on "corrupted double-linked list").
+//------------------------------------------------------------------------------
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+int* volatile nowhere = nullptr;
+void* volatile block = nullptr;
+
+__attribute__((noinline)) void CrashBySegv()
+{
+    *nowhere = 1;
+}
+
+__attribute__((noinline)) void CrashByAbort()
+{
+    abort();
+}
+
+__attribute__((noinline)) void CrashByHeap()
+{
+    block = malloc(48);
+    free(block);
+    free(block);
+}
+
+int main()
+{
+    const char* scenario = getenv("X_E2E_SCENARIO");
+    FILE* f = scenario ? fopen(scenario, "r") : nullptr;
+    char word[16] = "";
+    if (!f || 1 != fscanf(f, "%15s", word)) {
+        fprintf(stderr, "xe2ecrashme: no word in X_E2E_SCENARIO\n");
+        return 2;
+    }
+    fclose(f);
+    if (0 == strcmp(word, "segv")) CrashBySegv();
+    if (0 == strcmp(word, "abort")) CrashByAbort();
+    if (0 == strcmp(word, "heap")) CrashByHeap();
+    fprintf(stderr, "xe2ecrashme: still alive after '%s'\n", word);
+    return 3;
+}
