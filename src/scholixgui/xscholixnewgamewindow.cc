@@ -276,8 +276,9 @@ void xScholixNewGameWindow::FillInfoView()
         }
     };
     view->BeginAppend();
-    // A light red that reads on the panel's dark blue.
-    const vector4 hintColor(1.0f, 0.6f, 0.55f, 1.0f);
+    // A warm yellow: behind the panel's blue a red light enough to read
+    // would hardly differ from the white text.
+    const vector4 hintColor(1.0f, 0.85f, 0.35f, 1.0f);
     if (!this->hint.IsEmpty()) append(this->hint, &hintColor);
     append(this->infoText, nullptr);
     view->EndAppend();
