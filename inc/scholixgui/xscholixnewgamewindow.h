@@ -3,7 +3,9 @@
 //------------------------------------------------------------------------------
 //  xScholixNewGameWindow (class "xscholixnewgamewindow"): the full-screen
 //  window of the application state SinglePlayer. The player types a name
-//  (at most 23 characters), picks one of the five levels on the map, sees
+//  (at most 23 characters; a character more is refused, and a line above
+//  the info text says how long a name may be until the name changes),
+//  picks one of the five levels on the map, sees
 //  its pictures (the slide show that "levelslideshow.tcl" fills) and its
 //  description, and starts it; back (or Escape) returns to the main menu.
 //
@@ -33,6 +35,8 @@ public:
     virtual void OnShow() override;
     virtual void OnHide() override;
     virtual void OnEvent(const xGuiEvent& event) override;
+    // Says so when the name entry refused a character.
+    virtual void OnFrame() override;
     // Not without an open GUI server.
     virtual bool CanShow(xString& why) const override;
 
@@ -56,12 +60,16 @@ public:
     xGuiLabel* GetInfoBackground() const { return this->refInfoBg.get_unsafe(); }
     xGuiCheckButton* GetMapButton(int i) const { return this->refMapButtons[i].get_unsafe(); }
     xGuiSlideShow* GetSlideShow() const { return this->refSlideShow.get_unsafe(); }
+    // The line above the info text ("" while there is none).
+    const char* GetHint() const { return this->hint.Get(); }
 
 private:
     // The back button's action: to the main menu with the name kept.
     void Back();
     // Puts a text into the info view, broken into lines for its width.
     void ShowInfoText(const char* text);
+    // The info view anew: the hint (when there is one), then the info text.
+    void FillInfoView();
     // The slide show's pictures of a level.
     void ShowLevelPictures(int level);
 
@@ -74,6 +82,11 @@ private:
     xRef<xGuiCheckButton> refMapButtons[NumLevels];
     xRef<xGuiSlideShow> refSlideShow;
     int selectedLevel;
+    // The info text shown, the hint above it and the name it was given for.
+    xString infoText;
+    xString hint;
+    xString hintName;
+    uint refusalsSeen = 0;
 };
 
 #endif

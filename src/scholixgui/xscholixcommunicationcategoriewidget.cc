@@ -10,6 +10,7 @@
 #include "koval/xkovalserver.h"
 #include "locale/xlocaleserver.h"
 #include <algorithm>
+#include <vector>
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixCommunicationCategorieWidget, "xguiwidget");
 
@@ -26,7 +27,39 @@ const vector4 TitleColor(0.1f, 0.1f, 0.1f, 1.0f);
 // No category until the communication widget sets one.
 const int NoCategorie = 6;
 
+// The categories' names, locale IDs.
+const char* const CategorieNames[GameMaster::NumCommunicationCategories] = {
+    "comm categorie UN", "comm categorie agriculture", "comm categorie micro", "comm categorie genetics",
+    "comm categorie human",
+};
+
 }  // namespace
+
+const char* xScholixCommunicationCategorieWidget::CategorieNameId(int cat)
+{
+    x_assert((cat >= 0) && (cat < GameMaster::NumCommunicationCategories));
+    return CategorieNames[cat];
+}
+
+std::vector<xScholixCommunicationCategorieWidget::Cell>
+xScholixCommunicationCategorieWidget::CompactCells(const std::vector<Cell>& cells)
+{
+    // The table places every message of a category, also the ones a level
+    // has not made available yet: taken as they are, the few available
+    // ones would stand below empty rows. Each column keeps its messages in
+    // the table's order, from its first row down.
+    std::vector<Cell> out(cells.size());
+    for (size_t i = 0; i < cells.size(); i++) {
+        int row = 0;
+        for (size_t k = 0; k < cells.size(); k++) {
+            if ((k == i) || (cells[k].column != cells[i].column)) continue;
+            if ((cells[k].row < cells[i].row) || ((cells[k].row == cells[i].row) && (k < i))) row++;
+        }
+        out[i].row = row;
+        out[i].column = cells[i].column;
+    }
+    return out;
+}
 
 xScholixCommunicationCategorieWidget::xScholixCommunicationCategorieWidget()
     : commCategorie(NoCategorie), commButtons(0, 16)
@@ -63,15 +96,37 @@ void xScholixCommunicationCategorieWidget::OnShow()
 
     const xGuiRect r = this->GetRect();
     const float W = r.Width(), H = r.Height();
+    const vector2 px = pixels.PixelSize();
+    xLocaleServer* locale = xLocaleServer::HasInstance() ? xLocaleServer::Instance() : nullptr;
+
+    // The header's picture shows only the category's symbol: its name
+    // stands beside it, on the page's light screen.
+    auto* headerTitle = static_cast<xGuiTextLabel*>(ks->NewTyped("xguitextlabel", "HeaderTitle"));
+    x_assert2(headerTitle, "label");
+    const char* nameId = CategorieNameId(this->commCategorie);
+    headerTitle->SetFont("GuiDefault");
+    headerTitle->SetText(locale ? locale->GetLocaleText(nameId) : nameId);
+    headerTitle->SetColor(TitleColor);
+    headerTitle->SetAlignment(xGuiTextLabel::AlignLeft);
+    headerTitle->SetTextBorder(vector2(0.0f, 0.0f));
+    headerTitle->SetRect(xGuiRect(headerSize.x + 8.0f * px.x, 0.0f, W - 4.0f * px.x, headerSize.y));
+    headerTitle->Show();
+    this->refHeaderTitle = headerTitle;
+
     const float top0 = headerSize.y + 0.02f, left0 = 0.016f;
     const float rowStep = (H - top0) * 0.2f, colStep = (W - left0) * 0.1f;
-    const vector2 px = pixels.PixelSize();
-    const char* readMessage =
-        xLocaleServer::HasInstance() ? xLocaleServer::Instance()->GetLocaleText("read message") : "read message";
+    const char* readMessage = locale ? locale->GetLocaleText("read message") : "read message";
 
     const int num = gm->GetNumAvailableCommunications(this->commCategorie);
+    std::vector<Cell> cells;
     for (int i = 0; i < num; i++) {
         const GameMaster::Communication& c = gm->GetAvailableCommunication(this->commCategorie, i);
+        cells.push_back(Cell{c.row, c.column});
+    }
+    cells = CompactCells(cells);
+    for (int i = 0; i < num; i++) {
+        const GameMaster::Communication& c = gm->GetAvailableCommunication(this->commCategorie, i);
+        const Cell& cell = cells[i];
         xString name;
         name.Format("CommButton%d", i);
         auto* button = static_cast<xGuiWidget*>(ks->New("xguibutton", name.Get()));
@@ -92,17 +147,16 @@ void xScholixCommunicationCategorieWidget::OnShow()
         // The steps are fractions of this page, which keeps its pixel size
         // on every display: taken as they are, the grid keeps its pixels
         // too and its last row and column stay on the page.
-        const float left = left0 + c.column * colStep;
-        const float top = top0 + c.row * rowStep;
+        const float left = left0 + cell.column * colStep;
+        const float top = top0 + cell.row * rowStep;
         button->SetRect(xGuiRect(left, top, left + size.x, top + size.y));
         button->Show();
 
         // The title beside the icon, up to the next icon of its row (or the
         // page's edge), on up to two lines centred on the icon.
         float right = W - 4.0f * px.x;
-        for (int k = 0; k < num; k++) {
-            const GameMaster::Communication& o = gm->GetAvailableCommunication(this->commCategorie, k);
-            if ((o.row != c.row) || (o.column <= c.column)) continue;
+        for (const Cell& o : cells) {
+            if ((o.row != cell.row) || (o.column <= cell.column)) continue;
             right = std::min(right, left0 + o.column * colStep - 6.0f * px.x);
         }
         name.Format("CommTitle%d", i);
@@ -157,6 +211,7 @@ void xScholixCommunicationCategorieWidget::OnHide()
     xGuiHold hold(this);
     if (xGuiServer::HasInstance()) xGuiServer::Instance()->UnregisterEventListener(this);
     xGuiReleasePart(this->refHeader);
+    xGuiReleasePart(this->refHeaderTitle);
     for (int i = 0; i < this->commButtons.Size(); i++) {
         xGuiReleasePart(this->commButtons[i].button);
         xGuiReleasePart(this->commButtons[i].title);

@@ -25,12 +25,6 @@ const char* const CategorieBrushBases[GameMaster::NumCommunicationCategories] = 
 const vector4 TextColor(0.1f, 0.1f, 0.1f, 1.0f);
 const vector4 EmptyColor(0.3f, 0.3f, 0.3f, 1.0f);
 
-// The categories' names, locale IDs.
-const char* const CategorieNames[GameMaster::NumCommunicationCategories] = {
-    "comm categorie UN", "comm categorie agriculture", "comm categorie micro", "comm categorie genetics",
-    "comm categorie human",
-};
-
 xGuiTextLabel* NewLabel(const char* name, const char* font, const xString& text, const vector4& color,
                         const xGuiRect& rect)
 {
@@ -131,7 +125,7 @@ void xScholixCommunicationWidget::OnShow()
         for (int i = 0; i < available; i++) {
             if (gm->IsCommunicationUnread(gm->GetAvailableCommunication(cat, i).index)) unread++;
         }
-        xString text(Text(CategorieNames[cat]));
+        xString text(Text(xScholixCommunicationCategorieWidget::CategorieNameId(cat)));
         text.Append("\n");
         text.Append(CountLine(available, unread).Get());
         name.Format("CategorieLabel%d", cat);

@@ -346,7 +346,9 @@ void xScholixControlMenu::BuildWidgets()
     this->refLabels[4] = moneyTip;
 
     xGuiTextLabel* rena = this->NewTextLabel("xguitextlabel", "ReNaLabel", "FontSmall", black);
-    rena->SetText("100%");
+    // Measured as the gauge shows its widest figure: without the blank,
+    // the right-aligned "100 %" lost the top of its "1" to the left edge.
+    rena->SetText("100 %");
     rena->SetAlignment(xGuiTextLabel::AlignRight);
     const vector2 renaSize = rena->GetTextExtent();
     this->PlaceShown(rena, Px(105), Py(710), renaSize);

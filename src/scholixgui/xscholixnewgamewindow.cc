@@ -20,6 +20,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/flow/game.h"
 #include "scholixgui/scholixapplication.h"
+#include <string>
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixNewGameWindow, "xguiclientwindow");
 
@@ -132,17 +133,25 @@ void xScholixNewGameWindow::OnShow()
     entry->SetColor(white);
     // The editor holds the characters and the terminating zero.
     entry->SetMaxLength(MaxNameLength + 1);
-    // As wide as the longest name in digits.
+    // As wide as the longest name in digits, and the room the text leaves
+    // at both ends and the cursor behind its last character: measured to
+    // the digits alone, the field cut the last one and its cursor stood
+    // outside.
     entry->SetText("12345678901234567890123");
     const vector2 entrySize = entry->GetTextExtent();
+    entry->SetText(" ");
+    const float cursorWidth = entry->GetTextExtent().x;
+    const float entryWidth = entrySize.x + 2.0f * entry->GetTextBorder().x + cursorWidth;
     const float entryLeft = X(85) + labelSize.x;
-    entry->SetRect(xGuiRect(entryLeft, Y(125), entryLeft + entrySize.x, Y(125) + entrySize.y));
+    entry->SetRect(xGuiRect(entryLeft, Y(125), entryLeft + entryWidth, Y(125) + entrySize.y));
     entry->Show();
     // The name of last time (at first the placeholder) is a proposal: a
     // pupil who types a name replaces it rather than adds to it.
     entry->SetText(StoredPlayerName());
     entry->SetProposal(true);
     this->refNameEntry = entry;
+    this->refusalsSeen = entry->GetRefusalCount();
+    this->hint.Clear();
 
     xGuiTextView* view = static_cast<xGuiTextView*>(ks->New("xguitextview", "infotextview"));
     view->SetFont("GuiDefault");
@@ -244,22 +253,60 @@ void xScholixNewGameWindow::OnHide()
 
 void xScholixNewGameWindow::ShowInfoText(const char* text)
 {
+    this->infoText = text;
+    this->FillInfoView();
+}
+
+void xScholixNewGameWindow::FillInfoView()
+{
     xGuiTextView* view = this->refInfoView.get_unsafe();
     if (!view) return;
-    xString broken;
-    view->BreakText(xString(text), broken);
+    auto append = [view](const xString& text, const vector4* color) {
+        xString broken;
+        view->BreakText(text, broken);
+        const char* s = broken.Get();
+        for (;;) {
+            const char* nl = strchr(s, '\n');
+            xString line;
+            line.AppendRange(s, nl ? (uint)(nl - s) : (uint)strlen(s));
+            if (color) view->AppendColoredLine(line.Get(), *color);
+            else view->AppendLine(line.Get());
+            if (!nl) break;
+            s = nl + 1;
+        }
+    };
     view->BeginAppend();
-    const char* s = broken.Get();
-    for (;;) {
-        const char* nl = strchr(s, '\n');
-        xString line;
-        line.AppendRange(s, nl ? (uint)(nl - s) : (uint)strlen(s));
-        view->AppendLine(line.Get());
-        if (!nl) break;
-        s = nl + 1;
-    }
+    // A warm yellow: behind the panel's blue a red light enough to read
+    // would hardly differ from the white text.
+    const vector4 hintColor(1.0f, 0.85f, 0.35f, 1.0f);
+    if (!this->hint.IsEmpty()) append(this->hint, &hintColor);
+    append(this->infoText, nullptr);
     view->EndAppend();
     view->UpdateSlider();
+}
+
+void xScholixNewGameWindow::OnFrame()
+{
+    xGuiClientWindow::OnFrame();
+    xGuiTextEntry* entry = this->refNameEntry.get_unsafe();
+    if (!entry || !this->IsShown()) return;
+    if (entry->GetRefusalCount() != this->refusalsSeen) {
+        this->refusalsSeen = entry->GetRefusalCount();
+        // The name takes every character; only a full line refuses one.
+        if (0 == entry->GetRefusedChar()) {
+            // The editor's buffer holds the terminating zero too.
+            std::string text = Text("A name has at most %d characters.");
+            const size_t at = text.find("%d");
+            if (std::string::npos != at) text.replace(at, 2, std::to_string(entry->GetMaxLength() - 1));
+            this->hint = text.c_str();
+            this->hintName = entry->GetText();
+            this->FillInfoView();
+        }
+    } else if (!this->hint.IsEmpty() && (this->hintName != entry->GetText())) {
+        // The name changed: what the line said is done with.
+        this->hint.Clear();
+        this->FillInfoView();
+    }
 }
 
 void xScholixNewGameWindow::UpdateLevelButtons()

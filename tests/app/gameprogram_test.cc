@@ -55,6 +55,7 @@
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"
 #include <SDL2/SDL_keycode.h>
+#include <SDL2/SDL_video.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -783,6 +784,53 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
     EXPECT_NEAR(45.0f, camera->GetHeading() * 180.0f / (float)X_PI, 1e-3f);
     EXPECT_FLOAT_EQ(200.0f, camera->GetDistance());
     EXPECT_EQ(0, End());
+}
+
+// The mouse at any of the screen's four edges scrolls the map, at both
+// display sizes, also at the right edge, where the control bar stands
+// (its click area takes the mouse, the camera still sees it).
+TEST_F(GameRun, EveryScreenEdgeScrollsTheMap)
+{
+    for (const char* option : {"", "-failsave"}) {
+        SCOPED_TRACE(option);
+        ASSERT_EQ(-1, option[0] ? Start({option}) : Start());
+        StartLevel();
+        Game* game = Game::Instance();
+        CameraController* camera = game->GetCamera();
+        ASSERT_TRUE(camera);
+        game->SetPaused(false);
+        const uint32_t window =
+            (uint32_t) static_cast<xD3D9Server*>(xGfxServer2::Instance())->GetWindowHandler().GetWindowId();
+        // The mouse in the window's pixels, which map to the display mode's.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(window), &w, &h);
+        ASSERT_GT(w, 0);
+        // Far from the level's bounds in every direction.
+        camera->SetMinLookAt(vector3(-10000.0f, 0.0f, -10000.0f));
+        camera->SetMaxLookAt(vector3(10000.0f, 0.0f, 10000.0f));
+        struct Edge {
+            const char* what;
+            int x, y;
+            int cursor;
+        } edges[] = {
+            {"left", 0, h / 2, CameraController::CursorLeft},
+            {"right", w - 1, h / 2, CameraController::CursorRight},
+            {"top", w / 3, 0, CameraController::CursorUp},
+            {"bottom", w / 3, h - 1, CameraController::CursorDown},
+        };
+        for (const Edge& e : edges) {
+            SCOPED_TRACE(e.what);
+            xOsInjectMouseMove(window, w / 3, h / 2);
+            ASSERT_TRUE(Frames(2));
+            const vector3 before = camera->GetLookAt();
+            xOsInjectMouseMove(window, e.x, e.y);
+            ASSERT_TRUE(Frames(3));
+            const vector3 after = camera->GetLookAt();
+            EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.z - before.z), 0.1f);
+            EXPECT_EQ(e.cursor, camera->GetCursorType());
+        }
+        EXPECT_EQ(0, End());
+    }
 }
 
 // F5 saves the game into the quick-save slot, F9 loads it back through the

@@ -65,6 +65,8 @@
 //                      player opens it; its path. The level's own
 //                      narration steps aside (pause the game, or it comes
 //                      back 3 s later)
+//    deliver NAME      makes the communication of that name available
+//                      (unread), as an event's action delivers it
 //    textlog on|hide|off  the GUI's log of drawn texts; "hide" logs them
 //                      without drawing them
 //    texts             the texts the last frame drew, one list each:
@@ -492,6 +494,18 @@ int CmdPaused(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
     return Ok(interp, Game::Instance()->IsPaused() ? "1" : "0");
 }
 
+int CmdDeliver(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2) return Error(interp, "usage: deliver NAME");
+    if (!GameMaster::HasInstance()) return Error(interp, "no game master");
+    GameMaster* gm = GameMaster::Instance();
+    const xString name(Tcl_GetString(objv[1]));
+    int index = -1;
+    if (!gm->FindCommunication(name, index)) return Error(interp, "no communication " + std::string(name.Get()));
+    gm->ActivateCommunication(name);
+    return Ok(interp, "");
+}
+
 int CmdTicker(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     if (objc != 2) return Error(interp, "usage: ticker TEXT");
@@ -893,6 +907,7 @@ void Start()
         {"textlog", CmdTextLog},   {"texts", CmdTexts},       {"grab", CmdGrab},     {"contrast", CmdContrast},
         {"mangle", CmdMangle},     {"highscore", CmdHighscore}, {"drawintowindow", CmdDrawIntoWindow},
         {"events", CmdEvents}, {"narrations", CmdNarrations}, {"narrate", CmdNarrate},
+        {"deliver", CmdDeliver},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);

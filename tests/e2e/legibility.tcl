@@ -15,6 +15,9 @@
 #     least 4.5:1, 3:1 from 18 pt or 14 pt bold);
 #   - its glyph box lies inside its widget and inside the screen;
 #   - it overlaps no other text of its window.
+# The new-game window is measured with a company name of full length and
+# the line that refuses one more character; the PDA's message archive
+# with the page of a category.
 # Every fault names the window, the widget, the text and the figure; the
 # five lowest contrasts are printed. Screenshots of every checked window
 # land in SHOTS as legibility-<width>-<window>.png.
@@ -170,13 +173,25 @@ foreach i {1 2 3 4} { game "/game.enablelevel $i" }
 click [child $menu NewGameButton]
 set nw [window xscholixnewgamewindow]
 frames 5
-# The company name as a pupil types it: with umlauts, while typing.
+# The company name as a pupil types it: with umlauts, while typing, at
+# its full length of 23 characters, whole inside its field; one more is
+# refused, and the line that says so stands above the info text.
 click [child $nw PlayerNameEntry]
 # The default name goes first, as a pupil deletes it.
 for {set i 0} {$i < 12} {incr i} { press BackSpace }
-type "Grüne Wölfe GmbH"
+type "Grüne Wölfe GmbH Berlin"
+type "X"
 frames 2
 measure newgame $nw
+textlog on
+frames
+set drawn [texts]
+textlog off
+set hinted 0
+foreach t $drawn {
+    if {[short [lindex $t 0]] eq "infotextview" && [string match "*23 Zeichen*" [lindex $t 1]]} { set hinted 1 }
+}
+if {!$hinted} { lappend faults "newgame: no line says how long a company name may be" }
 # Each level's description stands inside the text panel laid under it.
 # Level 0 comes last and stays chosen for the start: a second click on its
 # button within 0.2 s (fast frames) would be a double click, which starts
@@ -249,6 +264,10 @@ measure tooltip $tip
 moveto 2 2
 frames 3
 
+# Two of the UN's reports for the PDA's message archive, one of them in a
+# lower row of the table.
+deliver UNWasserbericht
+deliver UNSavanne
 foreach class $classes {
     if {$class eq "xscholixcontrolmenu"} continue
     if {[catch {openwindow $class} w]} {
@@ -275,6 +294,12 @@ foreach class $classes {
             click [child $w $page]
             frames 5
             measure $class-$page $w
+            if {$page ne "CommunicationButton"} continue
+            # The page of the UN's reports (two delivered before the
+            # PDA opened): its name beside its header, its messages' titles.
+            click [child $w CategorieButton0]
+            frames 5
+            measure $class-category $w
         }
     }
     if {[game "exists $w"]} { game "$w.setdismissed true" }

@@ -191,6 +191,23 @@ TEST_F(ControlMenuTest, TheReadoutsShowTheRunningEconomy)
     }
     Preferences::Instance()->SetFloat("GameSpeed", 1.0f);
 
+    // The gauge shows every figure whole, up to "100 %".
+    Renaturation* rena = Renaturation::Instance();
+    ASSERT_EQ(0, rena->GetNumPointsInLevel());
+    rena->SetMaxPoints(100);
+    for (int step : {0, 7, 93}) {
+        if (step > 0) {
+            rena->AddPoints(step);
+            rena->TakePoints(step);
+        }
+        ASSERT_TRUE(Frames(1));
+        xGuiTextLabel* l = Label("ReNaLabel");
+        EXPECT_EQ(std::to_string(rena->GetPercentage()) + " %", l->GetText());
+        const xGuiRect r = l->GetTextRect(false);
+        EXPECT_LE(l->GetTextExtent().x, r.right - r.left) << l->GetText();
+    }
+    EXPECT_STREQ("100 %", Label("ReNaLabel")->GetText());
+
     struct Money {
         int money;
         const char* text;

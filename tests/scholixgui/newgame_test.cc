@@ -96,9 +96,12 @@ TEST_F(NewGameTest, ShowsItsWidgetsAtTheirPlaces)
     const xGuiRect er = entry->GetRect();
     EXPECT_NEAR(lr.right, er.left, 1e-5f);
     EXPECT_NEAR(125 / 768.0f, er.top, 1e-5f);
+    // As wide as 23 digits, the text's room at both ends and a cursor.
     const xString kept(entry->GetText());
+    entry->SetText(" ");
+    const float cursor = entry->GetTextExtent().x;
     entry->SetText("12345678901234567890123");
-    EXPECT_NEAR(entry->GetTextExtent().x, er.Width(), 1e-5f);
+    EXPECT_NEAR(entry->GetTextExtent().x + 2.0f * entry->GetTextBorder().x + cursor, er.Width(), 1e-5f);
     entry->SetText(kept.Get());
 
     EXPECT_TRUE(RectIs(80 / 1024.0f, 150 / 768.0f, 420 / 1024.0f, 420 / 768.0f, w->GetInfoView()->GetRect()));
@@ -383,4 +386,65 @@ TEST_F(NewGameTest, ANameOfBlanksIsRefusedLikeTheEmptyOne)
         EXPECT_TRUE(Notices().empty());
     }
     EXPECT_STREQ("Anna", Preferences::Instance()->GetString("PlayerName"));
+}
+
+// A name of full length stands whole in the field with the cursor behind
+// it; a character more is refused, and a line above the info text says
+// how long a name may be until the name changes.
+TEST_F(NewGameTest, AFullNameFitsAndACharacterMoreIsSaid)
+{
+    xScholixNewGameWindow* w = Window();
+    xGuiTextEntry* entry = w->GetNameEntry();
+    const std::string hint = "Ein Name hat h\xf6" "chstens 23 Zeichen.";
+    ASSERT_NO_FATAL_FAILURE(Click(entry));
+    ASSERT_NO_FATAL_FAILURE(Key("bs"));
+    const std::string full = "12345678901234567890123";
+    ASSERT_NO_FATAL_FAILURE(Type(full.c_str()));
+    ASSERT_EQ(full, entry->GetText());
+    EXPECT_STREQ("", w->GetHint());
+    // The last Render placed the cursor behind the last digit.
+    const xGuiRect r = entry->GetScreenSpaceRect();
+    const xGuiRect c = entry->GetCursorRect();
+    EXPECT_GT(c.left, r.left + entry->GetTextExtent().x) << "the cursor behind the name";
+    EXPECT_LE(c.right, r.right - entry->GetTextBorder().x + 1e-5f) << "the cursor inside the field";
+    EXPECT_LE(entry->GetTextExtent().x, r.Width() - 2.0f * entry->GetTextBorder().x) << "the name inside the field";
+
+    const std::string welcome = InfoText();
+    struct Case {
+        const char* what;
+        const char* key;
+        const char* typed;
+        std::string text;
+        std::string hint;
+    } cases[] = {
+        {"a character more", nullptr, "4", full, hint},
+        {"and another", nullptr, "5", full, hint},
+        {"one deleted", "bs", nullptr, full.substr(0, 22), ""},
+        {"filled again", nullptr, "x", full.substr(0, 22) + "x", ""},
+        {"refused again", nullptr, "y", full.substr(0, 22) + "x", hint},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.key) {
+            ASSERT_NO_FATAL_FAILURE(Key(k.key));
+        }
+        if (k.typed) {
+            ASSERT_NO_FATAL_FAILURE(Type(k.typed));
+        }
+        ASSERT_TRUE(Frames(1));
+        EXPECT_EQ(k.text, entry->GetText());
+        EXPECT_EQ(k.hint, w->GetHint());
+        // The hint in its own colour above the text that was there.
+        xGuiTextView* view = w->GetInfoView();
+        if (k.hint.empty()) {
+            EXPECT_EQ(welcome, InfoText());
+        } else {
+            EXPECT_EQ(k.hint + "\n" + welcome, InfoText());
+            EXPECT_NE(view->GetTextColor().y, view->GetLineColor(0).y);
+        }
+    }
+    // A level's description keeps the hint above it.
+    ASSERT_NO_FATAL_FAILURE(Click(w->GetMapButton(0)));
+    EXPECT_EQ(0u, InfoText().find(hint + "\n")) << InfoText();
+    EXPECT_GT(InfoText().size(), hint.size() + 20);
 }

@@ -372,41 +372,91 @@ TEST_F(PdaTest, EveryMessageShowsItsTitleBesideItsIcon)
     }
 }
 
-TEST_F(PdaTest, IconsSitOnTheGridByRowAndColumn)
+// The page's header names its category beside its picture; the messages
+// keep the table's columns and fill each column's rows from the top, in
+// the table's order of rows, whatever rows the table gives them.
+TEST_F(PdaTest, AHeaderNamesTheCategoryAndItsMessagesStartAtTheTop)
 {
-    // The shipped table uses the first rows only; the last cell of the
-    // grid is tried on a copy of a record moved there.
-    const int first = Activate("UNWasserbericht", false);
-    const int last = Activate("UNKlimabericht", false);
-    auto& moved = const_cast<GameMaster::Communication&>(gm->GetCommunication(last));
-    moved.row = 4;
-    moved.column = 9;
-    (void)first;
+    // The shipped table uses the first rows only; the grid's last column
+    // and its last row are tried on records moved there.
+    struct Moved {
+        const char* name;
+        int row, column;
+    } moved[] = {{"UNWasserbericht", 3, 0}, {"UNKlimabericht", 4, 9}, {"UNErnaehrung", 1, 0},
+                 {"UNSavanne", 2, 0},       {"UNMittelmeer", 0, 0},  {"UNTundra", 4, 0},
+                 {"UNTropen", 3, 5}};
+    for (const Moved& m : moved) {
+        const int index = Activate(m.name, false);
+        auto& c = const_cast<GameMaster::Communication&>(gm->GetCommunication(index));
+        c.row = m.row;
+        c.column = m.column;
+    }
     xScholixPdaWindow* pda = OpenPda();
     xGuiWidget* comm = pda->GetWidget(xScholixPdaWindow::CommunicationWidget);
     ClickNamed(comm, "CategorieButton0");
-    xGuiWidget* page = Find(comm, "CategorieWidget0");
+    auto* page = static_cast<xScholixCommunicationCategorieWidget*>(Find(comm, "CategorieWidget0"));
     ASSERT_TRUE(page);
     const xGuiRect p = page->GetScreenSpaceRect();
+
+    auto* title = static_cast<xGuiTextLabel*>(page->GetHeaderTitle());
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->IsShown());
+    EXPECT_STREQ(xLocaleServer::Instance()->GetLocaleText("comm categorie UN"), title->GetText());
+    const xGuiRect h = page->GetHeader()->GetScreenSpaceRect();
+    const xGuiRect t = title->GetScreenSpaceRect();
+    EXPECT_GE(t.left, h.right) << "beside the picture";
+    EXPECT_NEAR(h.top, t.top, Eps);
+    EXPECT_LE(t.right, p.right);
+    EXPECT_LE(title->GetTextExtent().x, t.Width());
+    EXPECT_LE(title->GetTextExtent().y, t.Height() + Eps);
+
     const float headerH = Brush("pda_com_cat_header_rena").y;
     const float top0 = headerH + 0.02f, left0 = 0.016f;
     const float rowStep = (p.Height() - top0) * 0.2f, colStep = (p.Width() - left0) * 0.1f;
+    // Where each message stands, by its name.
     const struct {
         const char* name;
         int row, column;
-    } cells[] = {{"CommButton0", 0, 0}, {"CommButton1", 4, 9}};
+    } cells[] = {{"UNMittelmeer", 0, 0}, {"UNErnaehrung", 1, 0}, {"UNSavanne", 2, 0}, {"UNWasserbericht", 3, 0},
+                 {"UNTundra", 4, 0},     {"UNTropen", 0, 5},     {"UNKlimabericht", 0, 9}};
+    ASSERT_EQ(7, page->GetNumCommButtons());
     for (const auto& c : cells) {
-        xGuiWidget* icon = Find(page, c.name);
-        ASSERT_TRUE(icon) << c.name;
-        const xGuiRect r = icon->GetScreenSpaceRect();
-        EXPECT_NEAR(p.left + left0 + c.column * colStep, r.left, Eps) << c.name;
-        EXPECT_NEAR(p.top + top0 + c.row * rowStep, r.top, Eps) << c.name;
+        SCOPED_TRACE(c.name);
+        int at = -1;
+        for (int i = 0; i < page->GetNumCommButtons(); i++) {
+            if (gm->GetAvailableCommunication(0, i).name == c.name) at = i;
+        }
+        ASSERT_GE(at, 0);
+        const xGuiRect r = page->GetCommButton(at)->GetScreenSpaceRect();
+        EXPECT_NEAR(p.left + left0 + c.column * colStep, r.left, Eps);
+        EXPECT_NEAR(p.top + top0 + c.row * rowStep, r.top, Eps);
         EXPECT_NEAR(Brush("commun1_n").x, r.Width(), Eps);
-        EXPECT_FALSE(icon->GetBlinking());
+        EXPECT_LE(r.right, p.right);
+        EXPECT_LE(r.bottom, p.bottom);
     }
-    // The last cell still lies inside the page.
-    EXPECT_LE(Find(page, "CommButton1")->GetScreenSpaceRect().left, p.right);
-    EXPECT_LE(Find(page, "CommButton1")->GetScreenSpaceRect().top, p.bottom);
+}
+
+TEST(PdaCommunicationCells, EachColumnFillsItsRowsFromTheTop)
+{
+    using Cell = xScholixCommunicationCategorieWidget::Cell;
+    struct Case {
+        const char* what;
+        std::vector<Cell> in, out;
+    } cases[] = {
+        {"none", {}, {}},
+        {"one, halfway down", {{3, 0}}, {{0, 0}}},
+        {"already at the top", {{0, 0}, {1, 0}, {0, 5}}, {{0, 0}, {1, 0}, {0, 5}}},
+        {"gaps closed in row order", {{4, 0}, {1, 0}, {2, 5}, {3, 0}}, {{2, 0}, {0, 0}, {0, 5}, {1, 0}}},
+        {"a shared cell keeps the list's order", {{2, 0}, {2, 0}}, {{0, 0}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Cell> got = xScholixCommunicationCategorieWidget::CompactCells(c.in);
+        ASSERT_EQ(c.out.size(), got.size()) << c.what;
+        for (size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(c.out[i].row, got[i].row) << c.what << " " << i;
+            EXPECT_EQ(c.out[i].column, got[i].column) << c.what << " " << i;
+        }
+    }
 }
 
 TEST_F(PdaTest, AnIconClickedWhileAPageIsOpenIsOnlyMarkedRead)
@@ -614,16 +664,18 @@ TEST_F(PdaSmallDisplayTest, TheIconGridAndItsTitlesStayOnThePage)
         Escape();
         ASSERT_TRUE(UntilGone(pda));
     }
-    // The grid's last cell, tried on a record moved there.
-    int last = -1;
-    ASSERT_TRUE(gm->FindCommunication(xString("UNKlimabericht"), last));
-    auto& moved = const_cast<GameMaster::Communication&>(gm->GetCommunication(last));
-    moved.row = 4;
-    moved.column = 9;
+    // The grid's last cell, taken by the fifth message of the last column
+    // (the UN's first five moved there).
+    for (int i = 0; i < 5; i++) {
+        auto& moved = const_cast<GameMaster::Communication&>(gm->GetAvailableCommunication(0, i));
+        moved.row = i;
+        moved.column = 9;
+    }
     xScholixCommunicationCategorieWidget* page = openCategorie(0);
     ASSERT_TRUE(page && page->IsShown());
     const xGuiRect p = page->GetScreenSpaceRect();
-    const xGuiRect icon = Find(page, "CommButton1")->GetScreenSpaceRect();
+    const xGuiRect icon = page->GetCommButton(4)->GetScreenSpaceRect();
+    EXPECT_GT(icon.top, page->GetCommButton(3)->GetScreenSpaceRect().bottom);
     EXPECT_LE(icon.bottom, p.bottom);
     EXPECT_LE(icon.right, p.right);
     Escape();
