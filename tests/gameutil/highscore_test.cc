@@ -6,6 +6,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xfileserver2.h"
 #include "gameutil/highscore.h"
+#include "support/xtestprocess.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <algorithm>
@@ -15,19 +16,6 @@
 #include <sys/resource.h>
 #include <string>
 #include <vector>
-
-namespace {
-// Files of this process cannot grow past the size; a write beyond it fails
-// instead of raising a signal.
-void LimitFileSize(rlim_t bytes)
-{
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim;
-    lim.rlim_cur = bytes;
-    lim.rlim_max = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-}
-}
 
 class HighscoreTest : public KernelTest {
 protected:
@@ -210,7 +198,7 @@ TEST_F(HighscoreTest, OneChangedByteLoadsAnEmptyTable)
     xtest::WriteFile(dir.File("highscore.bin"), text + std::string(4000, '#'));
     EXPECT_EXIT(
         {
-            LimitFileSize(1000);
+            xtest::LimitFileSize(1000);
             Highscore h(5);
             const bool loaded = h.Load("appdata:highscore.bin");
             const bool told = 0 == strcmp(h.GetBrokenCopy(), "") && !std::string(h.GetUnkeptFile()).empty();
@@ -304,7 +292,7 @@ TEST_F(HighscoreTest, AFailedWriteKeepsThePreviousPair)
 
     EXPECT_EXIT(
         {
-            LimitFileSize(before.size() + 20);
+            xtest::LimitFileSize(before.size() + 20);
             _exit(h.Save("appdata:highscore.bin") ? 1 : 0);
         },
         testing::ExitedWithCode(0), "");

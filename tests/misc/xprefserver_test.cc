@@ -1,3 +1,4 @@
+#include "support/xtestprocess.h"
 #include "support/xtestkernel.h"
 #include "kernel/kernelfixture.h"
 #include "misc/xfileprefserver.h"
@@ -57,24 +58,6 @@ protected:
     xtest::TempUserHome home;
     xFilePrefServer* ps = nullptr;
 };
-
-namespace {
-
-// Runs a script command by name.
-
-
-// Files of this process cannot grow past the size; a write beyond it fails
-// instead of raising a signal.
-void LimitFileSize(rlim_t bytes)
-{
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lim;
-    lim.rlim_cur = bytes;
-    lim.rlim_max = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-}
-
-} // namespace
 
 //------------------------------------------------------------------------------
 //  The base server
@@ -412,7 +395,7 @@ TEST_F(PrefTest, AFailedWriteLeavesTheOldFile)
     // The write of the temporary file stops short (file size limit).
     EXPECT_EXIT(
         {
-            LimitFileSize(16);
+            xtest::LimitFileSize(16);
             int rc = 0;
             if (!ps->Open()) rc = 1;
             else if (ps->WriteString("Keep", "new")) rc = 2;

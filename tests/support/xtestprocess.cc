@@ -7,6 +7,7 @@
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +180,15 @@ ChildProcess::~ChildProcess()
     }
     if (this->toChild >= 0) close(this->toChild);
     if (this->fromChild >= 0) close(this->fromChild);
+}
+
+void LimitFileSize(unsigned long long bytes)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lim;
+    lim.rlim_cur = (rlim_t)bytes;
+    lim.rlim_max = (rlim_t)bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
 }
 
 } // namespace xtest

@@ -39,6 +39,11 @@ RunResult Run(const std::vector<std::string>& argv, const RunOptions& options = 
 // Whether a program of that name is on PATH.
 bool HaveProgram(const std::string& name);
 
+// Files of this process cannot grow past the size (hard limit too, so
+// call it in a child process); a write beyond it fails instead of raising
+// a signal.
+void LimitFileSize(unsigned long long bytes);
+
 // The argument vector as one line for failure messages.
 std::string Join(const std::vector<std::string>& argv);
 

@@ -396,6 +396,21 @@ void xOsAbortReplace(const char* tempPath)
     if (tempPath && tempPath[0]) unlink(tempPath);
 }
 
+// Writes the bytes in pieces that a single write can take.
+static xOsFileWriter MemoryWriter(const void* data, size_t size)
+{
+    return [data, size](int fd, const char*) {
+        const char* p = static_cast<const char*>(data);
+        size_t done = 0;
+        while (done < size) {
+            int chunk = (int)std::min(size - done, (size_t)(1 << 30));
+            if (xOsFileWrite(fd, p + done, chunk) != chunk) return false;
+            done += (size_t)chunk;
+        }
+        return true;
+    };
+}
+
 bool xOsReplaceFile(const char* path, const void* data, size_t size, std::string* error)
 {
     if (!data && size > 0) {
@@ -404,16 +419,7 @@ bool xOsReplaceFile(const char* path, const void* data, size_t size, std::string
     }
     return xOsReplaceFile(
         path,
-        [data, size](int fd, const char*) {
-            const char* p = static_cast<const char*>(data);
-            size_t done = 0;
-            while (done < size) {
-                int chunk = (int)std::min(size - done, (size_t)(1 << 30));
-                if (xOsFileWrite(fd, p + done, chunk) != chunk) return false;
-                done += (size_t)chunk;
-            }
-            return true;
-        },
+        MemoryWriter(data, size),
         error);
 }
 
@@ -512,16 +518,7 @@ bool xOsSetAside(const char* path, const void* data, size_t size, std::string& k
     }
     return SetAside(
         path,
-        [data, size](int fd, const char*) {
-            const char* p = static_cast<const char*>(data);
-            size_t done = 0;
-            while (done < size) {
-                int chunk = (int)std::min(size - done, (size_t)(1 << 30));
-                if (xOsFileWrite(fd, p + done, chunk) != chunk) return false;
-                done += (size_t)chunk;
-            }
-            return true;
-        },
+        MemoryWriter(data, size),
         keptPath, error);
 }
 
