@@ -301,6 +301,33 @@ static int StartReplace(const char* pathText, std::string& tempPath, std::string
     return fd;
 }
 
+// Runs the writer (if any) on the open temporary file while nothing has
+// failed yet (`ok`), flushes it to the disk and closes it in any case.
+// Returns whether all went well; the first failure is in `what` and `err`.
+static bool WriteAndClose(int fd, const std::string& tempPath, const xOsFileWriter* writer, bool ok,
+                          std::string& what, int& err)
+{
+    if (ok && writer) {
+        errno = 0;
+        if (!(*writer)(fd, tempPath.c_str())) {
+            ok = false;
+            err = errno;
+            what = "could not write '" + tempPath + "'";
+        }
+    }
+    if (ok && fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+        what = "could not flush '" + tempPath + "' to the disk";
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+        what = "could not write '" + tempPath + "'";
+    }
+    return ok;
+}
+
 // Gives the open temporary file its permission bits (mode -1: those of the
 // file it replaces), runs the writer when there is one, flushes, closes and
 // renames it over the path. On failure the temporary file is removed.
@@ -320,24 +347,7 @@ static bool FinishReplace(int fd, const std::string& tempPath, const char* pathT
         err = errno;
         what = "could not set the permissions of '" + tempPath + "'";
     }
-    if (ok && writer) {
-        errno = 0;
-        if (!(*writer)(fd, tempPath.c_str())) {
-            ok = false;
-            err = errno;
-            what = "could not write '" + tempPath + "'";
-        }
-    }
-    if (ok && fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-        what = "could not flush '" + tempPath + "' to the disk";
-    }
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-        what = "could not write '" + tempPath + "'";
-    }
+    ok = WriteAndClose(fd, tempPath, writer, ok, what, err);
     if (ok && rename(tempPath.c_str(), pathText) != 0) {
         ok = false;
         err = errno;
@@ -467,25 +477,9 @@ static bool SetAside(const char* pathText, const xOsFileWriter& writer, std::str
         SetError(error, "could not create a temporary file beside '" + path + "'", errno);
         return false;
     }
-    bool ok = true;
     std::string what;
     int err = 0;
-    errno = 0;
-    if (!writer(fd, tempPath.c_str())) {
-        ok = false;
-        err = errno;
-        what = "could not write '" + tempPath + "'";
-    }
-    if (ok && fsync(fd) != 0) {
-        ok = false;
-        err = errno;
-        what = "could not flush '" + tempPath + "' to the disk";
-    }
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-        what = "could not write '" + tempPath + "'";
-    }
+    const bool ok = WriteAndClose(fd, tempPath, &writer, true, what, err);
     if (!ok) {
         unlink(tempPath.c_str());
         SetError(error, what, err);
