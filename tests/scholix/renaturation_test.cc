@@ -102,6 +102,13 @@ TEST_F(KindsTest, AnAreaGrowsUntilItHasNoUpgradeAndCannotGrowInContamination)
     std::string line = area->GetStatusInfoLine(color).Get();
     EXPECT_NE(std::string::npos, line.find(": 120 / 500\n")) << line;
     EXPECT_FLOAT_EQ(0.0f, color.x);
+    // It grows only beside another area: alone, the line says so.
+    const std::string alone =
+        std::string("* ") + xLocaleServer::Instance()->GetLocaleText("Grows only beside another renaturation area");
+    EXPECT_EQ(std::string::npos, line.find(alone)) << line;
+    ASSERT_TRUE(Tcl("/game/b/area.setnumneighborsforupgrade 1"));
+    line = area->GetStatusInfoLine(color).Get();
+    EXPECT_NE(std::string::npos, line.find(": 120 / 500\n" + alone + "\n")) << line;
 
     // A contaminated neighbour at -0.06.
     Building* spill = Make("contermination", "spill", 0, 0, 0, 0);

@@ -98,6 +98,13 @@ xString ReNaConsumer::GetStatusInfoLine(vector4& color)
         line.Append(" / ");
         line.AppendInt(this->numPointsForUpgrade);
         line.Append("\n");
+        // The points alone do not let it grow: without an area beside it
+        // a player waits for an upgrade that never comes.
+        if (this->numNeighbors < this->numNeighborsForUpgrade) {
+            line.Append("* ");
+            line.Append(kind::L("Grows only beside another renaturation area"));
+            line.Append("\n");
+        }
     } else {
         line.Append(kind::L("Can't grow in conterminated area!"));
         color = vector4(1.0f, 0.0f, 0.0f, 1.0f);
