@@ -310,8 +310,14 @@ void ScholixServer::OpenLoadFailedBox(const char* textKey)
     xGuiWidget* w = xGuiServer::Instance()->NewWindow("xguimessagebox", false);
     if (!w) return;
     xGuiMessageBox* box = static_cast<xGuiMessageBox*>(w);
+    // Dressed as the game's other boxes: no title bar, whose engine
+    // placeholder a player would read, and the German caption.
     box->SetMessageText(Text(textKey));
+    box->SetOkText(Text("ok"));
+    box->SetTitleBar(false);
     box->SetButtons(xGuiMessageBox::Ok);
+    box->SetDefaultBrush("bg300x150");
+    box->SetModal(true);
     box->Show();
 }
 

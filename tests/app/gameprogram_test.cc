@@ -1045,7 +1045,11 @@ TEST_F(GameRun, ARefusedLoadShowsItsBoxOverTheGameItKeeps)
     int shown = 0;
     for (xRoot* c = xGuiServer::Instance()->GetRootWindowPointer()->GetHead(); c; c = c->GetSucc()) {
         if (!c->IsA("xguimessagebox") || !static_cast<xGuiMessageBox*>(c)->IsShown()) continue;
-        EXPECT_STREQ("Der Spielstand konnte nicht geladen werden.", static_cast<xGuiMessageBox*>(c)->GetMessageText());
+        auto* box = static_cast<xGuiMessageBox*>(c);
+        EXPECT_STREQ("Der Spielstand konnte nicht geladen werden.", box->GetMessageText());
+        // Dressed as the game's own boxes: no engine title, a German caption.
+        EXPECT_FALSE(box->HasTitleBar());
+        EXPECT_STREQ("OK", box->GetOkText());
         shown++;
     }
     EXPECT_EQ(1, shown);
