@@ -172,7 +172,7 @@ void xKovalPageWindow::BuildParts()
         const vector2 answerSize(size.x * 0.9f, buttonSize.y);
         xGuiWidget* above = q;
         for (int i = 0; i < this->numAnswers; i++) {
-            char name[16];
+            char name[24];  // room for any int, so no compiler warns of a cut name
             std::snprintf(name, sizeof(name), "Answer%d", i);
             xGuiTextButton* b = NewButton(skin, name, this->answers[i].Get(), answerSize);
             form->AttachWidget(b, xGuiFormLayout::Top, above, 0.005f);
