@@ -202,6 +202,23 @@ bool xOsIsReadOnly(const char* path)
     return 0 == (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
 }
 
+// Writes what is left to read of the open file `src`, piece by piece.
+static xOsFileWriter CopyingWriter(int src)
+{
+    return [src](int dst, const char*) {
+        std::vector<char> buf(1 << 16);
+        for (;;) {
+            ssize_t n = read(src, buf.data(), buf.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (n == 0) return true;
+            if (xOsFileWrite(dst, buf.data(), (int)n) != (int)n) return false;
+        }
+    };
+}
+
 bool xOsCopyFile(const char* from, const char* to)
 {
     if (!from || !to || !from[0] || !to[0]) return false;
@@ -215,18 +232,7 @@ bool xOsCopyFile(const char* from, const char* to)
     }
     bool ok = xOsReplaceFile(
         to,
-        [src](int dst, const char*) {
-            std::vector<char> buf(1 << 16);
-            for (;;) {
-                ssize_t n = read(src, buf.data(), buf.size());
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    return false;
-                }
-                if (n == 0) return true;
-                if (xOsFileWrite(dst, buf.data(), (int)n) != (int)n) return false;
-            }
-        },
+        CopyingWriter(src),
         nullptr, (int)(st.st_mode & 0777));
     close(src);
     return ok;
@@ -526,18 +532,7 @@ bool xOsSetAsideFile(const char* path, const char* from, std::string& keptPath, 
     }
     const bool ok = SetAside(
         path,
-        [src](int dst, const char*) {
-            std::vector<char> buf(1 << 16);
-            for (;;) {
-                ssize_t n = read(src, buf.data(), buf.size());
-                if (n < 0) {
-                    if (errno == EINTR) continue;
-                    return false;
-                }
-                if (n == 0) return true;
-                if (xOsFileWrite(dst, buf.data(), (int)n) != (int)n) return false;
-            }
-        },
+        CopyingWriter(src),
         keptPath, error);
     close(src);
     return ok;
