@@ -14,6 +14,7 @@
 //  its own. Shown, it needs the GUI server's current skin.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
+#include "gui/xguitextview.h"
 #include "kernel/xref.h"
 #include "scholix/economy/knowledge.h"
 #include "scholix/economy/statisticsnapshot.h"
@@ -22,7 +23,6 @@
 
 class xGuiLabel;
 class xGuiTextButton;
-class xGuiTextView;
 
 class xScholixAnalysisWindow : public xGuiClientWindow {
 public:

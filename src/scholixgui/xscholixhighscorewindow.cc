@@ -12,7 +12,6 @@
 #include "gui/xguilabel.h"
 #include "gui/xguiserver.h"
 #include "gui/xguitextlabel.h"
-#include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/knowledge.h"
