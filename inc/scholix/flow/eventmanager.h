@@ -24,6 +24,7 @@
 #include "util/xfixedarray.h"
 
 class Building;
+class Structure;
 class xClass;
 class xXmlTable;
 
@@ -116,6 +117,11 @@ public:
     bool CheckPrecondition(Event& e);
     // The building that takes a task event's task, or null.
     Building* FindTaskBuilding(const Event& e) const;
+    // The template of the building kind that offers the page of a task
+    // event of the types Renaturierung..HumanFlorantis: the Gaertnerei, or
+    // the research lab of the type's knowledge area. Null for the other
+    // types and when the templates hold no such building.
+    static Structure* FindTaskTemplate(const Event& e);
     // A narration plays, or a pending event may still start one.
     bool IsNarrationBusy() const;
     void StartEvent(Event& e);

@@ -210,23 +210,28 @@ bool EventManager::CheckPrecondition(Event& e)
     return false;
 }
 
-Building* EventManager::FindTaskBuilding(const Event& e) const
+Structure* EventManager::FindTaskTemplate(const Event& e)
 {
-    x_assert(e.IsTaskEvent() && (Event::Inactive != e.GetState()));
-    Structure* t = 0;
     switch (e.GetType()) {
     case Event::Renaturierung:
-        t = StructureFactory::Instance()->FindTemplateBySpecialization(StructureSpecialization::FromString(xString("Gaertnerei")));
-        break;
+        return StructureFactory::Instance()->FindTemplateBySpecialization(
+            StructureSpecialization::FromString(xString("Gaertnerei")));
     case Event::Landwirtschaft:
     case Event::Mikroflorantis:
     case Event::Genetik:
     case Event::HumanFlorantis:
         // Event types 2..5 are the knowledge areas 1..4.
-        t = StructureFactory::Instance()->FindResearchLabByKnowledgeType(e.GetType() - Event::Renaturierung);
-        break;
+        return StructureFactory::Instance()->FindResearchLabOrNull(e.GetType() - Event::Renaturierung);
     default: return 0;
     }
+}
+
+Building* EventManager::FindTaskBuilding(const Event& e) const
+{
+    x_assert(e.IsTaskEvent() && (Event::Inactive != e.GetState()));
+    if ((e.GetType() < Event::Renaturierung) || (e.GetType() > Event::HumanFlorantis)) return 0;
+    // Reading the table made sure that the template is there.
+    Structure* t = FindTaskTemplate(e);
     x_assert(t);
     return Infrastructure::Instance()->FindNextBuildingBySpecialization(t->GetSpecialization(), 0);
 }

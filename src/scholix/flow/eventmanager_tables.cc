@@ -137,18 +137,16 @@ void CheckPreconditions(const Event& e, StructureFactory* factory)
 }
 
 // The building that takes a task of the event's type must be buildable.
-void CheckTaskBuilding(const Event& e, StructureFactory* factory)
+void CheckTaskBuilding(const Event& e)
 {
+    if ((e.GetType() < Event::Renaturierung) || (e.GetType() > Event::HumanFlorantis)) return;
+    if (EventManager::FindTaskTemplate(e)) return;
     if (Event::Renaturierung == e.GetType()) {
-        if (!factory->FindTemplateBySpecialization(StructureSpecialization::FromString(xString("Gaertnerei")))) {
-            TableFault(e, "its task needs a Gaertnerei, which has no template");
-        }
-    } else if ((e.GetType() >= Event::Landwirtschaft) && (e.GetType() <= Event::HumanFlorantis)) {
+        TableFault(e, "its task needs a Gaertnerei, which has no template");
+    } else {
         // Task types 2..5 go to the research labs of knowledge areas 1..4.
-        int area = e.GetType() - Event::Landwirtschaft + 1;
-        if (!factory->FindResearchLabOrNull(area)) {
-            TableFault(e, "its task needs the research lab of knowledge area %d, which has no template", area);
-        }
+        TableFault(e, "its task needs the research lab of knowledge area %d, which has no template",
+                   e.GetType() - Event::Landwirtschaft + 1);
     }
 }
 
@@ -330,7 +328,7 @@ void EventManager::ParseEventTable(const char* filename)
         CheckActions(e, e.GetPreActions());
         CheckActions(e, e.GetPositiveActions());
         CheckActions(e, e.GetNegativeActions());
-        CheckTaskBuilding(e, factory);
+        CheckTaskBuilding(e);
     }
     spreadSheet.reset();
 }
