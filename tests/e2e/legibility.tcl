@@ -353,9 +353,9 @@ foreach n $narrations {
         [string length $text] > [string length [lindex [dict get $longest $portrait] 3]]} {
         dict set longest $portrait $n
     }
-    if {[string match "*Großbäckerei*bezahlt*" $text]} { set bakery $n }
+    if {[string match "*Bäcker*bezahlt*" $text]} { set bakery $n }
 }
-if {![info exists bakery]} { lappend faults "narrator: no narration tells of the bakery's workers' pay" }
+if {![info exists bakery]} { lappend faults "narrator: no narration tells of the bakers' pay" }
 lappend narrations [list [lindex $bakery 0] without "" [lindex $bakery 3]]
 # A text with the same portrait is laid out the same wherever it stands:
 # each pair is shown once.

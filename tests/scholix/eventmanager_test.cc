@@ -14,9 +14,13 @@
 #include "scholix/economy/gametime.h"
 #include "shell/scholixserver.h"
 #include "scholix/network/structurefactory.h"
+#include "scholix/buildings/structure.h"
+#include "scholix/buildings/structurespecialization.h"
 #include "kernel/xfileserver2.h"
 #include <sys/stat.h>
+#include <cctype>
 #include <map>
+#include <set>
 
 namespace {
 // One row of the event table by column title; missing columns are empty
@@ -612,6 +616,58 @@ TEST_F(EventTablesTest, EveryShippedTaskOfEveryLevelHasItsLearningPage)
                 EXPECT_TRUE(fs->FileExists(page.c_str())) << "level " << level << ": " << e.GetName().Get();
             }
             em->Close();
+        }
+    }
+    EXPECT_GE(tasks, 5 * 6);
+}
+
+namespace {
+// The building kinds that a text names by their display names (cut before
+// a bracket: "Wohnhaus (Stufe 1)" is named "Wohnhaus"), where the name
+// starts a word; compounds and plurals ("Gärtnereien") count.
+std::set<std::string> NamedBuildingKinds(const std::string& text)
+{
+    std::set<std::string> named;
+    for (int spec = 0; spec < StructureSpecialization::Unknown; spec++) {
+        std::string name = StructureSpecialization::ToLocalizedName(spec);
+        name = name.substr(0, name.find(" ("));
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const unsigned char before = at > 0 ? (unsigned char)text[at - 1] : ' ';
+            // Letters of the game's code page: ASCII and the accented ones.
+            if (isalpha(before) || before >= 0xC0) continue;
+            named.insert(name);
+            break;
+        }
+    }
+    return named;
+}
+}
+
+// A task event sends the pupil to the building that offers its page: every
+// building kind that its ticker lines and narrations name is that one (a
+// dispute at the bakery is talked over where the task is answered).
+TEST_F(EventTablesTest, EveryShippedTaskNamesOnlyTheBuildingThatOffersIt)
+{
+    xFileServer2* fs = xFileServer2::Instance();
+    ASSERT_TRUE(fs->SetAssign("data", "home:data/"));
+    ASSERT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
+    em->Open();
+    int tasks = 0;
+    for (int i = 0; i < em->GetNumEvents(); i++) {
+        const Event& e = em->GetEvent(i);
+        Structure* offering = EventManager::FindTaskTemplate(e);
+        if (!offering) continue;
+        tasks++;
+        std::string offeringName = StructureSpecialization::ToLocalizedName(offering->GetSpecialization());
+        offeringName = offeringName.substr(0, offeringName.find(" ("));
+        for (const auto* list : {&e.GetPreActions(), &e.GetPositiveActions(), &e.GetNegativeActions()}) {
+            for (int a = 0; a < list->Size(); a++) {
+                const Event::Action& action = (*list)[a];
+                if ((Event::Action::Ticker != action.type) && (Event::Action::Text != action.type)) continue;
+                for (const std::string& named : NamedBuildingKinds(action.argument.Get())) {
+                    EXPECT_EQ(offeringName, named) << e.GetName().Get() << ": " << action.argument.Get();
+                }
+            }
         }
     }
     EXPECT_GE(tasks, 5 * 6);
