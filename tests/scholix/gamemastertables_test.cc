@@ -13,6 +13,9 @@
 #include "gameutil/audioplayer.h"
 #include "gui/xguitextview.h"
 #include "koval/xkovalserver.h"
+#include "kernel/xfileserver2.h"
+#include "base/xcodepage.h"
+#include "support/xtestsupport.h"
 #include <cstring>
 
 namespace {
@@ -512,6 +515,36 @@ TEST_F(GameMasterTablesTest, DamagedStateTextsAreFatal)
 
 //------------------------------------------------------------------------------
 //  the shipped tables
+
+namespace {
+// The title line of a shipped learning page, in the game's code page.
+std::string ShippedPageTitle(int page)
+{
+    xString path;
+    path.Format("data:koval/rt/page%d.txt", page);
+    const std::string file = xtest::ReadFile(xFileServer2::Instance()->ManglePath(path.Get()).Get());
+    const size_t at = file.find("title=");
+    if (std::string::npos == at) return "(page " + std::to_string(page) + " has no title)";
+    const size_t begin = at + strlen("title=");
+    return x_utf8tocp1252(file.substr(begin, file.find('\n', begin) - begin).c_str());
+}
+}
+
+// The ticker announces each report by the title that its page in the PDA
+// carries, so a pupil finds in the PDA what the ticker named.
+TEST_F(GameMasterTablesTest, EveryShippedReportIsAnnouncedByItsPagesTitle)
+{
+    ASSERT_TRUE(gm->LoadCommunications(xString("data:tables/communication.xml")));
+    ASSERT_GT(gm->GetNumCommunications(), 0);
+    for (int c = 0; c < gm->GetNumCommunications(); c++) {
+        const GameMaster::Communication& comm = gm->GetCommunication(c);
+        gm->ActivateCommunication(comm.name);
+        ASSERT_EQ(c + 1, ticker->GetNumWaitingMessages());
+        EXPECT_EQ("Neue Nachricht verf\xfcgbar: '" + ShippedPageTitle(comm.kovalPage) + "'",
+                  std::string(ticker->GetWaitingMessage(c).text.Get()))
+            << comm.name.Get();
+    }
+}
 
 TEST_F(GameMasterTablesTest, ShippedTablesLoad)
 {
