@@ -24,6 +24,7 @@
 #include "util/xfixedarray.h"
 
 class Building;
+class Structure;
 class xClass;
 class xXmlTable;
 
@@ -116,6 +117,24 @@ public:
     bool CheckPrecondition(Event& e);
     // The building that takes a task event's task, or null.
     Building* FindTaskBuilding(const Event& e) const;
+    // The template of the buildings that take a task event's task; null
+    // for the kinds decided at once (TaskableDirect, Direkt).
+    Structure* FindTaskTemplate(const Event& e) const;
+
+    // What an event that ends the level (its positive actions hold
+    // "endlevel") still waits for besides the gauge and the patches, read
+    // from the events' own preconditions: the task that the player answers
+    // next on the way to the first end that can still come, or, once no
+    // task is missing there, the date before which that end cannot start.
+    // Empty once an end has started, or when none can come any more.
+    struct LevelEndGap {
+        // A task event that a building holds or will be handed; never a
+        // kind decided at once.
+        const Event* task = nullptr;
+        bool waitsForDate = false;
+        GameTimeStamp date;
+    };
+    LevelEndGap FindLevelEndGap();
     // A narration plays, or a pending event may still start one.
     bool IsNarrationBusy() const;
     void StartEvent(Event& e);

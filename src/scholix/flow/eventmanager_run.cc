@@ -210,9 +210,8 @@ bool EventManager::CheckPrecondition(Event& e)
     return false;
 }
 
-Building* EventManager::FindTaskBuilding(const Event& e) const
+Structure* EventManager::FindTaskTemplate(const Event& e) const
 {
-    x_assert(e.IsTaskEvent() && (Event::Inactive != e.GetState()));
     Structure* t = 0;
     switch (e.GetType()) {
     case Event::Renaturierung:
@@ -228,6 +227,14 @@ Building* EventManager::FindTaskBuilding(const Event& e) const
     default: return 0;
     }
     x_assert(t);
+    return t;
+}
+
+Building* EventManager::FindTaskBuilding(const Event& e) const
+{
+    x_assert(e.IsTaskEvent() && (Event::Inactive != e.GetState()));
+    Structure* t = this->FindTaskTemplate(e);
+    if (!t) return 0;
     return Infrastructure::Instance()->FindNextBuildingBySpecialization(t->GetSpecialization(), 0);
 }
 
