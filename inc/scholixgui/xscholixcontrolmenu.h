@@ -126,6 +126,12 @@ public:
     static float SupplyLevel(int produced, int needed);
     // The speed label's text for the option "GameSpeed".
     static xString SpeedText(float gameSpeed);
+    // What the level's end still waits for besides the gauge and the
+    // patches, in the player's words: the task to answer and the building
+    // whose page asks it, or the first date of the end; empty when
+    // nothing is missing. The renaturation tooltip shows it under the
+    // level's goal.
+    static xString LevelEndLine();
 
     Building* GetHomeBuilding() const;
     const xGuiRect& GetClickRect() const { return this->clickRect; }

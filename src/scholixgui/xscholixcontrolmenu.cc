@@ -17,6 +17,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/buildings/building.h"
 #include "scholix/buildings/structureregistry.h"
+#include "scholix/buildings/structurespecialization.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gametime.h"
@@ -482,6 +483,27 @@ void xScholixControlMenu::OnFrame()
     xGuiWindow::OnFrame();
 }
 
+xString xScholixControlMenu::LevelEndLine()
+{
+    if (!EventManager::HasInstance() || !GameTime::HasInstance() || !GameMaster::HasInstance()) return xString();
+    EventManager* events = EventManager::Instance();
+    const EventManager::LevelEndGap gap = events->FindLevelEndGap();
+    if (gap.task) {
+        // The building comes from the task's kind in the event table, so
+        // the line follows the table when a task moves to another building.
+        const Structure* t = events->FindTaskTemplate(*gap.task);
+        x_assert(t);
+        const char* name = StructureSpecialization::ToLocalizedName(t->GetSpecialization());
+        const char* key = events->FindTaskBuilding(*gap.task) ? "level end needs the task" : "level end needs the building";
+        return xString(scholixgui::Text(key)).ReplaceAll("%s", name);
+    }
+    if (gap.waitsForDate) {
+        const xString date = GameTime::TimeStampToString(GameMaster::Instance()->InternalToDisplayDate(gap.date));
+        return xString(scholixgui::Text("level end needs the date")).ReplaceAll("%s", date.Get());
+    }
+    return xString();
+}
+
 void xScholixControlMenu::RefreshDisplay()
 {
     const float speed = Preferences::HasInstance() ? Preferences::Instance()->GetFloat("GameSpeed") : 0.0f;
@@ -522,6 +544,11 @@ void xScholixControlMenu::RefreshDisplay()
         text.Format("%s: %d %s\n\n%s", scholixgui::Text("Status"), left,
                     scholixgui::Text(1 == left ? "contamination structure left" : "contamination structures left"),
                     this->missionTooltip.Get());
+        const xString missing = LevelEndLine();
+        if (!missing.IsEmpty()) {
+            text.Append("\n");
+            text.Append(missing);
+        }
         tip->SetTooltip(text.Get());
     }
 

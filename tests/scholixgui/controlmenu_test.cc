@@ -172,8 +172,11 @@ TEST_F(ControlMenuTest, TheReadoutsShowTheRunningEconomy)
     EXPECT_TRUE(ColorIs(vector4(0.0f, 0.15f, 0.15f, 1.0f), Label("TextLabel2")->GetColor()));
     for (int area = 0; area < 5; area++) EXPECT_STREQ("0", menu->GetKnowledgeButton(area)->GetText());
     xString renaTip;
-    renaTip.Format("%s: 0 %s\n\n%s", Text("Status"), Text("contamination structures left"),
-                   Text("levelmission_tooltip_savannah"));
+    // Under the goal, what the level's end still waits for: the test
+    // level has no market garden for its first task.
+    renaTip.Format("%s: 0 %s\n\n%s\n%s", Text("Status"), Text("contamination structures left"),
+                   Text("levelmission_tooltip_savannah"),
+                   "Baue noch das Geb\xe4ude \x84G\xe4rtnerei\x93 und beantworte dort seine Aufgabe.");
     EXPECT_STREQ(renaTip.Get(), Find(menu, "ReNaTooltipLabel")->GetTooltip());
 
     struct Speed {

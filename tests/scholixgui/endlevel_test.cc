@@ -7,7 +7,22 @@
 #include "support/xtestgui.h"
 #include "gui/xguiserver.h"
 #include "scholixgui/xendlevelmessagebox.h"
+#include "scholixgui/xscholixcontrolmenu.h"
+#include "kernel/xfileserver2.h"
+#include "koval/xkovalserver.h"
+#include "locale/xlocaleserver.h"
+#include "scholix/buildings/building.h"
+#include "scholix/buildings/renaturation.h"
+#include "scholix/buildings/structureregistry.h"
+#include "scholix/buildings/structurespecialization.h"
+#include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/flow/eventmanager.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/tools/infrastructure.h"
 #include <cstring>
+#include <string>
 
 class EndLevelTest : public xtest::WithGui<GameTest> {
 protected:
@@ -101,3 +116,194 @@ TEST_F(EndLevelTest, HeadlessBoxesAnswerAndSkinnedWindowsRefuseToShow)
     // Nothing was paused by them.
     EXPECT_FALSE(game->IsPaused());
 }
+
+//------------------------------------------------------------------------------
+//  The shipped levels with the gauge full and no patch left: the end waits
+//  for the task that its end event names; until that is answered, or after
+//  it was answered wrong for the last time until the second try is, the
+//  renaturation tooltip's line names the building whose page asks it.
+
+namespace {
+
+struct GoalCase {
+    int level;
+    const char* task;       // the task that the level's end waits for
+    const char* secondTry;  // offered once that task was answered wrong for the last time
+};
+
+const GoalCase kGoalCases[] = {
+    {0, "2 Die erste Gaertnerei", "16 Die erste Gaertnerei zweiter Versuch"},
+    {1, "106 Olivenhaine", "116 Olivenhaine zweiter Versuch"},
+    {2, "206 Gewaechshaeuser", "216 Gewaechshaeuser zweiter Versuch"},
+    {3, "306 Heilpflanzen", "316 Heilpflanzen zweiter Versuch"},
+    {4, "406 Regionale Vermarktung", "416 Regionale Vermarktung zweiter Versuch"},
+};
+
+std::string LocaleText(const char* id)
+{
+    return xLocaleServer::Instance()->GetLocaleText(id);
+}
+
+}  // namespace
+
+class ShippedLevelGoalTest : public xtest::WithGui<GameTest>, public ::testing::WithParamInterface<GoalCase> {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenGui());
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", "home:levels/"));
+        OpenWithLevel(("testlevel_" + std::to_string(GetParam().level)).c_str());
+        ASSERT_TRUE(game->IsOpen());
+        xKovalServer::Instance()->SetPageMode(xKovalServer::ScriptedPages);
+        // Narrations play only in the game's view.
+        app->SetState(ScholixServer::GameState);
+        em = EventManager::Instance();
+        gardenName = StructureSpecialization::ToLocalizedName(StructureSpecialization::FromString(xString("Gaertnerei")));
+
+        // The gauge full, every patch gone.
+        Renaturation* rena = Renaturation::Instance();
+        rena->AddPoints(rena->GetMaxPoints());
+        rena->TakePoints(rena->GetMaxPoints());
+        ASSERT_EQ(100, rena->GetPercentage());
+        StructureRegistry* registry = StructureRegistry::Instance();
+        const int patches = registry->CountBuildingsByClass(EventManager::GetConterminationClass());
+        ASSERT_GT(patches, 0);
+        for (xRoot* o = game->GetInfrastructure()->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
+            if (o->IsA("contermination")) static_cast<Building*>(o)->SetState(Structure::Wrecked);
+        }
+        game->GetInfrastructure()->RemoveWreckedStructures();
+        ASSERT_EQ(0, registry->CountBuildingsByClass(EventManager::GetConterminationClass()));
+
+        // Every other step of the level done, so that the task and the
+        // ends are what is left.
+        std::string state;
+        for (int i = 0; i < em->GetNumEvents(); i++) {
+            const Event& e = em->GetEvent(i);
+            if (Event::Inactive == e.GetState()) continue;
+            const bool left = (e.GetName() == GetParam().task) || (e.GetName() == GetParam().secondTry) || EndsLevel(e);
+            state += (left ? "waiting(" : "fired(") + std::string(e.GetName().Get()) + (left ? ")_" : ",Positive,0)_");
+        }
+        xString reason;
+        ASSERT_TRUE(em->StringToState(xString(state.c_str()), reason)) << reason.Get();
+        garden = em->FindTaskBuilding(Task());
+        ASSERT_TRUE(garden);
+    }
+
+    static bool EndsLevel(const Event& e)
+    {
+        for (int i = 0; i < e.GetPositiveActions().Size(); i++) {
+            if (Event::Action::EndLevel == e.GetPositiveActions()[i].type) return true;
+        }
+        return false;
+    }
+    Event& Task() { return *em->FindEvent(xString(GetParam().task)); }
+    Event& SecondTry() { return *em->FindEvent(xString(GetParam().secondTry)); }
+    bool Ended()
+    {
+        for (int i = 0; i < em->GetNumEvents(); i++) {
+            const Event& e = em->GetEvent(i);
+            if (EndsLevel(e) && (Event::Fired == e.GetState())) return true;
+        }
+        return false;
+    }
+
+    // Two firing intervals, each followed by the delays and narrations
+    // running out.
+    void Months()
+    {
+        for (int m = 0; m < 2; m++) {
+            em->OnNewMonth(0);
+            for (int i = 0; i < 12; i++) {
+                clock += 20.0;
+                GameTime::Instance()->SetSystemTime(clock);
+                em->Trigger();
+            }
+        }
+    }
+    // The garden's page of its first task, closed with a result code:
+    // 2 solved, 3 a failed attempt.
+    void Answer(const char* task, int code)
+    {
+        ASSERT_TRUE(garden->HasTask(task)) << task;
+        ASSERT_STREQ(task, garden->GetTask(0).Get());
+        FeedbackManager::Instance()->OpenTaskPage(garden, false);
+        xKovalServer* koval = xKovalServer::Instance();
+        ASSERT_TRUE(koval->IsPageOpen());
+        koval->DeliverPageResult(code);
+        game->SetPaused(false);
+    }
+    std::string AnswerLine() { return Replace(LocaleText("level end needs the task"), gardenName); }
+    static std::string Replace(std::string text, const std::string& part)
+    {
+        text.replace(text.find("%s"), 2, part);
+        return text;
+    }
+    std::string Line() { return xScholixControlMenu::LevelEndLine().Get(); }
+
+    EventManager* em = nullptr;
+    Building* garden = nullptr;
+    std::string gardenName;
+    double clock = 1000.0;
+};
+
+// Not answered, a failed attempt with a try left, then solved: the line
+// stays until the answer, and the level ends only after it (the later
+// levels' ends wait for their second year, which the line names).
+TEST_P(ShippedLevelGoalTest, TheLevelEndsOnceItsTaskIsAnsweredRightAndTheLineSaysSoUntilThen)
+{
+    EXPECT_EQ(AnswerLine(), Line()) << "before the task is offered";
+    Months();
+    ASSERT_TRUE(garden->HasTask(GetParam().task));
+    EXPECT_EQ(AnswerLine(), Line()) << "offered, not answered";
+    Months();
+    EXPECT_FALSE(Ended());
+
+    ASSERT_NO_FATAL_FAILURE(Answer(GetParam().task, 3));
+    EXPECT_EQ(1, Task().GetAttempts());
+    EXPECT_EQ(AnswerLine(), Line()) << "a try left";
+    Months();
+    EXPECT_FALSE(Ended());
+
+    ASSERT_NO_FATAL_FAILURE(Answer(GetParam().task, 2));
+    EXPECT_EQ(Event::Positive, Task().GetResult());
+    if (GetParam().level > 0) {
+        Months();
+        EXPECT_FALSE(Ended()) << "before its year";
+        EXPECT_EQ(Replace(LocaleText("level end needs the date"), "1 Februar " + std::to_string(GameMaster::Instance()->GetStartYear())),
+                  Line());
+        GameTime::Instance()->SetYear(1);
+    }
+    Months();
+    EXPECT_TRUE(Ended());
+    EXPECT_TRUE(GameScore::Instance()->IsScoreFrozen());
+    EXPECT_EQ("", Line());
+}
+
+// Answered wrong for the last time: the second try at the same building
+// is what the line names, and any answer to it ends the level.
+TEST_P(ShippedLevelGoalTest, AfterTheLastWrongAnswerTheSecondTryEndsTheLevel)
+{
+    GameTime::Instance()->SetYear(1);
+    Months();
+    for (int attempt = 0; attempt < Task().GetRetries(); attempt++) ASSERT_NO_FATAL_FAILURE(Answer(GetParam().task, 3));
+    ASSERT_EQ(Event::Negative, Task().GetResult());
+    EXPECT_EQ(AnswerLine(), Line()) << "the second try to come";
+    Months();
+    EXPECT_FALSE(Ended());
+    ASSERT_TRUE(garden->HasTask(GetParam().secondTry));
+    EXPECT_EQ(AnswerLine(), Line()) << "the second try offered";
+
+    for (int attempt = 0; attempt < SecondTry().GetRetries(); attempt++) {
+        ASSERT_NO_FATAL_FAILURE(Answer(GetParam().secondTry, 3));
+    }
+    ASSERT_EQ(Event::Negative, SecondTry().GetResult());
+    Months();
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ("", Line());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelGoalTest, ::testing::ValuesIn(kGoalCases),
+                         [](const ::testing::TestParamInfo<GoalCase>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });

@@ -122,6 +122,21 @@ public:
     // the research lab of the type's knowledge area. Null for the other
     // types and when the templates hold no such building.
     static Structure* FindTaskTemplate(const Event& e);
+
+    // What an event that ends the level (its positive actions hold
+    // "endlevel") still waits for besides the gauge and the patches, read
+    // from the events' own preconditions: the task that the player answers
+    // next on the way to the first end that can still come, or, once no
+    // task is missing there, the date before which that end cannot start.
+    // Empty once an end has started, or when none can come any more.
+    struct LevelEndGap {
+        // A task event that a building holds or will be handed; never a
+        // kind decided at once.
+        const Event* task = nullptr;
+        bool waitsForDate = false;
+        GameTimeStamp date;
+    };
+    LevelEndGap FindLevelEndGap();
     // A narration plays, or a pending event may still start one.
     bool IsNarrationBusy() const;
     void StartEvent(Event& e);

@@ -33,10 +33,10 @@ EventManager::EventManager()
     x_assert(0 == Singleton);
     Singleton = this;
     this->knowledgeTotals.Fill(0);
-    if (0 == conterminationClass) {
-        conterminationClass = xKernelServer::Instance()->FindClass("contermination");
-        x_assert(conterminationClass);
-    }
+    // Looked up anew for each game's kernel: a class of an earlier kernel
+    // (tests make one after the other) is gone with it.
+    conterminationClass = xKernelServer::Instance()->FindClass("contermination");
+    x_assert(conterminationClass);
 }
 
 EventManager::~EventManager()
