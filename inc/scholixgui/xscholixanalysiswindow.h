@@ -61,9 +61,6 @@ public:
     // Not without the GUI server's skin.
     virtual bool CanShow(xString& why) const override;
 
-    // The knowledge reached in an area in whole percent, truncated; an
-    // area in which the level gives no points shows 0.
-    static int KnowledgePercent(int points, int total);
     // The lines of the left and right column.
     static void ComposeLines(const Figures& f, std::vector<xString>& left, std::vector<xString>& right);
     // The figures of the running game (the score recomputed first).

@@ -24,6 +24,9 @@
 #include "gui/xguimessagebox.h"
 #include "scholixgui/xguiingamemenu.h"
 #include "scholixgui/xscholixanalysiswindow.h"
+#include "scholixgui/xscholixcontrolmenu.h"
+#include "scholix/flow/event.h"
+#include "scholix/flow/eventmanager.h"
 #include "scholixgui/xscholixhighscorewindow.h"
 #include <string>
 #include <cstdio>
@@ -43,7 +46,7 @@ std::string L(const char* id)
 
 class AnalysisLinesTest : public MenuRun {};
 
-// Time played counts months, then display years; knowledge is truncated (an area without
+// Time played counts months, then display years; knowledge is rounded (an area without
 // points in the level shows 0), ways are tiles times ten metres.
 TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
 {
@@ -96,7 +99,7 @@ TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
     };
     const std::vector<std::string> wantRight = {
         L("level of knowledge"),
-        std::string("99% ") + Knowledge::TypeToLocalizedName(0),
+        std::string("100% ") + Knowledge::TypeToLocalizedName(0),
         std::string("100% ") + Knowledge::TypeToLocalizedName(1),
         std::string("50% ") + Knowledge::TypeToLocalizedName(2),
         std::string("0% ") + Knowledge::TypeToLocalizedName(3),
@@ -150,18 +153,6 @@ TEST_F(AnalysisLinesTest, PlayedTimeAndCountsChooseTheirNumber)
               std::string(xScholixAnalysisWindow::CountLine(2, "contermination remains", "conterminations remain").Get()));
     EXPECT_EQ("1 Punkt", std::string(xScholixAnalysisWindow::CountLine(1, "point", "points").Get()));
     EXPECT_EQ("0 Punkte", std::string(xScholixAnalysisWindow::CountLine(0, "point", "points").Get()));
-}
-
-TEST(AnalysisKnowledge, TruncatedAndZeroWithoutATotal)
-{
-    struct Case {
-        int points, total, percent;
-    };
-    for (const Case& c : {Case{999, 1000, 99}, Case{1000, 1000, 100}, Case{1, 3, 33}, Case{5, 0, 0}, Case{0, 0, 0},
-                          Case{0, 10, 0}}) {
-        EXPECT_EQ(c.percent, xScholixAnalysisWindow::KnowledgePercent(c.points, c.total))
-            << c.points << "/" << c.total;
-    }
 }
 
 class HighscoreListTest : public MenuRun {
@@ -366,6 +357,45 @@ TEST_F(LevelEndTest, ExitShowsTheAnalysisThenTheMainMenuAndTheHallOfFame)
     ASSERT_EQ(before + 1, after);
     EXPECT_TRUE(Find(list, "icon0"));
     EXPECT_TRUE(Find(list, "uploadbutton_0"));
+}
+
+// One knowledge figure from the bar through the analysis to the highscore
+// entry that the hall of fame shows: rounded half up, held to 0..100.
+TEST_F(LevelEndTest, TheBarTheAnalysisAndTheEntryShowOneKnowledgeFigure)
+{
+    GameMaster* gm = GameMaster::Instance();
+    EventManager* em = EventManager::Instance();
+    const int area = Knowledge::Agriculture;
+    const std::string name = Knowledge::TypeToLocalizedName(area);
+    struct Case {
+        int points, total, percent;
+    } cases[] = {
+        {71, 200, 36}, {133, 200, 67}, {2, 3, 67}, {999, 1000, 100}, {1, 3, 33}, {7, 20, 35}, {250, 200, 100},
+        {5, 0, 0},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + "/" + std::to_string(c.total));
+        // The level's events award exactly the total in the area.
+        for (int i = 0; i < em->GetNumEvents(); i++) em->GetEvent(i).SetState(Event::Inactive);
+        Event e;
+        e.SetName(xString(("wissen" + std::to_string(serial++)).c_str()));
+        e.SetType(Event::Landwirtschaft);
+        e.SetNumber(1);
+        if (c.total > 0) e.ParsePositiveActions(xString(("knowledge=Landwirtschaft+" + std::to_string(c.total)).c_str()));
+        e.SetState(Event::Waiting);
+        em->AddEvent(e);
+        em->ComputeKnowledgeTotals();
+        ASSERT_EQ(c.total, em->GetTotalKnowledge(area));
+        gm->AddKnowledge(area, c.points - gm->GetKnowledge(area));
+
+        std::vector<xString> left, right;
+        xScholixAnalysisWindow::ComposeLines(xScholixAnalysisWindow::ReadFigures(), left, right);
+        ASSERT_GT(right.size(), (size_t)(1 + area));
+        EXPECT_EQ(std::to_string(c.percent) + "% " + name, std::string(right[1 + area].Get()));
+        EXPECT_EQ(c.percent, App()->MakeHighscoreEntry().GetKnowledge(area));
+        EXPECT_EQ(c.percent, xScholixControlMenu::KnowledgePercent(c.points, c.total));
+    }
 }
 
 // The savannah level won within its first year, as its renaturation play
