@@ -226,7 +226,8 @@ TEST_F(HighscoreListTest, RowsWithMixedUploadedFlags)
         n.Format("knowledgelabel%d", i);
         auto* know = static_cast<xGuiTextLabel*>(Widget(list, n.Get()));
         ASSERT_TRUE(know);
-        want.Format("%s: 0%% %s: 0%% %s: 40%% %s: 0%% %s: 0%% ", Knowledge::TypeToLocalizedName(0),
+        // Separated by commas, as the economy line above it.
+        want.Format("%s: 0%%, %s: 0%%, %s: 40%%, %s: 0%%, %s: 0%%", Knowledge::TypeToLocalizedName(0),
                     Knowledge::TypeToLocalizedName(1), Knowledge::TypeToLocalizedName(2),
                     Knowledge::TypeToLocalizedName(3), Knowledge::TypeToLocalizedName(4));
         EXPECT_STREQ(want.Get(), know->GetText());
