@@ -49,7 +49,7 @@ public:
     static xString PlayedLine(int displayYear, int displayMonth, int startYear);
     // The number and the locale text of `one` for 1, of `many` otherwise.
     static xString CountLine(int n, const char* one, const char* many);
-    // What is left to renature: none, one or n contaminated sources.
+    // What is left to clear: none, one or n contaminated patches.
     static xString SourcesLine(int sources);
 
     xScholixAnalysisWindow();

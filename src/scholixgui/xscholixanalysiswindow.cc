@@ -168,7 +168,7 @@ xString xScholixAnalysisWindow::CountLine(int n, const char* one, const char* ma
 }
 
 // Said as the next step rather than as a failure: a level is won by its
-// story, often with sources left.
+// story, often with patches left.
 xString xScholixAnalysisWindow::SourcesLine(int sources)
 {
     if (0 == sources) return xString(Text("no contermination remains"));

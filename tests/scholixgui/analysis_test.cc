@@ -147,10 +147,20 @@ TEST_F(AnalysisLinesTest, PlayedTimeAndCountsChooseTheirNumber)
         EXPECT_EQ(c.want, std::string(xScholixAnalysisWindow::PlayedLine(c.year, c.month, 2011).Get()))
             << c.year << "-" << c.month;
     }
-    EXPECT_EQ("1 Verschmutzungsquelle ist noch zu renaturieren",
-              std::string(xScholixAnalysisWindow::CountLine(1, "contermination remains", "conterminations remain").Get()));
-    EXPECT_EQ("2 Verschmutzungsquellen sind noch zu renaturieren",
-              std::string(xScholixAnalysisWindow::CountLine(2, "contermination remains", "conterminations remain").Get()));
+    // The contaminated patches are named as their tooltips name them; what
+    // the buildings' line counts as making renaturation points is named as
+    // the map names it.
+    struct Count {
+        xString line;
+        const char* want;
+    } counts[] = {
+        {xScholixAnalysisWindow::SourcesLine(0), "Keine verseuchte Fl\xe4" "che mehr \xfc" "brig"},
+        {xScholixAnalysisWindow::SourcesLine(1), "1 verseuchte Fl\xe4" "che ist noch \xfc" "brig"},
+        {xScholixAnalysisWindow::SourcesLine(3), "3 verseuchte Fl\xe4" "chen sind noch \xfc" "brig"},
+        {xScholixAnalysisWindow::CountLine(1, "renaproducer", "renaproducers"), "1 G\xe4rtnerei"},
+        {xScholixAnalysisWindow::CountLine(3, "renaproducer", "renaproducers"), "3 G\xe4rtnereien"},
+    };
+    for (const Count& c : counts) EXPECT_EQ(c.want, std::string(c.line.Get()));
     EXPECT_EQ("1 Punkt", std::string(xScholixAnalysisWindow::CountLine(1, "point", "points").Get()));
     EXPECT_EQ("0 Punkte", std::string(xScholixAnalysisWindow::CountLine(0, "point", "points").Get()));
 }
@@ -429,6 +439,13 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
         }
     }
     ASSERT_EQ(2u, wrecks.size());
+    // The patches go by one name in their tooltips, the status readout, the
+    // analysis and the hall of fame.
+    const char* const gauge[3] = {"Stand: 2 verseuchte Fl\xe4" "chen sind noch \xfc" "brig",
+                                  "Stand: 1 verseuchte Fl\xe4" "che ist noch \xfc" "brig",
+                                  "Stand: 0 verseuchte Fl\xe4" "chen sind noch \xfc" "brig"};
+    const std::string none = "Keine verseuchte Fl\xe4" "che mehr \xfc" "brig";
+    EXPECT_EQ(0u, RenaTooltip().find(gauge[0])) << RenaTooltip();
     Infrastructure* infra = Infrastructure::Instance();
     GameScore::Instance()->AddMoney(100000);
     for (size_t i = 0; i < wrecks.size(); i++) {
@@ -436,6 +453,9 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
         ASSERT_TRUE(infra->GetTerrain()->TileAt(tile).HasStructure());
         Structure* s = infra->GetTerrain()->TileAt(tile).GetStructure();
         ASSERT_TRUE(s->IsA("contermination"));
+        vector4 color;
+        const std::string tip = s->GetStatusText(color).Get();
+        EXPECT_EQ(0u, tip.find("Verseuchte Fl\xe4" "che (")) << tip;
         xRef<xRoot> patch(s);
         infra->GetWreckingBall()->TearDown(s);
         for (int f = 0; f < 300 && patch.isvalid() && Structure::Wrecked != s->GetState(); f++) {
@@ -449,9 +469,7 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
             ASSERT_TRUE(Frames(1));
         }
         // One left reads in the singular.
-        if (0 == i) {
-            EXPECT_NE(std::string::npos, RenaTooltip().find("Stand: 1 verseuchte Anlage ist noch \xfc" "brig")) << RenaTooltip();
-        }
+        EXPECT_EQ(0u, RenaTooltip().find(gauge[i + 1])) << RenaTooltip();
     }
     Renaturation* rena = Renaturation::Instance();
     rena->AddPoints(rena->GetMaxPoints());
@@ -470,7 +488,7 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
     auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
     ASSERT_TRUE(analysis->GetLeftView());
     EXPECT_EQ("100% " + L("of the level renaturated"), std::string(analysis->GetLeftView()->GetLine(4)));
-    EXPECT_EQ("Keine Verschmutzungsquelle mehr \xfc" "brig", std::string(analysis->GetLeftView()->GetLine(5)));
+    EXPECT_EQ(none, std::string(analysis->GetLeftView()->GetLine(5)));
 
     ASSERT_EQ(1, App()->GetHighscore()->CountEntries());
     const HighscoreEntry& entry = App()->GetHighscore()->GetEntry(0);
@@ -486,7 +504,7 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
     ClickNamed(App()->GetCurrentWindow(), "HiscoreButton");
     ASSERT_TRUE(FramesUntil(ScholixServer::HighscoreList));
     ASSERT_TRUE(Frames(3));
-    const std::string row = "100% " + L("of the level renaturated") + " - Keine Verschmutzungsquelle mehr \xfc" "brig";
+    const std::string row = "100% " + L("of the level renaturated") + " - " + none;
     bool shown = false;
     std::function<void(xRoot*)> look = [&](xRoot* r) {
         for (xRoot* c = r->GetHead(); c; c = c->GetSucc()) {
