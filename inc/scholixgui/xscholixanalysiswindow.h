@@ -49,7 +49,7 @@ public:
     static xString PlayedLine(int displayYear, int displayMonth, int startYear);
     // The number and the locale text of `one` for 1, of `many` otherwise.
     static xString CountLine(int n, const char* one, const char* many);
-    // What is left to renature: none, one or n contaminated sources.
+    // What is left to clear: none, one or n contaminated patches.
     static xString SourcesLine(int sources);
 
     xScholixAnalysisWindow();
@@ -61,9 +61,6 @@ public:
     // Not without the GUI server's skin.
     virtual bool CanShow(xString& why) const override;
 
-    // The knowledge reached in an area in whole percent, truncated; an
-    // area in which the level gives no points shows 0.
-    static int KnowledgePercent(int points, int total);
     // The lines of the left and right column.
     static void ComposeLines(const Figures& f, std::vector<xString>& left, std::vector<xString>& right);
     // The figures of the running game (the score recomputed first).

@@ -117,8 +117,8 @@ public:
     // Seconds the button of that area still blinks (0: not blinking).
     double GetKnowledgeBlinkTime(int area) const;
 
-    // The knowledge percent shown for `points` of `total`: truncated,
-    // 0 for a total of 0, and always within 0..100.
+    // The knowledge percent shown for `points` of `total`
+    // (Knowledge::Percent).
     static int KnowledgePercent(int points, int total);
     // The warning levels of the labels: (workers / slots)^2, 0 without
     // slots; (produced / (needed * 1.2))^2, 1 without a need.

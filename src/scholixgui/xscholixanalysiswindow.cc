@@ -123,12 +123,6 @@ bool xScholixAnalysisWindow::CanShow(xString& why) const
     return true;
 }
 
-int xScholixAnalysisWindow::KnowledgePercent(int points, int total)
-{
-    if (total <= 0) return 0;
-    return (int)((double)points / (double)total * 100.0);
-}
-
 xScholixAnalysisWindow::Figures xScholixAnalysisWindow::ReadFigures()
 {
     Figures f;
@@ -174,7 +168,7 @@ xString xScholixAnalysisWindow::CountLine(int n, const char* one, const char* ma
 }
 
 // Said as the next step rather than as a failure: a level is won by its
-// story, often with sources left.
+// story, often with patches left.
 xString xScholixAnalysisWindow::SourcesLine(int sources)
 {
     if (0 == sources) return xString(Text("no contermination remains"));
@@ -219,7 +213,7 @@ void xScholixAnalysisWindow::ComposeLines(const Figures& f, std::vector<xString>
 
     right.push_back(xString(Text("level of knowledge")));
     for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) {
-        right.push_back(Line("%d%% %s", KnowledgePercent(f.knowledgePoints[i], f.knowledgeTotal[i]),
+        right.push_back(Line("%d%% %s", Knowledge::Percent(f.knowledgePoints[i], f.knowledgeTotal[i]),
                              Knowledge::TypeToLocalizedName(i)));
     }
     right.push_back(xString(""));

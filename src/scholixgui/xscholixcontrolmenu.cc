@@ -423,12 +423,8 @@ void xScholixControlMenu::SetLabelWarning(float level, int index)
 
 int xScholixControlMenu::KnowledgePercent(int points, int total)
 {
-    // Without anything to learn in the area the quotient means nothing.
-    if (total <= 0) return 0;
-    const double p = ((double)points / (double)total) * 100.0;
-    if (!(p > 0.0)) return 0;
-    if (p >= 100.0) return 100;
-    return (int)p;
+    // The figure the analysis and the hall of fame show at the level's end.
+    return Knowledge::Percent(points, total);
 }
 
 float xScholixControlMenu::WorkerLevel(int workers, int slots)

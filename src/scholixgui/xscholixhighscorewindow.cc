@@ -156,9 +156,10 @@ void xScholixHighscoreWindow::OnShow()
                            Text("sales"), e.GetAttr(HighscoreEntry::AttrSales), Text("residents"),
                            e.GetAttr(HighscoreEntry::AttrResidents), Text("buildings"),
                            e.GetAttr(HighscoreEntry::AttrBuildings));
+        // Separated as the economy line above it.
         for (int k = 0; k < Knowledge::NumKnowledgeTypes; k++) {
             xString part;
-            part.Format("%s: %d%% ", Knowledge::TypeToLocalizedName(k), e.GetKnowledge(k));
+            part.Format("%s%s: %d%%", k > 0 ? ", " : "", Knowledge::TypeToLocalizedName(k), e.GetKnowledge(k));
             lines[i][3] += part;
         }
         iconSizes[i] = gui->ComputeScreenSpaceBrushSize(e.GetRankIcon());

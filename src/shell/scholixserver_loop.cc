@@ -11,6 +11,7 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/economy/gametime.h"
+#include "scholix/economy/knowledge.h"
 #include "scholix/buildings/population.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/ticker.h"
@@ -518,17 +519,9 @@ HighscoreEntry ScholixServer::MakeHighscoreEntry()
     entry.SetAttr(HighscoreEntry::AttrBuildings, now.GetAttribute(StatisticSnapshot::BuildingsCounted));
     if (Population::HasInstance()) entry.SetAttr(HighscoreEntry::AttrResidents, Population::Instance()->GetNumPeopleInTown());
     for (int i = 0; i < HighscoreEntry::NumKnowledges; i++) {
-        // A level whose events give no points in an area counts 0 there;
-        // more points than the events give count as 100.
+        // As the analysis shows it, so the hall of fame repeats its figure.
         const int total = EventManager::HasInstance() ? EventManager::Instance()->GetTotalKnowledge(i) : 0;
-        int percent = 0;
-        if (total > 0) {
-            const double q = (double)GameMaster::Instance()->GetKnowledge(i) / (double)total * 100.0 + 0.5;
-            percent = (int)std::floor(q);
-            if (percent < 0) percent = 0;
-            if (percent > 100) percent = 100;
-        }
-        entry.SetKnowledge(i, percent);
+        entry.SetKnowledge(i, Knowledge::Percent(GameMaster::Instance()->GetKnowledge(i), total));
     }
     return entry;
 }

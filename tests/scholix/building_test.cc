@@ -528,7 +528,7 @@ TEST_F(BuildingTest, AProducerMakesOneBatchADayAndCarriesTheFraction)
     EXPECT_EQ(1, b->GetStockIn(1).GetQuantity());
     EXPECT_EQ(1, b->GetStockIn(0).GetQuantity());
     vector4 color;
-    EXPECT_STREQ("Produziert Brot\n* 20 % fertig\n", b->GetOutputInfoLine().Get());
+    EXPECT_STREQ("* Produziert Brot\n* 20 % fertig\n", b->GetOutputInfoLine().Get());
     EXPECT_STREQ("* 30% Produktivit\xe4t\n", b->GetProductivityInfoLine().Get());
 
     // Not operating: nothing changes.

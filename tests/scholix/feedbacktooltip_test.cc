@@ -13,6 +13,7 @@
 #include "scholix/network/street.h"
 #include "scholix/buildings/waterprovider.h"
 #include "scholix/network/bridge.h"
+#include <sstream>
 
 namespace {
 const vector4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
@@ -234,4 +235,41 @@ TEST_F(FeedbackToolTipTest, NoToolShowsTheStatusOfTheStructureUnderTheMouse)
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(expected, Tip(color));
     EXPECT_EQ(expectedColor, color);
+}
+
+// Below a building's name every line of its tooltip is a bullet, for every
+// kind of building and whether it works, idles or stands useless; the
+// lines each kind adds (what a factory makes, who lives in a house) too.
+TEST_F(FeedbackToolTipTest, EveryLineBelowTheNameIsABullet)
+{
+    const int states[] = {Structure::Working, Structure::Idle, Structure::Dumb};
+    int kinds = 0;
+    for (xRoot* c = infra->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+        Building* b = static_cast<Building*>(c);
+        const std::string name = b->GetLocalizedName();
+        const int was = b->GetState();
+        for (int state : states) {
+            b->SetState(state);
+            vector4 color;
+            const std::string text = b->GetStatusText(color).Get();
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);) {
+                if (line == name) continue;
+                EXPECT_EQ(0u, line.find("* ")) << c->GetName() << " in state " << state << ": '" << line << "'\n"
+                                               << text;
+            }
+        }
+        b->SetState(was);
+        kinds++;
+    }
+    EXPECT_GE(kinds, 11);
+    // The lines that lacked it.
+    vector4 color;
+    B("baeckerei")->SetState(Structure::Working);
+    EXPECT_NE(std::string::npos,
+              std::string(B("baeckerei")->GetStatusText(color).Get()).find("\n* " + L("produces") + " Brot\n"));
+    B("haus")->SetState(Structure::Working);
+    const std::string house = B("haus")->GetStatusText(color).Get();
+    EXPECT_NE(std::string::npos, house.find("\n* " + L("occupants") + " ")) << house;
+    EXPECT_NE(std::string::npos, house.find("\n* " + L("living quality") + " ")) << house;
 }

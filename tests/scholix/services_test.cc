@@ -199,7 +199,7 @@ TEST_F(KindsTest, KindsShowTheirOwnInfoTexts)
         const char* expected;
     } cases[] = {
         {"residence output", [&] { return home->GetOutputInfoLine(); },
-         "* Liefert 5 Arbeiter\nBewohner 5/8\nWohnqualit\xe4t 0 (Bonus 2)\n"},
+         "* Liefert 5 Arbeiter\n* Bewohner 5/8\n* Wohnqualit\xe4t 0 (Bonus 2)\n"},
         {"low quality", [&] { home->SetReasonCode(Residence::LowLivingQuality); return home->GetDowngradeInfo(color); },
          "Wird zur\xfc" "ckgebaut\n * zu geringe Wohnqualit\xe4t"},
         {"few people", [&] { home->SetReasonCode(Residence::NotEnoughInhabitants); return home->GetDowngradeInfo(color); },

@@ -6,7 +6,11 @@
 //------------------------------------------------------------------------------
 #include "scholix/kindsfixture.h"
 #include "scholix/buildings/structurespecialization.h"
+#include "locale/xlocaleserver.h"
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 int Spec(const char* key)
@@ -164,4 +168,41 @@ TEST_F(StatisticCountTest, TheAnalysisScreenStoresAndClearsNothing)
     statistics->AddSalesRevenue(10);
     statistics->OnNewYear();
     EXPECT_EQ(100, statistics->GetLastSnapshot().GetAttribute(StatisticSnapshot::SalesRevenue));
+}
+
+// The analysis names what it counts as making renaturation points by the
+// name a pupil reads on the map: every shipped building it counts so bears
+// that name, and the renaturation areas beside them are not among them.
+TEST_F(StatisticCountTest, WhatTheAnalysisCallsGaertnereienAreTheBuildingsItCounts)
+{
+    const std::string named = xLocaleServer::Instance()->GetLocaleText("renaproducer");
+    ASSERT_EQ("G\xe4rtnerei", named);
+    xRoot* buildings = ks->New("xroot", "/game/game/infrastructure/buildings");
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(X_HOME_DIR) + "/data/buildings")) {
+        files.push_back(e.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    int bearing = 0, areas = 0;
+    for (const std::string& path : files) {
+        const std::string stem = std::filesystem::path(path).stem().string();
+        ks->PushCwd(buildings);
+        xRoot* loaded = ks->LoadAs(path.c_str(), stem.c_str());
+        ks->PopCwd();
+        ASSERT_TRUE(loaded) << path;
+        if (!loaded->IsA(ks->FindClass("building"))) {
+            loaded->Release();
+            continue;
+        }
+        Building* b = static_cast<Building*>(loaded);
+        b->SetTerrain(terrain);
+        b->SetGridArea(GridCoordinate(4, 4), GridCoordinate(5, 5));
+        b->SetStateAt(Structure::Working, 0.0);
+        if (std::string(b->GetLocalizedName()).find(named) != std::string::npos) bearing++;
+        if (b->IsA(ks->FindClass("renaconsumer"))) areas++;
+    }
+    ASSERT_GT(bearing, 0);
+    ASSERT_GT(areas, 0);
+    statistics->ComputeStatistics();
+    EXPECT_EQ(bearing, statistics->GetCurrentSnapshot().GetAttribute(StatisticSnapshot::RenaProducers));
 }

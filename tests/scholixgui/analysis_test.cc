@@ -24,6 +24,9 @@
 #include "gui/xguimessagebox.h"
 #include "scholixgui/xguiingamemenu.h"
 #include "scholixgui/xscholixanalysiswindow.h"
+#include "scholixgui/xscholixcontrolmenu.h"
+#include "scholix/flow/event.h"
+#include "scholix/flow/eventmanager.h"
 #include "scholixgui/xscholixhighscorewindow.h"
 #include <string>
 #include <cstdio>
@@ -43,7 +46,7 @@ std::string L(const char* id)
 
 class AnalysisLinesTest : public MenuRun {};
 
-// Time played counts months, then display years; knowledge is truncated (an area without
+// Time played counts months, then display years; knowledge is rounded (an area without
 // points in the level shows 0), ways are tiles times ten metres.
 TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
 {
@@ -96,7 +99,7 @@ TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
     };
     const std::vector<std::string> wantRight = {
         L("level of knowledge"),
-        std::string("99% ") + Knowledge::TypeToLocalizedName(0),
+        std::string("100% ") + Knowledge::TypeToLocalizedName(0),
         std::string("100% ") + Knowledge::TypeToLocalizedName(1),
         std::string("50% ") + Knowledge::TypeToLocalizedName(2),
         std::string("0% ") + Knowledge::TypeToLocalizedName(3),
@@ -144,24 +147,22 @@ TEST_F(AnalysisLinesTest, PlayedTimeAndCountsChooseTheirNumber)
         EXPECT_EQ(c.want, std::string(xScholixAnalysisWindow::PlayedLine(c.year, c.month, 2011).Get()))
             << c.year << "-" << c.month;
     }
-    EXPECT_EQ("1 Verschmutzungsquelle ist noch zu renaturieren",
-              std::string(xScholixAnalysisWindow::CountLine(1, "contermination remains", "conterminations remain").Get()));
-    EXPECT_EQ("2 Verschmutzungsquellen sind noch zu renaturieren",
-              std::string(xScholixAnalysisWindow::CountLine(2, "contermination remains", "conterminations remain").Get()));
+    // The contaminated patches are named as their tooltips name them; what
+    // the buildings' line counts as making renaturation points is named as
+    // the map names it.
+    struct Count {
+        xString line;
+        const char* want;
+    } counts[] = {
+        {xScholixAnalysisWindow::SourcesLine(0), "Keine verseuchte Fl\xe4" "che mehr \xfc" "brig"},
+        {xScholixAnalysisWindow::SourcesLine(1), "1 verseuchte Fl\xe4" "che ist noch \xfc" "brig"},
+        {xScholixAnalysisWindow::SourcesLine(3), "3 verseuchte Fl\xe4" "chen sind noch \xfc" "brig"},
+        {xScholixAnalysisWindow::CountLine(1, "renaproducer", "renaproducers"), "1 G\xe4rtnerei"},
+        {xScholixAnalysisWindow::CountLine(3, "renaproducer", "renaproducers"), "3 G\xe4rtnereien"},
+    };
+    for (const Count& c : counts) EXPECT_EQ(c.want, std::string(c.line.Get()));
     EXPECT_EQ("1 Punkt", std::string(xScholixAnalysisWindow::CountLine(1, "point", "points").Get()));
     EXPECT_EQ("0 Punkte", std::string(xScholixAnalysisWindow::CountLine(0, "point", "points").Get()));
-}
-
-TEST(AnalysisKnowledge, TruncatedAndZeroWithoutATotal)
-{
-    struct Case {
-        int points, total, percent;
-    };
-    for (const Case& c : {Case{999, 1000, 99}, Case{1000, 1000, 100}, Case{1, 3, 33}, Case{5, 0, 0}, Case{0, 0, 0},
-                          Case{0, 10, 0}}) {
-        EXPECT_EQ(c.percent, xScholixAnalysisWindow::KnowledgePercent(c.points, c.total))
-            << c.points << "/" << c.total;
-    }
 }
 
 class HighscoreListTest : public MenuRun {
@@ -235,7 +236,8 @@ TEST_F(HighscoreListTest, RowsWithMixedUploadedFlags)
         n.Format("knowledgelabel%d", i);
         auto* know = static_cast<xGuiTextLabel*>(Widget(list, n.Get()));
         ASSERT_TRUE(know);
-        want.Format("%s: 0%% %s: 0%% %s: 40%% %s: 0%% %s: 0%% ", Knowledge::TypeToLocalizedName(0),
+        // Separated by commas, as the economy line above it.
+        want.Format("%s: 0%%, %s: 0%%, %s: 40%%, %s: 0%%, %s: 0%%", Knowledge::TypeToLocalizedName(0),
                     Knowledge::TypeToLocalizedName(1), Knowledge::TypeToLocalizedName(2),
                     Knowledge::TypeToLocalizedName(3), Knowledge::TypeToLocalizedName(4));
         EXPECT_STREQ(want.Get(), know->GetText());
@@ -368,6 +370,45 @@ TEST_F(LevelEndTest, ExitShowsTheAnalysisThenTheMainMenuAndTheHallOfFame)
     EXPECT_TRUE(Find(list, "uploadbutton_0"));
 }
 
+// One knowledge figure from the bar through the analysis to the highscore
+// entry that the hall of fame shows: rounded half up, held to 0..100.
+TEST_F(LevelEndTest, TheBarTheAnalysisAndTheEntryShowOneKnowledgeFigure)
+{
+    GameMaster* gm = GameMaster::Instance();
+    EventManager* em = EventManager::Instance();
+    const int area = Knowledge::Agriculture;
+    const std::string name = Knowledge::TypeToLocalizedName(area);
+    struct Case {
+        int points, total, percent;
+    } cases[] = {
+        {71, 200, 36}, {133, 200, 67}, {2, 3, 67}, {999, 1000, 100}, {1, 3, 33}, {7, 20, 35}, {250, 200, 100},
+        {5, 0, 0},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + "/" + std::to_string(c.total));
+        // The level's events award exactly the total in the area.
+        for (int i = 0; i < em->GetNumEvents(); i++) em->GetEvent(i).SetState(Event::Inactive);
+        Event e;
+        e.SetName(xString(("wissen" + std::to_string(serial++)).c_str()));
+        e.SetType(Event::Landwirtschaft);
+        e.SetNumber(1);
+        if (c.total > 0) e.ParsePositiveActions(xString(("knowledge=Landwirtschaft+" + std::to_string(c.total)).c_str()));
+        e.SetState(Event::Waiting);
+        em->AddEvent(e);
+        em->ComputeKnowledgeTotals();
+        ASSERT_EQ(c.total, em->GetTotalKnowledge(area));
+        gm->AddKnowledge(area, c.points - gm->GetKnowledge(area));
+
+        std::vector<xString> left, right;
+        xScholixAnalysisWindow::ComposeLines(xScholixAnalysisWindow::ReadFigures(), left, right);
+        ASSERT_GT(right.size(), (size_t)(1 + area));
+        EXPECT_EQ(std::to_string(c.percent) + "% " + name, std::string(right[1 + area].Get()));
+        EXPECT_EQ(c.percent, App()->MakeHighscoreEntry().GetKnowledge(area));
+        EXPECT_EQ(c.percent, xScholixControlMenu::KnowledgePercent(c.points, c.total));
+    }
+}
+
 // The savannah level won within its first year, as its renaturation play
 // wins it (content/scenarios/renaturation/): its contaminated patches
 // wrecked, the gauge full. The newest stored statistics are the level's
@@ -398,6 +439,13 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
         }
     }
     ASSERT_EQ(2u, wrecks.size());
+    // The patches go by one name in their tooltips, the status readout, the
+    // analysis and the hall of fame.
+    const char* const gauge[3] = {"Stand: 2 verseuchte Fl\xe4" "chen sind noch \xfc" "brig",
+                                  "Stand: 1 verseuchte Fl\xe4" "che ist noch \xfc" "brig",
+                                  "Stand: 0 verseuchte Fl\xe4" "chen sind noch \xfc" "brig"};
+    const std::string none = "Keine verseuchte Fl\xe4" "che mehr \xfc" "brig";
+    EXPECT_EQ(0u, RenaTooltip().find(gauge[0])) << RenaTooltip();
     Infrastructure* infra = Infrastructure::Instance();
     GameScore::Instance()->AddMoney(100000);
     for (size_t i = 0; i < wrecks.size(); i++) {
@@ -405,6 +453,9 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
         ASSERT_TRUE(infra->GetTerrain()->TileAt(tile).HasStructure());
         Structure* s = infra->GetTerrain()->TileAt(tile).GetStructure();
         ASSERT_TRUE(s->IsA("contermination"));
+        vector4 color;
+        const std::string tip = s->GetStatusText(color).Get();
+        EXPECT_EQ(0u, tip.find("Verseuchte Fl\xe4" "che (")) << tip;
         xRef<xRoot> patch(s);
         infra->GetWreckingBall()->TearDown(s);
         for (int f = 0; f < 300 && patch.isvalid() && Structure::Wrecked != s->GetState(); f++) {
@@ -418,9 +469,7 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
             ASSERT_TRUE(Frames(1));
         }
         // One left reads in the singular.
-        if (0 == i) {
-            EXPECT_NE(std::string::npos, RenaTooltip().find("Stand: 1 verseuchte Anlage ist noch \xfc" "brig")) << RenaTooltip();
-        }
+        EXPECT_EQ(0u, RenaTooltip().find(gauge[i + 1])) << RenaTooltip();
     }
     Renaturation* rena = Renaturation::Instance();
     rena->AddPoints(rena->GetMaxPoints());
@@ -439,7 +488,7 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
     auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
     ASSERT_TRUE(analysis->GetLeftView());
     EXPECT_EQ("100% " + L("of the level renaturated"), std::string(analysis->GetLeftView()->GetLine(4)));
-    EXPECT_EQ("Keine Verschmutzungsquelle mehr \xfc" "brig", std::string(analysis->GetLeftView()->GetLine(5)));
+    EXPECT_EQ(none, std::string(analysis->GetLeftView()->GetLine(5)));
 
     ASSERT_EQ(1, App()->GetHighscore()->CountEntries());
     const HighscoreEntry& entry = App()->GetHighscore()->GetEntry(0);
@@ -455,7 +504,7 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
     ClickNamed(App()->GetCurrentWindow(), "HiscoreButton");
     ASSERT_TRUE(FramesUntil(ScholixServer::HighscoreList));
     ASSERT_TRUE(Frames(3));
-    const std::string row = "100% " + L("of the level renaturated") + " - Keine Verschmutzungsquelle mehr \xfc" "brig";
+    const std::string row = "100% " + L("of the level renaturated") + " - " + none;
     bool shown = false;
     std::function<void(xRoot*)> look = [&](xRoot* r) {
         for (xRoot* c = r->GetHead(); c; c = c->GetSucc()) {

@@ -255,7 +255,7 @@ TEST_F(ControlMenuTest, WarningColoursAndKnowledgePercent)
 
     struct Knowledge {
         int points, total, percent;
-    } knowledge[] = {{2, 3, 66}, {3, 3, 100}, {0, 3, 0}, {0, 0, 0}, {5, 0, 0}, {4, 3, 100}, {-1, 3, 0},
+    } knowledge[] = {{2, 3, 67}, {3, 3, 100}, {0, 3, 0}, {0, 0, 0}, {5, 0, 0}, {4, 3, 100}, {-1, 3, 0},
                      {2147483647, 1, 100}};
     for (const Knowledge& k : knowledge) {
         EXPECT_EQ(k.percent, xScholixControlMenu::KnowledgePercent(k.points, k.total)) << k.points << "/" << k.total;

@@ -25,6 +25,11 @@ public:
     static const char* TypeToLocalizedName(int type);
     // The locale identifier of an area's display name; null for others.
     static const char* TypeToLocaleId(int type);
+    // The points reached of those the level's events award, in whole
+    // percent, rounded half up and held to 0..100; 0 where the events
+    // award nothing. Every readout of an area's knowledge and the
+    // highscore entry take it from here, so a game shows one figure.
+    static int Percent(int points, int total);
 };
 
 #endif

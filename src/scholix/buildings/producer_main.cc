@@ -50,7 +50,8 @@ xString Producer::GetProductivityInfoLine()
 xString Producer::GetOutputInfoLine()
 {
     xLocaleServer* locale = xLocaleServer::Instance();
-    xString line(locale->GetLocaleText("produces"));
+    xString line("* ");
+    line.Append(locale->GetLocaleText("produces"));
     line.Append(" ");
     line.Append(this->GetOutgoingProduct().GetDisplayName());
     line.Append("\n* ");

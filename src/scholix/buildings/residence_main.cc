@@ -95,12 +95,13 @@ int Residence::ComputeProvidedAmount()
 xString Residence::GetOutputInfoLine()
 {
     xString line = Provider::GetOutputInfoLine();
+    line.Append("* ");
     line.Append(kind::L("occupants"));
     line.Append(" ");
     line.AppendInt(this->GetResidentCount());
     line.Append("/");
     line.AppendInt(this->GetLivingSpace());
-    line.Append("\n");
+    line.Append("\n* ");
     line.Append(kind::L("living quality"));
     line.Append(" ");
     line.AppendInt(this->GetLivingQuality());

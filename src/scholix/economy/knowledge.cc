@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/economy/knowledge.h"
 #include "locale/xlocaleserver.h"
+#include <cmath>
 #include <cstring>
 
 static const char* const kKeys[Knowledge::NumKnowledgeTypes] = {
@@ -47,4 +48,15 @@ const char* Knowledge::TypeToLocalizedName(int type)
         return "InvalidType";
     }
     return xLocaleServer::Instance()->GetLocaleText(kLocaleIds[type]);
+}
+
+int Knowledge::Percent(int points, int total)
+{
+    if (total <= 0) return 0;
+    // Held in double first: points far beyond the total make a quotient
+    // that no int holds.
+    const double percent = std::floor((double)points / (double)total * 100.0 + 0.5);
+    if (percent < 0.0) return 0;
+    if (percent > 100.0) return 100;
+    return (int)percent;
 }
