@@ -52,7 +52,7 @@ public:
     // Saves "/options" as an object file; false when it could not be
     // written (the old file then stays as it was). Over a damaged file
     // that Load could not set aside, it first sets it aside; when that
-    // fails again, nothing is written.
+    // fails again, nothing is written; nor over a file it cannot read.
     bool Save(const char* fileName);
     // Takes over from the file every value whose type is its option's
     // type; an option the file lacks, gives in another type or gives as a
@@ -65,8 +65,8 @@ public:
     // line by line, without running it:
     // each line that is not one of the saver's plain option lines is
     // refused (logged) and the values of the others are taken. False
-    // (logged) when the file is missing or nothing of it can be taken, and
-    // then the options stay as they were.
+    // (logged) when the file is missing, cannot be read (GetUnreadableFile)
+    // or nothing of it can be taken, and then the options stay as they were.
     bool Load(const char* fileName);
 
     // The options node, "/options".
@@ -78,6 +78,9 @@ public:
     // The damaged options file (a disk path) that the last Load could not
     // set aside and that Save therefore leaves alone; empty when none.
     const char* GetUnkeptFile() const { return this->unkeptFile.c_str(); }
+    // The options file (a disk path) that the last Load could not read
+    // and that Save leaves alone while it cannot; empty when none.
+    const char* GetUnreadableFile() const { return this->unreadableFile.c_str(); }
 
     // Whether the text can name a player: highscore entries and saved
     // games need a name one can see, so a name of blanks only (spaces,
@@ -121,6 +124,7 @@ private:
     xRef<xRoot> refOptionsDir;
     std::string brokenCopy;
     std::string unkeptFile;
+    std::string unreadableFile;
 };
 
 #endif

@@ -46,8 +46,8 @@ public:
     // True when the name entry holds text; else the stored name goes back
     // into it and a box says that a name is required.
     bool CheckPlayerName();
-    // Starts level 0..4 when its file exists below "levels:"; true when it
-    // was started.
+    // Starts level 0..4 from its file below "levels:"; true when it was
+    // started. A missing or damaged file shows the load's box.
     bool StartLevel(int levelIndex);
 
     int GetSelectedLevel() const { return this->selectedLevel; }

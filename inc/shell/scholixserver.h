@@ -290,12 +290,19 @@ private:
     // `textKey`.
     void ShowLoadFailed(const char* name, const char* textKey = "savegame could not be loaded.");
     void OpenLoadFailedBox(const char* textKey);
+    // What the start did with a player's file that did not load (disk
+    // paths, empty for none): the copy it set aside, the damaged file it
+    // could not set aside, the file it could not read.
+    struct KeptFiles {
+        const char* copy;
+        const char* unkept;
+        const char* unreadable;
+    };
     // A message box (the log without a display) naming the copies that
-    // the options store and the highscore table kept of damaged files, and
-    // the damaged files they could not set aside; nothing when every path
-    // is empty.
-    void TellBrokenCopies(const char* options, const char* optionsUnkept, const char* highscore,
-                          const char* highscoreUnkept);
+    // the options store and the highscore table kept of damaged files, the
+    // damaged files they could not set aside and the files they could not
+    // read; nothing when every path is empty.
+    void TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore);
     // IsGameWindowOpen, not counting `own` either.
     bool IsWindowOpenOver(xRoot* own);
 };

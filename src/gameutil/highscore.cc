@@ -184,8 +184,16 @@ bool Highscore::Save(const char* fileName)
     }
     // The previous table, to put back should its status not be written:
     // a table without its status would load as an empty one.
-    std::string previous;
-    const bool readPrevious = xOsReadResult::Ok == xOsReadFile(path.Get(), previous);
+    std::string previous, why;
+    const xOsReadResult read = xOsReadFile(path.Get(), previous, &why);
+    if (xOsReadResult::Failed == read) {
+        // Results this program cannot see (another user's file) are no
+        // reason to lose them: the table stays as it is.
+        x_printf("Highscore::Save(): '%s' was not written: the table there could not be read (%s)\n", fileName,
+                 why.c_str());
+        return false;
+    }
+    const bool readPrevious = xOsReadResult::Ok == read;
     const bool hadPrevious = readPrevious && this->CheckStatus(fileName);
     if (readPrevious && !hadPrevious && !previous.empty()) {
         // A table refused for its status holds the player's results all
@@ -277,7 +285,7 @@ bool Highscore::KeepRefused(const std::string& path, const std::string* bytes, c
 {
     // The table this object set aside already, still as it was, is not
     // set aside twice (the save at the end follows the load at the start)
-    // while its copy is there. Copies are never read: that could take long.
+    // while its copy is there: known by its stamp, without reading a byte.
     xOsFileStamp stamp, copy;
     const bool stamped = xOsGetFileStamp(path.c_str(), stamp);
     if (stamped && !this->keptCopy.empty() && path == this->keptFrom && stamp.SameFile(this->keptStamp) &&
@@ -307,14 +315,20 @@ bool Highscore::Load(const char* fileName)
     x_assert(fileName);
     this->brokenCopy.clear();
     this->unkeptFile.clear();
+    this->unreadableFile.clear();
     if (!this->CheckStatus(fileName)) {
         // The player is told at once why the list is empty, and where the
         // results went (or that they stay where they are: the save then
         // leaves them alone).
         const xString path = FileServer()->ManglePath(fileName);
         xOsFileStamp stamp;
-        std::string broken;
-        if (!xFileServer2::IsUnresolved(path.Get()) && xOsGetFileStamp(path.Get(), stamp) && stamp.size > 0) {
+        std::string broken, why;
+        if (xFileServer2::IsUnresolved(path.Get()) || !xOsGetFileStamp(path.Get(), stamp)) return false;
+        if (xOsIsUnreadableFile(path.Get(), &why)) {
+            // Not damaged: only out of this program's reach.
+            x_printf("Highscore::Load(): %s; the table stays as it is\n", why.c_str());
+            this->unreadableFile = path.Get();
+        } else if (stamp.size > 0) {
             if (this->KeepRefused(path.Get(), nullptr, "Load", broken)) this->brokenCopy = broken;
             else this->unkeptFile = path.Get();
         }

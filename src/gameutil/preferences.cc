@@ -280,6 +280,14 @@ bool Preferences::Save(const char* fileName)
         x_printf("Preferences::Save(): the options node is gone; '%s' stays as it was\n", fileName);
         return false;
     }
+    // A file this program cannot read holds values it cannot see (another
+    // user's file): it stays as it is.
+    const xString target = this->kernelServer->GetFileServer()->ManglePath(fileName);
+    std::string why;
+    if (!xFileServer2::IsUnresolved(target.Get()) && xOsIsUnreadableFile(target.Get(), &why)) {
+        x_printf("Preferences::Save(): %s; it stays as it was\n", why.c_str());
+        return false;
+    }
     // A damaged file that could not be set aside holds the player's only
     // copy of those values: it is set aside now, or it stays as it is.
     if (!this->unkeptFile.empty()) {
@@ -310,6 +318,15 @@ bool Preferences::Load(const char* fileName)
     x_assert(fileName);
     this->brokenCopy.clear();
     this->unkeptFile.clear();
+    this->unreadableFile.clear();
+    const xString path = this->kernelServer->GetFileServer()->ManglePath(fileName);
+    std::string why;
+    if (!xFileServer2::IsUnresolved(path.Get()) && xOsIsUnreadableFile(path.Get(), &why)) {
+        // Not damaged: only out of this program's reach, and kept so.
+        x_printf("Preferences::Load(): %s; the options file stays as it is\n", why.c_str());
+        this->unreadableFile = path.Get();
+        return false;
+    }
     if (!this->kernelServer->GetFileServer()->FileExists(fileName)) return false;
 
     // The options file is the player's: it loads confined, as an object

@@ -365,9 +365,8 @@ bool xScholixNewGameWindow::StartLevel(int levelIndex)
     x_assert2(levelIndex >= 0 && levelIndex < NumLevels, "levelIndex >= 0 && levelIndex < Game::NumLevel");
     xString name;
     name.Format("testlevel_%d", levelIndex);
-    xString file("levels:");
-    file.Append(name);
-    if (!xKernelServer::Instance()->GetFileServer()->FileExists(file.Get())) return false;
+    // A missing level file is the load's to report: its box tells the
+    // player, as for a damaged one.
     if (!ScholixApplication::Get()) return false;
     // Taken now: the loading screen replaces this window while the level
     // loads.

@@ -291,6 +291,28 @@ static bool PlainFloat(const std::string& t, double& v)
     return true;
 }
 
+// The longest word that a number argument may be. Tcl's conversion of a
+// long number takes time that grows with the square of its digits (400,000
+// digits take seconds), so a longer word is refused before it reaches
+// Tcl. It is far longer than any number an engine value holds as text: an
+// int has at most 11 characters, and the largest float written in full
+// ("%.6f") 47.
+const size_t kMaxNumberWord = 256;
+
+// Whether word i is short enough to convert as a number; logged when not.
+// A word that Tcl holds as a value only, without its text, converts
+// without being read as text.
+static bool NumberWordFits(const Words& w, int i)
+{
+    size_t len;
+    if (w.texts) len = w.texts[i].size();
+    else if (w.objv[i]->bytes) len = (size_t)w.objv[i]->length;
+    else return true;
+    if (len <= kMaxNumberWord) return true;
+    x_printf("A number argument of %zu characters is longer than any number (%zu).\n", len, kMaxNumberWord);
+    return false;
+}
+
 // Fills the command's input arguments from the words; false when the
 // count or a word does not fit.
 static bool GetInArgs(xCmd* cmd, const Words& w)
@@ -303,6 +325,7 @@ static bool GetInArgs(xCmd* cmd, const Words& w)
         case xArg::Int: {
             int v = 0;
             if (!w.texts || !PlainInt(w.texts[i], v)) {
+                if (!NumberWordFits(w, i)) return false;
                 Tcl_Obj* o = WordObj(w, i);
                 int rc = Tcl_GetIntFromObj(nullptr, o, &v);
                 Tcl_DecrRefCount(o);
@@ -313,6 +336,7 @@ static bool GetInArgs(xCmd* cmd, const Words& w)
         }
         case xArg::Float: {
             double v = 0.0;
+            if (!NumberWordFits(w, i)) return false;
             if (!w.texts || !PlainFloat(w.texts[i], v)) {
                 Tcl_Obj* o = WordObj(w, i);
                 int rc = Tcl_GetDoubleFromObj(nullptr, o, &v);
@@ -350,6 +374,8 @@ static bool GetInArgs(xCmd* cmd, const Words& w)
             if (w.texts && (w.texts[i] == "true" || w.texts[i] == "1")) {
                 v = 1;
             } else if (!(w.texts && (w.texts[i] == "false" || w.texts[i] == "0"))) {
+                // Tcl reads any number as a truth value too.
+                if (!NumberWordFits(w, i)) return false;
                 Tcl_Obj* o = WordObj(w, i);
                 int rc = Tcl_GetBooleanFromObj(nullptr, o, &v);
                 Tcl_DecrRefCount(o);

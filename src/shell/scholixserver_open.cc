@@ -176,8 +176,9 @@ bool ScholixServer::Open()
 
     this->highscore = new Highscore(5);
     if (!this->highscore->Load(kHighscoreFile)) x_printf("Warning: could not load highscore!\n");
-    this->TellBrokenCopies(p->GetBrokenCopy(), p->GetUnkeptFile(), this->highscore->GetBrokenCopy(),
-                           this->highscore->GetUnkeptFile());
+    this->TellBrokenCopies({p->GetBrokenCopy(), p->GetUnkeptFile(), p->GetUnreadableFile()},
+                           {this->highscore->GetBrokenCopy(), this->highscore->GetUnkeptFile(),
+                            this->highscore->GetUnreadableFile()});
 
     this->refGame->SetCamera(this->camera);
 
@@ -229,21 +230,23 @@ bool ScholixServer::Open()
     return true;
 }
 
-void ScholixServer::TellBrokenCopies(const char* options, const char* optionsUnkept, const char* highscore,
-                                     const char* highscoreUnkept)
+void ScholixServer::TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore)
 {
     // The player's options or results did not load: without a word the
     // player would only find them gone. One box names where they are kept,
-    // or, where no copy could be made, the damaged file that stays as it is.
+    // or, where no copy could be made or the file could not even be read,
+    // the file that stays as it is.
     std::string text;
     struct Copy {
         const char* path;
         const char* key;
     };
-    for (const Copy& c : {Copy{options, "options file damaged"},
-                          Copy{optionsUnkept, "options file not set aside"},
-                          Copy{highscore, "highscore file damaged"},
-                          Copy{highscoreUnkept, "highscore file not set aside"}}) {
+    for (const Copy& c : {Copy{options.copy, "options file damaged"},
+                          Copy{options.unkept, "options file not set aside"},
+                          Copy{options.unreadable, "options file unreadable"},
+                          Copy{highscore.copy, "highscore file damaged"},
+                          Copy{highscore.unkept, "highscore file not set aside"},
+                          Copy{highscore.unreadable, "highscore file unreadable"}}) {
         if (!c.path || !c.path[0]) continue;
         if (!text.empty()) text += "\n\n";
         text += Text(c.key);

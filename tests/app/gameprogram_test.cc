@@ -256,6 +256,23 @@ TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
     EXPECT_EQ("Lautst\xe4rke = 7\n", xtest::ReadFile(AppData("options.x2.broken")));
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("highscore.bin.broken")).find("Ida"));
 
+    // Killed before its end, that run would have left the damaged files
+    // in place: the next start names the copies the first one made, and
+    // makes no second ones.
+    const std::string options = xtest::ReadFile(AppData("options.x2"));
+    const std::string table = xtest::ReadFile(AppData("highscore.bin"));
+    xtest::WriteFile(AppData("options.x2"), "Lautst\xe4rke = 7\n");
+    xtest::WriteFile(AppData("highscore.bin"), "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n");
+    ASSERT_EQ(-1, Start());
+    EXPECT_EQ(0, End());
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ(boxes[0], boxes[1]);
+    EXPECT_FALSE(std::filesystem::exists(AppData("options.x2.broken.2")));
+    EXPECT_FALSE(std::filesystem::exists(AppData("highscore.bin.broken.2")));
+    EXPECT_EQ(options, xtest::ReadFile(AppData("options.x2")));
+    EXPECT_EQ(table, xtest::ReadFile(AppData("highscore.bin")));
+    boxes.pop_back();
+
     ASSERT_EQ(-1, Start());
     EXPECT_EQ(0, End());
     EXPECT_EQ(1u, boxes.size());
@@ -309,6 +326,10 @@ TEST_F(GameRun, DamagedOptionsShowOnlyTheGamesBox)
         {"a tag without ':'", "# $parser xtclserver$ $class:xroot$\n", "definition in object file broken"},
         {"another class", "# $parser:xtclserver$ $class:xenv$\n", "expected 'xtclserver' and 'xroot'"},
         {"another reader", "# $parser:xbinscriptserver$ $class:xroot$\nkaputt\n", "Could not load object"},
+        {"a number of two million digits",
+         "# $parser:xtclserver$ $class:xroot$\nnew xenv MusicVolume\nsel MusicVolume\n.seti " +
+             std::string(2000000, '9') + "\nsel ..\n",
+         "Broken input args, object '/options.loading/MusicVolume', command 'seti'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,6 +387,47 @@ TEST_F(GameRun, DamagedFilesThatCannotBeSetAsideStay)
                       "bleibt unver\xe4ndert:\n") + AppData("highscore.bin")}) {
         EXPECT_NE(std::string::npos, boxes[0].find(piece)) << boxes[0];
     }
+}
+
+// Options and a highscore table that this program may not read (another
+// user's files in the player's folder) are not damaged: nothing is set
+// aside, the end of the run writes neither, and one box says that they
+// could not be read.
+TEST_F(GameRun, UnreadableOptionsAndHighscoreStay)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char* text, bool) { boxes.push_back(text); });
+    ASSERT_TRUE(xtest::MakeDirs(AppData("")));
+    const std::string options = "# $parser:xtclserver$ $class:xroot$\nnew xenv MusicVolume\nsel MusicVolume\n"
+                                ".seti 7\nsel ..\n";
+    const std::string table = "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n";
+    xtest::WriteFile(AppData("options.x2"), options);
+    xtest::WriteFile(AppData("highscore.bin"), table);
+    int started = 0;
+    {
+        xtest::UnreadableFiles locked({AppData("options.x2"), AppData("highscore.bin")}, {home.Path(), bin.Path()});
+        ASSERT_TRUE(locked.Made());
+        started = Start();
+        if (-1 == started) {
+            App()->SetPlayerName("Ben");
+            End();
+        }
+    }
+    xOsSetMessageBoxFunc(old);
+    ASSERT_EQ(-1, started);
+    EXPECT_EQ(options, xtest::ReadFile(AppData("options.x2")));
+    EXPECT_EQ(table, xtest::ReadFile(AppData("highscore.bin")));
+    EXPECT_FALSE(std::filesystem::exists(AppData("options.x2.broken")));
+    EXPECT_FALSE(std::filesystem::exists(AppData("highscore.bin.broken")));
+    ASSERT_EQ(1u, boxes.size());
+    for (const std::string& piece :
+         {"Die Einstellungen konnten nicht gelesen werden. Die Datei bleibt unver\xe4ndert:\n" + AppData("options.x2"),
+          "Die Bestenliste konnte nicht gelesen werden. Die Datei bleibt unver\xe4ndert:\n" +
+              AppData("highscore.bin")}) {
+        EXPECT_NE(std::string::npos, boxes[0].find(piece)) << boxes[0];
+    }
+    EXPECT_EQ(std::string::npos, boxes[0].find("besch\xe4" "digt")) << boxes[0];
 }
 
 // "-open" of a saved game that an earlier version named in the code page

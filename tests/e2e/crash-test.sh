@@ -2,7 +2,8 @@
 # crash-test.sh RUNSTEP TRACER PROGRAM DIR: an end-to-end run (RUNSTEP)
 # whose program dies on a signal fails, names the signal and prints a
 # backtrace naming the function that crashed: through gdb, and through the
-# tracer's bare addresses when no debugger is there. PROGRAM stands in for
+# tracer's bare addresses when no debugger is there, also when a second
+# deadly signal arrives while the report is written. PROGRAM stands in for
 # the game and dies as its scenario's one word says; TRACER stands in for
 # the hook too. DIR is removed at the end.
 set -u
@@ -10,13 +11,28 @@ runstep=$1 tracer=$2 program=$3 dir=$4
 rm -rf "$dir"
 mkdir -p "$dir/scenarios"
 status=0
+# A debugger that cannot attach, and sends the game a second deadly signal
+# of another kind while its report waits for it.
+cat > "$dir/second-fault" <<'EOF2'
+#!/bin/sh
+while [ $# -gt 0 ]; do
+    [ "$1" = -p ] && kill -SEGV "$2"
+    shift
+done
+exit 1
+EOF2
+chmod +x "$dir/second-fault"
 # word debugger signal function
-for c in segv:gdb:11:CrashBySegv abort:gdb:6:CrashByAbort heap:gdb:6:CrashByHeap heap:none:6:CrashByHeap; do
+for c in segv:gdb:11:CrashBySegv abort:gdb:6:CrashByAbort heap:gdb:6:CrashByHeap heap:none:6:CrashByHeap \
+    again:second:6:CrashByAbort; do
     set -- $(echo "$c" | tr : ' ')
     word=$1 debugger=$2 sig=$3 fn=$4
     echo "$word" > "$dir/scenarios/$word.tcl"
     if [ "$debugger" = none ]; then
         out=$(X_E2E_GDB=none sh "$runstep" "$tracer" "$program" "$dir/run" "$dir/shots" "$dir/scenarios" "$word")
+    elif [ "$debugger" = second ]; then
+        out=$(X_E2E_GDB="$dir/second-fault" sh "$runstep" "$tracer" "$program" "$dir/run" "$dir/shots" \
+            "$dir/scenarios" "$word")
     else
         out=$(env -u X_E2E_GDB sh "$runstep" "$tracer" "$program" "$dir/run" "$dir/shots" "$dir/scenarios" "$word")
     fi

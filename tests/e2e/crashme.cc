@@ -3,11 +3,15 @@
 //  crash report. It reads one word from the file that X_E2E_SCENARIO names
 //  and dies as that word says: "segv" (a write through a null pointer),
 //  "abort", "heap" (a block freed twice: glibc's own abort on a damaged
-//  heap, as on "corrupted double-linked list").
+//  heap, as on "corrupted double-linked list"), "again" (an abort whose
+//  report meets a second signal of another kind: the test's stand-in
+//  debugger sends it; should the report then never end, the alarm ends the
+//  program with a signal the test does not expect).
 //------------------------------------------------------------------------------
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 int* volatile nowhere = nullptr;
 void* volatile block = nullptr;
@@ -42,6 +46,10 @@ int main()
     if (0 == strcmp(word, "segv")) CrashBySegv();
     if (0 == strcmp(word, "abort")) CrashByAbort();
     if (0 == strcmp(word, "heap")) CrashByHeap();
+    if (0 == strcmp(word, "again")) {
+        alarm(60);
+        CrashByAbort();
+    }
     fprintf(stderr, "xe2ecrashme: still alive after '%s'\n", word);
     return 3;
 }

@@ -239,7 +239,13 @@ __attribute__((constructor)) void InstallCrashTrace()
         if ((old.sa_flags & SA_SIGINFO) || SIG_DFL != old.sa_handler) continue;
         struct sigaction sa = {};
         sa.sa_handler = OnDeadlySignal;
+        // Another deadly signal while the handler waits for the debugger
+        // (a second fault, another thread's abort sent to this one) would
+        // enter it again on this thread and wait for ever for the first
+        // report, which never resumes. It stays pending instead; the
+        // handler's own signal then ends the program.
         sigemptyset(&sa.sa_mask);
+        for (int other : kSignals) sigaddset(&sa.sa_mask, other);
         sa.sa_flags = SA_ONSTACK;
         sigaction(sig, &sa, nullptr);
     }

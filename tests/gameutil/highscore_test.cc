@@ -177,6 +177,12 @@ TEST_F(HighscoreTest, OneChangedByteLoadsAnEmptyTable)
     EXPECT_EQ(1u, xtest::CountOf(log.text, "Highscore::Load(): kept the refused table")) << log.text;
     EXPECT_FALSE(fresh.Load("appdata:highscore.bin"));
     EXPECT_EQ(1u, xtest::CountOf(log.text, "kept the refused table")) << log.text;
+    // Nor does the next start, after a run that was killed before it could
+    // end: it names the copy the first one made.
+    Highscore next(5);
+    EXPECT_FALSE(next.Load("appdata:highscore.bin"));
+    EXPECT_EQ(dir.File("highscore.bin.broken"), next.GetBrokenCopy());
+    EXPECT_EQ((std::vector<std::string>{"highscore.bin", "highscore.bin.broken", "status"}), FolderEntries());
     remove(dir.File("highscore.bin.broken").c_str());
 
     // The new table that replaces it keeps the refused one beside it: the
@@ -208,6 +214,36 @@ TEST_F(HighscoreTest, OneChangedByteLoadsAnEmptyTable)
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(text + std::string(4000, '#'), xtest::ReadFile(dir.File("highscore.bin")));
     EXPECT_EQ((std::vector<std::string>{"highscore.bin", "status"}), FolderEntries());
+}
+
+// A table this program may not read (another user's file in the player's
+// folder) is no damaged one: the load says it could not be read and keeps
+// no copy, and the save writes nothing over it.
+TEST_F(HighscoreTest, AnUnreadableTableStaysAsItIs)
+{
+    const std::string table = "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n";
+    WritePair(table);
+    const std::string status = xtest::ReadFile(dir.File("status"));
+    {
+        xtest::UnreadableFiles locked({dir.File("highscore.bin")}, {dir.Path()});
+        ASSERT_TRUE(locked.Made());
+        Highscore h(5);
+        EXPECT_FALSE(h.Load("appdata:highscore.bin"));
+        EXPECT_EQ(dir.File("highscore.bin"), h.GetUnreadableFile());
+        EXPECT_STREQ("", h.GetBrokenCopy());
+        EXPECT_STREQ("", h.GetUnkeptFile());
+        ASSERT_TRUE(h.Insert(Entry("Eva", 50)));
+        EXPECT_FALSE(h.Save("appdata:highscore.bin"));
+    }
+    EXPECT_EQ(table, xtest::ReadFile(dir.File("highscore.bin")));
+    EXPECT_EQ(status, xtest::ReadFile(dir.File("status")));
+    EXPECT_EQ((std::vector<std::string>{"highscore.bin", "status"}), FolderEntries());
+    EXPECT_TRUE(log.Has("could not read '" + dir.File("highscore.bin") + "'")) << log.text;
+    // Readable again, it loads as it was.
+    Highscore back(5);
+    ASSERT_TRUE(back.Load("appdata:highscore.bin"));
+    EXPECT_EQ((std::vector<int>{900}), Scores(back));
+    EXPECT_STREQ("", back.GetUnreadableFile());
 }
 
 // A second refused table, at a later start, is set aside beside the first

@@ -360,6 +360,11 @@ TEST_F(PreferencesTest, ADamagedFileIsNeverLost)
     EXPECT_STREQ("", prefs->GetUnkeptFile());
     EXPECT_EQ(first, xtest::ReadFile(dir.File("options.x2.broken")));
     EXPECT_EQ(second, xtest::ReadFile(dir.File("options.x2.broken.2")));
+    // The next start, after a run killed before it could save, finds the
+    // same bytes: it names their copy and makes no other.
+    EXPECT_FALSE(prefs->Load("appdata:options.x2"));
+    EXPECT_EQ(dir.File("options.x2.broken.2"), prefs->GetBrokenCopy());
+    EXPECT_NE(0, access(dir.File("options.x2.broken.3").c_str(), F_OK));
     remove(dir.File("options.x2.broken.2").c_str());
 
     const std::string big = first + std::string(4000, '#') + "\n";
@@ -385,4 +390,27 @@ TEST_F(PreferencesTest, ADamagedFileIsNeverLost)
     EXPECT_EQ(first, xtest::ReadFile(dir.File("options.x2.broken")));
     EXPECT_EQ(big, xtest::ReadFile(dir.File("options.x2.broken.2")));
     EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find("seti 7"));
+}
+
+// An options file this program may not read (another user's file in the
+// player's folder) is no damaged one: nothing of it is set aside, the load
+// says it could not be read, and the save writes nothing over it.
+TEST_F(PreferencesTest, AnUnreadableFileStaysAsItIs)
+{
+    const std::string theirs = "# $parser:xtclserver$ $class:xroot$\nnew xenv MusicVolume\nsel MusicVolume\n.seti 7\n";
+    xtest::WriteFile(dir.File("options.x2"), theirs);
+    prefs->SetDefaults();
+    {
+        xtest::UnreadableFiles locked({dir.File("options.x2")}, {dir.Path()});
+        ASSERT_TRUE(locked.Made());
+        EXPECT_FALSE(prefs->Load("appdata:options.x2"));
+        EXPECT_EQ(dir.File("options.x2"), prefs->GetUnreadableFile());
+        EXPECT_STREQ("", prefs->GetBrokenCopy());
+        EXPECT_STREQ("", prefs->GetUnkeptFile());
+        prefs->SetString("PlayerName", "Ida");
+        EXPECT_FALSE(prefs->Save("appdata:options.x2"));
+    }
+    EXPECT_EQ(theirs, xtest::ReadFile(dir.File("options.x2")));
+    EXPECT_NE(0, access(dir.File("options.x2.broken").c_str(), F_OK));
+    EXPECT_TRUE(log.Has("could not read '" + dir.File("options.x2") + "'")) << log.text;
 }

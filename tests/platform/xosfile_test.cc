@@ -371,7 +371,8 @@ TEST(OsSetAside, EachCopyTakesTheNextFreeName)
     EXPECT_EQ("damaged twice", xtest::ReadFile(path));
 
     // The source is no file; the disk is full (a file size limit in a
-    // child process).
+    // child process) for bytes that no copy holds yet.
+    xtest::WriteFile(path, "damaged thrice");
     EXPECT_FALSE(xOsSetAsideFile(path.c_str(), tmp.File("missing").c_str(), kept, &error));
     EXPECT_EQ("", kept);
     EXPECT_EXIT(
@@ -392,4 +393,57 @@ TEST(OsSetAside, EachCopyTakesTheNextFreeName)
     EXPECT_EQ((std::vector<std::string>{"options.x2", "options.x2.broken", "options.x2.broken.2", "options.x2.broken.3",
                                         "options.x2.broken.4", "options.x2.broken.5"}),
               names);
+}
+
+// Bytes that a copy holds already are not copied again (a start that set a
+// damaged file aside, then a run killed before it could replace it): the
+// copy of the same bytes is named, from memory and from a file alike.
+// Every other content, however close, gets a copy of its own.
+TEST(OsSetAside, BytesSetAsideAlreadyAreNamedNotCopiedAgain)
+{
+    xtest::TempDir tmp;
+    const std::string path = tmp.File("highscore.bin");
+    const std::string same = "Ida,1.1.2000,(900|0|)\n";
+    // Copies that are not the bytes: shorter, of the same size but one
+    // byte apart at the end, longer; a gap in the names; a folder.
+    xtest::WriteFile(path + ".broken", same.substr(0, same.size() - 1));
+    xtest::WriteFile(path + ".broken.2", same.substr(0, same.size() - 1) + "#");
+    xtest::WriteFile(path + ".broken.3", same + "#");
+    ASSERT_EQ(0, mkdir((path + ".broken.5").c_str(), 0755));
+    xtest::WriteFile(path + ".broken.6", same);
+    xtest::WriteFile(path + ".broken.7", "");
+    xtest::WriteFile(path, same);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool fromFile;
+        std::string kept;
+    } cases[] = {
+        {"the same bytes", same, false, path + ".broken.6"},
+        {"the same file", same, true, path + ".broken.6"},
+        {"nothing at all", "", false, path + ".broken.7"},
+        {"one byte apart", "Ida,1.1.2000,(900|0|)\r", true, path + ".broken.4"},
+        {"that copy again", "Ida,1.1.2000,(900|0|)\r", false, path + ".broken.4"},
+        {"a prefix of a copy", same.substr(0, 4), false, path + ".broken.8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string kept, error;
+        if (c.fromFile) {
+            xtest::WriteFile(path, c.bytes);
+            ASSERT_TRUE(xOsSetAsideFile(path.c_str(), path.c_str(), kept, &error)) << error;
+        } else {
+            ASSERT_TRUE(xOsSetAside(path.c_str(), c.bytes.data(), c.bytes.size(), kept, &error)) << error;
+        }
+        EXPECT_EQ(c.kept, kept);
+        EXPECT_EQ(c.bytes, xtest::ReadFile(kept));
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"highscore.bin", "highscore.bin.broken", "highscore.bin.broken.2",
+                                        "highscore.bin.broken.3", "highscore.bin.broken.4", "highscore.bin.broken.5",
+                                        "highscore.bin.broken.6", "highscore.bin.broken.7", "highscore.bin.broken.8"}),
+              names);
+    EXPECT_EQ(same.substr(0, same.size() - 1) + "#", xtest::ReadFile(path + ".broken.2"));
 }

@@ -221,21 +221,43 @@ TEST_F(NewGameTest, PickingALevelAndStartingIt)
     EXPECT_STREQ("Bert", Preferences::Instance()->GetString("PlayerName"));
 }
 
-// A level whose file is missing does not start: the window stays.
-TEST_F(NewGameTest, ALevelWithoutItsFileDoesNotStart)
+// A level whose file is missing or damaged does not start: after the
+// loading screen the player is back in the new-game window and reads the
+// load's one German box.
+TEST_F(NewGameTest, ALevelThatDoesNotLoadShowsTheGamesBoxOverTheWindow)
 {
+    xtest::TempDir damaged;
+    xtest::WriteFile(damaged.File("testlevel_1"), std::string("\x89$\x01\x00 kaputt", 11));
     App()->EnableLevel(1);
-    xScholixNewGameWindow* w = Window();
-    w->UpdateLevelButtons();
-    ASSERT_NO_FATAL_FAILURE(Click(w->GetMapButton(1)));
-    EXPECT_EQ(1, w->GetSelectedLevel());
-    EXPECT_NE(std::string::npos, InfoText().find("Mittelmeer:")) << InfoText();
-    EXPECT_FALSE(w->StartLevel(1));
-    ASSERT_NO_FATAL_FAILURE(Click(w->GetStartButton()));
-    ASSERT_TRUE(Frames(3));
-    EXPECT_EQ(ScholixServer::SinglePlayer, App()->GetState());
-    EXPECT_EQ(w, Window());
-    EXPECT_FALSE(w->IsClosing());
+    struct Case {
+        const char* what;
+        std::string levels;
+    } cases[] = {
+        {"a missing file", X_TEST_DATA_DIR "/app/levels/"},
+        {"a damaged file", damaged.Path() + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ks->GetFileServer()->SetAssign("levels", c.levels.c_str()));
+        xScholixNewGameWindow* w = Window();
+        ASSERT_TRUE(w);
+        w->UpdateLevelButtons();
+        ASSERT_NO_FATAL_FAILURE(Click(w->GetMapButton(1)));
+        EXPECT_EQ(1, w->GetSelectedLevel());
+        EXPECT_NE(std::string::npos, InfoText().find("Mittelmeer:")) << InfoText();
+        ASSERT_NO_FATAL_FAILURE(Click(w->GetStartButton()));
+        ASSERT_TRUE(Frames(3));
+        EXPECT_EQ(ScholixServer::SinglePlayer, App()->GetState());
+        ASSERT_TRUE(Window());
+        EXPECT_FALSE(Window()->IsClosing());
+        EXPECT_STREQ("Anna", Window()->GetNameEntry()->GetText());
+        std::vector<xGuiMessageBox*> notices = Notices();
+        ASSERT_EQ(1u, notices.size());
+        EXPECT_STREQ("Das Level konnte nicht geladen werden.", notices[0]->GetMessageText());
+        ASSERT_NO_FATAL_FAILURE(Click(notices[0]->GetOkButton()));
+        ASSERT_TRUE(Frames(30));
+        EXPECT_TRUE(Notices().empty());
+    }
 }
 
 // A double click on an enabled map button starts its level at once; a

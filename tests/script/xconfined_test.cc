@@ -140,6 +140,8 @@ TEST_F(ConfinedLoadTest, EscapeFilesFailAndChangeNothingOutside)
         {"literal string too long", "xtclserver",
          TextFile("xroot", "new xenv e; e.sets \"" + std::string(300 << 10, 'x') + "\"\n"), "is longer than 65535"},
         {"unbalanced brace", "xtclserver", TextFile("xroot", "new xenv e\ne.sets {x\n"), "missing close-brace"},
+        {"a number of two million digits", "xtclserver",
+         TextFile("xroot", "new xenv e\ne.seti " + std::string(2000000, '9') + "\n"), "Broken input args"},
         {"deep nesting (text)", "xtclserver", TextFile("xroot", deepText), "levels deep"},
         {"long full names (text)", "xtclserver", TextFile("xroot", longNames), "its full name would be longer"},
         {"wrong class", "xtclserver", TextFile("xenv", ""), "expected 'xtclserver' and 'xroot'"},

@@ -199,6 +199,20 @@ TEST_F(TclCommandTest, ArgumentConversion)
         EXPECT_EQ(0u, Error(bad).find("Broken input args")) << bad;
     }
     EXPECT_EQ("16", Eval("/t/i.geti"));
+    // A number longer than any value can be is refused before Tcl reads
+    // it, which would take minutes; the largest float written in full
+    // still reads.
+    const std::string huge(2000000, '7');
+    log.text.clear();
+    for (const std::string& bad : {"/t/i.seti " + huge, "/t/f.setf " + huge + ".5", "/t/b.setb " + huge,
+                                   std::string("/t/i.seti [string repeat 7 2000000]")}) {
+        EXPECT_EQ(0u, Error(bad).find("Broken input args")) << bad.substr(0, 12);
+    }
+    EXPECT_EQ(4u, xtest::CountOf(log.text, "characters is longer than any number (256)"))
+        << log.text.substr(0, 1000);
+    EXPECT_EQ("16", Eval("/t/i.geti"));
+    Eval("/t/f.setf 340282346638528859811704183484516925440.000000");
+    EXPECT_EQ("3.4028234663852886e+38", Eval("/t/f.getf"));
 
     // Several results become a list; lists nest.
     Eval("new xenv /t/v; /t/v.setf4 1 2.5 -3 0");

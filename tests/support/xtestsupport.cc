@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <cerrno>
 #include <chrono>
 
 namespace xtest {
@@ -163,6 +164,55 @@ FileSizeLimit::~FileSizeLimit()
     getrlimit(RLIMIT_FSIZE, &lim);
     lim.rlim_cur = this->oldCur;
     setrlimit(RLIMIT_FSIZE, &lim);
+}
+
+// The user that root stands in as; its id is the same on every Linux
+// system.
+static const uid_t kNobody = 65534;
+
+static int HandToNobody(const char* p, const struct stat*, int, struct FTW*)
+{
+    return lchown(p, kNobody, (gid_t)-1);
+}
+
+UnreadableFiles::UnreadableFiles(const std::vector<std::string>& paths, const std::vector<std::string>& folders)
+{
+    for (const std::string& p : paths) {
+        struct stat st;
+        if (0 != stat(p.c_str(), &st)) return;
+        this->files.push_back(Kept{p, (unsigned)(st.st_mode & 07777), (unsigned)st.st_uid});
+    }
+    const bool root = 0 == geteuid();
+    if (root) {
+        for (const std::string& f : folders) {
+            if (0 != nftw(f.c_str(), HandToNobody, 16, FTW_PHYS)) return;
+        }
+    }
+    for (const Kept& k : this->files) {
+        if (root && 0 != lchown(k.path.c_str(), 0, (gid_t)-1)) return;
+        if (0 != chmod(k.path.c_str(), root ? 0600 : 0)) return;
+    }
+    if (root) {
+        if (0 != seteuid(kNobody)) return;
+        this->becameNobody = true;
+    }
+    this->made = true;
+    for (const Kept& k : this->files) {
+        const int fd = open(k.path.c_str(), O_RDONLY | O_CLOEXEC);
+        this->made = this->made && fd < 0 && EACCES == errno;
+        if (fd >= 0) close(fd);
+    }
+}
+
+UnreadableFiles::~UnreadableFiles()
+{
+    if (this->becameNobody) {
+        EXPECT_EQ(0, seteuid(0));
+    }
+    for (const Kept& k : this->files) {
+        if (this->becameNobody) lchown(k.path.c_str(), (uid_t)k.owner, (gid_t)-1);
+        chmod(k.path.c_str(), k.mode);
+    }
 }
 
 } // namespace xtest

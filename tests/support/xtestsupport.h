@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace xtest {
 
@@ -67,6 +68,32 @@ public:
 private:
     unsigned long oldCur;
     bool changed;
+};
+
+// While the object lives, this process cannot read the files given, as a
+// player cannot read another user's files of mode 0600 in the player's
+// own folder. As root (who reads any file) the files become root's of
+// mode 0600, the folders given are handed to the user "nobody", and the
+// process becomes that user (its effective user only); any other user's
+// files lose their permission bits. The destructor makes the process root
+// again and gives the files their owners and bits back.
+class UnreadableFiles {
+public:
+    UnreadableFiles(const std::vector<std::string>& paths, const std::vector<std::string>& folders);
+    ~UnreadableFiles();
+    UnreadableFiles(const UnreadableFiles&) = delete;
+    UnreadableFiles& operator=(const UnreadableFiles&) = delete;
+    // Whether opening each file for reading fails now.
+    bool Made() const { return made; }
+private:
+    struct Kept {
+        std::string path;
+        unsigned mode;
+        unsigned owner;
+    };
+    std::vector<Kept> files;
+    bool becameNobody = false;
+    bool made = false;
 };
 
 // A named pipe at `path` for code that must never wait on one. Should that

@@ -126,11 +126,13 @@ extern const char* const xOsReplaceTempInfix;
 // first free name of "<path>.broken", "<path>.broken.2", "<path>.broken.3",
 // ... (up to xOsMaxSetAsideCopies). A name is free when nothing stands
 // there, not even a folder or a dangling link; an earlier copy is never
-// replaced and never read. The copy is written completely to a temporary
-// file and only then linked to its name, so a name never holds half a
-// copy. True with `keptPath` set; false (`error` says why) when no copy
-// could be made (a folder that cannot be written, a full disk, no free
-// name).
+// replaced. Bytes set aside already are not copied twice: an earlier copy
+// of the same size and the same bytes is named instead (only copies of
+// that size are read, each up to its first difference). The copy is
+// written completely to a temporary file and only then linked to its
+// name, so a name never holds half a copy. True with `keptPath` set;
+// false (`error` says why) when no copy could be made (a folder that
+// cannot be written, a full disk, no free name).
 bool xOsSetAside(const char* path, const void* data, size_t size, std::string& keptPath,
                  std::string* error = nullptr);
 // The same with the bytes of the regular file at `from`, read piece by
@@ -144,6 +146,12 @@ enum class xOsReadResult {
     NotAFile,  // a folder or something else that is not a regular file
     Failed,    // it exists but cannot be read
 };
+// True when a regular file stands at path that this process may not open
+// for reading (another user's file, an input/output error): it holds
+// bytes nobody here can see, and is no damaged file. `error` (when given)
+// says why. False for a readable file and where no file stands.
+bool xOsIsUnreadableFile(const char* path, std::string* error = nullptr);
+
 // Reads a whole regular file. `error` (when given) says why it failed.
 xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* error = nullptr);
 

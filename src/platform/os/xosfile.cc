@@ -469,7 +469,53 @@ static int TakeNameIfFree(const std::string& tempPath, const std::string& to, bo
     return 0;
 }
 
-static bool SetAside(const char* pathText, const xOsFileWriter& writer, std::string& keptPath, std::string* error)
+// The name of the n-th copy (1: "<path>.broken").
+static std::string CopyName(const std::string& path, int n)
+{
+    return path + ".broken" + (1 == n ? std::string() : "." + std::to_string(n));
+}
+
+// Gives up to `n` bytes of the damaged content from `offset` on; fewer
+// only at its end, -1 when it cannot be read.
+typedef std::function<ssize_t(int64_t offset, char* buf, size_t n)> SourceReader;
+
+// Whether the regular file at `copy` holds exactly `size` bytes equal to
+// the source's. Stops at the first difference.
+static bool HoldsSameBytes(const std::string& copy, int64_t size, const SourceReader& source)
+{
+    const int fd = OpenChecked(copy.c_str(), O_RDONLY | O_CLOEXEC, false);
+    if (fd < 0) return false;
+    bool same = xOsFileSize(fd) == size;
+    std::vector<char> mine(1 << 16), theirs(1 << 16);
+    for (int64_t done = 0; same && done < size;) {
+        const size_t want = (size_t)std::min<int64_t>(size - done, (int64_t)mine.size());
+        const ssize_t got = source(done, mine.data(), want);
+        same = got == (ssize_t)want && TransferAll(fd, theirs.data(), (int)want, ::read) == (int)want &&
+               0 == memcmp(mine.data(), theirs.data(), want);
+        done += (int64_t)want;
+    }
+    close(fd);
+    return same;
+}
+
+// An earlier copy that holds the same bytes (a damaged file that a start
+// set aside and that no run has replaced since, as after a game that was
+// killed before it could end); empty when there is none. Only copies of
+// the same size are read, and each only up to its first difference, so a
+// huge old copy costs nothing.
+static std::string FindSameCopy(const std::string& path, int64_t size, const SourceReader& source)
+{
+    for (int n = 1; n <= xOsMaxSetAsideCopies; n++) {
+        const std::string candidate = CopyName(path, n);
+        struct stat st;
+        if (0 != lstat(candidate.c_str(), &st) || !S_ISREG(st.st_mode) || (int64_t)st.st_size != size) continue;
+        if (HoldsSameBytes(candidate, size, source)) return candidate;
+    }
+    return std::string();
+}
+
+static bool SetAside(const char* pathText, int64_t size, const SourceReader& source, const xOsFileWriter& writer,
+                     std::string& keptPath, std::string* error)
 {
     keptPath.clear();
     if (!pathText || !pathText[0]) {
@@ -477,6 +523,8 @@ static bool SetAside(const char* pathText, const xOsFileWriter& writer, std::str
         return false;
     }
     const std::string path(pathText);
+    keptPath = FindSameCopy(path, size, source);
+    if (!keptPath.empty()) return true;
     std::string tempPath;
     int fd = CreateTempFile(path, tempPath);
     if (fd < 0) {
@@ -492,7 +540,7 @@ static bool SetAside(const char* pathText, const xOsFileWriter& writer, std::str
         return false;
     }
     for (int n = 1; n <= xOsMaxSetAsideCopies; n++) {
-        const std::string candidate = path + ".broken" + (1 == n ? std::string() : "." + std::to_string(n));
+        const std::string candidate = CopyName(path, n);
         bool moved = false;
         err = TakeNameIfFree(tempPath, candidate, moved);
         if (EEXIST == err) continue;
@@ -516,10 +564,14 @@ bool xOsSetAside(const char* path, const void* data, size_t size, std::string& k
         SetError(error, "no content", 0);
         return false;
     }
-    return SetAside(
-        path,
-        MemoryWriter(data, size),
-        keptPath, error);
+    const char* bytes = static_cast<const char*>(data);
+    const SourceReader source = [bytes, size](int64_t offset, char* buf, size_t n) -> ssize_t {
+        if (offset < 0 || (size_t)offset > size) return -1;
+        n = std::min(n, size - (size_t)offset);
+        if (n > 0) memcpy(buf, bytes + offset, n);
+        return (ssize_t)n;
+    };
+    return SetAside(path, (int64_t)size, source, MemoryWriter(data, size), keptPath, error);
 }
 
 bool xOsSetAsideFile(const char* path, const char* from, std::string& keptPath, std::string* error)
@@ -530,16 +582,42 @@ bool xOsSetAsideFile(const char* path, const char* from, std::string& keptPath, 
         SetError(error, std::string("could not open '") + (from ? from : "") + "'", errno);
         return false;
     }
-    const bool ok = SetAside(
-        path,
-        CopyingWriter(src),
-        keptPath, error);
+    // Read at offsets for the comparison, so that the copy still starts
+    // at the file's first byte.
+    const SourceReader source = [src](int64_t offset, char* buf, size_t n) -> ssize_t {
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = pread(src, buf + done, n - done, (off_t)(offset + (int64_t)done));
+            if (got < 0 && EINTR == errno) continue;
+            if (got < 0) return -1;
+            if (0 == got) break;
+            done += (size_t)got;
+        }
+        return (ssize_t)done;
+    };
+    const bool ok = SetAside(path, xOsFileSize(src), source, CopyingWriter(src), keptPath, error);
     close(src);
     return ok;
 }
 
 //------------------------------------------------------------------------------
 //  Reading a whole file, removing a tree
+
+bool xOsIsUnreadableFile(const char* path, std::string* error)
+{
+    struct stat st;
+    if (!path || !path[0] || 0 != stat(path, &st) || !S_ISREG(st.st_mode)) return false;
+    const int fd = OpenChecked(path, O_RDONLY | O_CLOEXEC, false);
+    if (fd >= 0) {
+        close(fd);
+        return false;
+    }
+    const int err = errno;
+    // Gone or replaced by something else meanwhile: no file to keep.
+    if (ENOENT == err || ENOTDIR == err || EISDIR == err || ENXIO == err) return false;
+    SetError(error, std::string("could not read '") + path + "'", err);
+    return true;
+}
 
 xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* error)
 {
