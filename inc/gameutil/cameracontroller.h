@@ -7,7 +7,8 @@
 //  player turns. The player moves the look-at point by dragging or by
 //  pushing the mouse against the window's edges; it stays inside bounds
 //  that the level's terrain sets (SetMinLookAt, SetMaxLookAt), widened
-//  the nearer the camera is.
+//  the nearer the camera is. Home brings back the view the game opened
+//  with (SetStartLookAt).
 //
 //  The application server owns the one camera and calls Trigger each
 //  frame while a game runs unpaused; the camera reads the named input
@@ -73,9 +74,12 @@ public:
 
     void SetLookAt(const vector3& v) { this->lookAt = v; }
     const vector3& GetLookAt() const { return this->lookAt; }
+    // The look-at point the game opened with, to which Reset returns.
+    void SetStartLookAt(const vector3& v) { this->startLookAt = v; }
+    const vector3& GetStartLookAt() const { return this->startLookAt; }
 
     // Heading of the preset (0: 45, 1: 225, 2: 315, 3: 135 degrees, any
-    // other 45), pitch 45 degrees, distance 200.
+    // other 45), pitch 45 degrees, distance 200, the start look-at point.
     void SetResetPreset(int p) { this->resetPreset = p; }
     void Reset();
 
@@ -125,6 +129,7 @@ private:
     vector3 minLookAt;
     float distance;
     vector3 lookAt;
+    vector3 startLookAt;
     float pitch;
     float heading;
     float frameTime;

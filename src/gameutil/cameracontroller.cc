@@ -54,6 +54,7 @@ void CameraController::Reset()
     this->pitch = Radians(45.0f);
     this->camOrbit->SetF(Degrees(this->heading));
     this->distance = MaxDistance;
+    this->lookAt = this->startLookAt;
 }
 
 void CameraController::ReadInput(CameraInput& in)

@@ -773,7 +773,15 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
     EXPECT_NEAR(passed, seconds, 0.002);
     EXPECT_NEAR(60.0 * passed, (camera->GetHeading() - start) * 180.0 / X_PI, 0.1);
 
-    // Home: the heading and distance of the start.
+    // Home: the view of the start, also after the map was scrolled.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(window), &w, &h);
+    xOsInjectMouseMove(window, 0, h / 2);
+    ASSERT_TRUE(Frames(3));
+    xOsInjectMouseMove(window, w / 3, h / 2);
+    ASSERT_TRUE(Frames(1));
+    const vector3 opened = Game::Instance()->GetLookAt();
+    ASSERT_GT(std::fabs(camera->GetLookAt().x - opened.x) + std::fabs(camera->GetLookAt().z - opened.z), 1.0f);
     xOsInjectWheel(window, 1);
     ASSERT_TRUE(Frames(1));
     ASSERT_LT(camera->GetDistance(), 200.0f);
@@ -783,6 +791,8 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
     ASSERT_TRUE(Frames(1));
     EXPECT_NEAR(45.0f, camera->GetHeading() * 180.0f / (float)X_PI, 1e-3f);
     EXPECT_FLOAT_EQ(200.0f, camera->GetDistance());
+    EXPECT_FLOAT_EQ(opened.x, camera->GetLookAt().x);
+    EXPECT_FLOAT_EQ(opened.z, camera->GetLookAt().z);
     EXPECT_EQ(0, End());
 }
 

@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  The orbit camera: look-at bounds that widen as the camera comes nearer,
-//  zoom limits, edge scrolling and dragging, turning, and the transform.
+//  zoom limits, edge scrolling and dragging, turning, reset, and the
+//  transform.
 //------------------------------------------------------------------------------
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
@@ -124,6 +125,21 @@ TEST_F(CameraTest, TurningResetAndTransform)
     cam->SetFrameTime(6.0f);
     cam->HandleInput(in);
     EXPECT_NEAR(405.0f, CamOrbit(), 1e-2f);
+
+    // Reset (Home) brings back the whole view the game opened with: also
+    // the place, after scrolling.
+    cam->SetStartLookAt(vector3(30, 0, 40));
+    cam->SetLookAt(vector3(70, 0, 80));
+    in.keyboardOrbitRight = 0.0f;
+    in.mouseZoomIn = 1.0f;
+    cam->HandleInput(in);
+    in.mouseZoomIn = 0.0f;
+    in.resetCamera = true;
+    cam->HandleInput(in);
+    EXPECT_FLOAT_EQ(30.0f, cam->GetLookAt().x);
+    EXPECT_FLOAT_EQ(40.0f, cam->GetLookAt().z);
+    EXPECT_FLOAT_EQ(200.0f, cam->GetDistance());
+    EXPECT_NEAR(45.0f, CamOrbit(), 1e-3f);
 
     cam->Reset();
     cam->SetLookAt(vector3(10, 0, 20));
