@@ -7,8 +7,8 @@
 //  player turns. The player moves the look-at point by dragging or by
 //  pushing the mouse against the window's edges; it stays inside bounds
 //  that the level's terrain sets (SetMinLookAt, SetMaxLookAt), widened
-//  the nearer the camera is. Home brings back the view the game opened
-//  with (SetStartLookAt).
+//  the nearer the camera is. A tap of a turn key turns by a fixed step;
+//  Home brings back the view the game opened with (SetStartLookAt).
 //
 //  The application server owns the one camera and calls Trigger each
 //  frame while a game runs unpaused; the camera reads the named input
@@ -35,8 +35,9 @@ struct CameraInput {
     CameraInput()
         : resetCamera(false), mouseTranslate(false), mouseLeft(0.0f), mouseRight(0.0f), mouseUp(0.0f),
           mouseDown(0.0f), mouseZoomIn(0.0f), mouseZoomOut(0.0f), keyboardZoomIn(0.0f), keyboardZoomOut(0.0f),
-          keyboardOrbitLeft(0.0f), keyboardOrbitRight(0.0f), mouseMoved(false), mouseX(0), mouseY(0),
-          displayWidth(1024), displayHeight(768)
+          keyboardOrbitLeft(0.0f), keyboardOrbitRight(0.0f), keyboardOrbitLeftStep(false),
+          keyboardOrbitRightStep(false), mouseMoved(false), mouseX(0), mouseY(0), displayWidth(1024),
+          displayHeight(768)
     {
     }
     bool resetCamera;
@@ -44,7 +45,11 @@ struct CameraInput {
     float mouseLeft, mouseRight, mouseUp, mouseDown;
     float mouseZoomIn, mouseZoomOut;
     float keyboardZoomIn, keyboardZoomOut;
+    // Held turn keys (or a stick's slider).
     float keyboardOrbitLeft, keyboardOrbitRight;
+    // A turn key went down in this frame ("KeyboardOrbitLeftStep",
+    // "KeyboardOrbitRightStep"), also when it came up again at once.
+    bool keyboardOrbitLeftStep, keyboardOrbitRightStep;
     // The last mouse-move event of the frame, when there was one.
     bool mouseMoved;
     int mouseX, mouseY;
@@ -79,7 +84,8 @@ public:
     const vector3& GetStartLookAt() const { return this->startLookAt; }
 
     // Heading of the preset (0: 45, 1: 225, 2: 315, 3: 135 degrees, any
-    // other 45), pitch 45 degrees, distance 200, the start look-at point.
+    // other 45), pitch 45 degrees, distance 200, the start look-at point;
+    // a turn step still under way is dropped.
     void SetResetPreset(int p) { this->resetPreset = p; }
     void Reset();
 
@@ -115,6 +121,8 @@ public:
 
     static const float MinDistance;
     static const float MaxDistance;
+    // The least turn of a tap of a turn key, in degrees.
+    static const float OrbitStepDegrees;
 
 private:
     // Raises the look-at point to its lower bound and lowers it to its
@@ -130,6 +138,8 @@ private:
     float distance;
     vector3 lookAt;
     vector3 startLookAt;
+    // Degrees of a tap's step not yet turned, signed as the turn.
+    float owedOrbit;
     float pitch;
     float heading;
     float frameTime;

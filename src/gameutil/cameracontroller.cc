@@ -7,10 +7,13 @@
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
 #include "mathlib/xmath.h"
+#include <algorithm>
 #include <cmath>
 
 const float CameraController::MinDistance = 80.0f;
 const float CameraController::MaxDistance = 200.0f;
+// Large enough to see at a glance, small enough that a few taps still aim.
+const float CameraController::OrbitStepDegrees = 10.0f;
 
 namespace {
 const int kEdgeMargin = 5;
@@ -30,7 +33,8 @@ float Degrees(float radians) { return radians * 180.0f / (float)X_PI; }
 
 CameraController::CameraController(xKernelServer* kernelServer)
     : kernelServer(kernelServer), refInputServer("/sys/servers/input"), refGfxServer("/sys/servers/gfx"),
-      cursorManager(nullptr), distance(MaxDistance), pitch(Radians(45.0f)), heading(Radians(45.0f)),
+      cursorManager(nullptr), distance(MaxDistance), owedOrbit(0.0f),
+      pitch(Radians(45.0f)), heading(Radians(45.0f)),
       frameTime(0.0f), dragging(false), resetPreset(0), lastMouseX(10), lastMouseY(10), cursorType(CursorDefault),
       camOrbit("CamOrbit", xArg::Float)
 {
@@ -55,6 +59,7 @@ void CameraController::Reset()
     this->camOrbit->SetF(Degrees(this->heading));
     this->distance = MaxDistance;
     this->lookAt = this->startLookAt;
+    this->owedOrbit = 0.0f;
 }
 
 void CameraController::ReadInput(CameraInput& in)
@@ -73,6 +78,8 @@ void CameraController::ReadInput(CameraInput& in)
         in.keyboardZoomOut = is->GetSlider("KeyboardZoomOut");
         in.keyboardOrbitLeft = is->GetSlider("KeyboardOrbitLeft");
         in.keyboardOrbitRight = is->GetSlider("KeyboardOrbitRight");
+        in.keyboardOrbitLeftStep = is->GetButton("KeyboardOrbitLeftStep");
+        in.keyboardOrbitRightStep = is->GetButton("KeyboardOrbitRightStep");
         for (xInputEvent* e = is->FirstEvent(); e; e = is->NextEvent(e)) {
             if ((xInputEvent::Mouse == e->deviceId) && (xInputEvent::MouseMove == e->type)) {
                 in.mouseMoved = true;
@@ -169,7 +176,28 @@ void CameraController::HandleInput(const CameraInput& in)
 
     this->ClampLookAt();
 
-    const float orbit = (in.keyboardOrbitRight - in.keyboardOrbitLeft) * dt * kOrbitDegreesPerSecond;
+    float orbit = (in.keyboardOrbitRight - in.keyboardOrbitLeft) * dt * kOrbitDegreesPerSecond;
+    // A tap may go down and up within one frame and so never show as held:
+    // its press owes a step, turned at the held speed. Frames in which the
+    // key is held pay it off with their own turn, so holding turns no
+    // faster than before.
+    if (in.keyboardOrbitRightStep != in.keyboardOrbitLeftStep) {
+        this->owedOrbit = in.keyboardOrbitRightStep ? OrbitStepDegrees : -OrbitStepDegrees;
+    } else if (in.keyboardOrbitRightStep) {
+        this->owedOrbit = 0.0f;
+    }
+    if (this->owedOrbit != 0.0f) {
+        const float sign = (this->owedOrbit > 0.0f) ? 1.0f : -1.0f;
+        if (orbit * sign < 0.0f) {
+            // The other way held: that wins.
+            this->owedOrbit = 0.0f;
+        } else {
+            const float least = std::min(std::fabs(this->owedOrbit), dt * kOrbitDegreesPerSecond);
+            if (orbit * sign < least) orbit = sign * least;
+            const float left = std::fabs(this->owedOrbit) - orbit * sign;
+            this->owedOrbit = (left > 0.0f) ? sign * left : 0.0f;
+        }
+    }
     if (orbit != 0.0f) {
         // Not wrapped: scripts see the heading keep growing past 360.
         const float degrees = Degrees(this->heading) + orbit;

@@ -706,7 +706,7 @@ TEST_F(GameRun, AJoysticksFirstStickTurnsAndZoomsTheCamera)
     xOsDetachVirtualJoystick(device);
 }
 
-TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
+TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndTheTurnKeys)
 {
     ASSERT_EQ(-1, Start());
     StartLevel();
@@ -754,13 +754,14 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
 
     // A held turn key turns 60 degrees a second of the clock from its
     // first frame on: the frames' times add up to the time that passed.
+    // Held longer than a tap's step takes, the step adds nothing.
     xTimeServer* clock = xKernelServer::Instance()->GetTimeServer();
     key(SDLK_RIGHT, true);
     ASSERT_TRUE(Frames(1));
     const float start = camera->GetHeading();
     const double from = clock->GetFrameTime();
     float seconds = 0.0f;
-    for (int i = 0; i < 20; i++) {
+    for (int i = 0; (i < 20) || (seconds < 0.3f); i++) {
         const float before = camera->GetHeading();
         ASSERT_TRUE(Frames(1));
         const float step = (camera->GetHeading() - before) * 180.0f / (float)X_PI;
@@ -772,6 +773,22 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
     ASSERT_TRUE(Frames(1));
     EXPECT_NEAR(passed, seconds, 0.002);
     EXPECT_NEAR(60.0 * passed, (camera->GetHeading() - start) * 180.0 / X_PI, 0.1);
+
+    // A tap, down and up within one frame, never shows as held and still
+    // turns a step of 10 degrees, at the held speed.
+    for (int symbol : {SDLK_LEFT, SDLK_RIGHT}) {
+        SCOPED_TRACE(symbol == SDLK_LEFT ? "left" : "right");
+        const float from = camera->GetHeading();
+        key(symbol, true);
+        key(symbol, false);
+        float tapSeconds = 0.0f;
+        for (int i = 0; (i < 1000) && (tapSeconds < 0.5f); i++) {
+            ASSERT_TRUE(Frames(1));
+            tapSeconds += camera->GetFrameTime();
+        }
+        const float turned = (camera->GetHeading() - from) * 180.0f / (float)X_PI;
+        EXPECT_NEAR(symbol == SDLK_LEFT ? -10.0f : 10.0f, turned, 1e-2f);
+    }
 
     // Home: the view of the start, also after the map was scrolled.
     int w = 0, h = 0;

@@ -1,7 +1,7 @@
 //------------------------------------------------------------------------------
 //  The orbit camera: look-at bounds that widen as the camera comes nearer,
-//  zoom limits, edge scrolling and dragging, turning, reset, and the
-//  transform.
+//  zoom limits, edge scrolling and dragging, turning and its taps, reset,
+//  and the transform.
 //------------------------------------------------------------------------------
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
@@ -157,4 +157,53 @@ TEST_F(CameraTest, TurningResetAndTransform)
     matrix44 both = cam->GetTransform();
     both *= cam->GetViewMatrix();
     EXPECT_TRUE(both.IsEqual(matrix44(), 1e-4f));
+}
+
+// A turn key's press owes a step of 10 degrees, turned at the held speed:
+// a tap that never shows as held still turns it all, a hold pays it with
+// its own turn and so turns no faster than 60 degrees a second, and the
+// other key or Home drops it.
+TEST_F(CameraTest, ATapOfATurnKeyTurnsAStepAndHoldingNoFaster)
+{
+    struct Case {
+        const char* what;
+        bool rightStep, leftStep;
+        int heldFrames;    // frames held from the press on, of 0.01 s
+        float heldSign;    // +1 right, -1 left
+        int resetAt;       // frame of a Home press; -1: none
+        float turned;      // degrees after 100 frames
+    };
+    const Case cases[] = {
+        {"right tap", true, false, 0, 1, -1, 10.0f},
+        {"left tap", false, true, 0, -1, -1, -10.0f},
+        {"held shorter than the step", true, false, 5, 1, -1, 10.0f},
+        {"held longer", true, false, 30, 1, -1, 18.0f},
+        {"tapped right, left held", true, false, 0, -1, -1, -1.2f},
+        {"both at once", true, true, 0, 1, -1, 0.0f},
+        {"Home on the way", true, false, 0, 1, 3, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cam->Reset();
+        cam->SetFrameTime(0.01f);
+        float before = cam->GetHeading();
+        for (int frame = 0; frame < 100; frame++) {
+            CameraInput in;
+            in.keyboardOrbitRightStep = (0 == frame) && c.rightStep;
+            in.keyboardOrbitLeftStep = (0 == frame) && c.leftStep;
+            if (frame < c.heldFrames) (c.heldSign > 0 ? in.keyboardOrbitRight : in.keyboardOrbitLeft) = 1.0f;
+            // The other way held for three frames after a tap.
+            if (!c.heldFrames && (c.heldSign < 0) && c.rightStep && (frame >= 1) && (frame < 4)) {
+                in.keyboardOrbitLeft = 1.0f;
+            }
+            in.resetCamera = (frame == c.resetAt);
+            cam->HandleInput(in);
+            const float step = (cam->GetHeading() - before) * 180.0f / 3.14159265f;
+            before = cam->GetHeading();
+            if (!in.resetCamera) {
+                EXPECT_LE(std::fabs(step), 0.6f + 1e-3f) << "frame " << frame;
+            }
+        }
+        EXPECT_NEAR(45.0f + c.turned, CamOrbit(), 1e-2f);
+    }
 }
