@@ -1,12 +1,13 @@
 //------------------------------------------------------------------------------
 //  The orbit camera: look-at bounds that widen as the camera comes nearer,
-//  zoom limits, edge scrolling and dragging, turning and its taps, reset,
-//  and the transform.
+//  a panel over the screen's right, zoom limits, edge scrolling and
+//  dragging, turning and its taps, reset, and the transform.
 //------------------------------------------------------------------------------
 #include "kernel/kernelfixture.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xenv.h"
 #include "gameutil/cameracontroller.h"
+#include <algorithm>
 #include <cmath>
 
 class CameraTest : public KernelTest {
@@ -70,6 +71,114 @@ TEST_F(CameraTest, LookAtStaysInBoundsThatWidenWithZoom)
         EXPECT_FLOAT_EQ(c.to.y, cam->GetLookAt().y);
         EXPECT_FLOAT_EQ(c.to.z, cam->GetLookAt().z);
     }
+}
+
+// A panel over the screen's right part (the control bar) hides what the
+// bounds alone would let the right edge show. On a map of 40 x 40 tiles
+// with the bounds 10 tiles in, pushing against the right edge must bring
+// the ground's rim out from under the panel wherever the screen shows it,
+// as far as the panel's edge and no further, whatever the heading and
+// distance; the other edges keep the bounds.
+TEST_F(CameraTest, APanelOverTheRightLetsTheMapsRimOutFromUnderIt)
+{
+    const float kDegrees = 3.14159265f / 180.0f;
+    const vector3 groundLow(-200, 0, -200), groundHigh(200, 0, 200);
+    cam->SetMinLookAt(vector3(-95, 0, -95));
+    cam->SetMaxLookAt(vector3(105, 0, 105));
+    matrix44 projection;
+    projection.PerspFovRh(48.0f * kDegrees, 4.0f / 3.0f, 10.0f, 2000.0f);
+    // The largest projected x of the ground's rim where the screen's rows
+    // show it, sampled every half unit.
+    auto rimRight = [&]() {
+        cam->UpdateTransform();
+        matrix44 m = cam->GetViewMatrix();
+        m *= projection;
+        float right = -10.0f;
+        for (int edge = 0; edge < 4; edge++) {
+            for (float s = 0.0f; s <= 400.0f; s += 0.5f) {
+                const float a = -200.0f + s;
+                const vector3 p = (edge == 0) ? vector3(a, 0, -200) : (edge == 1) ? vector3(200, 0, a)
+                                  : (edge == 2) ? vector3(a, 0, 200) : vector3(-200, 0, a);
+                const vector4 c = vector4(p.x, p.y, p.z, 1.0f) * m;
+                if ((c.w <= 0.0f) || (std::fabs(c.y / c.w) > 1.0f)) continue;
+                right = std::max(right, c.x / c.w);
+            }
+        }
+        return right;
+    };
+    // Pushes against one edge (frames of 0.5 s) until the look-at point rests.
+    auto push = [&](int x, float distanceIn) {
+        CameraInput in;
+        in.mouseZoomIn = distanceIn;
+        cam->HandleInput(in);
+        in.mouseZoomIn = 0.0f;
+        in.mouseMoved = true;
+        in.mouseX = x;
+        in.mouseY = in.displayHeight / 2;
+        for (int i = 0; i < 40; i++) {
+            cam->UpdateTransform();
+            cam->HandleInput(in);
+        }
+        return cam->GetLookAt();
+    };
+    struct Case {
+        const char* what;
+        float turn;     // degrees from the heading of 45 the level opens with
+        float zoomIn;   // one frame of mouse zoom: 0 stays at 200, 1 goes to 80
+        float panel;    // where the panel begins, as a share of the width
+    };
+    const Case cases[] = {
+        {"the control bar, as the level opens", 0, 0, 0.75f},
+        {"a wider panel, as the level opens", 0, 0, 0.6f},
+        {"the control bar, nearest", 0, 1, 0.75f},
+        {"square to the map", 45, 0, 0.75f},
+        {"turned by 160, near", 160, 1, 0.6f},
+        {"turned by 290", 290, 0, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cam->SetViewRight(c.panel);
+        cam->SetGroundExtent(groundLow, groundHigh);
+        // The test sets the heading itself: a tap's step would add to it.
+        CameraInput turn;
+        cam->Reset();
+        cam->SetFrameTime(c.turn / 60.0f);
+        turn.keyboardOrbitRight = 1.0f;
+        cam->HandleInput(turn);
+        turn.keyboardOrbitRight = 0.0f;
+        cam->SetFrameTime(0.5f);
+        ASSERT_NEAR(45.0f + c.turn, cam->GetHeading() / kDegrees, 1e-2f);
+        cam->SetLookAt(vector3(5, 0, 5));
+        push(1023, c.zoomIn);
+        const float edge = 2.0f * c.panel - 1.0f;
+        const float shown = rimRight();
+        EXPECT_LE(shown, edge + 1e-3f);
+        EXPECT_GE(shown, edge - 1e-2f);
+
+        // The left edge stops where the bounds alone stop it.
+        cam->SetLookAt(vector3(5, 0, 5));
+        const vector3 left = push(0, 0.0f);
+        cam->SetViewRight(1.0f);
+        cam->SetLookAt(vector3(5, 0, 5));
+        const vector3 plain = push(0, 0.0f);
+        EXPECT_NEAR(plain.x, left.x, 1e-3f);
+        EXPECT_NEAR(plain.z, left.z, 1e-3f);
+    }
+
+    // No panel, or no ground known: the bounds alone, as at the left.
+    cam->Reset();
+    cam->SetViewRight(1.0f);
+    cam->SetLookAt(vector3(5, 0, 5));
+    EXPECT_FLOAT_EQ(105.0f, push(1023, 0.0f).x);
+    EXPECT_FLOAT_EQ(-95.0f, cam->GetLookAt().z);
+    CameraController fresh(ks);
+    fresh.SetMinLookAt(vector3(-95, 0, -95));
+    fresh.SetMaxLookAt(vector3(105, 0, 105));
+    fresh.SetViewRight(0.68f);
+    fresh.SetLookAt(vector3(500, 0, -500));
+    fresh.HandleInput(CameraInput());
+    EXPECT_FLOAT_EQ(105.0f, fresh.GetLookAt().x);
+    EXPECT_FLOAT_EQ(-95.0f, fresh.GetLookAt().z);
 }
 
 TEST_F(CameraTest, EdgeScrollingAndDragging)
