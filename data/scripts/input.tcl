@@ -34,13 +34,16 @@ $input.map "relmouse0:-zbtn.down" "MouseZoomOut"
 $input.map "relmouse0:-zbtn.down" "ScrollUp"
 $input.map "relmouse0:+zbtn.down" "ScrollDown"
 
-# Camera.
+# Camera. A turn key's press also turns a step of its own: a tap that
+# goes down and up within one frame never shows as held.
 $input.map "keyb0:home.down"     "ResetCamera"
 $input.map "mouse0:btn2.pressed" "MouseTranslate"
 $input.map "keyb0:plus.pressed"  "KeyboardZoomIn"
 $input.map "keyb0:minus.pressed" "KeyboardZoomOut"
 $input.map "keyb0:left.pressed"  "KeyboardOrbitLeft"
 $input.map "keyb0:right.pressed" "KeyboardOrbitRight"
+$input.map "keyb0:left.down"     "KeyboardOrbitLeftStep"
+$input.map "keyb0:right.down"    "KeyboardOrbitRightStep"
 
 # The first stick of a joystick or gamepad, where one is plugged in: left
 # and right turn the camera, forward zooms in and back out, as the keys

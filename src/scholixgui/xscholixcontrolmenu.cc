@@ -4,6 +4,7 @@
 #include "scholixgui/xscholixcontrolmenu.h"
 #include <algorithm>
 #include "gamebox.h"
+#include "gameutil/cameracontroller.h"
 #include "gameutil/preferences.h"
 #include "gui/xguievent.h"
 #include "gui/xguiserver.h"
@@ -161,6 +162,10 @@ void xScholixControlMenu::OnShow()
         const vector2 click = gui->ComputeScreenSpaceBrushSize("bgcontrolsclick");
         this->clickRect = xGuiRect(1.0f - click.x, 0.0f, 1.0f, 1.0f);
         this->clickRectMeasured = true;
+        // The bar hides the view below it: the camera may scroll the map's
+        // last tiles out from under it.
+        CameraController* camera = Game::HasInstance() ? Game::Instance()->GetCamera() : nullptr;
+        if (camera) camera->SetViewRight(1.0f - size.x);
     } else if (!this->skinReported) {
         this->skinReported = true;
         x_printf("xScholixControlMenu: no skin, the control bar shows without its widgets\n");

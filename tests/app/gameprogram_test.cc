@@ -768,7 +768,7 @@ TEST_F(GameRun, AJoysticksFirstStickTurnsAndZoomsTheCamera)
     xOsDetachVirtualJoystick(device);
 }
 
-TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
+TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndTheTurnKeys)
 {
     ASSERT_EQ(-1, Start());
     StartLevel();
@@ -816,13 +816,14 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
 
     // A held turn key turns 60 degrees a second of the clock from its
     // first frame on: the frames' times add up to the time that passed.
+    // Held longer than a tap's step takes, the step adds nothing.
     xTimeServer* clock = xKernelServer::Instance()->GetTimeServer();
     key(SDLK_RIGHT, true);
     ASSERT_TRUE(Frames(1));
     const float start = camera->GetHeading();
     const double from = clock->GetFrameTime();
     float seconds = 0.0f;
-    for (int i = 0; i < 20; i++) {
+    for (int i = 0; (i < 20) || (seconds < 0.3f); i++) {
         const float before = camera->GetHeading();
         ASSERT_TRUE(Frames(1));
         const float step = (camera->GetHeading() - before) * 180.0f / (float)X_PI;
@@ -835,7 +836,31 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
     EXPECT_NEAR(passed, seconds, 0.002);
     EXPECT_NEAR(60.0 * passed, (camera->GetHeading() - start) * 180.0 / X_PI, 0.1);
 
-    // Home: the heading and distance of the start.
+    // A tap, down and up within one frame, never shows as held and still
+    // turns a step of 10 degrees, at the held speed.
+    for (int symbol : {SDLK_LEFT, SDLK_RIGHT}) {
+        SCOPED_TRACE(symbol == SDLK_LEFT ? "left" : "right");
+        const float from = camera->GetHeading();
+        key(symbol, true);
+        key(symbol, false);
+        float tapSeconds = 0.0f;
+        for (int i = 0; (i < 1000) && (tapSeconds < 0.5f); i++) {
+            ASSERT_TRUE(Frames(1));
+            tapSeconds += camera->GetFrameTime();
+        }
+        const float turned = (camera->GetHeading() - from) * 180.0f / (float)X_PI;
+        EXPECT_NEAR(symbol == SDLK_LEFT ? -10.0f : 10.0f, turned, 1e-2f);
+    }
+
+    // Home: the view of the start, also after the map was scrolled.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(SDL_GetWindowFromID(window), &w, &h);
+    xOsInjectMouseMove(window, 0, h / 2);
+    ASSERT_TRUE(Frames(3));
+    xOsInjectMouseMove(window, w / 3, h / 2);
+    ASSERT_TRUE(Frames(1));
+    const vector3 opened = Game::Instance()->GetLookAt();
+    ASSERT_GT(std::fabs(camera->GetLookAt().x - opened.x) + std::fabs(camera->GetLookAt().z - opened.z), 1.0f);
     xOsInjectWheel(window, 1);
     ASSERT_TRUE(Frames(1));
     ASSERT_LT(camera->GetDistance(), 200.0f);
@@ -845,6 +870,8 @@ TEST_F(GameRun, TheCameraAnswersTheWheelTheZoomKeysHomeAndAHeldTurnKey)
     ASSERT_TRUE(Frames(1));
     EXPECT_NEAR(45.0f, camera->GetHeading() * 180.0f / (float)X_PI, 1e-3f);
     EXPECT_FLOAT_EQ(200.0f, camera->GetDistance());
+    EXPECT_FLOAT_EQ(opened.x, camera->GetLookAt().x);
+    EXPECT_FLOAT_EQ(opened.z, camera->GetLookAt().z);
     EXPECT_EQ(0, End());
 }
 
@@ -890,6 +917,82 @@ TEST_F(GameRun, EveryScreenEdgeScrollsTheMap)
             const vector3 after = camera->GetLookAt();
             EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.z - before.z), 0.1f);
             EXPECT_EQ(e.cursor, camera->GetCursorType());
+        }
+        EXPECT_EQ(0, End());
+    }
+}
+
+// The mouse at the right edge, where the control bar stands, brings every
+// shipped level's last tiles out from under the bar at both display sizes:
+// in the view the level opens with, the map's rim, wherever the screen's
+// rows show it, ends up left of the bar, and its rightmost piece reaches
+// the bar's edge.
+TEST_F(GameRun, TheRightEdgeBringsEveryLevelsLastTilesOutFromUnderTheBar)
+{
+    for (const char* option : {"", "-failsave"}) {
+        SCOPED_TRACE(option);
+        ASSERT_EQ(-1, option[0] ? Start({option}) : Start());
+        // Steady frames of a twentieth of a second: the scroll takes some.
+        program.GetKernel()->GetTimeServer()->LockDeltaT(0.05);
+        const uint32_t window =
+            (uint32_t) static_cast<xD3D9Server*>(xGfxServer2::Instance())->GetWindowHandler().GetWindowId();
+        int w = 0, h = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(window), &w, &h);
+        ASSERT_GT(w, 0);
+        for (const char* level : {"testlevel_0", "testlevel_1", "testlevel_2", "testlevel_3", "testlevel_4"}) {
+            SCOPED_TRACE(level);
+            ASSERT_TRUE(App()->LevelLoad(level));
+            ASSERT_TRUE(FramesUntil(ScholixServer::GameState, 300));
+            // The level's events wait; the world need not be drawn.
+            EventManager* em = EventManager::Instance();
+            for (int i = 0; i < em->GetNumEvents(); i++) em->GetEvent(i).SetState(Event::Inactive);
+            if (!xGfxServer2::Instance()->InDialogBoxMode()) xGfxServer2::Instance()->EnterDialogBoxMode();
+            Game* game = Game::Instance();
+            game->SetPaused(false);
+            CameraController* camera = game->GetCamera();
+            ASSERT_TRUE(camera);
+            auto* bar = static_cast<xScholixControlMenu*>(
+                xGuiServer::Instance()->FindWindowByClass("xscholixcontrolmenu", nullptr));
+            ASSERT_TRUE(bar);
+            const float edge = 2.0f * bar->GetRect().left - 1.0f;
+
+            xOsInjectMouseMove(window, w - 1, h / 2);
+            vector3 last = camera->GetLookAt();
+            int still = 0;
+            for (int i = 0; (i < 400) && (still < 3); i++) {
+                ASSERT_TRUE(Frames(1));
+                ASSERT_FALSE(game->IsPaused());
+                const vector3 now = camera->GetLookAt();
+                still = (std::fabs(now.x - last.x) + std::fabs(now.z - last.z) < 1e-4f) ? still + 1 : 0;
+                last = now;
+            }
+            ASSERT_EQ(3, still) << "the view did not come to rest";
+            xOsInjectMouseMove(window, w / 3, h / 2);
+            ASSERT_TRUE(Frames(1));
+
+            // Every tile on the map's rim, its outer corners projected.
+            const Terrain* t = game->GetInfrastructure()->GetTerrain();
+            matrix44 m = camera->GetViewMatrix();
+            m *= xGfxServer2::Instance()->GetCamera().GetProjection();
+            const float hx = t->GetTileWidth() / 2.0f, hz = t->GetTileHeight() / 2.0f;
+            float rightmost = -10.0f;
+            int shown = 0;
+            for (int z = 0; z < t->GetHeight(); z++) {
+                for (int x = 0; x < t->GetWidth(); x++) {
+                    if ((z > 0) && (x > 0) && (z < t->GetHeight() - 1) && (x < t->GetWidth() - 1)) continue;
+                    const vector3 c = t->TileToPosition(GridCoordinate(z, x));
+                    for (const vector3& corner : {vector3(c.x - hx, 0, c.z - hz), vector3(c.x + hx, 0, c.z - hz),
+                                                  vector3(c.x + hx, 0, c.z + hz), vector3(c.x - hx, 0, c.z + hz)}) {
+                        const vector4 p = vector4(corner.x, corner.y, corner.z, 1.0f) * m;
+                        if ((p.w <= 0.0f) || (std::fabs(p.y / p.w) > 1.0f)) continue;
+                        shown++;
+                        rightmost = std::max(rightmost, p.x / p.w);
+                    }
+                }
+            }
+            ASSERT_GT(shown, 0);
+            EXPECT_LE(rightmost, edge + 1e-3f);
+            EXPECT_GE(rightmost, edge - 0.02f);
         }
         EXPECT_EQ(0, End());
     }

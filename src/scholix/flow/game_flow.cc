@@ -504,6 +504,8 @@ void Game::SetCamera(CameraController* v)
     this->camera = v;
     if (this->refInfrastructure.isvalid()) {
         v->SetLookAt(this->lookAt);
+        // Home brings the view back here.
+        v->SetStartLookAt(this->lookAt);
         this->refInfrastructure->SetCamera(v);
     }
 }

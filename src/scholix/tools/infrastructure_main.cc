@@ -795,6 +795,13 @@ void Infrastructure::SetCamera(CameraController* v)
     const GridCoordinate high(rows - (margin ? margin : 1), columns - (margin ? margin : 1));
     if (t->ValidIndex(low)) v->SetMinLookAt(t->TileToPosition(low));
     if (t->ValidIndex(high)) v->SetMaxLookAt(t->TileToPosition(high));
+    // The outer edges of the corner tiles: a panel over the view may hide
+    // the map's last tiles, and the camera goes as far as shows them.
+    if ((rows > 0) && (columns > 0)) {
+        const vector3 half(t->GetTileWidth() / 2.0f, 0.0f, t->GetTileHeight() / 2.0f);
+        v->SetGroundExtent(t->TileToPosition(GridCoordinate(0, 0)) - half,
+                           t->TileToPosition(GridCoordinate(rows - 1, columns - 1)) + half);
+    }
 }
 
 Building* Infrastructure::FindHomeBuilding() const
