@@ -662,6 +662,58 @@ TEST_F(GameRun, TheMousePicksWhatIsDrawnUnderIt)
     EXPECT_EQ(0, End());
 }
 
+// A wind turbine or a water tower stands on one tile and rises far above
+// the tiles behind it. Pointed at anywhere up its mast or tower, the tooltip
+// and a click name it, not the house on the ground behind; the house's
+// ground beside the mast's line of sight still names the house.
+TEST_F(GameRun, TallBuildingsArePickedAlongTheirWholeHeight)
+{
+    ASSERT_EQ(-1, Start());
+    xKernelServer* ks = program.GetKernel();
+    ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    ASSERT_TRUE(App()->LevelLoad("talltown"));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    FeedbackManager* fb = FeedbackManager::Instance();
+    CameraController* camera = Game::Instance()->GetCamera();
+    ASSERT_TRUE(camera);
+    const matrix44 projection = xGfxServer2::Instance()->GetCamera().GetProjection();
+    auto building = [ks](const char* name) {
+        return static_cast<Building*>(ks->Lookup((std::string("/game/game/infrastructure/buildings/") + name).c_str()));
+    };
+    // Each point names the building that it is on and that must be picked.
+    struct Point {
+        const char* name;
+        float height;  // share of the building's model height
+        float aside;   // across the camera's line of sight
+    } points[] = {
+        {"windrad", 0.5f, 0.0f},    {"windrad", 0.9f, 0.0f},    {"windradhaus", 0.0f, 7.0f},
+        {"wasserturm", 0.5f, 0.0f}, {"wasserturm", 0.9f, 0.0f}, {"turmhaus", 0.0f, 7.0f},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(p.height));
+        Building* aimed = building(p.name);
+        ASSERT_TRUE(aimed);
+        camera->SetLookAt(aimed->GetPosition());
+        camera->UpdateTransform();
+        matrix44 view = camera->GetTransform();
+        view.Invert();
+        GfxObject& model = aimed->GetVisual();
+        ASSERT_TRUE(model.BindResource());
+        const vector3 at = aimed->GetPosition() + vector3(p.aside, p.height * model.GetLocalBox().vmax.y, -p.aside);
+        const vector4 clip = vector4(at.x, at.y, at.z, 1.0f) * view * projection;
+        ASSERT_GT(clip.w, 0.0f);
+        const vector2 mouse(clip.x / clip.w * 0.5f + 0.5f, 0.5f - clip.y / clip.w * 0.5f);
+        xInputServer::Instance()->SetMousePos(mouse);
+        xGuiServer::Instance()->SetMousePos(mouse);
+        vector4 color;
+        const std::string tip = fb->GetToolTipFeedback(color).Get();
+        EXPECT_EQ(0u, tip.find(std::string(aimed->GetLocalizedName()) + "\n")) << tip;
+        EXPECT_EQ(aimed, fb->PickBuilding());
+    }
+    EXPECT_EQ(0, End());
+}
+
 TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
 {
     ASSERT_EQ(-1, Start());

@@ -856,27 +856,41 @@ TEST_F(BuildingTest, EveryShippedTemplateLoadsAndSavesItsOwnText)
     EXPECT_EQ(16, kinds[3]);
 }
 
-// What a pupil reads over a structure a level places: its German name and,
-// for scenery and contaminated areas (which no street makes work), that the
-// wrecking ball clears them. A building of the economy still asks for its
-// street.
+// What a pupil reads over a structure a level places: its German name and
+// one status line in a colour. Trees and rocks harm nothing: black, and
+// that the wrecking ball can remove them. A contaminated area calls for the
+// wrecking ball in red; a building of the economy, idle, asks for its street
+// in red.
 TEST_F(BuildingTest, EveryStructureALevelPlacesIsNamedAndSaysWhatClearsIt)
 {
-    const std::string wreck = std::string("* ") + xLocaleServer::Instance()->GetLocaleText("Clear it with the wrecking ball");
-    ASSERT_NE(std::string::npos, wreck.find("Abrissbirne"));
-    const std::string street = std::string("* ") + xLocaleServer::Instance()->GetLocaleText("Needs street connection!");
+    auto line = [](const char* key) { return std::string("* ") + xLocaleServer::Instance()->GetLocaleText(key); };
+    const std::string removable = line("Can be removed with the wrecking ball");
+    ASSERT_EQ("* Kann mit der Abrissbirne entfernt werden (Men\xfc Wege und Abriss)", removable);
+    const std::string clear = line("Clear it with the wrecking ball");
+    ASSERT_NE(std::string::npos, clear.find("Abrissbirne"));
+    const std::string street = line("Needs street connection!");
+    const vector4 black(0.0f, 0.0f, 0.0f, 1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
     std::set<std::string> templates;
     for (int level = 0; level < 5; level++) {
         const std::string file = std::string(X_HOME_DIR "/levels/testlevel_") + std::to_string(level);
         const std::regex placed("^\\.makebuilding \"([a-z0-9_]+)\"");
         std::istringstream in(xtest::ReadFile(file));
         std::smatch m;
-        for (std::string line; std::getline(in, line);) {
-            if (std::regex_search(line, m, placed)) templates.insert(m[1]);
+        for (std::string text; std::getline(in, text);) {
+            if (std::regex_search(text, m, placed)) templates.insert(m[1]);
         }
     }
     ASSERT_GT(templates.size(), 10u);
-    int cleared = 0;
+    struct Kind {
+        const char* cls;
+        std::string line;
+        vector4 color;
+        int seen;
+    } kinds[] = {
+        {"building", removable, black, 0},
+        {"contermination", clear, red, 0},
+        {"", street, red, 0},
+    };
     for (const std::string& stem : templates) {
         SCOPED_TRACE(stem);
         const std::string path = std::string(X_HOME_DIR "/data/buildings/") + stem + ".x";
@@ -892,14 +906,19 @@ TEST_F(BuildingTest, EveryStructureALevelPlacesIsNamedAndSaysWhatClearsIt)
         const std::string text = b->GetStatusText(color).Get();
         EXPECT_EQ(0u, text.find(name + "\n")) << text;
         const std::string cls = b->GetClass()->GetName();
-        if ((cls == "building") || (cls == "contermination")) {
-            EXPECT_EQ(name + "\n" + wreck, text);
-            cleared++;
-        } else {
-            EXPECT_NE(std::string::npos, text.find(street)) << text;
+        Kind* kind = &kinds[2];
+        for (Kind& k : kinds) {
+            if (cls == k.cls) kind = &k;
         }
+        kind->seen++;
+        if (kind != &kinds[2]) {
+            EXPECT_EQ(name + "\n" + kind->line, text);
+        } else {
+            EXPECT_NE(std::string::npos, text.find(kind->line)) << text;
+        }
+        EXPECT_EQ(kind->color, color) << text;
     }
-    EXPECT_GE(cleared, 5);
+    for (const Kind& k : kinds) EXPECT_GE(k.seen, 2) << k.line;
 }
 
 // The day's passes read a building's street channels from a copy kept in

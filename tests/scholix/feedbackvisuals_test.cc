@@ -105,6 +105,34 @@ TEST_F(FeedbackVisualsTest, EachBuildingStateShowsItsVisual)
     EXPECT_EQ(0, fb->GetNumVisualEvents(FeedbackManager::SalesVisual));
 }
 
+// Trees, rocks and contaminated areas stand idle for good and no street
+// changes that: none of them gets the idle marker, however long it has
+// stood, while a renaturation area idle as long and a wind turbine without
+// its street do.
+TEST_F(FeedbackVisualsTest, NothingTheWreckingBallClearsGetsTheIdleMarker)
+{
+    struct Case {
+        const char* templ;
+        int state;
+        int rendered;
+    } cases[] = {
+        {"baum_savannengruppe_1", Structure::Idle, 0},
+        {"felsbrocken_1", Structure::Idle, 0},
+        {"c_fleck01_01", Structure::Idle, 0},
+        {"c_mine01", Structure::Working, 0},
+        {"rena01_00", Structure::Idle, 1},
+        {"windrad", Structure::Working, 1},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        Quiet();
+        Building* b = Extra(c.templ, i++);
+        b->SetNeedsStreetConnection(true);
+        b->SetStateAt(c.state, 50.0);
+        EXPECT_EQ(c.rendered, Render()) << c.templ;
+    }
+}
+
 TEST_F(FeedbackVisualsTest, TimedVisualsKeepTheirStartAndTheirPoolsLimitThem)
 {
     GameTimeStamp today = gameTime->GetTimeStamp();

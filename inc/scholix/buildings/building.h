@@ -115,6 +115,9 @@ public:
     // economy: the wrecking ball is all a player can do with them, and
     // their status line says so instead of asking for a street.
     virtual bool IsClearedByWrecking() const;
+    // Trees and rocks: buildings of the plain class. Unlike a contaminated
+    // area they harm nothing, so their status is no call to act.
+    bool IsScenery() const { return this->GetClass() == this->buildingClass; }
 
     // Bits (1 << type) of workers, power and water.
     static const int BasicSupplyMask = 7;

@@ -22,6 +22,7 @@
 #include "kernel/xref.h"
 #include "util/xarray2.h"
 #include "util/xfixedarray.h"
+#include "mathlib/line.h"
 #include "mathlib/matrix.h"
 #include "mathlib/vector.h"
 #include "gameutil/gfxobject.h"
@@ -83,6 +84,10 @@ public:
     // two middle tiles.
     vector3 SnapFootprintPosition(const vector3& position, const Footprint& footprint) const;
 
+    // The view ray through a mouse position (0..1 across and down the
+    // window): from a point just beyond the near plane, 250 units long.
+    static line3 ScreenRay(const vector2& mouse, float nearPlane, const matrix44& invProjection,
+                           const matrix44& invView);
     // The point of the plane y = 0 under a mouse position (0..1 across and
     // down the window), for a camera with that near distance and inverse
     // projection and the inverse view matrix. A ray parallel to the ground

@@ -23,6 +23,7 @@
 
 X_IMPLEMENT_CLASS(Building, "structure");
 
+static const vector4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
 static const vector4 kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 
 static const char* Localize(const char* id)
@@ -786,6 +787,8 @@ xString Building::GetLivingQualityInfluenceLine()
 xString Building::GetIdleInfo(vector4& color)
 {
     Structure::GetIdleInfo(color);
+    // A tree stands idle for good; red would read as a fault to mend.
+    if (this->IsScenery()) color = kBlack;
     xString text(this->GetLocalizedName());
     text.Append("\n");
     if (!this->taskQueue.IsEmpty()) {
@@ -815,7 +818,7 @@ const char* Building::GetLocalizedName() const
 
 bool Building::IsClearedByWrecking() const
 {
-    return this->GetClass() == this->buildingClass;
+    return this->IsScenery();
 }
 
 xString Building::GetStatusLine()
@@ -823,6 +826,7 @@ xString Building::GetStatusLine()
     if (this->powerOutActive) return xString(Localize("Blackout!"));
     if (this->strikeActive) return xString(Localize("Is strikebound!"));
     if (this->burning) return xString(Localize("Burns!"));
+    if (this->IsScenery()) return xString(Localize("Can be removed with the wrecking ball"));
     if (this->IsClearedByWrecking()) return xString(Localize("Clear it with the wrecking ball"));
     if (this->needsStreetConnection && !this->HasStreetConnection()) {
         return xString(Localize("Needs street connection!"));

@@ -96,10 +96,13 @@ void FeedbackManager::UpdateBuildingVisuals(int state, bool& storageWarning)
             storageWarning = true;
         } else {
             bool idle = false;
-            if (Structure::Idle == state) {
+            if (b->IsClearedByWrecking()) {
+                // Trees, rocks and contaminated areas stand idle for good
+                // and no street changes that: a marker over each one would
+                // read as a fault to mend.
+            } else if (Structure::Idle == state) {
                 idle = b->GetTimeInState() > kIdleVisualAfter;
-            } else if ((b->GetClass() != this->buildingClass) && b->GetNeedsStreetConnection() &&
-                       !b->HasStreetConnection()) {
+            } else if (b->GetNeedsStreetConnection() && !b->HasStreetConnection()) {
                 idle = b->GetTimeInState() > kMissingStreetAfter;
             } else if (b->IsA(this->exporterClass)) {
                 idle = !static_cast<Exporter*>(b)->IsExporting();

@@ -22,6 +22,9 @@
 #include "scholix/world/terrain.h"
 #include "scholix/buildings/waterprovider.h"
 #include "scholix/tools/wreckingball.h"
+#include "scholix/buildings/structureregistry.h"
+#include <utility>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -286,12 +289,87 @@ void FeedbackManager::GetPickView(float& nearPlane, matrix44& invProjection, mat
     invView = camera ? camera->GetTransform() : (f ? f->pickInvView : matrix44());
 }
 
+// The parameter at which the line, from its start on, enters the box;
+// false when it misses it or only grazes an edge or a face: the camera
+// can look along a row of buildings so that one building's axis lines up
+// with its neighbour's edge, and the neighbour must not win there.
+static bool EnterBox(const line3& ray, const bbox3& box, float& t)
+{
+    const float kMinDepth = 0.01f;  // world units
+    const float start[3] = {ray.b.x, ray.b.y, ray.b.z};
+    const float dir[3] = {ray.m.x, ray.m.y, ray.m.z};
+    const float lo[3] = {box.vmin.x, box.vmin.y, box.vmin.z};
+    const float hi[3] = {box.vmax.x, box.vmax.y, box.vmax.z};
+    float enter = 0.0f;
+    float leave = FLT_MAX;
+    for (int i = 0; i < 3; i++) {
+        if (0.0f == dir[i]) {
+            if ((start[i] < lo[i]) || (start[i] > hi[i])) return false;
+            continue;
+        }
+        float t0 = (lo[i] - start[i]) / dir[i];
+        float t1 = (hi[i] - start[i]) / dir[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = X_MAX(enter, t0);
+        leave = X_MIN(leave, t1);
+        if (enter > leave) return false;
+    }
+    if ((leave - enter) * ray.m.Length() < kMinDepth) return false;
+    t = enter;
+    return true;
+}
+
+Building* FeedbackManager::BuildingInViewRay(const line3& ray)
+{
+    if (!this->refRegistry.IsValid()) return 0;
+    StructureRegistry* registry = this->refRegistry.Get();
+    Terrain* t = this->terrain.Get();
+    const vector3 half(t->GetTileWidth() * 0.5f, 0.0f, t->GetTileHeight() * 0.5f);
+    Building* nearest = 0;
+    float nearestT = FLT_MAX;
+    // A building in none of these states stands nowhere yet or any more.
+    for (int state = Structure::Build; state <= Structure::Working; state++) {
+        if (Structure::Wrecked == state) continue;
+        const int num = registry->CountBuildingsByState(state);
+        for (int i = 0; i < num; i++) {
+            Building* b = registry->GetBuildingByState(state, i);
+            if (!t->ValidIndex(b->GetFirstCell()) || !t->ValidIndex(b->GetLastCell())) continue;
+            // The model's box, cut to the building's own tiles: a wind
+            // turbine's rotor reaching over a neighbour's tile leaves that
+            // tile to the neighbour.
+            const bbox3& model = b->GetVisual().GetWorldBox();
+            if (model.vmax.y <= 0.0f) continue;
+            bbox3 column;
+            column.ResetForExtend();
+            column.Extend(t->TileToPosition(b->GetFirstCell()) - half);
+            column.Extend(t->TileToPosition(b->GetFirstCell()) + half);
+            column.Extend(t->TileToPosition(b->GetLastCell()) - half);
+            column.Extend(t->TileToPosition(b->GetLastCell()) + half);
+            column.vmin.Set(X_MAX(column.vmin.x, model.vmin.x), 0.0f, X_MAX(column.vmin.z, model.vmin.z));
+            column.vmax.Set(X_MIN(column.vmax.x, model.vmax.x), model.vmax.y, X_MIN(column.vmax.z, model.vmax.z));
+            if ((column.vmin.x >= column.vmax.x) || (column.vmin.z >= column.vmax.z)) continue;
+            float hit;
+            if (EnterBox(ray, column, hit) && (hit < nearestT)) {
+                nearest = b;
+                nearestT = hit;
+            }
+        }
+    }
+    return nearest;
+}
+
 Structure* FeedbackManager::StructureAtMouse(const vector2& mouse)
 {
     if (!this->terrain.isvalid() || !this->terrain->Initialized()) return 0;
     float nearPlane;
     matrix44 invProjection, invView;
     GetPickView(nearPlane, invProjection, invView);
+    // The ground under the mouse alone misses a tall, narrow building: its
+    // mast or tower stands in front of the tiles behind it, and only its
+    // foot covers its own tile. What the view ray meets first is what the
+    // player points at; flat structures (streets, tracks) and headless
+    // models, which have no height, go by the tile.
+    if (Building* b = this->BuildingInViewRay(Terrain::ScreenRay(mouse, nearPlane, invProjection, invView))) return b;
     return this->terrain->GetStructureAtScreen(mouse, nearPlane, invProjection, invView);
 }
 

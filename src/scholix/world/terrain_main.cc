@@ -229,8 +229,7 @@ vector3 Terrain::SnapFootprintPosition(const vector3& position, const Footprint&
     return result;
 }
 
-vector3 Terrain::ScreenToGround(const vector2& mouse, float nearPlane, const matrix44& invProjection,
-                                const matrix44& invView)
+line3 Terrain::ScreenRay(const vector2& mouse, float nearPlane, const matrix44& invProjection, const matrix44& invView)
 {
     float nx = (mouse.x - 0.5f) * 2.0f;
     float ny = (mouse.y - 0.5f) * 2.0f;
@@ -242,8 +241,14 @@ vector3 Terrain::ScreenToGround(const vector2& mouse, float nearPlane, const mat
     vector3 dir = s - c;
     dir.Normalize();
     dir *= 250.0f;
+    return line3(s, s + dir);
+}
+
+vector3 Terrain::ScreenToGround(const vector2& mouse, float nearPlane, const matrix44& invProjection,
+                                const matrix44& invView)
+{
     plane ground(vector3(0.0f, 0.0f, 0.0f), vector3(1.0f, 0.0f, 0.0f), vector3(0.0f, 0.0f, 1.0f));
-    line3 ray(s, s + dir);
+    line3 ray = ScreenRay(mouse, nearPlane, invProjection, invView);
     float t;
     if (!ground.Intersect(ray, t)) return vector3(0.0f, 0.0f, 0.0f);
     return ray.PointAt(t);
