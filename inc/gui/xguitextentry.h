@@ -58,6 +58,13 @@ public:
     bool GetHideText() const { return this->hideText; }
     // The text as drawn: "#" per character while hidden.
     xString GetDisplayText() const;
+    // Whether typing the character can put it in the text (the line's
+    // room aside).
+    virtual bool TakesChar(uchar ch) const;
+    // The extent of the widest character the entry takes, drawn in its
+    // font (none without a font): a field sized by it holds any text of
+    // its length.
+    vector2 GetWidestCharExtent();
     // The cursor box as the last Render placed it (screen units), valid
     // while active with a font.
     const xGuiRect& GetCursorRect() const { return this->cursorRect; }
@@ -107,6 +114,7 @@ public:
     xGuiIpAddressEntry();
     virtual ~xGuiIpAddressEntry();
     virtual void OnChar(uchar ch);
+    virtual bool TakesChar(uchar ch) const;
 };
 
 #endif

@@ -12,7 +12,7 @@
 //  answer buttons "Answer0".."Answer3" and "CloseButton" (locale
 //  "close"). An answer button answers the page with its number (1..4),
 //  the close button closes it unanswered (0); the library then closes the
-//  page with the answer's result.
+//  page with the answer's result. Escape does what the close button does.
 //
 //  An answer that has feedback (a right answer's reward, a wrong one's
 //  explanation) is not passed on at once: the question and the answers
@@ -42,6 +42,7 @@ public:
     virtual void OnShow();
     virtual void OnHide();
     virtual void OnEvent(const xGuiEvent& event);
+    virtual bool OnKeyUp(int keyCode);
 
     // What the buttons do: answer `index` (0..3) of the page, or close it
     // unanswered. Nothing when the window is not shown or closing.

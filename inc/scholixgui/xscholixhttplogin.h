@@ -5,7 +5,8 @@
 //  a password and logs the player in at the login web server; the session
 //  id that the server sets as the cookie JSESSIONID becomes the application
 //  server's HTTP session id. A register button opens the registration page
-//  in the browser.
+//  in the browser; where none is set or it does not open, a message box
+//  says so.
 //
 //  Only https addresses are used, with the certificate checked, so that the
 //  password and the session id never travel in the clear; time-outs keep a
@@ -47,6 +48,9 @@ public:
     // stores the session id and closes the window. False (with a message
     // shown) on every failure.
     virtual bool Login(const xString& user, const xString& password);
+    // Opens the application server's registration page in the browser.
+    // False (with a message shown) when none is set or it did not open.
+    bool OpenRegisterPage();
 
     // One login exchange with the server (an "https://" address) at the
     // path; nothing shown, nothing stored.

@@ -26,6 +26,9 @@ public:
     int GetBufferSize() const { return this->bufferSize; }
     int GetLength() const;
 
+    // Whether InsertChar can take the character at all in the mode (room
+    // and, for a blank in file-name mode, its place aside).
+    static bool Takes(uchar ch, bool fileNameMode);
     void InsertChar(uchar ch);
     void InsertString(const char* str);
     void Delete();

@@ -98,6 +98,30 @@ xString xGuiTextEntry::GetDisplayText() const
     return xString(std::string(strlen(t), '#').c_str());
 }
 
+bool xGuiTextEntry::TakesChar(uchar ch) const
+{
+    return xEditLine::Takes(ch, this->fileNameMode);
+}
+
+vector2 xGuiTextEntry::GetWidestCharExtent()
+{
+    vector2 widest(0.0f, 0.0f);
+    xFont2* font = this->Font();
+    if (!font) return widest;
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    xFont2* previous = gfx->GetFont();
+    gfx->SetFont(font);
+    for (int c = 1; c < 256; c++) {
+        // Hidden, every character is drawn as "#".
+        if (this->hideText ? ('#' != c) : !this->TakesChar((uchar)c)) continue;
+        const char text[2] = {(char)c, 0};
+        const vector2 e = gfx->GetTextExtent(text);
+        if (e.x > widest.x) widest = e;
+    }
+    gfx->SetFont(previous);
+    return widest;
+}
+
 void xGuiTextEntry::EndEdit()
 {
     if (0 == this->lineEditor->GetContent()[0]) {
@@ -275,9 +299,14 @@ xGuiIpAddressEntry::~xGuiIpAddressEntry()
 {
 }
 
+bool xGuiIpAddressEntry::TakesChar(uchar ch) const
+{
+    return ('.' == ch) || ((ch >= '0') && (ch <= '9'));
+}
+
 void xGuiIpAddressEntry::OnChar(uchar ch)
 {
     if (!this->IsActive()) return;
-    if (('.' == ch) || ((ch >= '0') && (ch <= '9'))) this->Insert(ch);
+    if (this->TakesChar(ch)) this->Insert(ch);
     else if (ch >= 32) this->Refuse(ch);
 }

@@ -235,6 +235,19 @@ void xKovalPageWindow::OnEvent(const xGuiEvent& event)
     xGuiClientWindow::OnEvent(event);
 }
 
+bool xKovalPageWindow::OnKeyUp(int keyCode)
+{
+    // On the release, as the game's other windows close: closed on the
+    // press, the page would leave the release to the window under it, and
+    // the control bar opens the in-game menu on it.
+    if (EscapeKey == keyCode) {
+        xGuiHold hold(this);
+        this->PressClose();
+        return true;
+    }
+    return xGuiClientWindow::OnKeyUp(keyCode);
+}
+
 void xKovalPageWindow::PressAnswer(int index)
 {
     if (!this->IsShown() || this->IsClosing() || this->chosen >= 0 || index < 0 || index >= this->numAnswers) return;

@@ -172,6 +172,27 @@ bool xScholixHttpLogin::Login(const xString& user, const xString& password)
     return true;
 }
 
+bool xScholixHttpLogin::OpenRegisterPage()
+{
+    ScholixApplication* app = ScholixApplication::Get();
+    const char* url = app ? app->httpRegisterUrl.Get() : "";
+    // The pupil is told, as a failed login tells: a click that only the
+    // log hears looks like a button that does not work.
+    if (!url[0]) {
+        x_printf("xScholixHttpLogin: no registration page is set\n");
+        ShowMessage(Text("register failed: no page"));
+        return false;
+    }
+    xAppLauncher launcher(xKernelServer::Instance());
+    launcher.SetUrl(url);
+    if (!launcher.Launch()) {
+        x_printf("xScholixHttpLogin: the registration page did not open\n");
+        ShowMessage(Text("register failed: not opened"));
+        return false;
+    }
+    return true;
+}
+
 //------------------------------------------------------------------------------
 xGuiTextEntry* xScholixHttpLogin::NewEntry(const char* name)
 {
@@ -326,10 +347,7 @@ void xScholixHttpLogin::OnEvent(const xGuiEvent& event)
             const xString password = this->refPwEntry->GetText();
             if (!user.IsEmpty() && !password.IsEmpty()) this->Login(user, password);
         } else if (w == this->refRegisterButton.get_unsafe()) {
-            ScholixApplication* app = ScholixApplication::Get();
-            xAppLauncher launcher(xKernelServer::Instance());
-            launcher.SetUrl(app ? app->httpRegisterUrl.Get() : "");
-            if (!launcher.Launch()) x_printf("xScholixHttpLogin: the registration page did not open\n");
+            this->OpenRegisterPage();
         }
     } else if (w && xGuiEvent::Action == event.GetType() && w == this->refUserEntry.get_unsafe()) {
         if (this->refPwEntry.isvalid()) this->refPwEntry->SetActive(true);

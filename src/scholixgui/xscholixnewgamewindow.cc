@@ -107,8 +107,6 @@ void xScholixNewGameWindow::OnShow()
     xGuiLabel* bg = static_cast<xGuiLabel*>(ks->New("xguilabel", "infotextbg"));
     bg->SetDefaultBrush("narratorbg");
     const vector2 bgSize = gui->ComputeScreenSpaceBrushSize("narratorbg");
-    bg->SetRect(xGuiRect(X(75), Y(110), X(75) + bgSize.x, Y(110) + bgSize.y));
-    bg->Show();
     this->refInfoBg = bg;
 
     xGuiTextLabel* label = static_cast<xGuiTextLabel*>(ks->New("xguitextlabel", "PlayerNameLabel"));
@@ -133,17 +131,20 @@ void xScholixNewGameWindow::OnShow()
     entry->SetColor(white);
     // The editor holds the characters and the terminating zero.
     entry->SetMaxLength(MaxNameLength + 1);
-    // As wide as the longest name in digits, and the room the text leaves
-    // at both ends and the cursor behind its last character: measured to
-    // the digits alone, the field cut the last one and its cursor stood
-    // outside.
-    entry->SetText("12345678901234567890123");
-    const vector2 entrySize = entry->GetTextExtent();
+    // Any name the field takes stands whole in it with the cursor behind:
+    // it is as wide as the longest name in the widest character it takes
+    // ("@" and the like), the room the text leaves at both ends and the
+    // cursor. That is wider than the panel leaves beside the label, at
+    // 800 x 600 too, so the field has its own line under the label, its
+    // text in line with the label's, and the info text moves down by as
+    // much while the panel grows under it.
+    const vector2 widest = entry->GetWidestCharExtent();
     entry->SetText(" ");
     const float cursorWidth = entry->GetTextExtent().x;
-    const float entryWidth = entrySize.x + 2.0f * entry->GetTextBorder().x + cursorWidth;
-    const float entryLeft = X(85) + labelSize.x;
-    entry->SetRect(xGuiRect(entryLeft, Y(125), entryLeft + entryWidth, Y(125) + entrySize.y));
+    const float entryWidth = MaxNameLength * widest.x + 2.0f * entry->GetTextBorder().x + cursorWidth;
+    const float entryLeft = X(85) - entry->GetTextBorder().x;
+    const float entryTop = Y(125) + labelSize.y + Y(2);
+    entry->SetRect(xGuiRect(entryLeft, entryTop, entryLeft + entryWidth, entryTop + widest.y));
     entry->Show();
     // The name of last time (at first the placeholder) is a proposal: a
     // pupil who types a name replaces it rather than adds to it.
@@ -152,10 +153,14 @@ void xScholixNewGameWindow::OnShow()
     this->refNameEntry = entry;
     this->refusalsSeen = entry->GetRefusalCount();
     this->hint.Clear();
+    const float below = entryTop + widest.y - (Y(125) + labelSize.y);
+
+    bg->SetRect(xGuiRect(X(75), Y(110), X(75) + bgSize.x, Y(110) + bgSize.y + below));
+    bg->Show();
 
     xGuiTextView* view = static_cast<xGuiTextView*>(ks->New("xguitextview", "infotextview"));
     view->SetFont("GuiDefault");
-    view->SetRect(xGuiRect(X(80), Y(150), X(420), Y(420)));
+    view->SetRect(xGuiRect(X(80), Y(150) + below, X(420), Y(420)));
     view->SetTextColor(white);
     view->Show();
     this->refInfoView = view;

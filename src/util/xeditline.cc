@@ -36,10 +36,15 @@ void xEditLine::SetCursorPos(int pos)
     this->cursorPos = (pos < 0) ? 0 : ((pos > len) ? len : pos);
 }
 
+bool xEditLine::Takes(uchar ch, bool fileNameMode)
+{
+    if (ch < 32) return false;
+    return !(fileNameMode && strchr("\\/:*?\"<>|.", ch));
+}
+
 void xEditLine::InsertChar(uchar ch)
 {
-    if (this->fileNameMode && strchr("\\/:*?\"<>|.", ch) && (ch != 0)) return;
-    if (ch < 32) return;
+    if (!Takes(ch, this->fileNameMode)) return;
     if (this->fileNameMode && (' ' == ch) && (0 == this->cursorPos)) return;
     const int last = this->bufferSize - 1;
     if (this->overwrite) {

@@ -471,6 +471,56 @@ TEST_F(PageLoop, EveryPageOfEveryLevelEndsInTheRunningGameWhateverIsAnswered)
     EXPECT_GT(rounds, 100);
 }
 
+// Escape leaves a page as its close button does: a task's page goes, the
+// game runs and the task's building offers the page again; a report read
+// in the PDA goes and leaves the PDA open on its messages, and the next
+// Escape closes the PDA.
+TEST_F(PageLoop, EscapeLeavesAPageAsItsCloseButtonDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterLevel("testlevel_0"));
+    xGfxServer2::Instance()->EnterDialogBoxMode();
+    const char* const task = "15 Faire Loehne";
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "close button");
+        auto leave = [&] {
+            // Not so soon after the last click (0.5 s) that the GUI takes
+            // the two for a double click.
+            ASSERT_TRUE(Frames(60));
+            xKovalPageWindow* page = Koval()->GetPageWindow();
+            ASSERT_TRUE(page);
+            if (escape) {
+                xtest::PostKey(xInputServer::Instance(), xGuiWindow::EscapeKey);
+            } else {
+                Click(page->GetCloseButton());
+            }
+            ASSERT_TRUE(Frames(10));
+        };
+        ASSERT_NO_FATAL_FAILURE(OpenTask(task, 13));
+        ASSERT_NO_FATAL_FAILURE(leave());
+        EXPECT_FALSE(Koval()->IsPageOpen());
+        EXPECT_TRUE(OtherWindows(false).empty()) << Describe();
+        EXPECT_FALSE(Game::Instance()->IsPaused());
+        EXPECT_TRUE(taskBuilding->HasTask(task));
+        FeedbackManager::Instance()->LeftClick(taskBuilding);
+        ASSERT_TRUE(Frames(1));
+        EXPECT_TRUE(Koval()->IsPageOpen());
+        EXPECT_EQ(13, Koval()->GetOpenedPage());
+        ASSERT_NO_FATAL_FAILURE(leave());
+
+        ASSERT_NO_FATAL_FAILURE(OpenByEnvelope("UNSavanne", 104));
+        xScholixPdaWindow* pda = Pda();
+        ASSERT_NO_FATAL_FAILURE(leave());
+        EXPECT_FALSE(Koval()->IsPageOpen());
+        EXPECT_EQ(pda, Pda()) << Describe();
+        EXPECT_TRUE(pda->GetWidget(xScholixPdaWindow::CommunicationWidget)->IsShown());
+        xtest::PostKey(xInputServer::Instance(), xGuiWindow::EscapeKey);
+        ASSERT_TRUE(Frames(10));
+        EXPECT_TRUE(OtherWindows().empty()) << Describe();
+        EXPECT_FALSE(Game::Instance()->IsPaused());
+    }
+    xGfxServer2::Instance()->LeaveDialogBoxMode();
+}
+
 // A game saved right after a page asked for the PDA (and for PDA tabs and
 // its close) holds those values in its content part; loaded, the next
 // task's page closes into the running game, and the next report read in

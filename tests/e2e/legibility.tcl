@@ -173,13 +173,14 @@ foreach i {1 2 3 4} { game "/game.enablelevel $i" }
 click [child $menu NewGameButton]
 set nw [window xscholixnewgamewindow]
 frames 5
-# The company name as a pupil types it: with umlauts, while typing, at
-# its full length of 23 characters, whole inside its field; one more is
-# refused, and the line that says so stands above the info text.
+# The company name at its full length of 23 characters in the widest
+# characters the field takes (in the game's font "@" is wider than "W"),
+# with umlauts, whole inside its field; one more is refused, and the line
+# that says so stands above the info text.
 click [child $nw PlayerNameEntry]
 # The default name goes first, as a pupil deletes it.
 for {set i 0} {$i < 12} {incr i} { press BackSpace }
-type "Grüne Wölfe GmbH Berlin"
+type "ÄÖÜ@@@@@@@@@@@@@@@@@@@@"
 type "X"
 frames 2
 measure newgame $nw
@@ -192,6 +193,10 @@ foreach t $drawn {
     if {[short [lindex $t 0]] eq "infotextview" && [string match "*23 Zeichen*" [lindex $t 1]]} { set hinted 1 }
 }
 if {!$hinted} { lappend faults "newgame: no line says how long a company name may be" }
+# The game's later windows show the name: there it is a company's.
+click [child $nw PlayerNameEntry]
+for {set i 0} {$i < 23} {incr i} { press BackSpace }
+type "WALDMEISTER UND MÖWE AG"
 # Each level's description stands inside the text panel laid under it.
 # Level 0 comes last and stays chosen for the start: a second click on its
 # button within 0.2 s (fast frames) would be a double click, which starts

@@ -102,6 +102,13 @@ protected:
         std::filesystem::copy_file(X_KOVALMAIN_PATH, binDir.File("libkovalmain.so"));
     }
     std::string Ini() { return xtest::ReadFile(binDir.File("KovalDBRT.ini")); }
+    // Escape pressed and released, as the GUI server hands keys on.
+    void Escape()
+    {
+        ASSERT_TRUE(root);
+        root->OnKeyDown(xGuiWindow::EscapeKey);
+        root->OnKeyUp(xGuiWindow::EscapeKey);
+    }
 
     xtest::CaptureLog log{true};
     xtest::TempDir binDir, dataDir, saveDir;
@@ -296,11 +303,12 @@ TEST_F(KovalBridgeTest, APageShowsInThePageWindowAndItsAnswerClosesIt)
     koval->AttachPageHandler(&h);
 
     struct Case {
-        int press; // answer index, or -1 for the close button
+        int press; // answer index, -1 for the close button, -2 for Escape
         const char* heard;
         int showBilanz; // -1: still unknown
     } cases[] = {
         {-1, "h:1", -1},
+        {-2, "h:1", -1},
         {1, "h:3", -1},
         {0, "h:2", 1},
     };
@@ -323,7 +331,9 @@ TEST_F(KovalBridgeTest, APageShowsInThePageWindowAndItsAnswerClosesIt)
         ASSERT_EQ(2, w->GetNumAnswers());
         EXPECT_STREQ("Tropfbew\xe4sserung", w->GetAnswer(0));
         EXPECT_STREQ("Mehr Wasser", w->GetAnswer(1));
-        if (c.press < 0) {
+        if (-2 == c.press) {
+            ASSERT_NO_FATAL_FAILURE(Escape());
+        } else if (c.press < 0) {
             w->PressClose();
         } else {
             w->PressAnswer(c.press);
@@ -409,7 +419,8 @@ TEST_F(KovalBridgeTest, APageLeavesOnlyWhatItsOwnAnswerSet)
 }
 
 // An answer with feedback keeps the page open with its explanation or
-// reward until the player goes on; closing then keeps the answer given.
+// reward until the player goes on; closing (or Escape) then keeps the
+// answer given.
 TEST_F(KovalBridgeTest, AnAnswerWithFeedbackWaitsUntilThePlayerGoesOn)
 {
     CopyLibrary();
@@ -417,15 +428,17 @@ TEST_F(KovalBridgeTest, AnAnswerWithFeedbackWaitsUntilThePlayerGoesOn)
     std::vector<std::string> calls;
     Recorder h(calls);
     koval->AttachPageHandler(&h);
+    enum GoOn { Continue, CloseButton, EscapeKey };
     struct Case {
         int press;
-        bool close; // go on by the close button instead
+        GoOn goOn;
         const char* said;
         const char* heard;
     } cases[] = {
-        {0, false, "Leider nicht richtig. Er ist dunkel und kr\xfcmelig.", "h:3"},
-        {1, false, "Richtig! Deine Belohnung: 5 Wissenspunkte.", "h:2"},
-        {0, true, "Leider nicht richtig. Er ist dunkel und kr\xfcmelig.", "h:3"},
+        {0, Continue, "Leider nicht richtig. Er ist dunkel und kr\xfcmelig.", "h:3"},
+        {1, Continue, "Richtig! Deine Belohnung: 5 Wissenspunkte.", "h:2"},
+        {0, CloseButton, "Leider nicht richtig. Er ist dunkel und kr\xfcmelig.", "h:3"},
+        {1, EscapeKey, "Richtig! Deine Belohnung: 5 Wissenspunkte.", "h:2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.press);
@@ -444,8 +457,10 @@ TEST_F(KovalBridgeTest, AnAnswerWithFeedbackWaitsUntilThePlayerGoesOn)
         // A second answer does not replace the first.
         w->PressAnswer(1 - c.press);
         EXPECT_EQ(c.press, w->GetChosenAnswer());
-        if (c.close) {
+        if (CloseButton == c.goOn) {
             w->PressClose();
+        } else if (EscapeKey == c.goOn) {
+            ASSERT_NO_FATAL_FAILURE(Escape());
         } else {
             w->PressContinue();
         }

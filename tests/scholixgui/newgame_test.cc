@@ -8,6 +8,7 @@
 #include "scholixgui/xscholixnewgamewindow.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/preferences.h"
+#include "gfx2/xgfxserver2.h"
 #include "gui/xguicheckbutton.h"
 #include "gui/xguilabel.h"
 #include "gui/xguimessagebox.h"
@@ -62,11 +63,54 @@ protected:
         ASSERT_STREQ("", entry->GetText());
     }
     static int BackspaceCode() { return xtest::KeyCode("bs"); }
+    // Names of 23 characters: each in one of the widest characters of the
+    // code page (in the game's font "@" is wider than "W" and "M"), and a
+    // company's name with an umlaut.
+    static std::vector<std::string> FullNames()
+    {
+        std::vector<std::string> names;
+        for (char c : {'@', 'W', 'M', '\xc6', '\x8c', '\x89', '\x97', '\xd6'}) names.push_back(std::string(23, c));
+        names.push_back("WALDMEISTER UND M\xd6WE AG");
+        return names;
+    }
+
+    // Types a name of full length into the cleared entry and checks that it
+    // stands whole in the field with the cursor behind it, the field inside
+    // the panel under its label, clear of the info text.
+    void ExpectFullNameFits(const std::string& name)
+    {
+        xScholixNewGameWindow* w = Window();
+        SCOPED_TRACE(name);
+        xGuiTextEntry* entry = w->GetNameEntry();
+        entry->SetText("");
+        ASSERT_NO_FATAL_FAILURE(Click(entry));
+        ASSERT_NO_FATAL_FAILURE(Type(name.c_str()));
+        ASSERT_EQ(name, entry->GetText());
+        EXPECT_STREQ("", w->GetHint());
+        // The last Render placed the cursor behind the last character.
+        const xGuiRect r = entry->GetScreenSpaceRect();
+        const xGuiRect c = entry->GetCursorRect();
+        const float text = entry->GetTextExtent().x;
+        EXPECT_GT(c.left, r.left + text) << "the cursor behind the name";
+        EXPECT_LE(c.right, r.right - entry->GetTextBorder().x + 1e-5f) << "the cursor inside the field";
+        EXPECT_LE(text, r.Width() - 2.0f * entry->GetTextBorder().x) << "the name inside the field";
+        const xGuiRect panel = w->GetInfoBackground()->GetScreenSpaceRect();
+        EXPECT_TRUE(panel.left <= r.left && r.right <= panel.right && panel.top <= r.top && r.bottom <= panel.bottom)
+            << "the field inside the panel";
+        EXPECT_GE(r.top, w->GetNameLabel()->GetScreenSpaceRect().bottom) << "under its label";
+        EXPECT_LE(r.bottom, w->GetInfoView()->GetScreenSpaceRect().top) << "above the info text";
+    }
 };
 
-// The widgets at their places of the 1024 x 768 layout; the name entry as
-// wide as 23 digits, holding the stored name and at most 23 characters;
-// the greeting in the info view and spoken.
+// At 800 x 600, as a fail-safe start opens the game.
+class NewGameSmallTest : public NewGameTest {
+protected:
+    NewGameSmallTest() { args = {"-failsave"}; }
+};
+
+// The widgets at their places of the 1024 x 768 layout; the name entry
+// on its own line under its label, holding the stored name and at most 23
+// characters; the greeting in the info view under it and spoken.
 TEST_F(NewGameTest, ShowsItsWidgetsAtTheirPlaces)
 {
     xScholixNewGameWindow* w = Window();
@@ -82,8 +126,8 @@ TEST_F(NewGameTest, ShowsItsWidgetsAtTheirPlaces)
     }
     const vector2 bg = gui->ComputeScreenSpaceBrushSize("narratorbg");
     EXPECT_STREQ("narratorbg", w->GetInfoBackground()->GetDefaultBrush());
-    EXPECT_TRUE(RectIs(75 / 1024.0f, 110 / 768.0f, 75 / 1024.0f + bg.x, 110 / 768.0f + bg.y,
-                       w->GetInfoBackground()->GetRect()));
+    const xGuiRect br = w->GetInfoBackground()->GetRect();
+    EXPECT_TRUE(RectIs(75 / 1024.0f, 110 / 768.0f, 75 / 1024.0f + bg.x, br.bottom, br));
 
     xGuiTextLabel* label = w->GetNameLabel();
     EXPECT_STREQ("Firmenname:", label->GetText());
@@ -94,17 +138,15 @@ TEST_F(NewGameTest, ShowsItsWidgetsAtTheirPlaces)
     xGuiTextEntry* entry = w->GetNameEntry();
     EXPECT_STREQ("Anna", entry->GetText());
     const xGuiRect er = entry->GetRect();
-    EXPECT_NEAR(lr.right, er.left, 1e-5f);
-    EXPECT_NEAR(125 / 768.0f, er.top, 1e-5f);
-    // As wide as 23 digits, the text's room at both ends and a cursor.
-    const xString kept(entry->GetText());
-    entry->SetText(" ");
-    const float cursor = entry->GetTextExtent().x;
-    entry->SetText("12345678901234567890123");
-    EXPECT_NEAR(entry->GetTextExtent().x + 2.0f * entry->GetTextBorder().x + cursor, er.Width(), 1e-5f);
-    entry->SetText(kept.Get());
+    EXPECT_NEAR(lr.left, er.left + entry->GetTextBorder().x, 1e-5f) << "the name in line with its label";
+    EXPECT_GE(er.top, lr.bottom);
 
-    EXPECT_TRUE(RectIs(80 / 1024.0f, 150 / 768.0f, 420 / 1024.0f, 420 / 768.0f, w->GetInfoView()->GetRect()));
+    // The info view under the entry, as wide as before; the panel
+    // reaches down as far as the view moved.
+    const xGuiRect vr = w->GetInfoView()->GetRect();
+    EXPECT_GE(vr.top, er.bottom);
+    EXPECT_TRUE(RectIs(80 / 1024.0f, vr.top, 420 / 1024.0f, 420 / 768.0f, vr));
+    EXPECT_NEAR(110 / 768.0f + bg.y + (vr.top - 150 / 768.0f), br.bottom, 1e-5f);
     EXPECT_NE(std::string::npos, InfoText().find("Willkommen")) << InfoText();
     // Broken for the view's width: more than one line.
     EXPECT_GT(w->GetInfoView()->GetNumLines(), 1);
@@ -410,26 +452,18 @@ TEST_F(NewGameTest, ANameOfBlanksIsRefusedLikeTheEmptyOne)
     EXPECT_STREQ("Anna", Preferences::Instance()->GetString("PlayerName"));
 }
 
-// A name of full length stands whole in the field with the cursor behind
-// it; a character more is refused, and a line above the info text says
-// how long a name may be until the name changes.
+// A name of full length in the widest characters the field takes stands
+// whole in it with the cursor behind it, at 1024 x 768 and (below) at
+// 800 x 600; a character more is refused, and a line above the info text
+// says how long a name may be until the name changes.
 TEST_F(NewGameTest, AFullNameFitsAndACharacterMoreIsSaid)
 {
     xScholixNewGameWindow* w = Window();
     xGuiTextEntry* entry = w->GetNameEntry();
     const std::string hint = "Ein Name hat h\xf6" "chstens 23 Zeichen.";
-    ASSERT_NO_FATAL_FAILURE(Click(entry));
-    ASSERT_NO_FATAL_FAILURE(Key("bs"));
+    for (const std::string& name : FullNames()) ASSERT_NO_FATAL_FAILURE(ExpectFullNameFits(name));
     const std::string full = "12345678901234567890123";
-    ASSERT_NO_FATAL_FAILURE(Type(full.c_str()));
-    ASSERT_EQ(full, entry->GetText());
-    EXPECT_STREQ("", w->GetHint());
-    // The last Render placed the cursor behind the last digit.
-    const xGuiRect r = entry->GetScreenSpaceRect();
-    const xGuiRect c = entry->GetCursorRect();
-    EXPECT_GT(c.left, r.left + entry->GetTextExtent().x) << "the cursor behind the name";
-    EXPECT_LE(c.right, r.right - entry->GetTextBorder().x + 1e-5f) << "the cursor inside the field";
-    EXPECT_LE(entry->GetTextExtent().x, r.Width() - 2.0f * entry->GetTextBorder().x) << "the name inside the field";
+    ASSERT_NO_FATAL_FAILURE(ExpectFullNameFits(full));
 
     const std::string welcome = InfoText();
     struct Case {
@@ -469,4 +503,10 @@ TEST_F(NewGameTest, AFullNameFitsAndACharacterMoreIsSaid)
     ASSERT_NO_FATAL_FAILURE(Click(w->GetMapButton(0)));
     EXPECT_EQ(0u, InfoText().find(hint + "\n")) << InfoText();
     EXPECT_GT(InfoText().size(), hint.size() + 20);
+}
+
+TEST_F(NewGameSmallTest, AFullNameFitsAt800x600)
+{
+    ASSERT_EQ(800, xGfxServer2::Instance()->GetDisplayMode().GetWidth());
+    for (const std::string& name : FullNames()) ASSERT_NO_FATAL_FAILURE(ExpectFullNameFits(name));
 }

@@ -230,6 +230,12 @@ bool RecordSpawn(const std::vector<std::string>& argv, const char*)
     launched.push_back(argv);
     return true;
 }
+// As where no browser can be started.
+bool FailSpawn(const std::vector<std::string>& argv, const char*)
+{
+    launched.push_back(argv);
+    return false;
+}
 
 class WebGameRun : public MenuRun {
 protected:
@@ -352,4 +358,49 @@ TEST_F(WebGameRun, EntriesReturnMovesOnAndEmptyFieldsSendNothing)
     EXPECT_FALSE(w->IsClosing());
     ASSERT_NO_FATAL_FAILURE(Click(Widget(w, "CancelButton")));
     EXPECT_TRUE(w->IsClosing());
+}
+
+// "Registrieren" without a page to open, or with one that does not open,
+// says so in one line in a box over the window, which stays open; with a
+// page it opens the browser and shows nothing.
+TEST_F(WebGameRun, RegisterSaysWhyNoPageOpens)
+{
+    const std::string noPage =
+        "Registrieren nicht m\xf6glich: es ist keine Seite zum Registrieren eingestellt.";
+    const std::string notOpened =
+        "Registrieren nicht m\xf6glich: die Seite zum Registrieren lie\xdf sich nicht \xf6" "ffnen.";
+    struct Case {
+        const char* url;
+        xOsSpawnFunc spawn;
+        size_t launches;
+        std::string said; // empty: no box
+    } cases[] = {
+        {"", RecordSpawn, 0, noPage},
+        {"ftp://scores.school.test/register", RecordSpawn, 0, notOpened},
+        {"https://scores.school.test/register", FailSpawn, 1, notOpened},
+        {"https://scores.school.test/register", RecordSpawn, 1, ""},
+    };
+    xScholixSubmitHiscoreWindow* w = OpenUpload(0);
+    ASSERT_TRUE(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        App()->httpRegisterUrl = c.url;
+        launched.clear();
+        xOsSpawnFunc prev = xOsSetSpawnFunc(c.spawn);
+        Click(Widget(w, "RegisterButton"));
+        xOsSetSpawnFunc(prev);
+        EXPECT_EQ(c.launches, launched.size());
+        std::vector<xGuiWidget*> boxes = Windows("xguimessagebox");
+        EXPECT_FALSE(w->IsClosing());
+        if (c.said.empty()) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, boxes.size());
+        auto* box = static_cast<xGuiMessageBox*>(boxes[0]);
+        EXPECT_EQ(c.said, box->GetMessageText());
+        ASSERT_NO_FATAL_FAILURE(Click(box->GetOkButton()));
+        ASSERT_TRUE(Frames(30));
+        EXPECT_TRUE(Windows("xguimessagebox").empty());
+    }
 }
