@@ -144,6 +144,20 @@ protected:
         return code;
     }
 
+    // After a run that had to leave the options and the highscore table as
+    // they were: both files hold their bytes, neither was set aside, and one
+    // box at the start said each of `pieces`.
+    void ExpectBothKept(const std::string& options, const std::string& table, const std::vector<std::string>& boxes,
+                        const std::vector<std::string>& pieces)
+    {
+        EXPECT_EQ(options, xtest::ReadFile(AppData("options.x2")));
+        EXPECT_EQ(table, xtest::ReadFile(AppData("highscore.bin")));
+        EXPECT_FALSE(std::filesystem::exists(AppData("options.x2.broken")));
+        EXPECT_FALSE(std::filesystem::exists(AppData("highscore.bin.broken")));
+        ASSERT_EQ(1u, boxes.size());
+        for (const std::string& piece : pieces) EXPECT_NE(std::string::npos, boxes[0].find(piece)) << boxes[0];
+    }
+
     xtest::TempUserHome home;
     xtest::GameFolders bin;
     xtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.Path().c_str()};
@@ -375,18 +389,11 @@ TEST_F(GameRun, DamagedFilesThatCannotBeSetAsideStay)
     signal(SIGXFSZ, oldSignal);
     xOsSetMessageBoxFunc(old);
     ASSERT_EQ(-1, started);
-    EXPECT_EQ(options, xtest::ReadFile(AppData("options.x2")));
-    EXPECT_EQ(table, xtest::ReadFile(AppData("highscore.bin")));
-    EXPECT_FALSE(std::filesystem::exists(AppData("options.x2.broken")));
-    EXPECT_FALSE(std::filesystem::exists(AppData("highscore.bin.broken")));
-    ASSERT_EQ(1u, boxes.size());
-    for (const std::string& piece :
-         {std::string("Die Einstellungen sind besch\xe4" "digt und konnten nicht beiseitegelegt werden. Die Datei "
-                      "bleibt unver\xe4ndert:\n") + AppData("options.x2"),
-          std::string("Die Bestenliste ist besch\xe4" "digt und konnte nicht beiseitegelegt werden. Die Datei "
-                      "bleibt unver\xe4ndert:\n") + AppData("highscore.bin")}) {
-        EXPECT_NE(std::string::npos, boxes[0].find(piece)) << boxes[0];
-    }
+    ExpectBothKept(options, table, boxes,
+                   {std::string("Die Einstellungen sind besch\xe4" "digt und konnten nicht beiseitegelegt werden. "
+                                "Die Datei bleibt unver\xe4ndert:\n") + AppData("options.x2"),
+                    std::string("Die Bestenliste ist besch\xe4" "digt und konnte nicht beiseitegelegt werden. Die "
+                                "Datei bleibt unver\xe4ndert:\n") + AppData("highscore.bin")});
 }
 
 // Options and a highscore table that this program may not read (another
@@ -416,18 +423,14 @@ TEST_F(GameRun, UnreadableOptionsAndHighscoreStay)
     }
     xOsSetMessageBoxFunc(old);
     ASSERT_EQ(-1, started);
-    EXPECT_EQ(options, xtest::ReadFile(AppData("options.x2")));
-    EXPECT_EQ(table, xtest::ReadFile(AppData("highscore.bin")));
-    EXPECT_FALSE(std::filesystem::exists(AppData("options.x2.broken")));
-    EXPECT_FALSE(std::filesystem::exists(AppData("highscore.bin.broken")));
-    ASSERT_EQ(1u, boxes.size());
-    for (const std::string& piece :
-         {"Die Einstellungen konnten nicht gelesen werden. Die Datei bleibt unver\xe4ndert:\n" + AppData("options.x2"),
-          "Die Bestenliste konnte nicht gelesen werden. Die Datei bleibt unver\xe4ndert:\n" +
-              AppData("highscore.bin")}) {
-        EXPECT_NE(std::string::npos, boxes[0].find(piece)) << boxes[0];
+    ExpectBothKept(options, table, boxes,
+                   {"Die Einstellungen konnten nicht gelesen werden. Die Datei bleibt unver\xe4ndert:\n" +
+                        AppData("options.x2"),
+                    "Die Bestenliste konnte nicht gelesen werden. Die Datei bleibt unver\xe4ndert:\n" +
+                        AppData("highscore.bin")});
+    if (!boxes.empty()) {
+        EXPECT_EQ(std::string::npos, boxes[0].find("besch\xe4" "digt")) << boxes[0];
     }
-    EXPECT_EQ(std::string::npos, boxes[0].find("besch\xe4" "digt")) << boxes[0];
 }
 
 // "-open" of a saved game that an earlier version named in the code page
