@@ -82,7 +82,7 @@ public:
     // A proposal's text colour is the entry's, this much darker: white
     // turns a light grey that still reads at 4.5:1 on the skin's dark
     // field.
-    static constexpr float ProposalShade = 0.82f;
+    static constexpr float ProposalShade = 0.9f;
 
 protected:
     void EndEdit();

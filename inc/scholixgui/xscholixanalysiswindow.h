@@ -61,12 +61,15 @@ public:
     // Not without the GUI server's skin.
     virtual bool CanShow(xString& why) const override;
 
+    // The rank and the company name, the line above both columns.
+    static xString TitleLine(const Figures& f);
     // The lines of the left and right column.
     static void ComposeLines(const Figures& f, std::vector<xString>& left, std::vector<xString>& right);
     // The figures of the running game (the score recomputed first).
     static Figures ReadFigures();
 
     xGuiTextButton* GetContinueButton() const { return this->refCloseButton.get_unsafe(); }
+    xGuiTextView* GetTitleView() const { return this->refTitleView.get_unsafe(); }
     xGuiTextView* GetLeftView() const { return this->refLeftView.get_unsafe(); }
     xGuiTextView* GetRightView() const { return this->refRightView.get_unsafe(); }
     xGuiLabel* GetRankIcon() const { return this->refIcon.get_unsafe(); }
@@ -75,6 +78,7 @@ private:
     xRef<xGuiLabel> refBackground;
     xRef<xGuiTextButton> refCloseButton;
     xRef<xGuiLabel> refIcon;
+    xRef<xGuiTextView> refTitleView;
     xRef<xGuiTextView> refLeftView;
     xRef<xGuiTextView> refRightView;
 };

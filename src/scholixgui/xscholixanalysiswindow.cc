@@ -2,6 +2,7 @@
 //  xScholixAnalysisWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixanalysiswindow.h"
+#include "fitname.h"
 #include "fullscreen.h"
 #include "guitext.h"
 #include "gameutil/preferences.h"
@@ -110,6 +111,7 @@ xScholixAnalysisWindow::~xScholixAnalysisWindow()
     this->refBackground.Invalidate();
     this->refCloseButton.Invalidate();
     this->refIcon.Invalidate();
+    this->refTitleView.Invalidate();
     this->refLeftView.Invalidate();
     this->refRightView.Invalidate();
 }
@@ -183,11 +185,15 @@ xString xScholixAnalysisWindow::PlayedLine(int displayYear, int displayMonth, in
     return CountLine(displayYear - startYear, "year played", "years played");
 }
 
+xString xScholixAnalysisWindow::TitleLine(const Figures& f)
+{
+    return Line("%s %s", Text(f.rankKey), f.playerName);
+}
+
 void xScholixAnalysisWindow::ComposeLines(const Figures& f, std::vector<xString>& left, std::vector<xString>& right)
 {
     left.clear();
     right.clear();
-    left.push_back(Line("%s %s", Text(f.rankKey), f.playerName));
     left.push_back(CountLine(f.score, "point", "points"));
     left.push_back(PlayedLine(f.displayYear, f.displayMonth, f.startYear));
     left.push_back(Line("%d %s", f.overallSales, Text("overall sales")));
@@ -281,23 +287,55 @@ void xScholixAnalysisWindow::OnShow()
 
     const vector4 white(1.0f, 1.0f, 1.0f, 1.0f);
     const float leftX = is.x + 0.2f;
+    const float rightX = w - 0.15f;
     const float midX = leftX + (w - is.x - 0.35f) * 0.5f;
+    const Figures f = ReadFigures();
+
+    // The rank and the company name head both columns: a name of 23 of the
+    // widest glyphs is wider than one column at either display size. Where
+    // the line is wider still, the name goes below the rank, and only a
+    // name wider than both columns is shortened.
+    xGuiTextView* tv = static_cast<xGuiTextView*>(ks->New("xguitextview", "TitleView"));
+    tv->SetFont("GuiDefault");
+    tv->SetTextColor(white);
+    tv->SetRect(xGuiRect(leftX, bandTop, rightX, bandBottom));
+    std::vector<xString> title;
+    {
+        const xGuiTextMeasure measure("xScholixAnalysisWindow", tv, tv->GetFont());
+        const float room = tv->GetRect().Width() - 2.0f * tv->GetBorder() - 0.004f;
+        const auto fits = [&measure, room](const xString& s) { return measure.Extent(s.Get()).x <= room; };
+        const xString whole = TitleLine(f);
+        if (!measure.IsValid() || fits(whole)) {
+            title.push_back(whole);
+        } else {
+            title.push_back(xString(Text(f.rankKey)));
+            title.push_back(scholixgui::FitName(f.playerName, [](const char* n) { return xString(n); }, fits));
+        }
+    }
+    tv->BeginAppend();
+    for (const xString& s : title) AppendFitted(tv, s);
+    tv->EndAppend();
+    const float titleBottom = bandTop + (float)tv->GetNumLines() * tv->GetLineHeight();
+    tv->SetRect(xGuiRect(leftX, bandTop, rightX, titleBottom));
+    tv->Show();
+    this->refTitleView = tv;
+
     xGuiTextView* lv = static_cast<xGuiTextView*>(ks->New("xguitextview", "LeftView"));
     lv->SetFont("GuiDefault");
     lv->SetTextColor(white);
-    lv->SetRect(xGuiRect(leftX, bandTop, midX, bandBottom));
+    lv->SetRect(xGuiRect(leftX, titleBottom, midX, bandBottom));
     lv->Show();
     this->refLeftView = lv;
     xGuiTextView* rv = static_cast<xGuiTextView*>(ks->New("xguitextview", "RightView"));
     rv->SetFont("GuiDefault");
     rv->SetTextColor(white);
-    rv->SetRect(xGuiRect(midX, bandTop, w - 0.15f, bandBottom));
+    rv->SetRect(xGuiRect(midX, titleBottom, rightX, bandBottom));
     rv->Show();
     this->refRightView = rv;
     ks->PopCwd();
 
     std::vector<xString> left, right;
-    ComposeLines(ReadFigures(), left, right);
+    ComposeLines(f, left, right);
     lv->BeginAppend();
     for (const xString& s : left) AppendFitted(lv, s);
     lv->EndAppend();
@@ -313,6 +351,7 @@ void xScholixAnalysisWindow::OnHide()
     xGuiReleasePart(this->refBackground);
     xGuiReleasePart(this->refCloseButton);
     xGuiReleasePart(this->refIcon);
+    xGuiReleasePart(this->refTitleView);
     xGuiReleasePart(this->refLeftView);
     xGuiReleasePart(this->refRightView);
     xGuiClientWindow::OnHide();

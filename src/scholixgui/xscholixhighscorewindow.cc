@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixhighscorewindow.h"
 #include <algorithm>
+#include "fitname.h"
 #include "fullscreen.h"
 #include "guitext.h"
 #include "gameutil/highscore.h"
@@ -27,6 +28,15 @@ namespace {
 // The rows' first top edge and the gap below each rank picture.
 const float FirstRowTop = 0.28f;
 const float RowGap = 0.01f;
+
+// An entry's first line, with the name as given.
+xString NameLine(const HighscoreEntry& e, const char* name)
+{
+    xString line;
+    line.Format("%s %s - %d %s - %d - %s", Text(e.GetRankName()), name, e.GetAttr(HighscoreEntry::AttrScore),
+                Text("points"), e.GetAttr(HighscoreEntry::AttrYear), e.GetTimeStamp());
+    return line;
+}
 
 } // namespace
 
@@ -146,9 +156,7 @@ void xScholixHighscoreWindow::OnShow()
     caption->Release();
     for (int i = 0; i < count; i++) {
         const HighscoreEntry& e = table->GetEntry(i);
-        lines[i][0].Format("%s %s - %d %s - %d - %s", Text(e.GetRankName()), e.GetName(),
-                           e.GetAttr(HighscoreEntry::AttrScore), Text("points"), e.GetAttr(HighscoreEntry::AttrYear),
-                           e.GetTimeStamp());
+        lines[i][0] = NameLine(e, e.GetName());
         lines[i][1].Format("%d%% %s - %s", e.GetAttr(HighscoreEntry::AttrRenaturated),
                            Text("of the level renaturated"),
                            xScholixAnalysisWindow::SourcesLine(e.GetAttr(HighscoreEntry::AttrContaminations)).Get());
@@ -215,6 +223,27 @@ void xScholixHighscoreWindow::OnShow()
     }
     const char* font = look.font;
     const float margin = look.margin;
+    {
+        // Where even the widest panel and the smallest font leave a name
+        // line too long (23 of the widest glyphs beside the upload button on
+        // the small display, which has no room for a further line), the
+        // name in it is shortened; the table keeps it whole.
+        const xGuiTextMeasure measure("xScholixHighscoreWindow", this, font);
+        xGuiTextLabel* probe = this->NewLine("measureborder", "", font);
+        const float textBorder = probe->GetTextBorder().x;
+        probe->Release();
+        for (int i = 0; i < count && measure.IsValid(); i++) {
+            const HighscoreEntry& e = table->GetEntry(i);
+            const float left = margin + iconSizes[i].x + 0.005f;
+            float room = std::min(look.lineMax, formW - margin - left);
+            if (upSizes[i].x > 0.0f) room = std::min(room, (formW - margin - upSizes[i].x) - left - 0.01f);
+            // The label's text starts its text border inside it.
+            room -= textBorder;
+            lines[i][0] = scholixgui::FitName(
+                e.GetName(), [&e](const char* n) { return NameLine(e, n); },
+                [&measure, room](const xString& s) { return measure.Extent(s.Get()).x <= room; });
+        }
+    }
     if (margin < 0.19f) {
         // (A later record for the same edge wins.)
         form->AttachPos(bg, xGuiFormLayout::Left, (margin - 0.01f) / formW);

@@ -193,10 +193,12 @@ foreach t $drawn {
     if {[short [lindex $t 0]] eq "infotextview" && [string match "*23 Zeichen*" [lindex $t 1]]} { set hinted 1 }
 }
 if {!$hinted} { lappend faults "newgame: no line says how long a company name may be" }
-# The game's later windows show the name: there it is a company's.
+# The game's later windows (the analysis, the mansion, the hall of fame)
+# show the name in the widest glyph at full length, and must find room
+# for it.
 click [child $nw PlayerNameEntry]
 for {set i 0} {$i < 23} {incr i} { press BackSpace }
-type "WALDMEISTER UND MÖWE AG"
+type [string repeat @ 23]
 # Each level's description stands inside the text panel laid under it.
 # Level 0 comes last and stays chosen for the start: a second click on its
 # button within 0.2 s (fast frames) would be a double click, which starts
@@ -242,10 +244,11 @@ proc openwindow {class} {
     if {$w eq ""} { error "the archive opened no window for '$message'" }
     return $w
 }
-# The hall of fame full: five entries with long names.
+# The hall of fame full: five entries with long names, one of them in
+# the widest glyph at full length.
 set n 0
-foreach {name score} {"Grüne Wölfe GmbH" 98765 "Öko-Bauernhof Süd" 87654 "Windpark Nordküste" 76543
-    "Die Gärtner vom See" 65432 "Familie Müller" 54321} {
+foreach {name score} [list "Grüne Wölfe GmbH" 98765 "Öko-Bauernhof Süd" 87654 "Windpark Nordküste" 76543 \
+    "Die Gärtner vom See" 65432 [string repeat @ 23] 54321] {
     highscore $name $score rank_$n rank_small_$n
     incr n
 }

@@ -5,6 +5,8 @@
 //------------------------------------------------------------------------------
 #include <algorithm>
 #include "ingamefixture.h"
+#include "textfit.h"
+#include "gameutil/preferences.h"
 #include "scholixgui/menufixture.h"
 #include "gameutil/highscore.h"
 #include "gui/xguilabel.h"
@@ -80,8 +82,8 @@ TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
     std::vector<xString> left, right;
     xScholixAnalysisWindow::ComposeLines(f, left, right);
 
+    EXPECT_EQ(L("rank_0") + " Mia", xScholixAnalysisWindow::TitleLine(f).Get());
     const std::vector<std::string> wantLeft = {
-        L("rank_0") + " Mia",
         "1234 " + L("points"),
         "0 " + L("months played"),
         "777 " + L("overall sales"),
@@ -122,13 +124,13 @@ TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
 
     f.displayYear = 2053;
     xScholixAnalysisWindow::ComposeLines(f, left, right);
-    EXPECT_EQ("3 " + L("years played"), std::string(left[2].Get()));
+    EXPECT_EQ("3 " + L("years played"), std::string(left[1].Get()));
     // Nothing left to renature reads as such, not as "0 ... remain".
     f.snapshot[StatisticSnapshot::ContaminationSources] = 0;
     f.snapshot[StatisticSnapshot::Farms] = 1;
     xScholixAnalysisWindow::ComposeLines(f, left, right);
-    EXPECT_EQ(L("no contermination remains"), std::string(left[5].Get()));
-    EXPECT_EQ("1 " + L("farm"), std::string(left[10].Get()));
+    EXPECT_EQ(L("no contermination remains"), std::string(left[4].Get()));
+    EXPECT_EQ("1 " + L("farm"), std::string(left[9].Get()));
 }
 
 // Time played counts months below a year and years from then on; one of
@@ -290,6 +292,48 @@ TEST_F(HighscoreListTest, AnEmptyTableShowsOnlyTheFrame)
     EXPECT_FALSE(list->GetUploadButton(0));
 }
 
+// The hall of fame with five entries of one name, the longest rank and
+// upload buttons beside the name lines, at 1024 x 768 and 800 x 600.
+class HighscoreNameTest : public HighscoreListTest, public ::testing::WithParamInterface<bool> {
+protected:
+    HighscoreNameTest()
+    {
+        if (GetParam()) args = {"-failsave"};
+    }
+};
+
+TEST_P(HighscoreNameTest, EveryNameFitsItsLine)
+{
+    for (const std::string& name : xtest::CompanyNames()) {
+        SCOPED_TRACE(name);
+        Highscore* table = App()->GetHighscore();
+        table->Clear();
+        for (int i = 0; i < 5; i++) {
+            HighscoreEntry e;
+            e.SetName(name.c_str());
+            e.SetRankName("rank_1");
+            e.SetRankIcon("rank_small_1");
+            e.SetAttr(HighscoreEntry::AttrScore, 98765 - i);
+            e.SetAttr(HighscoreEntry::AttrYear, 2051);
+            e.SetUploaded(i % 2 == 1);
+            ASSERT_TRUE(table->Insert(e));
+        }
+        Enter(ScholixServer::HighscoreList);
+        xScholixHighscoreWindow* list = List();
+        ASSERT_TRUE(list);
+        const auto texts = xtest::DrawnTexts(list, [this] { return Frames(1); });
+        // The small display has no font below 12 pixels and no room for a
+        // further line: there the widest name is shortened.
+        EXPECT_TRUE(xtest::NameFits(texts, name, GetParam()));
+        // What the table keeps is the name as it was given.
+        EXPECT_STREQ(name.c_str(), table->GetEntry(0).GetName());
+        Enter(ScholixServer::MainMenu);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HighscoreNameTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "At800" : "At1024"; });
+
 class LevelEndTest : public InGameTest {
 protected:
     // The game's data files count as unmodified, so that the level's end
@@ -333,10 +377,12 @@ TEST_F(LevelEndTest, ExitShowsTheAnalysisThenTheMainMenuAndTheHallOfFame)
     auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
     EXPECT_TRUE(analysis->IsShown());
     ASSERT_TRUE(analysis->GetLeftView() && analysis->GetRightView());
-    EXPECT_EQ(15, analysis->GetLeftView()->GetNumLines());
+    ASSERT_TRUE(analysis->GetTitleView());
+    EXPECT_EQ(1, analysis->GetTitleView()->GetNumLines());
+    EXPECT_EQ(14, analysis->GetLeftView()->GetNumLines());
     EXPECT_EQ(13, analysis->GetRightView()->GetNumLines());
-    EXPECT_EQ("0 " + L("months played"), std::string(analysis->GetLeftView()->GetLine(2)));
-    EXPECT_EQ("10000 " + L("overall sales"), std::string(analysis->GetLeftView()->GetLine(3)));
+    EXPECT_EQ("0 " + L("months played"), std::string(analysis->GetLeftView()->GetLine(1)));
+    EXPECT_EQ("10000 " + L("overall sales"), std::string(analysis->GetLeftView()->GetLine(2)));
     EXPECT_EQ(L("level of knowledge"), std::string(analysis->GetRightView()->GetLine(0)));
     // The picture is the level's default rank, left at 0.15.
     ASSERT_TRUE(analysis->GetRankIcon());
@@ -369,6 +415,34 @@ TEST_F(LevelEndTest, ExitShowsTheAnalysisThenTheMainMenuAndTheHallOfFame)
     EXPECT_TRUE(Find(list, "icon0"));
     EXPECT_TRUE(Find(list, "uploadbutton_0"));
 }
+
+// The analysis of the test level with each company name, at 1024 x 768
+// and 800 x 600: the name whole inside its widget, crossing no other text.
+class AnalysisNameTest : public LevelEndTest, public ::testing::WithParamInterface<bool> {
+protected:
+    AnalysisNameTest()
+    {
+        if (GetParam()) args = {"-failsave"};
+    }
+};
+
+TEST_P(AnalysisNameTest, EveryNameFitsItsColumn)
+{
+    for (const std::string& name : xtest::CompanyNames()) {
+        SCOPED_TRACE(name);
+        Preferences::Instance()->SetString("PlayerName", name.c_str());
+        auto* analysis = static_cast<xScholixAnalysisWindow*>(gui->NewWindow("xscholixanalysiswindow", true));
+        ASSERT_TRUE(analysis);
+        ASSERT_TRUE(Frames(3));
+        const auto texts = xtest::DrawnTexts(analysis, [this] { return Frames(1); });
+        EXPECT_TRUE(xtest::NameFits(texts, name, false));
+        analysis->Release();
+        ASSERT_TRUE(Frames(1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AnalysisNameTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "At800" : "At1024"; });
 
 // One knowledge figure from the bar through the analysis to the highscore
 // entry that the hall of fame shows: rounded half up, held to 0..100.
@@ -487,8 +561,8 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
     ASSERT_TRUE(cur && cur->IsA("xscholixanalysiswindow"));
     auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
     ASSERT_TRUE(analysis->GetLeftView());
-    EXPECT_EQ("100% " + L("of the level renaturated"), std::string(analysis->GetLeftView()->GetLine(4)));
-    EXPECT_EQ(none, std::string(analysis->GetLeftView()->GetLine(5)));
+    EXPECT_EQ("100% " + L("of the level renaturated"), std::string(analysis->GetLeftView()->GetLine(3)));
+    EXPECT_EQ(none, std::string(analysis->GetLeftView()->GetLine(4)));
 
     ASSERT_EQ(1, App()->GetHighscore()->CountEntries());
     const HighscoreEntry& entry = App()->GetHighscore()->GetEntry(0);

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 class InGameTest : public ::testing::Test {
 protected:
@@ -33,8 +34,9 @@ protected:
     {
         xScholixOptionsWindow::ResetRunState();
         xGameProgram::SetKernelHook(xtest::GameFolders::Hook);
-        const char* argv[] = {"scholixflorantis"};
-        ASSERT_EQ(-1, program.Start(CmdLineArgs(1, argv)));
+        std::vector<const char*> argv = this->args;
+        argv.insert(argv.begin(), "scholixflorantis");
+        ASSERT_EQ(-1, program.Start(CmdLineArgs((int)argv.size(), argv.data())));
         ks = program.GetKernel();
         ks->GetFileServer()->SetAssign("levels", this->levelsFolder);
         if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
@@ -139,6 +141,8 @@ protected:
     }
     void Escape() { Key(xGuiWindow::EscapeKey); }
 
+    // The program's options ("-failsave": the 800 x 600 display).
+    std::vector<const char*> args;
     // The folder of the level "testlevel_0" that the game starts with.
     const char* levelsFolder = X_TEST_DATA_DIR "/app/levels/";
     xtest::TempUserHome home;

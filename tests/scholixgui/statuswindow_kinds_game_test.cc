@@ -7,6 +7,8 @@
 //------------------------------------------------------------------------------
 #include "ingamefixture.h"
 #include "openstatuswindow.h"
+#include "textfit.h"
+#include "gameutil/preferences.h"
 #include "gui/xguiskin.h"
 #include "gui/xguilabel.h"
 #include "gui/xguitextlabel.h"
@@ -124,3 +126,35 @@ TEST_F(StatusKindsGameTest, ALongValueGoesOnOverFurtherRowsInsteadOfBeingCut)
     EXPECT_GT(values->GetNumLines() - first, 1) << "the row fitted on one line: the test shows nothing";
     w->Release();
 }
+
+// The mansion's company line with each company name, at 1024 x 768 and
+// 800 x 600: the name whole (or shortened with dots) inside the value
+// column, crossing no other text.
+class MansionNameTest : public StatusKindsGameTest, public ::testing::WithParamInterface<bool> {
+protected:
+    MansionNameTest()
+    {
+        if (GetParam()) args = {"-failsave"};
+    }
+};
+
+TEST_P(MansionNameTest, EveryNameFitsTheValueColumn)
+{
+    Building* house = Make("wohnhaus_01", "mansion");
+    ASSERT_TRUE(house);
+    house->SetSpecialization(StructureSpecialization::FromString(xString("Domizil")));
+    for (const std::string& name : xtest::CompanyNames()) {
+        SCOPED_TRACE(name);
+        Preferences::Instance()->SetString("PlayerName", name.c_str());
+        xBuildingStatusWindow* w = Open("xmansionstatuswindow", house);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(Frames(3));
+        const auto texts = xtest::DrawnTexts(w, [this] { return Frames(1); });
+        EXPECT_TRUE(xtest::NameFits(texts, name, true));
+        w->Release();
+        ASSERT_TRUE(Frames(1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MansionNameTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "At800" : "At1024"; });
