@@ -161,6 +161,73 @@ TEST_F(EventRunTest, ALoopingTaskWhoseBuildingStillHoldsItWaitsInsteadOfQueueing
     }
 }
 
+// A task handed out and not decided whose building is torn down or burnt
+// down (still crumbling, or gone with the day's pass) goes, at the next
+// frame, to another building of its kind with the attempts made so far;
+// with none left it stays handed out and the next one built takes it.
+TEST_F(EventRunTest, ATaskLostWithItsBuildingIsHandedOutAgain)
+{
+    struct {
+        const char* name;
+        Event::Type type;
+        const char* tmpl;
+        int rows, columns;
+        bool otherStands;  // a second building of the kind stands
+        bool gone;         // the day's pass has removed the wreck
+    } cases[] = {
+        {"garden torn down, another stands", Event::Renaturierung, "gaertnerei", 2, 2, true, false},
+        {"garden gone, none left", Event::Renaturierung, "gaertnerei", 2, 2, false, true},
+        {"lab torn down, none left", Event::Landwirtschaft, "biotech_landwirtschaft", 2, 3, false, false},
+        {"lab gone, another stands", Event::Landwirtschaft, "biotech_landwirtschaft", 2, 3, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        em->AddEvent(NewEvent(c.name, c.type));
+        Event& e = Find(c.name);
+        Building* holder = Make(c.tmpl, "holder", "idle", 0, 0, c.rows - 1, c.columns - 1);
+        em->OnNewMonth(1);
+        em->ProcessPendingEvents();
+        ASSERT_TRUE(holder->HasTask(c.name));
+        e.SetAttempts(1);
+        Building* other = c.otherStands ? Make(c.tmpl, "other", "working", 3, 0, 2 + c.rows, c.columns - 1) : nullptr;
+
+        holder->SetState(Structure::TearDown);
+        if (c.gone) {
+            holder->SetState(Structure::Wrecked);
+            infra->RemoveWreckedStructures();
+            ASSERT_EQ(nullptr, infra->FindBuilding(xString("holder")));
+        } else {
+            EXPECT_EQ(other, em->FindTaskBuilding(e)) << "a crumbling building takes no task";
+        }
+        em->Trigger();
+        if (!c.gone) {
+            EXPECT_FALSE(holder->HasTask(c.name)) << "the marker leaves the wreck";
+        }
+        EXPECT_EQ(Event::Fired, e.GetState());
+        EXPECT_EQ(Event::InvalidResult, e.GetResult());
+        EXPECT_EQ(1, e.GetAttempts());
+        if (!other) {
+            EXPECT_EQ(nullptr, em->FindTaskBuilding(e)) << "nothing to hand it to";
+            other = Make(c.tmpl, "other", "build", 6, 0, 5 + c.rows, c.columns - 1);
+            em->Trigger();
+        }
+        EXPECT_TRUE(other->HasTask(c.name));
+        EXPECT_EQ(1, other->GetNumTasks());
+        em->Trigger();
+        EXPECT_EQ(1, other->GetNumTasks()) << "handed out once";
+
+        // Decided there, the task stays decided.
+        e.SetResult(Event::Positive);
+        other->RemoveTask(c.name);
+        em->Trigger();
+        EXPECT_EQ(0, other->GetNumTasks());
+        for (xRoot* b = infra->GetBuildings()->GetHead(); b; b = b->GetSucc()) {
+            static_cast<Building*>(b)->SetState(Structure::Wrecked);
+        }
+        infra->RemoveWreckedStructures();
+    }
+}
+
 TEST_F(EventRunTest, LoopCountThreeWithLoopDelay56FiresThreeTimesAtLeast56DaysApart)
 {
     Event loop = NewEvent("payday", Event::Direkt, "", "", "playermoney=1");

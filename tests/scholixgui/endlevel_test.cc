@@ -9,6 +9,7 @@
 #include "scholixgui/xendlevelmessagebox.h"
 #include "scholixgui/xscholixcontrolmenu.h"
 #include "kernel/xfileserver2.h"
+#include "kernel/xpersistserver.h"
 #include "koval/xkovalserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/buildings/building.h"
@@ -21,6 +22,8 @@
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/tools/infrastructure.h"
+#include "scholix/tools/wreckingball.h"
+#include "support/xtestsupport.h"
 #include <cstring>
 #include <string>
 
@@ -162,10 +165,7 @@ protected:
         gardenName = StructureSpecialization::ToLocalizedName(StructureSpecialization::FromString(xString("Gaertnerei")));
 
         // The gauge full, every patch gone.
-        Renaturation* rena = Renaturation::Instance();
-        rena->AddPoints(rena->GetMaxPoints());
-        rena->TakePoints(rena->GetMaxPoints());
-        ASSERT_EQ(100, rena->GetPercentage());
+        ASSERT_NO_FATAL_FAILURE(FillGauge());
         StructureRegistry* registry = StructureRegistry::Instance();
         const int patches = registry->CountBuildingsByClass(EventManager::GetConterminationClass());
         ASSERT_GT(patches, 0);
@@ -190,6 +190,15 @@ protected:
         ASSERT_TRUE(garden);
     }
 
+    // These points belong to no renaturation area, and a loaded game counts
+    // those of its areas: the gauge is filled again after a load.
+    static void FillGauge()
+    {
+        Renaturation* rena = Renaturation::Instance();
+        rena->AddPoints(rena->GetMaxPoints());
+        rena->TakePoints(rena->GetMaxPoints());
+        ASSERT_EQ(100, rena->GetPercentage());
+    }
     static bool EndsLevel(const Event& e)
     {
         for (int i = 0; i < e.GetPositiveActions().Size(); i++) {
@@ -234,6 +243,23 @@ protected:
         game->SetPaused(false);
     }
     std::string AnswerLine() { return Replace(LocaleText("level end needs the task"), gardenName); }
+    std::string BuildLine() { return Replace(LocaleText("level end needs the building"), gardenName); }
+    // A new garden, idle, on the first free spot.
+    Building* BuildGarden()
+    {
+        Infrastructure* infra = game->GetInfrastructure();
+        const int rows = infra->GetTerrain()->GetHeight(), columns = infra->GetTerrain()->GetWidth();
+        for (int z = 0; z + 1 < rows; z++) {
+            for (int x = 0; x + 1 < columns; x++) {
+                xString why;
+                if (!infra->AreaIsFree(z, x, z + 1, x + 1, why)) continue;
+                infra->MakeBuilding(xString("gaertnerei"), xString("newgarden"), xString("north"), xString("idle"), 0.0,
+                                    z, x, z + 1, x + 1);
+                return infra->FindBuilding(xString("newgarden"));
+            }
+        }
+        return nullptr;
+    }
     static std::string Replace(std::string text, const std::string& part)
     {
         text.replace(text.find("%s"), 2, part);
@@ -301,6 +327,78 @@ TEST_P(ShippedLevelGoalTest, AfterTheLastWrongAnswerTheSecondTryEndsTheLevel)
     Months();
     EXPECT_TRUE(Ended());
     EXPECT_EQ("", Line());
+}
+
+// The gardens torn down (their home mark taken) while the task's page is
+// open: the line asks for a garden, the next one built takes the task, and
+// the page's answer still decides it there and ends the level.
+TEST_P(ShippedLevelGoalTest, ATaskLostWithItsGardenGoesToTheNextGardenBuilt)
+{
+    const char* task = GetParam().task;
+    GameTime::Instance()->SetYear(1);
+    Months();
+    ASSERT_TRUE(garden->HasTask(task));
+    FeedbackManager::Instance()->OpenTaskPage(garden, false);
+    ASSERT_TRUE(xKovalServer::Instance()->IsPageOpen());
+
+    Infrastructure* infra = game->GetInfrastructure();
+    for (xRoot* o = infra->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
+        Building* b = static_cast<Building*>(o);
+        if (b->GetSpecialization() != garden->GetSpecialization()) continue;
+        b->SetHomeBuilding(false);
+        infra->GetWreckingBall()->TearDown(b);
+    }
+    em->Trigger();
+    EXPECT_FALSE(garden->HasTask(task));
+    EXPECT_EQ(Event::Fired, Task().GetState());
+    EXPECT_EQ(BuildLine(), Line()) << "no garden stands";
+
+    Building* next = BuildGarden();
+    ASSERT_TRUE(next);
+    em->Trigger();
+    EXPECT_TRUE(next->HasTask(task));
+    EXPECT_EQ(AnswerLine(), Line()) << "the new garden asks it";
+
+    xKovalServer::Instance()->DeliverPageResult(2);
+    game->SetPaused(false);
+    EXPECT_EQ(Event::Positive, Task().GetResult());
+    EXPECT_EQ(0, next->GetNumTasks()) << "decided, the task leaves the new garden";
+    Months();
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ("", Line());
+}
+
+// A game saved after its task was lost with its building (the task given
+// out, held by none) offers the task again once loaded, and its answer
+// ends the level.
+TEST_P(ShippedLevelGoalTest, AGameSavedAfterItsTaskWasLostOffersItAgainOnLoad)
+{
+    const char* task = GetParam().task;
+    GameTime::Instance()->SetYear(1);
+    Months();
+    ASSERT_TRUE(garden->HasTask(task));
+    garden->RemoveTask(task);
+    xtest::TempDir dir;
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("tmp", (dir.Path() + "/").c_str()));
+    ASSERT_TRUE(ks->GetPersistServer()->SetSaverClass("xtclserver"));
+    ASSERT_TRUE(game->Save(xString("tmp:lost.txt")));
+
+    ASSERT_TRUE(app->LoadGame("tmp:lost.txt", "xtclserver"));
+    game = Game::Instance();
+    em = EventManager::Instance();
+    ASSERT_NO_FATAL_FAILURE(FillGauge());
+    ASSERT_EQ(Event::Fired, Task().GetState());
+    ASSERT_EQ(Event::InvalidResult, Task().GetResult());
+    garden = em->FindTaskBuilding(Task());
+    ASSERT_TRUE(garden);
+    ASSERT_FALSE(garden->HasTask(task));
+    em->Trigger();
+    EXPECT_TRUE(garden->HasTask(task));
+    EXPECT_EQ(AnswerLine(), Line());
+
+    ASSERT_NO_FATAL_FAILURE(Answer(task, 2));
+    Months();
+    EXPECT_TRUE(Ended());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelGoalTest, ::testing::ValuesIn(kGoalCases),

@@ -110,13 +110,25 @@ public:
     // Every "EventFireIntervall" new months the waiting events are tested in
     // table order; the month counter is not saved.
     virtual void OnNewMonth(int month) override;
-    // Per frame, also while paused: fires the pending events that are due,
-    // then runs the action player.
+    // Per frame, also while paused: hands out lost tasks again, fires the
+    // pending events that are due, then runs the action player.
     void Trigger();
     // A waiting event may start now.
     bool CheckPrecondition(Event& e);
-    // The building that takes a task event's task, or null.
+    // The building that takes a task event's task, or null: the first of
+    // its kind that stands or is being built.
     Building* FindTaskBuilding(const Event& e) const;
+    // Whether a building may hold tasks: not while it is being placed, torn
+    // down or burnt down.
+    static bool TakesTasks(const Building* b);
+    // The building that holds the event's task and may hold it, or null.
+    Building* FindTaskHolder(const Event& e) const;
+    // A task event handed out and not decided whose task no building holds
+    // any more (torn down, burnt down, placement cancelled; or so saved)
+    // goes to the first building of its kind, as when it fired; while
+    // there is none it stays handed out for the next one built. Tasks at
+    // buildings that are going are taken from them. Runs every frame.
+    void HandOutLostTasks();
     // The template of the building kind that offers the page of a task
     // event of the types Renaturierung..HumanFlorantis: the Gaertnerei, or
     // the research lab of the type's knowledge area. Null for the other
@@ -176,6 +188,9 @@ private:
     static EventManager* Singleton;
     static xClass* conterminationClass;
     static SeedClock seedClock;
+
+    // Plays the task sound and queues the task at the building.
+    void GiveTask(Building& b, const Event& e);
 
     // eventmanager_tables.cc
     void ParseEventTable(const char* filename);

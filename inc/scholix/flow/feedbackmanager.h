@@ -66,7 +66,7 @@ public:
     Event* GetEvent() const { return static_cast<Event*>(this->GetLinkedObject()); }
 
 private:
-    // Takes the event's task off the building when it still stands.
+    // Takes the event's task off the building that holds it.
     void RemoveTask(Event* e);
 };
 

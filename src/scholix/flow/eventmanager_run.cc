@@ -226,6 +226,15 @@ Structure* EventManager::FindTaskTemplate(const Event& e)
     }
 }
 
+bool EventManager::TakesTasks(const Building* b)
+{
+    // A building still under the placement tool may be cancelled, and one
+    // being torn down or burnt down is gone once the day ends: a task there
+    // would go with it.
+    const int state = b->GetState();
+    return (Structure::Unplaced != state) && (Structure::TearDown != state) && (Structure::Wrecked != state);
+}
+
 Building* EventManager::FindTaskBuilding(const Event& e) const
 {
     x_assert(e.IsTaskEvent() && (Event::Inactive != e.GetState()));
@@ -233,7 +242,52 @@ Building* EventManager::FindTaskBuilding(const Event& e) const
     // Reading the table made sure that the template is there.
     Structure* t = FindTaskTemplate(e);
     x_assert(t);
-    return Infrastructure::Instance()->FindNextBuildingBySpecialization(t->GetSpecialization(), 0);
+    Infrastructure* infra = Infrastructure::Instance();
+    Building* b = infra->FindNextBuildingBySpecialization(t->GetSpecialization(), 0);
+    while (b && !TakesTasks(b)) b = infra->FindNextBuildingBySpecialization(t->GetSpecialization(), b);
+    return b;
+}
+
+Building* EventManager::FindTaskHolder(const Event& e) const
+{
+    if (!Infrastructure::HasInstance() || !Infrastructure::Instance()->IsOpen()) return 0;
+    const char* name = e.GetName().Get();
+    // Any kind of building: a level script may have put the task anywhere.
+    for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+        Building* b = static_cast<Building*>(c);
+        if (TakesTasks(b) && b->HasTask(name)) return b;
+    }
+    return 0;
+}
+
+void EventManager::HandOutLostTasks()
+{
+    if (!Infrastructure::HasInstance() || !Infrastructure::Instance()->IsOpen()) return;
+    for (int i = 0; i < this->events.Size(); i++) {
+        Event& e = this->events[i];
+        // Handed out and not decided yet: some building must hold it.
+        if ((Event::Fired != e.GetState()) || (Event::InvalidResult != e.GetResult())) continue;
+        if ((e.GetType() < Event::Renaturierung) || (e.GetType() > Event::HumanFlorantis)) continue;
+        const char* name = e.GetName().Get();
+        bool held = false;
+        for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+            Building* b = static_cast<Building*>(c);
+            if (!b->HasTask(name)) continue;
+            // The marker and the page leave a building that is going.
+            if (TakesTasks(b)) held = true;
+            else b->RemoveTask(name);
+        }
+        if (held) continue;
+        // Without a building of its kind the task stays given out, and
+        // the next one built takes it.
+        if (Building* b = this->FindTaskBuilding(e)) this->GiveTask(*b, e);
+    }
+}
+
+void EventManager::GiveTask(Building& b, const Event& e)
+{
+    AudioPlayer::Instance()->StartSound("BuildingTask");
+    b.AddTask(e.GetName().Get());
 }
 
 bool EventManager::IsNarrationBusy() const
@@ -303,14 +357,16 @@ void EventManager::FireEvent(Event& e)
         e.SetState(Event::Waiting);
         return;
     }
-    AudioPlayer::Instance()->StartSound("BuildingTask");
-    b->AddTask(e.GetName().Get());
+    this->GiveTask(*b, e);
     e.SetState(Event::Fired);
 }
 
 void EventManager::Trigger()
 {
     this->gameCalls.trigger++;
+    // Before the firing: a task lost with its building since the last
+    // frame, or in a game saved after such a loss, is handed out again.
+    this->HandOutLostTasks();
     this->ProcessPendingEvents();
     this->player.Trigger();
 }

@@ -25,9 +25,12 @@ void FeedbackKovalPageHandler::ReleaseEvent()
 void FeedbackKovalPageHandler::RemoveTask(Event* e)
 {
     // A building demolished while its page was open has left the
-    // reference empty: no task list is touched then.
+    // reference empty, or holds the task no longer: the task was handed to
+    // another building meanwhile, and the answer decides it there too.
+    const char* name = e->GetName().Get();
     Building* b = static_cast<Building*>(this->GetTarget());
-    if (b && b->HasTask(e->GetName().Get())) b->RemoveTask(e->GetName().Get());
+    if ((!b || !b->HasTask(name)) && EventManager::HasInstance()) b = EventManager::Instance()->FindTaskHolder(*e);
+    if (b) b->RemoveTask(name);
 }
 
 void FeedbackKovalPageHandler::OnPageResult2()
