@@ -186,6 +186,21 @@ UnreadableFiles::UnreadableFiles(const std::vector<std::string>& paths, const st
     if (root) {
         for (const std::string& f : folders) {
             if (0 != nftw(f.c_str(), HandToNobody, 16, FTW_PHYS)) return;
+            // The folders may lie below a private temp folder (mode 0700,
+            // as a test run's own TMPDIR is): "nobody" must be able to pass
+            // through every folder above them to reach the files at all.
+            // The process keeps root's group, so a folder of that group is
+            // passed by its group bits, any other by its others' bits.
+            const mode_t pass = S_IXGRP | S_IXOTH;
+            for (std::string up = f; up.size() > 1;) {
+                const size_t slash = up.find_last_of('/');
+                up = (0 == slash || std::string::npos == slash) ? std::string("/") : up.substr(0, slash);
+                struct stat st;
+                if (0 != stat(up.c_str(), &st)) return;
+                if (pass == (st.st_mode & pass)) continue;
+                if (0 != chmod(up.c_str(), (st.st_mode & 07777) | pass)) return;
+                this->passed.push_back(Kept{up, (unsigned)(st.st_mode & 07777), (unsigned)st.st_uid});
+            }
         }
     }
     for (const Kept& k : this->files) {
@@ -213,6 +228,7 @@ UnreadableFiles::~UnreadableFiles()
         if (this->becameNobody) lchown(k.path.c_str(), (uid_t)k.owner, (gid_t)-1);
         chmod(k.path.c_str(), k.mode);
     }
+    for (const Kept& k : this->passed) chmod(k.path.c_str(), k.mode);
 }
 
 } // namespace xtest

@@ -73,8 +73,9 @@ private:
 // While the object lives, this process cannot read the files given, as a
 // player cannot read another user's files of mode 0600 in the player's
 // own folder. As root (who reads any file) the files become root's of
-// mode 0600, the folders given are handed to the user "nobody", and the
-// process becomes that user (its effective user only); any other user's
+// mode 0600, the folders given are handed to the user "nobody" (and the
+// folders above them let it pass), and the process becomes that user (its
+// effective user only); any other user's
 // files lose their permission bits. The destructor makes the process root
 // again and gives the files their owners and bits back.
 class UnreadableFiles {
@@ -92,6 +93,8 @@ private:
         unsigned owner;
     };
     std::vector<Kept> files;
+    // Folders above the given ones that "nobody" was let through.
+    std::vector<Kept> passed;
     bool becameNobody = false;
     bool made = false;
 };
