@@ -4,8 +4,11 @@
 //  A company name shortened to the room a line leaves it (private to the
 //  module).
 //------------------------------------------------------------------------------
+#include "gui/xguifont.h"
+#include "gui/xguitextview.h"
 #include "util/xstring.h"
 #include <cstring>
+#include <vector>
 
 namespace scholixgui {
 
@@ -29,6 +32,20 @@ template <class Compose, class Fits> xString FitName(const char* name, Compose c
         if (fits(line)) return line;
     }
     return line;
+}
+
+// The lines that show `whole`, a caption followed by the name, in `view`:
+// the whole line where it fits the view's width; else the caption, and
+// below it the name, shortened only where it alone is still too wide.
+// Headless there is no font to measure with, and the line stays whole.
+inline std::vector<xString> CaptionAndName(const char* who, xGuiTextView* view, const xString& whole,
+                                           const char* caption, const char* name)
+{
+    const xGuiTextMeasure measure(who, view, view->GetFont());
+    const float room = view->GetRect().Width() - 2.0f * view->GetBorder() - 0.004f;
+    const auto fits = [&measure, room](const xString& s) { return measure.Extent(s.Get()).x <= room; };
+    if (!measure.IsValid() || fits(whole)) return {whole};
+    return {xString(caption), FitName(name, [](const char* n) { return xString(n); }, fits)};
 }
 
 } // namespace scholixgui

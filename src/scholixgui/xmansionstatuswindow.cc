@@ -4,7 +4,6 @@
 #include "scholixgui/xmansionstatuswindow.h"
 #include "gameutil/preferences.h"
 #include "fitname.h"
-#include "gui/xguifont.h"
 #include "gui/xguilabel.h"
 #include "gui/xguitextview.h"
 #include "kernel/xkernelserver.h"
@@ -57,18 +56,12 @@ void xMansionStatusWindow::UpdateStatusInfo()
 
     const char* name = Preferences::HasInstance() ? Preferences::Instance()->GetString("PlayerName") : nullptr;
     if (!name) name = "";
-    line.Format("%s %s", Text("player name").Get(), name);
-    // A long name goes below its caption, as wide as the column allows;
-    // headless there is no font to measure with, and the line stays whole.
-    xGuiTextView* values = this->GetDataTextView();
-    const xGuiTextMeasure measure("xMansionStatusWindow", values, values->GetFont());
-    const float room = values->GetRect().Width() - 2.0f * values->GetBorder() - 0.004f;
-    const auto fits = [&measure, room](const xString& s) { return measure.Extent(s.Get()).x <= room; };
-    if (!measure.IsValid() || fits(line)) {
-        this->AppendValue(line.Get());
-    } else {
-        this->AppendValue(Text("player name").Get());
-        this->AppendValue(scholixgui::FitName(name, [](const char* n) { return xString(n); }, fits).Get());
+    const xString caption = Text("player name");
+    line.Format("%s %s", caption.Get(), name);
+    // A long name goes below its caption, as wide as the column allows.
+    for (const xString& s :
+         scholixgui::CaptionAndName("xMansionStatusWindow", this->GetDataTextView(), line, caption.Get(), name)) {
+        this->AppendValue(s.Get());
     }
 
     line.Format("%s: %s", Text("rank").Get(), Text(score->GetRankName().Get()).Get());

@@ -299,19 +299,8 @@ void xScholixAnalysisWindow::OnShow()
     tv->SetFont("GuiDefault");
     tv->SetTextColor(white);
     tv->SetRect(xGuiRect(leftX, bandTop, rightX, bandBottom));
-    std::vector<xString> title;
-    {
-        const xGuiTextMeasure measure("xScholixAnalysisWindow", tv, tv->GetFont());
-        const float room = tv->GetRect().Width() - 2.0f * tv->GetBorder() - 0.004f;
-        const auto fits = [&measure, room](const xString& s) { return measure.Extent(s.Get()).x <= room; };
-        const xString whole = TitleLine(f);
-        if (!measure.IsValid() || fits(whole)) {
-            title.push_back(whole);
-        } else {
-            title.push_back(xString(Text(f.rankKey)));
-            title.push_back(scholixgui::FitName(f.playerName, [](const char* n) { return xString(n); }, fits));
-        }
-    }
+    const std::vector<xString> title =
+        scholixgui::CaptionAndName("xScholixAnalysisWindow", tv, TitleLine(f), Text(f.rankKey), f.playerName);
     tv->BeginAppend();
     for (const xString& s : title) AppendFitted(tv, s);
     tv->EndAppend();

@@ -155,6 +155,9 @@ public:
     void SetNegativeAction(int actionType, const xString& text) { SetAction(this->negativeActions, actionType, text); }
 
     bool IsTaskEvent() const { return Direkt != this->type; }
+    // A task whose page a building offers: the Gaertnerei's, or a research
+    // lab's of the type's knowledge area.
+    bool IsBuildingTask() const { return (this->type >= Renaturierung) && (this->type <= HumanFlorantis); }
 
     // Decide the event: set the result and let the event manager play the
     // positive or negative actions.

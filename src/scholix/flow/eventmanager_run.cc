@@ -238,7 +238,7 @@ bool EventManager::TakesTasks(const Building* b)
 Building* EventManager::FindTaskBuilding(const Event& e) const
 {
     x_assert(e.IsTaskEvent() && (Event::Inactive != e.GetState()));
-    if ((e.GetType() < Event::Renaturierung) || (e.GetType() > Event::HumanFlorantis)) return 0;
+    if (!e.IsBuildingTask()) return 0;
     // Reading the table made sure that the template is there.
     Structure* t = FindTaskTemplate(e);
     x_assert(t);
@@ -267,7 +267,7 @@ void EventManager::HandOutLostTasks()
         Event& e = this->events[i];
         // Handed out and not decided yet: some building must hold it.
         if ((Event::Fired != e.GetState()) || (Event::InvalidResult != e.GetResult())) continue;
-        if ((e.GetType() < Event::Renaturierung) || (e.GetType() > Event::HumanFlorantis)) continue;
+        if (!e.IsBuildingTask()) continue;
         const char* name = e.GetName().Get();
         bool held = false;
         for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {

@@ -139,7 +139,7 @@ void CheckPreconditions(const Event& e, StructureFactory* factory)
 // The building that takes a task of the event's type must be buildable.
 void CheckTaskBuilding(const Event& e)
 {
-    if ((e.GetType() < Event::Renaturierung) || (e.GetType() > Event::HumanFlorantis)) return;
+    if (!e.IsBuildingTask()) return;
     if (EventManager::FindTaskTemplate(e)) return;
     if (Event::Renaturierung == e.GetType()) {
         TableFault(e, "its task needs a Gaertnerei, which has no template");
