@@ -490,13 +490,25 @@ xString xScholixControlMenu::LevelEndLine()
     EventManager* events = EventManager::Instance();
     const EventManager::LevelEndGap gap = events->FindLevelEndGap();
     if (gap.task) {
-        // The building comes from the task's kind in the event table, so
-        // the line follows the table when a task moves to another building.
-        const Structure* t = events->FindTaskTemplate(*gap.task);
-        x_assert(t);
-        const char* name = StructureSpecialization::ToLocalizedName(t->GetSpecialization());
-        const char* key = events->FindTaskBuilding(*gap.task) ? "level end needs the task" : "level end needs the building";
-        return xString(scholixgui::Text(key)).ReplaceAll("%s", name);
+        // The answer line only while a building holds the task, naming
+        // that building's kind: a click there opens its page. Until then
+        // (a delay, the month's check, a task before it) the line says
+        // where it will come, or that a building of its kind is missing.
+        const char* key = nullptr;
+        int spec = 0;
+        if (const Building* holder = events->FindTaskHolder(*gap.task)) {
+            key = "level end needs the task";
+            spec = holder->GetSpecialization();
+        } else if (const Building* next = events->FindTaskBuilding(*gap.task)) {
+            key = "level end awaits the task";
+            spec = next->GetSpecialization();
+        } else if (const Structure* t = events->FindTaskTemplate(*gap.task)) {
+            key = "level end needs the building";
+            spec = t->GetSpecialization();
+        } else {
+            return xString();
+        }
+        return xString(scholixgui::Text(key)).ReplaceAll("%s", StructureSpecialization::ToLocalizedName(spec));
     }
     if (gap.waitsForDate) {
         const xString date = GameTime::TimeStampToString(GameMaster::Instance()->InternalToDisplayDate(gap.date));

@@ -1,9 +1,12 @@
 //------------------------------------------------------------------------------
 //  Events at run time: the firing interval, preconditions, task buildings,
-//  loops, and the state text of saved games.
+//  loops, the walk back from the level's ends, and the state text of saved
+//  games.
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
+#include <unistd.h>
 #include <map>
+#include <string>
 #include <vector>
 
 TEST_F(EventRunTest, WaitingEventsAreTestedOnlyAtTheIntervalMonths)
@@ -264,6 +267,51 @@ TEST_F(EventRunTest, TwoNarrationsInOnePassStartOnlyTheFirst)
 
 //------------------------------------------------------------------------------
 //  state text
+
+// The walk back from the ends reads each event once, whatever the table.
+// An end behind a loop of events that wait for each other can never come
+// and is passed over; a chain of 30 links that each name the one before
+// twice leads to the task at its start. Read along every path, the chain
+// alone costs a billion steps, so the walk runs in a child under a time
+// guard before it is asked here.
+TEST_F(EventRunTest, TheWalkBackFromTheEndsReadsEachEventOnce)
+{
+    const char* twice = "eventright=\"%s\";eventany=\"%s\"";
+    auto needs = [&](const std::string& name) {
+        xString cell;
+        cell.Format(twice, name.c_str(), name.c_str());
+        return std::string(cell.Get());
+    };
+    em->AddEvent(NewEvent("1 Schleife", Event::Renaturierung, needs("Schleife b").c_str()));
+    em->AddEvent(NewEvent("Schleife b", Event::TaskableDirect, needs("Schleife c").c_str()));
+    em->AddEvent(NewEvent("Schleife c", Event::TaskableDirect, needs("1 Schleife").c_str()));
+    em->AddEvent(NewEvent("Ende hinter der Schleife", Event::Direkt, needs("1 Schleife").c_str(), "", "endlevel"));
+    em->AddEvent(NewEvent("2 Anfang", Event::Renaturierung));
+    std::string last = "2 Anfang";
+    for (int i = 1; i <= 30; i++) {
+        const std::string link = "Glied " + std::to_string(i);
+        em->AddEvent(NewEvent(link.c_str(), Event::TaskableDirect, needs(last).c_str()));
+        last = link;
+    }
+    em->AddEvent(NewEvent("Ende", Event::Direkt, needs(last).c_str(), "", "endlevel"));
+
+    ASSERT_EXIT(
+        {
+            alarm(10);
+            em->FindLevelEndGap();
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const EventManager::LevelEndGap gap = em->FindLevelEndGap();
+    ASSERT_TRUE(gap.task);
+    EXPECT_STREQ("2 Anfang", gap.task->GetName().Get());
+
+    // With the start fired and decided, the chain's links come by
+    // themselves: no task is left to name.
+    Find("2 Anfang").SetState(Event::Fired);
+    Find("2 Anfang").SetResult(Event::Positive);
+    EXPECT_EQ(nullptr, em->FindLevelEndGap().task);
+}
 
 class EventStateTest : public EventRunTest {
 protected:

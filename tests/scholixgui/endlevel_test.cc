@@ -181,7 +181,7 @@ protected:
         for (int i = 0; i < em->GetNumEvents(); i++) {
             const Event& e = em->GetEvent(i);
             if (Event::Inactive == e.GetState()) continue;
-            const bool left = (e.GetName() == GetParam().task) || (e.GetName() == GetParam().secondTry) || EndsLevel(e);
+            const bool left = (e.GetName() == GetParam().task) || (e.GetName() == GetParam().secondTry) || e.EndsLevel();
             state += (left ? "waiting(" : "fired(") + std::string(e.GetName().Get()) + (left ? ")_" : ",Positive,0)_");
         }
         xString reason;
@@ -199,20 +199,13 @@ protected:
         rena->TakePoints(rena->GetMaxPoints());
         ASSERT_EQ(100, rena->GetPercentage());
     }
-    static bool EndsLevel(const Event& e)
-    {
-        for (int i = 0; i < e.GetPositiveActions().Size(); i++) {
-            if (Event::Action::EndLevel == e.GetPositiveActions()[i].type) return true;
-        }
-        return false;
-    }
     Event& Task() { return *em->FindEvent(xString(GetParam().task)); }
     Event& SecondTry() { return *em->FindEvent(xString(GetParam().secondTry)); }
     bool Ended()
     {
         for (int i = 0; i < em->GetNumEvents(); i++) {
             const Event& e = em->GetEvent(i);
-            if (EndsLevel(e) && (Event::Fired == e.GetState())) return true;
+            if (e.EndsLevel() && (Event::Fired == e.GetState())) return true;
         }
         return false;
     }
@@ -243,6 +236,7 @@ protected:
         game->SetPaused(false);
     }
     std::string AnswerLine() { return Replace(LocaleText("level end needs the task"), gardenName); }
+    std::string SoonLine() { return Replace(LocaleText("level end awaits the task"), gardenName); }
     std::string BuildLine() { return Replace(LocaleText("level end needs the building"), gardenName); }
     // A new garden, idle, on the first free spot.
     Building* BuildGarden()
@@ -278,7 +272,8 @@ protected:
 // levels' ends wait for their second year, which the line names).
 TEST_P(ShippedLevelGoalTest, TheLevelEndsOnceItsTaskIsAnsweredRightAndTheLineSaysSoUntilThen)
 {
-    EXPECT_EQ(AnswerLine(), Line()) << "before the task is offered";
+    EXPECT_FALSE(garden->HasTask(GetParam().task));
+    EXPECT_EQ(SoonLine(), Line()) << "before the task is offered";
     Months();
     ASSERT_TRUE(garden->HasTask(GetParam().task));
     EXPECT_EQ(AnswerLine(), Line()) << "offered, not answered";
@@ -314,7 +309,7 @@ TEST_P(ShippedLevelGoalTest, AfterTheLastWrongAnswerTheSecondTryEndsTheLevel)
     Months();
     for (int attempt = 0; attempt < Task().GetRetries(); attempt++) ASSERT_NO_FATAL_FAILURE(Answer(GetParam().task, 3));
     ASSERT_EQ(Event::Negative, Task().GetResult());
-    EXPECT_EQ(AnswerLine(), Line()) << "the second try to come";
+    EXPECT_EQ(SoonLine(), Line()) << "the second try to come";
     Months();
     EXPECT_FALSE(Ended());
     ASSERT_TRUE(garden->HasTask(GetParam().secondTry));
@@ -355,6 +350,7 @@ TEST_P(ShippedLevelGoalTest, ATaskLostWithItsGardenGoesToTheNextGardenBuilt)
 
     Building* next = BuildGarden();
     ASSERT_TRUE(next);
+    EXPECT_EQ(SoonLine(), Line()) << "a garden stands, the task not handed to it yet";
     em->Trigger();
     EXPECT_TRUE(next->HasTask(task));
     EXPECT_EQ(AnswerLine(), Line()) << "the new garden asks it";
@@ -392,6 +388,7 @@ TEST_P(ShippedLevelGoalTest, AGameSavedAfterItsTaskWasLostOffersItAgainOnLoad)
     garden = em->FindTaskBuilding(Task());
     ASSERT_TRUE(garden);
     ASSERT_FALSE(garden->HasTask(task));
+    EXPECT_EQ(SoonLine(), Line()) << "loaded, not handed out again yet";
     em->Trigger();
     EXPECT_TRUE(garden->HasTask(task));
     EXPECT_EQ(AnswerLine(), Line());
@@ -399,6 +396,39 @@ TEST_P(ShippedLevelGoalTest, AGameSavedAfterItsTaskWasLostOffersItAgainOnLoad)
     ASSERT_NO_FATAL_FAILURE(Answer(task, 2));
     Months();
     EXPECT_TRUE(Ended());
+}
+
+// An edited save can carry states no game reaches: an event decided at
+// once standing fired without a result, say. Whatever event stands so,
+// the line names only a task that a building offers (here none, or the
+// garden's task still to come), and asking for any event's building
+// answers without a fault.
+TEST_P(ShippedLevelGoalTest, AnEventDecidedAtOnceLeftUndecidedIsNeverNamed)
+{
+    int tried = 0;
+    for (int i = 0; i < em->GetNumEvents(); i++) {
+        Event& e = em->GetEvent(i);
+        if (!e.IsBuildingTask()) {
+            EXPECT_EQ(nullptr, em->FindTaskBuilding(e)) << e.GetName().Get();
+        }
+        if ((Event::Inactive == e.GetState()) || e.IsBuildingTask()) continue;
+        SCOPED_TRACE(e.GetName().Get());
+        const Event::State state = e.GetState();
+        const Event::Result result = e.GetResult();
+        e.SetState(Event::Fired);
+        e.SetResult(Event::InvalidResult);
+        const EventManager::LevelEndGap gap = em->FindLevelEndGap();
+        if (gap.task) {
+            EXPECT_TRUE(gap.task->IsBuildingTask()) << gap.task->GetName().Get();
+        }
+        const std::string line = Line();
+        EXPECT_TRUE(line.empty() || (SoonLine() == line)) << line;
+        e.SetState(state);
+        e.SetResult(result);
+        tried++;
+    }
+    EXPECT_GT(tried, 0);
+    EXPECT_EQ(SoonLine(), Line());
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelGoalTest, ::testing::ValuesIn(kGoalCases),

@@ -158,6 +158,8 @@ public:
     // A task whose page a building offers: the Gaertnerei's, or a research
     // lab's of the type's knowledge area.
     bool IsBuildingTask() const { return (this->type >= Renaturierung) && (this->type <= HumanFlorantis); }
+    // Its positive actions end the level.
+    bool EndsLevel() const;
 
     // Decide the event: set the result and let the event manager play the
     // positive or negative actions.

@@ -116,7 +116,8 @@ public:
     // A waiting event may start now.
     bool CheckPrecondition(Event& e);
     // The building that takes a task event's task, or null: the first of
-    // its kind that stands or is being built.
+    // its kind that stands or is being built. Null for an event of a kind
+    // that no building offers.
     Building* FindTaskBuilding(const Event& e) const;
     // Whether a building may hold tasks: not while it is being placed, torn
     // down or burnt down.
@@ -140,10 +141,12 @@ public:
     // from the events' own preconditions: the task that the player answers
     // next on the way to the first end that can still come, or, once no
     // task is missing there, the date before which that end cannot start.
-    // Empty once an end has started, or when none can come any more.
+    // Empty once an end has started, or when none can come any more (an
+    // end behind a loop of events that wait for each other, say). Each
+    // event is looked at once per call.
     struct LevelEndGap {
-        // A task event that a building holds or will be handed; never a
-        // kind decided at once.
+        // A task event that a building holds or will be handed: always
+        // of a kind that a building offers (FindTaskTemplate finds it).
         const Event* task = nullptr;
         bool waitsForDate = false;
         GameTimeStamp date;

@@ -167,6 +167,14 @@ const char* Event::ResultToString(int result)
     return ResultTexts[result];
 }
 
+bool Event::EndsLevel() const
+{
+    for (int i = 0; i < this->positiveActions.Size(); i++) {
+        if (Action::EndLevel == this->positiveActions[i].type) return true;
+    }
+    return false;
+}
+
 void Event::SetType(Type t)
 {
     x_assert((t >= InvalidType) && (t <= Direkt));

@@ -237,11 +237,10 @@ bool EventManager::TakesTasks(const Building* b)
 
 Building* EventManager::FindTaskBuilding(const Event& e) const
 {
-    x_assert(e.IsTaskEvent() && (Event::Inactive != e.GetState()));
-    if (!e.IsBuildingTask()) return 0;
-    // Reading the table made sure that the template is there.
-    Structure* t = FindTaskTemplate(e);
-    x_assert(t);
+    // Reading the table made sure that a building task's template is
+    // there; any other event, whatever its state, has no building.
+    Structure* t = e.IsBuildingTask() ? FindTaskTemplate(e) : 0;
+    if (!t) return 0;
     Infrastructure* infra = Infrastructure::Instance();
     Building* b = infra->FindNextBuildingBySpecialization(t->GetSpecialization(), 0);
     while (b && !TakesTasks(b)) b = infra->FindNextBuildingBySpecialization(t->GetSpecialization(), b);
