@@ -158,8 +158,10 @@ protected:
         for (const std::string& piece : pieces) EXPECT_NE(std::string::npos, boxes[0].find(piece)) << boxes[0];
     }
 
-    xtest::TempUserHome home;
-    xtest::GameFolders bin;
+    // Where the user "nobody" can reach them: the unreadable files' test
+    // runs as that user.
+    xtest::TempUserHome home{xtest::TempDir::ReachableByAnyone()};
+    xtest::GameFolders bin{xtest::TempDir::ReachableByAnyone()};
     xtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.Path().c_str()};
     xGameProgram program;
     std::string teardown;
