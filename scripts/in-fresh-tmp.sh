@@ -4,6 +4,10 @@
 # makes, also when it ends a child program early or a test fails.
 #   scripts/in-fresh-tmp.sh COMMAND [ARG...]
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/xtmp.XXXXXX") || exit 1
+# Any user may pass through it (not list it): tests that run as the user
+# "nobody" then keep their folders in here too, where the check below
+# sees them.
+chmod 711 "$tmp" || exit 1
 status=0
 TMPDIR="$tmp" "$@" || status=$?
 left=$(find "$tmp" -mindepth 1 -maxdepth 1)

@@ -158,8 +158,10 @@ protected:
         for (const std::string& piece : pieces) EXPECT_NE(std::string::npos, boxes[0].find(piece)) << boxes[0];
     }
 
-    xtest::TempUserHome home;
-    xtest::GameFolders bin;
+    // Where the user "nobody" can reach them: the unreadable files' test
+    // runs as that user.
+    xtest::TempUserHome home{xtest::TempDir::ReachableByAnyone()};
+    xtest::GameFolders bin{xtest::TempDir::ReachableByAnyone()};
     xtest::ScopedEnv runtime{"XDG_RUNTIME_DIR", home.Path().c_str()};
     xGameProgram program;
     std::string teardown;
@@ -340,9 +342,9 @@ TEST_F(GameRun, DamagedOptionsShowOnlyTheGamesBox)
         {"a tag without ':'", "# $parser xtclserver$ $class:xroot$\n", "definition in object file broken"},
         {"another class", "# $parser:xtclserver$ $class:xenv$\n", "expected 'xtclserver' and 'xroot'"},
         {"another reader", "# $parser:xbinscriptserver$ $class:xroot$\nkaputt\n", "Could not load object"},
-        {"a number of two million digits",
+        {"a number of five thousand digits",
          "# $parser:xtclserver$ $class:xroot$\nnew xenv MusicVolume\nsel MusicVolume\n.seti " +
-             std::string(2000000, '9') + "\nsel ..\n",
+             std::string(5000, '9') + "\nsel ..\n",
          "Broken input args, object '/options.loading/MusicVolume', command 'seti'"},
     };
     for (const auto& c : cases) {

@@ -7,7 +7,14 @@
 //  report meets a second signal of another kind: the test's stand-in
 //  debugger sends it; should the report then never end, the alarm ends the
 //  program with a signal the test does not expect).
+//
+//  Started as the tracer starts the debugger (its first argument "-nx"),
+//  it stands in for a debugger that cannot attach: it writes the signals
+//  it started with blocked ("e2e-debugger blocks: none" or their numbers)
+//  and fails. A shell script could not tell: the shell unblocks all
+//  signals as it starts.
 //------------------------------------------------------------------------------
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -33,8 +40,22 @@ __attribute__((noinline)) void CrashByHeap()
     free(block);
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && 0 == strcmp(argv[1], "-nx")) {
+        sigset_t blocked;
+        sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        fprintf(stderr, "e2e-debugger blocks:");
+        bool any = false;
+        for (int sig = 1; sig < NSIG; sig++) {
+            if (1 == sigismember(&blocked, sig)) {
+                fprintf(stderr, " %d", sig);
+                any = true;
+            }
+        }
+        fprintf(stderr, "%s\n", any ? "" : " none");
+        return 1;
+    }
     const char* scenario = getenv("X_E2E_SCENARIO");
     FILE* f = scenario ? fopen(scenario, "r") : nullptr;
     char word[16] = "";

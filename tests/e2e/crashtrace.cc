@@ -46,6 +46,9 @@ char gdbPath[4096];
 std::vector<std::string>* gdbArgStore;
 std::vector<char*>* gdbArgv;
 std::vector<char*>* gdbEnv;
+// The debugger starts with no signal blocked: it would otherwise inherit
+// the mask of the handler that starts it.
+posix_spawnattr_t gdbAttr;
 char threadCommand[256];
 char altStack[1 << 16];
 
@@ -109,7 +112,7 @@ int RunGdb()
     p += strlen(tid);
     memcpy(p, "]", 2);
     pid_t child;
-    if (0 != posix_spawn(&child, gdbPath, nullptr, nullptr, gdbArgv->data(), gdbEnv->data())) return -1;
+    if (0 != posix_spawn(&child, gdbPath, nullptr, &gdbAttr, gdbArgv->data(), gdbEnv->data())) return -1;
     int status = 0;
     pid_t got;
     while ((got = waitpid(child, &status, 0)) < 0 && EINTR == errno) {
@@ -183,6 +186,12 @@ void PrepareGdb()
 {
     const std::string gdb = FindGdb();
     if (gdb.empty() || gdb.size() >= sizeof gdbPath) return;
+    sigset_t none;
+    sigemptyset(&none);
+    if (0 != posix_spawnattr_init(&gdbAttr) || 0 != posix_spawnattr_setsigmask(&gdbAttr, &none) ||
+        0 != posix_spawnattr_setflags(&gdbAttr, POSIX_SPAWN_SETSIGMASK)) {
+        return;
+    }
     memcpy(gdbPath, gdb.c_str(), gdb.size() + 1);
     const std::string pid = std::to_string(getpid());
     // All threads, then the crashing one: its "bt" comes last, so that

@@ -7,6 +7,7 @@
 #include "kernel/xkernelserver.h"
 #include "kernel/xenv.h"
 #include "gameutil/cameracontroller.h"
+#include "mathlib/xmath.h"
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +82,7 @@ TEST_F(CameraTest, LookAtStaysInBoundsThatWidenWithZoom)
 // distance; the other edges keep the bounds.
 TEST_F(CameraTest, APanelOverTheRightLetsTheMapsRimOutFromUnderIt)
 {
-    const float kDegrees = 3.14159265f / 180.0f;
+    const float kDegrees = (float)X_PI / 180.0f;
     const vector3 groundLow(-200, 0, -200), groundHigh(200, 0, 200);
     cam->SetMinLookAt(vector3(-95, 0, -95));
     cam->SetMaxLookAt(vector3(105, 0, 105));

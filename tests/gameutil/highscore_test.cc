@@ -58,7 +58,9 @@ protected:
     }
 
     xtest::CaptureLog log;
-    xtest::TempDir dir;
+    // Where the user "nobody" can reach it: the unreadable table's test
+    // runs as that user.
+    xtest::TempDir dir{xtest::TempDir::ReachableByAnyone()};
 };
 
 TEST_F(HighscoreTest, InsertsKeepTheBestFiveInOrder)

@@ -36,7 +36,9 @@ protected:
     xEnv* Option(const char* key) { return static_cast<xEnv*>(ks->Lookup((std::string("/options/") + key).c_str())); }
 
     xtest::CaptureLog log;
-    xtest::TempDir dir;
+    // Where the user "nobody" can reach it: the unreadable file's test
+    // runs as that user.
+    xtest::TempDir dir{xtest::TempDir::ReachableByAnyone()};
     std::unique_ptr<Preferences> prefs;
 };
 

@@ -200,12 +200,12 @@ TEST_F(TclCommandTest, ArgumentConversion)
     }
     EXPECT_EQ("16", Eval("/t/i.geti"));
     // A number longer than any value can be is refused before Tcl reads
-    // it, which would take minutes; the largest float written in full
-    // still reads.
-    const std::string huge(2000000, '7');
+    // it (see below for one that Tcl would read for minutes); the largest
+    // float written in full still reads.
+    const std::string huge(5000, '7');
     log.text.clear();
     for (const std::string& bad : {"/t/i.seti " + huge, "/t/f.setf " + huge + ".5", "/t/b.setb " + huge,
-                                   std::string("/t/i.seti [string repeat 7 2000000]")}) {
+                                   std::string("/t/i.seti [string repeat 7 5000]")}) {
         EXPECT_EQ(0u, Error(bad).find("Broken input args")) << bad.substr(0, 12);
     }
     EXPECT_EQ(4u, xtest::CountOf(log.text, "characters is longer than any number (256)"))
@@ -228,6 +228,25 @@ TEST_F(TclCommandTest, ArgumentConversion)
     EXPECT_EQ("Broken input args, object '/t/p', command 'takelist'", Error("/t/p.takelist {1 2}"));
     EXPECT_NE(std::string::npos, log.text.find("List values aren't acceptable in arguments."));
     EXPECT_EQ(0, static_cast<xTclProbe*>(ks->Lookup("/t/p"))->calls);
+}
+
+// Tcl's conversion of a number takes time that grows with the square of
+// its digits: two million of them would take minutes. The refusal comes
+// first; should the number ever reach Tcl, the check fails after seconds
+// instead of hanging.
+TEST_F(TclCommandTest, ANumberOfTwoMillionDigitsIsRefusedInSeconds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            Eval("new xenv /t/i");
+            const std::string error = Error("/t/i.seti " + std::string(2000000, '7'));
+            const bool refused = 0 == error.find("Broken input args") &&
+                                 1u == xtest::CountOf(log.text, "characters is longer than any number");
+            _exit(refused ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TclCommandTest, Puts)

@@ -17,6 +17,8 @@ namespace xtest {
 class GameFolders {
 public:
     GameFolders() { Bin() = this->dir.Path(); }
+    // The folder is made where any user can reach it.
+    explicit GameFolders(TempDir::ReachableByAnyone reachable) : dir(reachable) { Bin() = this->dir.Path(); }
     ~GameFolders() { Bin().clear(); }
     GameFolders(const GameFolders&) = delete;
     GameFolders& operator=(const GameFolders&) = delete;

@@ -1,6 +1,7 @@
 #include "support/xtestsupport.h"
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,13 +22,56 @@ void StdoutToStderr()
     dup2(2, 1);
 }
 
-TempDir::TempDir()
+static std::string SystemTemp()
 {
     const char* tmp = getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/xtest.XXXXXX";
-    char* buf = strdup(templ.c_str());
-    if (mkdtemp(buf)) path = buf;
-    free(buf);
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// A fresh folder from the template (its end "XXXXXX"); empty when none
+// could be made.
+static std::string MakeTemp(const std::string& templ)
+{
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+TempDir::TempDir() : path(MakeTemp(SystemTemp() + "/xtest.XXXXXX"))
+{
+}
+
+// Whether every folder from the root down to `dir` lets any user pass.
+static bool AnyoneMayPass(const std::string& dir)
+{
+    char* real = realpath(dir.c_str(), nullptr);
+    if (!real) return false;
+    std::string at = real;
+    free(real);
+    for (;;) {
+        struct stat st;
+        if (0 != stat(at.c_str(), &st) || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IXOTH)) return false;
+        if ("/" == at) return true;
+        const size_t slash = at.find_last_of('/');
+        at = (0 == slash) ? std::string("/") : at.substr(0, slash);
+    }
+}
+
+TempDir::TempDir(ReachableByAnyone)
+{
+    const std::string tmp = SystemTemp();
+    if (AnyoneMayPass(tmp)) {
+        path = MakeTemp(tmp + "/xtest.XXXXXX");
+    } else {
+        for (const char* shared : {"/tmp", "/var/tmp"}) {
+            if (path.empty() && AnyoneMayPass(shared)) path = MakeTemp(std::string(shared) + "/xtest-reachable.XXXXXX");
+        }
+    }
+    // Without a place that any user may pass, UnreadableFiles says that
+    // "nobody" cannot reach it.
+    if (path.empty()) path = MakeTemp(tmp + "/xtest.XXXXXX");
+    // Passed, not listed, by others.
+    if (!path.empty()) chmod(path.c_str(), 0711);
 }
 
 static int RemoveEntry(const char* p, const struct stat*, int, struct FTW*)
@@ -45,6 +89,16 @@ static const char* kUserVars[6] = {
 };
 
 TempUserHome::TempUserHome()
+{
+    Enter();
+}
+
+TempUserHome::TempUserHome(TempDir::ReachableByAnyone reachable) : dir(reachable)
+{
+    Enter();
+}
+
+void TempUserHome::Enter()
 {
     for (int i = 0; i < 6; i++) {
         const char* v = getenv(kUserVars[i]);
@@ -170,37 +224,39 @@ FileSizeLimit::~FileSizeLimit()
 // system.
 static const uid_t kNobody = 65534;
 
-static int HandToNobody(const char* p, const struct stat*, int, struct FTW*)
-{
-    return lchown(p, kNobody, (gid_t)-1);
-}
-
 UnreadableFiles::UnreadableFiles(const std::vector<std::string>& paths, const std::vector<std::string>& folders)
 {
+    // Everything that changes is noted first, as it is, so that the
+    // destructor gives back exactly what changed, however far this got.
     for (const std::string& p : paths) {
         struct stat st;
-        if (0 != stat(p.c_str(), &st)) return;
+        if (0 != stat(p.c_str(), &st)) {
+            ADD_FAILURE() << "UnreadableFiles: no file " << p;
+            return;
+        }
         this->files.push_back(Kept{p, (unsigned)(st.st_mode & 07777), (unsigned)st.st_uid});
     }
     const bool root = 0 == geteuid();
     if (root) {
         for (const std::string& f : folders) {
-            if (0 != nftw(f.c_str(), HandToNobody, 16, FTW_PHYS)) return;
-            // The folders may lie below a private temp folder (mode 0700,
-            // as a test run's own TMPDIR is): "nobody" must be able to pass
-            // through every folder above them to reach the files at all.
-            // The process keeps root's group, so a folder of that group is
-            // passed by its group bits, any other by its others' bits.
-            const mode_t pass = S_IXGRP | S_IXOTH;
-            for (std::string up = f; up.size() > 1;) {
-                const size_t slash = up.find_last_of('/');
-                up = (0 == slash || std::string::npos == slash) ? std::string("/") : up.substr(0, slash);
-                struct stat st;
-                if (0 != stat(up.c_str(), &st)) return;
-                if (pass == (st.st_mode & pass)) continue;
-                if (0 != chmod(up.c_str(), (st.st_mode & 07777) | pass)) return;
-                this->passed.push_back(Kept{up, (unsigned)(st.st_mode & 07777), (unsigned)st.st_uid});
+            std::error_code ec;
+            std::vector<std::string> entries{f};
+            for (auto it = std::filesystem::recursive_directory_iterator(f, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+                entries.push_back(it->path().string());
             }
+            if (ec) {
+                ADD_FAILURE() << "UnreadableFiles: cannot walk " << f << ": " << ec.message();
+                return;
+            }
+            for (const std::string& e : entries) {
+                struct stat st;
+                if (0 != lstat(e.c_str(), &st)) return;
+                this->handed.push_back(Kept{e, (unsigned)(st.st_mode & 07777), (unsigned)st.st_uid});
+            }
+        }
+        for (const Kept& k : this->handed) {
+            if (0 != lchown(k.path.c_str(), kNobody, (gid_t)-1)) return;
         }
     }
     for (const Kept& k : this->files) {
@@ -210,6 +266,14 @@ UnreadableFiles::UnreadableFiles(const std::vector<std::string>& paths, const st
     if (root) {
         if (0 != seteuid(kNobody)) return;
         this->becameNobody = true;
+        for (const std::string& f : folders) {
+            struct stat st;
+            if (0 != stat(f.c_str(), &st)) {
+                ADD_FAILURE() << "UnreadableFiles: the user \"nobody\" cannot reach " << f << " (" << strerror(errno)
+                              << "); make it with TempDir(TempDir::ReachableByAnyone())";
+                return;
+            }
+        }
     }
     this->made = true;
     for (const Kept& k : this->files) {
@@ -224,11 +288,18 @@ UnreadableFiles::~UnreadableFiles()
     if (this->becameNobody) {
         EXPECT_EQ(0, seteuid(0));
     }
+    // Owners first: a change of owner clears a file's set-id bits, which
+    // come back after it.
+    for (const Kept& k : this->handed) {
+        lchown(k.path.c_str(), (uid_t)k.owner, (gid_t)-1);
+        struct stat st;
+        if ((k.mode & 06000) && 0 == lstat(k.path.c_str(), &st) && !S_ISLNK(st.st_mode)) chmod(k.path.c_str(), k.mode);
+    }
+    const bool root = 0 == geteuid();
     for (const Kept& k : this->files) {
-        if (this->becameNobody) lchown(k.path.c_str(), (uid_t)k.owner, (gid_t)-1);
+        if (root) lchown(k.path.c_str(), (uid_t)k.owner, (gid_t)-1);
         chmod(k.path.c_str(), k.mode);
     }
-    for (const Kept& k : this->passed) chmod(k.path.c_str(), k.mode);
 }
 
 } // namespace xtest

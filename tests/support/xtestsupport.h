@@ -21,7 +21,16 @@ void StdoutToStderr();
 // destructor.
 class TempDir {
 public:
+    // Asks for a folder that any user can reach (pass through the folders
+    // above it), for folders that UnreadableFiles hands to "nobody".
+    struct ReachableByAnyone {};
     TempDir();
+    // Below TMPDIR where every folder from the root down to it lets any
+    // user pass, else below /tmp (or /var/tmp); there it is named
+    // "xtest-reachable.XXXXXX", left behind only by a run that was killed.
+    // Any user may pass it too (mode 0711); no mode of a folder above it
+    // changes.
+    explicit TempDir(ReachableByAnyone);
     ~TempDir();
     const std::string& Path() const { return path; }
     std::string File(const std::string& name) const { return path + "/" + name; }
@@ -34,9 +43,12 @@ private:
 class TempUserHome {
 public:
     TempUserHome();
+    // The home folder is made where any user can reach it.
+    explicit TempUserHome(TempDir::ReachableByAnyone);
     ~TempUserHome();
     const std::string& Path() const { return dir.Path(); }
 private:
+    void Enter();
     TempDir dir;
     std::string saved[6];
     bool had[6];
@@ -72,12 +84,16 @@ private:
 
 // While the object lives, this process cannot read the files given, as a
 // player cannot read another user's files of mode 0600 in the player's
-// own folder. As root (who reads any file) the files become root's of
-// mode 0600, the folders given are handed to the user "nobody" (and the
-// folders above them let it pass), and the process becomes that user (its
-// effective user only); any other user's
-// files lose their permission bits. The destructor makes the process root
-// again and gives the files their owners and bits back.
+// own folder. Any user but root: the files lose their permission bits.
+// Root, who reads any file, becomes the user "nobody" (its effective user
+// only): the files become root's of mode 0600 and the folders given, with
+// everything in them, are handed to "nobody", so that it may write there.
+// The folders must be the test's own, made where any user can reach them
+// (TempDir(TempDir::ReachableByAnyone())): nothing outside them changes,
+// and where "nobody" cannot reach them the object says so and Made() is
+// false. The destructor makes the process root again and gives every
+// entry it changed its owner and bits back; what was made meanwhile stays
+// as it was made.
 class UnreadableFiles {
 public:
     UnreadableFiles(const std::vector<std::string>& paths, const std::vector<std::string>& folders);
@@ -93,8 +109,9 @@ private:
         unsigned owner;
     };
     std::vector<Kept> files;
-    // Folders above the given ones that "nobody" was let through.
-    std::vector<Kept> passed;
+    // The folders given and their entries, as they were before "nobody"
+    // got them.
+    std::vector<Kept> handed;
     bool becameNobody = false;
     bool made = false;
 };
