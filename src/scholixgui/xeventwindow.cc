@@ -188,6 +188,10 @@ void xEventWindow::Solve(bool right)
         x_printf("xEventWindow: no event '%s' in the event table, nothing decided\n", name);
         return;
     }
+    if (Event::InvalidResult != e->GetResult()) {
+        x_printf("xEventWindow: '%s' is decided already, nothing decided\n", name);
+        return;
+    }
     e->SetState(Event::Fired);
     if (right) e->SetPositiveResult();
     else e->SetNegativeResult();

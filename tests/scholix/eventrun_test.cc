@@ -231,6 +231,41 @@ TEST_F(EventRunTest, ATaskLostWithItsBuildingIsHandedOutAgain)
     }
 }
 
+// The frame's hand-over takes a decided task from the building that still
+// holds it, while a looping task's next round is a question of its own:
+// handed out open, whatever the last round's answer was, and held.
+TEST_F(EventRunTest, ADecidedTaskLeavesItsBuildingWhileALoopingTasksNextRoundIsOpen)
+{
+    em->AddEvent(NewEvent("1 Garten", Event::Renaturierung));
+    Event loop = NewEvent("2 Garten", Event::Renaturierung);
+    loop.SetMaxLoopCount(2);
+    loop.SetLoopCount(2);
+    em->AddEvent(loop);
+    Building* garden = Make("gaertnerei", "garden", "idle", 0, 0, 1, 1);
+    em->OnNewMonth(1);
+    em->ProcessPendingEvents();
+    ASSERT_TRUE(garden->HasTask("1 Garten"));
+    ASSERT_TRUE(garden->HasTask("2 Garten"));
+
+    // Decided, as an earlier version left it: gone at the next frame.
+    Find("1 Garten").SetResult(Event::Positive);
+    em->Trigger();
+    EXPECT_FALSE(garden->HasTask("1 Garten"));
+    EXPECT_EQ(Event::Positive, Find("1 Garten").GetResult());
+
+    // The first round answered; the second is handed out open.
+    Event& e = Find("2 Garten");
+    e.SetPositiveResult();
+    garden->RemoveTask("2 Garten");
+    SetDayCount(GameTimeStamp::DaysPerMonth * 2 + 1);
+    em->OnNewMonth(2);
+    em->ProcessPendingEvents();
+    EXPECT_EQ(Event::Fired, e.GetState());
+    EXPECT_EQ(Event::InvalidResult, e.GetResult());
+    em->Trigger();
+    EXPECT_TRUE(garden->HasTask("2 Garten"));
+}
+
 TEST_F(EventRunTest, LoopCountThreeWithLoopDelay56FiresThreeTimesAtLeast56DaysApart)
 {
     Event loop = NewEvent("payday", Event::Direkt, "", "", "playermoney=1");
@@ -322,8 +357,11 @@ protected:
     }
     void AddEvents()
     {
-        const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+        const char* names[] = {"a", "b", "c", "d", "e", "f"};
         for (const char* n : names) em->AddEvent(NewEvent(n, Event::Direkt));
+        em->AddEvent(NewEvent("g", Event::TaskableDirect));
+        // A task of the nursery, handed out and open in the sample.
+        em->AddEvent(NewEvent("h", Event::Renaturierung));
         Find("b").SetMaxLoopCount(3);
         Find("d").SetMaxLoopCount(2);
         Find("g").SetState(Event::Inactive);
@@ -420,6 +458,9 @@ TEST_F(EventStateTest, ABrokenTextFailsWithItsReasonAndChangesNothing)
         {"fired(e,Positive,-1)_", "bad attempts"},
         {"waiting(a)_pending(c,1.0)_pending(c,2.0)_", "'c' named twice"},
         {"waiting(a)_fired(a,Positive,0)_", "'a' named twice"},
+        // Decided as they fire: never fired and open.
+        {"waiting(b,1,0,0,0)_fired(a,InvalidResult,0)_", "event 'a' is decided as it fires"},
+        {"fired(g,InvalidResult,2)_", "event 'g' is decided as it fires"},
     };
     for (const auto& c : cases) {
         xString reason;
@@ -428,4 +469,63 @@ TEST_F(EventStateTest, ABrokenTextFailsWithItsReasonAndChangesNothing)
         EXPECT_EQ(before, em->StateToString().Get()) << c.text;
         EXPECT_EQ((std::vector<std::string>{"d", "c"}), PendingNames()) << c.text;
     }
+}
+
+// A building holds only the task of an event the game has handed out: one
+// fired (open, or decided and left there by an earlier version), or a
+// looping one between its rounds. A text that says otherwise of a task
+// some building holds is refused and changes nothing; the texts that
+// agree replace each other.
+TEST_F(EventStateTest, ATextIsRefusedWhereABuildingHoldsATaskNeverHandedOut)
+{
+    Event loop = NewEvent("l", Event::Renaturierung);
+    loop.SetMaxLoopCount(2);
+    loop.SetLoopCount(2);
+    em->AddEvent(loop);
+    Building* garden = Make("gaertnerei", "garden", "idle", 0, 0, 1, 1);
+    garden->AddTask("h");
+    garden->AddTask("l");
+    xString reason;
+    ASSERT_TRUE(em->StringToState(xString("fired(h,InvalidResult,0)_waiting(l,1,0,2,1)_"), reason)) << reason.Get();
+    const std::string before = em->StateToString().Get();
+    struct {
+        const char* text;
+        const char* refused;  // the event the reason names, or null for a text that stands
+    } cases[] = {
+        {"waiting(l,1,0,2,1)_", "event 'h' was never handed out, yet building 'garden' holds its task"},
+        {"waiting(h)_waiting(l,1,0,2,1)_", "event 'h' was never handed out"},
+        {"pending(h,5.0)_waiting(l,1,0,2,1)_", "event 'h' was never handed out"},
+        {"fired(h,InvalidResult,0)_waiting(l,2,0,2,1)_", "event 'l' was never handed out"},
+        {"fired(h,InvalidResult,0)_", "event 'l' was never handed out"},
+        {"fired(h,Negative,2)_pending(l,5.000000,0,0,2,1)_", nullptr},
+        {"fired(h,Positive,0)_fired(l,InvalidResult,1)_", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        reason.Clear();
+        if (c.refused) {
+            EXPECT_FALSE(em->StringToState(xString(c.text), reason));
+            EXPECT_NE(std::string::npos, std::string(reason.Get()).find(c.refused)) << reason.Get();
+            EXPECT_EQ(before, em->StateToString().Get());
+        } else {
+            EXPECT_TRUE(em->StringToState(xString(c.text), reason)) << reason.Get();
+            EXPECT_EQ(c.text, std::string(em->StateToString().Get()));
+            ASSERT_TRUE(em->StringToState(xString(before.c_str()), reason)) << reason.Get();
+        }
+    }
+}
+
+// A text states the whole of the events: a result or attempts an event had
+// before do not stay with it once the text has it waiting.
+TEST_F(EventStateTest, AnEventTheTextHasWaitingKeepsNoEarlierResult)
+{
+    SetSample();
+    xString reason;
+    ASSERT_TRUE(em->StringToState(xString("waiting(e)_fired(f,Negative,1)_"), reason)) << reason.Get();
+    EXPECT_EQ(Event::InvalidResult, Find("e").GetResult());
+    EXPECT_EQ(0, Find("e").GetAttempts());
+    EXPECT_EQ(Event::Negative, Find("f").GetResult());
+    EXPECT_EQ(1, Find("f").GetAttempts());
+    EXPECT_EQ(Event::InvalidResult, Find("h").GetResult());
+    EXPECT_EQ(0, Find("h").GetAttempts());
 }

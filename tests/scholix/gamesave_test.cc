@@ -7,6 +7,7 @@
 #include "scholix/flow/gamestate.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/tools/infrastructure.h"
+#include "scholix/world/terrain.h"
 #include "scholix/buildings/building.h"
 #include "scholix/buildings/renaconsumer.h"
 #include "scholix/buildings/residence.h"
@@ -86,6 +87,14 @@ protected:
             e.SetType(Event::Direkt);
             EventManager::Instance()->AddEvent(e);
         }
+    }
+    // The event of that name becomes a task of the nursery.
+    static void MakeGardenTask(const char* name)
+    {
+        Event* e = EventManager::Instance()->FindEvent(xString(name));
+        ASSERT_TRUE(e);
+        e->SetType(Event::Renaturierung);
+        e->SetNumber(1);
     }
     xtest::TempDir dir;
 };
@@ -193,9 +202,12 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameScript)
 {
     OpenWithLevel("smalltown");
     AddEvents({"a", "b", "c"});
+    MakeGardenTask("b");
     ArchiveManager::Instance()->AddIncoming(xString("a"));
     ArchiveManager::Instance()->MoveEventToArchive(xString("a"));
     ArchiveManager::Instance()->AddIncoming(xString("c"));
+    // Handed to the nursery, not answered yet.
+    EventManager::Instance()->FindEvent(xString("b"))->SetState(Event::Fired);
     B("gaertnerei")->AddTask("b");
     GameScore::Instance()->SetYearOfScoreFreeze(2);
     StatisticManager::Instance()->StoreSnapshot();
@@ -216,6 +228,7 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameScript)
     game = static_cast<Game*>(ks->New("game", "/game/game"));
     game->Open(app);
     AddEvents({"a", "b", "c"});
+    MakeGardenTask("b");
     ASSERT_TRUE(game->Load(xString("tmp:first.txt")));
     EXPECT_EQ(first, SaveText("second.txt"));
     // The town heads where it headed: the next update sees the same target.
@@ -269,8 +282,8 @@ TEST_F(GameSaveTest, BrokenFlowLinesAreRefused)
 {
     OpenWithLevel("smalltown");
     AddEvents({"a", "b"});
+    ASSERT_TRUE(Tcl("/game/game/state.seteventmanagerstate {fired(a,Positive,0)_}"));
     ASSERT_TRUE(Tcl("/game/game/state.addtask gaertnerei a"));
-    ASSERT_TRUE(Tcl("/game/game/state.seteventmanagerstate {waiting(a)_}"));
     const std::string snapshot = "attributes(0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0)produced(empty)"
                                  "sold(empty)date(0)";
     const struct {
@@ -993,4 +1006,185 @@ TEST_F(GameArchiveTest, TheContentLibrarysVariablesTravelInThePartKoval)
     ASSERT_TRUE(app->GameSave("k.scholixflorantis"));
     EXPECT_EQ("", GamePart("k.scholixflorantis", "koval"));
     koval->Close();
+}
+
+//------------------------------------------------------------------------------
+//  Saved games of the shipped level 0 whose events or tasks stand as no
+//  game leaves them (an earlier version or an editor did), written and
+//  read as the player's saves are.
+
+class SavedTaskTest : public GameArchiveTest {
+protected:
+    void SetUp() override
+    {
+        GameArchiveTest::SetUp();
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", "home:levels/"));
+        ASSERT_TRUE(app->LevelLoad("testlevel_0")) << log.text;
+        Reattach();
+    }
+    void Reattach()
+    {
+        game = Game::Instance();
+        em = EventManager::Instance();
+    }
+    Event& E(const char* name)
+    {
+        Event* e = em->FindEvent(xString(name));
+        EXPECT_TRUE(e) << name;
+        return *e;
+    }
+    // The events stand as the entries say ("waiting(name)_" or
+    // "fired(name,result,attempts)_"), the others inactive; unlike the
+    // state command, nothing is checked.
+    void Force(const char* text)
+    {
+        for (int i = 0; i < em->GetNumEvents(); i++) em->GetEvent(i).SetState(Event::Inactive);
+        xArray<xString> parts;
+        xString(text).Tokenize("_", parts);
+        for (int i = 0; i < parts.Size(); i++) {
+            xArray<xString> f;
+            parts[i].Tokenize("(,)", f);
+            Event& e = E(f[1].Get());
+            e.SetState((f[0] == "fired") ? Event::Fired : Event::Waiting);
+            if (f[0] == "fired") e.SetResult(Event::StringToResult(f[2]));
+        }
+    }
+    // A second nursery on the first free spot.
+    Building* BuildGarden(const char* name)
+    {
+        Infrastructure* infra = game->GetInfrastructure();
+        for (int z = 0; z + 1 < infra->GetTerrain()->GetHeight(); z++) {
+            for (int x = 0; x + 1 < infra->GetTerrain()->GetWidth(); x++) {
+                xString why;
+                if (!infra->AreaIsFree(z, x, z + 1, x + 1, why)) continue;
+                infra->MakeBuilding(xString("gaertnerei"), xString(name), xString("north"), xString("idle"), 0.0, z, x,
+                                    z + 1, x + 1);
+                return B(name);
+            }
+        }
+        return nullptr;
+    }
+    // The names of the buildings that hold the task, in building order.
+    std::vector<std::string> Holders(const char* task)
+    {
+        std::vector<std::string> names;
+        for (xRoot* o = game->GetInfrastructure()->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
+            if (static_cast<Building*>(o)->HasTask(task)) names.push_back(o->GetName());
+        }
+        return names;
+    }
+    // The message boxes shown, each with its text.
+    static std::vector<std::string> Boxes(xKernelServer* ks)
+    {
+        std::vector<std::string> texts;
+        for (xRoot* c = ks->Lookup("/res/gui/root")->GetHead(); c; c = c->GetSucc()) {
+            if (c->IsA("xguimessagebox") && static_cast<xGuiMessageBox*>(c)->IsShown()) {
+                texts.push_back(static_cast<xGuiMessageBox*>(c)->GetMessageText());
+            }
+        }
+        return texts;
+    }
+
+    EventManager* em = nullptr;
+};
+
+namespace {
+const char kWelcome[] = "1 Willkommen in der Savanne";
+const char kGardenTask[] = "2 Die erste Gaertnerei";
+}  // namespace
+
+// What no game reaches is refused by the state command, changing nothing,
+// and, written into a saved game, by its load with the load's box, the
+// running game kept: an event decided at once fired without a result (the
+// goal line would point at it as a task), and a task at a building whose
+// event was never handed out (its answer would pay, and the event's
+// firing pay again).
+TEST_F(SavedTaskTest, AStateNoGameReachesIsRefusedByTheCommandAndTheLoad)
+{
+    const std::string running = SaveText("running.txt");
+    const std::string runningState = em->StateToString().Get();
+    xtest::TestGui ui;
+    ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
+    struct {
+        const char* what;
+        const char* text;
+        const char* holder;  // the building that holds the task of event 2, or null
+        const char* reason;
+    } cases[] = {
+        {"decided at once, fired open",
+         "waiting(9 Die Savanne lebt)_waiting(2 Die erste Gaertnerei)_fired(1 Willkommen in der Savanne,InvalidResult,0)_",
+         nullptr, "event '1 Willkommen in der Savanne' is decided as it fires, yet fired without a result"},
+        {"a task never handed out", "fired(1 Willkommen in der Savanne,Positive,0)_waiting(2 Die erste Gaertnerei)_",
+         "gaertnerei", "event '2 Die erste Gaertnerei' was never handed out, yet building 'gaertnerei' holds its task"},
+    };
+    int boxes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.holder) B(c.holder)->AddTask(kGardenTask);
+        std::string error;
+        EXPECT_FALSE(Tcl(std::string("/game/game/state.seteventmanagerstate {") + c.text + "}", &error));
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+        EXPECT_EQ(runningState, em->StateToString().Get());
+
+        Force(c.text);
+        ASSERT_TRUE(app->GameSave("kaputt.scholixflorantis")) << log.text;
+        if (c.holder) B(c.holder)->RemoveTask(kGardenTask);
+        xString reason;
+        ASSERT_TRUE(em->StringToState(xString(runningState.c_str()), reason)) << reason.Get();
+        ASSERT_EQ(running, SaveText("before.txt"));
+
+        log.text.clear();
+        EXPECT_FALSE(app->GameLoad("kaputt.scholixflorantis"));
+        EXPECT_TRUE(log.Has(c.reason)) << log.text;
+        Reattach();
+        EXPECT_TRUE(game->IsOpen());
+        EXPECT_EQ(running, SaveText("after.txt"));
+        EXPECT_EQ(std::vector<std::string>(++boxes, "Der Spielstand konnte nicht geladen werden."), Boxes(ks));
+    }
+}
+
+// A task held where no game holds it loads settled, and saves back so: a
+// decided one leaves its buildings (its page would pay a second time), an
+// open one stays at one building of the kind whose page it is, the first
+// of them that holds it, else the nursery the hand-over picks. A task
+// where a game leaves it loads as it was.
+TEST_F(SavedTaskTest, HeldTasksLoadSettled)
+{
+    ASSERT_TRUE(BuildGarden("garten2"));
+    const struct {
+        const char* what;
+        const char* result;
+        std::vector<std::string> saved;   // the buildings that hold the task in the saved game
+        std::vector<std::string> loaded;  // and once it is loaded
+    } cases[] = {
+        {"decided right, still held", "Positive", {"gaertnerei"}, {}},
+        {"decided wrong, held twice", "Negative", {"gaertnerei", "garten2"}, {}},
+        {"open, held by two nurseries", "InvalidResult", {"gaertnerei", "garten2"}, {"gaertnerei"}},
+        {"open, at the Spedition", "InvalidResult", {"spedition"}, {"gaertnerei"}},
+        {"open, at the Spedition and the second nursery", "InvalidResult", {"spedition", "garten2"}, {"garten2"}},
+        {"open, at the second nursery, as a game leaves it", "InvalidResult", {"garten2"}, {"garten2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string state = std::string("fired(") + kWelcome + ",Positive,0)_fired(" + kGardenTask + "," +
+                                  c.result + ",0)_";
+        Force(state.c_str());
+        for (const std::string& b : Holders(kGardenTask)) B(b.c_str())->RemoveTask(kGardenTask);
+        for (const std::string& b : c.saved) B(b.c_str())->AddTask(kGardenTask);
+        const int money = GameScore::Instance()->GetMoney();
+        ASSERT_TRUE(app->GameSave("tasks.scholixflorantis")) << log.text;
+
+        ASSERT_TRUE(app->GameLoad("tasks.scholixflorantis")) << log.text;
+        Reattach();
+        EXPECT_EQ(c.loaded, Holders(kGardenTask));
+        EXPECT_EQ(state, em->StateToString().Get());
+        const std::string text = SaveText();
+        EXPECT_EQ(c.loaded.size(), (size_t)Count(SaveLines(), "addtask")) << text;
+        // The frames that follow leave it so and pay nothing.
+        em->Trigger();
+        em->Trigger();
+        EXPECT_EQ(c.loaded, Holders(kGardenTask));
+        EXPECT_EQ(money, GameScore::Instance()->GetMoney());
+        EXPECT_EQ(Event::StringToResult(xString(c.result)), E(kGardenTask).GetResult());
+    }
 }

@@ -10,6 +10,7 @@
 #include "gui/xguiclientwindow.h"
 #include "scholix/flow/eventview.h"
 #include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gamescore.h"
 #include "scholixgui/xscholixcontrolmenu.h"
 #include <vector>
 
@@ -71,6 +72,34 @@ TEST_F(FeedbackPagesTest, PageResultsDecideTheTaskCountingFailedAttempts)
         EXPECT_EQ(c.taskLeft, house->HasTask(name.c_str())) << name;
         if (house->HasTask(name.c_str())) house->RemoveTask(name.c_str());
     }
+}
+
+// A task is decided once: a page answered for a task that is decided
+// already (as an earlier version left one at its building) plays nothing,
+// pays nothing and counts no attempt.
+TEST_F(FeedbackPagesTest, AnAnswerToADecidedTaskChangesNothing)
+{
+    EventManager* em = EventManager::Instance();
+    for (int code : {2, 3}) {
+        SCOPED_TRACE(code);
+        const std::string name = "decided" + std::to_string(code);
+        Event* e = Task(name.c_str(), 5, 1);
+        e->ParsePositiveActions(xString("playermoney=100;text=Gut gemacht"));
+        e->ParseNegativeActions(xString("playermoney=-50;text=Schade"));
+        e->SetResult(Event::Positive);
+        const int money = GameScore::Instance()->GetMoney();
+        const int queued = em->GetPlayer().GetNumQueuedMessages();
+        fb->OpenTaskPage(house, false);
+        ASSERT_TRUE(koval->IsPageOpen());
+        koval->DeliverPageResult(code);
+        EXPECT_EQ(nullptr, fb->GetPageHandler().GetEvent());
+        EXPECT_EQ(Event::Positive, e->GetResult());
+        EXPECT_EQ(0, e->GetAttempts());
+        EXPECT_EQ(money, GameScore::Instance()->GetMoney());
+        EXPECT_EQ(queued, em->GetPlayer().GetNumQueuedMessages());
+        EXPECT_FALSE(em->GetPlayer().IsPlaying());
+    }
+    EXPECT_TRUE(log.Has("the task 'decided2' is decided already, the answer changes nothing")) << log.text;
 }
 
 TEST_F(FeedbackPagesTest, ABuildingDemolishedWhileItsPageIsOpen)

@@ -234,6 +234,25 @@ TEST_F(GameWindowsTest, ATaskIsDecidedOnceOnlyWhileItsBuildingHoldsIt)
     EXPECT_TRUE(log.Has("'3 Garten' is no task of a building here, nothing decided")) << log.text;
 }
 
+// A task left at its building although decided (as an earlier version
+// left one) is decided by neither button again: no money, no other result.
+TEST_F(GameWindowsTest, ATaskDecidedAlreadyIsNotDecidedAgain)
+{
+    Event& e = Find("3 Garten");
+    e.SetState(Event::Fired);
+    e.SetResult(Event::Positive);
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right ? "right" : "wrong");
+        xEventWindow* w = Open("3 Garten", garden);
+        Click(w, right ? "RightButton" : "WrongButton");
+        EXPECT_TRUE(w->IsClosing());
+        EXPECT_EQ(Event::Positive, e.GetResult());
+        EXPECT_EQ(0, score->GetMoney());
+        EXPECT_EQ(0, em->GetPlayer().GetNumQueuedMessages());
+    }
+    EXPECT_TRUE(log.Has("'3 Garten' is decided already, nothing decided")) << log.text;
+}
+
 TEST_F(GameWindowsTest, ABuildingTornDownMeanwhileDecidesNothing)
 {
     xEventWindow* w = Open("3 Garten", garden);

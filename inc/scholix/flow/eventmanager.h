@@ -128,8 +128,17 @@ public:
     // any more (torn down, burnt down, placement cancelled; or so saved)
     // goes to the first building of its kind, as when it fired; while
     // there is none it stays handed out for the next one built. Tasks at
-    // buildings that are going are taken from them. Runs every frame.
+    // buildings that are going are taken from them, and so is every task
+    // whose event is decided. Runs every frame.
     void HandOutLostTasks();
+    // After a game or level has loaded. A building that holds the task of
+    // an event the game never handed out (not fired, and no looping event
+    // between its rounds) is refused: false, with the reason. What earlier
+    // versions or edited files leave is mended: a decided task leaves every
+    // building, and an open task of the kinds Renaturierung..HumanFlorantis
+    // stays at one building of the kind that offers its page, the first
+    // of them that holds it and may, else the one the hand-over picks.
+    bool SettleTasksAfterLoad(xString& reason);
     // The template of the building kind that offers the page of a task
     // event of the types Renaturierung..HumanFlorantis: the Gaertnerei, or
     // the research lab of the type's knowledge area. Null for the other
@@ -174,9 +183,12 @@ public:
     GameHost* GetHost() const { return this->host; }
     // The saved game's text of every event that is not inactive.
     xString StateToString() const;
-    // Restores the states from a saved game's text. A text that names an
-    // unknown event or keyword, lacks or garbles a field, or names an event
-    // twice changes nothing: false, with the reason.
+    // Restores the states from a saved game's text; the events it does not
+    // name are inactive, and only fired ones keep a result and attempts. A
+    // text that names an unknown event or keyword, lacks or garbles a
+    // field, names an event twice, or holds what no game reaches (an event
+    // decided at once fired without a result; an event not handed out
+    // whose task a building holds) changes nothing: false, with the reason.
     bool StringToState(const xString& text, xString& reason);
 
 private:

@@ -112,6 +112,48 @@ bool EventFired(EventManager* manager, const xString& name, bool positive, bool 
            (negative && (Event::Negative == other->GetResult()));
 }
 
+// Whether the game can have handed out the task of an event in that
+// state: a task goes to a building as its event fires, and a looping event
+// that has fired before waits for its next round while a building may
+// still hold the task of the last one. Whether it is decided is another
+// matter (earlier versions left decided tasks at buildings).
+bool MayBeHeld(Event::State state, int loopCount, int maxLoopCount)
+{
+    if (Event::Fired == state) return true;
+    const bool betweenRounds = (Event::Waiting == state) || (Event::Pending == state);
+    return betweenRounds && (maxLoopCount > 0) && (loopCount < maxLoopCount);
+}
+
+// A task a building holds, with its event.
+struct HeldTask {
+    Building* building;
+    Event* event;
+};
+
+// Every task that a building of the open town holds, in building and queue
+// order; a task that names no event of the table is left out.
+std::vector<HeldTask> FindHeldTasks(EventManager* manager)
+{
+    std::vector<HeldTask> held;
+    if (!Infrastructure::HasInstance() || !Infrastructure::Instance()->IsOpen()) return held;
+    for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+        Building* b = static_cast<Building*>(c);
+        for (int i = 0; i < b->GetNumTasks(); i++) {
+            if (Event* e = manager->FindEvent(b->GetTask(i))) held.push_back(HeldTask{b, e});
+        }
+    }
+    return held;
+}
+
+// The event's task leaves every building that holds it.
+void TakeTaskFromAll(const Event& e)
+{
+    const char* name = e.GetName().Get();
+    for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+        static_cast<Building*>(c)->RemoveTask(name);
+    }
+}
+
 }  // namespace
 
 //------------------------------------------------------------------------------
@@ -262,6 +304,15 @@ Building* EventManager::FindTaskHolder(const Event& e) const
 void EventManager::HandOutLostTasks()
 {
     if (!Infrastructure::HasInstance() || !Infrastructure::Instance()->IsOpen()) return;
+    // A decided task is not offered again: its answer would play the
+    // event's result a second time.
+    for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+        Building* b = static_cast<Building*>(c);
+        for (int i = b->GetNumTasks() - 1; i >= 0; i--) {
+            const Event* e = this->FindEvent(b->GetTask(i));
+            if (e && (Event::InvalidResult != e->GetResult())) b->RemoveTask(e->GetName().Get());
+        }
+    }
     for (int i = 0; i < this->events.Size(); i++) {
         Event& e = this->events[i];
         // Handed out and not decided yet: some building must hold it.
@@ -281,6 +332,50 @@ void EventManager::HandOutLostTasks()
         // the next one built takes it.
         if (Building* b = this->FindTaskBuilding(e)) this->GiveTask(*b, e);
     }
+}
+
+bool EventManager::SettleTasksAfterLoad(xString& reason)
+{
+    const std::vector<HeldTask> held = FindHeldTasks(this);
+    for (const HeldTask& h : held) {
+        const Event& e = *h.event;
+        if (!MayBeHeld(e.GetState(), e.GetLoopCount(), e.GetMaxLoopCount())) {
+            reason.Format("building '%s' holds the task '%s', which was never handed out", h.building->GetName(),
+                          e.GetName().Get());
+            return false;
+        }
+    }
+    for (const HeldTask& h : held) {
+        Event& e = *h.event;
+        if (Event::InvalidResult != e.GetResult()) {
+            TakeTaskFromAll(e);
+            continue;
+        }
+        if (!e.IsBuildingTask()) continue;
+        // One holder, of the kind whose page the task is, in the order the
+        // hand-over walks the buildings. Reading the table made sure that
+        // the template is there.
+        const Structure* t = FindTaskTemplate(e);
+        x_assert(t);
+        const int spec = t->GetSpecialization();
+        const char* name = e.GetName().Get();
+        Building* keep = 0;
+        bool moved = false;
+        for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+            Building* b = static_cast<Building*>(c);
+            if (!b->HasTask(name)) continue;
+            if (!keep && (b->GetSpecialization() == spec) && TakesTasks(b)) {
+                keep = b;
+            } else {
+                b->RemoveTask(name);
+                moved = true;
+            }
+        }
+        if (!keep && moved) {
+            if (Building* b = this->FindTaskBuilding(e)) this->GiveTask(*b, e);
+        }
+    }
+    return true;
 }
 
 void EventManager::GiveTask(Building& b, const Event& e)
@@ -356,6 +451,9 @@ void EventManager::FireEvent(Event& e)
         e.SetState(Event::Waiting);
         return;
     }
+    // The task is open until it is answered: a looping event's later round
+    // asks again, whatever the earlier round's answer was.
+    e.SetResult(Event::InvalidResult);
     this->GiveTask(*b, e);
     e.SetState(Event::Fired);
 }
@@ -522,12 +620,39 @@ bool EventManager::StringToState(const xString& text, xString& reason)
             reason.Format("unknown entry '%s'", f[0].Get());
             return false;
         }
+        // Decided at once as it fires: no game has one fired and open.
+        if ((Event::Fired == entry.state) && (Event::InvalidResult == entry.result) && !entry.event->IsBuildingTask()) {
+            reason.Format("event '%s' is decided as it fires, yet fired without a result", f[1].Get());
+            return false;
+        }
         entries.push_back(entry);
     }
+    // The buildings of a running game, or those the saved game made so far,
+    // hold only tasks that were handed out.
+    for (const HeldTask& h : FindHeldTasks(this)) {
+        Event::State state = Event::Inactive;
+        int loopCount = h.event->GetLoopCount();
+        for (const Entry& entry : entries) {
+            if (entry.event != h.event) continue;
+            state = entry.state;
+            if (entry.hasLoop) loopCount = entry.loopCount;
+        }
+        if (!MayBeHeld(state, loopCount, h.event->GetMaxLoopCount())) {
+            reason.Format("event '%s' was never handed out, yet building '%s' holds its task", h.event->GetName().Get(),
+                          h.building->GetName());
+            return false;
+        }
+    }
 
-    // The text is sound: from here on nothing fails.
+    // The text is sound: from here on nothing fails. What it does not say
+    // is as a fresh game from the table has it.
     this->pendingEvents.Clear();
-    for (int i = 0; i < this->events.Size(); i++) this->events[i].SetState(Event::Inactive);
+    for (int i = 0; i < this->events.Size(); i++) {
+        Event& e = this->events[i];
+        e.SetState(Event::Inactive);
+        e.SetResult(Event::InvalidResult);
+        e.SetAttempts(0);
+    }
     for (const Entry& entry : entries) {
         Event& e = *entry.event;
         e.SetState(entry.state);

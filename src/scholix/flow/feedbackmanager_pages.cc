@@ -33,10 +33,24 @@ void FeedbackKovalPageHandler::RemoveTask(Event* e)
     if (b) b->RemoveTask(name);
 }
 
+// An event is decided once: a page of a task that was decided meanwhile
+// (or that a building held although decided) pays nothing and tells
+// nothing. The frame's hand-over takes such a task from its building.
+static bool AlreadyDecided(const Event* e)
+{
+    if (Event::InvalidResult == e->GetResult()) return false;
+    x_printf("FeedbackManager: the task '%s' is decided already, the answer changes nothing\n", e->GetName().Get());
+    return true;
+}
+
 void FeedbackKovalPageHandler::OnPageResult2()
 {
     Event* e = this->GetEvent();
     if (!e) return;
+    if (AlreadyDecided(e)) {
+        this->ReleaseEvent();
+        return;
+    }
     e->SetPositiveResult();
     this->RemoveTask(e);
     this->ReleaseEvent();
@@ -46,6 +60,10 @@ void FeedbackKovalPageHandler::OnPageResult3()
 {
     Event* e = this->GetEvent();
     if (!e) return;
+    if (AlreadyDecided(e)) {
+        this->ReleaseEvent();
+        return;
+    }
     e->SetAttempts(e->GetAttempts() + 1);
     if (e->GetAttempts() >= e->GetRetries()) {
         e->SetNegativeResult();

@@ -317,6 +317,10 @@ bool Game::Load(const xString& name, const char* parser)
     }
     const bool success = this->refEventManager->LoadTaskSets();
     x_assert(success);
+    // The tasks the buildings hold against the events' states: refused
+    // where no game puts one, mended where earlier versions left one.
+    xString why;
+    if (!this->refEventManager->SettleTasksAfterLoad(why)) return this->FailLoad(name, why.Get());
     infra->RebuildChannels();
     infra->UpdateAllNeighbours();
     infra->RestoreAfterLoad();
