@@ -4,6 +4,7 @@
 #include "platform/os/xosfile.h"
 #include "platform/os/xosmessagebox.h"
 #include "platform/os/xosprocess.h"
+#include "support/xtestforeign.h"
 #include "support/xtestsupport.h"
 #include <algorithm>
 #include <cerrno>
@@ -345,6 +346,57 @@ TEST(OsFile, ReadFileAndRemoveTree)
     EXPECT_EQ("k", xtest::ReadFile(tmp.File("outside/keep")));
     EXPECT_TRUE(xOsRemoveTree(tree.c_str()));  // gone already
     EXPECT_FALSE(xOsRemoveTree(tmp.File("f").c_str()));  // not a folder
+}
+
+// The checks of the test below, run where the files are shut to the
+// process; 0 when each answer is right.
+static int CheckOutOfReach(const xtest::TempDir& tmp)
+{
+    if (!xtest::DropReadAnyPower() || !xtest::ForeignPath::IsShut(tmp.File("theirs"))) return 3;
+    struct Case {
+        std::string path;
+        bool unreadable;
+        bool closedFolder;
+    } cases[] = {
+        {tmp.File("theirs/options.x2"), true, true},
+        {tmp.File("theirs/missing"), true, true},
+        {tmp.File("theirs"), false, true},
+        {tmp.File("locked"), true, false},
+        {tmp.File("mine"), false, false},
+        {tmp.File("missing"), false, false},
+        {tmp.Path(), false, false},
+        {tmp.File("missing/deeper"), false, false},
+    };
+    int wrong = 0;
+    for (const Case& c : cases) {
+        std::string why;
+        const bool unreadable = xOsIsUnreadableFile(c.path.c_str(), &why);
+        const bool closed = xOsIsClosedFolder(c.path.c_str());
+        if (unreadable != c.unreadable || closed != c.closedFolder ||
+            (unreadable && std::string::npos == why.find("could not read '" + c.path + "'"))) {
+            fprintf(stderr, "%s: unreadable %d, closed folder %d (%s)\n", c.path.c_str(), (int)unreadable,
+                    (int)closed, why.c_str());
+            wrong = 1;
+        }
+    }
+    return wrong;
+}
+
+// What stands out of this process's reach: another user's file, and
+// whatever lies in another user's folder of mode 0700, where even whether
+// a file stands cannot be known (so it never counts as missing); the
+// folder itself is closed. Readable files, missing ones in an open folder
+// and open folders are none of these.
+TEST(OsUnreadable, AnotherUsersFileOrFolderIsOutOfReach)
+{
+    xtest::TempDir tmp;
+    ASSERT_EQ(0, mkdir(tmp.File("theirs").c_str(), 0755));
+    xtest::WriteFile(tmp.File("theirs/options.x2"), "o");
+    xtest::WriteFile(tmp.File("locked"), "l");
+    xtest::WriteFile(tmp.File("mine"), "m");
+    xtest::ForeignPath folder(tmp.File("theirs")), file(tmp.File("locked"));
+    ASSERT_TRUE(folder.Made() && file.Made());
+    EXPECT_EXIT(_exit(CheckOutOfReach(tmp)), testing::ExitedWithCode(0), "");
 }
 
 // A damaged file set aside never replaces an earlier copy: each copy takes

@@ -148,9 +148,18 @@ enum class xOsReadResult {
 };
 // True when a regular file stands at path that this process may not open
 // for reading (another user's file, an input/output error): it holds
-// bytes nobody here can see, and is no damaged file. `error` (when given)
-// says why. False for a readable file and where no file stands.
+// bytes nobody here can see, and is no damaged file. True as well where a
+// folder on the way may not be passed (another user's folder of mode
+// 0700): whatever stands there is out of reach, and nothing there may
+// count as missing. `error` (when given) says why. False for a readable
+// file and where no file stands.
 bool xOsIsUnreadableFile(const char* path, std::string* error = nullptr);
+// True when the files in the folder at path are out of this process's
+// reach: the folder, or one above it, may not be passed (another user's
+// folder of mode 0700), so nothing in it can be read, written or even
+// seen. `error` (when given) says why. False where it can be passed, and
+// where nothing stands in the way of finding out that there is no folder.
+bool xOsIsClosedFolder(const char* path, std::string* error = nullptr);
 
 // Reads a whole regular file. `error` (when given) says why it failed.
 xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* error = nullptr);

@@ -606,7 +606,15 @@ bool xOsSetAsideFile(const char* path, const char* from, std::string& keptPath, 
 bool xOsIsUnreadableFile(const char* path, std::string* error)
 {
     struct stat st;
-    if (!path || !path[0] || 0 != stat(path, &st) || !S_ISREG(st.st_mode)) return false;
+    if (!path || !path[0]) return false;
+    if (0 != stat(path, &st)) {
+        // A folder on the way that may not be passed hides what stands
+        // there: a file may, and it is out of reach all the same.
+        if (EACCES != errno) return false;
+        SetError(error, std::string("could not read '") + path + "'", EACCES);
+        return true;
+    }
+    if (!S_ISREG(st.st_mode)) return false;
     const int fd = OpenChecked(path, O_RDONLY | O_CLOEXEC, false);
     if (fd >= 0) {
         close(fd);
@@ -616,6 +624,18 @@ bool xOsIsUnreadableFile(const char* path, std::string* error)
     // Gone or replaced by something else meanwhile: no file to keep.
     if (ENOENT == err || ENOTDIR == err || EISDIR == err || ENXIO == err) return false;
     SetError(error, std::string("could not read '") + path + "'", err);
+    return true;
+}
+
+bool xOsIsClosedFolder(const char* path, std::string* error)
+{
+    if (!path || !path[0]) return false;
+    std::string inside(path);
+    if ('/' != inside.back()) inside += '/';
+    inside += '.';
+    struct stat st;
+    if (0 == stat(inside.c_str(), &st) || EACCES != errno) return false;
+    SetError(error, std::string("could not enter the folder '") + path + "'", EACCES);
     return true;
 }
 
