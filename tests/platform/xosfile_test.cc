@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -380,6 +382,42 @@ static int CheckOutOfReach(const xtest::TempDir& tmp)
         }
     }
     return wrong;
+}
+
+// The search for earlier copies of the same bytes reads newest first and
+// stops after twice the file's size: copies that differ only at their
+// ends (each read whole) use the bound up, so an older twin behind them is
+// not reached and the bytes get a copy of their own. The copy made last is
+// always found.
+TEST(OsSetAside, TheSearchForEarlierCopiesIsBounded)
+{
+    xtest::TempDir tmp;
+    const std::string path = tmp.File("highscore.bin");
+    std::string bytes(3 << 20, 'x');
+    for (size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = (char)('a' + i % 26);
+    std::string late = bytes;
+    late.back() = '#';
+    xtest::WriteFile(path, bytes);
+    // The twin is the oldest copy; three that differ at their last byte
+    // came after it, each later than the one before.
+    const std::vector<std::string> earlier = {bytes, late, late, late};
+    const time_t now = time(nullptr);
+    for (size_t i = 0; i < earlier.size(); i++) {
+        const std::string copy = path + (0 == i ? std::string(".broken") : ".broken." + std::to_string(i + 1));
+        xtest::WriteFile(copy, earlier[i]);
+        const struct timespec times[2] = {{now - 3600 + (time_t)i * 60, 0}, {now - 3600 + (time_t)i * 60, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, copy.c_str(), times, 0));
+    }
+    std::string kept, error;
+    ASSERT_TRUE(xOsSetAsideFile(path.c_str(), path.c_str(), kept, &error)) << error;
+    EXPECT_EQ(path + ".broken.5", kept);
+    EXPECT_EQ(bytes, xtest::ReadFile(kept));
+    // The next start finds the copy just made, from a file and from memory.
+    ASSERT_TRUE(xOsSetAsideFile(path.c_str(), path.c_str(), kept, &error)) << error;
+    EXPECT_EQ(path + ".broken.5", kept);
+    ASSERT_TRUE(xOsSetAside(path.c_str(), bytes.data(), bytes.size(), kept, &error)) << error;
+    EXPECT_EQ(path + ".broken.5", kept);
+    EXPECT_FALSE(std::filesystem::exists(path + ".broken.6"));
 }
 
 // What stands out of this process's reach: another user's file, and

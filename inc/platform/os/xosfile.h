@@ -128,7 +128,10 @@ extern const char* const xOsReplaceTempInfix;
 // there, not even a folder or a dangling link; an earlier copy is never
 // replaced. Bytes set aside already are not copied twice: an earlier copy
 // of the same size and the same bytes is named instead (only copies of
-// that size are read, each up to its first difference). The copy is
+// that size are read, newest first, each up to its first difference, and
+// all together up to twice the size or 1 MiB, whichever is more; so the
+// copy made last is always found, and an older one beyond that bound gets
+// a twin rather than costing a start minutes). The copy is
 // written completely to a temporary file and only then linked to its
 // name, so a name never holds half a copy. True with `keptPath` set;
 // false (`error` says why) when no copy could be made (a folder that
