@@ -161,7 +161,7 @@ bool xOsIsUnreadableFile(const char* path, std::string* error = nullptr);
 // reach: the folder, or one above it, may not be passed (another user's
 // folder of mode 0700), so nothing in it can be read, written or even
 // seen. `error` (when given) says why. False where it can be passed, and
-// where nothing stands in the way of finding out that there is no folder.
+// where it is plainly missing.
 bool xOsIsClosedFolder(const char* path, std::string* error = nullptr);
 
 // Reads a whole regular file. `error` (when given) says why it failed.
