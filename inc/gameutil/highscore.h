@@ -91,13 +91,14 @@ public:
     // that its status refuses is first set aside (xOsSetAside: "<file>.
     // broken", ".broken.2", ...) unless this object set it aside already;
     // when that cannot be written, nothing is. Nor is anything written
-    // over a previous table that cannot be read.
+    // over a previous table that cannot be read, or whose status cannot.
     bool Save(const char* fileName);
     // Reads the table when the status matches it; false (the table as it
     // was) when it does not or the file cannot be opened. A table that its
     // status refuses is set aside the same way (GetBrokenCopy), or, when
     // that fails, stays as it is (GetUnkeptFile). One that cannot be read
-    // at all is left as it is (GetUnreadableFile).
+    // at all, or whose status cannot (the pair is one table), is left as
+    // it is (GetUnreadableFile).
     bool Load(const char* fileName);
     // Where the last Load kept a refused table (a disk path), so that the
     // player can be told; empty when it kept none.
@@ -105,8 +106,8 @@ public:
     // The refused table (a disk path) that the last Load could not set
     // aside; empty when none.
     const char* GetUnkeptFile() const { return this->unkeptFile.c_str(); }
-    // The table (a disk path) that the last Load could not read; empty
-    // when none.
+    // The file of the table (a disk path: the table or its status) that
+    // the last Load could not read; empty when none.
     const char* GetUnreadableFile() const { return this->unreadableFile.c_str(); }
     // Writes and checks the checksum of the table file in the status file.
     bool WriteStatus(const char* fileName);

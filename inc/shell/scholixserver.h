@@ -301,8 +301,10 @@ private:
     // A message box (the log without a display) naming the copies that
     // the options store and the highscore table kept of damaged files, the
     // damaged files they could not set aside and the files they could not
-    // read; nothing when every path is empty.
-    void TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore);
+    // read; nothing when every path is empty. A `closedFolder` (the folder
+    // of both that this program may not enter) is named alone in place of
+    // them.
+    void TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore, const char* closedFolder);
     // IsGameWindowOpen, not counting `own` either.
     bool IsWindowOpenOver(xRoot* own);
 };

@@ -54,6 +54,18 @@ xFileServer2* FileServer()
 {
     return xKernelServer::Instance()->GetFileServer();
 }
+
+// The table and its status are one: where either of them stands out of
+// this program's reach (another user's file), the disk path of that one,
+// with `why`; empty when both can be read or are missing.
+std::string UnreadablePart(const char* fileName, std::string& why)
+{
+    for (const char* name : {fileName, Highscore::StatusFileName}) {
+        const xString path = FileServer()->ManglePath(name);
+        if (!xFileServer2::IsUnresolved(path.Get()) && xOsIsUnreadableFile(path.Get(), &why)) return path.Get();
+    }
+    return std::string();
+}
 }
 
 //------------------------------------------------------------------------------
@@ -186,9 +198,10 @@ bool Highscore::Save(const char* fileName)
     // a table without its status would load as an empty one.
     std::string previous, why;
     const xOsReadResult read = xOsReadFile(path.Get(), previous, &why);
-    if (xOsReadResult::Failed == read) {
-        // Results this program cannot see (another user's file) are no
-        // reason to lose them: the table stays as it is.
+    if (xOsReadResult::Failed == read || !UnreadablePart(fileName, why).empty()) {
+        // Results this program cannot see (another user's table, or its
+        // status, without which the table would load as an empty one) are
+        // no reason to lose them: the table stays as it is.
         x_printf("Highscore::Save(): '%s' was not written: the table there could not be read (%s)\n", fileName,
                  why.c_str());
         return false;
@@ -323,12 +336,14 @@ bool Highscore::Load(const char* fileName)
         const xString path = FileServer()->ManglePath(fileName);
         xOsFileStamp stamp;
         std::string broken, why;
-        if (xFileServer2::IsUnresolved(path.Get()) || !xOsGetFileStamp(path.Get(), stamp)) return false;
-        if (xOsIsUnreadableFile(path.Get(), &why)) {
-            // Not damaged: only out of this program's reach.
+        if (xFileServer2::IsUnresolved(path.Get())) return false;
+        const std::string unreadable = UnreadablePart(fileName, why);
+        if (!unreadable.empty()) {
+            // Not damaged: only out of this program's reach (a readable
+            // table whose status is not can't be checked either).
             x_printf("Highscore::Load(): %s; the table stays as it is\n", why.c_str());
-            this->unreadableFile = path.Get();
-        } else if (stamp.size > 0) {
+            this->unreadableFile = unreadable;
+        } else if (xOsGetFileStamp(path.Get(), stamp) && stamp.size > 0) {
             if (this->KeepRefused(path.Get(), nullptr, "Load", broken)) this->brokenCopy = broken;
             else this->unkeptFile = path.Get();
         }

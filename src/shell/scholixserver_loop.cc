@@ -236,6 +236,11 @@ void ScholixServer::SwitchState()
         if (SinglePlayer != prev && HighscoreList != prev) xOsReleaseFreeMemory();
         break;
     case SinglePlayer:
+        // Back from a level that did not load, the loading screen's root and
+        // hidden pointer are still set: a window opened under that root
+        // would never be closed for good.
+        this->SetCursor(CursorManager::Default);
+        this->SetRootWindow("RootWindow");
         if (xGuiWidget* w = this->NewWindow("xscholixnewgamewindow")) this->SetCurrentWindow(w);
         if (game && game->IsOpen()) game->Close();
         break;

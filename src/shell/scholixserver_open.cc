@@ -29,6 +29,7 @@
 #include "kernel/xtimeserver.h"
 #include "mathlib/xmath.h"
 #include "base/xcodepage.h"
+#include "platform/os/xosfile.h"
 #include <string>
 
 namespace {
@@ -176,9 +177,15 @@ bool ScholixServer::Open()
 
     this->highscore = new Highscore(5);
     if (!this->highscore->Load(kHighscoreFile)) x_printf("Warning: could not load highscore!\n");
+    // Another user's data folder of mode 0700 hides both files: the start
+    // read nothing, and the end will keep nothing there.
+    std::string dataFolder = fs->ManglePath("appdata:").Get();
+    if (xFileServer2::IsUnresolved(dataFolder.c_str()) || !xOsIsClosedFolder(dataFolder.c_str())) dataFolder.clear();
+    while (dataFolder.size() > 1 && '/' == dataFolder.back()) dataFolder.pop_back();
     this->TellBrokenCopies({p->GetBrokenCopy(), p->GetUnkeptFile(), p->GetUnreadableFile()},
                            {this->highscore->GetBrokenCopy(), this->highscore->GetUnkeptFile(),
-                            this->highscore->GetUnreadableFile()});
+                            this->highscore->GetUnreadableFile()},
+                           dataFolder.c_str());
 
     this->refGame->SetCamera(this->camera);
 
@@ -230,12 +237,17 @@ bool ScholixServer::Open()
     return true;
 }
 
-void ScholixServer::TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore)
+void ScholixServer::TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore, const char* closedFolder)
 {
     // The player's options or results did not load: without a word the
     // player would only find them gone. One box names where they are kept,
     // or, where no copy could be made or the file could not even be read,
-    // the file that stays as it is.
+    // the file that stays as it is; where the folder of both cannot be
+    // entered, that folder alone.
+    if (closedFolder && closedFolder[0]) {
+        x_message("%s\n%s\n", Text("data folder unreadable"), x_utf8tocp1252(closedFolder).c_str());
+        return;
+    }
     std::string text;
     struct Copy {
         const char* path;

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sys/resource.h>
 #include <fstream>
 #include "gameutil/highscore.h"
@@ -37,6 +38,7 @@
 #include "platform/os/xosinstance.h"
 #include "platform/os/xosmessagebox.h"
 #include "support/xtestinput.h"
+#include "support/xtestforeign.h"
 #include "support/xtestsupport.h"
 #include "support/xtestprocess.h"
 #include "audio3/fakeaudio.h"
@@ -144,6 +146,7 @@ protected:
         return code;
     }
 
+    int RunInClosedDataFolder(const std::string& folder);
     // After a run that had to leave the options and the highscore table as
     // they were: both files hold their bytes, neither was set aside, and one
     // box at the start said each of `pieces`.
@@ -433,6 +436,57 @@ TEST_F(GameRun, UnreadableOptionsAndHighscoreStay)
     if (!boxes.empty()) {
         EXPECT_EQ(std::string::npos, boxes[0].find("besch\xe4" "digt")) << boxes[0];
     }
+}
+
+// The player's data folder is another user's, of mode 0700: the start
+// reads neither the options nor the highscore table, and one box says that
+// neither can be read or kept there, naming the folder; the options are
+// the defaults, and the end of the run changes nothing in it.
+TEST_F(GameRun, ADataFolderOfAnotherUserIsSaidAndLeftAsItIs)
+{
+    ASSERT_TRUE(xtest::MakeDirs(AppData("")));
+    const std::string options = "# $parser:xtclserver$ $class:xroot$\nnew xenv MusicVolume\nsel MusicVolume\n"
+                                ".seti 7\nsel ..\n";
+    xtest::WriteFile(AppData("options.x2"), options);
+    xtest::WriteFile(AppData("highscore.bin"), "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n");
+    const auto contents = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(AppData(""))) {
+            files[e.path().filename()] = xtest::ReadFile(e.path());
+        }
+        return files;
+    };
+    const std::map<std::string, std::string> before = contents();
+    std::string folder = AppData("");
+    folder.pop_back();
+    {
+        xtest::ForeignPath foreign(folder);
+        ASSERT_TRUE(foreign.Made());
+        EXPECT_EXIT(_exit(RunInClosedDataFolder(folder)), testing::ExitedWithCode(0), "");
+    }
+    EXPECT_EQ(before, contents());
+}
+
+// The start and end of the test above, where the data folder is shut to
+// the process; 0 when the box and the options were right.
+int GameRun::RunInClosedDataFolder(const std::string& folder)
+{
+    if (!xtest::DropReadAnyPower() || !xtest::ForeignPath::IsShut(folder)) return 3;
+    static std::vector<std::string> boxes;
+    xOsSetMessageBoxFunc([](const char*, const char* text, bool) { boxes.push_back(text); });
+    if (-1 != Start()) return 4;
+    const int music = App()->GetMusicVolume();
+    App()->SetPlayerName("Ben");
+    End();
+    const std::string want = "Die Einstellungen und die Bestenliste k\xf6nnen in diesem Ordner weder gelesen noch "
+                             "gespeichert werden. Der Ordner bleibt unver\xe4ndert:\n" + folder;
+    if (1 == boxes.size() && 0 == boxes[0].find(want) && boxes[0].find_last_not_of('\n') + 1 == want.size() &&
+        100 == music) {
+        return 0;
+    }
+    fprintf(stderr, "music volume %d, %d boxes\n", music, (int)boxes.size());
+    for (const std::string& b : boxes) fprintf(stderr, "box: %s\n", b.c_str());
+    return 1;
 }
 
 // "-open" of a saved game that an earlier version named in the code page

@@ -7,6 +7,7 @@
 #include "kernel/xfileserver2.h"
 #include "gameutil/highscore.h"
 #include "support/xtestprocess.h"
+#include "support/xtestforeign.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
 #include <algorithm>
@@ -246,6 +247,42 @@ TEST_F(HighscoreTest, AnUnreadableTableStaysAsItIs)
     ASSERT_TRUE(back.Load("appdata:highscore.bin"));
     EXPECT_EQ((std::vector<int>{900}), Scores(back));
     EXPECT_STREQ("", back.GetUnreadableFile());
+}
+
+// A readable table whose status this program may not read (another user's
+// file) is no damaged table either: the pair is one table, and both stay
+// as they are, byte for byte. The load names the status as the file it
+// could not read and keeps no copy; the save writes neither file.
+TEST_F(HighscoreTest, AnUnreadableStatusKeepsTheTableAsItIs)
+{
+    const std::string table = "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n";
+    WritePair(table);
+    const std::string status = xtest::ReadFile(dir.File("status"));
+    {
+        xtest::ForeignPath foreign(dir.File("status"));
+        ASSERT_TRUE(foreign.Made());
+        EXPECT_EXIT(
+            {
+                if (!xtest::DropReadAnyPower() || !xtest::ForeignPath::IsShut(dir.File("status"))) _exit(3);
+                Highscore h(5);
+                const bool loaded = h.Load("appdata:highscore.bin");
+                const bool told = dir.File("status") == h.GetUnreadableFile() && 0 == strcmp("", h.GetBrokenCopy()) &&
+                                  0 == strcmp("", h.GetUnkeptFile());
+                h.Insert(Entry("Eva", 50));
+                const bool saved = h.Save("appdata:highscore.bin");
+                fprintf(stderr, "loaded %d, unreadable '%s', copy '%s', saved %d\n", (int)loaded,
+                        h.GetUnreadableFile(), h.GetBrokenCopy(), (int)saved);
+                _exit(loaded || saved ? 1 : told ? 0 : 2);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+    EXPECT_EQ(table, xtest::ReadFile(dir.File("highscore.bin")));
+    EXPECT_EQ(status, xtest::ReadFile(dir.File("status")));
+    EXPECT_EQ((std::vector<std::string>{"highscore.bin", "status"}), FolderEntries());
+    // Readable again, it loads as it was.
+    Highscore back(5);
+    ASSERT_TRUE(back.Load("appdata:highscore.bin"));
+    EXPECT_EQ((std::vector<int>{900}), Scores(back));
 }
 
 // A second refused table, at a later start, is set aside beside the first

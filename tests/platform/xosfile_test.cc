@@ -4,11 +4,14 @@
 #include "platform/os/xosfile.h"
 #include "platform/os/xosmessagebox.h"
 #include "platform/os/xosprocess.h"
+#include "support/xtestforeign.h"
 #include "support/xtestsupport.h"
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -345,6 +348,93 @@ TEST(OsFile, ReadFileAndRemoveTree)
     EXPECT_EQ("k", xtest::ReadFile(tmp.File("outside/keep")));
     EXPECT_TRUE(xOsRemoveTree(tree.c_str()));  // gone already
     EXPECT_FALSE(xOsRemoveTree(tmp.File("f").c_str()));  // not a folder
+}
+
+// The checks of the test below, run where the files are shut to the
+// process; 0 when each answer is right.
+static int CheckOutOfReach(const xtest::TempDir& tmp)
+{
+    if (!xtest::DropReadAnyPower() || !xtest::ForeignPath::IsShut(tmp.File("theirs"))) return 3;
+    struct Case {
+        std::string path;
+        bool unreadable;
+        bool closedFolder;
+    } cases[] = {
+        {tmp.File("theirs/options.x2"), true, true},
+        {tmp.File("theirs/missing"), true, true},
+        {tmp.File("theirs"), false, true},
+        {tmp.File("locked"), true, false},
+        {tmp.File("mine"), false, false},
+        {tmp.File("missing"), false, false},
+        {tmp.Path(), false, false},
+        {tmp.File("missing/deeper"), false, false},
+    };
+    int wrong = 0;
+    for (const Case& c : cases) {
+        std::string why;
+        const bool unreadable = xOsIsUnreadableFile(c.path.c_str(), &why);
+        const bool closed = xOsIsClosedFolder(c.path.c_str());
+        if (unreadable != c.unreadable || closed != c.closedFolder ||
+            (unreadable && std::string::npos == why.find("could not read '" + c.path + "'"))) {
+            fprintf(stderr, "%s: unreadable %d, closed folder %d (%s)\n", c.path.c_str(), (int)unreadable,
+                    (int)closed, why.c_str());
+            wrong = 1;
+        }
+    }
+    return wrong;
+}
+
+// The search for earlier copies of the same bytes reads newest first and
+// stops after twice the file's size: copies that differ only at their
+// ends (each read whole) use the bound up, so an older twin behind them is
+// not reached and the bytes get a copy of their own. The copy made last is
+// always found.
+TEST(OsSetAside, TheSearchForEarlierCopiesIsBounded)
+{
+    xtest::TempDir tmp;
+    const std::string path = tmp.File("highscore.bin");
+    std::string bytes(3 << 20, 'x');
+    for (size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = (char)('a' + i % 26);
+    std::string late = bytes;
+    late.back() = '#';
+    xtest::WriteFile(path, bytes);
+    // The twin is the oldest copy; three that differ at their last byte
+    // came after it, each later than the one before.
+    const std::vector<std::string> earlier = {bytes, late, late, late};
+    const time_t now = time(nullptr);
+    for (size_t i = 0; i < earlier.size(); i++) {
+        const std::string copy = path + (0 == i ? std::string(".broken") : ".broken." + std::to_string(i + 1));
+        xtest::WriteFile(copy, earlier[i]);
+        const struct timespec times[2] = {{now - 3600 + (time_t)i * 60, 0}, {now - 3600 + (time_t)i * 60, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, copy.c_str(), times, 0));
+    }
+    std::string kept, error;
+    ASSERT_TRUE(xOsSetAsideFile(path.c_str(), path.c_str(), kept, &error)) << error;
+    EXPECT_EQ(path + ".broken.5", kept);
+    EXPECT_EQ(bytes, xtest::ReadFile(kept));
+    // The next start finds the copy just made, from a file and from memory.
+    ASSERT_TRUE(xOsSetAsideFile(path.c_str(), path.c_str(), kept, &error)) << error;
+    EXPECT_EQ(path + ".broken.5", kept);
+    ASSERT_TRUE(xOsSetAside(path.c_str(), bytes.data(), bytes.size(), kept, &error)) << error;
+    EXPECT_EQ(path + ".broken.5", kept);
+    EXPECT_FALSE(std::filesystem::exists(path + ".broken.6"));
+}
+
+// What stands out of this process's reach: another user's file, and
+// whatever lies in another user's folder of mode 0700, where even whether
+// a file stands cannot be known (so it never counts as missing); the
+// folder itself is closed. Readable files, missing ones in an open folder
+// and open folders are none of these.
+TEST(OsUnreadable, AnotherUsersFileOrFolderIsOutOfReach)
+{
+    xtest::TempDir tmp;
+    ASSERT_EQ(0, mkdir(tmp.File("theirs").c_str(), 0755));
+    xtest::WriteFile(tmp.File("theirs/options.x2"), "o");
+    xtest::WriteFile(tmp.File("locked"), "l");
+    xtest::WriteFile(tmp.File("mine"), "m");
+    xtest::ForeignPath folder(tmp.File("theirs")), file(tmp.File("locked"));
+    ASSERT_TRUE(folder.Made() && file.Made());
+    EXPECT_EXIT(_exit(CheckOutOfReach(tmp)), testing::ExitedWithCode(0), "");
 }
 
 // A damaged file set aside never replaces an earlier copy: each copy takes

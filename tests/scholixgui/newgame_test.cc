@@ -49,6 +49,17 @@ protected:
         }
         return boxes;
     }
+    // The objects of a class at any depth below `parent`.
+    static std::vector<xRoot*> AllOfClass(xRoot* parent, const char* className)
+    {
+        std::vector<xRoot*> found;
+        for (xRoot* c = parent ? parent->GetHead() : nullptr; c; c = c->GetSucc()) {
+            if (c->IsA(className)) found.push_back(c);
+            const std::vector<xRoot*> below = AllOfClass(c, className);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+        return found;
+    }
     // Empties the name entry as a player would: click, backspace over it,
     // Return.
     void ClearName()
@@ -300,6 +311,37 @@ TEST_F(NewGameTest, ALevelThatDoesNotLoadShowsTheGamesBoxOverTheWindow)
         ASSERT_TRUE(Frames(30));
         EXPECT_TRUE(Notices().empty());
     }
+}
+
+// Each failed start closes the window it started from and opens a new one
+// where the player sees it, with the pointer: after any number of them, one
+// new-game window stands in the whole GUI (under every root, closing or
+// not), and none once a level has started.
+TEST_F(NewGameTest, FailedStartsLeaveOneWindow)
+{
+    App()->EnableLevel(1);
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        xScholixNewGameWindow* w = Window();
+        ASSERT_TRUE(w);
+        w->UpdateLevelButtons();
+        ASSERT_NO_FATAL_FAILURE(Click(w->GetMapButton(1)));
+        ASSERT_NO_FATAL_FAILURE(Click(w->GetStartButton()));
+        ASSERT_TRUE(Frames(3));
+        ASSERT_EQ(ScholixServer::SinglePlayer, App()->GetState());
+        std::vector<xGuiMessageBox*> notices = Notices();
+        ASSERT_EQ(1u, notices.size());
+        ASSERT_NO_FATAL_FAILURE(Click(notices[0]->GetOkButton()));
+        ASSERT_TRUE(Frames(30));
+        // The loading screen hid the pointer; the window shows it again.
+        EXPECT_EQ(CursorManager::Default, App()->GetCursorManager().GetCurrent());
+        EXPECT_EQ((std::vector<xRoot*>{Window()}), AllOfClass(ks->Lookup(gui->GetRootPath()), "xscholixnewgamewindow"));
+    }
+    ASSERT_NO_FATAL_FAILURE(Click(Window()->GetMapButton(0)));
+    ASSERT_NO_FATAL_FAILURE(Click(Window()->GetStartButton()));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    ASSERT_TRUE(Frames(30));
+    EXPECT_TRUE(AllOfClass(ks->Lookup(gui->GetRootPath()), "xscholixnewgamewindow").empty());
 }
 
 // A double click on an enabled map button starts its level at once; a

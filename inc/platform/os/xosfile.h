@@ -128,7 +128,10 @@ extern const char* const xOsReplaceTempInfix;
 // there, not even a folder or a dangling link; an earlier copy is never
 // replaced. Bytes set aside already are not copied twice: an earlier copy
 // of the same size and the same bytes is named instead (only copies of
-// that size are read, each up to its first difference). The copy is
+// that size are read, newest first, each up to its first difference, and
+// all together up to twice the size or 1 MiB, whichever is more; so the
+// copy made last is always found, and an older one beyond that bound gets
+// a twin rather than costing a start minutes). The copy is
 // written completely to a temporary file and only then linked to its
 // name, so a name never holds half a copy. True with `keptPath` set;
 // false (`error` says why) when no copy could be made (a folder that
@@ -148,9 +151,18 @@ enum class xOsReadResult {
 };
 // True when a regular file stands at path that this process may not open
 // for reading (another user's file, an input/output error): it holds
-// bytes nobody here can see, and is no damaged file. `error` (when given)
-// says why. False for a readable file and where no file stands.
+// bytes nobody here can see, and is no damaged file. True as well where a
+// folder on the way may not be passed (another user's folder of mode
+// 0700): whatever stands there is out of reach, and nothing there may
+// count as missing. `error` (when given) says why. False for a readable
+// file and where no file stands.
 bool xOsIsUnreadableFile(const char* path, std::string* error = nullptr);
+// True when the files in the folder at path are out of this process's
+// reach: the folder, or one above it, may not be passed (another user's
+// folder of mode 0700), so nothing in it can be read, written or even
+// seen. `error` (when given) says why. False where it can be passed, and
+// where it is plainly missing.
+bool xOsIsClosedFolder(const char* path, std::string* error = nullptr);
 
 // Reads a whole regular file. `error` (when given) says why it failed.
 xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* error = nullptr);

@@ -480,15 +480,24 @@ static std::string CopyName(const std::string& path, int n)
 typedef std::function<ssize_t(int64_t offset, char* buf, size_t n)> SourceReader;
 
 // Whether the regular file at `copy` holds exactly `size` bytes equal to
-// the source's. Stops at the first difference.
-static bool HoldsSameBytes(const std::string& copy, int64_t size, const SourceReader& source)
+// the source's. Stops at the first difference, and where the copy's bytes
+// it may still read (`budget`, which it lessens) run out before its end:
+// then false.
+static bool HoldsSameBytes(const std::string& copy, int64_t size, const SourceReader& source, int64_t& budget)
 {
     const int fd = OpenChecked(copy.c_str(), O_RDONLY | O_CLOEXEC, false);
     if (fd < 0) return false;
     bool same = xOsFileSize(fd) == size;
     std::vector<char> mine(1 << 16), theirs(1 << 16);
-    for (int64_t done = 0; same && done < size;) {
-        const size_t want = (size_t)std::min<int64_t>(size - done, (int64_t)mine.size());
+    // A first small piece: most copies that differ do so at once.
+    size_t piece = 1 << 12;
+    for (int64_t done = 0; same && done < size; piece = mine.size()) {
+        const size_t want = (size_t)std::min<int64_t>(std::min<int64_t>(size - done, (int64_t)piece), budget);
+        if (0 == want) {
+            same = false;
+            break;
+        }
+        budget -= (int64_t)want;
         const ssize_t got = source(done, mine.data(), want);
         same = got == (ssize_t)want && TransferAll(fd, theirs.data(), (int)want, ::read) == (int)want &&
                0 == memcmp(mine.data(), theirs.data(), want);
@@ -501,15 +510,35 @@ static bool HoldsSameBytes(const std::string& copy, int64_t size, const SourceRe
 // An earlier copy that holds the same bytes (a damaged file that a start
 // set aside and that no run has replaced since, as after a game that was
 // killed before it could end); empty when there is none. Only copies of
-// the same size are read, and each only up to its first difference, so a
-// huge old copy costs nothing.
+// the same size are read, newest first, each only up to its first
+// difference, and all of them together only up to twice the size (at
+// least 1 MiB): hundreds of copies of a huge file that differ only near
+// their ends cost no more than two reads of it, a huge old copy of another
+// size nothing. The copy a start has just made is the newest, so it is
+// always read whole; an older copy beyond the bound is not found, and the
+// bytes get a copy of their own.
 static std::string FindSameCopy(const std::string& path, int64_t size, const SourceReader& source)
 {
+    struct Candidate {
+        int n;
+        struct timespec modified;
+    };
+    std::vector<Candidate> candidates;
     for (int n = 1; n <= xOsMaxSetAsideCopies; n++) {
-        const std::string candidate = CopyName(path, n);
         struct stat st;
-        if (0 != lstat(candidate.c_str(), &st) || !S_ISREG(st.st_mode) || (int64_t)st.st_size != size) continue;
-        if (HoldsSameBytes(candidate, size, source)) return candidate;
+        if (0 != lstat(CopyName(path, n).c_str(), &st) || !S_ISREG(st.st_mode) || (int64_t)st.st_size != size) continue;
+        candidates.push_back(Candidate{n, st.st_mtim});
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec > b.modified.tv_sec;
+        if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec > b.modified.tv_nsec;
+        return a.n > b.n;
+    });
+    int64_t budget = std::max<int64_t>(2 * size, (int64_t)1 << 20);
+    for (const Candidate& c : candidates) {
+        const std::string candidate = CopyName(path, c.n);
+        if (HoldsSameBytes(candidate, size, source, budget)) return candidate;
+        if (budget <= 0) break;
     }
     return std::string();
 }
@@ -606,7 +635,15 @@ bool xOsSetAsideFile(const char* path, const char* from, std::string& keptPath, 
 bool xOsIsUnreadableFile(const char* path, std::string* error)
 {
     struct stat st;
-    if (!path || !path[0] || 0 != stat(path, &st) || !S_ISREG(st.st_mode)) return false;
+    if (!path || !path[0]) return false;
+    if (0 != stat(path, &st)) {
+        // A folder on the way that may not be passed hides what stands
+        // there: a file may, and it is out of reach all the same.
+        if (EACCES != errno) return false;
+        SetError(error, std::string("could not read '") + path + "'", EACCES);
+        return true;
+    }
+    if (!S_ISREG(st.st_mode)) return false;
     const int fd = OpenChecked(path, O_RDONLY | O_CLOEXEC, false);
     if (fd >= 0) {
         close(fd);
@@ -616,6 +653,18 @@ bool xOsIsUnreadableFile(const char* path, std::string* error)
     // Gone or replaced by something else meanwhile: no file to keep.
     if (ENOENT == err || ENOTDIR == err || EISDIR == err || ENXIO == err) return false;
     SetError(error, std::string("could not read '") + path + "'", err);
+    return true;
+}
+
+bool xOsIsClosedFolder(const char* path, std::string* error)
+{
+    if (!path || !path[0]) return false;
+    std::string inside(path);
+    if ('/' != inside.back()) inside += '/';
+    inside += '.';
+    struct stat st;
+    if (0 == stat(inside.c_str(), &st) || EACCES != errno) return false;
+    SetError(error, std::string("could not enter the folder '") + path + "'", EACCES);
     return true;
 }
 
