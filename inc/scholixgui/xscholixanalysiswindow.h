@@ -10,8 +10,10 @@
 //
 //  Every figure is read from the running game at the moment the window is
 //  shown, the town's counts included (not the newest stored statistics,
-//  which may date from the level's first frame); the window keeps none of
-//  its own. Shown, it needs the GUI server's current skin.
+//  which may date from the level's first frame); of a level that has
+//  ended, those of the day it ended, which the game keeps for a player who
+//  plays on. The window keeps none of its own. Shown, it needs the GUI
+//  server's current skin.
 //------------------------------------------------------------------------------
 #include "gui/xguiclientwindow.h"
 #include "gui/xguitextview.h"
@@ -38,7 +40,8 @@ public:
         int startYear;
         int overallSales;
         int renaturation;
-        // The town's statistic attributes at the level's end, by index.
+        // The town's statistic attributes at the level's end, by index
+        // (the money among them).
         int snapshot[StatisticSnapshot::NumAttrs];
         int knowledgePoints[Knowledge::NumKnowledgeTypes];
         int knowledgeTotal[Knowledge::NumKnowledgeTypes];

@@ -161,6 +161,20 @@ xScholixAnalysisWindow::Figures xScholixAnalysisWindow::ReadFigures()
         for (int i = 0; i < StatisticSnapshot::NumAttrs; i++) f.snapshot[i] = now.GetAttribute(i);
     }
     if (Renaturation::HasInstance()) f.renaturation = Renaturation::Instance()->GetPercentage();
+    // A level that has ended shows the day it ended, however long the
+    // player played on after it: the score stopped counting then too.
+    if (GameScore::HasInstance() && GameScore::Instance()->HasLevelEnd()) {
+        const GameScore::LevelEnd& end = GameScore::Instance()->GetLevelEnd();
+        if (GameMaster::HasInstance()) {
+            const GameTimeStamp date = GameMaster::Instance()->InternalToDisplayDate(end.town.GetDate());
+            f.displayYear = date.GetYear();
+            f.displayMonth = date.GetMonth();
+        }
+        f.overallSales = end.overallSales;
+        for (int i = 0; i < StatisticSnapshot::NumAttrs; i++) f.snapshot[i] = end.town.GetAttribute(i);
+        f.renaturation = end.town.GetAttribute(StatisticSnapshot::RenaPercentage);
+        for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) f.knowledgePoints[i] = end.knowledge[i];
+    }
     return f;
 }
 

@@ -10,9 +10,7 @@
 #include "scholix/flow/game.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
-#include "scholix/economy/gametime.h"
 #include "scholix/economy/knowledge.h"
-#include "scholix/buildings/population.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/world/levelrenderer.h"
@@ -510,23 +508,25 @@ HighscoreEntry ScholixServer::MakeHighscoreEntry()
     if (!score->GetSmallRankName().IsEmpty()) entry.SetRankIcon(score->GetSmallRankName().Get());
     score->ComputeScore();
     entry.SetAttr(HighscoreEntry::AttrScore, score->GetScore());
-    const GameTimeStamp display = GameMaster::Instance()->InternalToDisplayDate(GameTime::Instance()->GetTimeStamp());
-    entry.SetAttr(HighscoreEntry::AttrYear, display.GetYear());
-    // The town as the level ends: the newest stored snapshot may be the
-    // level's first frame, and a level won within its first year would
-    // enter its start.
-    StatisticManager* stats = StatisticManager::Instance();
-    entry.SetAttr(HighscoreEntry::AttrSales, stats->GetOverallSales());
-    entry.SetAttr(HighscoreEntry::AttrMoney, score->GetMoney());
-    const StatisticSnapshot now = stats->GetDisplaySnapshot();
-    entry.SetAttr(HighscoreEntry::AttrRenaturated, now.GetAttribute(StatisticSnapshot::RenaPercentage));
-    entry.SetAttr(HighscoreEntry::AttrContaminations, now.GetAttribute(StatisticSnapshot::ContaminationSources));
-    entry.SetAttr(HighscoreEntry::AttrBuildings, now.GetAttribute(StatisticSnapshot::BuildingsCounted));
-    if (Population::HasInstance()) entry.SetAttr(HighscoreEntry::AttrResidents, Population::Instance()->GetNumPeopleInTown());
+    // The level as it ended: a level whose end has come enters the day it
+    // came, however long the player played on after it; any other the town
+    // as the player leaves it (not the newest stored snapshot: that may be
+    // the level's first frame, and a level won within its first year would
+    // enter its start).
+    const GameScore::LevelEnd end =
+        score->HasLevelEnd() ? score->GetLevelEnd() : StatisticManager::Instance()->GetLevelNow();
+    const StatisticSnapshot& town = end.town;
+    entry.SetAttr(HighscoreEntry::AttrYear, GameMaster::Instance()->InternalToDisplayDate(town.GetDate()).GetYear());
+    entry.SetAttr(HighscoreEntry::AttrSales, end.overallSales);
+    entry.SetAttr(HighscoreEntry::AttrMoney, town.GetAttribute(StatisticSnapshot::Money));
+    entry.SetAttr(HighscoreEntry::AttrRenaturated, town.GetAttribute(StatisticSnapshot::RenaPercentage));
+    entry.SetAttr(HighscoreEntry::AttrContaminations, town.GetAttribute(StatisticSnapshot::ContaminationSources));
+    entry.SetAttr(HighscoreEntry::AttrBuildings, town.GetAttribute(StatisticSnapshot::BuildingsCounted));
+    entry.SetAttr(HighscoreEntry::AttrResidents, town.GetAttribute(StatisticSnapshot::PeopleInTown));
     for (int i = 0; i < HighscoreEntry::NumKnowledges; i++) {
         // As the analysis shows it, so the hall of fame repeats its figure.
         const int total = EventManager::HasInstance() ? EventManager::Instance()->GetTotalKnowledge(i) : 0;
-        entry.SetKnowledge(i, Knowledge::Percent(GameMaster::Instance()->GetKnowledge(i), total));
+        entry.SetKnowledge(i, Knowledge::Percent(end.knowledge[i], total));
     }
     return entry;
 }

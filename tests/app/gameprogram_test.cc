@@ -773,6 +773,65 @@ TEST_F(GameRun, TallBuildingsArePickedAlongTheirWholeHeight)
     EXPECT_EQ(0, End());
 }
 
+// A tree's or rock's column fills its tiles up to the crown, so the view
+// ray to the foot of the house behind it passes through it first. The house
+// takes the tooltip and the click there; the tree or rock only where the
+// ray meets no building, and a click on it opens nothing.
+TEST_F(GameRun, WhatTheWreckingBallClearsYieldsThePointerToABuildingBehindIt)
+{
+    ASSERT_EQ(-1, Start());
+    xKernelServer* ks = program.GetKernel();
+    ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    ASSERT_TRUE(App()->LevelLoad("treetown"));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    FeedbackManager* fb = FeedbackManager::Instance();
+    CameraController* camera = Game::Instance()->GetCamera();
+    ASSERT_TRUE(camera);
+    const matrix44 projection = xGfxServer2::Instance()->GetCamera().GetProjection();
+    auto building = [ks](const char* name) {
+        return static_cast<Building*>(ks->Lookup((std::string("/game/game/infrastructure/buildings/") + name).c_str()));
+    };
+    // The houses stand 10 units high on 20 x 20 units; the tree (10 high)
+    // and the rock (5 high) stand on the tiles beside them towards +x, on
+    // the camera's side. A point half a unit above the ground at a house's
+    // side facing them is seen through them.
+    struct Point {
+        const char* aimedAt;
+        vector3 offset;  // from its position
+        const char* picked;
+    } points[] = {
+        {"baumhaus", vector3(9.0f, 0.5f, -2.0f), "baumhaus"},
+        {"felshaus", vector3(9.0f, 0.5f, -2.0f), "felshaus"},
+        {"baumhaus", vector3(0.0f, 5.0f, 0.0f), "baumhaus"},
+        {"baum", vector3(0.0f, 5.0f, 0.0f), "baum"},
+        {"fels", vector3(0.0f, 2.5f, 0.0f), "fels"},
+        {"einzelbaum", vector3(0.0f, 5.0f, 0.0f), "einzelbaum"},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(std::string(p.aimedAt) + " at " + std::to_string(p.offset.x) + "," + std::to_string(p.offset.y));
+        Building* aimed = building(p.aimedAt);
+        Building* picked = building(p.picked);
+        ASSERT_TRUE(aimed);
+        ASSERT_TRUE(picked);
+        camera->SetLookAt(aimed->GetPosition());
+        camera->UpdateTransform();
+        matrix44 view = camera->GetTransform();
+        view.Invert();
+        const vector3 at = aimed->GetPosition() + p.offset;
+        const vector4 clip = vector4(at.x, at.y, at.z, 1.0f) * view * projection;
+        ASSERT_GT(clip.w, 0.0f);
+        const vector2 mouse(clip.x / clip.w * 0.5f + 0.5f, 0.5f - clip.y / clip.w * 0.5f);
+        xInputServer::Instance()->SetMousePos(mouse);
+        xGuiServer::Instance()->SetMousePos(mouse);
+        vector4 color;
+        const std::string tip = fb->GetToolTipFeedback(color).Get();
+        EXPECT_EQ(0u, tip.find(std::string(picked->GetLocalizedName()) + "\n")) << tip;
+        EXPECT_EQ(picked->IsClearedByWrecking() ? nullptr : picked, fb->PickBuilding());
+    }
+    EXPECT_EQ(0, End());
+}
+
 TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
 {
     ASSERT_EQ(-1, Start());

@@ -6,6 +6,7 @@
 #include "scholix/gamefixture.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
+#include "scholix/economy/statisticsnapshot.h"
 #include "scholix/tools/infrastructure.h"
 #include "kernel/xpersistserver.h"
 #include "support/xtestsupport.h"
@@ -130,6 +131,9 @@ TEST_F(BrokenLevelTest, SnapshotWithoutStreetsEndsAfterTheLastBuilding)
 // through the level loader and the saved-game loader.
 TEST_F(BrokenLevelTest, OutOfRangeLinesFailBothLoaders)
 {
+    std::string town = "attributes(0";
+    for (int i = 1; i < StatisticSnapshot::NumAttrs; i++) town += "|0";
+    town += ")produced(empty)sold(empty)date(0)";
     const struct {
         std::string line;  // "@" stands for the farm's name
         const char* error; // null: the line is within range and loads
@@ -143,6 +147,9 @@ TEST_F(BrokenLevelTest, OutOfRangeLinesFailBothLoaders)
         {".setlastwage 2147483647", "wage"},
         {".setmoney 2147483647", nullptr},
         {".setyearofscorefreeze -1", "year of the score freeze"},
+        {".setlevelend \"" + town + "\" 2147483647 0 0 0 0 0", nullptr},
+        {".setlevelend \"attributes(1|2)date(0)\" 0 0 0 0 0 0", "bad level-end text"},
+        {".setlevelend \"" + town.substr(0, town.find("date")) + "date(-1)\" 0 0 0 0 0 0", "bad date '-1'"},
         {".setpopulation -1073741823 0", nullptr},
         {".setpopulation 1073741824 0", "target population"},
         {".setgamemasterstate \"price(Strom,1000000)_prod(Strom,-1000000)_\"", nullptr},

@@ -624,11 +624,14 @@ TEST_F(EventTablesTest, EveryShippedTaskOfEveryLevelHasItsLearningPage)
 namespace {
 // The building kinds that a text names by their display names (cut before
 // a bracket: "Wohnhaus (Stufe 1)" is named "Wohnhaus"), where the name
-// starts a word; compounds and plurals ("Gärtnereien") count.
+// starts a word; compounds and plurals ("Gärtnereien") count. Streets,
+// tracks and their bridges are no buildings that one clicks for a task.
 std::set<std::string> NamedBuildingKinds(const std::string& text)
 {
     std::set<std::string> named;
     for (int spec = 0; spec < StructureSpecialization::Unknown; spec++) {
+        const Structure* t = StructureFactory::Instance()->FindTemplateBySpecialization(spec);
+        if (t && (t->IsStreetPiece() || t->IsTrackPiece())) continue;
         std::string name = StructureSpecialization::ToLocalizedName(spec);
         name = name.substr(0, name.find(" ("));
         for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
@@ -671,4 +674,52 @@ TEST_F(EventTablesTest, EveryShippedTaskNamesOnlyTheBuildingThatOffersIt)
         }
     }
     EXPECT_GE(tasks, 5 * 6);
+}
+
+// The news that a task follows sends the pupil where the task will be
+// offered, or nowhere: the ticker lines and narrations of an event that
+// offers no page itself, but that a task waits on, name only the buildings
+// that offer the tasks waiting on it ("the bakers strike" is no call to
+// click the bakery).
+TEST_F(EventTablesTest, TheNewsATaskFollowsNamesOnlyTheBuildingThatOffersIt)
+{
+    xFileServer2* fs = xFileServer2::Instance();
+    ASSERT_TRUE(fs->SetAssign("data", "home:data/"));
+    ASSERT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
+    em->Open();
+    std::map<std::string, std::set<std::string>> offeredAfter;
+    for (int i = 0; i < em->GetNumEvents(); i++) {
+        const Event& task = em->GetEvent(i);
+        Structure* offering = EventManager::FindTaskTemplate(task);
+        if (!offering) continue;
+        std::string offeringName = StructureSpecialization::ToLocalizedName(offering->GetSpecialization());
+        offeringName = offeringName.substr(0, offeringName.find(" ("));
+        const xArray<Event::Precondition>& list = task.GetPreconditions();
+        for (int p = 0; p < list.Size(); p++) {
+            const int type = list[p].type;
+            if ((Event::Precondition::EventRight != type) && (Event::Precondition::EventWrong != type) &&
+                (Event::Precondition::EventAny != type)) {
+                continue;
+            }
+            offeredAfter[list[p].argument.Get()].insert(offeringName);
+        }
+    }
+    int news = 0;
+    for (int i = 0; i < em->GetNumEvents(); i++) {
+        const Event& e = em->GetEvent(i);
+        if (EventManager::FindTaskTemplate(e)) continue;
+        auto after = offeredAfter.find(e.GetName().Get());
+        if (offeredAfter.end() == after) continue;
+        news++;
+        for (const auto* list : {&e.GetPreActions(), &e.GetPositiveActions(), &e.GetNegativeActions()}) {
+            for (int a = 0; a < list->Size(); a++) {
+                const Event::Action& action = (*list)[a];
+                if ((Event::Action::Ticker != action.type) && (Event::Action::Text != action.type)) continue;
+                for (const std::string& named : NamedBuildingKinds(action.argument.Get())) {
+                    EXPECT_EQ(1u, after->second.count(named)) << e.GetName().Get() << ": " << action.argument.Get();
+                }
+            }
+        }
+    }
+    EXPECT_GE(news, 5 * 3);
 }

@@ -28,6 +28,8 @@
 #include "scholixgui/xscholixanalysiswindow.h"
 #include "scholixgui/xscholixcontrolmenu.h"
 #include "scholix/flow/event.h"
+#include "scholix/flow/eventactionplayer.h"
+#include "scholix/economy/gametime.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholixgui/xscholixhighscorewindow.h"
 #include <string>
@@ -481,6 +483,88 @@ TEST_F(LevelEndTest, TheBarTheAnalysisAndTheEntryShowOneKnowledgeFigure)
         EXPECT_EQ(c.percent, App()->MakeHighscoreEntry().GetKnowledge(area));
         EXPECT_EQ(c.percent, xScholixControlMenu::KnowledgePercent(c.points, c.total));
     }
+}
+
+// The level ends, the player plays on ("Weiterspielen"), saves, loads and
+// leaves years later with more money, sales and knowledge: the analysis and
+// the entry in the hall of fame show the day the level ended, beside the
+// points that stopped counting then.
+TEST_F(LevelEndTest, PlayingOnAfterTheEndLeavesTheDayItEndedInTheAnalysisAndTheHallOfFame)
+{
+    GameScore* score = GameScore::Instance();
+    GameMaster* gm = GameMaster::Instance();
+    const int area = Knowledge::Renaturation;
+    const int total = EventManager::Instance()->GetTotalKnowledge(area);
+    ASSERT_GT(total, 10);
+    score->SetMoney(12345);
+    // A year's statistics with sales, so that the level has a score to
+    // enter.
+    StatisticManager::Instance()->AddSalesRevenue(4000);
+    StatisticManager::Instance()->OnNewYear();
+    gm->AddKnowledge(area, total / 10 - gm->GetKnowledge(area));
+
+    // The end event's actions, as the level's end plays them.
+    Event ending;
+    ASSERT_TRUE(ending.ParsePositiveActions(xString("endlevel")));
+    EventManager::Instance()->PlayActions(ending.GetPositiveActions(), EventActionPlayer::PositiveActions);
+    ASSERT_TRUE(score->IsScoreFrozen());
+    const int endSales = StatisticManager::Instance()->GetOverallSales();
+    const int endKnowledge = Knowledge::Percent(gm->GetKnowledge(area), total);
+    const GameTimeStamp endDate = gm->InternalToDisplayDate(GameTime::Instance()->GetTimeStamp());
+    const std::string endPlayed =
+        xScholixAnalysisWindow::PlayedLine(endDate.GetYear(), endDate.GetMonth(), gm->GetStartYear()).Get();
+    ASSERT_TRUE(Frames(2));
+    xGuiWindow* box = Window("xendlevelmessagebox");
+    ASSERT_TRUE(box);
+    xRef<xRoot> boxRef(box);
+    ClickNamed(box, "CancelButton");
+    ASSERT_TRUE(UntilGone(boxRef));
+    EXPECT_EQ(ScholixServer::GameState, App()->GetState());
+    EXPECT_FALSE(game->IsPaused());
+
+    // Two years on, richer; saved and loaded; then more still.
+    GameTime::Instance()->SetYear(GameTime::Instance()->GetYear() + 2);
+    score->AddMoney(50000);
+    StatisticManager::Instance()->AddSalesRevenue(6000);
+    gm->AddKnowledge(area, total / 2);
+    ASSERT_TRUE(App()->GameSave("weiter.scholixflorantis"));
+    ASSERT_TRUE(App()->GameLoad("weiter.scholixflorantis"));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    score = GameScore::Instance();
+    gm = GameMaster::Instance();
+    score->AddMoney(1000);
+    ASSERT_TRUE(score->IsScoreFrozen());
+    // What the player leaves with differs in every figure.
+    ASSERT_NE(12345, score->GetMoney());
+    ASSERT_NE(endSales, StatisticManager::Instance()->GetOverallSales());
+    ASSERT_NE(endKnowledge, Knowledge::Percent(gm->GetKnowledge(area), total));
+    const GameTimeStamp leaveDate = gm->InternalToDisplayDate(GameTime::Instance()->GetTimeStamp());
+    ASSERT_NE(endPlayed, xScholixAnalysisWindow::PlayedLine(leaveDate.GetYear(), leaveDate.GetMonth(),
+                                                            gm->GetStartYear()).Get());
+
+    ASSERT_EQ(0, App()->GetHighscore()->CountEntries());
+    xGuiWidget* menu = gui->NewWindow("xguiingamemenu", true);
+    ClickNamed(menu, "quitButton");
+    xGuiWindow* quit = Window("xquitgamemessagebox");
+    ASSERT_TRUE(quit);
+    ClickNamed(quit, "OkButton");
+    ASSERT_TRUE(FramesUntil(ScholixServer::Analysis));
+    ASSERT_TRUE(Frames(3));
+    xRoot* cur = App()->GetCurrentWindow();
+    ASSERT_TRUE(cur && cur->IsA("xscholixanalysiswindow"));
+    auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
+    ASSERT_TRUE(analysis->GetLeftView() && analysis->GetRightView());
+    EXPECT_EQ(endPlayed, std::string(analysis->GetLeftView()->GetLine(1)));
+    EXPECT_EQ(std::to_string(endSales) + " " + L("overall sales"), std::string(analysis->GetLeftView()->GetLine(2)));
+    EXPECT_EQ(std::to_string(endKnowledge) + "% " + Knowledge::TypeToLocalizedName(area),
+              std::string(analysis->GetRightView()->GetLine(1 + area)));
+
+    ASSERT_EQ(1, App()->GetHighscore()->CountEntries());
+    const HighscoreEntry& entry = App()->GetHighscore()->GetEntry(0);
+    EXPECT_EQ(12345, entry.GetAttr(HighscoreEntry::AttrMoney));
+    EXPECT_EQ(endSales, entry.GetAttr(HighscoreEntry::AttrSales));
+    EXPECT_EQ(endDate.GetYear(), entry.GetAttr(HighscoreEntry::AttrYear));
+    EXPECT_EQ(endKnowledge, entry.GetKnowledge(area));
 }
 
 // The savannah level won within its first year, as its renaturation play

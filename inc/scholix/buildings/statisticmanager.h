@@ -20,6 +20,7 @@
 //  end of a level reads it too: the newest stored snapshot may be the
 //  level's first frame, long before the level was won.
 //------------------------------------------------------------------------------
+#include "scholix/economy/gamescore.h"
 #include "scholix/economy/observerclient.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include "scholix/economy/statistichistory.h"
@@ -69,6 +70,11 @@ public:
     // The sales revenue of the whole game: every stored period and the
     // one running now.
     int GetOverallSales() const;
+    // The level as it stands now, as its end keeps it: the town's figures
+    // of the display snapshot (without its products) dated with the
+    // clock's date, the overall sales and the knowledge points of each
+    // area.
+    GameScore::LevelEnd GetLevelNow() const;
 
     StatisticSnapshot& GetCurrentSnapshot() { return this->currentSnapshot; }
     int GetNumSnapshots() const override { return this->snapshots.Size(); }
@@ -100,8 +106,8 @@ private:
     mutable xAutoRef<xRoot> refInfrastructure;
     mutable xAutoRef<xRoot> refPopulation;
     mutable xAutoRef<xRoot> refScore;
-    xAutoRef<xRoot> refMaster;
-    xAutoRef<xRoot> refTime;
+    mutable xAutoRef<xRoot> refMaster;
+    mutable xAutoRef<xRoot> refTime;
     xClass* buildingClass;
     xClass* residenceClass;
     xClass* providerClass;

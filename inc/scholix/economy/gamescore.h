@@ -8,10 +8,12 @@
 //  "rank_small_N".
 //
 //  Money has no lower limit: the tools that spend it check it themselves.
-//  The saved game restores money and freeze through the game state's
-//  commands; the score is recomputed when it is shown.
+//  The saved game restores money, freeze and the level's end through the
+//  game state's commands; the score is recomputed when it is shown.
 //------------------------------------------------------------------------------
+#include "scholix/economy/knowledge.h"
 #include "scholix/economy/saturate.h"
+#include "scholix/economy/statisticsnapshot.h"
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
 #include "util/xfixedarray.h"
@@ -43,6 +45,20 @@ public:
     bool IsScoreFrozen() const { return this->scoreIsFrozen; }
     int GetYearOfScoreFreeze() const;
 
+    // The level as it ended, which the analysis and the hall of fame show
+    // however long the player plays on: the town's attributes that day
+    // (the money among them) dated with the game's internal date, the
+    // sales of the whole level and the knowledge points of each area.
+    struct LevelEnd {
+        LevelEnd();
+        StatisticSnapshot town;
+        int overallSales;
+        int knowledge[Knowledge::NumKnowledgeTypes];
+    };
+    void SetLevelEnd(const LevelEnd& end);
+    bool HasLevelEnd() const { return this->levelEnded; }
+    const LevelEnd& GetLevelEnd() const;
+
     // The keys of the game master's current level.
     const xString& GetRankName() const;
     const xString& GetDefaultRankName() const;
@@ -65,6 +81,8 @@ private:
     int score;
     bool scoreIsFrozen;
     int yearOfScoreFreeze;
+    bool levelEnded;
+    LevelEnd levelEnd;
 };
 
 #endif

@@ -249,7 +249,8 @@ private:
     // Clicks.
     Structure* StructureAtMouse(const vector2& mouse);
     // The placed building whose column (its model's box cut to its own
-    // tiles, from the ground up) the ray enters first, or null.
+    // tiles, from the ground up) the ray enters first, or null; what the
+    // wrecking ball clears only where the ray enters no other building.
     Building* BuildingInViewRay(const line3& ray);
     // Until the game hands over its camera, a 60 degree view at the origin
     // looking down -z.

@@ -4,6 +4,7 @@
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/buildings/building.h"
+#include "scholix/economy/gamemaster.h"
 #include "scholix/economy/gamescore.h"
 #include "scholix/buildings/population.h"
 #include "scholix/buildings/renaturation.h"
@@ -150,6 +151,27 @@ int StatisticManager::GetOverallSales() const
         sales += this->snapshots[i].GetAttribute(StatisticSnapshot::SalesRevenue);
     }
     return sales;
+}
+
+GameScore::LevelEnd StatisticManager::GetLevelNow() const
+{
+    GameScore::LevelEnd now;
+    const StatisticSnapshot town = this->GetDisplaySnapshot();
+    for (int i = 0; i < StatisticSnapshot::NumAttrs; i++) now.town.SetAttribute(i, town.GetAttribute(i));
+    // The clock's date: this frame's may not have been handed over yet.
+    if (xRoot* t = this->refTime.TryResolve()) {
+        x_assert(t->IsA("gametime"));
+        now.town.SetDate(static_cast<const GameTime*>(t)->GetTimeStamp());
+    } else {
+        now.town.SetDate(town.GetDate());
+    }
+    now.overallSales = this->GetOverallSales();
+    if (xRoot* o = this->refMaster.TryResolve()) {
+        x_assert(o->IsA("gamemaster"));
+        const GameMaster* master = static_cast<const GameMaster*>(o);
+        for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) now.knowledge[i] = master->GetKnowledge(i);
+    }
+    return now;
 }
 
 void StatisticManager::ComputeStatisticsInto(StatisticSnapshot& s) const

@@ -14,7 +14,7 @@ GameScore* GameScore::Singleton = 0;
 
 GameScore::GameScore()
     : refStatistics("/game/game/statistic"), refEvents("/game/game/event"), ranks(NumRanks), money(0), score(0),
-      scoreIsFrozen(false), yearOfScoreFreeze(0)
+      scoreIsFrozen(false), yearOfScoreFreeze(0), levelEnded(false)
 {
     x_assert(0 == Singleton);
     Singleton = this;
@@ -53,6 +53,23 @@ int GameScore::GetYearOfScoreFreeze() const
 {
     x_assert(this->scoreIsFrozen);
     return this->yearOfScoreFreeze;
+}
+
+GameScore::LevelEnd::LevelEnd() : overallSales(0)
+{
+    for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) this->knowledge[i] = 0;
+}
+
+void GameScore::SetLevelEnd(const LevelEnd& end)
+{
+    this->levelEnd = end;
+    this->levelEnded = true;
+}
+
+const GameScore::LevelEnd& GameScore::GetLevelEnd() const
+{
+    x_assert(this->levelEnded);
+    return this->levelEnd;
 }
 
 const GameScore::Rank& GameScore::CurrentRank() const

@@ -284,7 +284,11 @@ void EventActionPlayer::GuiBlink(const xString& argument)
 
 void EventActionPlayer::EndLevel()
 {
-    GameScore::Instance()->SetYearOfScoreFreeze(GameTime::Instance()->GetYear());
+    GameScore* score = GameScore::Instance();
+    score->SetYearOfScoreFreeze(GameTime::Instance()->GetYear());
+    // The analysis and the hall of fame show this day, also to a player who
+    // plays on and leaves later.
+    score->SetLevelEnd(StatisticManager::Instance()->GetLevelNow());
     xGuiServer::Instance()->NewWindow("xendlevelmessagebox", true);
 }
 

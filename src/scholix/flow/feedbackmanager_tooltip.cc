@@ -325,8 +325,14 @@ Building* FeedbackManager::BuildingInViewRay(const line3& ray)
     StructureRegistry* registry = this->refRegistry.Get();
     Terrain* t = this->terrain.Get();
     const vector3 half(t->GetTileWidth() * 0.5f, 0.0f, t->GetTileHeight() * 0.5f);
+    // A tree's or rock's column fills its whole tile up to the crown, so
+    // the ray to a house behind it often passes through it first. What the
+    // wrecking ball clears takes the pointer only where the ray meets no
+    // building that stands there for good.
     Building* nearest = 0;
     float nearestT = FLT_MAX;
+    Building* nearestCleared = 0;
+    float nearestClearedT = FLT_MAX;
     // A building in none of these states stands nowhere yet or any more.
     for (int state = Structure::Build; state <= Structure::Working; state++) {
         if (Structure::Wrecked == state) continue;
@@ -349,13 +355,19 @@ Building* FeedbackManager::BuildingInViewRay(const line3& ray)
             column.vmax.Set(X_MIN(column.vmax.x, model.vmax.x), model.vmax.y, X_MIN(column.vmax.z, model.vmax.z));
             if ((column.vmin.x >= column.vmax.x) || (column.vmin.z >= column.vmax.z)) continue;
             float hit;
-            if (EnterBox(ray, column, hit) && (hit < nearestT)) {
+            if (!EnterBox(ray, column, hit)) continue;
+            if (b->IsClearedByWrecking()) {
+                if (hit < nearestClearedT) {
+                    nearestCleared = b;
+                    nearestClearedT = hit;
+                }
+            } else if (hit < nearestT) {
                 nearest = b;
                 nearestT = hit;
             }
         }
     }
-    return nearest;
+    return nearest ? nearest : nearestCleared;
 }
 
 Structure* FeedbackManager::StructureAtMouse(const vector2& mouse)

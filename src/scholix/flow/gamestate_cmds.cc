@@ -181,6 +181,25 @@ static void n_setyearofscorefreeze(void* o, xCmd* cmd)
     if (score && x_cmdrange(cmd, v, 0, kMaxYear, "year of the score freeze")) score->SetYearOfScoreFreeze(v);
 }
 
+// The day the level ended, which its analysis and its entry in the hall of
+// fame show: the town's figures (a statistic text), the overall sales and
+// the knowledge points of the five areas.
+static void n_setlevelend(void* o, xCmd* cmd)
+{
+    const char* text = cmd->In()->GetS();
+    GameScore::LevelEnd end;
+    end.overallSales = cmd->In()->GetI();
+    for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) end.knowledge[i] = cmd->In()->GetI();
+    GameScore* score = Need(cmd, Self(o)->FindScore(), "score");
+    if (!score || !x_cmdnonempty(cmd, text, "level end")) return;
+    xString reason;
+    if (!end.town.Parse(xString(text), reason)) {
+        cmd->Fail("bad level-end text: %s", reason.Get());
+        return;
+    }
+    score->SetLevelEnd(end);
+}
+
 static void n_setlevel(void* o, xCmd* cmd)
 {
     int v = cmd->In()->GetI();
@@ -431,6 +450,7 @@ void GameState_initcmds(xClass* cl)
     cl->AddCmd("v_setplayername_s", 'STPN', n_setplayername);
     cl->AddCmd("v_setmoney_i", 'STMN', n_setmoney);
     cl->AddCmd("v_setyearofscorefreeze_i", 'STFS', n_setyearofscorefreeze);
+    cl->AddCmd("v_setlevelend_siiiiii", 'STLE', n_setlevelend);
     cl->AddCmd("v_setlevel_i", 'STLV', n_setlevel);
     cl->AddCmd("v_setresidentcount_sii", 'STRC', n_infrastructure);
     cl->AddCmd("v_settime_ffiii", 'STTI', n_settime);

@@ -199,6 +199,12 @@ bool GameState::SaveCmds(xPersistServer* ps)
         .I(gt->GetDay());
     Line(ps, this, 'STMN').I(score->GetMoney());
     if (score->IsScoreFrozen()) Line(ps, this, 'STFS').I(score->GetYearOfScoreFreeze());
+    if (score->HasLevelEnd()) {
+        const GameScore::LevelEnd& end = score->GetLevelEnd();
+        Line line(ps, this, 'STLE');
+        line.S(end.town.ToString()).I(end.overallSales);
+        for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) line.I(end.knowledge[i]);
+    }
     Line(ps, this, 'STLV').I(gm->GetCurrentLevel());
     Line(ps, this, 'STWG').I(gm->GetCurrentWage());
     x_assert(gm->GetLastPayedWage() >= 0);
