@@ -104,13 +104,36 @@ protected:
     }
     // Starts the test's first level (without scene objects: the shipped
     // levels' come with the world view's content) and runs into the game.
-    void StartLevel()
+    void StartLevel(const char* name = "testlevel_0")
     {
         xKernelServer* ks = program.GetKernel();
         ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
         if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
-        ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+        ASSERT_TRUE(App()->LevelLoad(name));
         ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    }
+    // A building the level placed under that name, or null.
+    Building* PlacedBuilding(const char* name)
+    {
+        return static_cast<Building*>(
+            program.GetKernel()->Lookup((std::string("/game/game/infrastructure/buildings/") + name).c_str()));
+    }
+    // Turns the camera to look at `centre` and puts the mouse where the
+    // world point `at` appears on screen; false when it is behind the eye.
+    bool PointMouseAt(const vector3& centre, const vector3& at)
+    {
+        CameraController* camera = Game::Instance()->GetCamera();
+        if (!camera) return false;
+        camera->SetLookAt(centre);
+        camera->UpdateTransform();
+        matrix44 view = camera->GetTransform();
+        view.Invert();
+        const vector4 clip = vector4(at.x, at.y, at.z, 1.0f) * view * xGfxServer2::Instance()->GetCamera().GetProjection();
+        if (!(clip.w > 0.0f)) return false;
+        const vector2 mouse(clip.x / clip.w * 0.5f + 0.5f, 0.5f - clip.y / clip.w * 0.5f);
+        xInputServer::Instance()->SetMousePos(mouse);
+        xGuiServer::Instance()->SetMousePos(mouse);
+        return true;
     }
     // A video ignores keys in its first frame.
     void SkipVideo()
@@ -728,18 +751,8 @@ TEST_F(GameRun, TheMousePicksWhatIsDrawnUnderIt)
 TEST_F(GameRun, TallBuildingsArePickedAlongTheirWholeHeight)
 {
     ASSERT_EQ(-1, Start());
-    xKernelServer* ks = program.GetKernel();
-    ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
-    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
-    ASSERT_TRUE(App()->LevelLoad("talltown"));
-    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    StartLevel("talltown");
     FeedbackManager* fb = FeedbackManager::Instance();
-    CameraController* camera = Game::Instance()->GetCamera();
-    ASSERT_TRUE(camera);
-    const matrix44 projection = xGfxServer2::Instance()->GetCamera().GetProjection();
-    auto building = [ks](const char* name) {
-        return static_cast<Building*>(ks->Lookup((std::string("/game/game/infrastructure/buildings/") + name).c_str()));
-    };
     // Each point names the building that it is on and that must be picked.
     struct Point {
         const char* name;
@@ -751,20 +764,12 @@ TEST_F(GameRun, TallBuildingsArePickedAlongTheirWholeHeight)
     };
     for (const Point& p : points) {
         SCOPED_TRACE(std::string(p.name) + " at " + std::to_string(p.height));
-        Building* aimed = building(p.name);
+        Building* aimed = PlacedBuilding(p.name);
         ASSERT_TRUE(aimed);
-        camera->SetLookAt(aimed->GetPosition());
-        camera->UpdateTransform();
-        matrix44 view = camera->GetTransform();
-        view.Invert();
         GfxObject& model = aimed->GetVisual();
         ASSERT_TRUE(model.BindResource());
         const vector3 at = aimed->GetPosition() + vector3(p.aside, p.height * model.GetLocalBox().vmax.y, -p.aside);
-        const vector4 clip = vector4(at.x, at.y, at.z, 1.0f) * view * projection;
-        ASSERT_GT(clip.w, 0.0f);
-        const vector2 mouse(clip.x / clip.w * 0.5f + 0.5f, 0.5f - clip.y / clip.w * 0.5f);
-        xInputServer::Instance()->SetMousePos(mouse);
-        xGuiServer::Instance()->SetMousePos(mouse);
+        ASSERT_TRUE(PointMouseAt(aimed->GetPosition(), at));
         vector4 color;
         const std::string tip = fb->GetToolTipFeedback(color).Get();
         EXPECT_EQ(0u, tip.find(std::string(aimed->GetLocalizedName()) + "\n")) << tip;
@@ -780,18 +785,8 @@ TEST_F(GameRun, TallBuildingsArePickedAlongTheirWholeHeight)
 TEST_F(GameRun, WhatTheWreckingBallClearsYieldsThePointerToABuildingBehindIt)
 {
     ASSERT_EQ(-1, Start());
-    xKernelServer* ks = program.GetKernel();
-    ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
-    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
-    ASSERT_TRUE(App()->LevelLoad("treetown"));
-    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    StartLevel("treetown");
     FeedbackManager* fb = FeedbackManager::Instance();
-    CameraController* camera = Game::Instance()->GetCamera();
-    ASSERT_TRUE(camera);
-    const matrix44 projection = xGfxServer2::Instance()->GetCamera().GetProjection();
-    auto building = [ks](const char* name) {
-        return static_cast<Building*>(ks->Lookup((std::string("/game/game/infrastructure/buildings/") + name).c_str()));
-    };
     // The houses stand 10 units high on 20 x 20 units; the tree (10 high)
     // and the rock (5 high) stand on the tiles beside them towards +x, on
     // the camera's side. A point half a unit above the ground at a house's
@@ -810,20 +805,11 @@ TEST_F(GameRun, WhatTheWreckingBallClearsYieldsThePointerToABuildingBehindIt)
     };
     for (const Point& p : points) {
         SCOPED_TRACE(std::string(p.aimedAt) + " at " + std::to_string(p.offset.x) + "," + std::to_string(p.offset.y));
-        Building* aimed = building(p.aimedAt);
-        Building* picked = building(p.picked);
+        Building* aimed = PlacedBuilding(p.aimedAt);
+        Building* picked = PlacedBuilding(p.picked);
         ASSERT_TRUE(aimed);
         ASSERT_TRUE(picked);
-        camera->SetLookAt(aimed->GetPosition());
-        camera->UpdateTransform();
-        matrix44 view = camera->GetTransform();
-        view.Invert();
-        const vector3 at = aimed->GetPosition() + p.offset;
-        const vector4 clip = vector4(at.x, at.y, at.z, 1.0f) * view * projection;
-        ASSERT_GT(clip.w, 0.0f);
-        const vector2 mouse(clip.x / clip.w * 0.5f + 0.5f, 0.5f - clip.y / clip.w * 0.5f);
-        xInputServer::Instance()->SetMousePos(mouse);
-        xGuiServer::Instance()->SetMousePos(mouse);
+        ASSERT_TRUE(PointMouseAt(aimed->GetPosition(), aimed->GetPosition() + p.offset));
         vector4 color;
         const std::string tip = fb->GetToolTipFeedback(color).Get();
         EXPECT_EQ(0u, tip.find(std::string(picked->GetLocalizedName()) + "\n")) << tip;
@@ -835,11 +821,7 @@ TEST_F(GameRun, WhatTheWreckingBallClearsYieldsThePointerToABuildingBehindIt)
 TEST_F(GameRun, PauseTextIsDrawnOnlyWhilePaused)
 {
     ASSERT_EQ(-1, Start());
-    xKernelServer* ks = program.GetKernel();
-    ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
-    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
-    ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
-    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    StartLevel();
     auto whitePixels = [&]() {
         int n = 0;
         uint8_t rgba[4];

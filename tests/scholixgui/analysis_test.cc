@@ -352,6 +352,25 @@ protected:
         InGameTest::TearDown();
         GameMaster::SetDataFileList(nullptr, 0);
     }
+    // Leaves the level through the in-game menu's exit and its box's OK,
+    // and returns the analysis that follows (a test failure and null when
+    // it does not come).
+    xScholixAnalysisWindow* QuitToAnalysis()
+    {
+        xGuiWidget* menu = gui->NewWindow("xguiingamemenu", true);
+        ClickNamed(menu, "quitButton");
+        xGuiWindow* quit = Window("xquitgamemessagebox");
+        EXPECT_TRUE(quit);
+        if (!quit) return nullptr;
+        ClickNamed(quit, "OkButton");
+        if (!FramesUntil(ScholixServer::Analysis) || !Frames(3)) {
+            ADD_FAILURE() << "no analysis";
+            return nullptr;
+        }
+        xRoot* cur = App()->GetCurrentWindow();
+        EXPECT_TRUE(cur && cur->IsA("xscholixanalysiswindow"));
+        return (cur && cur->IsA("xscholixanalysiswindow")) ? static_cast<xScholixAnalysisWindow*>(cur) : nullptr;
+    }
     static const CrcTableEntry kNoFiles[1];
 };
 
@@ -367,16 +386,8 @@ TEST_F(LevelEndTest, ExitShowsTheAnalysisThenTheMainMenuAndTheHallOfFame)
     StatisticManager::Instance()->AddSalesRevenue(10000);
     StatisticManager::Instance()->OnNewYear();
     const int before = App()->GetHighscore()->CountEntries();
-    xGuiWidget* menu = gui->NewWindow("xguiingamemenu", true);
-    ClickNamed(menu, "quitButton");
-    xGuiWindow* box = Window("xquitgamemessagebox");
-    ASSERT_TRUE(box);
-    ClickNamed(box, "OkButton");
-    ASSERT_TRUE(FramesUntil(ScholixServer::Analysis));
-    ASSERT_TRUE(Frames(3));
-    xRoot* cur = App()->GetCurrentWindow();
-    ASSERT_TRUE(cur && cur->IsA("xscholixanalysiswindow"));
-    auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
+    xScholixAnalysisWindow* analysis = QuitToAnalysis();
+    ASSERT_TRUE(analysis);
     EXPECT_TRUE(analysis->IsShown());
     ASSERT_TRUE(analysis->GetLeftView() && analysis->GetRightView());
     ASSERT_TRUE(analysis->GetTitleView());
@@ -543,16 +554,8 @@ TEST_F(LevelEndTest, PlayingOnAfterTheEndLeavesTheDayItEndedInTheAnalysisAndTheH
                                                             gm->GetStartYear()).Get());
 
     ASSERT_EQ(0, App()->GetHighscore()->CountEntries());
-    xGuiWidget* menu = gui->NewWindow("xguiingamemenu", true);
-    ClickNamed(menu, "quitButton");
-    xGuiWindow* quit = Window("xquitgamemessagebox");
-    ASSERT_TRUE(quit);
-    ClickNamed(quit, "OkButton");
-    ASSERT_TRUE(FramesUntil(ScholixServer::Analysis));
-    ASSERT_TRUE(Frames(3));
-    xRoot* cur = App()->GetCurrentWindow();
-    ASSERT_TRUE(cur && cur->IsA("xscholixanalysiswindow"));
-    auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
+    xScholixAnalysisWindow* analysis = QuitToAnalysis();
+    ASSERT_TRUE(analysis);
     ASSERT_TRUE(analysis->GetLeftView() && analysis->GetRightView());
     EXPECT_EQ(endPlayed, std::string(analysis->GetLeftView()->GetLine(1)));
     EXPECT_EQ(std::to_string(endSales) + " " + L("overall sales"), std::string(analysis->GetLeftView()->GetLine(2)));
