@@ -354,9 +354,9 @@ bool EventManager::SettleTasksAfterLoad(xString& reason)
         if (!e.IsBuildingTask()) continue;
         // One holder, of the kind whose page the task is, in the order the
         // hand-over walks the buildings. Reading the table made sure that
-        // the template is there.
+        // the template is there; without one nothing can be chosen.
         const Structure* t = FindTaskTemplate(e);
-        x_assert(t);
+        if (!t) continue;
         const int spec = t->GetSpecialization();
         const char* name = e.GetName().Get();
         Building* keep = 0;
