@@ -182,6 +182,18 @@ public:
     virtual void DrawInPass(PrimitiveType primType);
     virtual void DrawTextImmediate(const char* text, const vector4& color, const float rect[4], int flags);
     virtual vector2 GetTextExtent(const char* text);
+    // Where DrawTextImmediate puts the glyphs of the text in the rectangle
+    // with the flags, in display fractions (x0, y0, x1, y1): the box their
+    // pixels cover, before any clipping, and the rectangle that clips them
+    // (the whole display with NoClip). False, with nothing set, where no
+    // glyph shows (no font, or only blanks).
+    virtual bool GetTextInkBox(const char* text, const float rect[4], int flags, float ink[4], float clip[4]);
+    // The rows the glyphs of the characters cover in the current font,
+    // relative to the top of a line's cell (display fractions): x the top
+    // of the highest, y the bottom of the lowest. A face's accents and
+    // cedillas can reach beyond its ascent and descent: x below 0, y
+    // beyond the line's height. (0, 0) without a font or ink.
+    vector2 GetGlyphRows(const char* chars);
     virtual void QueueText(const char* text, const vector4& color, float x, float y);
     virtual void DrawQueuedText();
     virtual void SetMouseCursor(const xMouseCursor& cursor);

@@ -196,8 +196,10 @@ public:
     // of what a player can read: the widget that drew each, its colour, its
     // rectangle and the box its glyphs take (display fractions; for a
     // wrapped text the box of its lines), the font's pixel height and
-    // weight. With texts hidden they are logged as usual but not drawn, so
-    // a frame shows what lies behind them.
+    // weight; where any glyph shows, the box its glyphs' pixels cover as
+    // drawn (the face's accents and descenders included) and the rectangle
+    // that clips them. With texts hidden they are logged as usual but not
+    // drawn, so a frame shows what lies behind them.
     struct DrawnText {
         xString widget;
         xString text;
@@ -207,6 +209,9 @@ public:
         int flags;
         float fontPixels;
         bool bold;
+        bool inked = false;
+        xGuiRect ink;
+        xGuiRect clip;
     };
     void SetTextLog(bool on, bool hideTexts)
     {

@@ -63,7 +63,8 @@ public:
     virtual bool TakesChar(uchar ch) const;
     // The extent of the widest character the entry takes, drawn in its
     // font (none without a font): a field sized by it holds any text of
-    // its length.
+    // its length. GetGlyphOverhang (of the label) counts the characters
+    // it takes: a field as tall as a line and twice that holds any of them.
     vector2 GetWidestCharExtent();
     // The cursor box as the last Render placed it (screen units), valid
     // while active with a font.
@@ -85,6 +86,8 @@ public:
     static constexpr float ProposalShade = 0.9f;
 
 protected:
+    // The characters it takes ("#" alone while hidden).
+    xString HeldChars() const override;
     void EndEdit();
     // Typed characters go through here after the subclass's filter.
     void Insert(uchar ch);

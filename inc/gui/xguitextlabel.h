@@ -33,6 +33,11 @@ public:
     // The text's size in screen units in the label's font; the graphics
     // server's current font is the same afterwards. (0, 0) headless.
     vector2 GetTextExtent();
+    // How far the glyphs of the characters its text can hold reach above
+    // or below a line's cell in its font (screen units; 0 where every one
+    // stays inside, and headless): a one-line label as tall as its line and
+    // twice this, its text centred, shows each of them whole.
+    float GetGlyphOverhang();
     // Draws the text; pressed shifts it by the pressed offset.
     void RenderText(bool pressed);
     // The graphics server's text flags for the settings.
@@ -62,6 +67,8 @@ protected:
     // The font, looked up once; null when none of that name exists
     // (logged) or headless.
     xFont2* Font();
+    // The characters its text can hold: every printable one.
+    virtual xString HeldChars() const;
 
 private:
     xString fontName;

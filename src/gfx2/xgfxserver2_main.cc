@@ -332,6 +332,7 @@ void xGfxServer2::DrawIndexedInPass(PrimitiveType) {}
 void xGfxServer2::DrawInPass(PrimitiveType) {}
 void xGfxServer2::DrawTextImmediate(const char*, const vector4&, const float[4], int) {}
 vector2 xGfxServer2::GetTextExtent(const char*) { return vector2(0.0f, 0.0f); }
+bool xGfxServer2::GetTextInkBox(const char*, const float[4], int, float[4], float[4]) { return false; }
 void xGfxServer2::QueueText(const char*, const vector4&, float, float) {}
 void xGfxServer2::DrawQueuedText() {}
 

@@ -54,3 +54,19 @@ void xGfxServer2::BreakLines(const xString& inText, const float rect[4], xString
     } while (!lastPass);
     result = work.c_str();
 }
+
+vector2 xGfxServer2::GetGlyphRows(const char* chars)
+{
+    x_assert(chars);
+    // One line: line breaks take no room and start no line.
+    std::string line;
+    for (const char* p = chars; *p; p++) {
+        if ('\n' != *p && '\r' != *p) line += *p;
+    }
+    const float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    float ink[4], clip[4];
+    if (line.empty() || !this->GetTextInkBox(line.c_str(), rect, Left | Top | NoClip, ink, clip)) {
+        return vector2(0.0f, 0.0f);
+    }
+    return vector2(ink[1], ink[3]);
+}

@@ -6,6 +6,8 @@
 #include "gfx2/xgfxserver2.h"
 #include "kernel/xroot.h"
 #include "resource/xresourceserver.h"
+#include <algorithm>
+#include <string>
 
 xFont2* xGuiFindFont(const char* who, const xRoot* widget, const char* fontName, xRef<xFont2>& ref, bool& reported)
 {
@@ -53,4 +55,26 @@ xGuiTextMeasure::~xGuiTextMeasure()
 vector2 xGuiTextMeasure::Extent(const char* text) const
 {
     return this->font ? xGfxServer2::Instance()->GetTextExtent(text) : vector2(0.0f, 0.0f);
+}
+
+float xGuiTextMeasure::Overhang() const
+{
+    return this->font ? xGuiGlyphOverhang(xGuiPrintableChars().Get()) : 0.0f;
+}
+
+xString xGuiPrintableChars()
+{
+    std::string chars;
+    for (int c = 32; c < 256; c++) chars += (char)c;
+    return xString(chars.c_str());
+}
+
+float xGuiGlyphOverhang(const char* chars)
+{
+    if (!xGfxServer2::HasInstance() || !chars) return 0.0f;
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    if (!gfx->GetFont()) return 0.0f;
+    const float line = gfx->GetTextExtent("X").y;
+    const vector2 rows = gfx->GetGlyphRows(chars);
+    return std::max(0.0f, std::max(-rows.x, rows.y - line));
 }

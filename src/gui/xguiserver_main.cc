@@ -783,10 +783,8 @@ void xGuiServer::LogText(const char* text, const vector4& color, const xGuiRect&
     // The box the glyphs take, placed in the rectangle as the flags place
     // the text.
     xString wrapped(text);
-    if ((flags & xGfxServer2::WordBreak) && text[0]) {
-        const float r[4] = {rect.left, rect.top, rect.right, rect.bottom};
-        gfx->BreakLines(xString(text), r, wrapped);
-    }
+    const float r[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    if ((flags & xGfxServer2::WordBreak) && text[0]) gfx->BreakLines(xString(text), r, wrapped);
     vector2 size(0.0f, 0.0f);
     // Line by line: the widest line and the lines' heights.
     const char* p = wrapped.Get() ? wrapped.Get() : "";
@@ -816,6 +814,12 @@ void xGuiServer::LogText(const char* text, const vector4& color, const xGuiRect&
         x.top = rect.top;
     }
     x.bottom = x.top + size.y;
+    float ink[4], clip[4];
+    t.inked = gfx->GetTextInkBox(text, r, flags, ink, clip);
+    if (t.inked) {
+        t.ink = xGuiRect(ink[0], ink[1], ink[2], ink[3]);
+        t.clip = xGuiRect(clip[0], clip[1], clip[2], clip[3]);
+    }
     const xFont2* font = gfx->GetFont();
     t.fontPixels = font ? font->GetFontDesc().GetHeight() * gfx->GetFontScale() : 0.0f;
     t.bold = font && font->GetFontDesc().GetWeight() >= 3;

@@ -122,6 +122,17 @@ vector2 xGuiTextEntry::GetWidestCharExtent()
     return widest;
 }
 
+xString xGuiTextEntry::HeldChars() const
+{
+    // Hidden, every character is drawn as "#".
+    if (this->hideText) return xString("#");
+    std::string chars;
+    for (int c = 1; c < 256; c++) {
+        if (this->TakesChar((uchar)c)) chars += (char)c;
+    }
+    return xString(chars.c_str());
+}
+
 void xGuiTextEntry::EndEdit()
 {
     if (0 == this->lineEditor->GetContent()[0]) {

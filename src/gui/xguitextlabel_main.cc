@@ -111,6 +111,23 @@ vector2 xGuiTextLabel::GetTextExtent()
     return extent;
 }
 
+float xGuiTextLabel::GetGlyphOverhang()
+{
+    xFont2* font = this->Font();
+    if (!font) return 0.0f;
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    xFont2* previous = gfx->GetFont();
+    gfx->SetFont(font);
+    const float overhang = xGuiGlyphOverhang(this->HeldChars().Get());
+    gfx->SetFont(previous);
+    return overhang;
+}
+
+xString xGuiTextLabel::HeldChars() const
+{
+    return xGuiPrintableChars();
+}
+
 xGuiTextButton::xGuiTextButton()
 {
 }

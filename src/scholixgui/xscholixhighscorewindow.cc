@@ -250,6 +250,15 @@ void xScholixHighscoreWindow::OnShow()
         form->AttachPos(bg, xGuiFormLayout::Right, 1.0f - (margin - 0.01f) / formW);
     }
 
+    // The lines stand a line apart; each label reaches beyond its line as
+    // far as the font's glyphs can (a capital's accent above, a cedilla
+    // below), so that the label, which clips its text, shows every
+    // character an entry can hold whole.
+    float overhang = 0.0f;
+    {
+        const xGuiTextMeasure measure("xScholixHighscoreWindow", this, font);
+        overhang = measure.Overhang();
+    }
     float y = FirstRowTop;
     xString name;
     for (int i = 0; i < count; i++) {
@@ -271,15 +280,19 @@ void xScholixHighscoreWindow::OnShow()
         // lines, each below the one before.
         static const char* const names[4] = {"namelabel%d", "renalabel%d", "economiclabel%d", "knowledgelabel%d"};
         xGuiTextLabel* line[4];
+        float lineTop = y + 0.02f;
         for (int k = 0; k < 4; k++) {
             name.Format(names[k], i);
             line[k] = this->NewLine(name.Get(), lines[i][k].Get(), font);
+            const float lineHeight = line[k]->GetTextExtent().y;
+            const float labelHeight = lineHeight + 2.0f * overhang;
             const float lineMax = std::min(look.lineMax, formW - margin - (margin + is.x + 0.005f));
-            line[k]->SetMaxSize(vector2(lineMax, line[k]->GetTextExtent().y));
-            if (k == 0) form->AttachForm(line[k], xGuiFormLayout::Top, y + 0.02f);
-            else form->AttachWidget(line[k], xGuiFormLayout::Top, line[k - 1], 0.001f);
+            line[k]->SetMinSize(vector2(0.0f, labelHeight));
+            line[k]->SetMaxSize(vector2(lineMax, labelHeight));
+            form->AttachForm(line[k], xGuiFormLayout::Top, lineTop - overhang);
             form->AttachWidget(line[k], xGuiFormLayout::Left, icon, 0.005f);
             line[k]->Show();
+            lineTop += lineHeight + 0.001f;
         }
         row.name = line[0];
         row.renaturation = line[1];
@@ -303,7 +316,7 @@ void xScholixHighscoreWindow::OnShow()
             row.upload = up;
             // The name line ends before the row's upload button.
             const float room = (formW - margin - upSizes[i].x) - (margin + is.x + 0.005f) - 0.01f;
-            line[0]->SetMaxSize(vector2(std::min(look.lineMax, room), line[0]->GetTextExtent().y));
+            line[0]->SetMaxSize(vector2(std::min(look.lineMax, room), line[0]->GetMaxSize().y));
         }
         // The next row starts below this one's four lines where they are
         // taller than its icon, so rows never overlap.

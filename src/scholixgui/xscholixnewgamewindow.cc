@@ -6,6 +6,7 @@
 #include "scholixgui/xscholixmainmenuwindow.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/preferences.h"
+#include "gfx2/xgfxserver2.h"
 #include "gui/xguicheckbutton.h"
 #include "gui/xguievent.h"
 #include "gui/xguimessagebox.h"
@@ -20,6 +21,7 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/flow/game.h"
 #include "scholixgui/scholixapplication.h"
+#include <algorithm>
 #include <string>
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixNewGameWindow, "xguiclientwindow");
@@ -48,6 +50,11 @@ const LevelInfo Levels[xScholixNewGameWindow::NumLevels] = {
     {"Savanne", 730.0f, 220.0f}, {"Mittelmeer", 725.0f, 165.0f}, {"Tundra", 530.0f, 160.0f},
     {"Tropen", 850.0f, 200.0f},  {"Europa", 700.0f, 147.0f},
 };
+
+// The skin's entry brushes ("textentry_n", "_h", "_p") are 24 pixels tall
+// with a frame 1.5 pixels wide: stretched to a field, the frame is this
+// share of the field's height.
+const float EntryFrameShare = 1.5f / 24.0f;
 
 const char* const SlideShowScript = "home:data/scripts/levelslideshow.tcl";
 const char* const NewGameSpeech = "sound:speech/neuesspiel.wav";
@@ -144,7 +151,20 @@ void xScholixNewGameWindow::OnShow()
     const float entryWidth = MaxNameLength * widest.x + 2.0f * entry->GetTextBorder().x + cursorWidth;
     const float entryLeft = X(85) - entry->GetTextBorder().x;
     const float entryTop = Y(125) + labelSize.y + Y(2);
-    entry->SetRect(xGuiRect(entryLeft, entryTop, entryLeft + entryWidth, entryTop + widest.y));
+    // It is as tall as the skin's entry, or taller where its text needs
+    // more: the line and, above and below it, as far as the highest accent
+    // and the lowest tail of the characters it takes reach (a capital's
+    // ring or accent, a cedilla), inside the entry's frame with a pixel's
+    // air. The frame is drawn stretched with the field, so its rim is a
+    // share of the field's height. The text stands centred in that room,
+    // which clips it.
+    const float textHeight = widest.y + 2.0f * entry->GetGlyphOverhang();
+    const float pixel =
+        xGfxServer2::HasInstance() ? 1.0f / (float)xGfxServer2::Instance()->GetDisplayMode().GetHeight() : Y(1);
+    const float skinHeight = skin ? gui->ComputeScreenSpaceBrushSize("textentry_n").y : 0.0f;
+    const float entryHeight = std::max(skinHeight, (textHeight + 2.0f * pixel) / (1.0f - 2.0f * EntryFrameShare));
+    entry->SetTextBorder(vector2(entry->GetTextBorder().x, 0.5f * (entryHeight - textHeight)));
+    entry->SetRect(xGuiRect(entryLeft, entryTop, entryLeft + entryWidth, entryTop + entryHeight));
     entry->Show();
     // The name of last time (at first the placeholder) is a proposal: a
     // pupil who types a name replaces it rather than adds to it.
@@ -153,7 +173,7 @@ void xScholixNewGameWindow::OnShow()
     this->refNameEntry = entry;
     this->refusalsSeen = entry->GetRefusalCount();
     this->hint.Clear();
-    const float below = entryTop + widest.y - (Y(125) + labelSize.y);
+    const float below = entryTop + entryHeight - (Y(125) + labelSize.y);
 
     bg->SetRect(xGuiRect(X(75), Y(110), X(75) + bgSize.x, Y(110) + bgSize.y + below));
     bg->Show();

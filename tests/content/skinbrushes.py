@@ -5,8 +5,9 @@ and the rendered pictures are really in the atlases.
     python3 tests/content/skinbrushes.py [--home DIR]
 
 Reads data/scripts/systemskin.tcl and scholixskin.tcl (as genskin wrote
-them), the atlases they point at and the event table's portraits
-(data/tables/eventsdata.xml); prints "N passed, N failed".
+them), the atlases they point at, the event table's portraits
+(data/tables/eventsdata.xml) and the window pictures the building templates
+name (data/buildings/*.x); prints "N passed, N failed".
 """
 import argparse
 import os
@@ -39,6 +40,10 @@ TOOLKIT = (['window', 'titlebar', 'bgmessagebox', 'bg300x150', 'textcursor', 'li
            + states('arrowup') + states('arrowdown') + states('arrowleft') + states('arrowright')
            + states('sliderknobhori') + states('sliderknobvert') + states('tabbutton'))
 
+# The status windows' pictures of the buildings' kinds.
+INTERIORS = ('baeckerei', 'bahnhof', 'farm', 'gaertnerei', 'labor', 'markt', 'schule', 'spedition', 'wasserturm',
+             'windrad')
+
 # The game's brushes (the user skin): named by the game windows' code, the
 # GUI scripts, the building templates and the tables.
 GAME = (['bgmain', 'bgnewgamescreen', 'bg300x200', 'bg400x400', 'bg550x300', 'bgcontrols', 'bgcontrolsclick',
@@ -54,7 +59,7 @@ GAME = (['bgmain', 'bgnewgamescreen', 'bg300x200', 'bg400x400', 'bg550x300', 'bg
            for i in range(1, k + 1) for b in states('%s%d' % (n, i), 'nh')]
         + rng('rank_%s', range(5)) + rng('rank_default_%s', range(5)) + rng('rank_small_%s', range(5))
         + rng('know_%s_%s', ('rena', 'agri', 'micr', 'gene', 'huma'), range(11))
-        + ['innenansicht' + n for n in ('baeckerei', 'farm', 'gaertnerei', 'labor', 'markt', 'schule')]
+        + ['innenansicht' + n for n in INTERIORS]
         + [b for t in ('living', 'supply', 'farming', 'industry', 'trade', 'research', 'ways')
            for b in states('buildtab_' + t)]
         + [b for n in ('wohnhaus', 'windrad', 'wasserturm', 'feuerwehr', 'farm_getreide', 'farm_obstgemuese',
@@ -68,7 +73,7 @@ SYSTEM = [b for n in ('console', 'texbrowser', 'gfxbrowser', 'contrwindow', 'dbg
 
 # Brushes that show the world: rendered pictures, not flat drawings.
 PICTURES = (['bgmain', 'innenansichtstandardbg'] + rng('slide_level%s_%s', range(5), range(1, 4))
-            + ['innenansicht' + n for n in ('baeckerei', 'farm', 'gaertnerei', 'labor', 'markt', 'schule')]
+            + ['innenansicht' + n for n in INTERIORS]
             + ['build_%s_n' % n for n in ('wohnhaus', 'windrad', 'markt', 'schule', 'wreck')])
 
 
@@ -111,6 +116,17 @@ def event_portraits(path):
         for n in names:
             if n:
                 found.setdefault(n, []).append(row[0])
+    return found
+
+
+def template_pictures(folder):
+    """{window brush: the building templates that name it}."""
+    found = {}
+    for name in sorted(os.listdir(folder)):
+        if name.endswith('.x'):
+            text = open(os.path.join(folder, name), encoding='latin-1').read()
+            for brush in re.findall(r'^\.setwindowbrush "([^"]+)"', text, re.M):
+                found.setdefault(brush, []).append(name)
     return found
 
 
@@ -216,6 +232,26 @@ def main():
                 colours.add(bytes(row[xx * 4:xx * 4 + 4]))
         check(len(colours) >= 24 and all(c[3] == 255 for c in colours),
               'picture %s: %d colours in its middle, not a rendered view' % (name, len(colours)))
+
+    # Every picture a building template names for its status window is in
+    # the skin and is a rendered view of its own: no two of them alike, nor
+    # like the houses of the windows that name none.
+    buildings = template_pictures(os.path.join(args.home, 'data', 'buildings'))
+    check(buildings, 'no building template names a window picture')
+    interiors = {}
+    for name, users in sorted(buildings.items()):
+        check(name in skins['user'], 'window picture %s (of %s) in the user skin' % (name, ', '.join(users)))
+        check(name in PICTURES, 'window picture %s (of %s) is not checked as a picture' % (name, ', '.join(users)))
+        if name in skins['user'] and atlases.get(skins['user'][name][0]) is not None:
+            tex, x, y, w, h = skins['user'][name]
+            interiors[name] = repr([bytes(atlases[tex][2][yy][x * 4:(x + w) * 4]) for yy in range(y, y + h, 8)])
+    if 'innenansichtstandardbg' in skins['user']:
+        tex, x, y, w, h = skins['user']['innenansichtstandardbg']
+        if atlases.get(tex) is not None:
+            interiors['innenansichtstandardbg'] = repr(
+                [bytes(atlases[tex][2][yy][x * 4:(x + w) * 4]) for yy in range(y, y + h, 8)])
+    alike = [n for n in interiors if list(interiors.values()).count(interiors[n]) > 1]
+    check(not alike, 'the window pictures %s are alike' % ', '.join(alike))
 
     # Knowledge steps and ranks tell themselves apart: the ring grows, the
     # medal changes.

@@ -5,6 +5,7 @@
 //------------------------------------------------------------------------------
 #include "gfx2/glfixture.h"
 #include <algorithm>
+#include <cmath>
 #include "gfx2/gl/xd3d9font.h"
 #include "support/xtestsupport.h"
 #include <epoxy/gl.h>
@@ -386,6 +387,58 @@ TEST_F(TextTest, ImmediateTextFlagsPlaceAndClipTheText)
     Ink wrapped = FindInk(0, 0, 200, 100);
     EXPECT_GE(wrapped.y1, 32);
     EXPECT_LT(wrapped.x1, 48);
+}
+
+// GetTextInkBox says where DrawTextImmediate puts the glyphs and what
+// clips them; and a rectangle as tall as a line clips none of the line's
+// glyphs wherever a layout's sums of fractions put it (a hair above or
+// below a pixel's edge): a "g" keeps its tail at every row.
+TEST_F(TextTest, TheInkBoxIsWhereTheGlyphsLandAndALineTallRectangleCutsNone)
+{
+    const float rect[4] = {0.25f, 0.25f, 0.75f, 0.75f};
+    float ink[4], clip[4];
+    for (int flags : {0, xGfxServer2::Center | xGfxServer2::VCenter, xGfxServer2::Right | xGfxServer2::Bottom}) {
+        SCOPED_TRACE(flags);
+        ASSERT_TRUE(gfx->GetTextInkBox("Wg", rect, flags, ink, clip));
+        Frame([&] { gfx->DrawTextImmediate("Wg", White, rect, flags); });
+        const Ink drawn = FindInk(150, 100, 500, 400, 0);
+        EXPECT_EQ(drawn.x0, std::lround(ink[0] * 800.0f));
+        EXPECT_EQ(drawn.y0, std::lround(ink[1] * 600.0f));
+        EXPECT_EQ(drawn.x1 + 1, std::lround(ink[2] * 800.0f));
+        EXPECT_EQ(drawn.y1 + 1, std::lround(ink[3] * 600.0f));
+        EXPECT_EQ(200, std::lround(clip[0] * 800.0f));
+        EXPECT_EQ(150, std::lround(clip[1] * 600.0f));
+        EXPECT_EQ(600, std::lround(clip[2] * 800.0f));
+        EXPECT_EQ(450, std::lround(clip[3] * 600.0f));
+    }
+    // Unclipped, the display is the limit; blanks and an empty text show no
+    // glyph.
+    ASSERT_TRUE(gfx->GetTextInkBox("Wg", rect, xGfxServer2::NoClip, ink, clip));
+    EXPECT_EQ(0.0f, clip[0]);
+    EXPECT_EQ(1.0f, clip[3]);
+    EXPECT_FALSE(gfx->GetTextInkBox("   ", rect, 0, ink, clip));
+    EXPECT_FALSE(gfx->GetTextInkBox("", rect, 0, ink, clip));
+    // The rows of a character set, from the top of the line's cell.
+    const vector2 rows = gfx->GetGlyphRows("g");
+    ASSERT_TRUE(gfx->GetTextInkBox("g", rect, 0, ink, clip));
+    EXPECT_NEAR(ink[1] - 0.25f, rows.x, 1e-6f);
+    EXPECT_NEAR(ink[3] - 0.25f, rows.y, 1e-6f);
+
+    const float line = gfx->GetTextExtent("g").y;
+    const int tail = std::lround((ink[3] - ink[1]) * 600.0f);
+    int cut = 0;
+    for (int i = 10; i < 95; i++) {
+        // At hundredths of the display, where layouts often place a line:
+        // in floats most of them lie a hair beside their pixel's edge.
+        const float top = (float)i / 100.0f;
+        const float r[4] = {0.25f, top, 0.75f, top + line};
+        ASSERT_TRUE(gfx->GetTextInkBox("g", r, xGfxServer2::VCenter, ink, clip));
+        Frame([&] { gfx->DrawTextImmediate("g", White, r, xGfxServer2::VCenter); });
+        const int row = (int)(top * 600.0f);
+        const Ink drawn = FindInk(190, row - 4, 40, 28, 0);
+        if (drawn.y1 + 1 - drawn.y0 != tail || ink[3] > clip[3] || ink[1] < clip[1]) cut++;
+    }
+    EXPECT_EQ(0, cut);
 }
 
 TEST_F(TextTest, TextDrawingRestoresTheStateItChanges)

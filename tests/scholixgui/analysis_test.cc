@@ -9,6 +9,8 @@
 #include "gameutil/preferences.h"
 #include "scholixgui/menufixture.h"
 #include "gameutil/highscore.h"
+#include "gfx2/xgfxserver2.h"
+#include "gui/xguifont.h"
 #include "gui/xguilabel.h"
 #include "gui/xguitextlabel.h"
 #include "gui/xguitextview.h"
@@ -37,6 +39,7 @@
 #include <cstring>
 #include <functional>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -335,6 +338,88 @@ TEST_P(HighscoreNameTest, EveryNameFitsItsLine)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HighscoreNameTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "At800" : "At1024"; });
+
+// The hall of fame shows every line whole, at 1024 x 768 and 800 x 600,
+// with one to five entries of names with umlauts, tails and accented
+// capitals: each text's glyphs as drawn stand inside the rectangle that
+// clips them, and so do, in every line's label, the glyphs of every
+// character an entry can hold, laid out where the label lays out its
+// text (the face's accents reach above a line's cell, its cedilla below).
+class HighscoreLinesTest : public HighscoreListTest, public ::testing::WithParamInterface<std::tuple<bool, int>> {
+protected:
+    HighscoreLinesTest()
+    {
+        if (std::get<0>(GetParam())) args = {"-failsave"};
+    }
+};
+
+TEST_P(HighscoreLinesTest, EveryLineIsWhole)
+{
+    const int n = std::get<1>(GetParam());
+    const char* const names[5] = {"J\xf6rg M\xfc\xdfigg\xe4nger", "\xc4pfel & Bl\xfcten gGmbH",
+                                  "\xc5\xc7\xc0\xca\xd6 gjpqy \xe7\xb8", "\xd6ko Quelle", "Gipfel Jugend"};
+    Highscore* table = App()->GetHighscore();
+    table->Clear();
+    for (int i = 0; i < n; i++) {
+        HighscoreEntry e;
+        e.SetName(names[i]);
+        e.SetRankName("rank_1");
+        e.SetRankIcon("rank_small_1");
+        e.SetAttr(HighscoreEntry::AttrScore, 98765 - i);
+        e.SetAttr(HighscoreEntry::AttrYear, 2051);
+        e.SetUploaded(i % 2 == 1);
+        ASSERT_TRUE(table->Insert(e));
+    }
+    Enter(ScholixServer::HighscoreList);
+    xScholixHighscoreWindow* list = List();
+    ASSERT_TRUE(list);
+    const float H = (float)xGfxServer2::Instance()->GetDisplayMode().GetHeight();
+    auto whole = [H](const xGuiRect& ink, const xGuiRect& clip) {
+        if (ink.top >= clip.top - 1e-6f && ink.bottom <= clip.bottom + 1e-6f && ink.left >= clip.left - 1e-6f &&
+            ink.right <= clip.right + 1e-6f) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "rows " << ink.top * H << " to " << ink.bottom * H << " in "
+                                             << clip.top * H << " to " << clip.bottom * H;
+    };
+    const auto texts = xtest::DrawnTexts(list, [this] { return Frames(1); });
+    int lines = 0;
+    for (const xGuiServer::DrawnText& t : texts) {
+        SCOPED_TRACE(t.widget.Get());
+        ASSERT_TRUE(t.inked) << t.text.Get();
+        EXPECT_TRUE(whole(t.ink, t.clip)) << t.text.Get();
+        if (strstr(t.widget.Get(), "label")) lines++;
+    }
+    EXPECT_EQ(4 * n, lines);
+
+    const std::string every = xGuiPrintableChars().Get();
+    for (int i = 0; i < n; i++) {
+        for (const char* line : {"namelabel%d", "renalabel%d", "economiclabel%d", "knowledgelabel%d"}) {
+            xString w;
+            w.Format(line, i);
+            SCOPED_TRACE(w.Get());
+            auto* label = static_cast<xGuiTextLabel*>(Widget(list, w.Get()));
+            ASSERT_TRUE(label);
+            const xGuiTextMeasure measure("test", label, label->GetFont());
+            ASSERT_TRUE(measure.IsValid());
+            const xGuiRect r = label->GetTextRect(false);
+            const float rect[4] = {r.left, r.top, r.right, r.bottom};
+            float ink[4], clip[4];
+            ASSERT_TRUE(xGfxServer2::Instance()->GetTextInkBox(every.c_str(), rect, label->GetTextFlags(), ink, clip));
+            // Only the rows count: the line of every character is wider
+            // than any line of the list.
+            EXPECT_TRUE(
+                whole(xGuiRect(clip[0], ink[1], clip[2], ink[3]), xGuiRect(clip[0], clip[1], clip[2], clip[3])));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HighscoreLinesTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2, 3, 5)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& i) {
+                             return std::string(std::get<0>(i.param) ? "At800" : "At1024") + "With" +
+                                    std::to_string(std::get<1>(i.param));
+                         });
 
 class LevelEndTest : public InGameTest {
 protected:

@@ -9,6 +9,8 @@
 #include "gameutil/audioplayer.h"
 #include "gameutil/preferences.h"
 #include "gfx2/xgfxserver2.h"
+#include "gfx2/gl/xd3d9server.h"
+#include "gui/xguifont.h"
 #include "gui/xguicheckbutton.h"
 #include "gui/xguilabel.h"
 #include "gui/xguimessagebox.h"
@@ -17,6 +19,8 @@
 #include "gui/xguitextlabel.h"
 #include "gui/xguitextview.h"
 #include "scholix/flow/game.h"
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -110,6 +114,122 @@ protected:
             << "the field inside the panel";
         EXPECT_GE(r.top, w->GetNameLabel()->GetScreenSpaceRect().bottom) << "under its label";
         EXPECT_LE(r.bottom, w->GetInfoView()->GetScreenSpaceRect().top) << "above the info text";
+    }
+
+    // The field's inside within its frame, in pixels (left, top and one
+    // past right and bottom), read from the drawn field without the
+    // texts: from its middle outwards along the middle row and column to
+    // the first pixel that differs from the middle, which lies where the
+    // field's edge is.
+    void FrameInside(int inside[4])
+    {
+        xGuiTextEntry* entry = Window()->GetNameEntry();
+        xGfxServer2* gfx = xGfxServer2::Instance();
+        xD3D9Server* device = dynamic_cast<xD3D9Server*>(gfx);
+        ASSERT_TRUE(device);
+        const int W = gfx->GetDisplayMode().GetWidth(), H = gfx->GetDisplayMode().GetHeight();
+        // The window stands once it has faded in (half a second).
+        ASSERT_TRUE(Frames(60));
+        gui->SetTextLog(true, true);
+        const bool ran = Frames(1);
+        gui->SetTextLog(false, false);
+        ASSERT_TRUE(ran);
+        const xGuiRect r = entry->GetScreenSpaceRect();
+        const int cx = (int)((r.left + r.right) * 0.5f * W), cy = (int)((r.top + r.bottom) * 0.5f * H);
+        uint8_t middle[4], p[4];
+        ASSERT_TRUE(device->ReadBackBufferPixel(cx, cy, middle));
+        auto plain = [&](int x, int y) {
+            EXPECT_TRUE(device->ReadBackBufferPixel(x, y, p));
+            for (int c = 0; c < 3; c++) {
+                if (std::abs((int)p[c] - (int)middle[c]) > 16) return false;
+            }
+            return true;
+        };
+        int& left = inside[0];
+        int& top = inside[1];
+        int& right = inside[2];
+        int& bottom = inside[3];
+        for (left = cx; left > 0 && plain(left - 1, cy);) left--;
+        for (right = cx + 1; right < W && plain(right, cy);) right++;
+        for (top = cy; top > 0 && plain(cx, top - 1);) top--;
+        for (bottom = cy + 1; bottom < H && plain(cx, bottom);) bottom++;
+        // The frame is where the field ends (stretched with the field, it
+        // is wider at the sides).
+        EXPECT_NEAR(r.left * W, left, 8.0f) << "the frame on the left";
+        EXPECT_NEAR(r.right * W, right, 8.0f) << "the frame on the right";
+        EXPECT_NEAR(r.top * H, top, 2.5f) << "the frame above";
+        EXPECT_NEAR(r.bottom * H, bottom, 2.5f) << "the frame below";
+    }
+
+    // A name with tails and umlauts, one of full length in the widest
+    // character, and capitals with a ring, accents and a cedilla beside
+    // tails.
+    static std::vector<std::string> TallNames()
+    {
+        return {"J\xf6rg M\xfc\xdfigg\xe4nger", std::string(23, '@'), "\xc5\xc7\xc0\xca\xd6 gjpqy \xe7\xb8"};
+    }
+
+    // Types the name into the cleared field and checks that its glyphs,
+    // as drawn, and the glyphs of every character the field takes, laid
+    // out where the field lays out its text, stand inside the frame and
+    // inside the rectangle that clips the field's text.
+    void ExpectGlyphsInsideTheFrame(const std::string& name)
+    {
+        SCOPED_TRACE(name);
+        xScholixNewGameWindow* w = Window();
+        xGuiTextEntry* entry = w->GetNameEntry();
+        entry->SetText("");
+        ASSERT_NO_FATAL_FAILURE(Click(entry));
+        ASSERT_NO_FATAL_FAILURE(Type(name.c_str()));
+        ASSERT_EQ(name, entry->GetText());
+        // Without its cursor.
+        ASSERT_NO_FATAL_FAILURE(Key("return"));
+        int frame[4] = {0, 0, 0, 0};
+        ASSERT_NO_FATAL_FAILURE(FrameInside(frame));
+        const float W = (float)xGfxServer2::Instance()->GetDisplayMode().GetWidth();
+        const float H = (float)xGfxServer2::Instance()->GetDisplayMode().GetHeight();
+        auto inside = [&](const xGuiRect& ink, const xGuiRect& clip, const char* what, bool across) {
+            EXPECT_GE(std::lround(ink.top * H), frame[1]) << what << ": the glyphs reach into the frame above";
+            EXPECT_LE(std::lround(ink.bottom * H), frame[3]) << what << ": the glyphs reach into the frame below";
+            if (across) {
+                EXPECT_GE(std::lround(ink.left * W), frame[0]) << what << ": the glyphs reach into the frame";
+                EXPECT_LE(std::lround(ink.right * W), frame[2]) << what << ": the glyphs reach into the frame";
+            }
+            EXPECT_GE(ink.top, clip.top - 1e-6f) << what << ": cut above";
+            EXPECT_LE(ink.bottom, clip.bottom + 1e-6f) << what << ": cut below";
+            EXPECT_GE(ink.left, clip.left - 1e-6f) << what << ": cut on the left";
+            EXPECT_LE(ink.right, clip.right + 1e-6f) << what << ": cut on the right";
+        };
+        gui->SetTextLog(true, false);
+        const bool ran = Frames(1);
+        gui->SetTextLog(false, false);
+        ASSERT_TRUE(ran);
+        int drawn = 0;
+        for (const xGuiServer::DrawnText& t : gui->GetTextLog()) {
+            if (t.widget != entry->GetFullName()) continue;
+            ASSERT_TRUE(t.inked);
+            drawn++;
+            inside(t.ink, t.clip, "the name", true);
+        }
+        EXPECT_EQ(1, drawn);
+        // Every character the field takes, in its font where it draws.
+        std::string taken;
+        for (int c = 32; c < 256; c++) {
+            if (entry->TakesChar((uchar)c)) taken += (char)c;
+        }
+        ASSERT_EQ(224u, taken.size());
+        const vector2& tb = entry->GetTextBorder();
+        const xGuiRect r = entry->GetScreenSpaceRect();
+        const float rect[4] = {r.left + tb.x, r.top + tb.y, r.right - tb.x, r.bottom - tb.y};
+        const xGuiTextMeasure measure("test", entry, entry->GetFont());
+        ASSERT_TRUE(measure.IsValid());
+        float ink[4], clip[4];
+        const int flags = xGfxServer2::Left | xGfxServer2::VCenter;
+        ASSERT_TRUE(xGfxServer2::Instance()->GetTextInkBox(taken.c_str(), rect, flags, ink, clip));
+        // Only the rows count: the line of all of them is wider than any
+        // name.
+        inside(xGuiRect(clip[0], ink[1], clip[2], ink[3]), xGuiRect(clip[0], clip[1], clip[2], clip[3]),
+               "every character the field takes", false);
     }
 };
 
@@ -551,4 +671,20 @@ TEST_F(NewGameSmallTest, AFullNameFitsAt800x600)
 {
     ASSERT_EQ(800, xGfxServer2::Instance()->GetDisplayMode().GetWidth());
     for (const std::string& name : FullNames()) ASSERT_NO_FATAL_FAILURE(ExpectFullNameFits(name));
+}
+
+// The name field is as tall as the characters it takes, with their
+// accents and tails, and its frame: at 1024 x 768 and (below) at 800 x
+// 600, a name with tails and umlauts, the names of full length, and
+// capitals with rings, accents and a cedilla stand inside the frame, the
+// rows drawn for the frame left clear.
+TEST_F(NewGameTest, EveryGlyphStandsInsideTheNameFieldsFrame)
+{
+    for (const std::string& name : TallNames()) ASSERT_NO_FATAL_FAILURE(ExpectGlyphsInsideTheFrame(name));
+}
+
+TEST_F(NewGameSmallTest, EveryGlyphStandsInsideTheNameFieldsFrameAt800x600)
+{
+    ASSERT_EQ(800, xGfxServer2::Instance()->GetDisplayMode().GetWidth());
+    for (const std::string& name : TallNames()) ASSERT_NO_FATAL_FAILURE(ExpectGlyphsInsideTheFrame(name));
 }

@@ -16,6 +16,9 @@
 #include "scholixgui/xbuildingstatuswindow.h"
 #include "gui/xguihorislidergroup.h"
 #include "gui/xguitextview.h"
+#include "scholix/network/structurefactory.h"
+#include <map>
+#include <set>
 #include <string>
 
 class StatusWindowGameTest : public InGameTest {
@@ -58,6 +61,62 @@ protected:
 
     Infrastructure* infra = nullptr;
 };
+
+// Every kind of building whose click opens a status window shows a picture
+// of its own structure: the table names each kind's picture (kinds of one
+// structure share one: the two farms, the two gardens, the two houses with
+// the houses of the window without a picture of its own), and no kind is
+// left out of it. Each picture is a brush of the shipped skin; the wind
+// turbine's and the water tower's windows show theirs.
+TEST_F(StatusWindowGameTest, EveryKindShowsAPictureOfItsOwnStructure)
+{
+    const std::map<std::string, std::string> pictures = {
+        {"bahnhof", "innenansichtbahnhof"},
+        {"biotech_landwirtschaft", "innenansichtlabor"},
+        {"farm_getreide", "innenansichtfarm"},
+        {"farm_obstgemuese", "innenansichtfarm"},
+        {"gaertnerei", "innenansichtgaertnerei"},
+        {"gaertnerei_gross", "innenansichtgaertnerei"},
+        {"grossbaeckerei", "innenansichtbaeckerei"},
+        {"markt", "innenansichtmarkt"},
+        {"schule", "innenansichtschule"},
+        {"spedition", "innenansichtspedition"},
+        {"wasserturm", "innenansichtwasserturm"},
+        {"windrad", "innenansichtwindrad"},
+        {"wohnhaus_01", "innenansichtstandardbg"},
+        {"wohnhaus_02", "innenansichtstandardbg"},
+    };
+    std::set<std::string> seen;
+    FeedbackManager* feedback = FeedbackManager::Instance();
+    for (xRoot* o = StructureFactory::Instance()->GetRootOfStructures()->GetHead(); o; o = o->GetSucc()) {
+        if (!o->IsA("building")) continue;
+        Building* t = static_cast<Building*>(o);
+        if (!feedback->StatusWindowClass(t)) continue;
+        const std::string kind = t->GetResourceName().Get();
+        SCOPED_TRACE(kind);
+        const auto want = pictures.find(kind);
+        ASSERT_NE(pictures.end(), want) << "a kind with a status window but no picture in the table";
+        xString brush = t->GetWindowBrush();
+        if (brush.IsEmpty()) brush = "innenansichtstandardbg";
+        EXPECT_EQ(want->second, brush.Get());
+        EXPECT_GT(gui->ComputeScreenSpaceBrushSize(brush.Get()).y, 0.1f) << "no brush " << brush.Get();
+        seen.insert(kind);
+    }
+    EXPECT_EQ(pictures.size(), seen.size());
+
+    for (const char* name : {"windrad", "wasserturm"}) {
+        SCOPED_TRACE(name);
+        Building* b = B(name);
+        ASSERT_TRUE(b);
+        ClickOn(b);
+        xBuildingStatusWindow* w = Current();
+        ASSERT_TRUE(w);
+        EXPECT_EQ("innenansicht" + std::string(name), w->GetDefaultBrush());
+        xRef<xRoot> ref(w);
+        Escape();
+        ASSERT_TRUE(UntilGone(ref));
+    }
+}
 
 TEST_F(StatusWindowGameTest, ALeftClickOpensTheWindowOfTheBuildingsKind)
 {

@@ -177,6 +177,7 @@ public:
     void DrawTextImmediate(const char* text, const vector4& color, const float rect[4], int flags) override;
     // Width and height in display fractions; trailing blanks count.
     vector2 GetTextExtent(const char* text) override;
+    bool GetTextInkBox(const char* text, const float rect[4], int flags, float ink[4], float clip[4]) override;
     void QueueText(const char* text, const vector4& color, float x, float y) override;
     // Every queued text in the font "Default", each over its shadow.
     void DrawQueuedText() override;

@@ -176,6 +176,9 @@ public:
     // window, or the fire department's auras. Headless tools click
     // through here as the mouse would.
     void LeftClick(Building* b);
+    // The class of the status window a left click on a building of this
+    // kind opens (its template too), or null where the click opens none.
+    const char* StatusWindowClass(Building* b) const;
 
     // Task pages.
     void OpenTaskPage(Building* building, bool eventWindow);
@@ -256,7 +259,6 @@ private:
     // looking down -z.
     static constexpr float DefaultPickNear = 0.5f;
     static matrix44 DefaultPickInvProjection();
-    const char* StatusWindowClass(Building* b) const;
     void HideFireDepartmentAuras();
     bool AnyToolActive();
     bool IsPageOpen();

@@ -5,8 +5,34 @@
 #include "gfx2/gl/xd3d9server.h"
 #include "gfx2/gl/xd3d9font.h"
 #include "resource/xresourceserver.h"
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
+
+namespace {
+
+// A layout's edges reach the device as sums of display fractions, which
+// float arithmetic leaves a hair beside the pixel edge they stand for. An
+// edge within this much (pixels) below a pixel's edge is on that edge, so
+// that a rectangle of whole pixels keeps its size wherever it stands: cut
+// to the pixel below, a text's rectangle a line tall could lose its last
+// row, and with it the descenders.
+const float EdgeSnap = 1.0f / 64.0f;
+
+int PixelEdge(float fraction, int size)
+{
+    return (int)std::floor(fraction * (float)size + EdgeSnap);
+}
+
+xPixelRect PixelRect(const float rect[4], const xDisplayMode2& mode)
+{
+    return xPixelRect{PixelEdge(rect[0], mode.GetWidth()), PixelEdge(rect[1], mode.GetHeight()),
+                      PixelEdge(rect[2], mode.GetWidth()), PixelEdge(rect[3], mode.GetHeight())};
+}
+
+} // namespace
 
 xD3D9Server::DefaultFontHolder::~DefaultFontHolder()
 {
@@ -117,9 +143,7 @@ void xD3D9Server::DrawTextImmediate(const char* text, const vector4& color, cons
     if (!font || !this->deviceOpen || !this->sprite) return;
     const xDisplayMode2& mode = this->GetDisplayMode();
     x_assert(mode.GetWidth() > 0 && mode.GetHeight() > 0);
-    const float width = (float)mode.GetWidth();
-    const float height = (float)mode.GetHeight();
-    xPixelRect r{(int)(rect[0] * width), (int)(rect[1] * height), (int)(rect[2] * width), (int)(rect[3] * height)};
+    const xPixelRect r = PixelRect(rect, mode);
     xString wrapped;
     const char* drawn = text;
     int len = (int)strlen(text);
@@ -133,6 +157,47 @@ void xD3D9Server::DrawTextImmediate(const char* text, const vector4& color, cons
     this->sprite->Draw(font, drawn, len, r, format, PackColor(color.x, color.y, color.z, color.w),
                        (flags & NoClip) ? nullptr : &r);
     this->sprite->End();
+}
+
+bool xD3D9Server::GetTextInkBox(const char* text, const float rect[4], int flags, float ink[4], float clip[4])
+{
+    x_assert(text);
+    xD3D9Font* font = this->TextFont();
+    if (!font || !text[0]) return false;
+    const xDisplayMode2& mode = this->GetDisplayMode();
+    x_assert(mode.GetWidth() > 0 && mode.GetHeight() > 0);
+    const float width = (float)mode.GetWidth();
+    const float height = (float)mode.GetHeight();
+    // Laid out as DrawTextImmediate lays it out.
+    const xPixelRect r = PixelRect(rect, mode);
+    xString wrapped(text);
+    if (flags & WordBreak) this->BreakLines(xString(text), rect, wrapped);
+    const int format = flags & (Bottom | Center | Right | VCenter | NoClip | ExpandTabs);
+    std::vector<xGlyphQuad> quads;
+    int w = 0, h = 0;
+    font->Layout(wrapped.Get(), wrapped.Length(), r, format, &quads, w, h);
+    if (quads.empty()) return false;
+    int box[4] = {quads[0].x, quads[0].y, quads[0].x + quads[0].w, quads[0].y + quads[0].h};
+    for (const xGlyphQuad& q : quads) {
+        box[0] = std::min(box[0], q.x);
+        box[1] = std::min(box[1], q.y);
+        box[2] = std::max(box[2], q.x + q.w);
+        box[3] = std::max(box[3], q.y + q.h);
+    }
+    ink[0] = (float)box[0] / width;
+    ink[1] = (float)box[1] / height;
+    ink[2] = (float)box[2] / width;
+    ink[3] = (float)box[3] / height;
+    if (flags & NoClip) {
+        clip[0] = clip[1] = 0.0f;
+        clip[2] = clip[3] = 1.0f;
+    } else {
+        clip[0] = (float)r.left / width;
+        clip[1] = (float)r.top / height;
+        clip[2] = (float)r.right / width;
+        clip[3] = (float)r.bottom / height;
+    }
+    return true;
 }
 
 vector2 xD3D9Server::GetTextExtent(const char* text)
