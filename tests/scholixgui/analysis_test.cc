@@ -194,6 +194,24 @@ protected:
             ASSERT_TRUE(table->Insert(e));
         }
     }
+    // A table of `n` entries named after `names`, the odd ones uploaded,
+    // each with the longest rank.
+    void FillNamed(int n, const char* const* names)
+    {
+        Highscore* table = App()->GetHighscore();
+        ASSERT_TRUE(table);
+        table->Clear();
+        for (int i = 0; i < n; i++) {
+            HighscoreEntry e;
+            e.SetName(names[i]);
+            e.SetRankName("rank_1");
+            e.SetRankIcon("rank_small_1");
+            e.SetAttr(HighscoreEntry::AttrScore, 98765 - i);
+            e.SetAttr(HighscoreEntry::AttrYear, 2051);
+            e.SetUploaded(i % 2 == 1);
+            ASSERT_TRUE(table->Insert(e));
+        }
+    }
 };
 
 // Five entries, the second and fourth uploaded: upload buttons in rows 0,
@@ -311,18 +329,9 @@ TEST_P(HighscoreNameTest, EveryNameFitsItsLine)
 {
     for (const std::string& name : xtest::CompanyNames()) {
         SCOPED_TRACE(name);
+        const char* const names[5] = {name.c_str(), name.c_str(), name.c_str(), name.c_str(), name.c_str()};
+        FillNamed(5, names);
         Highscore* table = App()->GetHighscore();
-        table->Clear();
-        for (int i = 0; i < 5; i++) {
-            HighscoreEntry e;
-            e.SetName(name.c_str());
-            e.SetRankName("rank_1");
-            e.SetRankIcon("rank_small_1");
-            e.SetAttr(HighscoreEntry::AttrScore, 98765 - i);
-            e.SetAttr(HighscoreEntry::AttrYear, 2051);
-            e.SetUploaded(i % 2 == 1);
-            ASSERT_TRUE(table->Insert(e));
-        }
         Enter(ScholixServer::HighscoreList);
         xScholixHighscoreWindow* list = List();
         ASSERT_TRUE(list);
@@ -358,18 +367,7 @@ TEST_P(HighscoreLinesTest, EveryLineIsWhole)
     const int n = std::get<1>(GetParam());
     const char* const names[5] = {"J\xf6rg M\xfc\xdfigg\xe4nger", "\xc4pfel & Bl\xfcten gGmbH",
                                   "\xc5\xc7\xc0\xca\xd6 gjpqy \xe7\xb8", "\xd6ko Quelle", "Gipfel Jugend"};
-    Highscore* table = App()->GetHighscore();
-    table->Clear();
-    for (int i = 0; i < n; i++) {
-        HighscoreEntry e;
-        e.SetName(names[i]);
-        e.SetRankName("rank_1");
-        e.SetRankIcon("rank_small_1");
-        e.SetAttr(HighscoreEntry::AttrScore, 98765 - i);
-        e.SetAttr(HighscoreEntry::AttrYear, 2051);
-        e.SetUploaded(i % 2 == 1);
-        ASSERT_TRUE(table->Insert(e));
-    }
+    FillNamed(n, names);
     Enter(ScholixServer::HighscoreList);
     xScholixHighscoreWindow* list = List();
     ASSERT_TRUE(list);
