@@ -206,6 +206,9 @@ private:
 
     // Plays the task sound and queues the task at the building.
     void GiveTask(Building& b, const Event& e);
+    // Takes every task whose event is decided off the building holding it
+    // (the town must be open).
+    void TakeDecidedTasks();
 
     // eventmanager_tables.cc
     void ParseEventTable(const char* filename);

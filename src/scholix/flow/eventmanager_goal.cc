@@ -89,7 +89,7 @@ private:
                 // Handed to a building and not answered yet. A kind that
                 // no building offers is decided as it fires; without a
                 // result nothing will ever decide it.
-                if (!other->IsBuildingTask() || !EventManager::FindTaskTemplate(*other)) return NeverNeed();
+                if (!EventManager::FindTaskTemplate(*other)) return NeverNeed();
                 need.kind = Need::Open;
                 need.task = other;
                 break;
@@ -101,7 +101,7 @@ private:
         need = this->EventNeeds(*other);
         if (Need::Never == need.kind) return need;
         need.kind = Need::Open;
-        if (!need.task && other->IsBuildingTask() && EventManager::FindTaskTemplate(*other)) need.task = other;
+        if (!need.task && EventManager::FindTaskTemplate(*other)) need.task = other;
         return need;
     }
 

@@ -145,15 +145,6 @@ std::vector<HeldTask> FindHeldTasks(EventManager* manager)
     return held;
 }
 
-// The event's task leaves every building that holds it.
-void TakeTaskFromAll(const Event& e)
-{
-    const char* name = e.GetName().Get();
-    for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
-        static_cast<Building*>(c)->RemoveTask(name);
-    }
-}
-
 }  // namespace
 
 //------------------------------------------------------------------------------
@@ -281,7 +272,7 @@ Building* EventManager::FindTaskBuilding(const Event& e) const
 {
     // Reading the table made sure that a building task's template is
     // there; any other event, whatever its state, has no building.
-    Structure* t = e.IsBuildingTask() ? FindTaskTemplate(e) : 0;
+    Structure* t = FindTaskTemplate(e);
     if (!t) return 0;
     Infrastructure* infra = Infrastructure::Instance();
     Building* b = infra->FindNextBuildingBySpecialization(t->GetSpecialization(), 0);
@@ -304,15 +295,7 @@ Building* EventManager::FindTaskHolder(const Event& e) const
 void EventManager::HandOutLostTasks()
 {
     if (!Infrastructure::HasInstance() || !Infrastructure::Instance()->IsOpen()) return;
-    // A decided task is not offered again: its answer would play the
-    // event's result a second time.
-    for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
-        Building* b = static_cast<Building*>(c);
-        for (int i = b->GetNumTasks() - 1; i >= 0; i--) {
-            const Event* e = this->FindEvent(b->GetTask(i));
-            if (e && (Event::InvalidResult != e->GetResult())) b->RemoveTask(e->GetName().Get());
-        }
-    }
+    this->TakeDecidedTasks();
     for (int i = 0; i < this->events.Size(); i++) {
         Event& e = this->events[i];
         // Handed out and not decided yet: some building must hold it.
@@ -345,16 +328,13 @@ bool EventManager::SettleTasksAfterLoad(xString& reason)
             return false;
         }
     }
+    this->TakeDecidedTasks();
     for (const HeldTask& h : held) {
         Event& e = *h.event;
-        if (Event::InvalidResult != e.GetResult()) {
-            TakeTaskFromAll(e);
-            continue;
-        }
-        if (!e.IsBuildingTask()) continue;
+        if (Event::InvalidResult != e.GetResult()) continue;
         // One holder, of the kind whose page the task is, in the order the
         // hand-over walks the buildings. Reading the table made sure that
-        // the template is there; without one nothing can be chosen.
+        // a building task's template is there; any other kind has none.
         const Structure* t = FindTaskTemplate(e);
         if (!t) continue;
         const int spec = t->GetSpecialization();
@@ -376,6 +356,19 @@ bool EventManager::SettleTasksAfterLoad(xString& reason)
         }
     }
     return true;
+}
+
+void EventManager::TakeDecidedTasks()
+{
+    // A decided task is not offered again: its answer would play the
+    // event's result a second time.
+    for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+        Building* b = static_cast<Building*>(c);
+        for (int i = b->GetNumTasks() - 1; i >= 0; i--) {
+            const Event* e = this->FindEvent(b->GetTask(i));
+            if (e && (Event::InvalidResult != e->GetResult())) b->RemoveTask(e->GetName().Get());
+        }
+    }
 }
 
 void EventManager::GiveTask(Building& b, const Event& e)
