@@ -320,6 +320,7 @@ TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
     EXPECT_EQ(1u, boxes.size());
 
     {
+        const std::string status = xtest::ReadFile(AppData("status"));
         remove(AppData("options.x2").c_str());
         remove(AppData("highscore.bin").c_str());
         xtest::TrapFifo options(AppData("options.x2"));
@@ -329,10 +330,19 @@ TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
         App()->SetPlayerName("Ben");
         EXPECT_EQ(0, End());
         EXPECT_FALSE(options.Expired() || highscore.Expired()) << "the game waited on a named pipe";
+        // The pipe is no table the game could read, so the pair stays as
+        // it is and the box says so; the options get their file.
+        ASSERT_EQ(2u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[1].find("Die Bestenliste konnte nicht gelesen werden. Die Datei bleibt "
+                                                   "unver\xe4ndert:\n" + AppData("highscore.bin")))
+            << boxes[1];
+        boxes.pop_back();
+        EXPECT_EQ(std::filesystem::file_type::fifo, std::filesystem::status(AppData("highscore.bin")).type());
+        EXPECT_EQ(status, xtest::ReadFile(AppData("status")));
+        remove(AppData("highscore.bin").c_str());
     }
     EXPECT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Ben"));
-    EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
 
     // Damaged again at a later start: the new copies go beside the first
     // ones, and the box names the new ones.
