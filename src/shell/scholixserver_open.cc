@@ -180,9 +180,10 @@ bool ScholixServer::Open()
     // Another user's data folder of mode 0700 hides both files: the start
     // read nothing, and the end will keep nothing there. One that may be
     // entered but not written (another user's of mode 0755 or 0711, one on
-    // a disk mounted read-only) gave what could be read, and takes nothing
-    // either: the player hears it now rather than finding the session's
-    // options and results gone at the next start.
+    // a disk mounted read-only; or none, where it could not be made) gave
+    // what could be read, and takes nothing either: the player hears it now
+    // rather than finding the session's options and results gone at the
+    // next start.
     std::string dataFolder = fs->ManglePath("appdata:").Get();
     std::string closedFolder, unwritableFolder;
     this->dataFolderUnwritable = false;
