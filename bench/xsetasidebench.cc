@@ -13,8 +13,10 @@
 //    last byte (each must be read to its end to tell it apart);
 //  - first byte apart: N copies that differ at once;
 //  - set aside before: N - 1 copies a byte apart at their ends and, the
-//    newest, the table's own bytes (a start killed before its end): it is
-//    named and nothing is copied.
+//    last, the table's own bytes (a start killed before its end): it is
+//    named and nothing is copied;
+//  - the same with the N - 1 copies dated a day ahead (a clock set back,
+//    a folder copied with its dates): the last copy is still named.
 //
 //  Files go to FOLDER (default: a new folder below $TMPDIR or /tmp, removed
 //  at the end). Defaults: a 16 MiB table, 500 copies. Every figure is the
@@ -130,17 +132,20 @@ int main(int argc, char** argv)
     bool ok = WriteAll(table, bytes);
 
     // Removes every copy; then, for `kind` 1 or 2, lays the earlier copies
-    // down, one hour old (and, for 3, the table's own bytes as the newest).
+    // down, one hour old (and, for 3, the table's own bytes as the last;
+    // for 4 the same with the others a day ahead).
     auto layCopies = [&](int kind) {
         for (int n = 1; n <= xOsMaxSetAsideCopies; n++) unlink(CopyName(table, n).c_str());
         unlink(other.c_str());
         if (0 == kind) return;
         ok = ok && WriteAll(other, 2 == kind ? early : late);
-        const struct timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-        ok = ok && 0 == utimensat(AT_FDCWD, other.c_str(), old, 0);
-        const int linked = 3 == kind ? copies - 1 : copies;
+        const time_t when = time(nullptr) + (4 == kind ? 86400 : -3600);
+        const struct timespec dated[2] = {{when, 0}, {when, 0}};
+        ok = ok && 0 == utimensat(AT_FDCWD, other.c_str(), dated, 0);
+        const bool twin = 3 == kind || 4 == kind;
+        const int linked = twin ? copies - 1 : copies;
         for (int n = 1; n <= linked; n++) ok = ok && 0 == link(other.c_str(), CopyName(table, n).c_str());
-        if (3 == kind) ok = ok && WriteAll(CopyName(table, copies), bytes);
+        if (twin) ok = ok && WriteAll(CopyName(table, copies), bytes);
     };
     // A start's load of the damaged table; the copy it made goes again.
     std::string kept;
@@ -165,13 +170,14 @@ int main(int argc, char** argv)
     } arrangements[] = {
         {"last byte apart", 1},
         {"first byte apart", 2},
-        {"set aside before (the newest)", 3},
+        {"set aside before (the last)", 3},
+        {"set aside before, the others dated ahead", 4},
     };
     int failures = 0;
     for (const Arrangement& a : arrangements) {
         layCopies(a.kind);
         const double t = Best(load, dropNewCopy(copies));
-        const bool named = 3 != a.kind || kept == CopyName(table, copies);
+        const bool named = a.kind < 3 || kept == CopyName(table, copies);
         const double ratio = t / baseline;
         const bool good = ratio <= 3.0 && named;
         if (!good) failures++;
@@ -187,6 +193,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "xsetasidebench: the files could not be laid down or a load did not refuse the table\n");
         return 1;
     }
-    printf("\n%s\n", failures ? "Some ratios are above the goal of 3." : "Every ratio is within the goal of 3.");
+    printf("\n%s\n", failures ? "Some arrangements miss the goal (a ratio above 3, or a copy not named)."
+                               : "Every ratio is within the goal of 3, and every copy set aside before is named.");
     return 0;
 }

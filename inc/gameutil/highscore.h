@@ -98,7 +98,9 @@ public:
     // status refuses is set aside the same way (GetBrokenCopy), or, when
     // that fails, stays as it is (GetUnkeptFile). One that cannot be read
     // at all, or whose status cannot (the pair is one table), is left as
-    // it is (GetUnreadableFile).
+    // it is (GetUnreadableFile): another user's file, and anything at
+    // either name that is no file (a folder, a named pipe, a link to a
+    // device).
     bool Load(const char* fileName);
     // Where the last Load kept a refused table (a disk path), so that the
     // player can be told; empty when it kept none.
@@ -107,7 +109,8 @@ public:
     // aside; empty when none.
     const char* GetUnkeptFile() const { return this->unkeptFile.c_str(); }
     // The file of the table (a disk path: the table or its status) that
-    // the last Load could not read; empty when none.
+    // the last Load could not read, or the name where something that is
+    // no file stands; empty when none.
     const char* GetUnreadableFile() const { return this->unreadableFile.c_str(); }
     // Writes and checks the checksum of the table file in the status file.
     bool WriteStatus(const char* fileName);

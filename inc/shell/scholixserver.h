@@ -233,6 +233,9 @@ private:
     bool failSafe;
     // The options file's graphics set, while "-failsave" overrides it.
     int savedGraphicsSet = 2;
+    // The start found the data folder shut or not writable (and said so):
+    // the end saves nothing there.
+    bool dataFolderUnwritable = false;
     bool restartFrame;
     // A refused load's message box waits for the state switch that puts
     // the player's windows back; made before it, the box would stay in the
@@ -303,8 +306,10 @@ private:
     // damaged files they could not set aside and the files they could not
     // read; nothing when every path is empty. A `closedFolder` (the folder
     // of both that this program may not enter) is named alone in place of
-    // them.
-    void TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore, const char* closedFolder);
+    // them; an `unwritableFolder` (one it may enter, but where nothing can
+    // be saved) first, before them.
+    void TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore, const char* closedFolder,
+                          const char* unwritableFolder);
     // IsGameWindowOpen, not counting `own` either.
     bool IsWindowOpenOver(xRoot* own);
 };

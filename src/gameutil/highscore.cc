@@ -55,14 +55,24 @@ xFileServer2* FileServer()
     return xKernelServer::Instance()->GetFileServer();
 }
 
-// The table and its status are one: where either of them stands out of
-// this program's reach (another user's file), the disk path of that one,
-// with `why`; empty when both can be read or are missing.
+// The table and its status are one: where either of them cannot be read,
+// the disk path of that one, with `why`; empty when both can be read or
+// are missing. A file stands out of this program's reach (another user's
+// file), or something that is no file stands at its name (a folder, a
+// named pipe, a link to a device): that is no damaged table either, but
+// one the player may yet make readable again. Only looked at, never
+// opened, so that nothing waits on a pipe.
 std::string UnreadablePart(const char* fileName, std::string& why)
 {
     for (const char* name : {fileName, Highscore::StatusFileName}) {
         const xString path = FileServer()->ManglePath(name);
-        if (!xFileServer2::IsUnresolved(path.Get()) && xOsIsUnreadableFile(path.Get(), &why)) return path.Get();
+        if (xFileServer2::IsUnresolved(path.Get())) continue;
+        if (xOsIsUnreadableFile(path.Get(), &why)) return path.Get();
+        xOsFileStamp stamp;
+        if (xOsPathKind::None != xOsGetPathKind(path.Get()) && !xOsGetFileStamp(path.Get(), stamp)) {
+            why = std::string("'") + path.Get() + "' is no file";
+            return path.Get();
+        }
     }
     return std::string();
 }

@@ -178,14 +178,27 @@ bool ScholixServer::Open()
     this->highscore = new Highscore(5);
     if (!this->highscore->Load(kHighscoreFile)) x_printf("Warning: could not load highscore!\n");
     // Another user's data folder of mode 0700 hides both files: the start
-    // read nothing, and the end will keep nothing there.
+    // read nothing, and the end will keep nothing there. One that may be
+    // entered but not written (another user's of mode 0755 or 0711, one on
+    // a disk mounted read-only; or none, where it could not be made) gave
+    // what could be read, and takes nothing either: the player hears it now
+    // rather than finding the session's options and results gone at the
+    // next start.
     std::string dataFolder = fs->ManglePath("appdata:").Get();
-    if (xFileServer2::IsUnresolved(dataFolder.c_str()) || !xOsIsClosedFolder(dataFolder.c_str())) dataFolder.clear();
-    while (dataFolder.size() > 1 && '/' == dataFolder.back()) dataFolder.pop_back();
+    std::string closedFolder, unwritableFolder;
+    this->dataFolderUnwritable = false;
+    if (!xFileServer2::IsUnresolved(dataFolder.c_str())) {
+        while (dataFolder.size() > 1 && '/' == dataFolder.back()) dataFolder.pop_back();
+        std::string why;
+        if (xOsIsClosedFolder(dataFolder.c_str(), &why)) closedFolder = dataFolder;
+        else if (!xOsIsWritableFolder(dataFolder.c_str(), &why)) unwritableFolder = dataFolder;
+        this->dataFolderUnwritable = !closedFolder.empty() || !unwritableFolder.empty();
+        if (this->dataFolderUnwritable) x_printf("ScholixServer::Open(): %s; nothing is saved there\n", why.c_str());
+    }
     this->TellBrokenCopies({p->GetBrokenCopy(), p->GetUnkeptFile(), p->GetUnreadableFile()},
                            {this->highscore->GetBrokenCopy(), this->highscore->GetUnkeptFile(),
                             this->highscore->GetUnreadableFile()},
-                           dataFolder.c_str());
+                           closedFolder.c_str(), unwritableFolder.c_str());
 
     this->refGame->SetCamera(this->camera);
 
@@ -237,18 +250,25 @@ bool ScholixServer::Open()
     return true;
 }
 
-void ScholixServer::TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore, const char* closedFolder)
+void ScholixServer::TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore, const char* closedFolder,
+                                    const char* unwritableFolder)
 {
-    // The player's options or results did not load: without a word the
-    // player would only find them gone. One box names where they are kept,
-    // or, where no copy could be made or the file could not even be read,
-    // the file that stays as it is; where the folder of both cannot be
-    // entered, that folder alone.
+    // The player's options or results did not load, or will not be kept:
+    // without a word the player would only find them gone. One box names
+    // where they are kept, or, where no copy could be made or the file
+    // could not even be read, the file that stays as it is; where the
+    // folder of both cannot be entered, that folder alone; where it cannot
+    // be written, that folder first.
     if (closedFolder && closedFolder[0]) {
         x_message("%s\n%s\n", Text("data folder unreadable"), x_utf8tocp1252(closedFolder).c_str());
         return;
     }
     std::string text;
+    if (unwritableFolder && unwritableFolder[0]) {
+        text += Text("data folder unwritable");
+        text += "\n";
+        text += x_utf8tocp1252(unwritableFolder);
+    }
     struct Copy {
         const char* path;
         const char* key;
@@ -278,8 +298,15 @@ void ScholixServer::Close()
     // The fail-safe graphics set was for this start only; a set the player
     // chose meanwhile stays.
     if (this->failSafe && 0 == p->GetInt("GraphicsSet")) p->SetInt("GraphicsSet", this->savedGraphicsSet);
-    if (!p->Save(kOptionsFile)) x_printf("Warning: failed to save options!\n");
-    if (!this->highscore->Save(kHighscoreFile)) x_printf("Warning: failed to save highscore!\n");
+    if (this->dataFolderUnwritable) {
+        // The start said so; nothing is tried there, not even a temporary
+        // file or a copy set aside.
+        x_printf("ScholixServer::Close(): the data folder cannot be written; the options and the highscore are not "
+                 "saved\n");
+    } else {
+        if (!p->Save(kOptionsFile)) x_printf("Warning: failed to save options!\n");
+        if (!this->highscore->Save(kHighscoreFile)) x_printf("Warning: failed to save highscore!\n");
+    }
     delete this->highscore;
     this->highscore = 0;
 

@@ -169,7 +169,15 @@ protected:
         return code;
     }
 
-    int RunInClosedDataFolder(const std::string& folder);
+    // A mode of another user's data folder, the first lines of the box the
+    // start shows for it, and what the start reads there.
+    struct DataFolderCase {
+        mode_t mode;
+        const char* text;
+        int music;
+        int entries;
+    };
+    int RunInForeignDataFolder(const std::string& folder, const DataFolderCase& c);
     // After a run that had to leave the options and the highscore table as
     // they were: both files hold their bytes, neither was set aside, and one
     // box at the start said each of `pieces`.
@@ -320,6 +328,7 @@ TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
     EXPECT_EQ(1u, boxes.size());
 
     {
+        const std::string status = xtest::ReadFile(AppData("status"));
         remove(AppData("options.x2").c_str());
         remove(AppData("highscore.bin").c_str());
         xtest::TrapFifo options(AppData("options.x2"));
@@ -329,10 +338,19 @@ TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
         App()->SetPlayerName("Ben");
         EXPECT_EQ(0, End());
         EXPECT_FALSE(options.Expired() || highscore.Expired()) << "the game waited on a named pipe";
+        // The pipe is no table the game could read, so the pair stays as
+        // it is and the box says so; the options get their file.
+        ASSERT_EQ(2u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[1].find("Die Bestenliste konnte nicht gelesen werden. Die Datei bleibt "
+                                                   "unver\xe4ndert:\n" + AppData("highscore.bin")))
+            << boxes[1];
+        boxes.pop_back();
+        EXPECT_EQ(std::filesystem::file_type::fifo, std::filesystem::status(AppData("highscore.bin")).type());
+        EXPECT_EQ(status, xtest::ReadFile(AppData("status")));
+        remove(AppData("highscore.bin").c_str());
     }
     EXPECT_EQ(1u, boxes.size());
     EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Ben"));
-    EXPECT_FALSE(xtest::ReadFile(AppData("status")).empty());
 
     // Damaged again at a later start: the new copies go beside the first
     // ones, and the box names the new ones.
@@ -461,17 +479,25 @@ TEST_F(GameRun, UnreadableOptionsAndHighscoreStay)
     }
 }
 
-// The player's data folder is another user's, of mode 0700: the start
+// The player's data folder is another user's. Of mode 0700, the start
 // reads neither the options nor the highscore table, and one box says that
 // neither can be read or kept there, naming the folder; the options are
-// the defaults, and the end of the run changes nothing in it.
+// the defaults. Of mode 0755 or 0711, the start reads both, and one box
+// says that neither can be saved there, naming the folder. Either way the
+// end of the run changes nothing in it.
 TEST_F(GameRun, ADataFolderOfAnotherUserIsSaidAndLeftAsItIs)
 {
+    // A run of the player's own leaves options and a table that load.
     ASSERT_TRUE(xtest::MakeDirs(AppData("")));
     const std::string options = "# $parser:xtclserver$ $class:xroot$\nnew xenv MusicVolume\nsel MusicVolume\n"
                                 ".seti 7\nsel ..\n";
     xtest::WriteFile(AppData("options.x2"), options);
-    xtest::WriteFile(AppData("highscore.bin"), "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n");
+    ASSERT_EQ(-1, Start());
+    HighscoreEntry ida;
+    ida.SetName("Ida");
+    ida.SetAttr(HighscoreEntry::AttrScore, 900);
+    ASSERT_TRUE(App()->GetHighscore()->Insert(ida));
+    ASSERT_EQ(0, End());
     const auto contents = [this] {
         std::map<std::string, std::string> files;
         for (const auto& e : std::filesystem::directory_iterator(AppData(""))) {
@@ -480,34 +506,56 @@ TEST_F(GameRun, ADataFolderOfAnotherUserIsSaidAndLeftAsItIs)
         return files;
     };
     const std::map<std::string, std::string> before = contents();
+    ASSERT_EQ(3u, before.size());
     std::string folder = AppData("");
     folder.pop_back();
-    {
-        xtest::ForeignPath foreign(folder);
-        ASSERT_TRUE(foreign.Made());
-        EXPECT_EXIT(_exit(RunInClosedDataFolder(folder)), testing::ExitedWithCode(0), "");
+    // Shut, the folder hides both files and the defaults apply; one that
+    // may only be entered gives what can be read. Neither takes anything.
+    const DataFolderCase cases[] = {
+        {0700, "Die Einstellungen und die Bestenliste k\xf6nnen in diesem Ordner weder gelesen noch gespeichert "
+               "werden. Der Ordner bleibt unver\xe4ndert:",
+         100, 0},
+        {0755, "Die Einstellungen und die Bestenliste k\xf6nnen in diesem Ordner nicht gespeichert werden. Der "
+               "Ordner bleibt unver\xe4ndert:",
+         7, 1},
+        {0711, "Die Einstellungen und die Bestenliste k\xf6nnen in diesem Ordner nicht gespeichert werden. Der "
+               "Ordner bleibt unver\xe4ndert:",
+         7, 1},
+    };
+    for (const DataFolderCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        {
+            xtest::ForeignPath foreign(folder, c.mode);
+            ASSERT_TRUE(foreign.Made());
+            EXPECT_EXIT(_exit(RunInForeignDataFolder(folder, c)), testing::ExitedWithCode(0), "");
+        }
+        EXPECT_EQ(before, contents());
     }
-    EXPECT_EQ(before, contents());
 }
 
-// The start and end of the test above, where the data folder is shut to
-// the process; 0 when the box and the options were right.
-int GameRun::RunInClosedDataFolder(const std::string& folder)
+// The start and end of the test above, where the data folder is another
+// user's; 0 when the box, the options and the table were right.
+int GameRun::RunInForeignDataFolder(const std::string& folder, const DataFolderCase& c)
 {
-    if (!xtest::DropReadAnyPower() || !xtest::ForeignPath::IsShut(folder)) return 3;
+    if (!xtest::DropReadAnyPower() || 0 == access(folder.c_str(), W_OK)) return 3;
+    if ((0700 == c.mode) != xtest::ForeignPath::IsShut(folder)) return 3;
     static std::vector<std::string> boxes;
     xOsSetMessageBoxFunc([](const char*, const char* text, bool) { boxes.push_back(text); });
     if (-1 != Start()) return 4;
     const int music = App()->GetMusicVolume();
+    const int entries = App()->GetHighscore()->CountEntries();
     App()->SetPlayerName("Ben");
+    HighscoreEntry ben;
+    ben.SetName("Ben");
+    ben.SetAttr(HighscoreEntry::AttrScore, 950);
+    App()->GetHighscore()->Insert(ben);
     End();
-    const std::string want = "Die Einstellungen und die Bestenliste k\xf6nnen in diesem Ordner weder gelesen noch "
-                             "gespeichert werden. Der Ordner bleibt unver\xe4ndert:\n" + folder;
+    const std::string want = std::string(c.text) + "\n" + folder;
     if (1 == boxes.size() && 0 == boxes[0].find(want) && boxes[0].find_last_not_of('\n') + 1 == want.size() &&
-        100 == music) {
+        c.music == music && c.entries == entries) {
         return 0;
     }
-    fprintf(stderr, "music volume %d, %d boxes\n", music, (int)boxes.size());
+    fprintf(stderr, "music volume %d, %d entries, %d boxes\n", music, entries, (int)boxes.size());
     for (const std::string& b : boxes) fprintf(stderr, "box: %s\n", b.c_str());
     return 1;
 }

@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
+#include <memory>
 #include <sys/resource.h>
 #include <string>
 #include <vector>
@@ -378,25 +380,53 @@ TEST_F(HighscoreTest, AFailedWriteKeepsThePreviousPair)
     EXPECT_EQ((std::vector<int>{300}), Scores(back));
 }
 
-// Named pipes where the table or its status belong are no files: the table
-// loads empty at once, and the save puts files there.
-TEST_F(HighscoreTest, NamedPipesAreNoTable)
+// Something that is no file where the table or its status belong (a named
+// pipe, a link to a device that never ends, a folder) cannot be read, and
+// the pair is one table: the load names it, keeps no copy and waits on
+// nothing, and the save writes neither file, so the readable one keeps its
+// bytes and the thing stays as it is.
+TEST_F(HighscoreTest, NoFileWhereTheTableOrItsStatusBelongsKeepsBoth)
 {
+    const std::string table = "Ida,1.1.2000,r,i,(900|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n";
+    struct Case {
+        const char* what;
+        std::filesystem::file_type type;
+    } kinds[] = {
+        {"a named pipe", std::filesystem::file_type::fifo},
+        {"a link to /dev/zero", std::filesystem::file_type::character},
+        {"a folder", std::filesystem::file_type::directory},
+    };
     for (const char* name : {"highscore.bin", "status"}) {
-        SCOPED_TRACE(name);
-        if (0 != strcmp(name, "status")) remove(dir.File("status").c_str());
-        else WritePair("Ida,1.1.2000,r,i,(1|0|0|0|0|0|0|0|),(0.0.0.0.0.),0\n");
-        remove(dir.File(name).c_str());
-        xtest::TrapFifo pipe(dir.File(name));
-        ASSERT_TRUE(pipe.Made());
-        Highscore h(5);
-        EXPECT_FALSE(h.Load("appdata:highscore.bin"));
-        EXPECT_EQ(0, h.CountEntries());
-        ASSERT_TRUE(h.Insert(Entry("Ben", 20)));
-        EXPECT_TRUE(h.Save("appdata:highscore.bin"));
-        Highscore back(5);
-        EXPECT_TRUE(back.Load("appdata:highscore.bin"));
-        EXPECT_EQ((std::vector<int>{20}), Scores(back));
-        EXPECT_FALSE(pipe.Expired()) << "the highscore waited on a named pipe";
+        for (const Case& c : kinds) {
+            SCOPED_TRACE(std::string(name) + " is " + c.what);
+            WritePair(table);
+            const std::string status = xtest::ReadFile(dir.File("status"));
+            const std::string thing = dir.File(name);
+            std::filesystem::remove(thing);
+            std::unique_ptr<xtest::TrapFifo> pipe;
+            if (std::filesystem::file_type::fifo == c.type) {
+                pipe.reset(new xtest::TrapFifo(thing));
+                ASSERT_TRUE(pipe->Made());
+            } else if (std::filesystem::file_type::character == c.type) {
+                ASSERT_EQ(0, symlink("/dev/zero", thing.c_str()));
+            } else {
+                ASSERT_EQ(0, mkdir(thing.c_str(), 0755));
+            }
+            Highscore h(5);
+            EXPECT_FALSE(h.Load("appdata:highscore.bin"));
+            EXPECT_EQ(0, h.CountEntries());
+            EXPECT_EQ(thing, h.GetUnreadableFile());
+            EXPECT_STREQ("", h.GetBrokenCopy());
+            EXPECT_STREQ("", h.GetUnkeptFile());
+            ASSERT_TRUE(h.Insert(Entry("Ben", 20)));
+            EXPECT_FALSE(h.Save("appdata:highscore.bin"));
+            EXPECT_FALSE(pipe && pipe->Expired()) << "the highscore waited on a named pipe";
+            EXPECT_EQ(c.type, std::filesystem::status(thing).type());
+            const char* other = 0 == strcmp(name, "status") ? "highscore.bin" : "status";
+            EXPECT_EQ(0 == strcmp(name, "status") ? table : status, xtest::ReadFile(dir.File(other)));
+            EXPECT_EQ((std::vector<std::string>{"highscore.bin", "status"}), FolderEntries());
+            pipe.reset();
+            std::filesystem::remove(thing);
+        }
     }
 }

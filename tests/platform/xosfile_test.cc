@@ -359,32 +359,39 @@ static int CheckOutOfReach(const xtest::TempDir& tmp)
         std::string path;
         bool unreadable;
         bool closedFolder;
+        bool writableFolder;
     } cases[] = {
-        {tmp.File("theirs/options.x2"), true, true},
-        {tmp.File("theirs/missing"), true, true},
-        {tmp.File("theirs"), false, true},
-        {tmp.File("locked"), true, false},
-        {tmp.File("mine"), false, false},
-        {tmp.File("missing"), false, false},
-        {tmp.Path(), false, false},
-        {tmp.File("missing/deeper"), false, false},
+        {tmp.File("theirs/options.x2"), true, true, false},
+        {tmp.File("theirs/missing"), true, true, false},
+        {tmp.File("theirs"), false, true, false},
+        {tmp.File("shown"), false, false, false},
+        {tmp.File("shown/options.x2"), false, false, false},
+        {tmp.File("entered"), false, false, false},
+        {tmp.File("entered/options.x2"), false, false, false},
+        {tmp.File("locked"), true, false, false},
+        {tmp.File("mine"), false, false, false},
+        {tmp.File("missing"), false, false, false},
+        {tmp.Path(), false, false, true},
+        {tmp.File("missing/deeper"), false, false, false},
     };
     int wrong = 0;
     for (const Case& c : cases) {
-        std::string why;
+        std::string why, unwritten;
         const bool unreadable = xOsIsUnreadableFile(c.path.c_str(), &why);
         const bool closed = xOsIsClosedFolder(c.path.c_str());
-        if (unreadable != c.unreadable || closed != c.closedFolder ||
-            (unreadable && std::string::npos == why.find("could not read '" + c.path + "'"))) {
-            fprintf(stderr, "%s: unreadable %d, closed folder %d (%s)\n", c.path.c_str(), (int)unreadable,
-                    (int)closed, why.c_str());
+        const bool writable = xOsIsWritableFolder(c.path.c_str(), &unwritten);
+        if (unreadable != c.unreadable || closed != c.closedFolder || writable != c.writableFolder ||
+            (unreadable && std::string::npos == why.find("could not read '" + c.path + "'")) ||
+            (!writable && std::string::npos == unwritten.find(c.path))) {
+            fprintf(stderr, "%s: unreadable %d, closed folder %d, writable folder %d (%s; %s)\n", c.path.c_str(),
+                    (int)unreadable, (int)closed, (int)writable, why.c_str(), unwritten.c_str());
             wrong = 1;
         }
     }
     return wrong;
 }
 
-// The search for earlier copies of the same bytes reads newest first and
+// The search for earlier copies of the same bytes reads the last first and
 // stops after twice the file's size: copies that differ only at their
 // ends (each read whole) use the bound up, so an older twin behind them is
 // not reached and the bytes get a copy of their own. The copy made last is
@@ -420,20 +427,57 @@ TEST(OsSetAside, TheSearchForEarlierCopiesIsBounded)
     EXPECT_FALSE(std::filesystem::exists(path + ".broken.6"));
 }
 
+// The copies' dates say nothing of their order: copies dated in the future
+// (a clock set back, a folder copied with its dates) that differ at their
+// last byte would use the bound up before the copy at the end of the row.
+// That copy is read first, so start after start names it and copies
+// nothing again.
+TEST(OsSetAside, CopiesDatedInTheFutureDoNotHideTheLastOne)
+{
+    xtest::TempDir tmp;
+    const std::string path = tmp.File("highscore.bin");
+    std::string bytes(1 << 20, 'x');
+    for (size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = (char)('a' + i % 26);
+    std::string late = bytes;
+    late.back() = '#';
+    xtest::WriteFile(path, bytes);
+    const std::vector<std::string> earlier = {late, late, late, bytes};
+    const time_t future = time(nullptr) + 86400;
+    for (size_t i = 0; i < earlier.size(); i++) {
+        const std::string copy = path + (0 == i ? std::string(".broken") : ".broken." + std::to_string(i + 1));
+        xtest::WriteFile(copy, earlier[i]);
+        if (i + 1 == earlier.size()) continue;
+        const struct timespec times[2] = {{future + (time_t)i * 60, 0}, {future + (time_t)i * 60, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, copy.c_str(), times, 0));
+    }
+    for (int start = 0; start < 5; start++) {
+        SCOPED_TRACE(start);
+        std::string kept, error;
+        ASSERT_TRUE(xOsSetAsideFile(path.c_str(), path.c_str(), kept, &error)) << error;
+        EXPECT_EQ(path + ".broken.4", kept);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".broken.5"));
+}
+
 // What stands out of this process's reach: another user's file, and
 // whatever lies in another user's folder of mode 0700, where even whether
 // a file stands cannot be known (so it never counts as missing); the
 // folder itself is closed. Readable files, missing ones in an open folder
-// and open folders are none of these.
+// and open folders are none of these. Only a folder of this process's own
+// takes new files: not another user's that it may enter (mode 0755 or
+// 0711), nor a file, nor a folder that is not there.
 TEST(OsUnreadable, AnotherUsersFileOrFolderIsOutOfReach)
 {
     xtest::TempDir tmp;
-    ASSERT_EQ(0, mkdir(tmp.File("theirs").c_str(), 0755));
-    xtest::WriteFile(tmp.File("theirs/options.x2"), "o");
+    for (const char* folder : {"theirs", "shown", "entered"}) {
+        ASSERT_EQ(0, mkdir(tmp.File(folder).c_str(), 0755));
+        xtest::WriteFile(tmp.File(folder) + "/options.x2", "o");
+    }
     xtest::WriteFile(tmp.File("locked"), "l");
     xtest::WriteFile(tmp.File("mine"), "m");
     xtest::ForeignPath folder(tmp.File("theirs")), file(tmp.File("locked"));
-    ASSERT_TRUE(folder.Made() && file.Made());
+    xtest::ForeignPath shown(tmp.File("shown"), 0755), entered(tmp.File("entered"), 0711);
+    ASSERT_TRUE(folder.Made() && file.Made() && shown.Made() && entered.Made());
     EXPECT_EXIT(_exit(CheckOutOfReach(tmp)), testing::ExitedWithCode(0), "");
 }
 

@@ -35,13 +35,14 @@ inline bool DropReadAnyPower()
 
 // While the object lives, a file or folder that the test made stands as
 // another user's: handed to "nobody" with mode 0600 (a file) or 0700 (a
-// folder) when this process is root; otherwise it keeps its owner and
-// loses every permission bit, which shuts its owner out the same way. The
-// destructor gives the owner and the bits back. Only a process that gave
-// up root's power (DropReadAnyPower) meets it as another user would.
+// folder), or the mode given, when this process is root; otherwise it
+// keeps its owner, who gets only what that mode grants others (nothing,
+// for the default), which treats its owner the same way. The destructor
+// gives the owner and the bits back. Only a process that gave up root's
+// power (DropReadAnyPower) meets it as another user would.
 class ForeignPath {
 public:
-    explicit ForeignPath(const std::string& path) : path(path)
+    explicit ForeignPath(const std::string& path, mode_t given = 0) : path(path)
     {
         struct stat st;
         if (0 != lstat(path.c_str(), &st)) return;
@@ -50,8 +51,9 @@ public:
         const bool root = 0 == geteuid();
         if (root && 0 != lchown(path.c_str(), kNobody, (gid_t)-1)) return;
         this->changed = true;
-        const mode_t shut = root ? (S_ISDIR(st.st_mode) ? 0700 : 0600) : 0;
-        this->made = 0 == chmod(path.c_str(), shut);
+        if (0 == given) given = S_ISDIR(st.st_mode) ? 0700 : 0600;
+        const mode_t others = given & 07;
+        this->made = 0 == chmod(path.c_str(), root ? given : others * 0111);
     }
     ~ForeignPath()
     {

@@ -128,10 +128,12 @@ extern const char* const xOsReplaceTempInfix;
 // there, not even a folder or a dangling link; an earlier copy is never
 // replaced. Bytes set aside already are not copied twice: an earlier copy
 // of the same size and the same bytes is named instead (only copies of
-// that size are read, newest first, each up to its first difference, and
-// all together up to twice the size or 1 MiB, whichever is more; so the
-// copy made last is always found, and an older one beyond that bound gets
-// a twin rather than costing a start minutes). The copy is
+// that size are read, the highest number first whatever their dates, each
+// up to its first difference, and all together up to twice the size or
+// 1 MiB, whichever is more; so the copy at the end of the row, the one
+// made last unless it filled a gap left below later copies, is always
+// found, and an older one beyond that bound gets a twin rather than
+// costing a start minutes). The copy is
 // written completely to a temporary file and only then linked to its
 // name, so a name never holds half a copy. True with `keptPath` set;
 // false (`error` says why) when no copy could be made (a folder that
@@ -163,6 +165,14 @@ bool xOsIsUnreadableFile(const char* path, std::string* error = nullptr);
 // seen. `error` (when given) says why. False where it can be passed, and
 // where it is plainly missing.
 bool xOsIsClosedFolder(const char* path, std::string* error = nullptr);
+
+// True when this process may make files in the folder at path, as
+// replacing a file there or setting one aside does: a folder stands there
+// that it may pass and write. False for a folder it may only enter or
+// read (another user's, of mode 0755 or 0711; one on a file system
+// mounted read-only), and where no folder stands; `error` (when given)
+// then says why.
+bool xOsIsWritableFolder(const char* path, std::string* error = nullptr);
 
 // Reads a whole regular file. `error` (when given) says why it failed.
 xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* error = nullptr);

@@ -510,35 +510,23 @@ static bool HoldsSameBytes(const std::string& copy, int64_t size, const SourceRe
 // An earlier copy that holds the same bytes (a damaged file that a start
 // set aside and that no run has replaced since, as after a game that was
 // killed before it could end); empty when there is none. Only copies of
-// the same size are read, newest first, each only up to its first
-// difference, and all of them together only up to twice the size (at
-// least 1 MiB): hundreds of copies of a huge file that differ only near
-// their ends cost no more than two reads of it, a huge old copy of another
-// size nothing. The copy a start has just made is the newest, so it is
-// always read whole; an older copy beyond the bound is not found, and the
-// bytes get a copy of their own.
+// the same size are read, the highest number first, each only up to its
+// first difference, and all of them together only up to twice the size
+// (at least 1 MiB): hundreds of copies of a huge file that differ only
+// near their ends cost no more than two reads of it, a huge old copy of
+// another size nothing. The numbers are the order in which this program
+// made the copies, whatever their dates say (a clock set back, a folder
+// copied with its dates), so the copy a start has just made at the end of
+// the row is read first and whole; an older copy beyond the bound is not
+// found, and the bytes get a copy of their own.
 static std::string FindSameCopy(const std::string& path, int64_t size, const SourceReader& source)
 {
-    struct Candidate {
-        int n;
-        struct timespec modified;
-    };
-    std::vector<Candidate> candidates;
-    for (int n = 1; n <= xOsMaxSetAsideCopies; n++) {
-        struct stat st;
-        if (0 != lstat(CopyName(path, n).c_str(), &st) || !S_ISREG(st.st_mode) || (int64_t)st.st_size != size) continue;
-        candidates.push_back(Candidate{n, st.st_mtim});
-    }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec > b.modified.tv_sec;
-        if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec > b.modified.tv_nsec;
-        return a.n > b.n;
-    });
     int64_t budget = std::max<int64_t>(2 * size, (int64_t)1 << 20);
-    for (const Candidate& c : candidates) {
-        const std::string candidate = CopyName(path, c.n);
+    for (int n = xOsMaxSetAsideCopies; n >= 1 && budget > 0; n--) {
+        const std::string candidate = CopyName(path, n);
+        struct stat st;
+        if (0 != lstat(candidate.c_str(), &st) || !S_ISREG(st.st_mode) || (int64_t)st.st_size != size) continue;
         if (HoldsSameBytes(candidate, size, source, budget)) return candidate;
-        if (budget <= 0) break;
     }
     return std::string();
 }
@@ -666,6 +654,28 @@ bool xOsIsClosedFolder(const char* path, std::string* error)
     if (0 == stat(inside.c_str(), &st) || EACCES != errno) return false;
     SetError(error, std::string("could not enter the folder '") + path + "'", EACCES);
     return true;
+}
+
+bool xOsIsWritableFolder(const char* path, std::string* error)
+{
+    if (!path || !path[0]) {
+        SetError(error, "no folder name", 0);
+        return false;
+    }
+    struct stat st;
+    if (0 != stat(path, &st)) {
+        SetError(error, std::string("could not find the folder '") + path + "'", errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        SetError(error, std::string("'") + path + "' is no folder", 0);
+        return false;
+    }
+    // Asked with this process's effective rights, as a new file would be
+    // made; nothing is made to find out.
+    if (0 == faccessat(AT_FDCWD, path, W_OK | X_OK, AT_EACCESS)) return true;
+    SetError(error, std::string("could not write in the folder '") + path + "'", errno);
+    return false;
 }
 
 xOsReadResult xOsReadFile(const char* path, std::string& content, std::string* error)
