@@ -1240,8 +1240,10 @@ TEST_F(SavedTaskTest, ALevelEndNoGameReachesIsRefused)
             EXPECT_TRUE(log.Has(c.reason)) << log.text;
             EXPECT_EQ(running, SaveText("after.txt"));
             const std::vector<std::string> shown = Boxes(ks);
-            ASSERT_EQ(boxes + 1, shown.size());
-            EXPECT_EQ("Der Spielstand konnte nicht geladen werden.", shown.back());
+            EXPECT_EQ(boxes + 1, shown.size());
+            if (!shown.empty()) {
+                EXPECT_EQ("Der Spielstand konnte nicht geladen werden.", shown.back());
+            }
             continue;
         }
         // The analysis and the hall of fame show the end as it was saved.
