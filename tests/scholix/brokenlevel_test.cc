@@ -147,7 +147,7 @@ TEST_F(BrokenLevelTest, OutOfRangeLinesFailBothLoaders)
         {".setlastwage 2147483647", "wage"},
         {".setmoney 2147483647", nullptr},
         {".setyearofscorefreeze -1", "year of the score freeze"},
-        {".setlevelend \"" + town + "\" 2147483647 0 0 0 0 0", nullptr},
+        {".setlevelend \"" + town + "\" 2147483647 0 0 0 0 0", "the level has not ended"},
         {".setlevelend \"attributes(1|2)date(0)\" 0 0 0 0 0 0", "bad level-end text"},
         {".setlevelend \"" + town.substr(0, town.find("date")) + "date(-1)\" 0 0 0 0 0 0", "bad date '-1'"},
         {".setpopulation -1073741823 0", nullptr},

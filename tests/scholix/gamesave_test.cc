@@ -15,6 +15,9 @@
 #include "scholix/flow/archivemanager.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/buildings/statisticmanager.h"
+#include "scholix/economy/gametime.h"
+#include "gameutil/highscore.h"
+#include "scholixgui/xscholixanalysiswindow.h"
 #include "scholix/tools/roadbuilder2.h"
 #include "kernel/xpersistserver.h"
 #include "kernel/xfile.h"
@@ -32,6 +35,8 @@
 #include "kernel/xdirectory.h"
 #include "base/xcodepage.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <cstring>
 #include <set>
 #include <unistd.h>
@@ -1092,6 +1097,175 @@ namespace {
 const char kWelcome[] = "1 Willkommen in der Savanne";
 const char kGardenTask[] = "2 Die erste Gaertnerei";
 }  // namespace
+
+// A saved game of level 0 that ended in its first year and was saved two
+// years on, with one figure of its end (or of the lines that frame it)
+// changed, loaded as the player loads it. An end that no game of this
+// level reaches is refused with the load's box, the running game kept:
+// figures out of their range, a number word that is not a whole decimal
+// number, an end in a level that has not ended, dated outside the year
+// its score froze, before the level's start or after the save's own date,
+// and patches the level never had (more than at its start, fewer than
+// still stand). An end a game reaches loads, shows in the analysis and the
+// hall of fame as it is, and saves back unchanged.
+TEST_F(SavedTaskTest, ALevelEndNoGameReachesIsRefused)
+{
+    xtest::TestGui ui;
+    ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
+    // The level starts in March: its first frame stores the statistics of
+    // its start, two patches among them.
+    GameTime::Instance()->SetMonth(3);
+    game->Trigger();
+    ASSERT_EQ(1, StatisticManager::Instance()->GetNumSnapshots());
+    const StatisticSnapshot& first = StatisticManager::Instance()->GetSnapshot(0);
+    const int start = first.GetDate().GetDayCount();
+    ASSERT_EQ(2, first.GetAttribute(StatisticSnapshot::ContaminationSources));
+    ASSERT_EQ(2 * 28 + 1, start);
+    const int tiles = 40 * 40;
+    ASSERT_EQ(tiles, game->GetInfrastructure()->GetTerrain()->GetWidth() *
+                         game->GetInfrastructure()->GetTerrain()->GetHeight());
+    ASSERT_TRUE(app->GameSave("playing.scholixflorantis")) << log.text;
+    // It ends in June, as its end event ends it, and is saved two years on.
+    GameTime::Instance()->SetMonth(6);
+    GameScore::Instance()->SetYearOfScoreFreeze(GameTime::Instance()->GetYear());
+    GameScore::Instance()->SetLevelEnd(StatisticManager::Instance()->GetLevelNow());
+    GameTime::Instance()->SetYear(2);
+    const int saved = GameTime::Instance()->GetTimeStamp().GetDayCount();
+    ASSERT_TRUE(app->GameSave("ended.scholixflorantis")) << log.text;
+
+    // The figures of the running game's end, changed.
+    using End = GameScore::LevelEnd;
+    auto edit = [](std::function<void(End&)> change) {
+        return [change]() {
+            End end = GameScore::Instance()->GetLevelEnd();
+            change(end);
+            GameScore::Instance()->SetLevelEnd(end);
+        };
+    };
+    auto figure = [edit](int attribute, int v) {
+        return edit([attribute, v](End& e) { e.town.SetAttribute(attribute, v); });
+    };
+    auto dated = [edit](int day) {
+        return edit([day](End& e) {
+            GameTimeStamp date;
+            date.SetDayCount(day);
+            e.town.SetDate(date);
+        });
+    };
+    // The figure whose digits a case replaces in the saved bytes.
+    const int marker = 1234567890;
+    const std::string markerText = std::to_string(marker);
+    const int people = StatisticSnapshot::PeopleInTown;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string word;    // in place of the marker's digits, the check recomputed
+        const char* reason;  // null: it loads
+    } cases[] = {
+        {"as the game wrote it", [] {}, "", nullptr},
+        {"every figure at the end of its range", [&] {
+             figure(StatisticSnapshot::RenaPercentage, 100)();
+             figure(StatisticSnapshot::Streets, tiles)();
+             figure(StatisticSnapshot::Tracks, 0)();
+             edit([](End& e) { e.overallSales = INT32_MAX; })();
+         }, "", nullptr},
+        {"ended on the day of the level's start", dated(start), "", nullptr},
+        {"ended on the save's own day, the score frozen that year", [&] {
+             GameScore::Instance()->SetYearOfScoreFreeze(2);
+             dated(saved)();
+         }, "", nullptr},
+        {"negative sales", edit([](End& e) { e.overallSales = INT32_MIN; }), "", "overall sales -2.14748e+09"},
+        {"negative residents", figure(people, -5), "", "people in town -5"},
+        {"renaturation below 0", figure(StatisticSnapshot::RenaPercentage, -50), "", "renaturation percentage -50"},
+        {"renaturation above 100", figure(StatisticSnapshot::RenaPercentage, 101), "",
+         "renaturation percentage 101"},
+        {"negative patches", figure(StatisticSnapshot::ContaminationSources, -3), "", "contaminated patches -3"},
+        {"more patches than the level has", figure(StatisticSnapshot::ContaminationSources, 3), "",
+         "3 contaminated patches, more than the level has (2)"},
+        {"fewer patches than still stand", figure(StatisticSnapshot::ContaminationSources, 1), "",
+         "1 contaminated patches, fewer than still stand (2)"},
+        {"more streets than the map has tiles", figure(StatisticSnapshot::Streets, tiles + 1), "",
+         "streets 1601 is outside 0..1600"},
+        {"streets whose metres overflow", figure(StatisticSnapshot::Streets, INT32_MAX / 10 + 1), "", "streets"},
+        {"a hexadecimal word", figure(people, marker), "0x7fffffff",
+         "'0x7fffffff' is not a whole decimal number"},
+        {"a fraction", figure(people, marker), "12345678.9", "'12345678.9' is not a whole decimal number"},
+        {"digits and letters", figure(people, marker), "12345678zz", "'12345678zz' is not a whole decimal number"},
+        {"the level has not ended", [&] {
+             ASSERT_TRUE(app->GameLoad("playing.scholixflorantis"));
+             GameScore::Instance()->SetLevelEnd(StatisticManager::Instance()->GetLevelNow());
+         }, "", "the level has not ended"},
+        {"dated the last day of its year", dated(GameTimeStamp::DaysPerYear), "", nullptr},
+        {"dated into the next year", dated(GameTimeStamp::DaysPerYear + 1), "", "outside year 0 in which its score froze"},
+        {"dated as far as a date goes", dated(INT32_MAX), "", "outside year 0"},
+        {"dated before the level's start", dated(start - 1), "", "before the level's start (day 57)"},
+        {"dated after the save's own date", [&] {
+             GameScore::Instance()->SetYearOfScoreFreeze(2);
+             dated(saved + 1)();
+         }, "", "after the saved game's own date"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The running game: the ended level as saved.
+        ASSERT_TRUE(app->GameLoad("ended.scholixflorantis")) << log.text;
+        c.change();
+        const End end = GameScore::Instance()->GetLevelEnd();
+        ASSERT_TRUE(app->GameSave("case.scholixflorantis")) << log.text;
+        if (!c.word.empty()) {
+            struct Part : xSaveGameArchive::PartWriter {
+                std::string game;
+                bool WriteParts(const char* folder) override
+                {
+                    xtest::WriteFile(std::string(folder) + "/game", this->game);
+                    return true;
+                }
+            } part;
+            part.game = GamePart("case.scholixflorantis");
+            const size_t at = part.game.find(markerText);
+            ASSERT_NE(std::string::npos, at);
+            ASSERT_EQ(markerText.size(), c.word.size());
+            part.game.replace(at, markerText.size(), c.word);
+            ASSERT_TRUE(xSaveGameArchive::Save("save:", "case.scholixflorantis", &part));
+        }
+        ASSERT_TRUE(app->GameLoad("ended.scholixflorantis")) << log.text;
+        Reattach();
+        const std::string running = SaveText("running.txt");
+        const size_t boxes = Boxes(ks).size();
+
+        log.text.clear();
+        const bool loaded = app->GameLoad("case.scholixflorantis");
+        Reattach();
+        EXPECT_EQ(nullptr == c.reason, loaded) << log.text;
+        if (c.reason) {
+            EXPECT_TRUE(log.Has(c.reason)) << log.text;
+            EXPECT_EQ(running, SaveText("after.txt"));
+            const std::vector<std::string> shown = Boxes(ks);
+            EXPECT_EQ(boxes + 1, shown.size());
+            if (!shown.empty()) {
+                EXPECT_EQ("Der Spielstand konnte nicht geladen werden.", shown.back());
+            }
+            continue;
+        }
+        // The analysis and the hall of fame show the end as it was saved.
+        const End& got = GameScore::Instance()->GetLevelEnd();
+        EXPECT_EQ(end.town.ToString(), got.town.ToString());
+        const HighscoreEntry entry = app->MakeHighscoreEntry();
+        EXPECT_EQ(end.overallSales, entry.GetAttr(HighscoreEntry::AttrSales));
+        EXPECT_EQ(end.town.GetAttribute(StatisticSnapshot::RenaPercentage),
+                  entry.GetAttr(HighscoreEntry::AttrRenaturated));
+        EXPECT_EQ(2, entry.GetAttr(HighscoreEntry::AttrContaminations));
+        EXPECT_EQ(GameMaster::Instance()->InternalToDisplayDate(end.town.GetDate()).GetYear(),
+                  entry.GetAttr(HighscoreEntry::AttrYear));
+        std::vector<xString> left, right;
+        xScholixAnalysisWindow::ComposeLines(xScholixAnalysisWindow::ReadFigures(), left, right);
+        const std::string metres = std::to_string(end.town.GetAttribute(StatisticSnapshot::Streets) * 10) + " ";
+        EXPECT_TRUE(std::any_of(right.begin(), right.end(), [&](const xString& l) {
+            return 0 == std::string(l.Get()).find(metres);
+        })) << metres;
+        ASSERT_TRUE(app->GameSave("again.scholixflorantis")) << log.text;
+        EXPECT_EQ(GamePart("case.scholixflorantis"), GamePart("again.scholixflorantis"));
+    }
+}
 
 // What no game reaches is refused by the state command, changing nothing,
 // and, written into a saved game, by its load with the load's box, the

@@ -53,6 +53,12 @@ public:
     // (a script may save the object at any time), and for a clone.
     virtual bool SaveCmds(xPersistServer* ps) override;
 
+    // Once the file has loaded: the level's end, where it has one, against
+    // the lines that came after it (the clock, the score's freeze, the
+    // statistics of the level's start, the patches still standing). False
+    // with the reason for an end that no game of this level reaches.
+    bool CheckLevelEnd(xString& why);
+
 private:
     // Every manager the writer reads is there (else false with the
     // missing one).

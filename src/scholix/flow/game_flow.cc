@@ -301,6 +301,8 @@ bool Game::Load(const xString& name, const char* parser)
     x_assert(refGameState.isvalid());
     Infrastructure* infra = this->refInfrastructure.Get();
     if (!infra->HasTerrain()) return this->FailLoad(name, "it opens no terrain (OPEN after SLFN)");
+    xString endWhy;
+    if (!this->refGameState->CheckLevelEnd(endWhy)) return this->FailLoad(name, endWhy.Get());
 
     // The forced select task set is the player's option (or a console
     // line): one the level does not have fails the load instead of ending

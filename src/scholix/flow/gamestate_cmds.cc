@@ -24,13 +24,16 @@
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/statisticsnapshot.h"
 #include "scholix/buildings/building.h"
+#include "scholix/world/terrain.h"
 #include "gameutil/preferences.h"
 #include "tools/infrastructurecmd.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
 #include "kernel/xkernelserver.h"
 #include <cfloat>
+#include <cstring>
 #include <deque>
+#include <string>
 #include <utility>
 
 static const int kMaxYear = 1000000;
@@ -181,9 +184,58 @@ static void n_setyearofscorefreeze(void* o, xCmd* cmd)
     if (score && x_cmdrange(cmd, v, 0, kMaxYear, "year of the score freeze")) score->SetYearOfScoreFreeze(v);
 }
 
+// The words of a level-end text are its section names and whole decimal
+// numbers: the reader takes the digits a word starts with and drops the
+// rest, so "0x7fffffff" would read as 0. False with the first other word.
+static bool WholeDecimalWords(const char* text, xString& bad)
+{
+    static const char* const kNames[] = {"attributes", "produced", "sold", "date", "empty"};
+    const char* s = text;
+    while (*s) {
+        const size_t n = strcspn(s, "()|:");
+        const std::string word(s, n);
+        s += n;
+        if (*s) s++;
+        if (word.empty()) continue;
+        bool name = false;
+        for (const char* k : kNames) name = name || word == k;
+        const size_t digits = ('-' == word[0]) ? 1 : 0;
+        if (name || (word.size() > digits && word.find_first_not_of("0123456789", digits) == std::string::npos)) {
+            continue;
+        }
+        bad = word.c_str();
+        return false;
+    }
+    return true;
+}
+
+// The town's figures a level's end may show: no count below 0, the
+// renaturation a percentage, and no more structures of a kind than the
+// map has tiles (each stands on one at least), which also keeps the
+// analysis's ten metres a street or track tile within range.
+static bool TownFiguresInRange(xCmd* cmd, const StatisticSnapshot& town, int tiles)
+{
+    static const char* const kNames[] = {
+        "people in town", "living space", "workplaces", "buildings", "residences", "farms", "producers",
+        "renaturation producers", "markets and exporters", "research establishments", "consumers", "streets",
+        "tracks", "power plants", "water providers", "fire departments", "contaminated patches",
+    };
+    static_assert(sizeof(kNames) / sizeof(kNames[0]) == StatisticSnapshot::ContaminationSources + 1,
+                  "a name for each count");
+    for (int a = 0; a <= StatisticSnapshot::ContaminationSources; a++) {
+        const int most = (a >= StatisticSnapshot::BuildingsCounted) ? tiles : INT32_MAX;
+        if (!x_cmdrange(cmd, town.GetAttribute(a), 0, most, kNames[a])) return false;
+    }
+    return x_cmdrange(cmd, town.GetAttribute(StatisticSnapshot::RenaPercentage), 0, 100, "renaturation percentage");
+}
+
 // The day the level ended, which its analysis and its entry in the hall of
 // fame show: the town's figures (a statistic text), the overall sales and
-// the knowledge points of the five areas.
+// the knowledge points of the five areas. Only a level that has ended has
+// one: the score froze that day, and a saved game writes its freeze first.
+// What follows this line in a saved game (the clock, the statistics of the
+// level's start, the patches still standing) is held against it once the
+// load is done.
 static void n_setlevelend(void* o, xCmd* cmd)
 {
     const char* text = cmd->In()->GetS();
@@ -191,10 +243,35 @@ static void n_setlevelend(void* o, xCmd* cmd)
     end.overallSales = cmd->In()->GetI();
     for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) end.knowledge[i] = cmd->In()->GetI();
     GameScore* score = Need(cmd, Self(o)->FindScore(), "score");
-    if (!score || !x_cmdnonempty(cmd, text, "level end")) return;
+    Infrastructure* infra = Need(cmd, Self(o)->FindInfrastructure(), "infrastructure");
+    if (!score || !infra || !x_cmdnonempty(cmd, text, "level end")) return;
+    if (!infra->HasTerrain()) {
+        cmd->Fail("no terrain is loaded");
+        return;
+    }
     xString reason;
+    if (!WholeDecimalWords(text, reason)) {
+        cmd->Fail("bad level-end text: '%s' is not a whole decimal number", reason.Get());
+        return;
+    }
     if (!end.town.Parse(xString(text), reason)) {
         cmd->Fail("bad level-end text: %s", reason.Get());
+        return;
+    }
+    const Terrain* terrain = infra->GetTerrain();
+    if (!TownFiguresInRange(cmd, end.town, terrain->GetWidth() * terrain->GetHeight()) ||
+        !x_cmdrange(cmd, end.overallSales, 0, INT32_MAX, "overall sales")) {
+        return;
+    }
+    // As the game master keeps them.
+    for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) {
+        if (!x_cmdrange(cmd, end.knowledge[i], -GameMaster::MaxStateValue, GameMaster::MaxStateValue,
+                        "knowledge points")) {
+            return;
+        }
+    }
+    if (!score->IsScoreFrozen()) {
+        cmd->Fail("the level has not ended: its score is not frozen");
         return;
     }
     score->SetLevelEnd(end);

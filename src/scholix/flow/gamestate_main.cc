@@ -86,3 +86,52 @@ StatisticManager* GameState::FindStatisticManager()
 {
     return static_cast<StatisticManager*>(Resolve(this->refStatisticManager, "statisticmanager"));
 }
+
+// The level ends in a frame: the score freezes in the clock's year and the
+// end is dated with the clock's day (1..28), after the first frame stored
+// the statistics of the level's start. Patches are only ever cleared.
+bool GameState::CheckLevelEnd(xString& why)
+{
+    GameScore* score = this->FindScore();
+    if (!score || !score->HasLevelEnd()) return true;
+    const StatisticSnapshot& town = score->GetLevelEnd().town;
+    const int day = town.GetDate().GetDayCount();
+    if (!score->IsScoreFrozen()) {
+        why = "the level's end is set, yet the level has not ended: its score is not frozen";
+        return false;
+    }
+    const int year = score->GetYearOfScoreFreeze();
+    if (day < 1 || (day - 1) / GameTimeStamp::DaysPerYear != year) {
+        why.Format("the level's end is dated day %d, outside year %d in which its score froze", day, year);
+        return false;
+    }
+    GameTime* time = this->FindTime();
+    const int now = time ? time->GetTimeStamp().GetDayCount() : 0;
+    if (day > now) {
+        why.Format("the level's end is dated day %d, after the saved game's own date (day %d)", day, now);
+        return false;
+    }
+    StatisticManager* stats = this->FindStatisticManager();
+    if (!stats || 0 == stats->GetNumSnapshots()) {
+        why = "the level has ended, yet there are no statistics of its start";
+        return false;
+    }
+    const StatisticSnapshot& start = stats->GetSnapshot(0);
+    if (day < start.GetDate().GetDayCount()) {
+        why.Format("the level's end is dated day %d, before the level's start (day %d)", day,
+                   start.GetDate().GetDayCount());
+        return false;
+    }
+    const int patches = town.GetAttribute(StatisticSnapshot::ContaminationSources);
+    const int atStart = start.GetAttribute(StatisticSnapshot::ContaminationSources);
+    if (patches > atStart) {
+        why.Format("the level's end counts %d contaminated patches, more than the level has (%d)", patches, atStart);
+        return false;
+    }
+    const int standing = stats->GetDisplaySnapshot().GetAttribute(StatisticSnapshot::ContaminationSources);
+    if (patches < standing) {
+        why.Format("the level's end counts %d contaminated patches, fewer than still stand (%d)", patches, standing);
+        return false;
+    }
+    return true;
+}
