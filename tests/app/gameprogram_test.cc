@@ -1474,6 +1474,13 @@ protected:
         event = EventManager::Instance()->FindEvent(xString(kTask));
         ASSERT_TRUE(event);
         ASSERT_EQ(11, event->GetKovalPage());
+        // Handed out as a game hands it out: once the welcome it waits for
+        // is decided.
+        Event* welcome = EventManager::Instance()->FindEvent(xString("1 Willkommen in der Savanne"));
+        ASSERT_TRUE(welcome);
+        ASSERT_EQ(Event::Waiting, welcome->GetState());
+        welcome->SetState(Event::Fired);
+        welcome->SetResult(Event::Positive);
         event->SetState(Event::Fired);
         building = static_cast<Infrastructure*>(ks->Lookup("/game/game/infrastructure"))
                        ->FindBuilding(xString("grossbaeckerei"));

@@ -532,6 +532,12 @@ TEST_F(PageLoop, ASavedGameWithWhatAnEarlierPageAskedForLoadsWithoutTheLoop)
     const std::map<std::string, int> stale = {{"nKovalShowPDA", 1}, {"nKovalOrigin", 105}, {"nKovalTarget", 105},
                                               {"nShowBilanz", 1},   {"nPDAClose", 1}};
     for (const auto& v : stale) ASSERT_EQ(0, Koval()->SetVariable(v.first.c_str(), v.second));
+    // Held back, the events would save as none at all, which no game of a
+    // level with events reaches: the welcome is decided, as in a game.
+    Event* welcome = EventManager::Instance()->FindEvent(xString("101 Willkommen am Mittelmeer"));
+    ASSERT_TRUE(welcome);
+    welcome->SetState(Event::Fired);
+    welcome->SetResult(Event::Positive);
     ASSERT_TRUE(ScholixServer::Instance()->GameSave("stale.scholixflorantis"));
     for (const auto& v : stale) Koval()->SetVariable(v.first.c_str(), 0);
 
@@ -576,8 +582,11 @@ TEST_F(PageLoop, AReportReadBeforeTheGameWasSavedIsNotAnnouncedAfterLoading)
         ASSERT_NO_FATAL_FAILURE(EnterLevel("testlevel_0"));
         xGfxServer2::Instance()->EnterDialogBoxMode();
         EventManager* em = EventManager::Instance();
-        em->FindEvent(xString("3 Boden lesen"))->SetState(Event::Fired);
-        em->FindEvent(xString("3 Boden lesen"))->SetResult(Event::Positive);
+        // The tasks before it decided, as a game decides them.
+        for (const char* name : {"1 Willkommen in der Savanne", "2 Die erste Gaertnerei", "3 Boden lesen"}) {
+            em->FindEvent(xString(name))->SetState(Event::Fired);
+            em->FindEvent(xString(name))->SetResult(Event::Positive);
+        }
         em->FindEvent(xString("5 Post von der UN"))->SetState(Event::Waiting);
         // The first interval brings the report, the event waits for the next.
         em->OnNewMonth(1);

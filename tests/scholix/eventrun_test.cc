@@ -4,7 +4,9 @@
 //  games.
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
+#include "scholix/flow/feedbackmanager.h"
 #include <unistd.h>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -253,17 +255,42 @@ TEST_F(EventRunTest, ADecidedTaskLeavesItsBuildingWhileALoopingTasksNextRoundIsO
     EXPECT_FALSE(garden->HasTask("1 Garten"));
     EXPECT_EQ(Event::Positive, Find("1 Garten").GetResult());
 
-    // The first round answered; the second is handed out open.
+    // The first round answered wrong with every attempt; the second is
+    // handed out open, with every attempt again.
     Event& e = Find("2 Garten");
-    e.SetPositiveResult();
-    garden->RemoveTask("2 Garten");
+    e.SetRetries(2);
+    FeedbackKovalPageHandler page;
+    auto answerWrong = [&] {
+        page.SetLinkedObject(&e);
+        page.SetTarget(garden);
+        page.OnPageResult3();
+    };
+    answerWrong();
+    answerWrong();
+    ASSERT_EQ(Event::Negative, e.GetResult());
+    ASSERT_FALSE(garden->HasTask("2 Garten"));
     SetDayCount(GameTimeStamp::DaysPerMonth * 2 + 1);
     em->OnNewMonth(2);
     em->ProcessPendingEvents();
     EXPECT_EQ(Event::Fired, e.GetState());
     EXPECT_EQ(Event::InvalidResult, e.GetResult());
+    EXPECT_EQ(0, e.GetAttempts());
     em->Trigger();
     EXPECT_TRUE(garden->HasTask("2 Garten"));
+
+    // A wrong answer leaves a try, and a game saved so reads back so.
+    answerWrong();
+    EXPECT_EQ(Event::InvalidResult, e.GetResult());
+    EXPECT_TRUE(garden->HasTask("2 Garten"));
+    const xString saved = em->StateToString();
+    EXPECT_NE(nullptr, strstr(saved.Get(), "fired(2 Garten,InvalidResult,1)_")) << saved.Get();
+    xString reason;
+    ASSERT_TRUE(em->StringToState(xString("fired(1 Garten,Positive,0)_fired(2 Garten,InvalidResult,0)_"), reason));
+    ASSERT_EQ(0, e.GetAttempts());
+    ASSERT_TRUE(em->StringToState(saved, reason)) << reason.Get();
+    EXPECT_EQ(1, e.GetAttempts());
+    answerWrong();
+    EXPECT_EQ(Event::Negative, e.GetResult());
 }
 
 TEST_F(EventRunTest, LoopCountThreeWithLoopDelay56FiresThreeTimesAtLeast56DaysApart)
@@ -413,7 +440,6 @@ TEST_F(EventStateTest, ReadingBackRestoresStatesResultsAttemptsLoopsDatesAndPend
     SetSample();
     // Fresh events from the table: every field the text holds comes back.
     xString reason;
-    ASSERT_TRUE(em->StringToState(xString(""), reason));
     em->ClearEvents();
     AddEvents();
     ASSERT_TRUE(em->StringToState(xString(kSample), reason)) << reason.Get();
@@ -528,4 +554,68 @@ TEST_F(EventStateTest, AnEventTheTextHasWaitingKeepsNoEarlierResult)
     EXPECT_EQ(1, Find("f").GetAttempts());
     EXPECT_EQ(Event::InvalidResult, Find("h").GetResult());
     EXPECT_EQ(0, Find("h").GetAttempts());
+}
+
+// An event starts once the events it waits for have fired with the result
+// it asks for, and a looping one stands fired only after its last round. A
+// text with an event started or fired while the text has one it waits for
+// otherwise is refused and changes nothing, and so is a text with no event
+// where the level switches some on; the texts a game reaches stand.
+TEST_F(EventStateTest, ATextIsRefusedWhereAnEventStartedBeforeWhatItWaitsFor)
+{
+    Event task = NewEvent("r", Event::Renaturierung);
+    task.SetRetries(2);
+    em->AddEvent(task);
+    Event loop = NewEvent("l", Event::Renaturierung);
+    loop.SetMaxLoopCount(2);
+    loop.SetLoopCount(2);
+    em->AddEvent(loop);
+    em->AddEvent(NewEvent("right", Event::Direkt, "eventright=\"r\""));
+    em->AddEvent(NewEvent("wrong", Event::TaskableDirect, "eventwrong=\"r\""));
+    em->AddEvent(NewEvent("any", Event::Renaturierung, "eventany=\"r\""));
+    em->AddEvent(NewEvent("after", Event::Direkt, "eventany=\"l\""));
+    const std::string before = em->StateToString().Get();
+    struct {
+        const char* text;
+        const char* refused;  // the start of the reason, or null for a text that stands
+    } cases[] = {
+        {"fired(r,Positive,1)_pending(right,5.000000)_waiting(wrong)_fired(any,InvalidResult,0)_", nullptr},
+        {"fired(r,Negative,2)_waiting(right)_fired(wrong,Positive,0)_pending(any,5.000000)_", nullptr},
+        {"fired(r,InvalidResult,1)_waiting(right)_waiting(wrong)_waiting(any)_", nullptr},
+        {"waiting(l,1,0,2,1)_waiting(after)_", nullptr},
+        {"fired(l,Negative,2)_pending(after,5.000000)_", nullptr},
+        {"waiting(r)_pending(any,5.000000)_", "event 'any' is pending, yet its precondition eventany=\"r\" is unmet"},
+        {"pending(any,5.000000)_", "event 'any' is pending, yet its precondition eventany=\"r\" is unmet"},
+        {"fired(r,InvalidResult,1)_fired(any,InvalidResult,0)_", "event 'any' is fired, yet"},
+        {"fired(r,Negative,2)_fired(right,Positive,0)_", "event 'right' is fired, yet its precondition eventright="},
+        {"fired(r,Positive,0)_pending(wrong,5.000000)_", "event 'wrong' is pending, yet its precondition eventwrong="},
+        {"waiting(l,1,0,2,1)_pending(after,5.000000)_", "event 'after' is pending"},
+        {"pending(l,5.000000,1,0,2,1)_fired(after,Positive,0)_", "event 'after' is fired"},
+        {"", "no event is waiting, started or fired, yet the level has events"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        xString reason;
+        if (c.refused) {
+            EXPECT_FALSE(em->StringToState(xString(c.text), reason));
+            EXPECT_EQ(0u, std::string(reason.Get()).find(c.refused)) << reason.Get();
+            EXPECT_EQ(before, em->StateToString().Get());
+        } else {
+            EXPECT_TRUE(em->StringToState(xString(c.text), reason)) << reason.Get();
+            EXPECT_EQ(c.text, std::string(em->StateToString().Get()));
+            ASSERT_TRUE(em->StringToState(xString(before.c_str()), reason)) << reason.Get();
+        }
+    }
+
+    // Without a Direkt event, the level's own task set decides whether it
+    // has events.
+    for (const int number : {1, 999}) {
+        SCOPED_TRACE(number);
+        em->ClearEvents();
+        Event only = NewEvent("only", Event::Renaturierung);
+        only.SetNumber(number);
+        em->AddEvent(only);
+        xString reason;
+        EXPECT_EQ(999 == number, em->StringToState(xString(""), reason)) << reason.Get();
+    }
 }

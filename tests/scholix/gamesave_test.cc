@@ -36,6 +36,7 @@
 #include "base/xcodepage.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <cstring>
 #include <set>
@@ -1038,7 +1039,8 @@ protected:
         EXPECT_TRUE(e) << name;
         return *e;
     }
-    // The events stand as the entries say ("waiting(name)_" or
+    // The events stand as the entries say ("waiting(name)_",
+    // "waiting(name,loop count)_", "pending(name,fire time)_" or
     // "fired(name,result,attempts)_"), the others inactive; unlike the
     // state command, nothing is checked.
     void Force(const char* text)
@@ -1050,8 +1052,16 @@ protected:
             xArray<xString> f;
             parts[i].Tokenize("(,)", f);
             Event& e = E(f[1].Get());
-            e.SetState((f[0] == "fired") ? Event::Fired : Event::Waiting);
-            if (f[0] == "fired") e.SetResult(Event::StringToResult(f[2]));
+            if (f[0] == "fired") {
+                e.SetState(Event::Fired);
+                e.SetResult(Event::StringToResult(f[2]));
+            } else if (f[0] == "pending") {
+                e.SetState(Event::Pending);
+                e.SetFireTime(atof(f[2].Get()));
+            } else {
+                e.SetState(Event::Waiting);
+                if (f.Size() > 2) e.SetLoopCount(atoi(f[2].Get()));
+            }
         }
     }
     // A second nursery on the first free spot.
@@ -1096,6 +1106,8 @@ protected:
 namespace {
 const char kWelcome[] = "1 Willkommen in der Savanne";
 const char kGardenTask[] = "2 Die erste Gaertnerei";
+// Looping, decided as it fires: no building offers its page.
+const char kMarketReport[] = "7 Marktbericht";
 }  // namespace
 
 // A saved game of level 0 that ended in its first year and was saved two
@@ -1270,9 +1282,11 @@ TEST_F(SavedTaskTest, ALevelEndNoGameReachesIsRefused)
 // What no game reaches is refused by the state command, changing nothing,
 // and, written into a saved game, by its load with the load's box, the
 // running game kept: an event decided at once fired without a result (the
-// goal line would point at it as a task), and a task at a building whose
+// goal line would point at it as a task), a task at a building whose
 // event was never handed out (its answer would pay, and the event's
-// firing pay again).
+// firing pay again), an event started before the one it waits for is
+// decided (its task would come at once, while the goal line names the
+// other), and no event at all (no end could come).
 TEST_F(SavedTaskTest, AStateNoGameReachesIsRefusedByTheCommandAndTheLoad)
 {
     const std::string running = SaveText("running.txt");
@@ -1290,6 +1304,10 @@ TEST_F(SavedTaskTest, AStateNoGameReachesIsRefusedByTheCommandAndTheLoad)
          nullptr, "event '1 Willkommen in der Savanne' is decided as it fires, yet fired without a result"},
         {"a task never handed out", "fired(1 Willkommen in der Savanne,Positive,0)_waiting(2 Die erste Gaertnerei)_",
          "gaertnerei", "event '2 Die erste Gaertnerei' was never handed out, yet building 'gaertnerei' holds its task"},
+        {"started before what it waits for",
+         "fired(1 Willkommen in der Savanne,Positive,0)_waiting(2 Die erste Gaertnerei)_pending(3 Boden lesen,5.0)_",
+         nullptr, "event '3 Boden lesen' is pending, yet its precondition eventany=\"2 Die erste Gaertnerei\" is unmet"},
+        {"no event", "", nullptr, "no event is waiting, started or fired, yet the level has events"},
     };
     int boxes = 0;
     for (const auto& c : cases) {
@@ -1318,47 +1336,57 @@ TEST_F(SavedTaskTest, AStateNoGameReachesIsRefusedByTheCommandAndTheLoad)
 }
 
 // A task held where no game holds it loads settled, and saves back so: a
-// decided one leaves its buildings (its page would pay a second time), an
-// open one stays at one building of the kind whose page it is, the first
-// of them that holds it, else the nursery the hand-over picks. A task
-// where a game leaves it loads as it was.
+// decided one leaves its buildings (its page would pay a second time), and
+// so does one whose page no building offers (a click would open the bare
+// event window, whose answer decides the event out of its rounds); an open
+// one stays at one building of the kind whose page it is, the first of
+// them that holds it, else the nursery the hand-over picks. A task where a
+// game leaves it loads as it was.
 TEST_F(SavedTaskTest, HeldTasksLoadSettled)
 {
     ASSERT_TRUE(BuildGarden("garten2"));
+    const std::string welcomed = std::string("fired(") + kWelcome + ",Positive,0)_";
+    const auto garden = [&](const char* result) {
+        return welcomed + "fired(" + kGardenTask + "," + result + ",0)_";
+    };
     const struct {
         const char* what;
-        const char* result;
+        std::string state;
         std::vector<std::string> saved;   // the buildings that hold the task in the saved game
         std::vector<std::string> loaded;  // and once it is loaded
+        const char* task;
     } cases[] = {
-        {"decided right, still held", "Positive", {"gaertnerei"}, {}},
-        {"decided wrong, held twice", "Negative", {"gaertnerei", "garten2"}, {}},
-        {"open, held by two nurseries", "InvalidResult", {"gaertnerei", "garten2"}, {"gaertnerei"}},
-        {"open, at the Spedition", "InvalidResult", {"spedition"}, {"gaertnerei"}},
-        {"open, at the Spedition and the second nursery", "InvalidResult", {"spedition", "garten2"}, {"garten2"}},
-        {"open, at the second nursery, as a game leaves it", "InvalidResult", {"garten2"}, {"garten2"}},
+        {"decided right, still held", garden("Positive"), {"gaertnerei"}, {}, kGardenTask},
+        {"decided wrong, held twice", garden("Negative"), {"gaertnerei", "garten2"}, {}, kGardenTask},
+        {"open, held by two nurseries", garden("InvalidResult"), {"gaertnerei", "garten2"}, {"gaertnerei"}, kGardenTask},
+        {"open, at the Spedition", garden("InvalidResult"), {"spedition"}, {"gaertnerei"}, kGardenTask},
+        {"open, at the Spedition and the second nursery", garden("InvalidResult"), {"spedition", "garten2"}, {"garten2"},
+         kGardenTask},
+        {"open, at the second nursery, as a game leaves it", garden("InvalidResult"), {"garten2"}, {"garten2"},
+         kGardenTask},
+        {"a looping task no building offers, between its rounds", garden("Positive") + "waiting(" + kMarketReport + ",2)_",
+         {"gaertnerei", "spedition"}, {}, kMarketReport},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string state = std::string("fired(") + kWelcome + ",Positive,0)_fired(" + kGardenTask + "," +
-                                  c.result + ",0)_";
-        Force(state.c_str());
-        for (const std::string& b : Holders(kGardenTask)) B(b.c_str())->RemoveTask(kGardenTask);
-        for (const std::string& b : c.saved) B(b.c_str())->AddTask(kGardenTask);
+        Force(c.state.c_str());
+        const std::string state = em->StateToString().Get();
+        for (const std::string& b : Holders(c.task)) B(b.c_str())->RemoveTask(c.task);
+        for (const std::string& b : c.saved) B(b.c_str())->AddTask(c.task);
         const int money = GameScore::Instance()->GetMoney();
         ASSERT_TRUE(app->GameSave("tasks.scholixflorantis")) << log.text;
 
         ASSERT_TRUE(app->GameLoad("tasks.scholixflorantis")) << log.text;
         Reattach();
-        EXPECT_EQ(c.loaded, Holders(kGardenTask));
+        EXPECT_EQ(c.loaded, Holders(c.task));
         EXPECT_EQ(state, em->StateToString().Get());
         const std::string text = SaveText();
         EXPECT_EQ(c.loaded.size(), (size_t)Count(SaveLines(), "addtask")) << text;
         // The frames that follow leave it so and pay nothing.
         em->Trigger();
         em->Trigger();
-        EXPECT_EQ(c.loaded, Holders(kGardenTask));
+        EXPECT_EQ(c.loaded, Holders(c.task));
         EXPECT_EQ(money, GameScore::Instance()->GetMoney());
-        EXPECT_EQ(Event::StringToResult(xString(c.result)), E(kGardenTask).GetResult());
+        EXPECT_EQ(state, em->StateToString().Get());
     }
 }

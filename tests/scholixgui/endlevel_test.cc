@@ -25,6 +25,7 @@
 #include "scholix/tools/wreckingball.h"
 #include "support/xtestsupport.h"
 #include <cstring>
+#include <set>
 #include <string>
 
 class EndLevelTest : public xtest::WithGui<GameTest> {
@@ -176,12 +177,29 @@ protected:
         ASSERT_EQ(0, registry->CountBuildingsByClass(EventManager::GetConterminationClass()));
 
         // Every other step of the level done, so that the task and the
-        // ends are what is left.
+        // ends are what is left. The steps that wait for the task (those
+        // of level 0 but its second try and ends) cannot be done before
+        // it; they would bring tasks of their own once it is answered, and
+        // stay off.
+        std::set<std::string> off{GetParam().task};
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (int i = 0; i < em->GetNumEvents(); i++) {
+                const Event& e = em->GetEvent(i);
+                const xArray<Event::Precondition>& pre = e.GetPreconditions();
+                for (int p = 0; p < pre.Size(); p++) {
+                    const bool onEvent = (Event::Precondition::EventRight <= pre[p].type) &&
+                                         (Event::Precondition::EventAny >= pre[p].type);
+                    if (onEvent && off.count(pre[p].argument.Get())) grew = off.insert(e.GetName().Get()).second || grew;
+                }
+            }
+        }
         std::string state;
         for (int i = 0; i < em->GetNumEvents(); i++) {
             const Event& e = em->GetEvent(i);
             if (Event::Inactive == e.GetState()) continue;
             const bool left = (e.GetName() == GetParam().task) || (e.GetName() == GetParam().secondTry) || e.EndsLevel();
+            if (!left && off.count(e.GetName().Get())) continue;
             state += (left ? "waiting(" : "fired(") + std::string(e.GetName().Get()) + (left ? ")_" : ",Positive,0)_");
         }
         xString reason;

@@ -56,6 +56,10 @@ public:
     // integrity check and the knowledge totals. Returns true.
     bool LoadTaskSets();
     bool LoadLevelTaskSet();
+    // Whether every game of the current level has an event switched on: a
+    // Direkt event that waits for no other event, or one of the level's
+    // own task set.
+    bool LevelHasEvents();
     bool LoadSelectTaskSet();
     bool CheckEventIntegrity();
     bool ComputeKnowledgeTotals();
@@ -135,9 +139,11 @@ public:
     // an event the game never handed out (not fired, and no looping event
     // between its rounds) is refused: false, with the reason. What earlier
     // versions or edited files leave is mended: a decided task leaves every
-    // building, and an open task of the kinds Renaturierung..HumanFlorantis
-    // stays at one building of the kind that offers its page, the first
-    // of them that holds it and may, else the one the hand-over picks.
+    // building, and so does the task of an event whose page no building
+    // offers (TaskableDirect, Direkt); an open task of the kinds
+    // Renaturierung..HumanFlorantis stays at one building of the kind that
+    // offers its page, the first of them that holds it and may, else the
+    // one the hand-over picks.
     bool SettleTasksAfterLoad(xString& reason);
     // The template of the building kind that offers the page of a task
     // event of the types Renaturierung..HumanFlorantis: the Gaertnerei, or
@@ -188,7 +194,9 @@ public:
     // text that names an unknown event or keyword, lacks or garbles a
     // field, names an event twice, or holds what no game reaches (an event
     // decided at once fired without a result; an event not handed out
-    // whose task a building holds) changes nothing: false, with the reason.
+    // whose task a building holds; an event started or fired whose event
+    // preconditions the text has unmet; no event at all where the level
+    // has events) changes nothing: false, with the reason.
     bool StringToState(const xString& text, xString& reason);
 
 private:

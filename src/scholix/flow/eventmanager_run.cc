@@ -19,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -336,9 +337,17 @@ bool EventManager::SettleTasksAfterLoad(xString& reason)
         // hand-over walks the buildings. Reading the table made sure that
         // a building task's template is there; any other kind has none.
         const Structure* t = FindTaskTemplate(e);
-        if (!t) continue;
-        const int spec = t->GetSpecialization();
         const char* name = e.GetName().Get();
+        if (!t) {
+            // No building offers its page: a click would open the bare
+            // event window, whose answer decides the event out of its
+            // schedule. The event itself goes on as its state says.
+            for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
+                static_cast<Building*>(c)->RemoveTask(name);
+            }
+            continue;
+        }
+        const int spec = t->GetSpecialization();
         Building* keep = 0;
         bool moved = false;
         for (xRoot* c = Infrastructure::Instance()->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
@@ -445,8 +454,10 @@ void EventManager::FireEvent(Event& e)
         return;
     }
     // The task is open until it is answered: a looping event's later round
-    // asks again, whatever the earlier round's answer was.
+    // asks again, whatever the earlier round's answer was, with every
+    // attempt the task allows.
     e.SetResult(Event::InvalidResult);
+    e.SetAttempts(0);
     this->GiveTask(*b, e);
     e.SetState(Event::Fired);
 }
@@ -524,6 +535,39 @@ bool ParseLoop(const xArray<xString>& f, int first, Entry& entry, xString& reaso
     entry.hasLoop = true;
     entry.loopCount = v[0];
     entry.date = GameTimeStamp(0.0, v[1], v[2], v[3]);
+    return true;
+}
+
+// Whether the event preconditions of every entry started or fired are met
+// by the results the entries give; false with the reason otherwise.
+bool EventPreconditionsHold(EventManager* manager, const std::vector<Entry>& entries, xString& reason)
+{
+    std::unordered_map<const Event*, const Entry*> byEvent;
+    for (const Entry& entry : entries) byEvent[entry.event] = &entry;
+    for (const Entry& entry : entries) {
+        if ((Event::Pending != entry.state) && (Event::Fired != entry.state)) continue;
+        const xArray<Event::Precondition>& list = entry.event->GetPreconditions();
+        for (int i = 0; i < list.Size(); i++) {
+            const Event::Precondition& p = list[i];
+            bool right = false, wrong = false;
+            switch (p.type) {
+            case Event::Precondition::EventRight: right = true; break;
+            case Event::Precondition::EventWrong: wrong = true; break;
+            case Event::Precondition::EventAny: right = wrong = true; break;
+            default: continue;
+            }
+            const auto it = byEvent.find(manager->FindEvent(p.argument));
+            const Entry* other = (byEvent.end() == it) ? nullptr : it->second;
+            if (other && (Event::Fired == other->state) &&
+                ((right && (Event::Positive == other->result)) || (wrong && (Event::Negative == other->result)))) {
+                continue;
+            }
+            reason.Format("event '%s' is %s, yet its precondition %s=\"%s\" is unmet", entry.event->GetName().Get(),
+                          (Event::Pending == entry.state) ? "pending" : "fired", Event::Precondition::TypeToString(p.type),
+                          p.argument.Get());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -620,6 +664,17 @@ bool EventManager::StringToState(const xString& text, xString& reason)
         }
         entries.push_back(entry);
     }
+    // Every game of a level with events has one on: without any, no end
+    // can come.
+    if (entries.empty() && this->LevelHasEvents()) {
+        reason = "no event is waiting, started or fired, yet the level has events";
+        return false;
+    }
+    // An event starts only once the events it waits for have fired with
+    // the result it asks for, and those stay so (a looping event stays
+    // fired only after its last round): an event started or fired while
+    // the text has one it waits for otherwise is where no game goes.
+    if (!EventPreconditionsHold(this, entries, reason)) return false;
     // The buildings of a running game, or those the saved game made so far,
     // hold only tasks that were handed out.
     for (const HeldTask& h : FindHeldTasks(this)) {

@@ -458,6 +458,32 @@ void EventManager::LoadTaskSet(const char* caller, int setNumber)
     spreadSheet.reset();
 }
 
+bool EventManager::LevelHasEvents()
+{
+    // A Direkt event that waits for no other event is on in every level.
+    for (int i = 0; i < this->events.Size(); i++) {
+        const Event& e = this->events[i];
+        if (e.IsTaskEvent()) continue;
+        bool waitsForEvent = false;
+        const xArray<Event::Precondition>& pre = e.GetPreconditions();
+        for (int p = 0; p < pre.Size(); p++) waitsForEvent = waitsForEvent || IsEventReference(pre[p].type);
+        if (!waitsForEvent) return true;
+    }
+    // The level's own task set is played whatever select task set is drawn.
+    if (!GameMaster::HasInstance()) return false;
+    xString title;
+    title.Format("Set %d", GameMaster::Instance()->GetLevelTaskset());
+    std::shared_ptr<const xXmlSpreadSheet> spreadSheet;
+    const xXmlTable* table = OpenShippedTable(spreadSheet, "LevelHasEvents", kTaskSets);
+    const int column = table->FindColumn(title.Get());
+    if (column < 0) return false;
+    for (int row = 1; row < table->NumRows(); row++) {
+        const int number = table->CellAt(row, column).GetInt();
+        if ((0 != number) && this->FindEventByNumber(number)) return true;
+    }
+    return false;
+}
+
 bool EventManager::LoadLevelTaskSet()
 {
     this->LoadTaskSet("LoadLevelTaskSet", GameMaster::Instance()->GetLevelTaskset());
