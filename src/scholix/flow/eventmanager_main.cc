@@ -8,6 +8,8 @@
 #include "kernel/xfileserver2.h"
 #include "locale/xlocaleserver.h"
 #include <ctime>
+#include <functional>
+#include <string_view>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(EventManager, "xroot");
 
@@ -23,6 +25,11 @@ unsigned RealSeedClock()
 {
     return unsigned(time(0));
 }
+
+size_t NameHash(const xString& name)
+{
+    return std::hash<std::string_view>()(std::string_view(name.Get(), size_t(name.Length())));
+}
 }
 
 EventManager::SeedClock EventManager::seedClock = RealSeedClock;
@@ -32,6 +39,8 @@ EventManager::EventManager()
 {
     x_assert(0 == Singleton);
     Singleton = this;
+    // Tables of many rows grow in few steps.
+    this->events.SetFlags(xArray<Event>::DoubleGrowSize);
     this->knowledgeTotals.Fill(0);
     // Looked up anew for each game's kernel: a class of an earlier kernel
     // (tests make one after the other) is gone with it.
@@ -81,6 +90,7 @@ void EventManager::Close()
     this->player.Close();
     this->pendingEvents.Clear();
     this->events.Clear();
+    this->eventsByName.clear();
     this->knowledgeTotals.Fill(0);
     this->taskSetsLoaded = false;
     this->isOpen = false;
@@ -92,20 +102,41 @@ Event& EventManager::GetEvent(int i)
     return this->events[i];
 }
 
+int EventManager::FindEventIndex(const xString& name) const
+{
+    // Names that share a hash, and an event named twice, each have an
+    // entry; the first in table order wins.
+    int first = -1;
+    const auto range = this->eventsByName.equal_range(NameHash(name));
+    for (auto it = range.first; it != range.second; ++it) {
+        const int i = it->second;
+        if (((first < 0) || (i < first)) && (this->events[i].GetName() == name)) first = i;
+    }
+    return first;
+}
+
+void EventManager::IndexEvent(int i)
+{
+    x_assert((i >= 0) && (i < this->events.Size()));
+    this->eventsByName.emplace(NameHash(this->events[i].GetName()), i);
+}
+
+void EventManager::IndexEvents()
+{
+    this->eventsByName.clear();
+    this->eventsByName.reserve(size_t(this->events.Size()));
+    for (int i = 0; i < this->events.Size(); i++) this->IndexEvent(i);
+}
+
 Event* EventManager::FindEvent(const xString& name)
 {
-    for (int i = 0; i < this->events.Size(); i++) {
-        if (this->events[i].GetName() == name) return &this->events[i];
-    }
-    return 0;
+    const int i = this->FindEventIndex(name);
+    return (i >= 0) ? &this->events[i] : 0;
 }
 
 bool EventManager::HasEvent(const xString& name) const
 {
-    for (int i = 0; i < this->events.Size(); i++) {
-        if (this->events[i].GetName() == name) return true;
-    }
-    return false;
+    return this->FindEventIndex(name) >= 0;
 }
 
 int EventManager::NumWonEvents() const
