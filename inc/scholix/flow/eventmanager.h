@@ -24,6 +24,7 @@
 #include "util/xfixedarray.h"
 #include <cstddef>
 #include <unordered_map>
+#include <vector>
 
 class Building;
 class Structure;
@@ -90,7 +91,7 @@ public:
     {
         this->pendingEvents.Clear();
         this->events.Clear();
-        this->eventsByName.clear();
+        this->ClearNameIndex();
     }
     int GetNumEvents() const { return this->events.Size(); }
     Event& GetEvent(int i);
@@ -235,12 +236,26 @@ private:
     void IndexEvent(int i);
     // The name index anew for the whole table.
     void IndexEvents();
+    void ClearNameIndex()
+    {
+        this->nameSlots.clear();
+        this->numNamed = 0;
+    }
+    // Room in the name index for that many names.
+    void ReserveNames(int n);
 
     xArray<Event> events;
-    // The events' indices by the hash of their names: the event chains of
-    // a table are followed link by link, and a search from the table's
-    // start at every link would cost the square of the chain.
-    std::unordered_multimap<size_t, int> eventsByName;
+    // The index of the events by name: the event chains of a table are
+    // followed link by link, and a search from the table's start at every
+    // link would cost the square of the chain. Open addressing over a
+    // power-of-two number of slots, at most half of them taken; a slot
+    // holds the hash of a name and the first event of that name, or -1.
+    struct NameSlot {
+        size_t hash;
+        int event;
+    };
+    std::vector<NameSlot> nameSlots;
+    int numNamed = 0;
     xFixedArray<int> knowledgeTotals;
     bool isOpen;
     bool taskSetsLoaded;

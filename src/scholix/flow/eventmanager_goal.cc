@@ -5,6 +5,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/flow/eventmanager.h"
 #include "scholix/economy/gametime.h"
+#include <climits>
 #include <cstddef>
 #include <vector>
 
@@ -48,24 +49,25 @@ public:
         if (first.underWay) return NeverNeed();
         first.underWay = true;
         this->open.clear();
-        this->open.push_back(Reading{&e});
+        this->open.push_back(Reading{&e, 0, Need()});
         Need done;
         while (!this->open.empty()) {
-            Reading& r = this->open.back();
-            const Event* later = this->ReadOn(r);
+            const Event* later = this->ReadOn(this->open.back());
             if (later) {
-                // Its preconditions first; `r` is read on once they are.
+                // Its preconditions first; the event before is read on
+                // once they are.
                 this->SeenOf(*later).underWay = true;
-                this->open.push_back(Reading{later});
+                this->open.push_back(Reading{later, 0, Need()});
                 continue;
             }
-            done = r.all;
-            Seen& s = this->SeenOf(*r.event);
+            const Event* read = this->open.back().event;
+            done = this->open.back().all;
+            this->open.pop_back();
+            Seen& s = this->SeenOf(*read);
             s.underWay = false;
             s.read = true;
             s.need = done;
-            this->open.pop_back();
-            if (!this->open.empty()) this->open.back().after = done;
+            if (!this->open.empty()) Take(this->open.back(), AfterEvent(*read, done));
         }
         return done;
     }
@@ -78,16 +80,12 @@ private:
     };
     // An event whose preconditions are being read.
     struct Reading {
-        explicit Reading(const Event* e) : event(e) {}
         const Event* event;
-        // The next precondition to read.
-        int next = 0;
+        // The next precondition to read; past the end once one can never
+        // hold.
+        int next;
         // What those read so far need together.
         Need all;
-        // While the event named by precondition `next` has its own read:
-        // that event, and then what it needs.
-        const Event* waitsFor = nullptr;
-        Need after;
     };
 
     static Need NeverNeed()
@@ -104,41 +102,43 @@ private:
         return this->seen[size_t(i)];
     }
 
+    // Adds what the next precondition of `r` needs, and moves on to the
+    // one after it.
+    static void Take(Reading& r, const Need& one)
+    {
+        if (Need::Never == one.kind) {
+            r.all = one;
+            r.next = INT_MAX;
+            return;
+        }
+        if (Need::Open == one.kind) {
+            if (!r.all.task) r.all.task = one.task;
+            r.all.kind = Need::Open;
+        }
+        r.next++;
+    }
+
     // Reads the preconditions of `r` on from the next one. Returns a
     // waiting or pending event whose own preconditions are to be read
-    // first, or null once `r` is finished.
+    // first, or null once `r` is read.
     const Event* ReadOn(Reading& r)
     {
         const xArray<Event::Precondition>& list = r.event->GetPreconditions();
-        for (; r.next < list.Size(); r.next++) {
+        while (r.next < list.Size()) {
             const Event::Precondition& p = list[r.next];
-            if (!IsEventPrecondition(p.type)) continue;
-            Need one;
-            if (r.waitsFor) {
-                one = AfterEvent(*r.waitsFor, r.after);
-                r.waitsFor = nullptr;
+            if (!IsEventPrecondition(p.type)) {
+                r.next++;
+                continue;
+            }
+            const Event* other = this->manager->FindEvent(p.argument);
+            if (!other || (Event::Inactive == other->GetState())) {
+                Take(r, NeverNeed());
+            } else if (Event::Fired == other->GetState()) {
+                Take(r, FiredNeeds(*other, p.type));
             } else {
-                const Event* other = this->manager->FindEvent(p.argument);
-                if (!other || (Event::Inactive == other->GetState())) {
-                    one = NeverNeed();
-                } else if (Event::Fired == other->GetState()) {
-                    one = FiredNeeds(*other, p.type);
-                } else {
-                    const Seen& s = this->SeenOf(*other);
-                    if (!s.read && !s.underWay) {
-                        r.waitsFor = other;
-                        return other;
-                    }
-                    one = AfterEvent(*other, s.read ? s.need : NeverNeed());
-                }
-            }
-            if (Need::Never == one.kind) {
-                r.all = one;
-                break;
-            }
-            if (Need::Open == one.kind) {
-                if (!r.all.task) r.all.task = one.task;
-                r.all.kind = Need::Open;
+                const Seen& s = this->SeenOf(*other);
+                if (!s.read && !s.underWay) return other;
+                Take(r, AfterEvent(*other, s.read ? s.need : NeverNeed()));
             }
         }
         return nullptr;

@@ -90,7 +90,7 @@ void EventManager::Close()
     this->player.Close();
     this->pendingEvents.Clear();
     this->events.Clear();
-    this->eventsByName.clear();
+    this->ClearNameIndex();
     this->knowledgeTotals.Fill(0);
     this->taskSetsLoaded = false;
     this->isOpen = false;
@@ -104,27 +104,60 @@ Event& EventManager::GetEvent(int i)
 
 int EventManager::FindEventIndex(const xString& name) const
 {
-    // Names that share a hash, and an event named twice, each have an
-    // entry; the first in table order wins.
-    int first = -1;
-    const auto range = this->eventsByName.equal_range(NameHash(name));
-    for (auto it = range.first; it != range.second; ++it) {
-        const int i = it->second;
-        if (((first < 0) || (i < first)) && (this->events[i].GetName() == name)) first = i;
+    if (this->nameSlots.empty()) return -1;
+    const size_t hash = NameHash(name);
+    const size_t mask = this->nameSlots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const NameSlot& slot = this->nameSlots[s];
+        if (slot.event < 0) return -1;
+        if ((slot.hash == hash) && (this->events[slot.event].GetName() == name)) return slot.event;
     }
-    return first;
+}
+
+void EventManager::ReserveNames(int n)
+{
+    size_t size = 64;
+    while (size < 2 * size_t(n)) size *= 2;
+    if (size <= this->nameSlots.size()) return;
+    std::vector<NameSlot> old;
+    old.swap(this->nameSlots);
+    this->nameSlots.assign(size, NameSlot{0, -1});
+    const size_t mask = size - 1;
+    // The names are distinct: each goes to the first free slot.
+    for (const NameSlot& slot : old) {
+        if (slot.event < 0) continue;
+        size_t s = slot.hash & mask;
+        while (this->nameSlots[s].event >= 0) s = (s + 1) & mask;
+        this->nameSlots[s] = slot;
+    }
 }
 
 void EventManager::IndexEvent(int i)
 {
     x_assert((i >= 0) && (i < this->events.Size()));
-    this->eventsByName.emplace(NameHash(this->events[i].GetName()), i);
+    this->ReserveNames(this->numNamed + 1);
+    const xString& name = this->events[i].GetName();
+    const size_t hash = NameHash(name);
+    const size_t mask = this->nameSlots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        NameSlot& slot = this->nameSlots[s];
+        if (slot.event < 0) {
+            slot = NameSlot{hash, i};
+            this->numNamed++;
+            return;
+        }
+        // A name that two events share finds the first in table order.
+        if ((slot.hash == hash) && (this->events[slot.event].GetName() == name)) {
+            if (i < slot.event) slot.event = i;
+            return;
+        }
+    }
 }
 
 void EventManager::IndexEvents()
 {
-    this->eventsByName.clear();
-    this->eventsByName.reserve(size_t(this->events.Size()));
+    this->ClearNameIndex();
+    this->ReserveNames(this->events.Size());
     for (int i = 0; i < this->events.Size(); i++) this->IndexEvent(i);
 }
 

@@ -297,8 +297,8 @@ void EventManager::ParseEventTable(const char* filename)
             int columns[kNumEventColumns];
             for (int k = 0; k < kNumEventColumns; k++) columns[k] = table->FindColumn(kEventColumns[k]);
             this->events.Reinit(X_MAX(table->NumRows(), 1), 16);
-            this->eventsByName.clear();
-            this->eventsByName.reserve(size_t(X_MAX(table->NumRows(), 1)));
+            this->ClearNameIndex();
+            this->ReserveNames(table->NumRows());
             TaskNumbers numbers;
             for (int row = 1; row < table->NumRows(); row++) {
                 Event e;
