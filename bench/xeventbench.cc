@@ -245,7 +245,8 @@ int main(int argc, char** argv)
     PrintRow("start", figures[0].start, figures[1].start);
     PrintRow("frame", figures[0].frame, figures[1].frame);
     PrintRow("interval", figures[0].interval, figures[1].interval);
-    printf("  start of %d plain rows against %d: %.2f (below 10 while the start grows in step with the rows)\n",
+    printf("  start of %d plain rows against %d: %.2f (about 10 when the start grows in step with the rows, about "
+           "100 with their square)\n",
            rows, rows / 10, figures[2].start.cpu > 0.0 ? figures[1].start.cpu / figures[2].start.cpu : 0.0);
     return 0;
 }
