@@ -22,6 +22,9 @@
 #include "scholix/flow/event.h"
 #include "scholix/flow/eventactionplayer.h"
 #include "util/xfixedarray.h"
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
 
 class Building;
 class Structure;
@@ -80,19 +83,24 @@ public:
     // Appends an event as the table reader builds it.
     // The pending list points into the table, so the table grows only
     // while nothing is pending, and emptying it empties the pending list.
+    // An event's name stays as it was added: lookups by name go through
+    // an index of the names.
     void AddEvent(const Event& e)
     {
         x_assert(0 == this->pendingEvents.Size());
         this->events.Append(e);
+        this->IndexEvent(this->events.Size() - 1);
     }
     void ClearEvents()
     {
         this->pendingEvents.Clear();
         this->events.Clear();
+        this->ClearNameIndex();
     }
     int GetNumEvents() const { return this->events.Size(); }
     Event& GetEvent(int i);
-    // The first event of exactly that name, or null.
+    // The first event of exactly that name, or null. Takes the same time
+    // however long the table.
     Event* FindEvent(const xString& name);
     // The first event that is not Direkt with that number, or null.
     Event* FindEventByNumber(int number);
@@ -219,15 +227,43 @@ private:
     void TakeDecidedTasks();
 
     // eventmanager_tables.cc
+    // The index in `events` of the first task event of each number.
+    typedef std::unordered_map<int, int> TaskNumbers;
     void ParseEventTable(const char* filename);
     void ReadEventRow(const xXmlTable* table, const int* columns, int row, Event& e);
-    void CheckNameAndNumber(const Event& e, int row, const char* filename);
+    // `numbers` holds the task events read before the row.
+    void CheckNameAndNumber(const Event& e, int row, const char* filename, const TaskNumbers& numbers);
     void CheckVoiceOverFiles(const Event& e, const xArray<Event::Action>& actions);
     void LoadTaskSet(const char* caller, int setNumber);
     // The index of the select task set to load, or -1 for none.
     int ChooseSelectTaskSet();
 
+    // The index in `events` of the first event of a name, or -1.
+    int FindEventIndex(const xString& name) const;
+    // Adds the event at that index to the name index.
+    void IndexEvent(int i);
+    // The name index anew for the whole table.
+    void IndexEvents();
+    void ClearNameIndex()
+    {
+        this->nameSlots.clear();
+        this->numNamed = 0;
+    }
+    // Room in the name index for that many names.
+    void ReserveNames(int n);
+
     xArray<Event> events;
+    // The index of the events by name: the event chains of a table are
+    // followed link by link, and a search from the table's start at every
+    // link would cost the square of the chain. Open addressing over a
+    // power-of-two number of slots, at most half of them taken; a slot
+    // holds the hash of a name and the first event of that name, or -1.
+    struct NameSlot {
+        size_t hash;
+        int event;
+    };
+    std::vector<NameSlot> nameSlots;
+    int numNamed = 0;
     xFixedArray<int> knowledgeTotals;
     bool isOpen;
     bool taskSetsLoaded;

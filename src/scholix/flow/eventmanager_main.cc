@@ -8,6 +8,8 @@
 #include "kernel/xfileserver2.h"
 #include "locale/xlocaleserver.h"
 #include <ctime>
+#include <functional>
+#include <string_view>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(EventManager, "xroot");
 
@@ -23,6 +25,11 @@ unsigned RealSeedClock()
 {
     return unsigned(time(0));
 }
+
+size_t NameHash(const xString& name)
+{
+    return std::hash<std::string_view>()(std::string_view(name.Get(), size_t(name.Length())));
+}
 }
 
 EventManager::SeedClock EventManager::seedClock = RealSeedClock;
@@ -32,6 +39,8 @@ EventManager::EventManager()
 {
     x_assert(0 == Singleton);
     Singleton = this;
+    // Tables of many rows grow in few steps.
+    this->events.SetFlags(xArray<Event>::DoubleGrowSize);
     this->knowledgeTotals.Fill(0);
     // Looked up anew for each game's kernel: a class of an earlier kernel
     // (tests make one after the other) is gone with it.
@@ -81,6 +90,7 @@ void EventManager::Close()
     this->player.Close();
     this->pendingEvents.Clear();
     this->events.Clear();
+    this->ClearNameIndex();
     this->knowledgeTotals.Fill(0);
     this->taskSetsLoaded = false;
     this->isOpen = false;
@@ -92,20 +102,74 @@ Event& EventManager::GetEvent(int i)
     return this->events[i];
 }
 
+int EventManager::FindEventIndex(const xString& name) const
+{
+    if (this->nameSlots.empty()) return -1;
+    const size_t hash = NameHash(name);
+    const size_t mask = this->nameSlots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const NameSlot& slot = this->nameSlots[s];
+        if (slot.event < 0) return -1;
+        if ((slot.hash == hash) && (this->events[slot.event].GetName() == name)) return slot.event;
+    }
+}
+
+void EventManager::ReserveNames(int n)
+{
+    size_t size = 64;
+    while (size < 2 * size_t(n)) size *= 2;
+    if (size <= this->nameSlots.size()) return;
+    std::vector<NameSlot> old;
+    old.swap(this->nameSlots);
+    this->nameSlots.assign(size, NameSlot{0, -1});
+    const size_t mask = size - 1;
+    // The names are distinct: each goes to the first free slot.
+    for (const NameSlot& slot : old) {
+        if (slot.event < 0) continue;
+        size_t s = slot.hash & mask;
+        while (this->nameSlots[s].event >= 0) s = (s + 1) & mask;
+        this->nameSlots[s] = slot;
+    }
+}
+
+void EventManager::IndexEvent(int i)
+{
+    x_assert((i >= 0) && (i < this->events.Size()));
+    this->ReserveNames(this->numNamed + 1);
+    const xString& name = this->events[i].GetName();
+    const size_t hash = NameHash(name);
+    const size_t mask = this->nameSlots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        NameSlot& slot = this->nameSlots[s];
+        if (slot.event < 0) {
+            slot = NameSlot{hash, i};
+            this->numNamed++;
+            return;
+        }
+        // A name that two events share finds the first in table order.
+        if ((slot.hash == hash) && (this->events[slot.event].GetName() == name)) {
+            if (i < slot.event) slot.event = i;
+            return;
+        }
+    }
+}
+
+void EventManager::IndexEvents()
+{
+    this->ClearNameIndex();
+    this->ReserveNames(this->events.Size());
+    for (int i = 0; i < this->events.Size(); i++) this->IndexEvent(i);
+}
+
 Event* EventManager::FindEvent(const xString& name)
 {
-    for (int i = 0; i < this->events.Size(); i++) {
-        if (this->events[i].GetName() == name) return &this->events[i];
-    }
-    return 0;
+    const int i = this->FindEventIndex(name);
+    return (i >= 0) ? &this->events[i] : 0;
 }
 
 bool EventManager::HasEvent(const xString& name) const
 {
-    for (int i = 0; i < this->events.Size(); i++) {
-        if (this->events[i].GetName() == name) return true;
-    }
-    return false;
+    return this->FindEventIndex(name) >= 0;
 }
 
 int EventManager::NumWonEvents() const

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace {
 const char* const kTaskSets = "data:tables/tasksets.xml";
@@ -289,17 +290,23 @@ void EventManager::ParseEventTable(const char* filename)
         ParsedEvents& parsed = Parsed();
         if (IsParsed(parsed, filename, spreadSheet.get())) {
             this->events = parsed.events;
+            this->IndexEvents();
         } else {
             const int numTexts = xLocaleServer::Instance()->NumTexts();
             tableReads++;
             int columns[kNumEventColumns];
             for (int k = 0; k < kNumEventColumns; k++) columns[k] = table->FindColumn(kEventColumns[k]);
             this->events.Reinit(X_MAX(table->NumRows(), 1), 16);
+            this->ClearNameIndex();
+            this->ReserveNames(table->NumRows());
+            TaskNumbers numbers;
             for (int row = 1; row < table->NumRows(); row++) {
                 Event e;
                 this->ReadEventRow(table, columns, row, e);
-                this->CheckNameAndNumber(e, row, filename);
+                this->CheckNameAndNumber(e, row, filename, numbers);
                 this->events.Append(e);
+                this->IndexEvent(this->events.Size() - 1);
+                if (e.IsTaskEvent()) numbers.emplace(e.GetNumber(), this->events.Size() - 1);
             }
             // Only a table read to its end is kept (a fault ends the
             // program), with the texts it was read with.
@@ -311,6 +318,7 @@ void EventManager::ParseEventTable(const char* filename)
         }
     }
 
+    this->events.SetFlags(xArray<Event>::DoubleGrowSize);
     StructureFactory* factory = StructureFactory::Instance();
     for (int i = 0; i < this->events.Size(); i++) {
         const Event& e = this->events[i];
@@ -384,7 +392,7 @@ void EventManager::ReadEventRow(const xXmlTable* table, const int* columns, int 
 // Saved games find events by name and task sets by number: a name they
 // cannot carry, or one a second event shares, would leave an event out of
 // reach.
-void EventManager::CheckNameAndNumber(const Event& e, int row, const char* filename)
+void EventManager::CheckNameAndNumber(const Event& e, int row, const char* filename, const TaskNumbers& numbers)
 {
     const char* name = e.GetName().Get();
     if (e.GetName().IsEmpty() || (e.GetName() == kNoText)) {
@@ -400,8 +408,9 @@ void EventManager::CheckNameAndNumber(const Event& e, int row, const char* filen
                 filename, row, name);
     }
     if (e.IsTaskEvent()) {
-        const Event* other = this->FindEventByNumber(e.GetNumber());
-        if (other) {
+        const auto found = numbers.find(e.GetNumber());
+        if (found != numbers.end()) {
+            const Event* other = &this->events[found->second];
             x_error("EventManager::ParseEventTable(): `%s' row %d: event '%s' has the task number %d of event '%s'!\n",
                     filename, row, name, e.GetNumber(), other->GetName().Get());
         }
@@ -445,10 +454,16 @@ void EventManager::LoadTaskSet(const char* caller, int setNumber)
     title.Format("Set %d", setNumber);
     std::shared_ptr<const xXmlSpreadSheet> spreadSheet;
     const xXmlTable* table = OpenShippedTable(spreadSheet, caller, kTaskSets);
+    // The first task event of each number, found once for the whole set.
+    TaskNumbers numbers;
+    for (int i = 0; i < this->events.Size(); i++) {
+        if (this->events[i].IsTaskEvent()) numbers.emplace(this->events[i].GetNumber(), i);
+    }
     for (int row = 1; row < table->NumRows(); row++) {
         int number = table->Cell(row, title.Get()).GetInt();
         if (0 == number) continue;
-        Event* e = this->FindEventByNumber(number);
+        const auto found = numbers.find(number);
+        Event* e = (found != numbers.end()) ? &this->events[found->second] : nullptr;
         if (!e) {
             x_error("EventManager::%s(): File '%s', set '%s':\nevent with number '%d' not defined in main event table!",
                     caller, kTaskSets, title.Get(), number);
