@@ -152,8 +152,9 @@ public:
         shownChanges++;
     }
     bool IsShown() const { return this->shown; }
-    // Rises with every Show and Hide of any widget: a window's cached
-    // top-most child stays valid only while it stands still.
+    // Rises with every Show and Hide of any widget (and every window's
+    // close): a window's cached top-most child stays valid only while it
+    // stands still.
     static uint GetShownChanges() { return shownChanges; }
     void Enable()
     {

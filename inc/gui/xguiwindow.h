@@ -2,11 +2,14 @@
 #define X_GUIWINDOW_H
 //------------------------------------------------------------------------------
 //  xGuiWindow (class "xguiwindow"): a widget that holds other windows as
-//  children in z-order: the last shown child window is the top-most one
-//  and holds the focus. A new window is hidden. Close starts the fade-out
-//  (time-server time); once it ran, OnFrame marks the window dismissed,
-//  and the GUI server's next Trigger hides and releases it. A modal
-//  top-most window swallows presses outside it.
+//  children in z-order: the last shown child window that is not closing
+//  is the top-most one and holds the focus. A new window is hidden. Close
+//  starts the fade-out (time-server time); once it ran, OnFrame marks the
+//  window dismissed, and the GUI server's next Trigger hides and releases
+//  it. A closing window is still drawn while it fades, but takes no input
+//  from the moment it closes: the key pressed and the click made just
+//  after it closed belong to the window below. A modal top-most window
+//  swallows presses outside it.
 //
 //  Keys, releases and right presses go to the top-most child window; a
 //  press on a window behind brings it to the front first. An Escape key
@@ -40,18 +43,22 @@ public:
     // Moves a child window to the end of the child list (in front) and
     // gives it the focus; a background window is left where it is.
     virtual void SetFocusWindow(xGuiWindow* window);
-    // The last child that is a shown window, or null. The answer is kept
-    // and checked against the kernel's count of children that left and
-    // the count of Show and Hide calls; while both stand still, only the
-    // children added at either end since are looked at, so that making
-    // many hidden windows in a row costs linear time.
+    // The last child that is a shown window not closing, or null. The
+    // answer is kept and checked against the kernel's count of children
+    // that left and the count of Show, Hide and Close calls; while both
+    // stand still, only the children added at either end since are looked
+    // at, so that making many hidden windows in a row costs linear time.
     virtual xGuiWindow* GetTopMostWindow();
+    // Gives the top-most child window the focus if it lacks it.
+    void FocusTopMost();
     // How many children all GetTopMostWindow calls have looked at so far.
     static uint64_t GetTopMostSteps() { return topMostSteps; }
 
     // Starts the fade-out; a second call does not restart it.
     void Close();
     bool IsClosing() const { return this->closing; }
+    // Shown and not closing: a window that can be the top-most one.
+    bool TakesInput() const { return this->IsShown() && !this->closing; }
     double GetCloseTime() const { return this->closeTime; }
     void SetModal(bool b) { this->modal = b; }
     bool IsModal() const { return this->modal; }
@@ -79,17 +86,14 @@ public:
 protected:
     // Marks the window closing as of `when`: a close time of 0 lets the
     // next OnFrame dismiss it without a fade.
-    void SetClosing(bool b, double when)
-    {
-        this->closing = b;
-        this->closeTime = when;
-    }
+    void SetClosing(bool b, double when);
 
     double fadeInTime;
     double fadeOutTime;
 
 private:
-    // The last shown window from `from` back to `stop` (not included).
+    // The last shown window not closing from `from` back to `stop` (not
+    // included).
     static xGuiWindow* LastShownWindow(xRoot* from, const xRoot* stop);
     // Keeps `top` as the answer for the children as they are now.
     void KeepTopMost(xGuiWindow* top);

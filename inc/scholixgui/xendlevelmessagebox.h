@@ -3,10 +3,10 @@
 //------------------------------------------------------------------------------
 //  xEndLevelMessageBox (class "xendlevelmessagebox"): the modal box that the
 //  end-level action opens once the score is frozen. It pauses the game
-//  while it shows (and resumes it when it closes, unless the game was
-//  paused already). OK leaves the level: the application enters its
-//  analysis state at the next frame and every sound stops. Cancel and
-//  Escape play on.
+//  while it shows (unless the game was paused already). OK leaves the
+//  level: the application enters its analysis state at the next frame and
+//  every sound stops. Cancel and Escape play on: the game resumes as the
+//  box closes, not when its fade-out ends.
 //------------------------------------------------------------------------------
 #include "gui/xguimessagebox.h"
 
@@ -19,11 +19,16 @@ public:
     virtual void OnShow();
     virtual void OnHide();
     virtual void OnOk();
+    virtual void OnCancel();
 
     bool GetWasPaused() const { return this->wasPaused; }
 
 private:
+    // Resumes the game once, if this box paused it.
+    void ReleasePause();
+
     bool wasPaused;
+    bool holdsPause;
 };
 
 #endif

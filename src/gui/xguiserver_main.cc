@@ -502,6 +502,10 @@ void xGuiServer::Trigger()
         else this->eventListeners.Erase(i);
     }
 
+    // A window released or hidden since the last frame left the focus
+    // behind: the window now in front holds it before any key arrives.
+    if (xGuiWindow* r = this->refRootWindow.get_unsafe()) r->FocusTopMost();
+
     // Every event of the frame, whether another consumer took it or not. A
     // tool without an input server has no input to route.
     if (this->refInputServer.TryResolve()) {

@@ -38,8 +38,7 @@ void xGuiWindow::OnShow()
 void xGuiWindow::OnFrame()
 {
     if (!this->IsShown()) return;
-    xGuiWindow* top = this->GetTopMostWindow();
-    if (top && !top->HasFocus()) top->OnObtainFocus();
+    this->FocusTopMost();
     const double t = TimeNow();
     // The clock went back: the fade-in counts as done.
     if (t < this->openTime) this->openTime = t - this->fadeInTime;
@@ -51,11 +50,17 @@ void xGuiWindow::OnFrame()
     xGuiWidget::OnFrame();
 }
 
+void xGuiWindow::FocusTopMost()
+{
+    xGuiWindow* top = this->GetTopMostWindow();
+    if (top && !top->HasFocus()) top->OnObtainFocus();
+}
+
 xGuiWindow* xGuiWindow::LastShownWindow(xRoot* from, const xRoot* stop)
 {
     for (xRoot* c = from; c != stop; c = c->GetPred()) {
         topMostSteps++;
-        if (IsWindow(c) && static_cast<xGuiWindow*>(c)->IsShown()) return static_cast<xGuiWindow*>(c);
+        if (IsWindow(c) && static_cast<xGuiWindow*>(c)->TakesInput()) return static_cast<xGuiWindow*>(c);
     }
     return nullptr;
 }
@@ -111,8 +116,20 @@ void xGuiWindow::SetFocusWindow(xGuiWindow* window)
 void xGuiWindow::Close()
 {
     if (this->closing) return;
-    this->closing = true;
-    this->closeTime = TimeNow();
+    this->SetClosing(true, TimeNow());
+}
+
+void xGuiWindow::SetClosing(bool b, double when)
+{
+    const bool changed = (b != this->closing);
+    this->closing = b;
+    this->closeTime = when;
+    if (!changed) return;
+    // The window below is the top-most one from now on, and takes the
+    // focus at once: a key that comes in the same frame is its key.
+    shownChanges++;
+    xRoot* parent = this->GetParent();
+    if (b && parent && IsWindow(parent)) static_cast<xGuiWindow*>(parent)->FocusTopMost();
 }
 
 void xGuiWindow::SetEscapeCommand(const char* cmd)
@@ -139,7 +156,7 @@ bool xGuiWindow::OnButtonDown(const vector2& pos)
     for (xRoot* c = this->GetTail(); c; c = c->GetPred()) {
         if ((c == top) || !IsWindow(c)) continue;
         xGuiWindow* w = static_cast<xGuiWindow*>(c);
-        if (w->IsShown() && w->Inside(pos)) {
+        if (w->TakesInput() && w->Inside(pos)) {
             xGuiHold hold(w);
             this->SetFocusWindow(w);
             w->OnButtonDown(pos);

@@ -10,7 +10,7 @@
 
 X_IMPLEMENT_CLASS_NOCMDS(xEndLevelMessageBox, "xguimessagebox");
 
-xEndLevelMessageBox::xEndLevelMessageBox() : wasPaused(false)
+xEndLevelMessageBox::xEndLevelMessageBox() : wasPaused(false), holdsPause(false)
 {
 }
 
@@ -30,6 +30,7 @@ void xEndLevelMessageBox::OnShow()
         } else {
             this->wasPaused = true;
         }
+        this->holdsPause = !this->wasPaused;
     }
     scholixgui::ShowGameBox(this,
                             "Congratulations, you have finished this level! The score is frozen now, so continue "
@@ -38,19 +39,37 @@ void xEndLevelMessageBox::OnShow()
                             "exit level", "continue play", "bg300x200");
 }
 
-void xEndLevelMessageBox::OnHide()
+void xEndLevelMessageBox::ReleasePause()
 {
-    if (this->IsShown() && !this->wasPaused && Game::HasInstance() && Game::Instance()->IsOpen()) {
+    if (!this->holdsPause) return;
+    this->holdsPause = false;
+    if (Game::HasInstance() && Game::Instance()->IsOpen() && Game::Instance()->IsPaused()) {
         Game::Instance()->TogglePause();
     }
+}
+
+void xEndLevelMessageBox::OnHide()
+{
+    // Dismissed without a close (the level left meanwhile).
+    if (this->IsShown()) this->ReleasePause();
     xGuiMessageBox::OnHide();
 }
 
 bool xEndLevelMessageBox::OnKeyUp(int keyCode)
 {
-    // Escape plays on without Cancel; hiding resumes the game.
-    if (EscapeKey == keyCode) this->Close();
+    // Escape plays on without Cancel.
+    if ((EscapeKey == keyCode) && !this->IsClosing()) {
+        this->ReleasePause();
+        this->Close();
+    }
     return xGuiMessageBox::OnKeyUp(keyCode);
+}
+
+void xEndLevelMessageBox::OnCancel()
+{
+    // The game runs on as the box starts to fade: the key pressed next
+    // meets a running game, as the player sees it.
+    this->ReleasePause();
 }
 
 void xEndLevelMessageBox::OnOk()

@@ -78,9 +78,9 @@ proc tomainmenu {} {
     return [window xscholixmainmenuwindow]
 }
 # Opens the in-game menu with Escape. An Escape that meets a game still
-# paused (by a menu just closed, or a window that pauses it) only lets the
-# game run again; the next one opens the menu. A menu that is already
-# open is taken as it is.
+# paused (by a window that pauses it and was dismissed by the scenario, not
+# closed) only lets the game run again; the next one opens the menu. A menu
+# that is already open is taken as it is.
 proc ingamemenu {} {
     for {set i 0} {$i < 5 && [findwindow xguiingamemenu] eq ""} {incr i} {
         press Escape

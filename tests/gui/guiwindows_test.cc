@@ -117,13 +117,15 @@ TEST_F(GuiWindowsTest, NewWindowsAreNamedInTurnAndComeToTheFront)
 }
 
 // The top-most window is kept between calls; every change of the children
-// that can change it is seen: windows added at either end, shown, hidden,
-// moved to the front, released, taken away and sorted.
+// that can change it is seen: windows added at either end, shown, closed,
+// hidden, moved to the front, released, taken away and sorted.
 TEST_F(GuiWindowsTest, TheKeptTopMostWindowFollowsEveryChange)
 {
     auto byWalk = [this]() -> xGuiWindow* {
         for (xRoot* c = root->GetTail(); c; c = c->GetPred())
-            if (c->IsA("xguiwindow") && static_cast<xGuiWindow*>(c)->IsShown()) return static_cast<xGuiWindow*>(c);
+            if (c->IsA("xguiwindow") && static_cast<xGuiWindow*>(c)->IsShown() &&
+                !static_cast<xGuiWindow*>(c)->IsClosing())
+                return static_cast<xGuiWindow*>(c);
         return nullptr;
     };
     auto make = [this](const char* name) { return static_cast<xGuiWindow*>(ks->New("xguiwindow", name)); };
@@ -151,6 +153,7 @@ TEST_F(GuiWindowsTest, TheKeptTopMostWindowFollowsEveryChange)
         {"show b, then sorted (a, b, d, plain)", [&] { b->Show(); root->Sort(); }},
         {"b taken away", [&] { b->Remove(); }},
         {"b back at the head", [&] { root->AddHead(b); }},
+        {"d closing", [&] { d->Close(); }},
         {"d hidden", [&] { d->Hide(); }},
         {"b released", [&] { b->Release(); }},
     };

@@ -144,6 +144,10 @@ TEST_F(FeedbackClicksTest, LossWarningsPauseTheGameUntilTheBoxIsAnswered)
         xGuiMessageBox* box = static_cast<xGuiMessageBox*>(fb->GetWarningBox());
         ASSERT_TRUE(box);
         box->PressOk();
+        // The game runs again as the box starts to fade, not once it has.
+        fb->TriggerPaused();
+        EXPECT_FALSE(game->IsPaused());
+        EXPECT_FALSE(fb->IsPausedByWarning());
         for (int i = 0; (i < 100) && fb->GetWarningBox(); i++) {
             SetRealTime(time->GetTime() + 0.1);
             gui->Trigger();
@@ -172,7 +176,6 @@ TEST_F(FeedbackClicksTest, LossWarningsPauseTheGameUntilTheBoxIsAnswered)
         EXPECT_TRUE(game->IsPaused()) << "the box is still open";
         EXPECT_FALSE(fb->IsGameOver());
         answer();
-        fb->TriggerPaused();
         EXPECT_FALSE(game->IsPaused());
         EXPECT_EQ(warning + 1, fb->GetLossWarningLevel());
     }

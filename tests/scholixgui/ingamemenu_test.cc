@@ -96,8 +96,9 @@ TEST_F(IngameMenuTest, HoldsThePauseWhileOpenAndGivesBackWhatItFound)
         ASSERT_TRUE(PauseLikeAPlayer());
     }
 
-    // A second Escape while the menu fades out changes nothing, and the
-    // fading menu no longer holds the pause.
+    // The fading menu no longer holds the pause, nor takes keys: a second
+    // Escape while it fades is the control bar's, which lets a game paused
+    // meanwhile run again.
     game->SetPaused(false);
     xGuiIngameMenu* menu = Open();
     xRef<xRoot> ref(menu);
@@ -105,8 +106,8 @@ TEST_F(IngameMenuTest, HoldsThePauseWhileOpenAndGivesBackWhatItFound)
     ASSERT_FALSE(game->IsPaused());
     game->SetPaused(true);
     Escape();
-    EXPECT_TRUE(game->IsPaused());
-    game->SetPaused(false);
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_TRUE(ref.isvalid());
     ASSERT_TRUE(Frames(1));
     EXPECT_FALSE(game->IsPaused());
     ASSERT_TRUE(UntilGone(ref));

@@ -4,6 +4,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/flow/feedbackmanager.h"
 #include "kernel/xkernelserver.h"
+#include "gui/xguiwindow.h"
 #include "gameutil/audioplayer.h"
 #include "locale/xlocaleserver.h"
 #include "koval/xkovalserver.h"
@@ -274,7 +275,11 @@ void FeedbackManager::UpdateLossWarningLevel()
 void FeedbackManager::TriggerPaused()
 {
     this->gameCalls.triggerPaused++;
-    if (this->pausedByWarning && !this->gameOverMessageBox.isvalid()) {
+    // Answered once it closes: while it fades out the game runs, so that
+    // the player's next key meets a running game.
+    const xGuiWidget* box = this->gameOverMessageBox.get_unsafe();
+    const bool open = box && !(box->IsA("xguiwindow") && static_cast<const xGuiWindow*>(box)->IsClosing());
+    if (this->pausedByWarning && !open) {
         if (Game::HasInstance()) Game::Instance()->TogglePause();
         this->pausedByWarning = false;
     }
