@@ -261,11 +261,13 @@ Structure* EventManager::FindTaskTemplate(const Event& e)
 
 bool EventManager::TakesTasks(const Building* b)
 {
-    // A building still under the placement tool may be cancelled, and one
-    // being torn down or burnt down is gone once the day ends: a task there
-    // would go with it.
+    // A task waits only where a click opens its page: on a building that
+    // stands, idle or working, as the feedback manager picks them. One
+    // still under the placement tool may be cancelled, one being built
+    // opens nothing yet (it takes the task once finished), and one being
+    // torn down or burnt down is gone once the day ends.
     const int state = b->GetState();
-    return (Structure::Unplaced != state) && (Structure::TearDown != state) && (Structure::Wrecked != state);
+    return (Structure::Idle == state) || (Structure::Working == state);
 }
 
 Building* EventManager::FindTaskBuilding(const Event& e) const
@@ -277,6 +279,17 @@ Building* EventManager::FindTaskBuilding(const Event& e) const
     Infrastructure* infra = Infrastructure::Instance();
     Building* b = infra->FindNextBuildingBySpecialization(t->GetSpecialization(), 0);
     while (b && !TakesTasks(b)) b = infra->FindNextBuildingBySpecialization(t->GetSpecialization(), b);
+    return b;
+}
+
+Building* EventManager::FindTaskBuildingToCome(const Event& e) const
+{
+    Structure* t = FindTaskTemplate(e);
+    if (!t) return 0;
+    Infrastructure* infra = Infrastructure::Instance();
+    const int spec = t->GetSpecialization();
+    Building* b = infra->FindNextBuildingBySpecialization(spec, 0);
+    while (b && (Structure::Build != b->GetState())) b = infra->FindNextBuildingBySpecialization(spec, b);
     return b;
 }
 
