@@ -168,6 +168,8 @@ public:
     LevelEndGap FindLevelEndGap();
     // A narration plays, or a pending event may still start one.
     bool IsNarrationBusy() const;
+    // Plays the pre-actions as the event starts; those of a building's
+    // task as its task is handed over, once it fires.
     void StartEvent(Event& e);
     void FireEvent(Event& e);
     void ProcessPendingEvents();
@@ -211,6 +213,10 @@ private:
 
     // Plays the task sound and queues the task at the building.
     void GiveTask(Building& b, const Event& e);
+    // The event's pre-actions, without its announcement when it waits only
+    // for reports that the player has read; its narration is due 2 s after
+    // the start time given.
+    void PlayPreActions(const Event& e, double startTime);
     // Takes every task whose event is decided off the building holding it
     // (the town must be open).
     void TakeDecidedTasks();

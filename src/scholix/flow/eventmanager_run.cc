@@ -402,14 +402,22 @@ bool EventManager::IsNarrationBusy() const
 //------------------------------------------------------------------------------
 //  starting and firing
 
+void EventManager::PlayPreActions(const Event& e, double startTime)
+{
+    if (WaitsOnlyForReadReports(e)) {
+        this->player.Play(WithoutMessages(e.GetPreActions()), EventActionPlayer::PreActions, startTime);
+    } else {
+        this->player.Play(e.GetPreActions(), EventActionPlayer::PreActions, startTime);
+    }
+}
+
 void EventManager::StartEvent(Event& e)
 {
     x_assert(Event::Waiting == e.GetState());
-    if (WaitsOnlyForReadReports(e)) {
-        this->PlayActions(WithoutMessages(e.GetPreActions()), EventActionPlayer::PreActions);
-    } else {
-        this->PlayActions(e.GetPreActions(), EventActionPlayer::PreActions);
-    }
+    // The ticker line and the narration of a building's task send the
+    // player to that building: they come as the task is handed over, when
+    // the event fires, so that a click there opens the task's page.
+    if (!e.IsBuildingTask()) this->PlayPreActions(e, Now());
     e.SetState(Event::Pending);
     e.SetFireTime(Now() + e.GetDelay());
     this->pendingEvents.Append(&e);
@@ -462,6 +470,9 @@ void EventManager::FireEvent(Event& e)
     e.SetResult(Event::InvalidResult);
     this->GiveTask(*b, e);
     e.SetState(Event::Fired);
+    // The narration keeps its place in time from the start (it is due by
+    // now, after the delay): it comes with the task, not 2 s later.
+    this->PlayPreActions(e, e.GetFireTime() - e.GetDelay());
 }
 
 void EventManager::Trigger()
