@@ -491,9 +491,11 @@ xString xScholixControlMenu::LevelEndLine()
     const EventManager::LevelEndGap gap = events->FindLevelEndGap();
     if (gap.task) {
         // The answer line only while a building holds the task, naming
-        // that building's kind: a click there opens its page. Until then
-        // (a delay, the month's check, a task before it) the line says
-        // where it will come, or that a building of its kind is missing.
+        // that building's kind: a click there opens its page (tasks wait
+        // only on buildings that stand). Until then (a delay, the month's
+        // check, a task before it, a building still being built) the line
+        // says where it will come, or that a building of its kind is
+        // missing.
         const char* key = nullptr;
         int spec = 0;
         if (const Building* holder = events->FindTaskHolder(*gap.task)) {
@@ -502,6 +504,9 @@ xString xScholixControlMenu::LevelEndLine()
         } else if (const Building* next = events->FindTaskBuilding(*gap.task)) {
             key = "level end awaits the task";
             spec = next->GetSpecialization();
+        } else if (const Building* coming = events->FindTaskBuildingToCome(*gap.task)) {
+            key = "level end awaits the task";
+            spec = coming->GetSpecialization();
         } else if (const Structure* t = events->FindTaskTemplate(*gap.task)) {
             key = "level end needs the building";
             spec = t->GetSpecialization();

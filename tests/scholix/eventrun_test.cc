@@ -169,7 +169,8 @@ TEST_F(EventRunTest, ALoopingTaskWhoseBuildingStillHoldsItWaitsInsteadOfQueueing
 // A task handed out and not decided whose building is torn down or burnt
 // down (still crumbling, or gone with the day's pass) goes, at the next
 // frame, to another building of its kind with the attempts made so far;
-// with none left it stays handed out and the next one built takes it.
+// with none left it stays handed out and the next one built takes it once
+// finished.
 TEST_F(EventRunTest, ATaskLostWithItsBuildingIsHandedOutAgain)
 {
     struct {
@@ -213,7 +214,12 @@ TEST_F(EventRunTest, ATaskLostWithItsBuildingIsHandedOutAgain)
         EXPECT_EQ(1, e.GetAttempts());
         if (!other) {
             EXPECT_EQ(nullptr, em->FindTaskBuilding(e)) << "nothing to hand it to";
+            // Being built, the next one opens no page yet: it takes the
+            // task once finished.
             other = Make(c.tmpl, "other", "build", 6, 0, 5 + c.rows, c.columns - 1);
+            em->Trigger();
+            EXPECT_FALSE(other->HasTask(c.name)) << "a building under construction takes no task";
+            other->SetState(Structure::Idle);
             em->Trigger();
         }
         EXPECT_TRUE(other->HasTask(c.name));

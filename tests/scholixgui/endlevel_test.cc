@@ -256,8 +256,8 @@ protected:
     std::string AnswerLine() { return Replace(LocaleText("level end needs the task"), gardenName); }
     std::string SoonLine() { return Replace(LocaleText("level end awaits the task"), gardenName); }
     std::string BuildLine() { return Replace(LocaleText("level end needs the building"), gardenName); }
-    // A new garden, idle, on the first free spot.
-    Building* BuildGarden()
+    // A new garden in that state on the first free spot.
+    Building* BuildGarden(const char* state)
     {
         Infrastructure* infra = game->GetInfrastructure();
         const int rows = infra->GetTerrain()->GetHeight(), columns = infra->GetTerrain()->GetWidth();
@@ -265,8 +265,8 @@ protected:
             for (int x = 0; x + 1 < columns; x++) {
                 xString why;
                 if (!infra->AreaIsFree(z, x, z + 1, x + 1, why)) continue;
-                infra->MakeBuilding(xString("gaertnerei"), xString("newgarden"), xString("north"), xString("idle"), 0.0,
-                                    z, x, z + 1, x + 1);
+                infra->MakeBuilding(xString("gaertnerei"), xString("newgarden"), xString("north"), xString(state),
+                                    clock, z, x, z + 1, x + 1);
                 return infra->FindBuilding(xString("newgarden"));
             }
         }
@@ -343,8 +343,9 @@ TEST_P(ShippedLevelGoalTest, AfterTheLastWrongAnswerTheSecondTryEndsTheLevel)
 }
 
 // The gardens torn down (their home mark taken) while the task's page is
-// open: the line asks for a garden, the next one built takes the task, and
-// the page's answer still decides it there and ends the level.
+// open: the line asks for a garden, the next one built takes the task once
+// finished (until then the line says that it will come there), and the
+// page's answer still decides it there and ends the level.
 TEST_P(ShippedLevelGoalTest, ATaskLostWithItsGardenGoesToTheNextGardenBuilt)
 {
     const char* task = GetParam().task;
@@ -366,8 +367,15 @@ TEST_P(ShippedLevelGoalTest, ATaskLostWithItsGardenGoesToTheNextGardenBuilt)
     EXPECT_EQ(Event::Fired, Task().GetState());
     EXPECT_EQ(BuildLine(), Line()) << "no garden stands";
 
-    Building* next = BuildGarden();
+    // Being built, the garden opens no page: the task waits for it.
+    Building* next = BuildGarden("build");
     ASSERT_TRUE(next);
+    EXPECT_EQ(SoonLine(), Line()) << "a garden being built";
+    em->Trigger();
+    EXPECT_FALSE(next->HasTask(task)) << "a garden being built takes no task";
+    EXPECT_EQ(SoonLine(), Line()) << "a garden being built";
+
+    next->SetState(Structure::Idle);
     EXPECT_EQ(SoonLine(), Line()) << "a garden stands, the task not handed to it yet";
     em->Trigger();
     EXPECT_TRUE(next->HasTask(task));

@@ -64,8 +64,10 @@ public:
     void SetHost(GameHost* h) { this->host = h; }
 
     // Carries out a list of actions; kind 0 pre-actions, 1 positive, 2
-    // negative.
+    // negative. A narration among them is shown 2 s after the time given
+    // (game clock; now without one) at the earliest.
     void Play(const xArray<Event::Action>& list, int kind);
+    void Play(const xArray<Event::Action>& list, int kind, double since);
     // Per frame: narration, or its interruption.
     void Trigger();
     // A narration is shown or waits to be shown again.
@@ -100,7 +102,9 @@ private:
     void GuiBlink(const xString& argument);
     void ShowKovalPage(int page);
     void EndLevel();
-    void ComposeMessage();
+    // Since: the time the narration's delay counts from; null for now.
+    void PlayList(const xArray<Event::Action>& list, int kind, const double* since);
+    void ComposeMessage(double since);
     void OpenNarratorWindow(const NarratorMessage& m);
     void ReleaseNarratorWindow();
     NarratorView* Narrator() const;

@@ -128,11 +128,16 @@ public:
     // A waiting event may start now.
     bool CheckPrecondition(Event& e);
     // The building that takes a task event's task, or null: the first of
-    // its kind that stands or is being built. Null for an event of a kind
-    // that no building offers.
+    // its kind that stands. Null for an event of a kind that no building
+    // offers.
     Building* FindTaskBuilding(const Event& e) const;
-    // Whether a building may hold tasks: not while it is being placed, torn
-    // down or burnt down.
+    // The first building of the task's kind that is being built, which
+    // takes the task once finished; null when none is, and for an event of
+    // a kind that no building offers.
+    Building* FindTaskBuildingToCome(const Event& e) const;
+    // Whether a building may hold tasks: only while it stands (idle or
+    // working), where a click opens the task's page; not while it is being
+    // placed or built, torn down or burnt down.
     static bool TakesTasks(const Building* b);
     // The building that holds the event's task and may hold it, or null.
     Building* FindTaskHolder(const Event& e) const;
@@ -177,6 +182,8 @@ public:
     LevelEndGap FindLevelEndGap();
     // A narration plays, or a pending event may still start one.
     bool IsNarrationBusy() const;
+    // Plays the pre-actions as the event starts; those of a building's
+    // task as its task is handed over, once it fires.
     void StartEvent(Event& e);
     void FireEvent(Event& e);
     void ProcessPendingEvents();
@@ -222,6 +229,10 @@ private:
 
     // Plays the task sound and queues the task at the building.
     void GiveTask(Building& b, const Event& e);
+    // The event's pre-actions, without its announcement when it waits only
+    // for reports that the player has read; its narration is due 2 s after
+    // the start time given.
+    void PlayPreActions(const Event& e, double startTime);
     // Takes every task whose event is decided off the building holding it
     // (the town must be open).
     void TakeDecidedTasks();

@@ -111,19 +111,29 @@ int EventActionPlayer::TokenToProductType(int token)
 
 void EventActionPlayer::Play(const xArray<Event::Action>& list, int kind)
 {
+    this->PlayList(list, kind, nullptr);
+}
+
+void EventActionPlayer::Play(const xArray<Event::Action>& list, int kind, double since)
+{
+    this->PlayList(list, kind, &since);
+}
+
+void EventActionPlayer::PlayList(const xArray<Event::Action>& list, int kind, const double* since)
+{
     for (int i = 0; i < list.Size(); i++) this->PlayAction(list[i], kind);
     // Without a message both flags stay: a leveloverlay alone still moves
     // the next composed message to the head.
-    if (this->messageComposed) this->ComposeMessage();
+    if (this->messageComposed) this->ComposeMessage(since ? *since : Now());
 }
 
-void EventActionPlayer::ComposeMessage()
+void EventActionPlayer::ComposeMessage(double since)
 {
     NarratorMessage m;
     m.portrait = this->picture;
     m.text = this->text;
     m.speech = this->audio;
-    m.showTime = Now() + MessageDelay;
+    m.showTime = since + MessageDelay;
     if (this->messageFirst && (this->queue.Size() > 0)) this->queue.Insert(0, m);
     else this->queue.Append(m);
     this->picture.Clear();

@@ -262,11 +262,13 @@ Structure* EventManager::FindTaskTemplate(const Event& e)
 
 bool EventManager::TakesTasks(const Building* b)
 {
-    // A building still under the placement tool may be cancelled, and one
-    // being torn down or burnt down is gone once the day ends: a task there
-    // would go with it.
+    // A task waits only where a click opens its page: on a building that
+    // stands, idle or working, as the feedback manager picks them. One
+    // still under the placement tool may be cancelled, one being built
+    // opens nothing yet (it takes the task once finished), and one being
+    // torn down or burnt down is gone once the day ends.
     const int state = b->GetState();
-    return (Structure::Unplaced != state) && (Structure::TearDown != state) && (Structure::Wrecked != state);
+    return (Structure::Idle == state) || (Structure::Working == state);
 }
 
 Building* EventManager::FindTaskBuilding(const Event& e) const
@@ -278,6 +280,17 @@ Building* EventManager::FindTaskBuilding(const Event& e) const
     Infrastructure* infra = Infrastructure::Instance();
     Building* b = infra->FindNextBuildingBySpecialization(t->GetSpecialization(), 0);
     while (b && !TakesTasks(b)) b = infra->FindNextBuildingBySpecialization(t->GetSpecialization(), b);
+    return b;
+}
+
+Building* EventManager::FindTaskBuildingToCome(const Event& e) const
+{
+    Structure* t = FindTaskTemplate(e);
+    if (!t) return 0;
+    Infrastructure* infra = Infrastructure::Instance();
+    const int spec = t->GetSpecialization();
+    Building* b = infra->FindNextBuildingBySpecialization(spec, 0);
+    while (b && (Structure::Build != b->GetState())) b = infra->FindNextBuildingBySpecialization(spec, b);
     return b;
 }
 
@@ -398,14 +411,22 @@ bool EventManager::IsNarrationBusy() const
 //------------------------------------------------------------------------------
 //  starting and firing
 
+void EventManager::PlayPreActions(const Event& e, double startTime)
+{
+    if (WaitsOnlyForReadReports(e)) {
+        this->player.Play(WithoutMessages(e.GetPreActions()), EventActionPlayer::PreActions, startTime);
+    } else {
+        this->player.Play(e.GetPreActions(), EventActionPlayer::PreActions, startTime);
+    }
+}
+
 void EventManager::StartEvent(Event& e)
 {
     x_assert(Event::Waiting == e.GetState());
-    if (WaitsOnlyForReadReports(e)) {
-        this->PlayActions(WithoutMessages(e.GetPreActions()), EventActionPlayer::PreActions);
-    } else {
-        this->PlayActions(e.GetPreActions(), EventActionPlayer::PreActions);
-    }
+    // The ticker line and the narration of a building's task send the
+    // player to that building: they come as the task is handed over, when
+    // the event fires, so that a click there opens the task's page.
+    if (!e.IsBuildingTask()) this->PlayPreActions(e, Now());
     e.SetState(Event::Pending);
     e.SetFireTime(Now() + e.GetDelay());
     this->pendingEvents.Append(&e);
@@ -460,6 +481,9 @@ void EventManager::FireEvent(Event& e)
     e.SetAttempts(0);
     this->GiveTask(*b, e);
     e.SetState(Event::Fired);
+    // The narration keeps its place in time from the start (it is due by
+    // now, after the delay): it comes with the task, not 2 s later.
+    this->PlayPreActions(e, e.GetFireTime() - e.GetDelay());
 }
 
 void EventManager::Trigger()
