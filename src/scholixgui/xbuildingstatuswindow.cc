@@ -401,6 +401,9 @@ void xBuildingStatusWindow::LayOutRows()
         if (line.colored) view->AppendColoredLine(text, line.color);
         else view->AppendLine(text);
     };
+    // A window that writes one column only (the mansion's values beside
+    // its picture) leaves the other one empty.
+    const bool withLabels = !this->pendingLabels.empty(), withValues = !this->pendingValues.empty();
     for (size_t i = 0; i < rows; i++) {
         const PendingLine& label = (i < this->pendingLabels.size()) ? this->pendingLabels[i] : none;
         const PendingLine& value = (i < this->pendingValues.size()) ? this->pendingValues[i] : none;
@@ -408,8 +411,8 @@ void xBuildingStatusWindow::LayOutRows()
         const std::vector<xString> vp = Pieces(values, value.text);
         const size_t first = lp.size() - 1;
         for (size_t k = 0; k < first + vp.size(); k++) {
-            append(labels, label, (k < lp.size()) ? lp[k].Get() : "");
-            append(values, value, (k >= first) ? vp[k - first].Get() : "");
+            if (withLabels) append(labels, label, (k < lp.size()) ? lp[k].Get() : "");
+            if (withValues) append(values, value, (k >= first) ? vp[k - first].Get() : "");
         }
     }
     values->EndAppend();

@@ -332,6 +332,11 @@ for {set z 2} {$z + 6 < $tz} {incr z 6} {
 }
 set made 0
 set lastblock {}
+proc descendants {w} {
+    set out {}
+    foreach c [game "$w.getchildren"] { lappend out $c {*}[descendants $c] }
+    return $out
+}
 # A building of the template on a free block of 6 x 6 tiles (the first
 # free one from the terrain's corner), working; its path.
 proc build {template rows cols {z0 ""} {x0 ""}} {
@@ -387,7 +392,12 @@ foreach b $kinds {
         lappend seen $class
         measure $class $w 0
     }
-    # Each text inside its column and inside the window.
+    # Each text inside its column and inside the window, and under no
+    # picture of the window.
+    set pictures {}
+    foreach c [descendants $w] {
+        if {[game "$c.getclass"] eq "xguilabel" && [game "$c.isshown"]} { lappend pictures $c [rect $c] }
+    }
     textlog on
     frames
     set drawn [texts]
@@ -407,6 +417,12 @@ foreach b $kinds {
             lassign [rect $widget] cl ct cr cb
             if {$l < $cl - 1 || $r > $cr + 1} {
                 lappend faults "$name: [short $widget] \"$text\" ($box) leaves its column ($cl $ct $cr $cb)"
+            }
+        }
+        foreach {picture area} $pictures {
+            lassign [intersect $box $area] il it ir ib
+            if {$ir - $il > 1 && $ib - $it > 1} {
+                lappend faults "$name: [short $widget] \"$text\" ($box) lies under the picture [short $picture] ($area)"
             }
         }
     }
