@@ -363,7 +363,7 @@ proc build {template rows cols {z0 ""} {x0 ""}} {
 # The bakery first: its negative influence reaches the water towers.
 set bakery [build grossbaeckerei 3 3]
 game "$bakery.setproductivityinfluence -0.1"
-game "$bakery.setproductivityinfluencerange 60"
+game "$bakery.setproductivityinfluencerange 150"
 set kinds [list $bakery]
 lappend kinds [build wasserturm 1 1]
 lassign $lastblock z x
@@ -372,10 +372,13 @@ foreach {template rows cols} {gaertnerei 2 2 gaertnerei_gross 3 3 biotech_landwi
     farm_getreide 3 3 farm_obstgemuese 3 3 markt 2 3 schule 2 3 spedition 3 4 bahnhof 2 4 windrad 1 1
     wohnhaus_01 2 2 wohnhaus_02 2 2} {
     lappend kinds [build $template $rows $cols]
+    if {$template eq "gaertnerei"} { set nursery [lindex $kinds end] }
 }
 set mansion [build wohnhaus_01 2 2]
 game "$mansion.setspecialization Domizil"
 lappend kinds $mansion
+# The nursery's window is the one of its class kept as a screenshot.
+set kinds [linsert [lsearch -all -inline -not -exact $kinds $nursery] 0 $nursery]
 frames 10
 set seen {}
 set labels ""
