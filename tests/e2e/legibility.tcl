@@ -4,7 +4,9 @@
 # message box and the save and load dialogs with a typed name (and the
 # save dialog's word on a refused character) and a list of saved games,
 # whose first line must clear the list's rim; each level's description
-# inside the new-game window's text panel; the event window with the
+# inside the new-game window's text panel; every kind of building's status
+# window on a building of its own, each text inside its column and the
+# window and under no picture of it; the event window with the
 # longest event name as its title, the title inside the window; every
 # narration of the five levels' events in the narrator window with the
 # portrait its event names, each line inside the window's text panel. For
