@@ -23,7 +23,9 @@
 //  resizable nor closable by a button. It holds two text columns,
 //  "TextView" (labels) and "DataTextView" (values), refilled every frame by
 //  UpdateStatusInfo row by row, so that line N of one column belongs to
-//  line N of the other; an "OkButton"; and, for a producing building that
+//  line N of the other, and fitted to the rows each time: the label
+//  column takes the width its labels need (within bounds), and what is
+//  still too wide is broken at blanks, so that no text is cut; an "OkButton"; and, for a producing building that
 //  employs workers, the "WorkerSlider" that sets how many workers the
 //  building asks for, with its caption "currentworkersLabel".
 //
@@ -44,6 +46,7 @@
 #include "mathlib/vector.h"
 #include "scholix/flow/buildingview.h"
 #include "util/xstring.h"
+#include <vector>
 
 class Building;
 class xGuiEvent;
@@ -78,6 +81,14 @@ public:
     // above 0) and produces.
     bool HasWorkerControls() const { return this->hasWorkerControls; }
 
+    // The label column's share of the width both columns share: at least
+    // LabelShare, and as much as its widest label needs up to
+    // MaxLabelShare (beyond that labels are broken at blanks). The widest
+    // word of a label widens it further, as far as the widest word of a
+    // value leaves room.
+    static constexpr float LabelShare = 0.37f;
+    static constexpr float MaxLabelShare = 0.5f;
+
     // Row colours: healthy or neutral, and a problem.
     static const vector4 normalColor;
     static const vector4 warningColor;
@@ -98,13 +109,15 @@ public:
 protected:
     // Both columns emptied and filled again by UpdateStatusInfo.
     void RefillRows();
-    // One row: a label line and a value line, both in that colour. A value
-    // wider than its column goes on over further rows with empty labels.
+    // One row: a label and a value, both in that colour. A label or value
+    // wider than its column is broken at blanks onto further rows, the
+    // other column left empty beside them; the value starts beside the
+    // label's last line.
     void AppendRow(const char* label, const char* value, const vector4& color);
     // One row in the views' own text colour.
     void AppendRow(const char* label, const char* value);
     // One line to a single column (rows must stay paired: callers append
-    // to both columns).
+    // to both columns). Broken at blanks like AppendRow's.
     void AppendLabel(const char* text);
     void AppendLabel(const char* text, const vector4& color);
     void AppendValue(const char* text);
@@ -132,9 +145,18 @@ protected:
 
 private:
     void CreateChildren(const vector2& size, const vector2& button, bool withSkin);
-    // AppendRow for both: without a colour the views' own.
-    void AppendWrappedRow(const char* label, const char* value, const vector4* color);
+    // Fits the columns to the collected lines and writes them to the views.
+    void LayOutRows();
     vector2 windowSize;
+    // The lines UpdateStatusInfo appended, one list per column; line N of
+    // one belongs to line N of the other.
+    struct PendingLine {
+        xString text;
+        vector4 color;
+        bool colored;  // else the view's own colour
+    };
+    std::vector<PendingLine> pendingLabels;
+    std::vector<PendingLine> pendingValues;
 };
 
 #endif

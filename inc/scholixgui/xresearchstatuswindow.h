@@ -6,7 +6,7 @@
 //  area and the player's knowledge level in it, in percent of what the
 //  level's events can award. The picture "knowlabel" shows that level in
 //  eleven steps ("know_" + area tag + "_0" .. "_10"), chosen when the
-//  window is shown.
+//  window is shown, in the row of the OK button at its left end.
 //------------------------------------------------------------------------------
 #include "scholixgui/xbuildingstatuswindow.h"
 

@@ -9,6 +9,7 @@
 #include "gui/xguiskin.h"
 #include "gui/xguitextlabel.h"
 #include "gui/xguitextview.h"
+#include "gfx2/xgfxserver2.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
 #include "scholix/buildings/building.h"
@@ -17,6 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 X_IMPLEMENT_CLASS_NOCMDS(xBuildingStatusWindow, "xguiclientwindow");
 
@@ -126,62 +130,39 @@ int xBuildingStatusWindow::Percent(float v)
 //------------------------------------------------------------------------------
 //  rows
 //------------------------------------------------------------------------------
+// The lines are only collected here: the columns are fitted to all rows at
+// once (LayOutRows), so that no label is measured against a column that a
+// later row widens.
 void xBuildingStatusWindow::AppendRow(const char* label, const char* value, const vector4& color)
 {
-    this->AppendWrappedRow(label, value, &color);
+    this->AppendLabel(label, color);
+    this->AppendValue(value, color);
 }
 
 void xBuildingStatusWindow::AppendRow(const char* label, const char* value)
 {
-    this->AppendWrappedRow(label, value, nullptr);
-}
-
-// A value wider than its column is broken at blanks onto further rows,
-// with empty labels beside them, so that nothing of it is cut off at the
-// window's edge and the two columns stay in step.
-void xBuildingStatusWindow::AppendWrappedRow(const char* label, const char* value, const vector4* color)
-{
-    xString broken;
-    this->GetDataTextView()->BreakText(xString(value), broken);
-    const char* start = broken.Get();
-    bool first = true;
-    for (;;) {
-        const char* end = strchr(start, '\n');
-        xString piece;
-        if (end) piece.AppendRange(start, static_cast<uint>(end - start));
-        else piece = start;
-        const char* caption = first ? label : "";
-        if (color) {
-            this->AppendLabel(caption, *color);
-            this->AppendValue(piece.Get(), *color);
-        } else {
-            this->AppendLabel(caption);
-            this->AppendValue(piece.Get());
-        }
-        first = false;
-        if (!end || !end[1]) break;
-        start = end + 1;
-    }
+    this->AppendLabel(label);
+    this->AppendValue(value);
 }
 
 void xBuildingStatusWindow::AppendLabel(const char* text)
 {
-    this->GetTextView()->AppendLine(text);
+    this->pendingLabels.push_back(PendingLine{xString(text), vector4(), false});
 }
 
 void xBuildingStatusWindow::AppendLabel(const char* text, const vector4& color)
 {
-    this->GetTextView()->AppendColoredLine(text, color);
+    this->pendingLabels.push_back(PendingLine{xString(text), color, true});
 }
 
 void xBuildingStatusWindow::AppendValue(const char* text)
 {
-    this->GetDataTextView()->AppendLine(text);
+    this->pendingValues.push_back(PendingLine{xString(text), vector4(), false});
 }
 
 void xBuildingStatusWindow::AppendValue(const char* text, const vector4& color)
 {
-    this->GetDataTextView()->AppendColoredLine(text, color);
+    this->pendingValues.push_back(PendingLine{xString(text), color, true});
 }
 
 //------------------------------------------------------------------------------
@@ -292,7 +273,7 @@ void xBuildingStatusWindow::CreateChildren(const vector2& size, const vector2& b
     labels->SetFont("GuiDefault");
     labels->SetBorder(0.0f);
     if (!withSkin) labels->SetLineHeight(HeadlessLineHeight);
-    labels->SetRect(xGuiRect(left, 0.045f, left + 0.37f * A, bottom));
+    labels->SetRect(xGuiRect(left, 0.045f, left + LabelShare * A, bottom));
     labels->Show();
     this->refTextView = labels;
 
@@ -300,8 +281,8 @@ void xBuildingStatusWindow::CreateChildren(const vector2& size, const vector2& b
     values->SetFont("GuiDefault");
     values->SetBorder(0.0f);
     if (!withSkin) values->SetLineHeight(HeadlessLineHeight);
-    const float valuesLeft = left + 0.37f * A + 5.0f / 1024.0f;
-    values->SetRect(xGuiRect(valuesLeft, 0.045f, valuesLeft + 0.63f * A, bottom));
+    const float valuesLeft = left + LabelShare * A + 5.0f / 1024.0f;
+    values->SetRect(xGuiRect(valuesLeft, 0.045f, valuesLeft + (1.0f - LabelShare) * A, bottom));
     values->Show();
     this->refDataTextView = values;
 }
@@ -322,11 +303,118 @@ void xBuildingStatusWindow::OnHide()
 
 void xBuildingStatusWindow::RefillRows()
 {
+    this->pendingLabels.clear();
+    this->pendingValues.clear();
+    this->UpdateStatusInfo();
+    this->LayOutRows();
+    this->pendingLabels.clear();
+    this->pendingValues.clear();
+}
+
+namespace {
+
+// The lines of a text broken at blanks to the view's width (no break
+// without a font).
+std::vector<xString> Pieces(xGuiTextView* view, const xString& text)
+{
+    std::vector<xString> out;
+    if (text.IsEmpty()) {
+        out.push_back(text);
+        return out;
+    }
+    xString broken;
+    view->BreakText(text, broken);
+    const char* start = broken.Get();
+    for (;;) {
+        const char* end = strchr(start, '\n');
+        xString piece;
+        if (end) piece.AppendRange(start, static_cast<uint>(end - start));
+        else piece = start;
+        out.push_back(piece);
+        if (!end || !end[1]) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+// The width of the text and of its widest word, in the current font.
+void Measure(const xString& text, float& whole, float& word)
+{
+    whole = word = 0.0f;
+    if (text.IsEmpty()) return;
+    xGfxServer2* gfx = xGfxServer2::Instance();
+    whole = gfx->GetTextExtent(text.Get()).x;
+    const char* p = text.Get();
+    while (*p) {
+        const char* end = strchr(p, ' ');
+        const std::string w = end ? std::string(p, end - p) : std::string(p);
+        if (!w.empty()) word = std::max(word, gfx->GetTextExtent(w.c_str()).x);
+        if (!end) break;
+        p = end + 1;
+    }
+}
+
+}  // namespace
+
+// The label column is as wide as its widest label, from its share of the
+// window up to half the width; a label wider than that is broken at blanks
+// (no word of it is ever cut), and so is every value wider than its
+// column. A row's value stands beside the last line of its label, where
+// the colon ends it, and further value lines go on below.
+void xBuildingStatusWindow::LayOutRows()
+{
     xGuiTextView* labels = this->GetTextView();
     xGuiTextView* values = this->GetDataTextView();
+    if (labels->ValidateFont() && values->ValidateFont()) {
+        labels->ApplyFont();
+        float widest = 0.0f, labelWord = 0.0f;
+        for (const PendingLine& l : this->pendingLabels) {
+            float whole, word;
+            Measure(l.text, whole, word);
+            widest = std::max(widest, whole);
+            labelWord = std::max(labelWord, word);
+        }
+        values->ApplyFont();
+        float valueWord = 0.0f;
+        for (const PendingLine& v : this->pendingValues) {
+            float whole, word;
+            Measure(v.text, whole, word);
+            valueWord = std::max(valueWord, word);
+        }
+        const xGuiRect l = labels->GetRect(), v = values->GetRect();
+        const float left = l.left, gap = v.left - l.right, right = v.right;
+        const float shared = right - left - gap;
+        // A little more than the text, as the glyph boxes are whole pixels.
+        const float slack = 2.0f / 1024.0f;
+        float width = std::min(std::max(widest + slack, LabelShare * shared), MaxLabelShare * shared);
+        width = std::max(width, labelWord + slack);
+        width = std::min(width, shared - valueWord - slack);
+        width = std::max(width, LabelShare * shared);
+        labels->SetRect(xGuiRect(left, l.top, left + width, l.bottom));
+        values->SetRect(xGuiRect(left + width + gap, v.top, right, v.bottom));
+    }
     labels->BeginAppend();
     values->BeginAppend();
-    this->UpdateStatusInfo();
+    const size_t rows = std::max(this->pendingLabels.size(), this->pendingValues.size());
+    const PendingLine none{xString(""), vector4(), false};
+    auto append = [](xGuiTextView* view, const PendingLine& line, const char* text) {
+        if (line.colored) view->AppendColoredLine(text, line.color);
+        else view->AppendLine(text);
+    };
+    // A window that writes one column only (the mansion's values beside
+    // its picture) leaves the other one empty.
+    const bool withLabels = !this->pendingLabels.empty(), withValues = !this->pendingValues.empty();
+    for (size_t i = 0; i < rows; i++) {
+        const PendingLine& label = (i < this->pendingLabels.size()) ? this->pendingLabels[i] : none;
+        const PendingLine& value = (i < this->pendingValues.size()) ? this->pendingValues[i] : none;
+        const std::vector<xString> lp = Pieces(labels, label.text);
+        const std::vector<xString> vp = Pieces(values, value.text);
+        const size_t first = lp.size() - 1;
+        for (size_t k = 0; k < first + vp.size(); k++) {
+            if (withLabels) append(labels, label, (k < lp.size()) ? lp[k].Get() : "");
+            if (withValues) append(values, value, (k >= first) ? vp[k - first].Get() : "");
+        }
+    }
     values->EndAppend();
     labels->EndAppend();
 }

@@ -68,8 +68,9 @@ void xResearchStatusWindow::OnShow()
 }
 
 // The picture follows the knowledge at the showing and stays while the
-// window is open.
-void xResearchStatusWindow::CreateExtraWidgets(const vector2& /*size*/, const vector2& /*button*/)
+// window is open. It stands in the row of the OK button, at its left end:
+// over the label column it would hide labels.
+void xResearchStatusWindow::CreateExtraWidgets(const vector2& /*size*/, const vector2& button)
 {
     int area = 0, knowledge = 0, total = 0;
     this->Figures(area, knowledge, total);
@@ -78,8 +79,14 @@ void xResearchStatusWindow::CreateExtraWidgets(const vector2& /*size*/, const ve
     x_assert(label);
     label->SetDefaultBrush(brush.Get());
     const vector2 size = xGuiServer::Instance()->ComputeScreenSpaceBrushSize(brush.Get());
-    const float left = 6.0f / 1024.0f, top = 73.0f / 768.0f + size.y;
+    const float left = 10.0f / 1024.0f, top = 326.0f / 768.0f + 0.5f * (button.y - size.y);
     label->SetRect(xGuiRect(left, top, left + size.x, top + size.y));
+    // The columns end above it.
+    for (xGuiTextView* column : {this->GetTextView(), this->GetDataTextView()}) {
+        xGuiRect r = column->GetRect();
+        if (r.bottom > top) r.bottom = top;
+        column->SetRect(r);
+    }
     xString tip = Text("progress in knowledge field");
     tip.Append("\n");
     tip.Append(Knowledge::TypeToLocalizedName(area));

@@ -67,6 +67,9 @@
 //                      back 3 s later)
 //    deliver NAME      makes the communication of that name available
 //                      (unread), as an event's action delivers it
+//    statuswindow BUILDING  opens the status window that a left click on
+//                      the building (its path) opens, without its task
+//                      page; its path
 //    textlog on|hide|off  the GUI's log of drawn texts; "hide" logs them
 //                      without drawing them
 //    texts             the texts the last frame drew, one list each:
@@ -94,7 +97,9 @@
 #include "kernel/xscriptserver.h"
 #include "gameutil/highscore.h"
 #include "shell/scholixserver.h"
+#include "scholix/buildings/building.h"
 #include "scholix/buildings/structure.h"
+#include "scholix/flow/buildingview.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/flow/game.h"
 #include "scholix/economy/gamescore.h"
@@ -706,6 +711,25 @@ int CmdNarrate(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     return Ok(interp, widget->GetFullName().Get());
 }
 
+int CmdStatusWindow(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    if (objc != 2) return Error(interp, "usage: statuswindow BUILDING");
+    if (!xGuiServer::HasInstance() || !FeedbackManager::HasInstance()) return Error(interp, "no game");
+    xRoot* o = xKernelServer::Instance()->Lookup(Tcl_GetString(objv[1]));
+    if (!o || !o->IsA("building")) return Error(interp, "no building " + std::string(Tcl_GetString(objv[1])));
+    Building* b = static_cast<Building*>(o);
+    // The window a left click opens, also on a building that holds a task
+    // (whose click opens the task's page instead).
+    const char* cls = FeedbackManager::Instance()->StatusWindowClass(b);
+    if (!cls) return Error(interp, "no status window for " + std::string(b->GetName()));
+    xGuiWidget* w = xGuiServer::Instance()->NewWindow(cls, false);
+    BuildingView* view = dynamic_cast<BuildingView*>(w);
+    if (!view) return Error(interp, "no building view of class " + std::string(cls));
+    view->SetBuilding(b);
+    w->Show();
+    return Ok(interp, w->GetFullName().Get());
+}
+
 int CmdTextLog(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
     const std::string how = objc == 2 ? Tcl_GetString(objv[1]) : "";
@@ -907,7 +931,7 @@ void Start()
         {"textlog", CmdTextLog},   {"texts", CmdTexts},       {"grab", CmdGrab},     {"contrast", CmdContrast},
         {"mangle", CmdMangle},     {"highscore", CmdHighscore}, {"drawintowindow", CmdDrawIntoWindow},
         {"events", CmdEvents}, {"narrations", CmdNarrations}, {"narrate", CmdNarrate},
-        {"deliver", CmdDeliver},
+        {"deliver", CmdDeliver}, {"statuswindow", CmdStatusWindow},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);

@@ -4,7 +4,9 @@
 # message box and the save and load dialogs with a typed name (and the
 # save dialog's word on a refused character) and a list of saved games,
 # whose first line must clear the list's rim; each level's description
-# inside the new-game window's text panel; the event window with the
+# inside the new-game window's text panel; every kind of building's status
+# window on a building of its own, each text inside its column and the
+# window and under no picture of it; the event window with the
 # longest event name as its title, the title inside the window; every
 # narration of the five levels' events in the narrator window with the
 # portrait its event names, each line inside the window's text panel. For
@@ -48,7 +50,8 @@ proc short {path} { return [lindex [split $path /] end] }
 
 # Measures the texts drawn by the widget `win` and its descendants in the
 # frame shown now; `name` names the window in faults and screenshots.
-proc measure {name win} {
+# Without `contrast` only where the texts lie is checked.
+proc measure {name win {contrast 1}} {
     global faults figures checked sl st sr sb shots width
     # Windows fade in (for up to half a second): measured once they stand,
     # not while the level behind still shows through them.
@@ -127,6 +130,7 @@ proc measure {name win} {
                 lappend faults "$what ($box) leaves its widget ($wl $wt $wr $wb)"
             }
         }
+        if {!$contrast} continue
         set how [list -still still]
         if {$outlined} { lappend how -outline }
         lassign [contrast with without {*}$area {*}$how] ratio count moving
@@ -227,11 +231,11 @@ click [child $nw StartButton]
 waitstate Game 3000
 frames 10
 
+# (The building status windows close at once without a building: they
+# are measured below, each on a building of its kind.)
 set classes {xarchivewindow xendlevelmessagebox xeventwindow xfinishgamemessagebox xguiingamemenu
     xloadgamemessagebox xnarratorwindow xnewgamemessagebox xquitgamemessagebox xscholixpdawindow
-    xbuildingstatuswindow xproviderstatuswindow xwaterproducerstatuswindow xresidencestatuswindow
-    xfactorystatuswindow xfarmstatuswindow xexporterstatuswindow xmarketstatuswindow xmansionstatuswindow
-    xresearchstatuswindow xscholixcontrolmenu xscholixoptionswindow xscholixsavegamedialog
+    xscholixcontrolmenu xscholixoptionswindow xscholixsavegamedialog
     xscholixloadgamedialog xscholixmainmenuwindow xscholixnewgamewindow xscholixanalysiswindow
     xscholixhighscorewindow xscholixhttplogin xscholixsubmithiscorewindow xdebugwindow xscholixkovalbrowser
     xscholixgraphicsbrowser}
@@ -313,6 +317,130 @@ foreach class $classes {
     if {[game "exists $w"]} { game "$w.setdismissed true" }
     frames 3
 }
+# Every kind of building whose click opens a status window, on a building
+# of its own placed in the level and working, with the rows it shows
+# there: its influences (the bakery's made negative, which no shipped
+# kind has), the two water towers side by side and beside the bakery
+# (their neighbours' rows), the house's upgrade, the mansion's company.
+# Each text of the window lies inside its column and inside the window;
+# the first kind of each window class is also checked for texts that
+# overlap, and its screenshot kept as legibility-WIDTH-CLASS.png. (Their
+# warning rows are red on a bright picture: the contrast is left out.)
+set infra /game/game/infrastructure
+lassign [terrainsize] tz tx
+set blocks {}
+for {set z 2} {$z + 6 < $tz} {incr z 6} {
+    for {set x 2} {$x + 6 < $tx} {incr x 6} { lappend blocks [list $z $x] }
+}
+set made 0
+set lastblock {}
+proc descendants {w} {
+    set out {}
+    foreach c [game "$w.getchildren"] { lappend out $c {*}[descendants $c] }
+    return $out
+}
+# A building of the template on a free block of 6 x 6 tiles (the first
+# free one from the terrain's corner), working; its path.
+proc build {template rows cols {z0 ""} {x0 ""}} {
+    global infra blocks made lastblock
+    set name legibility[incr made]
+    if {$z0 ne ""} {
+        game [list $infra.makebuilding $template $name north working 0 $z0 $x0 [expr {$z0 + $rows - 1}] [expr {$x0 + $cols - 1}]]
+        return $infra/buildings/$name
+    }
+    while {[llength $blocks]} {
+        set blocks [lassign $blocks block]
+        lassign $block z x
+        set free 1
+        for {set i 0} {$i < 6 && $free} {incr i} {
+            for {set j 0} {$j < 6 && $free} {incr j} { set free [tilefree [expr {$z + $i}] [expr {$x + $j}]] }
+        }
+        if {!$free} continue
+        set lastblock $block
+        game [list $infra.makebuilding $template $name north working 0 $z $x [expr {$z + $rows - 1}] [expr {$x + $cols - 1}]]
+        return $infra/buildings/$name
+    }
+    error "no free 6 x 6 tiles left for $template"
+}
+# The bakery first: its negative influence reaches the water towers.
+set bakery [build grossbaeckerei 3 3]
+game "$bakery.setproductivityinfluence -0.1"
+game "$bakery.setproductivityinfluencerange 150"
+set kinds [list $bakery]
+lappend kinds [build wasserturm 1 1]
+lassign $lastblock z x
+lappend kinds [build wasserturm 1 1 $z [expr {$x + 1}]]
+foreach {template rows cols} {gaertnerei 2 2 gaertnerei_gross 3 3 biotech_landwirtschaft 2 3
+    farm_getreide 3 3 farm_obstgemuese 3 3 markt 2 3 schule 2 3 spedition 3 4 bahnhof 2 4 windrad 1 1
+    wohnhaus_01 2 2 wohnhaus_02 2 2} {
+    lappend kinds [build $template $rows $cols]
+    if {$template eq "gaertnerei"} { set nursery [lindex $kinds end] }
+}
+set mansion [build wohnhaus_01 2 2]
+game "$mansion.setspecialization Domizil"
+lappend kinds $mansion
+# The nursery's window is the one of its class kept as a screenshot.
+set kinds [linsert [lsearch -all -inline -not -exact $kinds $nursery] 0 $nursery]
+frames 10
+set seen {}
+set labels ""
+foreach b $kinds {
+    set w [statuswindow $b]
+    set class [game "$w.getclass"]
+    frames 3
+    if {![game "exists $w"] || ![game "$w.isshown"]} {
+        lappend faults "$class on [short $b]: not shown"
+        continue
+    }
+    set name "$class-[game "$b.getresourcename"]"
+    if {[lsearch $seen $class] < 0} {
+        lappend seen $class
+        measure $class $w 0
+    }
+    # Each text inside its column and inside the window, and under no
+    # picture of the window.
+    set pictures {}
+    foreach c [descendants $w] {
+        if {[game "$c.getclass"] eq "xguilabel" && [game "$c.isshown"]} { lappend pictures $c [rect $c] }
+    }
+    textlog on
+    frames
+    set drawn [texts]
+    textlog off
+    lassign [rect $w] wl wt wr wb
+    set shown 0
+    foreach t $drawn {
+        lassign $t widget text trect box
+        if {![string match $w/* $widget] || [string trim $text] eq ""} continue
+        incr shown
+        if {[short $widget] eq "TextView"} { append labels " $text" }
+        lassign $box l top r bot
+        if {$l < $wl - 1 || $r > $wr + 1} {
+            lappend faults "$name: [short $widget] \"$text\" ($box) leaves the window ($wl $wt $wr $wb)"
+        }
+        if {[game "exists $widget"]} {
+            lassign [rect $widget] cl ct cr cb
+            if {$l < $cl - 1 || $r > $cr + 1} {
+                lappend faults "$name: [short $widget] \"$text\" ($box) leaves its column ($cl $ct $cr $cb)"
+            }
+        }
+        foreach {picture area} $pictures {
+            lassign [intersect $box $area] il it ir ib
+            if {$ir - $il > 1 && $ib - $it > 1} {
+                lappend faults "$name: [short $widget] \"$text\" ($box) lies under the picture [short $picture] ($area)"
+            }
+        }
+    }
+    if {$shown == 0} { lappend faults "$name: no text shown" }
+    game "$w.setdismissed true"
+    frames 3
+}
+# The longest labels were there to be measured.
+foreach want {"positiver Einfluss auf die Produktivität:" "negativer Einfluss auf die Produktivität:"
+    "Produktivität durch Wassernachbarn:" "Nachbarschaftsproduktivität:"} {
+    if {[string first $want $labels] < 0} { lappend faults "status windows: no label \"$want\" shown" }
+}
+
 # The event window titled with the longest event name of the five levels:
 # the whole title inside the window (and inside the screen).
 set longest ""

@@ -522,8 +522,12 @@ TEST_F(StatusKindsSkinTest, TheKnowledgePictureShowsTheStepAtTheShowing)
     ASSERT_TRUE(label);
     EXPECT_STREQ("knowlabel", label->GetName());
     EXPECT_STREQ("know_agri_5", label->GetDefaultBrush());
-    const float left = 6.0f / 1024.0f, top = 73.0f / 768.0f + 0.04f;
+    // In the OK button's row, at its left end, below the columns.
+    const float bh = gui->ComputeScreenSpaceBrushSize("button_n").y;
+    const float left = 10.0f / 1024.0f, top = 326.0f / 768.0f + 0.5f * (bh - 0.04f);
     EXPECT_RECT(left, top, left + 0.048f, top + 0.04f, label->GetRect());
+    EXPECT_LE(w->GetTextView()->GetRect().bottom, top + 1e-5f);
+    EXPECT_LE(w->GetDataTextView()->GetRect().bottom, top + 1e-5f);
     EXPECT_EQ(L("progress in knowledge field") + "\n" + std::string(Knowledge::TypeToLocalizedName(1)), label->GetTooltip());
     // The picture stays while the window is open; the rows follow.
     gm->AddKnowledge(1, 41);

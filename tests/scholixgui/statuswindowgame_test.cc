@@ -163,7 +163,8 @@ TEST_F(StatusWindowGameTest, ALeftClickOpensTheWindowOfTheBuildingsKind)
         EXPECT_NEAR(326.0f / 768.0f, ok.top, 1e-5f);
         EXPECT_NEAR(button.x, ok.right - ok.left, 1e-5f);
         EXPECT_STREQ(L("ok").c_str(), w->GetOkButton()->GetText());
-        // The columns share the width less the margins, 37 : 63.
+        // The columns share the width less the margins, the labels at
+        // least 37 of 100 and as much as they need up to a half.
         const bool controls = (b->CountPeakWorkersNeeded() > 0) && b->Producing();
         EXPECT_EQ(controls, w->HasWorkerControls());
         EXPECT_EQ(controls, nullptr != w->GetWorkerSlider());
@@ -172,9 +173,10 @@ TEST_F(StatusWindowGameTest, ALeftClickOpensTheWindowOfTheBuildingsKind)
         const float A = size.x - left - 0.022f;
         EXPECT_NEAR(left, labels.left, 1e-5f);
         EXPECT_NEAR(0.045f, labels.top, 1e-5f);
-        EXPECT_NEAR(0.37f * A, labels.right - labels.left, 1e-5f);
+        EXPECT_GE(labels.right - labels.left, 0.37f * A - 1e-5f);
+        EXPECT_LE(labels.right - labels.left, 0.5f * A + 1e-5f);
         EXPECT_NEAR(labels.right + 5.0f / 1024.0f, values.left, 1e-5f);
-        EXPECT_NEAR(0.63f * A, values.right - values.left, 1e-5f);
+        EXPECT_NEAR(left + A + 5.0f / 1024.0f, values.right, 1e-5f);
         EXPECT_FLOAT_EQ(labels.bottom, values.bottom);
         if (!controls) {
             EXPECT_NEAR(size.y - 1.1f * button.y - 0.045f, labels.bottom, 1e-5f);
