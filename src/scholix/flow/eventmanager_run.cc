@@ -639,6 +639,7 @@ bool EventManager::StringToState(const char* text, xString& reason)
     // hundred thousand events.
     std::unordered_map<const Event*, const Entry*> byEvent;
     const std::vector<std::string> parts = Pieces(text ? text : "", "_");
+    // Room for every entry at once: the map points into the vector.
     entries.reserve(parts.size());
     byEvent.reserve(parts.size());
     for (const std::string& part : parts) {
