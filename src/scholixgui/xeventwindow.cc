@@ -9,6 +9,7 @@
 #include "gui/xguiskin.h"
 #include "gui/xguitextlabel.h"
 #include "scholix/flow/eventmanager.h"
+#include "scholix/flow/feedbackmanager.h"
 #include "scholix/buildings/building.h"
 #include "kernel/xkernelserver.h"
 #include <algorithm>
@@ -192,11 +193,11 @@ void xEventWindow::Solve(bool right)
         x_printf("xEventWindow: '%s' is decided already, nothing decided\n", name);
         return;
     }
-    e->SetState(Event::Fired);
-    if (right) e->SetPositiveResult();
-    else e->SetNegativeResult();
-    // The result's actions may have removed the building or its task.
-    if (Building* still = this->GetBuilding()) still->RemoveTask(name);
+    // As the page's answer: the event's state stays where its schedule has
+    // it (a looping task's next round may be pending already), and a wrong
+    // answer counts an attempt. The result's actions may have removed the
+    // building: the task leaves the one that holds it.
+    if (FeedbackKovalPageHandler::Answer(*e, right)) FeedbackKovalPageHandler::TakeTask(*e, this->GetBuilding());
 }
 
 void xEventWindow::SolveRight()

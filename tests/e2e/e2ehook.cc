@@ -402,7 +402,7 @@ int CmdSnapshot(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     const GameTime* t = GameTime::Instance();
     out += "date " + std::to_string(t->GetYear()) + "-" + std::to_string(t->GetMonth()) + "-" +
            std::to_string(t->GetDay()) + "\n";
-    out += std::string("events ") + EventManager::Instance()->StateToString().Get() + "\n";
+    out += std::string("events ") + EventManager::Instance()->StateToString() + "\n";
     const ArchiveManager* a = ArchiveManager::Instance();
     out += "incoming";
     for (int i = 0; i < a->GetIncomingEvents().Size(); i++) out += std::string(" ") + a->GetIncomingEvents()[i].Get();

@@ -76,6 +76,12 @@ TEST_F(BrokenLevelTest, EachFailsWithItsMessageAndTheNextLevelStarts)
          "names parser 'xtclserver' and class 'terrain', expected 'xtclserver' and 'gamestate'"},
         {"truncated", std::string(kHeader) + kTerrain + ".makebuilding \"gaertnerei\" \"fa", "failed"},
         {"noheader", std::string(kTerrain), "failed"},
+        // No engine string holds a text this long.
+        {"longtext", std::string(kHeader) + kTerrain + ".setminingspot \"" + std::string(70000, 'm') + "\"\n",
+         "A string argument of 70000 bytes is longer than 65535"},
+        // A state text in pieces whose own line never comes.
+        {"pieceswithoutline", std::string(kHeader) + kTerrain + ".addeventmanagerstatepiece \"waiting(a)_\"\n",
+         "wait for a line 'seteventmanagerstate' that never came"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

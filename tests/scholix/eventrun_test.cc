@@ -288,12 +288,12 @@ TEST_F(EventRunTest, ADecidedTaskLeavesItsBuildingWhileALoopingTasksNextRoundIsO
     answerWrong();
     EXPECT_EQ(Event::InvalidResult, e.GetResult());
     EXPECT_TRUE(garden->HasTask("2 Garten"));
-    const xString saved = em->StateToString();
-    EXPECT_NE(nullptr, strstr(saved.Get(), "fired(2 Garten,InvalidResult,1)_")) << saved.Get();
+    const std::string saved = em->StateToString();
+    EXPECT_NE(std::string::npos, saved.find("fired(2 Garten,InvalidResult,1)_")) << saved;
     xString reason;
     ASSERT_TRUE(em->StringToState(xString("fired(1 Garten,Positive,0)_fired(2 Garten,InvalidResult,0)_"), reason));
     ASSERT_EQ(0, e.GetAttempts());
-    ASSERT_TRUE(em->StringToState(saved, reason)) << reason.Get();
+    ASSERT_TRUE(em->StringToState(saved.c_str(), reason)) << reason.Get();
     EXPECT_EQ(1, e.GetAttempts());
     answerWrong();
     EXPECT_EQ(Event::Negative, e.GetResult());
@@ -434,11 +434,11 @@ const char kSample[] = "waiting(a)_waiting(b,2,1,3,5)_pending(c,123.500000)_pend
 TEST_F(EventStateTest, TheTextListsEveryActiveEventInTableOrder)
 {
     EXPECT_STREQ("waiting(a)_waiting(b,0,0,0,0)_waiting(c)_waiting(d,0,0,0,0)_waiting(e)_waiting(f)_waiting(h)_",
-                 em->StateToString().Get());
+                 em->StateToString().c_str());
     SetSample();
-    EXPECT_STREQ(kSample, em->StateToString().Get());
+    EXPECT_STREQ(kSample, em->StateToString().c_str());
     for (int i = 0; i < em->GetNumEvents(); i++) em->GetEvent(i).SetState(Event::Inactive);
-    EXPECT_STREQ("", em->StateToString().Get());
+    EXPECT_STREQ("", em->StateToString().c_str());
 }
 
 TEST_F(EventStateTest, ReadingBackRestoresStatesResultsAttemptsLoopsDatesAndPendingOrder)
@@ -449,7 +449,7 @@ TEST_F(EventStateTest, ReadingBackRestoresStatesResultsAttemptsLoopsDatesAndPend
     em->ClearEvents();
     AddEvents();
     ASSERT_TRUE(em->StringToState(xString(kSample), reason)) << reason.Get();
-    EXPECT_STREQ(kSample, em->StateToString().Get());
+    EXPECT_STREQ(kSample, em->StateToString().c_str());
     EXPECT_EQ(Event::Inactive, Find("g").GetState());
     EXPECT_EQ(2, Find("b").GetLoopCount());
     EXPECT_EQ(5, Find("b").GetDate().GetDay());
@@ -469,7 +469,7 @@ TEST_F(EventStateTest, ReadingBackRestoresStatesResultsAttemptsLoopsDatesAndPend
 TEST_F(EventStateTest, ABrokenTextFailsWithItsReasonAndChangesNothing)
 {
     SetSample();
-    const std::string before = em->StateToString().Get();
+    const std::string before = em->StateToString();
     struct {
         const char* text;
         const char* reason;
@@ -498,7 +498,7 @@ TEST_F(EventStateTest, ABrokenTextFailsWithItsReasonAndChangesNothing)
         xString reason;
         EXPECT_FALSE(em->StringToState(xString(c.text), reason)) << c.text;
         EXPECT_NE(std::string::npos, std::string(reason.Get()).find(c.reason)) << c.text << ": " << reason.Get();
-        EXPECT_EQ(before, em->StateToString().Get()) << c.text;
+        EXPECT_EQ(before, em->StateToString()) << c.text;
         EXPECT_EQ((std::vector<std::string>{"d", "c"}), PendingNames()) << c.text;
     }
 }
@@ -519,7 +519,7 @@ TEST_F(EventStateTest, ATextIsRefusedWhereABuildingHoldsATaskNeverHandedOut)
     garden->AddTask("l");
     xString reason;
     ASSERT_TRUE(em->StringToState(xString("fired(h,InvalidResult,0)_waiting(l,1,0,2,1)_"), reason)) << reason.Get();
-    const std::string before = em->StateToString().Get();
+    const std::string before = em->StateToString();
     struct {
         const char* text;
         const char* refused;  // the event the reason names, or null for a text that stands
@@ -538,10 +538,10 @@ TEST_F(EventStateTest, ATextIsRefusedWhereABuildingHoldsATaskNeverHandedOut)
         if (c.refused) {
             EXPECT_FALSE(em->StringToState(xString(c.text), reason));
             EXPECT_NE(std::string::npos, std::string(reason.Get()).find(c.refused)) << reason.Get();
-            EXPECT_EQ(before, em->StateToString().Get());
+            EXPECT_EQ(before, em->StateToString());
         } else {
             EXPECT_TRUE(em->StringToState(xString(c.text), reason)) << reason.Get();
-            EXPECT_EQ(c.text, std::string(em->StateToString().Get()));
+            EXPECT_EQ(c.text, em->StateToString());
             ASSERT_TRUE(em->StringToState(xString(before.c_str()), reason)) << reason.Get();
         }
     }
@@ -580,7 +580,7 @@ TEST_F(EventStateTest, ATextIsRefusedWhereAnEventStartedBeforeWhatItWaitsFor)
     em->AddEvent(NewEvent("wrong", Event::TaskableDirect, "eventwrong=\"r\""));
     em->AddEvent(NewEvent("any", Event::Renaturierung, "eventany=\"r\""));
     em->AddEvent(NewEvent("after", Event::Direkt, "eventany=\"l\""));
-    const std::string before = em->StateToString().Get();
+    const std::string before = em->StateToString();
     struct {
         const char* text;
         const char* refused;  // the start of the reason, or null for a text that stands
@@ -605,10 +605,10 @@ TEST_F(EventStateTest, ATextIsRefusedWhereAnEventStartedBeforeWhatItWaitsFor)
         if (c.refused) {
             EXPECT_FALSE(em->StringToState(xString(c.text), reason));
             EXPECT_EQ(0u, std::string(reason.Get()).find(c.refused)) << reason.Get();
-            EXPECT_EQ(before, em->StateToString().Get());
+            EXPECT_EQ(before, em->StateToString());
         } else {
             EXPECT_TRUE(em->StringToState(xString(c.text), reason)) << reason.Get();
-            EXPECT_EQ(c.text, std::string(em->StateToString().Get()));
+            EXPECT_EQ(c.text, em->StateToString());
             ASSERT_TRUE(em->StringToState(xString(before.c_str()), reason)) << reason.Get();
         }
     }

@@ -293,9 +293,9 @@ TEST_F(GameMasterTablesTest, ActivationPostsUnlocksAndIsIdempotent)
     EXPECT_FALSE(gm->HasUnreadCommunications(0));
 
     // Again: nothing changes, nothing is posted, nothing plays.
-    xString state = gm->StateToString();
+    const std::string state = gm->StateToString();
     gm->ActivateCommunication(xString("Alpha"));
-    EXPECT_STREQ(state.Get(), gm->StateToString().Get());
+    EXPECT_EQ(state, gm->StateToString());
     EXPECT_EQ(2, ticker->GetNumWaitingMessages());
     EXPECT_FALSE(Requested("Mail"));
 
@@ -329,10 +329,10 @@ TEST_F(GameMasterTablesTest, ReadingByIndexAndPage)
     gm->ActivateCommunication(xString("Gamma"));
     gm->ActivateCommunication(xString("Beta"));
 
-    xString before = gm->StateToString();
+    const std::string before = gm->StateToString();
     gm->NotifyReadCommunication(7);
     gm->NotifyReadCommunicationByPage(99);
-    EXPECT_STREQ(before.Get(), gm->StateToString().Get());
+    EXPECT_EQ(before, gm->StateToString());
 
     gm->NotifyReadCommunicationByPage(9);
     EXPECT_FALSE(gm->IsCommunicationUnread(2));
@@ -439,9 +439,9 @@ TEST_F(GameMasterTablesTest, BrokenProductVisualizationsAreFatal)
 TEST_F(GameMasterTablesTest, FreshStateTextRoundTrips)
 {
     gm->LoadCommunications(Table("comm.xml", kCommunications));
-    xString fresh = gm->StateToString();
+    const std::string fresh = gm->StateToString();
     xArray<xString> tokens(0, 64);
-    EXPECT_EQ(45, fresh.Tokenize("_", tokens));
+    EXPECT_EQ(45, xString(fresh.c_str()).Tokenize("_", tokens));
     EXPECT_STREQ("residence(0)", tokens[0].Get());
     EXPECT_STREQ("prod(Arbeiter,0)", tokens[1].Get());
     EXPECT_STREQ("prod(Strom,0)", tokens[2].Get());
@@ -449,8 +449,8 @@ TEST_F(GameMasterTablesTest, FreshStateTextRoundTrips)
     EXPECT_STREQ("know(Renaturierung,0)", tokens[40].Get());
 
     gm->AddProductionChange(4, 5);
-    gm->StringToState(fresh);
-    EXPECT_STREQ(fresh.Get(), gm->StateToString().Get());
+    gm->StringToState(fresh.c_str());
+    EXPECT_EQ(fresh, gm->StateToString());
 }
 
 TEST_F(GameMasterTablesTest, StateWithAdjustmentsAndCommunicationsRoundTrips)
@@ -465,9 +465,9 @@ TEST_F(GameMasterTablesTest, StateWithAdjustmentsAndCommunicationsRoundTrips)
     gm->ActivateCommunication(xString("Beta"));
     gm->ActivateCommunication(xString("Alpha"));
     gm->NotifyReadCommunication(1);
-    xString state = gm->StateToString();
-    EXPECT_NE(nullptr, strstr(state.Get(), "residence(-4)_prod(Arbeiter,0)_"));
-    EXPECT_NE(nullptr, strstr(state.Get(),
+    const std::string state = gm->StateToString();
+    EXPECT_NE(nullptr, strstr(state.c_str(), "residence(-4)_prod(Arbeiter,0)_"));
+    EXPECT_NE(nullptr, strstr(state.c_str(),
                               "available(Gamma)_available(Alpha)_unreadByCat(Gamma)_unreadByCat(Alpha)_"
                               "available(Beta)_unreadGlobal(Gamma)_unreadGlobal(Alpha)_"));
 
@@ -479,8 +479,8 @@ TEST_F(GameMasterTablesTest, StateWithAdjustmentsAndCommunicationsRoundTrips)
     EXPECT_EQ(-4, gm->GetResidenceQuality());
     EXPECT_FALSE(gm->IsCommunicationAvailable(xString("Alpha")));
 
-    gm->StringToState(state);
-    EXPECT_STREQ(state.Get(), gm->StateToString().Get());
+    gm->StringToState(state.c_str());
+    EXPECT_EQ(state, gm->StateToString());
     EXPECT_EQ(15, gm->GetProductionChange(4));
     EXPECT_EQ(-7, gm->GetDemandChange(12));
     EXPECT_EQ(3, gm->GetPriceChange(9));
@@ -576,9 +576,9 @@ TEST_F(GameMasterTablesTest, ShippedTablesLoad)
     for (int categorie = 0; categorie < GameMaster::NumCommunicationCategories; categorie++) {
         EXPECT_GT(gm->GetNumAvailableCommunications(categorie), 0) << categorie;
     }
-    xString state = gm->StateToString();
-    gm->StringToState(state);
-    EXPECT_STREQ(state.Get(), gm->StateToString().Get());
+    const std::string state = gm->StateToString();
+    gm->StringToState(state.c_str());
+    EXPECT_EQ(state, gm->StateToString());
 
     // Every good has a look on the ways, and every sound is in the sound
     // table.

@@ -32,6 +32,9 @@
 #include "koval/xkovalserver.h"
 #include "support/xtestgui.h"
 #include "support/xtestsupport.h"
+#include "support/xtesteventtables.h"
+#include "gameutil/preferences.h"
+#include "scholix/economy/gamemaster.h"
 #include "kernel/xdirectory.h"
 #include "base/xcodepage.h"
 #include <gtest/gtest.h>
@@ -476,6 +479,106 @@ TEST_F(GameArchiveTest, FailedWriteKeepsThePreviousSave)
     ASSERT_TRUE(app->GameLoad("x.scholixflorantis"));
     game = Game::Instance();
     EXPECT_EQ(111, GameScore::Instance()->GetMoney());
+}
+
+// The communication table of `rows` rows ("Mitteilung 1", ...), all of
+// the category UN, with the first shipped row's tooltip.
+static std::string LongCommunicationTable(int rows)
+{
+    auto cell = [](const std::string& type, const std::string& text) {
+        return "<Cell><Data ss:Type=\"" + type + "\">" + text + "</Data></Cell>";
+    };
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
+                      " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+                      " <Worksheet ss:Name=\"communication\">\n  <Table>\n";
+    // The titles, and the row that describes them.
+    for (int i = 0; i < 2; i++) {
+        xml += "   <Row>";
+        for (const char* t : {"Name", "Tooltip", "kovalPage", "IconBrush", "Kategorie", "Zeile", "Spalte"}) {
+            xml += cell("String", t);
+        }
+        xml += "</Row>\n";
+    }
+    for (int i = 1; i <= rows; i++) {
+        xml += "   <Row>" + cell("String", "Mitteilung " + std::to_string(i)) + cell("String", "comm UN water report") +
+               cell("Number", "101") + cell("String", "commun1") + cell("String", "UN") +
+               cell("Number", std::to_string(i % 4)) + cell("Number", "0") + "</Row>\n";
+    }
+    return xml + "  </Table>\n </Worksheet>\n</Workbook>\n";
+}
+
+// The texts of a saved game that grow with the tables, each pushed past
+// what an engine string (and a line of the saved game) holds: the event
+// state of a table of 5,000 events, and the game master's state with each
+// of 1,000 communications delivered and unread. Such a game saves, loads
+// back to the same state and saves again to the same bytes. A single name
+// longer than a line holds cannot be cut: that save fails, and the saved
+// game before it stays as it was.
+TEST_F(GameArchiveTest, TextsThatGrowWithTheTablesSaveAndLoad)
+{
+    std::string error;
+    ASSERT_TRUE(xtest::MakeEventDataFolder(dir.File("data"), X_HOME_DIR "/data", xtest::LongEventTable(5000, false),
+                                           error))
+        << error;
+    std::filesystem::remove(dir.File("data/tables/communication.xml"));
+    xtest::WriteFile(dir.File("data/tables/communication.xml"), LongCommunicationTable(1000));
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("data", (dir.File("data") + "/").c_str()));
+
+    const struct {
+        const char* what;
+        std::function<void()> push;
+        std::function<std::string()> text;  // what must come back as it was saved
+        bool saves;
+    } cases[] = {
+        // An engine string holds 65,535 characters, a line of the saved
+        // game 32,765.
+        {"the event state of a long table", [] {},
+         [] { return EventManager::Instance()->StateToString(); }, true},
+        {"the game master's state with every communication delivered",
+         [] {
+             GameMaster* gm = GameMaster::Instance();
+             for (int i = 1; i <= 1000; i++) {
+                 gm->ActivateCommunication(xString(("Mitteilung " + std::to_string(i)).c_str()));
+             }
+         },
+         [] { return GameMaster::Instance()->StateToString(); }, true},
+        {"a player name longer than a line holds",
+         [] { Preferences::Instance()->SetString("PlayerName", std::string(40000, 'n').c_str()); },
+         [] { return std::string(Preferences::Instance()->GetString("PlayerName")); }, false},
+    };
+    auto listing = [this] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.File("save"))) {
+            names.insert(e.path().filename().string());
+        }
+        return names;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferences::Instance()->SetString("PlayerName", "Erika");
+        ASSERT_TRUE(app->LevelLoad("smalltown")) << log.text;
+        ASSERT_TRUE(app->GameSave("lang.scholixflorantis")) << log.text;
+        const std::string before = xtest::ReadFile(dir.File("save/lang.scholixflorantis"));
+        const std::set<std::string> files = listing();
+        c.push();
+        const std::string text = c.text();
+        ASSERT_GT(text.size(), c.saves ? (size_t)xString::MaxLength : (size_t)32765);
+
+        log.text.clear();
+        ASSERT_EQ(c.saves, app->GameSave("lang.scholixflorantis")) << log.text;
+        if (!c.saves) {
+            EXPECT_EQ(before, xtest::ReadFile(dir.File("save/lang.scholixflorantis")));
+            EXPECT_EQ(files, listing()) << "nothing is left beside the saved games";
+            continue;
+        }
+        const std::string saved = GamePart("lang.scholixflorantis");
+        ASSERT_TRUE(app->LevelLoad("smalltown")) << log.text;
+        ASSERT_TRUE(app->GameLoad("lang.scholixflorantis")) << log.text;
+        EXPECT_TRUE(text == c.text()) << "the text came back changed";
+        ASSERT_TRUE(app->GameSave("wieder.scholixflorantis")) << log.text;
+        EXPECT_TRUE(saved == GamePart("wieder.scholixflorantis")) << "saved again, the bytes differ";
+    }
 }
 
 // A truncated archive and a file of another class fail their load, keep
@@ -1290,7 +1393,7 @@ TEST_F(SavedTaskTest, ALevelEndNoGameReachesIsRefused)
 TEST_F(SavedTaskTest, AStateNoGameReachesIsRefusedByTheCommandAndTheLoad)
 {
     const std::string running = SaveText("running.txt");
-    const std::string runningState = em->StateToString().Get();
+    const std::string runningState = em->StateToString();
     xtest::TestGui ui;
     ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
     struct {
@@ -1316,7 +1419,7 @@ TEST_F(SavedTaskTest, AStateNoGameReachesIsRefusedByTheCommandAndTheLoad)
         std::string error;
         EXPECT_FALSE(Tcl(std::string("/game/game/state.seteventmanagerstate {") + c.text + "}", &error));
         EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
-        EXPECT_EQ(runningState, em->StateToString().Get());
+        EXPECT_EQ(runningState, em->StateToString());
 
         Force(c.text);
         ASSERT_TRUE(app->GameSave("kaputt.scholixflorantis")) << log.text;
@@ -1370,7 +1473,7 @@ TEST_F(SavedTaskTest, HeldTasksLoadSettled)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Force(c.state.c_str());
-        const std::string state = em->StateToString().Get();
+        const std::string state = em->StateToString();
         for (const std::string& b : Holders(c.task)) B(b.c_str())->RemoveTask(c.task);
         for (const std::string& b : c.saved) B(b.c_str())->AddTask(c.task);
         const int money = GameScore::Instance()->GetMoney();
@@ -1379,7 +1482,7 @@ TEST_F(SavedTaskTest, HeldTasksLoadSettled)
         ASSERT_TRUE(app->GameLoad("tasks.scholixflorantis")) << log.text;
         Reattach();
         EXPECT_EQ(c.loaded, Holders(c.task));
-        EXPECT_EQ(state, em->StateToString().Get());
+        EXPECT_EQ(state, em->StateToString());
         const std::string text = SaveText();
         EXPECT_EQ(c.loaded.size(), (size_t)Count(SaveLines(), "addtask")) << text;
         // The frames that follow leave it so and pay nothing.
@@ -1387,6 +1490,6 @@ TEST_F(SavedTaskTest, HeldTasksLoadSettled)
         em->Trigger();
         EXPECT_EQ(c.loaded, Holders(c.task));
         EXPECT_EQ(money, GameScore::Instance()->GetMoney());
-        EXPECT_EQ(state, em->StateToString().Get());
+        EXPECT_EQ(state, em->StateToString());
     }
 }

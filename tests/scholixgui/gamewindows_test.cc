@@ -43,7 +43,9 @@ protected:
         em->AddEvent(NewEvent("3 Garten", Event::Renaturierung, "", "", "playermoney=100", "playermoney=-50"));
         em->AddEvent(NewEvent("nachricht", Event::Direkt, "", "", "playermoney=100"));
         garden = Make("gaertnerei", "garden", "idle", 0, 0, 1, 1);
+        // Handed out, as the hand-over leaves a task.
         garden->AddTask("3 Garten");
+        em->FindEvent(xString("3 Garten"))->SetState(Event::Fired);
     }
     void TearDown() override
     {
@@ -167,7 +169,7 @@ TEST_F(GameWindowsTest, TheEventWindowShowsTheSolveButtonsOnlyForABuildingsTask)
 
 TEST_F(GameWindowsTest, ClickingTheEventWindowsButtons)
 {
-    const std::string open = "state " + std::to_string(Event::Waiting) + " result 0 money 0 task open";
+    const std::string open = "state " + std::to_string(Event::Fired) + " result 0 money 0 task open";
     // "Cancel" leaves everything, so the task can open the window again.
     xEventWindow* w = Open("3 Garten", garden);
     Click(w, "CancelButton");
@@ -202,7 +204,7 @@ TEST_F(GameWindowsTest, ATaskIsDecidedOnceOnlyWhileItsBuildingHoldsIt)
     for (bool skinned : {true, false}) {
         SCOPED_TRACE(skinned ? "skin" : "headless");
         gui->SetSkin(skinned ? skin : nullptr);
-        em->FindEvent(xString("3 Garten"))->SetState(Event::Waiting);
+        em->FindEvent(xString("3 Garten"))->SetState(Event::Fired);
         em->FindEvent(xString("3 Garten"))->SetResult(Event::InvalidResult);
         score->SetMoney(0);
         if (!garden->HasTask("3 Garten")) garden->AddTask("3 Garten");
@@ -253,6 +255,64 @@ TEST_F(GameWindowsTest, ATaskDecidedAlreadyIsNotDecidedAgain)
     EXPECT_TRUE(log.Has("'3 Garten' is decided already, nothing decided")) << log.text;
 }
 
+// A looping task's next round may wait, or be pending, while the nursery
+// still holds the task of the round before. The window's answer decides
+// the task as its page does and leaves the schedule as it is: the frames
+// go on, and a pending round fires, asking again. A wrong answer with an
+// attempt left decides nothing.
+TEST_F(GameWindowsTest, AnAnswerLeavesALoopingTasksScheduleAsItIs)
+{
+    Event looping = NewEvent("5 Runde", Event::Renaturierung, "", "", "playermoney=100", "playermoney=-50");
+    looping.SetMaxLoopCount(3);
+    looping.SetRetries(2);
+    em->AddEvent(looping);
+    const struct {
+        const char* what;
+        Event::State state;
+        bool right;
+        Event::Result result;  // once answered
+        int money;
+        bool held;
+        Event::State later;  // after the frames that follow
+    } cases[] = {
+        {"its last round, right", Event::Fired, true, Event::Positive, 100, false, Event::Fired},
+        {"the next round waiting, right", Event::Waiting, true, Event::Positive, 100, false, Event::Waiting},
+        {"the next round waiting, wrong", Event::Waiting, false, Event::InvalidResult, 0, true, Event::Waiting},
+        {"the next round pending, right", Event::Pending, true, Event::Positive, 100, false, Event::Fired},
+        {"the next round pending, wrong", Event::Pending, false, Event::InvalidResult, 0, true, Event::Waiting},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clock(100.0);
+        score->SetMoney(0);
+        Event& e = Find("5 Runde");
+        e.SetState(c.state);
+        e.SetLoopCount((Event::Fired == c.state) ? 0 : 1);
+        e.SetFireTime(105.0);
+        e.SetResult(Event::InvalidResult);
+        e.SetAttempts(0);
+        if (!garden->HasTask("5 Runde")) garden->AddTask("5 Runde");
+        // Through the saved game's text, which lists a pending round.
+        xString reason;
+        ASSERT_TRUE(em->StringToState(em->StateToString().c_str(), reason)) << reason.Get();
+
+        Click(Open("5 Runde", garden), c.right ? "RightButton" : "WrongButton");
+        EXPECT_EQ(c.state, e.GetState());
+        EXPECT_EQ(c.result, e.GetResult());
+        EXPECT_EQ(c.right ? 0 : 1, e.GetAttempts());
+        EXPECT_EQ(c.money, score->GetMoney());
+        EXPECT_EQ(c.held, garden->HasTask("5 Runde"));
+
+        Clock(110.0);
+        em->Trigger();
+        em->Trigger();
+        EXPECT_EQ(c.later, e.GetState());
+        if (Event::Pending == c.state && c.right) {
+            EXPECT_EQ(Event::InvalidResult, e.GetResult()) << "the next round asks again";
+        }
+    }
+}
+
 TEST_F(GameWindowsTest, ABuildingTornDownMeanwhileDecidesNothing)
 {
     xEventWindow* w = Open("3 Garten", garden);
@@ -261,7 +321,7 @@ TEST_F(GameWindowsTest, ABuildingTornDownMeanwhileDecidesNothing)
     EXPECT_EQ(nullptr, w->GetBuilding());
     Click(w, "RightButton");
     EXPECT_TRUE(w->IsClosing());
-    EXPECT_EQ(Event::Waiting, Find("3 Garten").GetState());
+    EXPECT_EQ(Event::InvalidResult, Find("3 Garten").GetResult());
     EXPECT_EQ(0, score->GetMoney());
 }
 
@@ -389,7 +449,7 @@ TEST_F(GameWindowsTest, TheArchiveListsOverItsTwoButtons)
     EXPECT_EQ("CloseButton", Buttons(e));
     Click(e, "CloseButton");
     EXPECT_TRUE(e->IsClosing());
-    EXPECT_EQ("state " + std::to_string(Event::Waiting) + " result 0 money 0 task open", Decided("3 Garten"));
+    EXPECT_EQ("state " + std::to_string(Event::Fired) + " result 0 money 0 task open", Decided("3 Garten"));
     // Gone after its fade, as the toolkit dismisses it: the archive takes
     // clicks again.
     e->Release();

@@ -36,9 +36,11 @@ protected:
 // after the last: the game starts, and a frame with a firing interval and
 // the control bar's line comes. The line reads the chain back from the end
 // to its first event, which is made the garden's task here so that the line
-// has a task to name. Run in a child under a time guard: the walk back
-// used to take a stack frame per link, and finding each link by searching
-// the table from its start cost minutes for reading the table alone.
+// has a task to name; the game then saves and loads back. Run in a child
+// under a time guard: the walk back used to take a stack frame per link,
+// finding each link by searching the table from its start cost minutes
+// for reading the table alone, and reading the saved state compared each
+// entry with every one before it.
 TEST_F(LongEventTableTest, AChainOfAHundredThousandEventsStartsAndRunsAFrame)
 {
     const int links = 100000;
@@ -68,6 +70,17 @@ TEST_F(LongEventTableTest, AChainOfAHundredThousandEventsStartsAndRunsAFrame)
             if (Event::Waiting != first.GetState()) fail("the chain's first event started");
             if (em->FindLevelEndGap().task != &first) fail("the end's gap is not the chain's first event");
             if (xScholixControlMenu::LevelEndLine().IsEmpty()) fail("the control bar's line is empty");
+
+            // Saved, the state of every link goes out, and a fresh game
+            // loads it back as it was.
+            const std::string state = em->StateToString();
+            if (!xFileServer2::Instance()->SetAssign("tmp", (dir.Path() + "/").c_str())) fail("no tmp: assign");
+            if (!game->Save(xString("tmp:chain.txt"))) fail("the game did not save");
+            game->Close();
+            game->Open(app);
+            game->SetPaused(true);
+            if (!game->Load(xString("tmp:chain.txt"))) fail("the saved game did not load");
+            if (state != EventManager::Instance()->StateToString()) fail("the loaded state differs");
             _exit(0);
         },
         testing::ExitedWithCode(0), "");

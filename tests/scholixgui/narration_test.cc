@@ -247,8 +247,11 @@ TEST_F(EventWindowTest, SolvingDecidesTheEventAndTakesTheTaskFromTheBuilding)
     em->AddEvent(NewEvent("3 Garten", Event::Renaturierung, "", "", "playermoney=100", "playermoney=-50"));
     em->AddEvent(NewEvent("4 Garten", Event::Renaturierung, "", "", "playermoney=100", "playermoney=-50"));
     Building* garden = Make("gaertnerei", "garden", "idle", 0, 0, 1, 1);
+    // Handed out, as the hand-over leaves a task.
     garden->AddTask("3 Garten");
     garden->AddTask("4 Garten");
+    Find("3 Garten").SetState(Event::Fired);
+    Find("4 Garten").SetState(Event::Fired);
 
     xEventWindow* w = Open("3 Garten", garden);
     EXPECT_STREQ("Event: 3 Garten", w->GetTitle());
@@ -256,7 +259,7 @@ TEST_F(EventWindowTest, SolvingDecidesTheEventAndTakesTheTaskFromTheBuilding)
     w->Cancel();
     EXPECT_TRUE(w->IsClosing());
     EXPECT_EQ(2, garden->GetNumTasks());
-    EXPECT_EQ(Event::Waiting, Find("3 Garten").GetState());
+    EXPECT_EQ(Event::InvalidResult, Find("3 Garten").GetResult());
 
     Open("3 Garten", garden)->SolveRight();
     EXPECT_EQ(Event::Fired, Find("3 Garten").GetState());
@@ -270,7 +273,7 @@ TEST_F(EventWindowTest, SolvingDecidesTheEventAndTakesTheTaskFromTheBuilding)
     garden->Release();
     late->SolveWrong();
     EXPECT_TRUE(late->IsClosing());
-    EXPECT_EQ(Event::Waiting, Find("4 Garten").GetState());
+    EXPECT_EQ(Event::InvalidResult, Find("4 Garten").GetResult());
     EXPECT_EQ(100, score->GetMoney());
 }
 

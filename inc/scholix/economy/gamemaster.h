@@ -31,6 +31,7 @@
 #include "scholix/economy/gametimestamp.h"
 #include "scholix/economy/crctable.h"
 #include "scholix/economy/productvisualizationdescription.h"
+#include <string>
 
 class GameMaster : public xRoot {
 public:
@@ -212,14 +213,17 @@ public:
     const xArray<ProductVisualizationDescription>& GetProductVisualizationDescription(int productType) const;
 
     // state text
-    xString StateToString() const;
+    // Grows with the communications on it: may be longer than an engine
+    // string holds.
+    std::string StateToString() const;
     // The fatal form, for the game's own texts.
-    void StringToState(const xString& text);
+    void StringToState(const char* text);
+    void StringToState(const xString& text) { this->StringToState(text.Get()); }
     // The form for texts from files: a text with an unknown keyword,
     // product, knowledge area or communication, or a garbled entry,
     // changes nothing: false with the reason.
-    bool ParseState(const xString& text, xString& reason);
-    bool CheckState(const xString& text, xString& reason) const;
+    bool ParseState(const char* text, xString& reason);
+    bool CheckState(const char* text, xString& reason) const;
     const xString& GetMiningSpot() const { return this->miningSpot; }
     void SetMiningSpot(const xString& s) { this->miningSpot = s; }
 

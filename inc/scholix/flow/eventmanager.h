@@ -23,6 +23,7 @@
 #include "scholix/flow/eventactionplayer.h"
 #include "util/xfixedarray.h"
 #include <cstddef>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -202,8 +203,9 @@ public:
         this->player.SetHost(h);
     }
     GameHost* GetHost() const { return this->host; }
-    // The saved game's text of every event that is not inactive.
-    xString StateToString() const;
+    // The saved game's text of every event that is not inactive; it grows
+    // with the table and may be longer than an engine string holds.
+    std::string StateToString() const;
     // Restores the states from a saved game's text; the events it does not
     // name are inactive, and only fired ones keep a result and attempts. A
     // text that names an unknown event or keyword, lacks or garbles a
@@ -212,7 +214,8 @@ public:
     // whose task a building holds; an event started or fired whose event
     // preconditions the text has unmet; no event at all where the level
     // has events) changes nothing: false, with the reason.
-    bool StringToState(const xString& text, xString& reason);
+    bool StringToState(const char* text, xString& reason);
+    bool StringToState(const xString& text, xString& reason) { return this->StringToState(text.Get(), reason); }
 
 private:
     EventActionPlayer player;

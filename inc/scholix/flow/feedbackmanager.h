@@ -65,9 +65,18 @@ public:
     void ReleaseEvent();
     Event* GetEvent() const { return static_cast<Event*>(this->GetLinkedObject()); }
 
-private:
-    // Takes the event's task off the building that holds it.
-    void RemoveTask(Event* e);
+    // The answer to a building's task, from its page or from the event
+    // window that stands in for it: right decides the event positive,
+    // wrong counts an attempt and decides it negative once none is left.
+    // The event's state stays where its schedule has it (a looping
+    // event's next round may be waiting or pending). True when the answer
+    // decided the event, whose task then leaves its building (TakeTask);
+    // an event decided already changes nothing.
+    static bool Answer(Event& e, bool right);
+    // Takes the decided event's task off `b` when it holds it, else off
+    // the building that holds it now (it may have moved while the page
+    // was open).
+    static void TakeTask(const Event& e, Building* b);
 };
 
 class FeedbackManager : public ObserverClient, public PlayerFeedback {

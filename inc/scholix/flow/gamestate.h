@@ -17,6 +17,7 @@
 //------------------------------------------------------------------------------
 #include "kernel/xroot.h"
 #include "kernel/xref.h"
+#include <string>
 
 class xClass;
 class Game;
@@ -59,6 +60,17 @@ public:
     // with the reason for an end that no game of this level reaches.
     bool CheckLevelEnd(xString& why);
 
+    // A state text longer than one line of a saved game holds (the event
+    // manager's, the game master's) comes as lines of pieces before the
+    // state's own line, which takes them all, joined in their order, in
+    // front of its own text.
+    enum PiecedText { EventStateText, GameMasterStateText, NumPiecedTexts };
+    void AddTextPiece(int which, const char* piece);
+    std::string TakeText(int which, const char* last);
+    // Once the file has loaded: false with the reason when pieces wait for
+    // a state line that never came.
+    bool CheckTextPiecesTaken(xString& why) const;
+
 private:
     // Every manager the writer reads is there (else false with the
     // missing one).
@@ -81,6 +93,7 @@ private:
     xClass* buildingClass;
     xClass* marketClass;
     xClass* renaConsumerClass;
+    std::string textPieces[NumPiecedTexts];
 };
 
 #endif

@@ -230,6 +230,11 @@ std::string econsim::Utf8(const xString& s)
     return x_cp1252toutf8(s.Get());
 }
 
+std::string econsim::Utf8(const std::string& s)
+{
+    return x_cp1252toutf8(s.c_str());
+}
+
 std::string econsim::DisplayDate(const GameTimeStamp& internal)
 {
     return Utf8(GameTime::TimeStampToString(GameMaster::Instance()->InternalToDisplayDate(internal)));

@@ -23,6 +23,7 @@ namespace econsim {
 
 // Engine strings hold Windows-1252; the tool prints UTF-8.
 std::string Utf8(const xString& s);
+std::string Utf8(const std::string& s);
 // The date as the player sees it ("1 Januar 2011").
 std::string DisplayDate(const GameTimeStamp& internal);
 

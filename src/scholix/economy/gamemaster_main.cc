@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 X_IMPLEMENT_SINGLETON_CLASS_NOCMDS(GameMaster, "xroot");
 
@@ -815,29 +817,55 @@ const xArray<ProductVisualizationDescription>& GameMaster::GetProductVisualizati
 //  state text
 
 namespace {
-void AppendToken(xString& s, const char* keyword, const char* arg)
+void AppendToken(std::string& s, const char* keyword, const char* arg)
 {
-    s.Append(keyword);
-    s.Append("(");
-    s.Append(arg);
-    s.Append(")_");
+    s += keyword;
+    s += "(";
+    s += arg;
+    s += ")_";
 }
 
-void AppendToken(xString& s, const char* keyword, const char* key, int value)
+void AppendToken(std::string& s, const char* keyword, const char* key, int value)
 {
-    xString arg(key);
-    arg.Append(",");
-    arg.AppendInt(value);
-    AppendToken(s, keyword, arg.Get());
+    std::string arg(key);
+    arg += ",";
+    arg += std::to_string(value);
+    AppendToken(s, keyword, arg.c_str());
+}
+
+// The pieces of the text between runs of separator characters, as
+// xString::Tokenize cuts them, for texts of any length.
+std::vector<std::string> StatePieces(const char* text, const char* separators)
+{
+    std::vector<std::string> pieces;
+    for (const char* p = text ? text : "";;) {
+        p += strspn(p, separators);
+        if (!*p) break;
+        const size_t len = strcspn(p, separators);
+        pieces.emplace_back(p, len);
+        p += len;
+    }
+    return pieces;
+}
+
+// The fields of one entry; false when one is longer than an engine string
+// holds (no name of the tables is).
+bool StateFields(const std::string& entry, xArray<xString>& fields)
+{
+    for (const std::string& f : StatePieces(entry.c_str(), "(,)")) {
+        if (f.size() > xString::MaxLength) return false;
+        fields.Append(xString(f.c_str()));
+    }
+    return true;
 }
 }
 
-xString GameMaster::StateToString() const
+std::string GameMaster::StateToString() const
 {
-    xString s;
-    xString quality;
-    quality.SetInt(this->residenceQuality);
-    AppendToken(s, "residence", quality.Get());
+    // With every communication of a long table on it, the text is longer
+    // than an engine string holds.
+    std::string s;
+    AppendToken(s, "residence", std::to_string(this->residenceQuality).c_str());
     const struct {
         const char* keyword;
         const xFixedArray<int>* values;
@@ -882,13 +910,15 @@ static bool StateInt(const xString& text)
     return end != s && errno == 0 && v >= -GameMaster::MaxStateValue && v <= GameMaster::MaxStateValue;
 }
 
-bool GameMaster::CheckState(const xString& text, xString& reason) const
+bool GameMaster::CheckState(const char* text, xString& reason) const
 {
-    xArray<xString> tokens(0, 64);
-    text.Tokenize("_", tokens);
-    for (int t = 0; t < tokens.Size(); t++) {
+    const std::vector<std::string> tokens = StatePieces(text, "_");
+    for (size_t t = 0; t < tokens.size(); t++) {
         xArray<xString> parts(0, 4);
-        tokens[t].Tokenize("(,)", parts);
+        if (!StateFields(tokens[t], parts)) {
+            reason.Format("entry '%.64s...' has a field longer than any name", tokens[t].c_str());
+            return false;
+        }
         const xString keyword = parts.Size() > 0 ? parts[0] : xString();
         bool ok = false;
         if (keyword == "residence") {
@@ -914,21 +944,21 @@ bool GameMaster::CheckState(const xString& text, xString& reason) const
             return false;
         }
         if (!ok) {
-            reason.Format("bad entry '%s'", tokens[t].Get());
+            reason.Format("bad entry '%s'", tokens[t].c_str());
             return false;
         }
     }
     return true;
 }
 
-bool GameMaster::ParseState(const xString& text, xString& reason)
+bool GameMaster::ParseState(const char* text, xString& reason)
 {
     if (!this->CheckState(text, reason)) return false;
     this->StringToState(text);
     return true;
 }
 
-void GameMaster::StringToState(const xString& text)
+void GameMaster::StringToState(const char* text)
 {
     this->productionChange.Fill(0);
     this->demandChange.Fill(0);
@@ -940,11 +970,12 @@ void GameMaster::StringToState(const xString& text)
     }
     this->unreadGlobal.Clear();
 
-    xArray<xString> tokens(0, 64);
-    text.Tokenize("_", tokens);
-    for (int t = 0; t < tokens.Size(); t++) {
+    const std::vector<std::string> tokens = StatePieces(text, "_");
+    for (size_t t = 0; t < tokens.size(); t++) {
         xArray<xString> parts(0, 4);
-        tokens[t].Tokenize("(,)", parts);
+        if (!StateFields(tokens[t], parts) || (0 == parts.Size())) {
+            x_error("GameMaster::StringToState(): bad entry '%.64s'!", tokens[t].c_str());
+        }
         const xString& keyword = parts[0];
         xFixedArray<int>* change = 0;
         if (keyword == "prod") change = &this->productionChange;

@@ -18,7 +18,10 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -502,12 +505,28 @@ void EventManager::Trigger()
 namespace {
 
 // The loop part of waiting and pending entries.
-void AppendLoop(xString& s, const Event& e)
+void AppendLoop(std::string& s, const Event& e)
 {
     if (e.GetMaxLoopCount() <= 0) return;
-    xString part;
-    part.Format(",%d,%d,%d,%d", e.GetLoopCount(), e.GetDate().GetYear(), e.GetDate().GetMonth(), e.GetDate().GetDay());
-    s.Append(part);
+    char part[64];
+    snprintf(part, sizeof(part), ",%d,%d,%d,%d", e.GetLoopCount(), e.GetDate().GetYear(), e.GetDate().GetMonth(),
+             e.GetDate().GetDay());
+    s += part;
+}
+
+// The pieces of the text between runs of separator characters, as
+// xString::Tokenize cuts them, for texts of any length.
+std::vector<std::string> Pieces(const char* text, const char* separators)
+{
+    std::vector<std::string> pieces;
+    for (const char* p = text;;) {
+        p += strspn(p, separators);
+        if (!*p) break;
+        const size_t len = strcspn(p, separators);
+        pieces.emplace_back(p, len);
+        p += len;
+    }
+    return pieces;
 }
 
 bool ParseInt(const xString& field, int& v)
@@ -564,10 +583,9 @@ bool ParseLoop(const xArray<xString>& f, int first, Entry& entry, xString& reaso
 
 // Whether the event preconditions of every entry started or fired are met
 // by the results the entries give; false with the reason otherwise.
-bool EventPreconditionsHold(EventManager* manager, const std::vector<Entry>& entries, xString& reason)
+bool EventPreconditionsHold(EventManager* manager, const std::vector<Entry>& entries,
+                            const std::unordered_map<const Event*, const Entry*>& byEvent, xString& reason)
 {
-    std::unordered_map<const Event*, const Entry*> byEvent;
-    for (const Entry& entry : entries) byEvent[entry.event] = &entry;
     for (const Entry& entry : entries) {
         if ((Event::Pending != entry.state) && (Event::Fired != entry.state)) continue;
         const xArray<Event::Precondition>& list = entry.event->GetPreconditions();
@@ -597,28 +615,40 @@ bool EventPreconditionsHold(EventManager* manager, const std::vector<Entry>& ent
 
 }  // namespace
 
-xString EventManager::StateToString() const
+std::string EventManager::StateToString() const
 {
-    xString s;
-    xString entry;
+    // The table may be as long as a level needs: the text is not held in
+    // an engine string, whose length is bounded.
+    std::string s;
+    char number[32];
     for (int i = 0; i < this->events.Size(); i++) {
         const Event& e = this->events[i];
         switch (e.GetState()) {
         case Event::Waiting:
-            s.Append("waiting(");
-            s.Append(e.GetName());
+            s += "waiting(";
+            s += e.GetName().Get();
             AppendLoop(s, e);
-            s.Append(")_");
+            s += ")_";
             break;
-        case Event::Pending:
-            entry.Format("pending(%s,%.6f", e.GetName().Get(), e.GetFireTime());
-            s.Append(entry);
+        case Event::Pending: {
+            s += "pending(";
+            s += e.GetName().Get();
+            // A fire time is a clock value of the game; "%.6f" of the
+            // largest double takes some 320 characters.
+            std::vector<char> time(400);
+            snprintf(time.data(), time.size(), ",%.6f", e.GetFireTime());
+            s += time.data();
             AppendLoop(s, e);
-            s.Append(")_");
+            s += ")_";
             break;
+        }
         case Event::Fired:
-            entry.Format("fired(%s,%s,%d)_", e.GetName().Get(), Event::ResultToString(e.GetResult()), e.GetAttempts());
-            s.Append(entry);
+            s += "fired(";
+            s += e.GetName().Get();
+            s += ",";
+            s += Event::ResultToString(e.GetResult());
+            snprintf(number, sizeof(number), ",%d)_", e.GetAttempts());
+            s += number;
             break;
         default: break;
         }
@@ -626,16 +656,30 @@ xString EventManager::StateToString() const
     return s;
 }
 
-bool EventManager::StringToState(const xString& text, xString& reason)
+bool EventManager::StringToState(const char* text, xString& reason)
 {
     std::vector<Entry> entries;
-    xArray<xString> parts;
-    text.Tokenize("_", parts);
-    for (int i = 0; i < parts.Size(); i++) {
+    // Each event's entry, to find it in constant time: a table may have a
+    // hundred thousand events.
+    std::unordered_map<const Event*, const Entry*> byEvent;
+    const std::vector<std::string> parts = Pieces(text ? text : "", "_");
+    // Room for every entry at once: the map points into the vector.
+    entries.reserve(parts.size());
+    byEvent.reserve(parts.size());
+    for (const std::string& part : parts) {
+        // The fields are names and numbers: none is longer than a name of
+        // the table can be.
         xArray<xString> f;
-        parts[i].Tokenize("(,)", f);
+        for (const std::string& field : Pieces(part.c_str(), "(,)")) {
+            if (field.size() > xString::MaxLength) {
+                reason.Format("entry '%.64s...' has a field of %zu characters, longer than any name", part.c_str(),
+                              field.size());
+                return false;
+            }
+            f.Append(xString(field.c_str()));
+        }
         if (f.Size() < 2) {
-            reason.Format("entry '%s' names no event", parts[i].Get());
+            reason.Format("entry '%s' names no event", part.c_str());
             return false;
         }
         Entry entry;
@@ -644,11 +688,9 @@ bool EventManager::StringToState(const xString& text, xString& reason)
             reason.Format("unknown event '%s'", f[1].Get());
             return false;
         }
-        for (const Entry& other : entries) {
-            if (other.event == entry.event) {
-                reason.Format("event '%s' named twice", f[1].Get());
-                return false;
-            }
+        if (byEvent.count(entry.event)) {
+            reason.Format("event '%s' named twice", f[1].Get());
+            return false;
         }
         if (f[0] == "waiting") {
             entry.state = Event::Waiting;
@@ -687,6 +729,7 @@ bool EventManager::StringToState(const xString& text, xString& reason)
             return false;
         }
         entries.push_back(entry);
+        byEvent[entry.event] = &entries.back();
     }
     // Every game of a level with events has one on: without any, no end
     // can come.
@@ -698,16 +741,16 @@ bool EventManager::StringToState(const xString& text, xString& reason)
     // the result it asks for, and those stay so (a looping event stays
     // fired only after its last round): an event started or fired while
     // the text has one it waits for otherwise is where no game goes.
-    if (!EventPreconditionsHold(this, entries, reason)) return false;
+    if (!EventPreconditionsHold(this, entries, byEvent, reason)) return false;
     // The buildings of a running game, or those the saved game made so far,
     // hold only tasks that were handed out.
     for (const HeldTask& h : FindHeldTasks(this)) {
         Event::State state = Event::Inactive;
         int loopCount = h.event->GetLoopCount();
-        for (const Entry& entry : entries) {
-            if (entry.event != h.event) continue;
-            state = entry.state;
-            if (entry.hasLoop) loopCount = entry.loopCount;
+        const auto it = byEvent.find(h.event);
+        if (byEvent.end() != it) {
+            state = it->second->state;
+            if (it->second->hasLoop) loopCount = it->second->loopCount;
         }
         if (!MayBeHeld(state, loopCount, h.event->GetMaxLoopCount())) {
             reason.Format("event '%s' was never handed out, yet building '%s' holds its task", h.event->GetName().Get(),

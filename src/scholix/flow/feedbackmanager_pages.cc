@@ -22,24 +22,34 @@ void FeedbackKovalPageHandler::ReleaseEvent()
     this->SetTarget(0);
 }
 
-void FeedbackKovalPageHandler::RemoveTask(Event* e)
+void FeedbackKovalPageHandler::TakeTask(const Event& e, Building* b)
 {
     // A building demolished while its page was open has left the
     // reference empty, or holds the task no longer: the task was handed to
     // another building meanwhile, and the answer decides it there too.
-    const char* name = e->GetName().Get();
-    Building* b = static_cast<Building*>(this->GetTarget());
-    if ((!b || !b->HasTask(name)) && EventManager::HasInstance()) b = EventManager::Instance()->FindTaskHolder(*e);
+    const char* name = e.GetName().Get();
+    if ((!b || !b->HasTask(name)) && EventManager::HasInstance()) b = EventManager::Instance()->FindTaskHolder(e);
     if (b) b->RemoveTask(name);
 }
 
-// An event is decided once: a page of a task that was decided meanwhile
-// (or that a building held although decided) pays nothing and tells
-// nothing. The frame's hand-over takes such a task from its building.
-static bool AlreadyDecided(const Event* e)
+bool FeedbackKovalPageHandler::Answer(Event& e, bool right)
 {
-    if (Event::InvalidResult == e->GetResult()) return false;
-    x_printf("FeedbackManager: the task '%s' is decided already, the answer changes nothing\n", e->GetName().Get());
+    // An event is decided once: a page of a task that was decided
+    // meanwhile (or that a building held although decided) pays nothing
+    // and tells nothing. The frame's hand-over takes such a task from its
+    // building.
+    if (Event::InvalidResult != e.GetResult()) {
+        x_printf("FeedbackManager: the task '%s' is decided already, the answer changes nothing\n",
+                 e.GetName().Get());
+        return false;
+    }
+    if (right) {
+        e.SetPositiveResult();
+        return true;
+    }
+    e.SetAttempts(e.GetAttempts() + 1);
+    if (e.GetAttempts() < e.GetRetries()) return false;
+    e.SetNegativeResult();
     return true;
 }
 
@@ -47,12 +57,7 @@ void FeedbackKovalPageHandler::OnPageResult2()
 {
     Event* e = this->GetEvent();
     if (!e) return;
-    if (AlreadyDecided(e)) {
-        this->ReleaseEvent();
-        return;
-    }
-    e->SetPositiveResult();
-    this->RemoveTask(e);
+    if (Answer(*e, true)) TakeTask(*e, static_cast<Building*>(this->GetTarget()));
     this->ReleaseEvent();
 }
 
@@ -60,15 +65,7 @@ void FeedbackKovalPageHandler::OnPageResult3()
 {
     Event* e = this->GetEvent();
     if (!e) return;
-    if (AlreadyDecided(e)) {
-        this->ReleaseEvent();
-        return;
-    }
-    e->SetAttempts(e->GetAttempts() + 1);
-    if (e->GetAttempts() >= e->GetRetries()) {
-        e->SetNegativeResult();
-        this->RemoveTask(e);
-    }
+    if (Answer(*e, false)) TakeTask(*e, static_cast<Building*>(this->GetTarget()));
     this->ReleaseEvent();
 }
 

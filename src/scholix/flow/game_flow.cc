@@ -303,6 +303,7 @@ bool Game::Load(const xString& name, const char* parser)
     if (!infra->HasTerrain()) return this->FailLoad(name, "it opens no terrain (OPEN after SLFN)");
     xString endWhy;
     if (!this->refGameState->CheckLevelEnd(endWhy)) return this->FailLoad(name, endWhy.Get());
+    if (!this->refGameState->CheckTextPiecesTaken(endWhy)) return this->FailLoad(name, endWhy.Get());
 
     // The forced select task set is the player's option (or a console
     // line): one the level does not have fails the load instead of ending

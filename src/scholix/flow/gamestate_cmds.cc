@@ -485,24 +485,44 @@ static void n_addtask(void* o, xCmd* cmd)
     ToInfrastructure(o, cmd);
 }
 
+// A piece of a state text too long for one line: kept until the state's
+// own line takes it.
+static void TextPiece(void* o, xCmd* cmd, int which, const char* what)
+{
+    const char* piece = cmd->In()->GetS();
+    if (x_cmdnonempty(cmd, piece, what)) Self(o)->AddTextPiece(which, piece);
+}
+
+static void n_addgamemasterstatepiece(void* o, xCmd* cmd)
+{
+    TextPiece(o, cmd, GameState::GameMasterStateText, "piece of the game master state");
+}
+
+static void n_addeventmanagerstatepiece(void* o, xCmd* cmd)
+{
+    TextPiece(o, cmd, GameState::EventStateText, "piece of the event state");
+}
+
 static void n_setgamemasterstate(void* o, xCmd* cmd)
 {
-    const char* text = cmd->In()->GetS();
+    // The pieces before the line go with it, whether it is taken or not.
+    const std::string text = Self(o)->TakeText(GameState::GameMasterStateText, cmd->In()->GetS());
     GameMaster* gm = Need(cmd, Self(o)->FindGameMaster(), "game master");
-    if (!gm || !x_cmdnonempty(cmd, text, "game master state")) return;
+    if (!gm || !x_cmdnonempty(cmd, text.c_str(), "game master state")) return;
     xString reason;
-    if (!gm->ParseState(xString(text), reason)) cmd->Fail("bad game master state: %s", reason.Get());
+    if (!gm->ParseState(text.c_str(), reason)) cmd->Fail("bad game master state: %s", reason.Get());
 }
 
 static void n_seteventmanagerstate(void* o, xCmd* cmd)
 {
-    const char* text = cmd->In()->GetS();
+    const char* last = cmd->In()->GetS();
+    const std::string text = Self(o)->TakeText(GameState::EventStateText, last);
     EventManager* em = Need(cmd, Self(o)->FindEventManager(), "event manager");
-    if (!em || !x_cmdtext(cmd, text, "event state")) return;
+    if (!em || !x_cmdtext(cmd, last, "event state")) return;
     // Like every state command, a script may run it again: the later text
     // stands (the manager rebuilds its pending list from it).
     xString reason;
-    if (!em->StringToState(xString(text), reason)) cmd->Fail("bad event state: %s", reason.Get());
+    if (!em->StringToState(text.c_str(), reason)) cmd->Fail("bad event state: %s", reason.Get());
 }
 
 void GameState_initcmds(xClass* cl)
@@ -536,6 +556,8 @@ void GameState_initcmds(xClass* cl)
     cl->AddCmd("v_setbuildingworkersneeded_si", 'SBWN', n_infrastructure);
     cl->AddCmd("v_setgamemasterstate_s", 'SGMS', n_setgamemasterstate);
     cl->AddCmd("v_seteventmanagerstate_s", 'SEVS', n_seteventmanagerstate);
+    cl->AddCmd("v_addgamemasterstatepiece_s", 'PGMS', n_addgamemasterstatepiece);
+    cl->AddCmd("v_addeventmanagerstatepiece_s", 'PEVS', n_addeventmanagerstatepiece);
     cl->AddCmd("v_setbuildingfirepoints_sibfiii", 'SBFP', n_infrastructure);
     cl->AddCmd("v_setbuildingstrikeactive_sbfiii", 'SBSA', n_infrastructure);
     cl->AddCmd("v_setbuildingpoweroutactive_sbfiii", 'SBPA', n_infrastructure);

@@ -36,6 +36,33 @@ GameState::~GameState()
 {
 }
 
+void GameState::AddTextPiece(int which, const char* piece)
+{
+    x_assert((which >= 0) && (which < NumPiecedTexts));
+    this->textPieces[which] += piece ? piece : "";
+}
+
+std::string GameState::TakeText(int which, const char* last)
+{
+    x_assert((which >= 0) && (which < NumPiecedTexts));
+    std::string text;
+    text.swap(this->textPieces[which]);
+    text += last ? last : "";
+    return text;
+}
+
+bool GameState::CheckTextPiecesTaken(xString& why) const
+{
+    static const char* const lines[NumPiecedTexts] = {"seteventmanagerstate", "setgamemasterstate"};
+    for (int i = 0; i < NumPiecedTexts; i++) {
+        if (this->textPieces[i].empty()) continue;
+        why.Format("%zu characters of pieces wait for a line '%s' that never came", this->textPieces[i].size(),
+                   lines[i]);
+        return false;
+    }
+    return true;
+}
+
 xRoot* GameState::Resolve(xAutoRef<xRoot>& ref, const char* className)
 {
     xRoot* o = ref.TryResolve();

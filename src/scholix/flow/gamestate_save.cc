@@ -27,6 +27,7 @@
 #include "gameutil/preferences.h"
 #include "kernel/xcmd.h"
 #include "kernel/xpersistserver.h"
+#include <string>
 
 namespace {
 
@@ -65,6 +66,28 @@ private:
     xPersistServer* ps;
     xCmd* cmd;
 };
+
+// The longest text one line of a saved game carries: the arguments of a
+// line of the binary script take less than 32768 bytes, two of them the
+// text's length.
+const size_t MaxLineText = 32765;
+
+// A state text that grows with the tables (the event table, the
+// communications) as lines: a text that fits one line is the line `code`,
+// as it always was; a longer one is cut into pieces after an entry ('_')
+// where one ends within a line, and each piece but the last goes out as a
+// line `pieceCode`, which the loader joins to the line that follows.
+void StateLines(xPersistServer* ps, xRoot* obj, int pieceCode, int code, const std::string& text)
+{
+    size_t at = 0;
+    while (text.size() - at > MaxLineText) {
+        const size_t cut = text.rfind('_', at + MaxLineText - 1);
+        const size_t len = ((std::string::npos == cut) || (cut < at)) ? MaxLineText : cut + 1 - at;
+        Line(ps, obj, pieceCode).S(text.substr(at, len).c_str());
+        at += len;
+    }
+    Line(ps, obj, code).S(text.c_str() + at);
+}
 
 const char* BridgeTypeName(const Bridge* b)
 {
@@ -257,7 +280,7 @@ bool GameState::SaveCmds(xPersistServer* ps)
     Renaturation* rena = Renaturation::Instance();
     Line(ps, this, 'SRPP').I(rena->GetNumPointsInPool());
     Line(ps, this, 'SRMP').I(rena->GetMaxPoints());
-    Line(ps, this, 'SEVS').S(this->FindEventManager()->StateToString());
+    StateLines(ps, this, 'PEVS', 'SEVS', this->FindEventManager()->StateToString());
     ArchiveManager* archive = this->FindArchiveManager();
     const xArray<xString>& archived = archive->GetArchivedEvents();
     for (int i = 0; i < archived.Size(); i++) Line(ps, this, 'ANTA').S(archived[i]);
@@ -266,7 +289,7 @@ bool GameState::SaveCmds(xPersistServer* ps)
     StatisticManager* stats = this->FindStatisticManager();
     for (int i = 0; i < stats->GetNumSnapshots(); i++) Line(ps, this, 'ADST').S(stats->GetSnapshot(i).ToString());
     Line(ps, this, 'STST').S(stats->GetCurrentSnapshot().ToString());
-    Line(ps, this, 'SGMS').S(gm->StateToString());
+    StateLines(ps, this, 'PGMS', 'SGMS', gm->StateToString());
     Line(ps, this, 'RPAS').S(FeedbackManager::Instance()->FirstSalesToString());
     return true;
 }
