@@ -5,11 +5,7 @@
 # stands lands on the menu, not in the town behind it.
 source [file join [file dirname $::scenario] lib.tcl]
 set menu [tomainmenu]
-click [child $menu NewGameButton]
-set nw [window xscholixnewgamewindow]
-click [child $nw mapButton0]
-click [child $nw StartButton]
-waitstate Game 3000
+startlevel0 $menu
 frames 10
 # Days long enough that no event comes and no narration shows (the
 # professor's box takes the keys while it shows).

@@ -13,11 +13,7 @@
 #     bin/linux/scholixflorantis /tmp/layout /tmp/layout/shots tests/e2e layout
 source [file join [file dirname $::scenario] lib.tcl]
 set menu [tomainmenu]
-click [child $menu NewGameButton]
-set nw [window xscholixnewgamewindow]
-click [child $nw mapButton0]
-click [child $nw StartButton]
-waitstate Game 3000
+startlevel0 $menu
 frames 10
 lassign [rect /gui/RootWindow] sl st sr sb
 set classes {xarchivewindow xendlevelmessagebox xeventwindow xfinishgamemessagebox xguiingamemenu

@@ -77,6 +77,15 @@ proc tomainmenu {} {
     frames 10
     return [window xscholixmainmenuwindow]
 }
+# From the main menu `menu` into level 0 with the company name the
+# new-game window offers; returns once the game runs.
+proc startlevel0 {menu} {
+    click [child $menu NewGameButton]
+    set nw [window xscholixnewgamewindow]
+    click [child $nw mapButton0]
+    click [child $nw StartButton]
+    waitstate Game 3000
+}
 # Opens the in-game menu with Escape. An Escape that meets a game still
 # paused (by a window that pauses it and was dismissed by the scenario, not
 # closed) only lets the game run again; the next one opens the menu. A menu

@@ -30,11 +30,7 @@ frames 60
 both options
 game "$options.setdismissed true"
 frames 30
-click [child $menu NewGameButton]
-set nw [window xscholixnewgamewindow]
-click [child $nw mapButton0]
-click [child $nw StartButton]
-waitstate Game 3000
+startlevel0 $menu
 frames 60
 # The control bar's construction button (the house), then the mouse
 # resting on the button of the menu it opened, for a tooltip.
