@@ -150,6 +150,8 @@ TEST_F(BrokenLevelTest, OutOfRangeLinesFailBothLoaders)
         {".setlevelend \"" + town + "\" 2147483647 0 0 0 0 0", nullptr},
         {".setlevelend \"attributes(1|2)date(0)\" 0 0 0 0 0 0", "bad level-end text"},
         {".setlevelend \"" + town.substr(0, town.find("date")) + "date(-1)\" 0 0 0 0 0 0", "bad date '-1'"},
+        {".addstatistic \"" + town.substr(0, town.find("produced")) + "produced(1:2147483647:1|1:1:1)date(0)\"",
+         "product 1 listed again"},
         {".setpopulation -1073741823 0", nullptr},
         {".setpopulation 1073741824 0", "target population"},
         {".setgamemasterstate \"price(Strom,1000000)_prod(Strom,-1000000)_\"", nullptr},
