@@ -1243,11 +1243,13 @@ protected:
         part.bytes = base + record.substr(header);
         ASSERT_TRUE(xSaveGameArchive::Save("save:", name, &part));
     }
-    // Frames of a few game days.
+    // Frames of a game month, at the fastest game speed: days, wages,
+    // the month's change.
     void RunFrames()
     {
-        for (int i = 0; i < 6; i++) {
-            ks->GetTimeServer()->LockDeltaT(2.0);
+        game->SetTimeFactor(4.0f);
+        for (int i = 0; i < 90; i++) {
+            ks->GetTimeServer()->LockDeltaT(0.1);
             ks->GetTimeServer()->Trigger();
             game->Trigger();
         }
@@ -1314,7 +1316,7 @@ TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
         {"settime", {"0.0", "0.0", "0", "1", "1"}, -1, Loads},
         {"setwage", {"25"}, -1, Loads},
         {"setlastwage", {"25"}, -1, Loads},
-        {"setbuildingworkersneeded", {"grossbaeckerei", "20"}, -1, Loads},
+        {"setbuildingworkersneeded", {"grossbaeckerei", "5"}, -1, Loads},
         {"setgamemasterstate", {GameMaster::Instance()->StateToString().Get()}, -1, Loads},
         {"seteventmanagerstate", {em->StateToString().Get()}, -1, Loads},
         {"setbuildingfirepoints", {"wohnhaus1", "3", "false", "0.0", "0", "1", "1"}, -1, Loads},
@@ -1393,6 +1395,10 @@ TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
             }
             if (loaded) {
                 RunFrames();
+                // What the game made of it, it saves and loads again.
+                ASSERT_TRUE(app->GameSave("again.scholixflorantis")) << log.text;
+                EXPECT_TRUE(app->GameLoad("again.scholixflorantis")) << log.text;
+                Reattach();
             } else {
                 EXPECT_TRUE(log.Has("could not be loaded")) << log.text;
                 EXPECT_EQ(running, SaveText("after.txt"));

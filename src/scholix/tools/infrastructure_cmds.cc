@@ -313,11 +313,14 @@ static void n_setbuildingworkersneeded(void* o, xCmd* cmd)
     const char* name = cmd->In()->GetS();
     int v = cmd->In()->GetI();
     Building* b = BuildingArg(cmd, Self(o), name);
-    if (!b || !x_cmdrange(cmd, v, 1, kMaxQuantity, "workers")) return;
+    if (!b) return;
     if (!b->HasIncomingProduct(0)) {
         cmd->Fail("building '%s' employs no workers", name);
         return;
     }
+    // Fewer than its kind employs, never more: a save writes the line
+    // only for a need below the highest the building had.
+    if (!x_cmdrange(cmd, v, 1, b->CountPeakWorkersNeeded(), "workers")) return;
     // The population counts a building's workers against its need.
     if (v < b->CountWorkers()) {
         cmd->Fail("building '%s' employs %d workers, more than %d", name, b->CountWorkers(), v);
