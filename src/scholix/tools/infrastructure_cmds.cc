@@ -403,7 +403,8 @@ static void n_setbuildingfirepoints(void* o, xCmd* cmd)
     bool burning = cmd->In()->GetB();
     GameTimeStamp date;
     if (!DateArg(cmd, date)) return;
-    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, points, 0, INT32_MAX, "fire points")) return;
+    // A standing building gains a point a day: room for that.
+    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, points, 0, kMaxQuantity, "fire points")) return;
     Self(o)->SetBuildingFirePoints(xString(name), points, burning, date);
 }
 
