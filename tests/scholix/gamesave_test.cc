@@ -18,6 +18,7 @@
 #include "scholix/economy/statisticsnapshot.h"
 #include "kernel/xclass.h"
 #include "kernel/xcmdproto.h"
+#include "gameutil/highscore.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/tools/roadbuilder2.h"
 #include "kernel/xpersistserver.h"
@@ -1198,8 +1199,9 @@ TEST_F(SavedTaskTest, HeldTasksLoadSettled)
 //  archive: each line of the game state's command table, appended to the
 //  running game's saved state, with each of its number arguments at the
 //  ends of the int range (and its statistic texts listing a product twice
-//  at the largest figure), either loads and runs or is refused with the
-//  load's box, the running game kept.
+//  at the largest figure, or every figure at an end), either loads, plays
+//  a month, makes its hall-of-fame entry and saves and loads again, or is
+//  refused with the load's box, the running game kept.
 
 class StateNumberTest : public SavedTaskTest {
 protected:
@@ -1333,13 +1335,18 @@ TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
         {"setrenamaxpointsinlevel", {"100"}, -1, Loads},
     };
     // The product twice, its quantities or values adding up past the int
-    // range, in either table.
-    std::vector<std::string> twice;
+    // range, in either table; every figure at either end of the range.
+    std::vector<std::string> texts;
     for (const char* table : {"produced", "sold"}) {
         for (const char* entries : {"1:2147483647:1|1:1:1", "1:1:2147483647|1:1:1"}) {
-            twice.push_back(town.substr(0, town.find(")produced(") + 1) + table + "(" + entries + ")" +
+            texts.push_back(town.substr(0, town.find(")produced(") + 1) + table + "(" + entries + ")" +
                             (std::string(table) == "produced" ? "sold(empty)" : "produced(empty)") + "date(3)");
         }
+    }
+    for (const char* figure : {"2147483647", "-2147483648"}) {
+        std::string all = std::string("attributes(") + figure;
+        for (int i = 1; i < StatisticSnapshot::NumAttrs; i++) all += std::string("|") + figure;
+        texts.push_back(all + ")produced(empty)sold(empty)date(3)");
     }
     const std::string numbers[] = {"-2147483648", "-1", "0", "2147483647"};
 
@@ -1368,7 +1375,7 @@ TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
                     variants.back()[a] = v;
                 }
             } else if ((int)a == row->statistic) {
-                for (const std::string& t : twice) {
+                for (const std::string& t : texts) {
                     variants.push_back(row->args);
                     variants.back()[a] = t;
                 }
@@ -1395,6 +1402,8 @@ TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
             }
             if (loaded) {
                 RunFrames();
+                // The hall of fame's entry of the level as it stands.
+                app->MakeHighscoreEntry();
                 // What the game made of it, it saves and loads again.
                 ASSERT_TRUE(app->GameSave("again.scholixflorantis")) << log.text;
                 EXPECT_TRUE(app->GameLoad("again.scholixflorantis")) << log.text;
