@@ -8,6 +8,9 @@
 //------------------------------------------------------------------------------
 #include "fuzzenv.h"
 #include "file/xsavegamearchive.h"
+#include "kernel/xkernelserver.h"
+#include "kernel/xtimeserver.h"
+#include "scholix/flow/game.h"
 #include "shell/scholixserver.h"
 #include <string>
 
@@ -34,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ScholixServer* app = fuzz::App();
     GamePart part(data, size);
     if (!xSaveGameArchive::Save("save:", "fuzz.scholixflorantis", &part)) return 0;
-    app->GameLoad("fuzz.scholixflorantis", false);
+    if (!app->GameLoad("fuzz.scholixflorantis", false) || !Game::HasInstance()) return 0;
+    Game* game = Game::Instance();
+    xTimeServer* time = xKernelServer::Instance()->GetTimeServer();
+    game->SetTimeFactor(4.0f);
+    for (int i = 0; i < 40 && game->IsOpen(); i++) {
+        time->LockDeltaT(0.1);
+        time->Trigger();
+        game->Trigger();
+    }
     return 0;
 }
