@@ -163,6 +163,10 @@ TEST_F(BrokenLevelTest, OutOfRangeLinesFailBothLoaders)
         {".setbuildingstockin @ Arbeiter 1073741823", "workers, not 1073741823"},
         {".setbuildingproductionamount @ inf", "production amount"},
         {".setbuildingproductionamount @ nan", "Broken input args"},
+        {".setbuildingproductionamount @ 2147483647", "production amount"},
+        {".setbuildingfirepoints @ 2147483647 false 0.0 0 1 1", "fire points"},
+        // More than its kind employs: a save could not write it back.
+        {".setbuildingworkersneeded @ 1000", "workers 1000 is outside 1.."},
         {".setbuildingstrikeactive @ 1 1e30 0 1 1", "start time"},
     };
     // A saved game of a level with the farm, to append the lines to.

@@ -29,6 +29,7 @@ static const int kMaxQuantity = INT32_MAX / 2;
 static const int kMaxYear = 1000000;
 // The latest game clock a line may name (as the game state's clock line).
 static const double kMaxClock = 1e9;
+static const double kMaxProductionAmount = 1e6;
 
 static Infrastructure* Self(void* o)
 {
@@ -433,7 +434,12 @@ static void n_setbuildingproductionamount(void* o, xCmd* cmd)
 {
     const char* name = cmd->In()->GetS();
     float amount = cmd->In()->GetF();
-    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, amount, 0.0, FLT_MAX, "production amount")) return;
+    // A batch is made at 1 and what ran beyond it kept; far more than
+    // that is no game's, and the status window's percentage of it must
+    // still be a figure.
+    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, amount, 0.0, kMaxProductionAmount, "production amount")) {
+        return;
+    }
     Self(o)->SetBuildingProductionAmount(xString(name), amount);
 }
 
