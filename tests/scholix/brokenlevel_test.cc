@@ -68,6 +68,11 @@ TEST_F(BrokenLevelTest, EachFailsWithItsMessageAndTheNextLevelStarts)
         {"noopen", std::string(kHeader) + ".setmoney 5\n", "opens no terrain"},
         {"levelcount", std::string(kHeader) + kTerrain + ".setlevel " + numLevels + "\n", "level"},
         {"workers0", std::string(kHeader) + kTerrain + kFarm + ".setbuildingworkersneeded farm 0\n", "workers"},
+        // The buildings' node and the infrastructure, by a path's names.
+        {"dotname", std::string(kHeader) + kTerrain + kFarm + ".setbuildingstockin . Arbeiter 0\n",
+         "there is no building '.'"},
+        {"dotdotname", std::string(kHeader) + kTerrain + kFarm + ".setbuildingstockout .. 1\n",
+         "there is no building '..'"},
         {"takenname", std::string(kHeader) + kTerrain + kFarm +
                           ".makebuilding gaertnerei farm north working 0.0 6 6 7 7\n",
          "building name 'farm' is taken"},
