@@ -68,6 +68,11 @@ TEST_F(BrokenLevelTest, EachFailsWithItsMessageAndTheNextLevelStarts)
         {"noopen", std::string(kHeader) + ".setmoney 5\n", "opens no terrain"},
         {"levelcount", std::string(kHeader) + kTerrain + ".setlevel " + numLevels + "\n", "level"},
         {"workers0", std::string(kHeader) + kTerrain + kFarm + ".setbuildingworkersneeded farm 0\n", "workers"},
+        // The buildings' node and the infrastructure, by a path's names.
+        {"dotname", std::string(kHeader) + kTerrain + kFarm + ".setbuildingstockin . Arbeiter 0\n",
+         "there is no building '.'"},
+        {"dotdotname", std::string(kHeader) + kTerrain + kFarm + ".setbuildingstockout .. 1\n",
+         "there is no building '..'"},
         {"takenname", std::string(kHeader) + kTerrain + kFarm +
                           ".makebuilding gaertnerei farm north working 0.0 6 6 7 7\n",
          "building name 'farm' is taken"},
@@ -156,6 +161,8 @@ TEST_F(BrokenLevelTest, OutOfRangeLinesFailBothLoaders)
         {".setlevelend \"" + town + "\" 2147483647 0 0 0 0 0", "the level has not ended"},
         {".setlevelend \"attributes(1|2)date(0)\" 0 0 0 0 0 0", "bad level-end text"},
         {".setlevelend \"" + town.substr(0, town.find("date")) + "date(-1)\" 0 0 0 0 0 0", "bad date '-1'"},
+        {".addstatistic \"" + town.substr(0, town.find("produced")) + "produced(1:2147483647:1|1:1:1)date(0)\"",
+         "product 1 listed again"},
         {".setpopulation -1073741823 0", nullptr},
         {".setpopulation 1073741824 0", "target population"},
         {".setgamemasterstate \"price(Strom,1000000)_prod(Strom,-1000000)_\"", nullptr},
@@ -167,6 +174,10 @@ TEST_F(BrokenLevelTest, OutOfRangeLinesFailBothLoaders)
         {".setbuildingstockin @ Arbeiter 1073741823", "workers, not 1073741823"},
         {".setbuildingproductionamount @ inf", "production amount"},
         {".setbuildingproductionamount @ nan", "Broken input args"},
+        {".setbuildingproductionamount @ 2147483647", "production amount"},
+        {".setbuildingfirepoints @ 2147483647 false 0.0 0 1 1", "fire points"},
+        // More than its kind employs: a save could not write it back.
+        {".setbuildingworkersneeded @ 1000", "workers 1000 is outside 1.."},
         {".setbuildingstrikeactive @ 1 1e30 0 1 1", "start time"},
     };
     // A saved game of a level with the farm, to append the lines to.

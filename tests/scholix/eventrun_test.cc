@@ -488,6 +488,11 @@ TEST_F(EventStateTest, ABrokenTextFailsWithItsReasonAndChangesNothing)
         {"fired(e,Maybe,1)_", "unknown result 'Maybe'"},
         {"fired(e,Positive)_", "missing result or attempts"},
         {"fired(e,Positive,-1)_", "bad attempts"},
+        // More answers than a game counts, dates no clock reaches.
+        {"fired(e,Positive,2147483647)_", "bad attempts"},
+        {"waiting(b,1,2147483647,3,5)_", "event 'b': no date 2147483647-3-5"},
+        {"waiting(b,1,1,13,5)_", "no date"},
+        {"pending(d,5.0,1,0,4,-1)_", "no date"},
         {"waiting(a)_pending(c,1.0)_pending(c,2.0)_", "'c' named twice"},
         {"waiting(a)_fired(a,Positive,0)_", "'a' named twice"},
         // Decided as they fire: never fired and open.

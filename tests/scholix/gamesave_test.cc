@@ -14,6 +14,11 @@
 #include "scholix/buildings/population.h"
 #include "scholix/flow/archivemanager.h"
 #include "scholix/flow/eventmanager.h"
+#include "scholix/flow/feedbackmanager.h"
+#include "scholix/economy/statisticsnapshot.h"
+#include "kernel/xclass.h"
+#include "kernel/xcmdproto.h"
+#include "gameutil/highscore.h"
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/gametime.h"
 #include "gameutil/highscore.h"
@@ -1491,5 +1496,228 @@ TEST_F(SavedTaskTest, HeldTasksLoadSettled)
         EXPECT_EQ(c.loaded, Holders(c.task));
         EXPECT_EQ(money, GameScore::Instance()->GetMoney());
         EXPECT_EQ(state, em->StateToString());
+    }
+}
+
+//------------------------------------------------------------------------------
+//  Every number a state line of a saved game carries, through the real
+//  archive: each line of the game state's command table, appended to the
+//  running game's saved state, with each of its number arguments at the
+//  ends of the int range (and its statistic texts listing a product twice
+//  at the largest figure, or every figure at an end), either loads, plays
+//  a month, makes its hall-of-fame entry and saves and loads again, or is
+//  refused with the load's box, the running game kept.
+
+class StateNumberTest : public SavedTaskTest {
+protected:
+    // The running game's "game" part with one more record: the command
+    // with these arguments, written by the binary saver as a save does.
+    // The check over the parts is recomputed, as the game's own saves have
+    // it.
+    void WriteSaveWithLine(const std::string& base, xCmdProto* proto, const std::vector<std::string>& args,
+                           const char* name)
+    {
+        xCmd* cmd = proto->NewCmd();
+        for (const std::string& a : args) {
+            xArg* arg = cmd->In();
+            switch (arg->GetType()) {
+            case xArg::Int: arg->SetI((int)std::stoll(a)); break;
+            case xArg::Float: arg->SetF(std::stof(a)); break;
+            case xArg::Bool: arg->SetB(a == "true"); break;
+            default: arg->SetS(a.c_str()); break;
+            }
+        }
+        xRef<xScriptServer> saver(static_cast<xScriptServer*>(ks->New("xbinscriptserver", "/test/recordwriter")));
+        ASSERT_TRUE(saver.isvalid());
+        xFile* file = saver->WriteBegin("tmp:record", game->GetGameState());
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(saver->WriteCmd(file, cmd));
+        EXPECT_TRUE(saver->WriteEnd(file));
+        proto->RelCmd(cmd);
+        saver->Release();
+        // The record without the file's magic and header.
+        const std::string record = xtest::ReadFile(dir.File("record"));
+        ASSERT_GT(record.size(), 6u);
+        const size_t header = 6 + (size_t)(uint8_t)record[4] + ((size_t)(uint8_t)record[5] << 8);
+        struct Part : xSaveGameArchive::PartWriter {
+            std::string bytes;
+            bool WriteParts(const char* folder) override
+            {
+                xtest::WriteFile(std::string(folder) + "/game", bytes);
+                return true;
+            }
+        } part;
+        part.bytes = base + record.substr(header);
+        ASSERT_TRUE(xSaveGameArchive::Save("save:", name, &part));
+    }
+    // Frames of a game month, at the fastest game speed: days, wages,
+    // the month's change.
+    void RunFrames()
+    {
+        game->SetTimeFactor(4.0f);
+        for (int i = 0; i < 90; i++) {
+            ks->GetTimeServer()->LockDeltaT(0.1);
+            ks->GetTimeServer()->Trigger();
+            game->Trigger();
+        }
+    }
+};
+
+TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
+{
+    xtest::TestGui ui;
+    ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
+    // The nursery's task handed out, so that a building may hold it.
+    Force((std::string("fired(") + kWelcome + ",Positive,0)_fired(" + kGardenTask + ",InvalidResult,0)_").c_str());
+    for (const std::string& b : Holders(kGardenTask)) B(b.c_str())->RemoveTask(kGardenTask);
+    // Free places for a new building and a new street.
+    Infrastructure* infra = game->GetInfrastructure();
+    std::vector<int> area, tile;
+    for (int z = 0; z + 1 < infra->GetTerrain()->GetHeight() && area.empty(); z++) {
+        for (int x = 0; x + 1 < infra->GetTerrain()->GetWidth() && area.empty(); x++) {
+            xString why;
+            if (infra->AreaIsFree(z, x, z + 1, x + 1, why) && infra->AreaIsFree(z + 2, x, z + 2, x, why)) {
+                area = {z, x, z + 1, x + 1};
+                tile = {z + 2, x};
+            }
+        }
+    }
+    ASSERT_FALSE(area.empty());
+    auto str = [](int v) { return std::to_string(v); };
+    std::string town = "attributes(0";
+    for (int i = 1; i < StatisticSnapshot::NumAttrs; i++) town += "|0";
+    town += ")produced(1:5:10)sold(empty)date(3)";
+    enum Outcome { Loads, Refused, Either };
+    const struct Row {
+        const char* command;
+        std::vector<std::string> args;  // a line of a game, which loads
+        int statistic;                  // the argument that is a statistic text, or -1
+        Outcome loads;                  // of the line as it is
+    } rows[] = {
+        {"addnewstoarchive", {kWelcome}, -1, Loads},
+        {"addnewstoincoming", {kWelcome}, -1, Loads},
+        {"addstatistic", {town}, 0, Loads},
+        {"setcurrentstatistic", {town}, 0, Loads},
+        {"restoreproductssold", {FeedbackManager::Instance()->FirstSalesToString().Get()}, -1, Loads},
+        {"addtask", {"gaertnerei", kGardenTask}, -1, Loads},
+        {"lookat", {"1.0", "2.0", "3.0"}, -1, Loads},
+        {"makebuilding", {"wohnhaus_01", "neu", "north", "working", "0.0", str(area[0]), str(area[1]), str(area[2]),
+                          str(area[3])}, -1, Loads},
+        {"makestreet", {"strasse", "neu", str(tile[0]), str(tile[1])}, -1, Loads},
+        {"maketrack", {"schiene", "neu", str(tile[0]), str(tile[1])}, -1, Loads},
+        {"makebridge", {"bridge_street", "neu", "Street", "north", "idle", "0.0", str(tile[0]), str(tile[1]),
+                        str(tile[0]), str(tile[1])}, -1, Loads},
+        {"notifystructurebuilt", {"gaertnerei"}, -1, Loads},
+        // The terrain is open by then.
+        {"open", {}, -1, Refused},
+        {"setbuildingstockin", {"grossbaeckerei", "Getreide", "8"}, -1, Loads},
+        {"setbuildingstockout", {"windrad1", "10"}, -1, Loads},
+        {"setlevelfilename", {"levels:terrains/level_01.x"}, -1, Loads},
+        {"setplayername", {"Anna"}, -1, Loads},
+        {"setmoney", {"4321"}, -1, Loads},
+        {"setyearofscorefreeze", {"0"}, -1, Loads},
+        // Which saves may carry a level's end is not for this test.
+        {"setlevelend", {town, "100", "1", "2", "3", "4", "5"}, 0, Either},
+        {"setlevel", {"0"}, -1, Loads},
+        {"setresidentcount", {"wohnhaus1", "10", "0"}, -1, Loads},
+        {"settime", {"0.0", "0.0", "0", "1", "1"}, -1, Loads},
+        {"setwage", {"25"}, -1, Loads},
+        {"setlastwage", {"25"}, -1, Loads},
+        {"setbuildingworkersneeded", {"grossbaeckerei", "5"}, -1, Loads},
+        {"setgamemasterstate", {GameMaster::Instance()->StateToString().Get()}, -1, Loads},
+        {"seteventmanagerstate", {em->StateToString().Get()}, -1, Loads},
+        {"setbuildingfirepoints", {"wohnhaus1", "3", "false", "0.0", "0", "1", "1"}, -1, Loads},
+        {"setbuildingstrikeactive", {"windrad1", "true", "0.0", "0", "1", "1"}, -1, Loads},
+        {"setbuildingpoweroutactive", {"wasserturm1", "true", "0.0", "0", "1", "1"}, -1, Loads},
+        {"setbuildingproductionamount", {"farm_getreide1", "0.5"}, -1, Loads},
+        {"setminingspot", {""}, -1, Loads},
+        {"setpopulation", {"0", "0"}, -1, Loads},
+        {"setdailyfigures", {"Strom", "30", "19"}, -1, Loads},
+        {"setcheated", {"false"}, -1, Loads},
+        {"setmarketstock", {"markt", "Brot", "5"}, -1, Loads},
+        {"setrenaconsumerpoints", {"rena1", "5"}, -1, Loads},
+        {"setrenapoolpoints", {"0"}, -1, Loads},
+        {"setrenamaxpointsinlevel", {"100"}, -1, Loads},
+    };
+    // The product twice, its quantities or values adding up past the int
+    // range, in either table; every figure at either end of the range.
+    std::vector<std::string> texts;
+    for (const char* table : {"produced", "sold"}) {
+        for (const char* entries : {"1:2147483647:1|1:1:1", "1:1:2147483647|1:1:1"}) {
+            texts.push_back(town.substr(0, town.find(")produced(") + 1) + table + "(" + entries + ")" +
+                            (std::string(table) == "produced" ? "sold(empty)" : "produced(empty)") + "date(3)");
+        }
+    }
+    for (const char* figure : {"2147483647", "-2147483648"}) {
+        std::string all = std::string("attributes(") + figure;
+        for (int i = 1; i < StatisticSnapshot::NumAttrs; i++) all += std::string("|") + figure;
+        texts.push_back(all + ")produced(empty)sold(empty)date(3)");
+    }
+    const std::string numbers[] = {"-2147483648", "-1", "0", "2147483647"};
+
+    ASSERT_TRUE(app->GameSave("base.scholixflorantis")) << log.text;
+    const std::string base = GamePart("base.scholixflorantis");
+    ASSERT_GT(base.size(), 100u);
+    int boxes = 0;
+    xHashList* commands = ks->FindClass("gamestate")->GetCmdList();
+    ASSERT_TRUE(commands);
+    for (xHashNode* n = commands->GetHead(); n; n = n->GetSucc()) {
+        xCmdProto* proto = static_cast<xCmdProto*>(n);
+        SCOPED_TRACE(proto->GetProtoDef());
+        const Row* row = nullptr;
+        for (const Row& r : rows) {
+            if (0 == strcmp(r.command, proto->GetCmdName())) row = &r;
+        }
+        ASSERT_TRUE(row) << "no line for command '" << proto->GetCmdName() << "'";
+        ASSERT_EQ((size_t)proto->GetNumInArgs(), row->args.size());
+        // The line as it is, then each variant.
+        std::vector<std::vector<std::string>> variants{row->args};
+        const std::string letters = strrchr(proto->GetProtoDef(), '_') + 1;
+        for (size_t a = 0; a < row->args.size(); a++) {
+            if (letters[a] == 'i' || letters[a] == 'f') {
+                for (const std::string& v : numbers) {
+                    variants.push_back(row->args);
+                    variants.back()[a] = v;
+                }
+            } else if ((int)a == row->statistic) {
+                for (const std::string& t : texts) {
+                    variants.push_back(row->args);
+                    variants.back()[a] = t;
+                }
+            }
+        }
+        for (size_t v = 0; v < variants.size(); v++) {
+            std::string line = proto->GetCmdName();
+            for (const std::string& a : variants[v]) line += " {" + a + "}";
+            SCOPED_TRACE(line);
+            ASSERT_NO_FATAL_FAILURE(WriteSaveWithLine(base, proto, variants[v], "line.scholixflorantis"));
+            const std::string running = SaveText("running.txt");
+            log.text.clear();
+            const bool loaded = app->GameLoad("line.scholixflorantis");
+            Reattach();
+            EXPECT_TRUE(game->IsOpen());
+            EXPECT_EQ(ScholixServer::GameState, app->GetState());
+            if (0 == v) {
+                if (Either != row->loads) {
+                    EXPECT_EQ(Loads == row->loads, loaded) << log.text;
+                }
+                if (loaded && 0 == strcmp("setmoney", proto->GetCmdName())) {
+                    EXPECT_EQ(4321, GameScore::Instance()->GetMoney()) << "the record runs on the game state";
+                }
+            }
+            if (loaded) {
+                RunFrames();
+                // The hall of fame's entry of the level as it stands.
+                app->MakeHighscoreEntry();
+                // What the game made of it, it saves and loads again.
+                ASSERT_TRUE(app->GameSave("again.scholixflorantis")) << log.text;
+                EXPECT_TRUE(app->GameLoad("again.scholixflorantis")) << log.text;
+                Reattach();
+            } else {
+                EXPECT_TRUE(log.Has("could not be loaded")) << log.text;
+                EXPECT_EQ(running, SaveText("after.txt"));
+                EXPECT_EQ(std::vector<std::string>(++boxes, "Der Spielstand konnte nicht geladen werden."), Boxes(ks));
+            }
+        }
     }
 }

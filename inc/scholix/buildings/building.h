@@ -264,6 +264,10 @@ protected:
     }
     // Consumes one batch of every incoming good (basic supply stays).
     void ConsumeBatch();
+    // Whether the stock holds one batch of every incoming good. The day's
+    // passes let only such a building work; a saved game may still call
+    // one working whose stock it emptied.
+    bool StockHoldsBatch() const;
     // The info lines the building kinds share: the specialization's name;
     // "* Needs" with the inputs' names joined by ", " and a final "and";
     // "* N% productivity".

@@ -178,6 +178,15 @@ void Building::ConsumeBatch()
     }
 }
 
+bool Building::StockHoldsBatch() const
+{
+    for (int i = 0; i < this->stockIn.Size() && i < this->incoming.Size(); i++) {
+        if (IsBasicSupply(this->stockIn[i].GetType())) continue;
+        if (this->stockIn[i].GetQuantity() < this->incoming[i].GetQuantity()) return false;
+    }
+    return true;
+}
+
 //------------------------------------------------------------------------------
 //  Channels
 

@@ -25,6 +25,9 @@ int Producer::ProduceProducts()
     float amount = this->GetProductionAmount() + this->GetProductionRate();
     this->SetProductionAmount(amount);
     if (amount < 1.0f) return 0;
+    // The batch is made, but its goods are not all there (a saved game
+    // said so): it waits for them.
+    if (!this->StockHoldsBatch()) return 0;
     this->SetProductionAmount(amount - 1.0f);
     this->SetStockOutQuantity(this->GetStockOut().GetQuantity() + batch);
     this->SetProductionRunning(false);

@@ -21,7 +21,10 @@ int Provider::ProduceProducts()
     x_assert(!Burning());
     x_assert(!StrikeActive());
     x_assert(!PowerOutActive());
-    const int n = this->ComputeProvidedAmount();
+    int n = this->ComputeProvidedAmount();
+    // Nothing without the goods it uses up (a saved game may call it
+    // working with an empty stock).
+    if ((n > 0) && !this->StockHoldsBatch()) n = 0;
     this->SetStockOutQuantity(n > 0 ? n : 0);
     if (n <= 0) return n;
     this->ConsumeBatch();

@@ -148,7 +148,7 @@ int StatisticManager::GetOverallSales() const
 {
     int sales = this->currentSnapshot.GetAttribute(StatisticSnapshot::SalesRevenue);
     for (int i = 0; i < this->snapshots.Size(); i++) {
-        sales += this->snapshots[i].GetAttribute(StatisticSnapshot::SalesRevenue);
+        sales = x_satadd(sales, this->snapshots[i].GetAttribute(StatisticSnapshot::SalesRevenue));
     }
     return sales;
 }

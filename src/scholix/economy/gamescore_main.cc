@@ -111,7 +111,7 @@ void GameScore::ComputeScore()
                                      s.GetAttribute(StatisticSnapshot::WorkplacesInTown)) +
                        std::trunc((double)s.GetProfit() * (double)tenth) -
                        std::trunc((double)s.GetAttribute(StatisticSnapshot::SalesRevenue) * (double)hundredth);
-            if (x > 0.0) total += (int)std::trunc(std::sqrt(x));
+            if (x > 0.0) total = x_satadd(total, (int)std::trunc(std::sqrt(x)));
         }
     }
     this->score = total;

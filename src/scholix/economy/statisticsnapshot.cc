@@ -154,6 +154,14 @@ bool StatisticSnapshot::TableFromString(const xString& value, xKeyArray<Product>
             reason.Format("bad product entry '%s'", entries[i].Get());
             return false;
         }
+        // The game writes each product once; a text that lists one twice
+        // is read as their sum, which must still be a figure.
+        const int at = (table.Size() > 0) ? table.FindIndex(productType) : -1;
+        if (at >= 0 && ((int64_t)table.GetElementAt(at).GetQuantity() + productQuantity > INT32_MAX ||
+                        (int64_t)table.GetElementAt(at).GetValue() + productValue > INT32_MAX)) {
+            reason.Format("product %d listed again: its entries add up past %d", productType, INT32_MAX);
+            return false;
+        }
         Product p(productType);
         p.SetQuantity(productQuantity);
         p.SetValue(productValue);

@@ -560,6 +560,12 @@ struct Entry {
     GameTimeStamp date;
 };
 
+// The latest year a saved date may name, as the game state's clock line.
+const int kMaxYear = 1000000;
+
+// More wrong answers than any pupil gives: each answer counts one more.
+const int kMaxAttempts = 1000000;
+
 bool ParseLoop(const xArray<xString>& f, int first, Entry& entry, xString& reason)
 {
     const Event& e = *entry.event;
@@ -573,6 +579,12 @@ bool ParseLoop(const xArray<xString>& f, int first, Entry& entry, xString& reaso
     }
     if ((v[0] < 0) || (v[0] > e.GetMaxLoopCount())) {
         reason.Format("event '%s': loop count %d outside 0..%d", e.GetName().Get(), v[0], e.GetMaxLoopCount());
+        return false;
+    }
+    // A date the game gives: the table's year or a day the clock reached.
+    if ((v[1] < 0) || (v[1] > kMaxYear) || (v[2] < 0) || (v[2] > GameTimeStamp::MonthsPerYear) || (v[3] < 0) ||
+        (v[3] > GameTimeStamp::DaysPerMonth)) {
+        reason.Format("event '%s': no date %d-%d-%d", e.GetName().Get(), v[1], v[2], v[3]);
         return false;
     }
     entry.hasLoop = true;
@@ -708,7 +720,7 @@ bool EventManager::StringToState(const char* text, xString& reason)
                 reason.Format("event '%s': unknown result '%s'", f[1].Get(), f[2].Get());
                 return false;
             }
-            if (!ParseInt(f[3], entry.attempts) || (entry.attempts < 0)) {
+            if (!ParseInt(f[3], entry.attempts) || (entry.attempts < 0) || (entry.attempts > kMaxAttempts)) {
                 reason.Format("event '%s': bad attempts '%s'", f[1].Get(), f[3].Get());
                 return false;
             }

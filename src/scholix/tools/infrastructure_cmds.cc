@@ -29,6 +29,7 @@ static const int kMaxQuantity = INT32_MAX / 2;
 static const int kMaxYear = 1000000;
 // The latest game clock a line may name (as the game state's clock line).
 static const double kMaxClock = 1e9;
+static const double kMaxProductionAmount = 1e6;
 
 static Infrastructure* Self(void* o)
 {
@@ -313,11 +314,14 @@ static void n_setbuildingworkersneeded(void* o, xCmd* cmd)
     const char* name = cmd->In()->GetS();
     int v = cmd->In()->GetI();
     Building* b = BuildingArg(cmd, Self(o), name);
-    if (!b || !x_cmdrange(cmd, v, 1, kMaxQuantity, "workers")) return;
+    if (!b) return;
     if (!b->HasIncomingProduct(0)) {
         cmd->Fail("building '%s' employs no workers", name);
         return;
     }
+    // Fewer than its kind employs, never more: a save writes the line
+    // only for a need below the highest the building had.
+    if (!x_cmdrange(cmd, v, 1, b->CountPeakWorkersNeeded(), "workers")) return;
     // The population counts a building's workers against its need.
     if (v < b->CountWorkers()) {
         cmd->Fail("building '%s' employs %d workers, more than %d", name, b->CountWorkers(), v);
@@ -400,7 +404,8 @@ static void n_setbuildingfirepoints(void* o, xCmd* cmd)
     bool burning = cmd->In()->GetB();
     GameTimeStamp date;
     if (!DateArg(cmd, date)) return;
-    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, points, 0, INT32_MAX, "fire points")) return;
+    // A standing building gains a point a day: room for that.
+    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, points, 0, kMaxQuantity, "fire points")) return;
     Self(o)->SetBuildingFirePoints(xString(name), points, burning, date);
 }
 
@@ -429,7 +434,12 @@ static void n_setbuildingproductionamount(void* o, xCmd* cmd)
 {
     const char* name = cmd->In()->GetS();
     float amount = cmd->In()->GetF();
-    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, amount, 0.0, FLT_MAX, "production amount")) return;
+    // A batch is made at 1 and what ran beyond it kept; far more than
+    // that is no game's, and the status window's percentage of it must
+    // still be a figure.
+    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, amount, 0.0, kMaxProductionAmount, "production amount")) {
+        return;
+    }
     Self(o)->SetBuildingProductionAmount(xString(name), amount);
 }
 

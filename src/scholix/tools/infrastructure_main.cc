@@ -570,13 +570,16 @@ void Infrastructure::MakeBridge(const xString& type, const xString& name, const 
 Building* Infrastructure::FindBuilding(const xString& name) const
 {
     if (!this->refBuildings.isvalid() || name.IsEmpty()) return 0;
-    return static_cast<Building*>(this->refBuildings->Find(name.Get()));
+    // "." and ".." find the node and its parent, which are no buildings.
+    xRoot* found = this->refBuildings->Find(name.Get());
+    if (!found || found->GetParent() != this->refBuildings.get_unsafe()) return 0;
+    return static_cast<Building*>(found);
 }
 
 Building* Infrastructure::BuildingNamed(const xString& name) const
 {
     x_assert(this->refBuildings.isvalid());
-    Building* building = static_cast<Building*>(this->refBuildings->Find(name.Get()));
+    Building* building = this->FindBuilding(name);
     x_assert(building != 0);
     return building;
 }
