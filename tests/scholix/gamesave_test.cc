@@ -1624,8 +1624,11 @@ TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
         {"setwage", {"25"}, -1, Loads},
         {"setlastwage", {"25"}, -1, Loads},
         {"setbuildingworkersneeded", {"grossbaeckerei", "5"}, -1, Loads},
-        {"setgamemasterstate", {GameMaster::Instance()->StateToString().Get()}, -1, Loads},
-        {"seteventmanagerstate", {em->StateToString().Get()}, -1, Loads},
+        {"setgamemasterstate", {GameMaster::Instance()->StateToString()}, -1, Loads},
+        // A piece whose state line never follows.
+        {"addgamemasterstatepiece", {"price(Strom,10)_"}, -1, Refused},
+        {"seteventmanagerstate", {em->StateToString()}, -1, Loads},
+        {"addeventmanagerstatepiece", {std::string("fired(") + kWelcome + ",Positive,0)_"}, -1, Refused},
         {"setbuildingfirepoints", {"wohnhaus1", "3", "false", "0.0", "0", "1", "1"}, -1, Loads},
         {"setbuildingstrikeactive", {"windrad1", "true", "0.0", "0", "1", "1"}, -1, Loads},
         {"setbuildingpoweroutactive", {"wasserturm1", "true", "0.0", "0", "1", "1"}, -1, Loads},
