@@ -14,6 +14,8 @@
 //------------------------------------------------------------------------------
 #include "base/xtypes.h"
 #include "util/xarray.h"
+#include <string>
+#include <vector>
 
 class xString {
 public:
@@ -123,6 +125,11 @@ private:
 
 xString operator+(const xString& a, const xString& b);
 inline bool operator!=(const char* a, const xString& b) { return !(b == a); }
+
+// The pieces of `text` (null reads as "") between runs of separator
+// characters, cut as xString::Tokenize cuts them, for texts of any length:
+// a saved state text may be longer than a string holds.
+std::vector<std::string> xSplitPieces(const char* text, const char* separators);
 
 class xPathString : public xString {
 public:

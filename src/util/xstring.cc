@@ -207,6 +207,20 @@ xString xString::ExtractRange(uint fromIndex, uint count) const
     return res;
 }
 
+std::vector<std::string> xSplitPieces(const char* text, const char* separators)
+{
+    x_assert(separators);
+    std::vector<std::string> pieces;
+    for (const char* p = text ? text : "";;) {
+        p += strspn(p, separators);
+        if (!*p) break;
+        const size_t len = strcspn(p, separators);
+        pieces.emplace_back(p, len);
+        p += len;
+    }
+    return pieces;
+}
+
 int xString::Tokenize(const char* separators, xArray<xString>& tokens) const
 {
     x_assert(separators);

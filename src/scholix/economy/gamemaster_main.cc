@@ -833,26 +833,11 @@ void AppendToken(std::string& s, const char* keyword, const char* key, int value
     AppendToken(s, keyword, arg.c_str());
 }
 
-// The pieces of the text between runs of separator characters, as
-// xString::Tokenize cuts them, for texts of any length.
-std::vector<std::string> StatePieces(const char* text, const char* separators)
-{
-    std::vector<std::string> pieces;
-    for (const char* p = text ? text : "";;) {
-        p += strspn(p, separators);
-        if (!*p) break;
-        const size_t len = strcspn(p, separators);
-        pieces.emplace_back(p, len);
-        p += len;
-    }
-    return pieces;
-}
-
 // The fields of one entry; false when one is longer than an engine string
 // holds (no name of the tables is).
 bool StateFields(const std::string& entry, xArray<xString>& fields)
 {
-    for (const std::string& f : StatePieces(entry.c_str(), "(,)")) {
+    for (const std::string& f : xSplitPieces(entry.c_str(), "(,)")) {
         if (f.size() > xString::MaxLength) return false;
         fields.Append(xString(f.c_str()));
     }
@@ -912,7 +897,7 @@ static bool StateInt(const xString& text)
 
 bool GameMaster::CheckState(const char* text, xString& reason) const
 {
-    const std::vector<std::string> tokens = StatePieces(text, "_");
+    const std::vector<std::string> tokens = xSplitPieces(text, "_");
     for (size_t t = 0; t < tokens.size(); t++) {
         xArray<xString> parts(0, 4);
         if (!StateFields(tokens[t], parts)) {
@@ -970,7 +955,7 @@ void GameMaster::StringToState(const char* text)
     }
     this->unreadGlobal.Clear();
 
-    const std::vector<std::string> tokens = StatePieces(text, "_");
+    const std::vector<std::string> tokens = xSplitPieces(text, "_");
     for (size_t t = 0; t < tokens.size(); t++) {
         xArray<xString> parts(0, 4);
         if (!StateFields(tokens[t], parts) || (0 == parts.Size())) {

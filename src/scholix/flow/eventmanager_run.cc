@@ -514,21 +514,6 @@ void AppendLoop(std::string& s, const Event& e)
     s += part;
 }
 
-// The pieces of the text between runs of separator characters, as
-// xString::Tokenize cuts them, for texts of any length.
-std::vector<std::string> Pieces(const char* text, const char* separators)
-{
-    std::vector<std::string> pieces;
-    for (const char* p = text;;) {
-        p += strspn(p, separators);
-        if (!*p) break;
-        const size_t len = strcspn(p, separators);
-        pieces.emplace_back(p, len);
-        p += len;
-    }
-    return pieces;
-}
-
 bool ParseInt(const xString& field, int& v)
 {
     const char* text = field.Get();
@@ -674,7 +659,7 @@ bool EventManager::StringToState(const char* text, xString& reason)
     // Each event's entry, to find it in constant time: a table may have a
     // hundred thousand events.
     std::unordered_map<const Event*, const Entry*> byEvent;
-    const std::vector<std::string> parts = Pieces(text ? text : "", "_");
+    const std::vector<std::string> parts = xSplitPieces(text, "_");
     // Room for every entry at once: the map points into the vector.
     entries.reserve(parts.size());
     byEvent.reserve(parts.size());
@@ -682,7 +667,7 @@ bool EventManager::StringToState(const char* text, xString& reason)
         // The fields are names and numbers: none is longer than a name of
         // the table can be.
         xArray<xString> f;
-        for (const std::string& field : Pieces(part.c_str(), "(,)")) {
+        for (const std::string& field : xSplitPieces(part.c_str(), "(,)")) {
             if (field.size() > xString::MaxLength) {
                 reason.Format("entry '%.64s...' has a field of %zu characters, longer than any name", part.c_str(),
                               field.size());
