@@ -563,6 +563,7 @@ TEST_F(GameArchiveTest, TextsThatGrowWithTheTablesSaveAndLoad)
         SCOPED_TRACE(c.what);
         Preferences::Instance()->SetString("PlayerName", "Erika");
         ASSERT_TRUE(app->LevelLoad("smalltown")) << log.text;
+        game = Game::Instance();
         ASSERT_TRUE(app->GameSave("lang.scholixflorantis")) << log.text;
         const std::string before = xtest::ReadFile(dir.File("save/lang.scholixflorantis"));
         const std::set<std::string> files = listing();
@@ -579,7 +580,9 @@ TEST_F(GameArchiveTest, TextsThatGrowWithTheTablesSaveAndLoad)
         }
         const std::string saved = GamePart("lang.scholixflorantis");
         ASSERT_TRUE(app->LevelLoad("smalltown")) << log.text;
+        game = Game::Instance();
         ASSERT_TRUE(app->GameLoad("lang.scholixflorantis")) << log.text;
+        game = Game::Instance();
         EXPECT_TRUE(text == c.text()) << "the text came back changed";
         ASSERT_TRUE(app->GameSave("wieder.scholixflorantis")) << log.text;
         EXPECT_TRUE(saved == GamePart("wieder.scholixflorantis")) << "saved again, the bytes differ";
