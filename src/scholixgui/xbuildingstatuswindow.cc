@@ -314,26 +314,18 @@ void xBuildingStatusWindow::RefillRows()
 namespace {
 
 // The lines of a text broken at blanks to the view's width (no break
-// without a font).
+// without a font); an empty text is one empty line.
 std::vector<xString> Pieces(xGuiTextView* view, const xString& text)
 {
-    std::vector<xString> out;
-    if (text.IsEmpty()) {
-        out.push_back(text);
-        return out;
-    }
+    // The font layer takes no empty text to break.
+    if (text.IsEmpty()) return {text};
     xString broken;
     view->BreakText(text, broken);
-    const char* start = broken.Get();
-    for (;;) {
-        const char* end = strchr(start, '\n');
-        xString piece;
-        if (end) piece.AppendRange(start, static_cast<uint>(end - start));
-        else piece = start;
-        out.push_back(piece);
-        if (!end || !end[1]) break;
-        start = end + 1;
-    }
+    xArray<xString> lines;
+    broken.Tokenize("\n", lines);
+    std::vector<xString> out;
+    for (int i = 0; i < lines.Size(); i++) out.push_back(lines[i]);
+    if (out.empty()) out.push_back(xString());
     return out;
 }
 
