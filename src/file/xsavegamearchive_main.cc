@@ -418,7 +418,7 @@ bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPat
         archive = JoinPath(saveDir, name);
     }
     const xString path = fs->ManglePath(archive.Get());
-    if (path.IsEmpty() || xFileServer2::IsUnresolved(path.Get()) || xOsGetPathKind(path.Get()) != xOsPathKind::File) {
+    if (path.IsEmpty() || xFileServer2::IsUnresolved(path.Get()) || !fs->FileExists(path.Get())) {
         x_printf("xSaveGameArchive::Mount(): could not mount the saved game '%s'\n", archive.Get());
         return false;
     }

@@ -3,6 +3,7 @@
 #include "kernel/kernelfixture.h"
 #include "kernel/xfileserver2.h"
 #include "support/xtestsupport.h"
+#include "support/xtesteventtables.h"
 #include <string>
 
 namespace {
@@ -263,6 +264,25 @@ TEST(XmlSpreadSheet, LongTablesAreRefusedAtTheRowThatPassesTheCap)
             EXPECT_EQ(columns, sheet.GetTable(0)->NumColumns());
         }
     }
+}
+
+// The game's event table has 24 columns: 174,762 rows (the title, the
+// events and the end) hold the most cells a workbook may. A longer table
+// is refused at the row after those, and no row after it is read.
+TEST(XmlSpreadSheet, ALongEventTableIsRefusedAtTheRowPastTheCap)
+{
+    const int limit = xXmlSpreadSheet::MaxCells / 24;
+    ASSERT_EQ(174762, limit);
+    const std::string text = xtest::LongEventTable(limit + 1000, false);
+    xXmlSpreadSheet sheet;
+    const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(OpenText(sheet, text));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("worksheet 'events' would hold 174763 rows or more of 24 columns, more than "
+                                          "the 4194304 cells a workbook may hold"))
+        << out;
+    EXPECT_EQ(limit + 1, xXmlSpreadSheet::NumRowsBuilt() - before);
 }
 
 TEST(XmlSpreadSheet, WorkbookWithoutWorksheetsHasNoTables)
