@@ -9,11 +9,13 @@
 //  written under a temporary name and replaces the previous saved game
 //  only when it is complete, so a failed save loses nothing.
 //
-//  Loading mounts the archive; its root takes the archive's file name in
-//  lower case without extension, so the parts read as
-//  "<saveDir>/<name without extension>/<part>" (any case). The part
-//  "check" holds a checksum over the others; an archive that does not
-//  match it is not mounted.
+//  Loading mounts the archive below its own path; its root takes the
+//  archive's file name in lower case without extension, so the parts read
+//  as "<saveDir>/<name>/<name without extension>/<part>" (any case below
+//  the name). Every saved game thus has a folder of its own, even those
+//  whose names differ only after a dot or in case, and no folder on disk
+//  can stand in for it. The part "check" holds a checksum over the
+//  others; an archive that does not match it is not mounted.
 //
 //  Requires the archive file server ("xxpkfileserver") to be installed.
 //------------------------------------------------------------------------------
@@ -61,13 +63,13 @@ public:
     static bool WriteBinaryPart(const char* folder, const char* part, bool (*save)(void* ctx, const char* path),
                                 void* ctx);
 
-    // Mounts a saved game and gives the folder its parts are read from.
-    // Without fullPath, name is a saved-game name in saveDir (validated
-    // like Save's) and folder is "<saveDir>/<name without extension>";
-    // with fullPath, name is the archive's path and folder that path
-    // without extension. Archives with the same extension are unmounted
-    // first, so no other saved game answers for that folder. False (logged)
-    // when the archive cannot be mounted.
+    // Mounts a saved game and gives the folder its parts are read from (an
+    // absolute path). Without fullPath, name is a saved-game name in
+    // saveDir (validated like Save's) and folder is
+    // "<saveDir>/<name>/<name without extension, lower case>"; with
+    // fullPath, name is the archive's path and folder lies below it in the
+    // same way. Archives with the same extension are unmounted first.
+    // False (logged) when the archive cannot be mounted.
     static bool Mount(const char* saveDir, const char* name, bool fullPath, xString& folder);
 
     // Saved games that an earlier version named on disk in the code page's

@@ -28,6 +28,11 @@
 // file cannot be opened or read.
 bool xXmlReadFile(const char* fileName, std::string& data, xString& error);
 
+// True when the text (size bytes) is well-formed UTF-8 without 0 bytes, as
+// the parser needs it; else false with the offset and reason in error.
+// xXmlParse checks this itself.
+bool xXmlCheckText(const char* text, size_t size, xString& error);
+
 // Parses the text (size bytes; it need not end with a 0) into doc. False
 // (with the parser's line, column and description, or the offset of the
 // first byte that is not UTF-8, in error) when the text is not well-formed

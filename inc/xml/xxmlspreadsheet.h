@@ -13,7 +13,9 @@
 //  no value. "ss:Index" places a cell (1-based) and the following cells
 //  after it; a cell with an index of 0 or less is ignored. A workbook
 //  whose tables would hold more cells than its text has bytes (beyond
-//  MinCellCap) fails to open.
+//  MinCellCap) fails to open; it is refused at the row that passes the
+//  cap, read alone, before the rows after it or a tree of the whole
+//  document are built.
 //
 //  A file that cannot be read or is not a well-formed workbook makes Open
 //  fail with a message; a worksheet without Table gives an empty table.
@@ -61,10 +63,20 @@ public:
     int NumTables() const { return this->tables.Size(); }
     xXmlTable* GetTable(int index) const;
 
+    // The rows that all Opens so far have put into document trees (a row
+    // read alone counts once, and again in the whole document).
+    static int64_t NumRowsBuilt();
+
 private:
     xXmlSpreadSheet(const xXmlSpreadSheet&) = delete;
     xXmlSpreadSheet& operator=(const xXmlSpreadSheet&) = delete;
 
+    // Checks, parses and reads the text of a workbook.
+    bool Read(const char* data, size_t size, const char* name);
+    // False, with the reason, when the workbook's tables pass the cap of
+    // cells; decided from the text, a row at a time, and stopping at the
+    // row that passes it, before a document tree is built.
+    bool CheckCells(const char* text, size_t size, const char* name);
     bool ReadWorkbook(const TiXmlDocument& doc, const char* name, size_t sourceBytes);
     void Fail(const char* name, const char* reason);
 

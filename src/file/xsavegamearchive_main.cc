@@ -4,6 +4,7 @@
 #include "file/xsavegamearchive.h"
 #include "base/xcodepage.h"
 #include "file/xxpkfileserver.h"
+#include "file/xxpkfilewrapper.h"
 #include "kernel/xcrc.h"
 #include "kernel/xdirectory.h"
 #include "kernel/xfile.h"
@@ -54,21 +55,6 @@ xString xSaveGameArchive::JoinPath(const char* dir, const char* name)
         result.Append("/");
     }
     result.Append(name);
-    return result;
-}
-
-// The path with the extension of its last part cut off.
-static xString CutFileExtension(const char* path)
-{
-    xString result(path);
-    const char* s = result.Get();
-    const char* dot = strrchr(s, '.');
-    const char* slash = strrchr(s, '/');
-    const char* back = strrchr(s, '\\');
-    if (back && (!slash || back > slash)) slash = back;
-    if (dot && dot[1] && (!slash || dot > slash)) {
-        result.Truncate((int)(dot - s));
-    }
     return result;
 }
 
@@ -419,7 +405,6 @@ bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPat
     if (fullPath) {
         if (!name[0]) return false;
         archive = name;
-        folder = CutFileExtension(name);
     } else {
         x_assert(saveDir);
         if (!IsValidName(name)) {
@@ -431,11 +416,15 @@ bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPat
         diskName = x_cp1252toutf8(name);
         name = diskName.c_str();
         archive = JoinPath(saveDir, name);
-        folder = JoinPath(saveDir, FolderName(name).Get());
+    }
+    const xString path = fs->ManglePath(archive.Get());
+    if (path.IsEmpty() || xFileServer2::IsUnresolved(path.Get()) || !fs->FileExists(path.Get())) {
+        x_printf("xSaveGameArchive::Mount(): could not mount the saved game '%s'\n", archive.Get());
+        return false;
     }
 
-    // Only this saved game may answer for its folder: another one whose
-    // name differs only in case would have the same root.
+    // Saved games of this kind are unmounted, so that they hold no file
+    // open that a save would replace.
     xString fileName = xString(archive).ExtractFileName();
     const char* ext = fileName.CutExtension();
     if (ext && ext[0]) {
@@ -443,16 +432,21 @@ bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPat
         pattern.Append(ext);
         fs->ReleaseArchives(pattern.Get());
     }
-    if (!fs->Mount(archive.Get())) {
+    // The parts are read below the archive's own path: names that differ
+    // only after a dot ("Spiel.1", "Spiel.2") or in case would share the
+    // folder of the name cut at its dot, and so would a folder of that
+    // name on disk, which the file server reads before any archive. Where
+    // a file stands, no folder can.
+    if (!fs->AddArchive(path.Get(), path.Get())) {
         x_printf("xSaveGameArchive::Mount(): could not mount the saved game '%s'\n", archive.Get());
-        folder.Clear();
         return false;
     }
+    folder = JoinPath(path.Get(), xXpkFileWrapper::NameFromFileName(path.Get()).Get());
     // A save written before the checksum has none and loads as it did; one
     // whose parts do not match it is damaged and is not loaded at all.
     if (Mismatch == CheckParts(folder.Get())) {
         x_printf("xSaveGameArchive::Mount(): the saved game '%s' does not match its checksum\n", archive.Get());
-        fs->ReleaseArchives(fs->ManglePath(archive.Get()).Get());
+        fs->ReleaseArchives(path.Get());
         folder.Clear();
         return false;
     }

@@ -5,6 +5,7 @@
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
 #include "base/xcodepage.h"
+#include <cstring>
 
 bool xXmlReadFile(const char* fileName, std::string& data, xString& error)
 {
@@ -47,7 +48,7 @@ static size_t Utf8SequenceLength(const unsigned char* text, size_t size, size_t 
     return n;
 }
 
-bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error)
+bool xXmlCheckText(const char* text, size_t size, xString& error)
 {
     x_assert(text || (0 == size));
     // The parser takes a lead byte's word for the length of its sequence
@@ -61,6 +62,18 @@ bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error
         }
         i += n;
     }
+    // The parser would silently stop at a 0 byte and take the rest for
+    // missing; say what it is instead.
+    if (const void* zero = size ? memchr(text, 0, size) : nullptr) {
+        error.Format("byte %u is a 0 byte, not text", (uint)((const char*)zero - text));
+        return false;
+    }
+    return true;
+}
+
+bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error)
+{
+    if (!xXmlCheckText(text, size, error)) return false;
     // The parser wants a terminated text with "\n" line ends.
     std::string buf;
     buf.reserve(size + 1);
@@ -75,11 +88,6 @@ bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error
         if ('\r' == c) {
             buf += '\n';
             if ((i + 1 < size) && ('\n' == text[i + 1])) i++;
-        } else if (0 == c) {
-            // The parser would silently stop here and take the rest for
-            // missing; say what it is instead.
-            error.Format("byte %u is a 0 byte, not text", (uint)i);
-            return false;
         } else {
             buf += c;
         }

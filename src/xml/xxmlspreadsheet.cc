@@ -5,6 +5,9 @@
 #include "xml/xxmldocument.h"
 #include "kernel/xfileserver2.h"
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -56,7 +59,238 @@ void CollectFontText(const TiXmlNode* node, bool insideFont, std::string& out)
     }
 }
 
+// Rows put into document trees by every Open, for the tests that show how
+// much of a refused workbook was built.
+std::atomic<int64_t> rowsBuilt(0);
+
+// The Row elements of each worksheet's first Table in a document tree.
+int64_t CountRows(const TiXmlElement* workbook)
+{
+    int64_t rows = 0;
+    for (const TiXmlElement* ws = workbook->FirstChildElement("Worksheet"); ws;
+         ws = ws->NextSiblingElement("Worksheet")) {
+        const TiXmlElement* table = ws->FirstChildElement("Table");
+        for (const TiXmlElement* row = table ? table->FirstChildElement("Row") : 0; row;
+             row = row->NextSiblingElement("Row")) {
+            rows++;
+        }
+    }
+    return rows;
+}
+
+// The tags of a workbook's text, one after the other, without building
+// anything: text, comments, CDATA sections, declarations and processing
+// instructions are stepped over as the parser reads them. What cannot be
+// read as a tag ends the reading; the parser then says what is wrong.
+class TagReader {
+public:
+    enum Kind { Start, Empty, End, Done };
+
+    TagReader(const char* text, size_t size) : p(text), end(text + size), start(text), stop(text) {}
+
+    Kind Next()
+    {
+        for (;;) {
+            p = static_cast<const char*>(memchr(p, '<', (size_t)(end - p)));
+            if (!p) return Done;
+            start = p;
+            if (Skip("<!--", "-->") || Skip("<![CDATA[", "]]>")) {
+                if (!p) return Done;
+                continue;
+            }
+            if (Skip("<!", ">") || Skip("<?", ">")) {
+                if (!p) return Done;
+                continue;
+            }
+            const bool closing = (p + 1 < end) && ('/' == p[1]);
+            const char* n = p + (closing ? 2 : 1);
+            const char* q = n;
+            while ((q < end) && !isspace((unsigned char)*q) && ('>' != *q) && ('/' != *q)) q++;
+            if (q == n) return Done;
+            name.assign(n, (size_t)(q - n));
+            // Up to the tag's '>', over quoted attribute values.
+            while ((q < end) && ('>' != *q)) {
+                if (('"' == *q) || ('\'' == *q)) {
+                    q = static_cast<const char*>(memchr(q + 1, *q, (size_t)(end - q - 1)));
+                    if (!q) return Done;
+                }
+                q++;
+            }
+            if (q >= end) return Done;
+            stop = q + 1;
+            p = stop;
+            if (closing) return End;
+            return ('/' == q[-1]) ? Empty : Start;
+        }
+    }
+    // The last tag's name and its bytes from '<' to after '>'.
+    const std::string& Name() const { return name; }
+    const char* TagStart() const { return start; }
+    const char* TagStop() const { return stop; }
+
+private:
+    // When the text at p opens with `open`, moves p after `close` (null
+    // when the text ends first) and returns true.
+    bool Skip(const char* open, const char* close)
+    {
+        const size_t n = strlen(open);
+        if (((size_t)(end - p) < n) || (0 != memcmp(p, open, n))) return false;
+        const size_t m = strlen(close);
+        for (const char* q = p + n; (size_t)(end - q) >= m; q++) {
+            if (0 == memcmp(q, close, m)) {
+                p = q + m;
+                return true;
+            }
+        }
+        p = nullptr;
+        return true;
+    }
+
+    const char* p;
+    const char* end;
+    const char* start;
+    const char* stop;
+    std::string name;
+};
+
+// Parses the bytes of one element (a row, or a start tag made empty) into
+// doc; its element, or null when the parser takes it for no element.
+const TiXmlElement* ParsePiece(TiXmlDocument& doc, const char* from, const char* to)
+{
+    std::string piece;
+    piece.reserve((size_t)(to - from));
+    for (const char* c = from; c < to; c++) {
+        if ('\r' == *c) {
+            piece += '\n';
+            if ((c + 1 < to) && ('\n' == c[1])) c++;
+        } else {
+            piece += *c;
+        }
+    }
+    doc.Clear();
+    doc.ClearError();
+    bool condense = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    doc.Parse(piece.c_str(), 0, TIXML_ENCODING_UTF8);
+    TiXmlBase::SetCondenseWhiteSpace(condense);
+    return doc.Error() ? 0 : doc.RootElement();
+}
+
 } // namespace
+
+bool xXmlSpreadSheet::CheckCells(const char* text, size_t size, const char* name)
+{
+    // The cap is only checked once the document tree is whole, and a tree
+    // takes far more memory than its text: a table of many rows would be
+    // built to the last before it was refused. The tags are read first,
+    // each row alone, and the reading stops at the row that passes the
+    // cap. What it cannot read is left to the parser, and the cap is
+    // checked again on the tree.
+    const int64_t maxCells = std::min<int64_t>(MaxCells, std::max<int64_t>(MinCellCap, (int64_t)size));
+    int64_t workbookCells = 0;
+    TagReader tags(text, size);
+    TiXmlDocument piece;
+    int depth = 0;
+    bool inWorksheet = false;
+    bool tableSeen = false;
+    bool inTable = false;
+    bool rowsEnded = false;
+    const char* rowStart = 0;
+    xString sheetName;
+    int64_t numRows = 0;
+    int numColumns = 0;
+    // Whether the title row places a title beyond the cells it writes.
+    bool jumped = false;
+    for (;;) {
+        const TagReader::Kind kind = tags.Next();
+        if (TagReader::Done == kind) return true;
+        const std::string& tag = tags.Name();
+        if (TagReader::End == kind) {
+            depth--;
+            if ((3 == depth) && rowStart) {
+                // A row is whole.
+                const TiXmlElement* row = ParsePiece(piece, rowStart, tags.TagStop());
+                rowStart = 0;
+                if (!row) return true;
+                rowsBuilt++;
+                const TiXmlElement* first = FirstCell(row);
+                if (!first || !HoldsValue(first)) {
+                    rowsEnded = true;
+                    continue;
+                }
+                if (0 == numRows) {
+                    int c = 0;
+                    int written = 0;
+                    for (const TiXmlElement* cell = row->FirstChildElement("Cell"); cell;
+                         cell = cell->NextSiblingElement("Cell")) {
+                        if (!PlaceCell(cell, c)) continue;
+                        if (c >= MaxCells) break;
+                        written++;
+                        if (HoldsValue(cell)) numColumns = c + 1;
+                        c++;
+                    }
+                    jumped = numColumns > written;
+                }
+                numRows++;
+                if (workbookCells + numRows * numColumns > maxCells) {
+                    // As the check on the tree says it, but for the rows
+                    // that were not read.
+                    xString reason;
+                    if (maxCells < MaxCells) {
+                        reason.Format("worksheet '%s' would hold %d rows or more of %d columns, more than the %d "
+                                      "cells a workbook of %d bytes may hold%s",
+                                      sheetName.Get(), (int)numRows, numColumns, (int)maxCells, (int)size,
+                                      jumped ? " (an ss:Index jumps too far)" : "");
+                    } else {
+                        reason.Format("worksheet '%s' would hold %d rows or more of %d columns, more than the %d "
+                                      "cells a workbook may hold",
+                                      sheetName.Get(), (int)numRows, numColumns, MaxCells);
+                    }
+                    this->Fail(name, reason.Get());
+                    return false;
+                }
+            } else if ((2 == depth) && inTable) {
+                inTable = false;
+            } else if ((1 == depth) && inWorksheet) {
+                inWorksheet = false;
+                workbookCells += numRows * numColumns;
+            } else if (depth <= 0) {
+                return true;
+            }
+            continue;
+        }
+        const bool empty = (TagReader::Empty == kind);
+        if (0 == depth) {
+            // Only a workbook has worksheets; anything else fails later.
+            if (("Workbook" != tag) || empty) return true;
+        } else if ((1 == depth) && ("Worksheet" == tag)) {
+            // The start tag, made an empty element, names the worksheet.
+            std::string open(tags.TagStart(), tags.TagStop());
+            if (!empty) open.insert(open.size() - 1, "/");
+            const TiXmlElement* ws = ParsePiece(piece, open.data(), open.data() + open.size());
+            const char* sheet = ws ? ws->Attribute("ss:Name") : 0;
+            xXmlTableCell::SetCp1252(sheetName, sheet ? sheet : "");
+            if (empty) continue;
+            inWorksheet = true;
+            tableSeen = false;
+            rowsEnded = false;
+            numRows = 0;
+            numColumns = 0;
+        } else if ((2 == depth) && inWorksheet && ("Table" == tag) && !tableSeen) {
+            tableSeen = true;
+            if (empty) continue;
+            inTable = true;
+        } else if ((3 == depth) && inTable && ("Row" == tag) && !rowsEnded) {
+            if (empty) {
+                // A row without cells ends the table's rows.
+                rowsEnded = true;
+                continue;
+            }
+            rowStart = tags.TagStart();
+        }
+        if (!empty) depth++;
+    }
+}
 
 xXmlSpreadSheet::xXmlSpreadSheet() : isOpen(false)
 {
@@ -102,12 +336,7 @@ bool xXmlSpreadSheet::Open()
         this->Fail(mangled.Get(), error.Get());
         return false;
     }
-    TiXmlDocument doc;
-    if (!xXmlParse(doc, data.data(), data.size(), error)) {
-        this->Fail(mangled.Get(), error.Get());
-        return false;
-    }
-    return this->ReadWorkbook(doc, mangled.Get(), data.size());
+    return this->Read(data.data(), data.size(), mangled.Get());
 }
 
 bool xXmlSpreadSheet::OpenFromMemory(const char* data, int size)
@@ -117,13 +346,29 @@ bool xXmlSpreadSheet::OpenFromMemory(const char* data, int size)
     x_assert(data || (0 == size));
     x_assert(size >= 0);
     const char* name = this->filename.IsEmpty() ? "<memory>" : this->filename.Get();
-    TiXmlDocument doc;
+    return this->Read(data, (size_t)size, name);
+}
+
+bool xXmlSpreadSheet::Read(const char* data, size_t size, const char* name)
+{
     xString error;
-    if (!xXmlParse(doc, data, (size_t)size, error)) {
+    if (!xXmlCheckText(data, size, error)) {
         this->Fail(name, error.Get());
         return false;
     }
-    return this->ReadWorkbook(doc, name, (size_t)size);
+    if (!this->CheckCells(data, size, name)) return false;
+    TiXmlDocument doc;
+    if (!xXmlParse(doc, data, size, error)) {
+        this->Fail(name, error.Get());
+        return false;
+    }
+    rowsBuilt += CountRows(doc.RootElement());
+    return this->ReadWorkbook(doc, name, size);
+}
+
+int64_t xXmlSpreadSheet::NumRowsBuilt()
+{
+    return rowsBuilt;
 }
 
 bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name, size_t sourceBytes)

@@ -119,16 +119,16 @@ TEST_F(SaveGameTest, SavedGameRoundTrip)
     ASSERT_TRUE(money);
     EXPECT_EQ(100, money->GetI());
     EXPECT_EQ("koval bytes", koval);
-    // The parts read in any case below the save folder.
-    EXPECT_EQ("koval bytes", ReadThroughServer("save:MY.SAVE/KOVAL"));
+    // The parts read in any case below the saved game's own path.
+    EXPECT_EQ("koval bytes", ReadThroughServer("save:My.Save.scholixflorantis/MY.SAVE/KOVAL"));
 
     // The same saved game by its full path.
     DropState();
     xString folder;
     std::string full = saveDir + "/" + name;
     ASSERT_TRUE(xSaveGameArchive::Mount(nullptr, full.c_str(), true, folder));
-    EXPECT_EQ(saveDir + "/My.Save", folder.Get());
-    EXPECT_EQ("koval bytes", ReadThroughServer((full.substr(0, full.rfind('.')) + "/koval").c_str()));
+    EXPECT_EQ(full + "/my.save", folder.Get());
+    EXPECT_EQ("koval bytes", ReadThroughServer((full + "/my.save/koval").c_str()));
     EXPECT_EQ(1, fs->GetNumArchives());
 }
 
@@ -319,4 +319,64 @@ TEST_F(SaveGameTest, KilledSaveLeavesNoTemporariesAfterTheNextSave)
     ASSERT_TRUE(loaded);
     EXPECT_STREQ("second", loaded->GetS());
     DropState();
+}
+
+// Saved games whose names differ only after a dot ("Spiel.1" and
+// "Spiel.2", "Neu" and "Neu.scholixflorantis") were both read from the
+// folder of the name cut at its last dot: whichever had been mounted first
+// answered for both. Each loads its own game, in either order and again,
+// and a folder of that name on disk (a stale copy of other parts) is never
+// taken for either.
+TEST_F(SaveGameTest, NamesThatDifferAfterADotLoadTheirOwnGames)
+{
+    const struct {
+        const char* a;
+        const char* b;
+    } pairs[] = {
+        {"Spiel.1", "Spiel.2"},
+        {"Neu", "Neu.scholixflorantis"},
+        {"Neu.scholixflorantis", "neu.1"},
+        {"Stand.scholixflorantis", "Stand.2.scholixflorantis"},
+        {"x.scholixflorantis", "x.y"},
+    };
+    TestWriter w;
+    int money = 1;
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+        const int moneyA = money++, moneyB = money++;
+        w.obj = MakeState(p.a, moneyA);
+        ASSERT_TRUE(Save(p.a, w));
+        DropState();
+        w.obj = MakeState(p.b, moneyB);
+        ASSERT_TRUE(Save(p.b, w));
+        DropState();
+        // A folder named as either cut name, holding another game.
+        for (const char* n : {p.a, p.b}) {
+            const std::string stale = saveDir + "/" + xSaveGameArchive::FolderName(n).Get();
+            if (0 != mkdir(stale.c_str(), 0700)) continue;
+            xRoot* other = MakeState("stale", -1);
+            ASSERT_TRUE(xSaveGameArchive::WriteObjectPart(other, stale.c_str(), "game"));
+            DropState();
+        }
+        for (const char* n : {p.a, p.b, p.a, p.b, p.a}) {
+            SCOPED_TRACE(n);
+            xEnv* loaded = Load(n);
+            ASSERT_TRUE(loaded);
+            EXPECT_STREQ(n, loaded->GetS());
+            xEnv* m = static_cast<xEnv*>(ks->Lookup("/loaded/money"));
+            ASSERT_TRUE(m);
+            EXPECT_EQ(n == p.a ? moneyA : moneyB, m->GetI());
+            DropState();
+        }
+        // Saving one while the other is mounted writes only its own file.
+        const std::string before = xtest::ReadFile(saveDir + "/" + p.b);
+        w.obj = MakeState(p.a, moneyA);
+        ASSERT_TRUE(Save(p.a, w));
+        DropState();
+        EXPECT_EQ(before, xtest::ReadFile(saveDir + "/" + p.b));
+        xEnv* loaded = Load(p.b);
+        ASSERT_TRUE(loaded);
+        EXPECT_STREQ(p.b, loaded->GetS());
+        DropState();
+    }
 }

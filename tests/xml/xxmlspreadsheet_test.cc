@@ -3,6 +3,7 @@
 #include "kernel/kernelfixture.h"
 #include "kernel/xfileserver2.h"
 #include "support/xtestsupport.h"
+#include "support/xtesteventtables.h"
 #include <string>
 
 namespace {
@@ -203,6 +204,85 @@ TEST(XmlSpreadSheet, CellsAreCappedPerWorkbook)
             EXPECT_EQ(xXmlSpreadSheet::MinCellCap - 1000, sheet.GetTable(1)->NumColumns());
         }
     }
+}
+
+// A table of many rows is refused at the row that passes the cap of
+// cells, with no row after it read and no tree of the whole document
+// built; a table at the cap opens. A title row of 2,048 columns puts the
+// cap (the floor of 262,144 cells, above these texts' bytes) at 128 rows.
+// Rows after the table's end, or in a comment or CDATA section, or in a
+// second Table of the worksheet, count for nothing.
+TEST(XmlSpreadSheet, LongTablesAreRefusedAtTheRowThatPassesTheCap)
+{
+    const int columns = 2048;
+    const int limit = xXmlSpreadSheet::MinCellCap / columns;
+    auto table = [&](int rows, const std::string& after) {
+        std::string text = "<Row>";
+        for (int c = 0; c < columns; c++) text += "<Cell><Data>c" + std::to_string(c) + "</Data></Cell>";
+        text += "</Row>\n";
+        for (int r = 1; r < rows; r++) text += "<Row><Cell><Data>" + std::to_string(r) + "</Data></Cell></Row>\n";
+        return Workbook(text + after);
+    };
+    std::string lateRows = "<Row><Cell/><Cell><Data>x</Data></Cell></Row>\n";
+    for (int r = 0; r < 3 * limit; r++) lateRows += "<Row><Cell><Data>spaet</Data></Cell></Row>\n";
+    const std::string hidden = "<!-- <Row><Cell><Data>k</Data></Cell></Row> -->"
+                               "<Row><Cell><Data><![CDATA[<Row>]]></Data></Cell></Row>\n";
+    const struct {
+        const char* what;
+        std::string text;
+        int rows;  // -1: refused
+    } cases[] = {
+        {"at the cap", table(limit, ""), limit},
+        {"one row past it", table(limit + 1, ""), -1},
+        {"ten times as long", table(10 * limit, ""), -1},
+        {"at the cap, one row in a comment and one of CDATA", table(limit - 1, hidden), limit},
+        {"rows after the table's end", table(limit, lateRows), limit},
+        {"a second table", table(limit, "</Table><Table>" + lateRows), limit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.text.size(), (size_t)xXmlSpreadSheet::MinCellCap);
+        xXmlSpreadSheet sheet;
+        const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
+        testing::internal::CaptureStdout();
+        const bool opened = OpenText(sheet, c.text);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const int64_t built = xXmlSpreadSheet::NumRowsBuilt() - before;
+        if (c.rows < 0) {
+            EXPECT_FALSE(opened);
+            EXPECT_NE(std::string::npos,
+                      out.find("worksheet 'Sheet' would hold " + std::to_string(limit + 1) +
+                               " rows or more of 2048 columns, more than the 262144 cells a workbook of " +
+                               std::to_string(c.text.size()) + " bytes may hold"))
+                << out;
+            EXPECT_EQ(0, sheet.NumTables());
+            // The rows up to the one that passes the cap, each alone.
+            EXPECT_LE(built, limit + 1);
+        } else {
+            ASSERT_TRUE(opened) << out;
+            EXPECT_EQ(c.rows, sheet.GetTable(0)->NumRows());
+            EXPECT_EQ(columns, sheet.GetTable(0)->NumColumns());
+        }
+    }
+}
+
+// The game's event table has 24 columns: 174,762 rows (the title, the
+// events and the end) hold the most cells a workbook may. A longer table
+// is refused at the row after those, and no row after it is read.
+TEST(XmlSpreadSheet, ALongEventTableIsRefusedAtTheRowPastTheCap)
+{
+    const int limit = xXmlSpreadSheet::MaxCells / 24;
+    ASSERT_EQ(174762, limit);
+    const std::string text = xtest::LongEventTable(limit + 1000, false);
+    xXmlSpreadSheet sheet;
+    const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(OpenText(sheet, text));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("worksheet 'events' would hold 174763 rows or more of 24 columns, more than "
+                                          "the 4194304 cells a workbook may hold"))
+        << out;
+    EXPECT_EQ(limit + 1, xXmlSpreadSheet::NumRowsBuilt() - before);
 }
 
 TEST(XmlSpreadSheet, WorkbookWithoutWorksheetsHasNoTables)
