@@ -349,8 +349,8 @@ TEST_F(PageLoop, AReportsLinkToThePdaDoesNotComeBackAfterTheNextTask)
         const char* task;
         int taskPage;
     } cases[] = {
-        {"testlevel_1", "UNMittelmeer", 105, "Der Mangel an Wasser", "106 Olivenhaine", 42},
-        {"testlevel_0", "UNSavanne", 104, "Damit das Gras nachwachsen kann", "15 Faire Loehne", 13},
+        {"testlevel_1", "UNMittelmeer", 105, "Zurück zum PDA", "106 Olivenhaine", 42},
+        {"testlevel_0", "UNSavanne", 104, "Zurück zum PDA", "15 Faire Loehne", 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

@@ -17,8 +17,12 @@
 #include "scholix/buildings/structure.h"
 #include "scholix/buildings/structurespecialization.h"
 #include "kernel/xfileserver2.h"
+#include "base/xcodepage.h"
 #include <sys/stat.h>
 #include <cctype>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <map>
 #include <set>
 
@@ -671,6 +675,80 @@ TEST_F(EventTablesTest, EveryShippedTaskNamesOnlyTheBuildingThatOffersIt)
                     EXPECT_EQ(offeringName, named) << e.GetName().Get() << ": " << action.argument.Get();
                 }
             }
+        }
+    }
+    EXPECT_GE(tasks, 5 * 6);
+}
+
+namespace {
+std::string AsciiLower(std::string s)
+{
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    }
+    return s;
+}
+
+// The title and the text of a learning page, in the game's code page.
+std::vector<std::string> PageTitleAndText(int page)
+{
+    std::vector<std::string> lines;
+    std::ifstream f(std::string(X_HOME_DIR) + "/data/koval/rt/page" + std::to_string(page) + ".txt");
+    std::string line;
+    while (std::getline(f, line)) {
+        for (const std::string key : {"title=", "text="}) {
+            if (0 == line.compare(0, key.size(), key)) lines.push_back(x_utf8tocp1252(line.c_str() + key.size()));
+        }
+    }
+    return lines;
+}
+}
+
+// The pupil finds a building in the construction menu by its name there,
+// and its tooltip, its status window and the goal line call it the same.
+// A task's box or ticker line names its building so, and every line of
+// the task, and its page's title and text, that speak of a building of
+// that kind (holding the menu name's noun anywhere: "Labor" of
+// "Biotech-Labor Landwirtschaft", as in "Forschungslabor") name it as the
+// menu does, by no name of their own.
+TEST_F(EventTablesTest, EveryShippedTaskCallsItsBuildingAsTheMenuDoes)
+{
+    xFileServer2* fs = xFileServer2::Instance();
+    ASSERT_TRUE(fs->SetAssign("data", "home:data/"));
+    ASSERT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
+    em->Open();
+    int tasks = 0;
+    for (int i = 0; i < em->GetNumEvents(); i++) {
+        const Event& e = em->GetEvent(i);
+        const Structure* offering = EventManager::FindTaskTemplate(e);
+        if (!offering) continue;
+        tasks++;
+        SCOPED_TRACE(e.GetName().Get());
+        const std::string name = StructureSpecialization::ToLocalizedName(offering->GetSpecialization());
+        const std::string shown = x_cp1252toutf8(name.c_str());
+        std::string noun = AsciiLower(name.substr(0, name.find(' ')));
+        noun = noun.substr(noun.rfind('-') + 1);
+        ASSERT_FALSE(noun.empty()) << shown;
+        auto speaks = [&](const std::string& line) { return std::string::npos != AsciiLower(line).find(noun); };
+        auto names = [&](const std::string& line) { return std::string::npos != line.find(name); };
+        bool announced = false;
+        for (const auto* list : {&e.GetPreActions(), &e.GetPositiveActions(), &e.GetNegativeActions()}) {
+            for (int a = 0; a < list->Size(); a++) {
+                const Event::Action& action = (*list)[a];
+                if ((Event::Action::Ticker != action.type) && (Event::Action::Text != action.type)) continue;
+                const std::string line = action.argument.Get();
+                if (list == &e.GetPreActions()) announced = announced || names(line);
+                EXPECT_TRUE(!speaks(line) || names(line))
+                    << "'" << x_cp1252toutf8(line.c_str()) << "' calls the " << shown << " otherwise";
+            }
+        }
+        EXPECT_TRUE(announced) << "neither the box nor the ticker line names the " << shown;
+        const std::vector<std::string> page = PageTitleAndText(e.GetKovalPage());
+        EXPECT_EQ(2u, page.size()) << "page " << e.GetKovalPage();
+        for (const std::string& line : page) {
+            EXPECT_TRUE(!speaks(line) || names(line))
+                << "page " << e.GetKovalPage() << ": '" << x_cp1252toutf8(line.c_str()) << "' calls the " << shown
+                << " otherwise";
         }
     }
     EXPECT_GE(tasks, 5 * 6);
