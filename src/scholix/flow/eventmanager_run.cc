@@ -420,7 +420,8 @@ bool EventManager::IsNarrationBusy() const
 
 void EventManager::PlayPreActions(const Event& e, double startTime)
 {
-    const xArray<Event::Action> list = WaitsOnlyForReadReports(e) ? WithoutMessages(e.GetPreActions()) : e.GetPreActions();
+    const xArray<Event::Action> list =
+        WaitsOnlyForReadReports(e) ? WithoutMessages(e.GetPreActions()) : e.GetPreActions();
     // A building task's narration sends the pupil to the building and is
     // dropped once the task is decided (an event decided as it fires
     // announces nothing to be answered).
