@@ -11,6 +11,9 @@
 //  Narration runs on the game clock: it waits while the game is paused,
 //  steps aside while a content page or the PDA is open and shows the
 //  interrupted message again from its start 3 s after they closed.
+//  The narration of a building's task sends the pupil to that building:
+//  once the task is decided it is dropped, whether it waits, shows or
+//  stands aside.
 //------------------------------------------------------------------------------
 #include "scholix/flow/event.h"
 #include "kernel/xref.h"
@@ -25,12 +28,14 @@ class GameHost;
 class EventActionPlayer {
 public:
     // One narration: the speech is a full file name ("sound:<name>.wav") or
-    // empty; it is not shown before its show time (game clock).
+    // empty; it is not shown before its show time (game clock). The task
+    // is the name of the event whose building task it announces, or empty.
     struct NarratorMessage {
         NarratorMessage() : showTime(0.0) {}
         xString portrait;
         xString text;
         xString speech;
+        xString task;
         double showTime;
     };
 
@@ -68,6 +73,12 @@ public:
     // (game clock; now without one) at the earliest.
     void Play(const xArray<Event::Action>& list, int kind);
     void Play(const xArray<Event::Action>& list, int kind, double since);
+    // The pre-actions of a building task's event as its task is handed
+    // over: the narration among them belongs to that task.
+    void PlayTask(const xArray<Event::Action>& list, double since, const xString& task);
+    // The task is decided: its narration leaves the queue, and closes if
+    // it shows or waits to be shown again; the others keep their places.
+    void DropTaskNarration(const xString& task);
     // Per frame: narration, or its interruption.
     void Trigger();
     // A narration is shown or waits to be shown again.
@@ -103,8 +114,9 @@ private:
     void ShowKovalPage(int page);
     void EndLevel();
     // Since: the time the narration's delay counts from; null for now.
-    void PlayList(const xArray<Event::Action>& list, int kind, const double* since);
-    void ComposeMessage(double since);
+    // Task: the building task the narration announces, or empty.
+    void PlayList(const xArray<Event::Action>& list, int kind, const double* since, const xString& task);
+    void ComposeMessage(double since, const xString& task);
     void OpenNarratorWindow(const NarratorMessage& m);
     void ReleaseNarratorWindow();
     NarratorView* Narrator() const;

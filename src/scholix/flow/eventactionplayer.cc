@@ -111,28 +111,34 @@ int EventActionPlayer::TokenToProductType(int token)
 
 void EventActionPlayer::Play(const xArray<Event::Action>& list, int kind)
 {
-    this->PlayList(list, kind, nullptr);
+    this->PlayList(list, kind, nullptr, xString());
 }
 
 void EventActionPlayer::Play(const xArray<Event::Action>& list, int kind, double since)
 {
-    this->PlayList(list, kind, &since);
+    this->PlayList(list, kind, &since, xString());
 }
 
-void EventActionPlayer::PlayList(const xArray<Event::Action>& list, int kind, const double* since)
+void EventActionPlayer::PlayTask(const xArray<Event::Action>& list, double since, const xString& task)
+{
+    this->PlayList(list, PreActions, &since, task);
+}
+
+void EventActionPlayer::PlayList(const xArray<Event::Action>& list, int kind, const double* since, const xString& task)
 {
     for (int i = 0; i < list.Size(); i++) this->PlayAction(list[i], kind);
     // Without a message both flags stay: a leveloverlay alone still moves
     // the next composed message to the head.
-    if (this->messageComposed) this->ComposeMessage(since ? *since : Now());
+    if (this->messageComposed) this->ComposeMessage(since ? *since : Now(), task);
 }
 
-void EventActionPlayer::ComposeMessage(double since)
+void EventActionPlayer::ComposeMessage(double since, const xString& task)
 {
     NarratorMessage m;
     m.portrait = this->picture;
     m.text = this->text;
     m.speech = this->audio;
+    m.task = task;
     m.showTime = since + MessageDelay;
     if (this->messageFirst && (this->queue.Size() > 0)) this->queue.Insert(0, m);
     else this->queue.Append(m);
@@ -333,6 +339,22 @@ void EventActionPlayer::StopNarration()
     this->Narrator()->Finish();
     this->closeTime = Now();
     this->ReleaseNarratorWindow();
+}
+
+void EventActionPlayer::DropTaskNarration(const xString& task)
+{
+    if (task.IsEmpty()) return;
+    for (int i = this->queue.Size() - 1; i >= 0; i--) {
+        if (task == this->queue[i].task) this->queue.Erase(i);
+    }
+    if (!this->playing || (task != this->current.task)) return;
+    // Showing, or hidden by a page or the PDA and due to come back: either
+    // way it ends here, as a narration that has run its time does.
+    this->playing = false;
+    if (this->narratorWindow.isvalid()) {
+        this->Narrator()->Finish();
+        this->ReleaseNarratorWindow();
+    }
 }
 
 void EventActionPlayer::UpdateNarration()

@@ -154,15 +154,19 @@ std::vector<HeldTask> FindHeldTasks(EventManager* manager)
 //------------------------------------------------------------------------------
 //  results
 
+// A decided task sends nobody to its building any more: its narration
+// goes before the answer's own is queued, which then keeps its 2 s.
 void Event::SetPositiveResult()
 {
     this->SetResult(Positive);
+    EventManager::Instance()->GetPlayer().DropTaskNarration(this->name);
     EventManager::Instance()->PlayActions(this->positiveActions, EventActionPlayer::PositiveActions);
 }
 
 void Event::SetNegativeResult()
 {
     this->SetResult(Negative);
+    EventManager::Instance()->GetPlayer().DropTaskNarration(this->name);
     EventManager::Instance()->PlayActions(this->negativeActions, EventActionPlayer::NegativeActions);
 }
 
@@ -416,11 +420,13 @@ bool EventManager::IsNarrationBusy() const
 
 void EventManager::PlayPreActions(const Event& e, double startTime)
 {
-    if (WaitsOnlyForReadReports(e)) {
-        this->player.Play(WithoutMessages(e.GetPreActions()), EventActionPlayer::PreActions, startTime);
-    } else {
-        this->player.Play(e.GetPreActions(), EventActionPlayer::PreActions, startTime);
-    }
+    const xArray<Event::Action> list =
+        WaitsOnlyForReadReports(e) ? WithoutMessages(e.GetPreActions()) : e.GetPreActions();
+    // A building task's narration sends the pupil to the building and is
+    // dropped once the task is decided (an event decided as it fires
+    // announces nothing to be answered).
+    if (e.IsBuildingTask()) this->player.PlayTask(list, startTime, e.GetName());
+    else this->player.Play(list, EventActionPlayer::PreActions, startTime);
 }
 
 void EventManager::StartEvent(Event& e)
