@@ -162,7 +162,9 @@ public:
     bool EndsLevel() const;
 
     // Decide the event: set the result and let the event manager play the
-    // positive or negative actions.
+    // positive or negative actions. The narration that sent the player to
+    // the task is dropped first, whether it waits, shows or hides behind a
+    // page: a box that outlived its task would send the player to nothing.
     void SetPositiveResult();
     void SetNegativeResult();
 

@@ -234,7 +234,8 @@ private:
     void GiveTask(Building& b, const Event& e);
     // The event's pre-actions, without its announcement when it waits only
     // for reports that the player has read; its narration is due 2 s after
-    // the start time given.
+    // the start time given. A building task's narration carries the task's
+    // name, so that deciding the task can drop it.
     void PlayPreActions(const Event& e, double startTime);
     // Takes every task whose event is decided off the building holding it
     // (the town must be open).
