@@ -409,6 +409,9 @@ TEST_F(StatusKindsTest, TheResearchRowsShowTheKnowledgeLevel)
         {200, 91, "46 %", "know_agri_4"},
         {100, 100, "100 %", "know_agri_10"},
         {100, 150, "150 %", "know_agri_10"},
+        // Knowledge at the int limit: a share beyond every int stops there.
+        {1, INT_MAX, "2147483647 %", "know_agri_10"},
+        {100, INT_MAX, "2147483647 %", "know_agri_10"},
     };
     for (const auto& c : cases) {
         AwardableKnowledge(c.total);
