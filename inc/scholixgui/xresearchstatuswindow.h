@@ -26,7 +26,7 @@ public:
 
     // The share of an area's knowledge the player has, 0 when the level
     // can award none: truncated for the picture's step, rounded for the
-    // row.
+    // row; a share beyond the int range stops at its end.
     static int KnowledgePercent(int knowledge, int total, bool rounded);
     // "know_" + the area's tag + "_" + step, step = percent / 10 (at most
     // 10); an area outside 0..4 is fatal.

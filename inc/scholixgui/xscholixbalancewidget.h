@@ -43,6 +43,9 @@ public:
     xGuiTextLabel* GetDataLabel() const { return this->refTextLabels[1].get_unsafe(); }
     // The largest wage the slider offers for these wages.
     static float SliderMaximum(int currentWage, int standardWage);
+    // The wage a slider value stands for, 0 to the int limit: a float
+    // slider that reaches a wage near the limit stands beyond it.
+    static int SliderWage(float value);
 
 private:
     void UpdateDataLabel();

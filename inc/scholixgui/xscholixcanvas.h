@@ -8,7 +8,8 @@
 //  with the first and last snapshot and draws each curve scaled to its own
 //  range, so that its least value lies on the bottom margin and its
 //  largest on the top. `maxima` holds each curve's largest value (never
-//  below 0) for the legend. No script commands.
+//  below 0) for the legend, as the int it is: a float does not hold the
+//  figures near the int limit. No script commands.
 //------------------------------------------------------------------------------
 #include "gui/xguidiagramcanvas.h"
 #include "mathlib/vector.h"
@@ -32,14 +33,14 @@ public:
     }
     int GetNumSnapshots() const { return this->numSnapshots; }
     const std::vector<Point>& GetPoints(int curve) const { return this->pointLists[curve]; }
-    float GetMaximum(int curve) const { return this->maxima[curve]; }
+    int GetMaximum(int curve) const { return this->maxima[curve]; }
 
     // A curve's colour.
     static const vector4 CurveColors[NumCurves];
 
 private:
     std::vector<std::vector<Point>> pointLists;
-    float maxima[NumCurves];
+    int maxima[NumCurves];
     int numSnapshots;
 };
 

@@ -28,8 +28,9 @@ public:
     // Not outside a game with prices and a statistic snapshot.
     virtual bool CanShow(xString& why) const;
 
-    // (1 - r, 0, 0, 1) with r = (selling / base)^2 clamped to 0..1; black
-    // for a base price of 0 or below, which gives no ratio.
+    // (1 - r, 0, 0, 1) with r = (selling / base)^2, the ratio clamped to
+    // 0..1 first; black for a base price of 0 or below, which gives no
+    // ratio.
     static vector4 RowColor(int sellingPrice, int basePrice);
 
     xGuiTextView* GetColumn(int i) const { return this->refTextViews[i].get_unsafe(); }

@@ -10,8 +10,10 @@
 #include "scholix/buildings/market.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/product.h"
+#include "scholix/economy/saturate.h"
 #include "scholixgui/xscholixpdawindow.h"
 #include <algorithm>
+#include <cstdint>
 
 X_IMPLEMENT_CLASS_NOCMDS(xMarketStatusWindow, "xbuildingstatuswindow");
 
@@ -85,13 +87,16 @@ void xMarketStatusWindow::UpdateStatusInfo()
             header = true;
             this->AppendRow(Caption("stock").Get(), (Text("local") + xString("\t") + Text("global")).Get());
         }
-        int globalCapacity = 0, globalQuantity = 0;
+        // Summed wide and shown saturated: each market's stock may be
+        // anything up to the int limit.
+        int64_t capacitySum = 0, quantitySum = 0;
         for (int i = 0; i < markets; i++) {
             Market* other = static_cast<Market*>(registry->GetBuildingByClass(this->marketClass, i));
             x_assert2(other, "market");
-            globalCapacity += other->GetStockSize() / 2;
-            globalQuantity += other->GetStockProduct(type).GetQuantity();
+            capacitySum += other->GetStockSize() / 2;
+            quantitySum += other->GetStockProduct(type).GetQuantity();
         }
+        const int globalCapacity = x_satclamp(capacitySum), globalQuantity = x_satclamp(quantitySum);
         // An empty capacity has nothing to fill and counts as full.
         const float local = (0 == capacity) ? 1.0f : static_cast<float>(quantity) / capacity;
         const float global = (0 == globalCapacity) ? 1.0f : static_cast<float>(globalQuantity) / globalCapacity;

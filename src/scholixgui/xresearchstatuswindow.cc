@@ -10,6 +10,7 @@
 #include "scholix/economy/knowledge.h"
 #include "scholix/flow/eventmanager.h"
 #include <cmath>
+#include <cstdint>
 
 X_IMPLEMENT_CLASS_NOCMDS(xResearchStatusWindow, "xbuildingstatuswindow");
 
@@ -28,8 +29,12 @@ int xResearchStatusWindow::KnowledgePercent(int knowledge, int total, bool round
 {
     // A level whose events award nothing in the area leaves nothing to know.
     if (total == 0) return 0;
-    const double share = static_cast<double>(knowledge) / total * 100.0;
-    return static_cast<int>(rounded ? std::floor(share + 0.5) : share);
+    double share = static_cast<double>(knowledge) / total * 100.0;
+    if (rounded) share = std::floor(share + 0.5);
+    // Knowledge far beyond a small total gives a share no int holds.
+    if (share >= 2147483647.0) return INT32_MAX;
+    if (share <= -2147483648.0) return INT32_MIN;
+    return static_cast<int>(share);
 }
 
 xString xResearchStatusWindow::KnowledgeBrush(int area, int percent)

@@ -20,7 +20,9 @@
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholixgui/scholixapplication.h"
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixAnalysisWindow, "xguiclientwindow");
@@ -193,10 +195,12 @@ xString xScholixAnalysisWindow::SourcesLine(int sources)
 
 xString xScholixAnalysisWindow::PlayedLine(int displayYear, int displayMonth, int startYear)
 {
-    // A game starts on the first of January of the start year.
-    const int months = (displayYear - startYear) * 12 + displayMonth - 1;
-    if (months < 12) return CountLine(months, "month played", "months played");
-    return CountLine(displayYear - startYear, "year played", "years played");
+    // A game starts on the first of January of the start year. Widened:
+    // the years of a saved game may lie as far apart as ints go.
+    const long long years = (long long)displayYear - startYear;
+    const long long months = years * 12 + displayMonth - 1;
+    if (months < 12) return CountLine((int)std::max(0LL, months), "month played", "months played");
+    return CountLine((int)std::min<long long>(years, INT32_MAX), "year played", "years played");
 }
 
 xString xScholixAnalysisWindow::TitleLine(const Figures& f)
@@ -238,9 +242,10 @@ void xScholixAnalysisWindow::ComposeLines(const Figures& f, std::vector<xString>
     }
     right.push_back(xString(""));
     right.push_back(xString(Text("infrastructure")));
-    // The statistics count tiles; a tile is ten metres of way.
-    right.push_back(Line("%d %s %s", f.snapshot[StatisticSnapshot::Streets] * 10, Text("meter"), Text("roads")));
-    right.push_back(Line("%d %s %s", f.snapshot[StatisticSnapshot::Tracks] * 10, Text("meter"), Text("tracks")));
+    // The statistics count tiles; a tile is ten metres of way. Widened: a
+    // count near the int limit has more metres than an int holds.
+    right.push_back(Line("%lld %s %s", f.snapshot[StatisticSnapshot::Streets] * 10LL, Text("meter"), Text("roads")));
+    right.push_back(Line("%lld %s %s", f.snapshot[StatisticSnapshot::Tracks] * 10LL, Text("meter"), Text("tracks")));
     static const Count services[] = {
         {StatisticSnapshot::PowerPlants, "power provider", "power providers"},
         {StatisticSnapshot::WaterProviders, "water provider", "water providers"},

@@ -51,6 +51,15 @@ float xScholixBalanceWidget::SliderMaximum(int currentWage, int standardWage)
     return (float)std::max(100, std::max(currentWage, standardWage));
 }
 
+int xScholixBalanceWidget::SliderWage(float value)
+{
+    // 2^31, the first float beyond the int range; NaN fails both tests.
+    const float limit = 2147483648.0f;
+    if (value >= limit) return INT32_MAX;
+    if (!(value > 0.0f)) return 0;
+    return (int)value;
+}
+
 bool xScholixBalanceWidget::CanShow(xString& why) const
 {
     if (!xPdaPageCanShow("xScholixBalanceWidget", why)) return false;
@@ -192,7 +201,7 @@ void xScholixBalanceWidget::CheckMoved()
 void xScholixBalanceWidget::UpdateDataLabel()
 {
     if (!this->refTextLabels[1].isvalid()) return;
-    const int value = this->refSlider.isvalid() ? (int)this->refSlider->GetValue() : 0;
+    const int value = this->refSlider.isvalid() ? SliderWage(this->refSlider->GetValue()) : 0;
     xString text;
     text.Format("%d (%d)", value, GameMaster::Instance()->GetStandardWage());
     this->refTextLabels[1]->SetText(text.Get());
@@ -214,7 +223,7 @@ void xScholixBalanceWidget::OnHide()
     if (this->refSlider.isvalid()) {
         this->CheckMoved();
         if (this->wageSliderSet && this->wageMoved) {
-            const int wage = std::max(0, (int)this->refSlider->GetValue());
+            const int wage = SliderWage(this->refSlider->GetValue());
             GameMaster::Instance()->SetCurrentWage(wage);
         }
         xGuiReleasePart(this->refSlider);

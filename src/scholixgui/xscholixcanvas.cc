@@ -45,7 +45,7 @@ xString DisplayDate(const StatisticSnapshot& s)
 
 xScholixCanvas::xScholixCanvas() : numSnapshots(1)
 {
-    for (float& m : this->maxima) m = 0.0f;
+    for (int& m : this->maxima) m = 0;
 }
 
 xScholixCanvas::~xScholixCanvas()
@@ -55,7 +55,7 @@ xScholixCanvas::~xScholixCanvas()
 void xScholixCanvas::OnShow()
 {
     this->pointLists.clear();
-    for (float& m : this->maxima) m = 0.0f;
+    for (int& m : this->maxima) m = 0;
     StatisticManager* stats = StatisticManager::HasInstance() ? StatisticManager::Instance() : nullptr;
     const int N = stats ? stats->GetNumSnapshots() : 0;
     if (N > 0) {
@@ -78,11 +78,13 @@ void xScholixCanvas::OnShow()
             const std::vector<Point>& points = this->pointLists[c];
             // Widened: a curve may span more than an int holds.
             double lo = 0.0, hi = 0.0;
+            int top = 0;
             for (const Point& p : points) {
                 lo = std::min(lo, (double)p.second);
                 hi = std::max(hi, (double)p.second);
+                top = std::max(top, p.second);
             }
-            this->maxima[c] = (float)hi;
+            this->maxima[c] = top;
             if (lo < 0.0) lo = -lo;
             double range;
             if ((hi != 0.0) && (lo != 0.0)) range = hi + lo;

@@ -101,7 +101,7 @@ void xScholixGraphWidget::OnShow()
 
     for (int r = 1; r < NumRows; r++) {
         xString text;
-        text.Format("%d", (int)canvas->GetMaximum(Rows[r].curve));
+        text.Format("%d", canvas->GetMaximum(Rows[r].curve));
         this->refTextLabels[2 * r + 1]->SetText(text.Get());
     }
 }

@@ -47,8 +47,10 @@ xScholixProductsWidget::~xScholixProductsWidget()
 vector4 xScholixProductsWidget::RowColor(int sellingPrice, int basePrice)
 {
     if (basePrice <= 0) return Black;
-    float r = (float)sellingPrice / (float)basePrice;
-    r = std::min(1.0f, std::max(0.0f, r * r));
+    // Clamped before it is squared: a selling price below 0 is the worst
+    // there is, not a full one.
+    float r = std::min(1.0f, std::max(0.0f, (float)sellingPrice / (float)basePrice));
+    r = r * r;
     // From black to a deep red that still reads on the light screen.
     return vector4(0.8f * (1.0f - r), 0.0f, 0.0f, 1.0f);
 }

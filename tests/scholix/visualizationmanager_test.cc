@@ -10,6 +10,7 @@
 #include "scholix/economy/product.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/economy/crctable.h"
+#include <climits>
 
 class VisualizationManagerTest : public EconomyTest {
 protected:
@@ -201,4 +202,62 @@ TEST_F(VisualizationManagerTest, ScriptCommandsRefuseBadCalls)
     // No terrain: nothing to drive on.
     EXPECT_FALSE(call("trigger", nullptr, &error));
     vis->Close();
+}
+
+// What a saved game's statistic may hold, from nothing to the int limit,
+// makes at most MaxVisualizations of a product: a quantity near the limit
+// asks for tens of thousands by the root alone. The towns of the levels
+// stay below the bound, and there the targets are as before.
+TEST_F(VisualizationManagerTest, TargetsAndVisualizationsStayWithinTheBound)
+{
+    const int max = VisualizationManager::MaxVisualizations;
+    const int bread = Product::StringToType("Brot");
+    struct Case {
+        int quantity, month;
+        // January reads the year just closed, over twelve months.
+        bool closedYear;
+        int target;
+    } cases[] = {
+        {0, 6, false, 0},
+        {24, 4, false, 6},
+        // 10000 / 6 * 6 = 10000: exactly the bound; a little more is cut.
+        {10000, 6, false, max},
+        {10201, 6, false, max},
+        {INT_MAX, 2, false, max},
+        {INT_MAX, 12, false, max},
+        {INT_MAX, 1, true, max},
+    };
+    GameMaster::SetDataFileList(kManagerNoFiles, 0);
+    GameMaster* gm = static_cast<GameMaster*>(ks->New("gamemaster", "/game/game/master"));
+    xtest::TempDir dir;
+    xtest::WriteFile(dir.File("pv.xml"),
+                     Workbook({{"Produkt", "ResourceName", "Fahrbahn", "Abstand", "Geschwindigkeit", "Ben\xc3\xb6tigt",
+                                "ReNa Prozent", "Level", "Sound"},
+                               {"Beschreibung", "", "", "", "", "", "", "", ""},
+                               {"Brot", "lkw", "Street", "0", "1", "", "", "", ""},
+                               {"ReNa", "voegel", "Nature", "0", "1", "", "", "-1", ""}}));
+    gm->LoadProductVisualizations(xString(dir.File("pv.xml").c_str()));
+    // The animals at full renaturation: the most the percentage gives.
+    rena->SetMaxPoints(100);
+    rena->SetNumPointsInPool(100);
+    rena->TakePoints(100);
+    vis->Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quantity) + " in month " + std::to_string(c.month));
+        stats->GetCurrentSnapshot() = StatisticSnapshot();
+        stats->AddProducedProduct(Made(bread, c.quantity));
+        if (c.closedYear) stats->StoreSnapshot();
+        vis->OnNewMonth(c.month);
+        EXPECT_EQ(c.target, vis->GetTarget(bread));
+        EXPECT_EQ(c.target, vis->GetNumVisualizations(bread));
+        EXPECT_EQ(75, vis->GetTarget(Product::ReNa));
+        EXPECT_EQ(75, vis->GetNumVisualizations(Product::ReNa));
+    }
+    // Made one by one, as a script may, they stop at the bound too.
+    EXPECT_FALSE(vis->CreateVisualization(bread));
+    EXPECT_EQ(max, vis->GetNumVisualizations(bread));
+    EXPECT_TRUE(vis->CreateVisualization(Product::ReNa));
+    vis->Close();
+    gm->Release();
+    GameMaster::SetDataFileList(nullptr, 0);
 }

@@ -34,6 +34,7 @@
 #include "scholix/economy/gametime.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholixgui/xscholixhighscorewindow.h"
+#include <climits>
 #include <string>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +171,43 @@ TEST_F(AnalysisLinesTest, PlayedTimeAndCountsChooseTheirNumber)
     for (const Count& c : counts) EXPECT_EQ(c.want, std::string(c.line.Get()));
     EXPECT_EQ("1 Punkt", std::string(xScholixAnalysisWindow::CountLine(1, "point", "points").Get()));
     EXPECT_EQ("0 Punkte", std::string(xScholixAnalysisWindow::CountLine(0, "point", "points").Get()));
+}
+
+// The columns are built from figures a saved game may hold at either end
+// of the int range: what is made of them (metres of way, years played)
+// stays what the figures say, never wrapped to the other sign.
+TEST_F(AnalysisLinesTest, FiguresAtTheEndsOfTheRange)
+{
+    struct Case {
+        int tiles;
+        const char* metres;
+    } ways[] = {{0, "0"}, {INT_MAX, "21474836470"}, {INT_MIN, "-21474836480"}};
+    for (const Case& c : ways) {
+        xScholixAnalysisWindow::Figures f;
+        f.snapshot[StatisticSnapshot::Streets] = c.tiles;
+        f.snapshot[StatisticSnapshot::Tracks] = c.tiles;
+        f.score = c.tiles;
+        f.overallSales = c.tiles;
+        std::vector<xString> left, right;
+        xScholixAnalysisWindow::ComposeLines(f, left, right);
+        ASSERT_EQ(13u, right.size());
+        EXPECT_EQ(std::string(c.metres) + " " + L("meter") + " " + L("roads"), right[8].Get());
+        EXPECT_EQ(std::string(c.metres) + " " + L("meter") + " " + L("tracks"), right[9].Get());
+        EXPECT_EQ(std::to_string(c.tiles) + " " + L("overall sales"), left[2].Get());
+    }
+    struct Played {
+        int year, month, startYear;
+        const char* want;
+    } played[] = {
+        {INT_MAX, 12, INT_MIN, "2147483647 Jahre gespielt"},
+        {INT_MAX, 1, 0, "2147483647 Jahre gespielt"},
+        {INT_MIN, 1, INT_MAX, "0 Monate gespielt"},
+        {0, 12, 0, "11 Monate gespielt"},
+    };
+    for (const Played& p : played) {
+        EXPECT_EQ(p.want, std::string(xScholixAnalysisWindow::PlayedLine(p.year, p.month, p.startYear).Get()))
+            << p.year << "-" << p.month << " from " << p.startYear;
+    }
 }
 
 class HighscoreListTest : public MenuRun {

@@ -19,6 +19,8 @@
 #include "scholixgui/xscholixcanvas.h"
 #include "scholixgui/xscholixgraphwidget.h"
 #include "scholixgui/xscholixproductswidget.h"
+#include <climits>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -336,7 +338,7 @@ TEST_F(PdaGraphTest, ProfitCurveScaledToItsRange)
     ASSERT_EQ(4u, lines.size());
     const float expected[4] = {0.74f, 0.99f, 0.74f, -0.01f};
     for (int j = 0; j < 4; j++) EXPECT_NEAR(expected[j], lines[j].y, 1e-5f) << j;
-    EXPECT_FLOAT_EQ(150.0f, w->GetCanvas()->GetMaximum(0));
+    EXPECT_EQ(150, w->GetCanvas()->GetMaximum(0));
     EXPECT_STREQ("150", w->GetMaxLabel(3)->GetText());
     EXPECT_STREQ("Gewinn", w->GetValueLabel(3)->GetText());
     // Investment: 0 throughout.
@@ -356,11 +358,116 @@ TEST_F(PdaGraphTest, AllNegativeCurveHasMaximumZero)
     ASSERT_EQ(3u, lines.size());
     EXPECT_NEAR(-0.01f, lines[0].y, 1e-5f);
     EXPECT_NEAR(0.99f, lines[2].y, 1e-5f);
-    EXPECT_FLOAT_EQ(0.0f, w->GetCanvas()->GetMaximum(0));
+    EXPECT_EQ(0, w->GetCanvas()->GetMaximum(0));
     EXPECT_STREQ("0", w->GetMaxLabel(3)->GetText());
     // The dates of the first and last snapshot stand under the time axis.
     EXPECT_STRNE("", w->GetCanvas()->xMinText.Get());
     EXPECT_STRNE("", w->GetCanvas()->xMaxText.Get());
+}
+
+//------------------------------------------------------------------------------
+//  figures at the ends of the int range
+
+// What a saved game's statistic and wage may hold, from the int limit to
+// its negative end, goes through the three pages: every number shown is
+// the figure (or its saturated sum), never wrapped, and the pages build
+// no more rows or points than with everyday figures.
+TEST_F(PdaGraphTest, PagesShowFiguresAtTheEndsOfTheRange)
+{
+    using S = StatisticSnapshot;
+    const int standard = Master()->GetStandardWage();
+    struct Case {
+        int figure;
+        int wage;
+        const char* shownMaximum;
+        const char* shownWage;
+    } cases[] = {
+        // In this order: a maximum is taken over all the snapshots shown.
+        {0, 0, "0", "0"},
+        {INT_MIN, 0, "0", "0"},
+        {INT_MAX, INT_MAX, "2147483647", "2147483647"},
+    };
+    // Drawn, not played: the economy does not take these figures a day on.
+    game->SetPaused(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.figure);
+        StatisticSnapshot& snap = Snapshot({{S::PeopleInTown, c.figure},
+                                            {S::BuildingsCounted, c.figure},
+                                            {S::WorkplacesInTown, c.figure},
+                                            {S::ConstructionCosts, c.figure},
+                                            {S::SalesRevenue, c.figure},
+                                            {S::Wages, c.figure},
+                                            {S::MaintenanceCosts, c.figure},
+                                            {S::MoneyReceived, c.figure},
+                                            {S::MoneyLost, c.figure},
+                                            {S::LaneCosts, c.figure}});
+        const int points = std::min((int)xScholixGraphWidget::MaxSnapshots, Stats()->GetNumSnapshots());
+
+        auto* graph = Show<xScholixGraphWidget>("xscholixgraphwidget");
+        ASSERT_TRUE(graph);
+        ASSERT_TRUE(Frames(1));
+        for (int r : {1, 2, 4, 5}) EXPECT_STREQ(c.shownMaximum, graph->GetMaxLabel(r)->GetText()) << "row " << r;
+        for (int k = 0; k < xScholixCanvas::NumCurves; k++) {
+            const auto& lines = Drawn(graph, k).lines;
+            ASSERT_EQ((size_t)points, lines.size());
+            for (const auto& l : lines) EXPECT_TRUE(std::isfinite(l.y)) << "curve " << k;
+        }
+        graph->Hide();
+        page->Release();
+
+        Master()->SetCurrentWage(c.wage);
+        auto* balance = Show<xScholixBalanceWidget>("xscholixbalancewidget");
+        ASSERT_TRUE(balance);
+        ASSERT_EQ(20, balance->GetRightView()->GetNumLines());
+        const std::string figure = std::to_string(c.figure);
+        EXPECT_EQ(figure, balance->GetRightView()->GetLine(1));
+        EXPECT_EQ(std::string(c.shownWage) + " (" + std::to_string(standard) + ")",
+                  std::string(balance->GetDataLabel()->GetText()));
+        // Moved, and then to its far end, the knob gives the largest wage,
+        // not one past the int range.
+        ASSERT_TRUE(balance->GetSlider()->GetSlider());
+        // (The group takes the slider's value a frame later.)
+        balance->GetSlider()->GetSlider()->SetCurValue(50.0f);
+        balance->OnFrame();
+        balance->OnFrame();
+        balance->GetSlider()->GetSlider()->SetCurValue(balance->GetSlider()->maxValue);
+        balance->OnFrame();
+        balance->OnFrame();
+        const int top = (INT_MAX == c.wage) ? INT_MAX : 100;
+        EXPECT_EQ(std::to_string(top) + " (" + std::to_string(standard) + ")",
+                  std::string(balance->GetDataLabel()->GetText()));
+        balance->Hide();
+        EXPECT_EQ(top, Master()->GetCurrentWage());
+        page->Release();
+
+        // A product made and sold at the figure (none below 0: products
+        // count up from nothing).
+        const int made = std::max(0, c.figure);
+        int type = -1;
+        for (int t = 0; t < 13 && type < 0; t++) {
+            if (Master()->HasPriceFor(t)) type = t;
+        }
+        ASSERT_GE(type, 0);
+        Product p(type);
+        p.SetQuantity(made);
+        snap.AddProducedProduct(p);
+        auto* products = Show<xScholixProductsWidget>("xscholixproductswidget");
+        ASSERT_TRUE(products);
+        EXPECT_EQ(std::to_string(made), std::string(products->GetColumn(1)->GetLine(1)));
+        products->Hide();
+        page->Release();
+    }
+}
+
+// A selling price below 0 is further below the base price than none.
+TEST(PdaProductsRowColor, NegativeSellingPriceIsTheDeepestRed)
+{
+    for (int selling : {-1, -40, INT_MIN}) {
+        SCOPED_TRACE(selling);
+        EXPECT_COLOR(vector4(0.8f, 0.0f, 0.0f, 1.0f), xScholixProductsWidget::RowColor(selling, 40));
+    }
+    EXPECT_COLOR(vector4(0.0f, 0.0f, 0.0f, 1.0f), xScholixProductsWidget::RowColor(INT_MAX, 1));
+    EXPECT_COLOR(vector4(0.8f, 0.0f, 0.0f, 1.0f), xScholixProductsWidget::RowColor(0, INT_MAX));
 }
 
 //------------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 #include "scholixgui/xresearchstatuswindow.h"
 #include "scholixgui/xscholixpdawindow.h"
 #include "support/xtestsupport.h"
+#include <climits>
 
 class StatusKindsTest : public StatusWindowTest {
 protected:
@@ -291,6 +292,17 @@ TEST_F(StatusKindsTest, TheMarketListsItsStockAgainstAllMarketsSkippingReNaAndMa
     ASSERT_TRUE(grain);
     EXPECT_EQ("50/0\t60/0", grain->value);
     EXPECT_ROW_COLOR(*grain, Black());
+
+    // Stocks at the int limit: the sums over both markets stop there.
+    market->SetStockSize(INT_MAX);
+    second->SetStockSize(INT_MAX);
+    market->SetStockProduct("Getreide", INT_MAX);
+    second->SetStockProduct("Getreide", INT_MAX);
+    rows = Rows(w);
+    grain = FindRow(rows, Name("Getreide") + ":");
+    ASSERT_TRUE(grain);
+    EXPECT_EQ("2147483647/1073741823\t2147483647/2147483646", grain->value);
+    EXPECT_ROW_COLOR(*grain, Black());
     w->Release();
 }
 
@@ -397,6 +409,9 @@ TEST_F(StatusKindsTest, TheResearchRowsShowTheKnowledgeLevel)
         {200, 91, "46 %", "know_agri_4"},
         {100, 100, "100 %", "know_agri_10"},
         {100, 150, "150 %", "know_agri_10"},
+        // Knowledge at the int limit: a share beyond every int stops there.
+        {1, INT_MAX, "2147483647 %", "know_agri_10"},
+        {100, INT_MAX, "2147483647 %", "know_agri_10"},
     };
     for (const auto& c : cases) {
         AwardableKnowledge(c.total);

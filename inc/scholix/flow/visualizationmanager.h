@@ -7,8 +7,8 @@
 //  follows the economy. Once a month, as an observer client, it works out
 //  a target number per product type from the quantity produced so far in
 //  the statistics period (for the renaturation product from the
-//  renaturation percentage); Refresh does the same after a saved game was
-//  loaded.
+//  renaturation percentage), never more than MaxVisualizations; Refresh
+//  does the same after a saved game was loaded.
 //
 //  The game opens and closes it with the game, and triggers and renders
 //  it each frame while the graphics set is above 1. It saves nothing.
@@ -37,6 +37,12 @@ public:
     // types together.
     static const int MaxTrainViz = 5;
     static const int MaxWaterViz = 2;
+    // At most this many visualizations of one product type: the target
+    // grows with the root of the quantity, and a figure near the int
+    // limit would otherwise ask for tens of thousands of models. The
+    // level's towns stay far below it (the renaturation's animals reach
+    // 75 at 100 %).
+    static const int MaxVisualizations = 100;
 
     VisualizationManager();
     virtual ~VisualizationManager();
@@ -58,7 +64,7 @@ public:
     int GetNumVisualizations(int productType) const;
     ProductVisualization* GetVisualization(int productType, int index) const;
     // One more visualization of the product type, when a description
-    // allows it.
+    // allows it and the type has fewer than MaxVisualizations.
     bool CreateVisualization(int productType);
     void RemoveVisualization(int productType, int index);
     int GetNumTrainViz() const { return this->numTrainViz; }

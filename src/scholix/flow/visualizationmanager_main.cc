@@ -14,6 +14,7 @@
 #include "scholix/flow/waterproductvisualization.h"
 #include "scholix/flow/natureproductvisualization.h"
 #include "kernel/xkernelserver.h"
+#include <algorithm>
 #include <cmath>
 
 X_IMPLEMENT_SINGLETON_CLASS(VisualizationManager, "observerclient");
@@ -109,17 +110,20 @@ void VisualizationManager::OnNewMonth(int month)
         }
     }
     for (int i = 0; i < Product::NumProducts; i++) {
-        int target = 0;
+        float wanted = 0.0f;
         // Renaturation animals follow the renaturation percentage, not a
         // produced quantity.
         if (Product::ReNa == i) {
             const int p = Renaturation::HasInstance() ? Renaturation::Instance()->GetPercentage() : 0;
-            target = (int)std::floor(p * 0.75f + 0.5f);
+            wanted = std::floor(p * 0.75f + 0.5f);
         } else if (stats && stats->HasProductBeenProduced(i)) {
-            float h = (float)stats->GetProducedProduct(i).GetQuantity() / divisor * 0.5f * 12.0f;
-            if (h < 0.0f) h = 0.0f;
-            target = (int)std::floor(std::sqrt(h) + 0.5f);
+            const float h = (float)stats->GetProducedProduct(i).GetQuantity() / divisor * 0.5f * 12.0f;
+            if (h > 0.0f) wanted = std::floor(std::sqrt(h) + 0.5f);
         }
+        // The figure may be anything a saved game holds; what it makes is
+        // bounded before it is counted out (and before the float becomes
+        // an int).
+        const int target = (wanted > 0.0f) ? (int)std::min(wanted, (float)MaxVisualizations) : 0;
         this->targets[i] = target;
         xArray<ProductVisualization*>& list = this->prodVisuals[i];
         while (list.Size() < target) {
@@ -136,6 +140,7 @@ bool VisualizationManager::CreateVisualization(int productType)
 {
     x_assert((productType >= 0) && (productType < Product::NumProducts));
     if (!GameMaster::HasInstance() || !GameMaster::Instance()->ProductVisualizationsLoaded()) return false;
+    if (this->prodVisuals[productType].Size() >= MaxVisualizations) return false;
     GameMaster* gm = GameMaster::Instance();
     const xArray<ProductVisualizationDescription>& descs = gm->GetProductVisualizationDescription(productType);
     const int percent = Renaturation::HasInstance() ? Renaturation::Instance()->GetPercentage() : 0;
