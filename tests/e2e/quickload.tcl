@@ -52,6 +52,8 @@ proc f9 {} {
     frames
     key F9 up
     frames
+    # (A load presents its loading screen: the scenario may go on there.)
+    waitfor {expr {[state] eq "Game"}} 600 "the game after F9"
     stilldays
 }
 
@@ -86,8 +88,13 @@ foreach c $cases {
     f9
     set month [month]
     frames 5
-    set got "[loaded] [expr {[made xscholixsplashscreen] - $splash}] [expr {[ticker $loadedLine] - $loadedLines}]"
-    lappend got [expr {[ticker $refusedLine] - $refusedLines}]
+    # A loaded game has a ticker of its own: its lines are counted whole.
+    if {[loaded]} {
+        set got "1 [expr {[made xscholixsplashscreen] - $splash}] [ticker $loadedLine] [ticker $refusedLine]"
+    } else {
+        set got "0 [expr {[made xscholixsplashscreen] - $splash}] [expr {[ticker $loadedLine] - $loadedLines}]"
+        lappend got [expr {[ticker $refusedLine] - $refusedLines}]
+    }
     if {$loads} {
         if {$got ne "1 1 1 0"} {
             lappend faults "$what: loaded, loading screens, lines said, refusals said {$got}, not {1 1 1 0}"
