@@ -107,6 +107,7 @@ foreach c $cases {
         }
         # Closed, and a few seconds of the game: the press stays refused.
         uplevel #0 $close
+        if {$what eq "the in-game menu"} { shot quickload-01-refused }
         for {set i 0} {$i < 90} {incr i} {
             frames
             if {[loaded]} break
@@ -137,6 +138,7 @@ proc listlines {dialog} {
 click [child [ingamemenu] savegameButton]
 set dialog [window xscholixsavegamedialog]
 set lines [listlines $dialog]
+shot quickload-02-savelist
 if {$lines ne "Schnellspeicherstand"} { lappend faults "the save list reads {$lines}, not {Schnellspeicherstand}" }
 press Escape
 waitfor {expr {[findwindow xscholixsavegamedialog] eq ""}} 200 "the save dialog closing"
@@ -144,6 +146,7 @@ click [child [window xguiingamemenu] loadgameButton]
 clickname xloadgamemessagebox OkButton
 set dialog [window xscholixloadgamedialog]
 set lines [listlines $dialog]
+shot quickload-03-loadlist
 if {$lines ne "Schnellspeicherstand"} { lappend faults "the load list reads {$lines}, not {Schnellspeicherstand}" }
 lassign [rect [child $dialog DirLister]] left top right bottom
 moveto [expr {($left + $right) / 2}] [expr {$top + 8}]
@@ -155,6 +158,7 @@ set splash [made xscholixsplashscreen]
 click [child $dialog OkButton]
 waitfor {expr {[state] eq "Game" && [made xscholixsplashscreen] > $splash}} 600 "the load from the list"
 frames 10
+shot quickload-04-loaded
 if {![loaded]} { lappend faults "the list's Schnellspeicherstand did not load the quick save" }
 set files [glob -nocomplain -tails -directory [mangle save:] *]
 if {$files ne "quicksave.scholixflorantis"} { lappend faults "the save folder holds {$files}" }
