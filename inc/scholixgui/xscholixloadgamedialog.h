@@ -3,7 +3,8 @@
 //------------------------------------------------------------------------------
 //  xScholixLoadGameDialog (class "xscholixloadgamedialog"): the file dialog
 //  in load mode over the saved games in "save:" ("*.scholixflorantis",
-//  listed without the extension). OK (or a double click) loads the
+//  listed without the extension, the quick save under its German name).
+//  OK (or a double click) loads the
 //  selected saved game through the application server; without a
 //  selected line it stays open.
 //
@@ -21,6 +22,7 @@ public:
     virtual ~xScholixLoadGameDialog();
     virtual bool OnKeyUp(int keyCode);
     virtual void OnShow();
+    virtual void OnFrame();
     virtual bool OnOk();
 
     // (-1, -1): no position set.

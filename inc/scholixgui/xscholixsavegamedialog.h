@@ -3,7 +3,8 @@
 //------------------------------------------------------------------------------
 //  xScholixSaveGameDialog (class "xscholixsavegamedialog"): the file dialog
 //  in save mode over the saved games in "save:" ("*.scholixflorantis",
-//  listed without the extension). OK saves the running game under the
+//  listed without the extension, the quick save under its German name,
+//  which stands for the quick save's file). OK saves the running game under the
 //  chosen name through the application server, asking first when a saved
 //  game of that name exists; the ticker then says "savegame written.". A
 //  save that fails says "savegame failed." in a box and the dialog stays
@@ -23,6 +24,7 @@
 #include "util/xstring.h"
 #include "kernel/xref.h"
 #include "mathlib/vector.h"
+#include <functional>
 
 class Ticker;
 
@@ -35,6 +37,7 @@ public:
     virtual bool OnOk();
     virtual void OnHide();
     virtual void OnFrame();
+    virtual void OnEvent(const xGuiEvent& event);
     virtual void HandleOk();
 
     // (-1, -1): no position set.
@@ -48,6 +51,9 @@ public:
     const char* GetHint() const;
 
 private:
+    // Runs `step` with the entry holding the quick save's name on disk in
+    // place of its German name.
+    void WithDiskName(const std::function<void()>& step);
     // The hint line between the list and the entry.
     void BuildHint();
     void ShowHint(const char* text);

@@ -184,13 +184,15 @@ public:
     // ticker says "savegame written." once the save is complete.
     bool QuickSave();
     bool QuickSaveExists();
-    // Loads the quick-save; there must be one.
+    // Loads the quick-save; there must be one. The loaded game's ticker
+    // says "quicksave loaded.".
     bool QuickLoad();
     // The frame's quick keys (quick-save wins): quick-save in the game
     // state with an open game and no window or content page over it,
     // quick-load in the main menu, the new-game window and the game when
-    // there is a quick-save (without one the ticker says so). True when
-    // one of them ran.
+    // there is a quick-save and no window or content page over them. A
+    // refused quick-load is said in the ticker (no quick-save, or a
+    // window open) and does nothing later. True when one of them ran.
     bool HandleQuickKeys(bool quickSave, bool quickLoad);
 
     // The game view's camera, which every started game gets.

@@ -43,7 +43,14 @@ void xScholixLoadGameDialog::OnShow()
         const xGuiRect& r = lister->GetRect();
         lister->SetRect(xGuiRect(r.left + Px15, r.top, r.right - Px23, r.bottom - Px15));
     }
+    scholixgui::ShowQuickSaveName(this);
     scholixgui::ClearTitleBarBrushes(this);
+}
+
+void xScholixLoadGameDialog::OnFrame()
+{
+    xGuiFileDialog::OnFrame();
+    scholixgui::ShowQuickSaveName(this);
 }
 
 bool xScholixLoadGameDialog::OnOk()
@@ -52,7 +59,7 @@ bool xScholixLoadGameDialog::OnOk()
     if (!name[0]) return false;
     // A saved game that does not load leaves the running game as it was;
     // the application server says so.
-    if (ScholixApplication* app = ScholixApplication::Get()) app->GameLoad(name, false);
+    if (ScholixApplication* app = ScholixApplication::Get()) app->GameLoad(scholixgui::DiskFileName(name).Get(), false);
     return true;
 }
 

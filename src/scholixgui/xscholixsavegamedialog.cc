@@ -12,6 +12,8 @@
 #include "locale/xlocaleserver.h"
 #include "scholix/economy/ticker.h"
 #include "scholixgui/scholixapplication.h"
+#include "gui/xguievent.h"
+#include <functional>
 #include <string>
 
 X_IMPLEMENT_CLASS_NOCMDS(xScholixSaveGameDialog, "xguifiledialog");
@@ -62,6 +64,7 @@ void xScholixSaveGameDialog::OnShow()
         this->refusalsSeen = entry->GetRefusalCount();
     }
     this->BuildHint();
+    scholixgui::ShowQuickSaveName(this);
     scholixgui::ClearTitleBarBrushes(this);
 }
 
@@ -115,6 +118,7 @@ void xScholixSaveGameDialog::ShowHint(const char* text)
 void xScholixSaveGameDialog::OnFrame()
 {
     xGuiFileDialog::OnFrame();
+    scholixgui::ShowQuickSaveName(this);
     xGuiTextEntry* entry = this->GetTextEntry();
     if (!entry || !this->IsShown()) return;
     if (entry->GetRefusalCount() != this->refusalsSeen) {
@@ -160,7 +164,36 @@ void xScholixSaveGameDialog::HandleOk()
             entry->GetLineEditor()->CursorEnd();
         }
     }
-    xGuiFileDialog::HandleOk();
+    this->WithDiskName([this] { xGuiFileDialog::HandleOk(); });
+}
+
+void xScholixSaveGameDialog::WithDiskName(const std::function<void()>& step)
+{
+    // The file dialog takes the file's name from the entry: for the quick
+    // save's German name, the name on disk, while the step runs.
+    xGuiTextEntry* entry = this->GetTextEntry();
+    const xString shown(Text("quicksave name"));
+    const bool swap = entry && (shown == entry->GetText());
+    if (swap) entry->SetText(scholixgui::QuickSaveStem().Get());
+    step();
+    // The step may have closed the dialog and released the entry.
+    if (swap && (entry = this->GetTextEntry())) {
+        entry->SetText(shown.Get());
+        entry->GetLineEditor()->CursorEnd();
+    }
+}
+
+void xScholixSaveGameDialog::OnEvent(const xGuiEvent& event)
+{
+    // The delete button asks about the file the entry names.
+    xGuiWidget* del = this->GetDeleteButton();
+    if (del && (event.GetWidget() == del) && (xGuiEvent::ButtonUp == event.GetType())) {
+        this->WithDiskName([this, &event] { xGuiFileDialog::OnEvent(event); });
+    } else {
+        xGuiFileDialog::OnEvent(event);
+    }
+    // A delete reads the folder again.
+    scholixgui::ShowQuickSaveName(this);
 }
 
 bool xScholixSaveGameDialog::OnOk()

@@ -300,10 +300,11 @@ void ScholixServer::SwitchState()
 bool ScholixServer::Trigger()
 {
     xKernelServer* ks = xKernelServer::Instance();
+    // The last input event that the frame hands to the input server and
+    // the windows.
+    xInputEvent* delivered = nullptr;
     for (;;) {
-        // The last input event that this pass hands to the input server
-        // and the windows.
-        xInputEvent* delivered = nullptr;
+        delivered = nullptr;
         if (this->stateChanged) {
             // A window the new state opens may ask for the next one; that
             // request waits for the next frame.
@@ -420,7 +421,12 @@ bool ScholixServer::Trigger()
         this->HandleQuickKeys(input->GetButton("quicksave"), input->GetButton("quickload"));
     }
 
-    if (this->refInputServer.isvalid()) this->refInputServer->FlushEvents();
+    // Only what the frame handed on is done with. A quick load above
+    // showed its loading screen, which took in the events of its time
+    // (the release of the very key that loaded, among them): dropped,
+    // the key would stay held for the input server, and its next press
+    // would do nothing at all. They are handed on in the next frame.
+    if (xInputServer* input = this->refInputServer.get_unsafe()) ReleaseEventsThrough(input, delivered);
     xOsSleep(0.0);
     if (this->frameHook) this->frameHook();
     return !this->quitRequested;
@@ -453,13 +459,19 @@ bool ScholixServer::HandleQuickKeys(bool quickSave, bool quickLoad)
         return true;
     }
     if (quickLoad) {
-        // From the menus or the game; never over a video or a window.
+        // From the menus or the game; never over a video or a window. A
+        // key that does nothing looks broken: the ticker says why (where
+        // there is one). The key is done with either way: it never acts
+        // once the window has gone.
         if (MainMenu != st && SinglePlayer != st && GameState != st) return false;
         // The state's own window (the main menu, the new-game window) does
-        // not count; a dialog over it does.
-        if (this->IsWindowOpenOver(this->refCurrentWindow.get_unsafe())) return false;
+        // not count; a dialog over it does, and so does a content page.
+        const bool pageOpen = xKovalServer::HasInstance() && xKovalServer::Instance()->IsPageOpen();
+        if (pageOpen || this->IsWindowOpenOver(this->refCurrentWindow.get_unsafe())) {
+            if (Ticker::HasInstance()) Ticker::Instance()->AddMessage(xString(Text("no quickload over a window.")), 1);
+            return false;
+        }
         if (!this->QuickSaveExists()) {
-            // A key that does nothing looks broken: say why, as F5 does.
             if (Ticker::HasInstance()) Ticker::Instance()->AddMessage(xString(Text("no quicksave.")), 1);
             return false;
         }

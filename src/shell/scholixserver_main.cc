@@ -342,5 +342,9 @@ bool ScholixServer::QuickSave()
 bool ScholixServer::QuickLoad()
 {
     x_assert(this->QuickSaveExists());
-    return this->GameLoad(quickSaveFileName, false);
+    if (!this->GameLoad(quickSaveFileName, false)) return false;
+    // The loading screen may pass in a blink: the loaded game's ticker
+    // says what happened (a refused load has its own box).
+    if (Ticker::HasInstance()) Ticker::Instance()->AddMessage(xString(Text("quicksave loaded.")), 1);
+    return true;
 }

@@ -14,12 +14,17 @@
 #include "gameutil/audioplayer.h"
 #include "gameutil/highscore.h"
 #include "koval/xkovalserver.h"
+#include "file/xfilepackage.h"
+#include "script/xbinscriptserver.h"
+#include "scholix/economy/ticker.h"
 #include "kernel/xtimeserver.h"
 #include "support/xtestsupport.h"
 #include "kernel/xclass.h"
 #include "kernel/xcmdproto.h"
 #include <cstring>
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <cmath>
 #include <vector>
 #include <gtest/gtest.h>
@@ -247,6 +252,51 @@ TEST_F(AppStateTest, LevelThroughLoadingToTheAnalysis)
     Preferences::Instance()->SetString("PlayerName", "");
     EXPECT_STREQ(" ", app->MakeHighscoreEntry().GetName());
     EXPECT_EQ(GameScore::Instance()->GetMoney(), entry.GetAttr(HighscoreEntry::AttrMoney));
+}
+
+// F9 over a running game: the quick save comes back, and the loaded
+// game's ticker says so once (its loading screen may pass in a blink),
+// load after load.
+TEST_F(ScholixServerTest, AQuickLoadIsSaidInTheTicker)
+{
+    xtest::TempDir dir;
+    // Saved games are archives below "save:".
+    if (!ks->FindClass("xxpkfileserver")) ks->AddPackage(x_addfilepackage);
+    if (!ks->FindClass("xbinscriptserver")) X_ADD_MODULE(ks, xBinScriptServer, "xbinscriptserver");
+    std::vector<std::pair<std::string, std::string>> assigns;
+    for (const char* n : {"home", "data", "levels", "sound", "video", "tmp"}) {
+        assigns.emplace_back(n, xFileServer2::Instance()->GetAssign(n).Get());
+    }
+    ks->ReplaceFileServer("xxpkfileserver");
+    for (const auto& a : assigns) {
+        if (!a.second.empty()) {
+            ASSERT_TRUE(xFileServer2::Instance()->SetAssign(a.first.c_str(), a.second.c_str()));
+        }
+    }
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (dir.Path() + "/save/").c_str()));
+
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    ASSERT_TRUE(app->QuickSave());
+    const auto said = [] {
+        int n = 0;
+        Ticker* t = Ticker::Instance();
+        for (int i = 0; i < t->GetNumWaitingMessages(); i++) {
+            n += (0 == strcmp("Schnellspeicherstand geladen.", t->GetWaitingMessage(i).text.Get()));
+        }
+        for (int i = 0; i < t->GetNumLines(); i++) n += (0 == strcmp("Schnellspeicherstand geladen.", t->GetLine(i).text.Get()));
+        return n;
+    };
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        xRef<Game> old = game;
+        ks->New("xroot", "/game/game/marker");
+        ASSERT_TRUE(app->HandleQuickKeys(false, true));
+        game = Game::Instance();
+        EXPECT_FALSE(old.isvalid()) << "a fresh game";
+        EXPECT_EQ(nullptr, ks->Lookup("/game/game/marker"));
+        EXPECT_EQ(1, said());
+    }
 }
 
 TEST_F(ScholixServerTest, GameSpeedAndEnabledLevels)
