@@ -26,8 +26,9 @@ X_IMPLEMENT_CLASS_NOCMDS(xBuildingStatusWindow, "xguiclientwindow");
 
 const vector4 xBuildingStatusWindow::normalColor(0.0f, 0.0f, 0.0f, 1.0f);
 // Full red (1, 0, 0) stands at 4:1 against the white outline; this darker
-// red at 5.9:1, above the 4.5:1 that text of this size needs.
-const vector4 xBuildingStatusWindow::warningColor(0.8f, 0.0f, 0.0f, 1.0f);
+// red at 7.2:1, so that even the small glyphs, blended with the outline at
+// their edges, keep the 4.5:1 that text of this size needs.
+const vector4 xBuildingStatusWindow::warningColor(0.7f, 0.0f, 0.0f, 1.0f);
 const vector4 xBuildingStatusWindow::outlineColor(1.0f, 1.0f, 1.0f, 1.0f);
 
 namespace {
