@@ -89,10 +89,16 @@ public:
     static constexpr float LabelShare = 0.37f;
     static constexpr float MaxLabelShare = 0.5f;
 
-    // Row colours: healthy or neutral, and a problem.
+    // Row colours: healthy or neutral, and a problem. The rows stand on
+    // the interior picture, bright and of every colour (a blue sky, a
+    // green meadow): each line is drawn on an outline of outlineColor, so
+    // that black and red alike keep the contrast of the other texts
+    // wherever they stand.
     static const vector4 normalColor;
     static const vector4 warningColor;
-    // A red of strength r (clamped to 0..1): green and blue 0, alpha 1.
+    static const vector4 outlineColor;
+    // A red of strength r (clamped to 0..1): warningColor's red times r,
+    // green and blue 0, alpha 1.
     static vector4 GradedRed(float r);
     // From warningColor at 0 to normalColor at 1 (t clamped to 0..1).
     static vector4 Blend(float t);
@@ -105,6 +111,10 @@ public:
     static xString Caption(const char* key);
     // floor(v * 100 + 0.5): a share as a whole percentage.
     static int Percent(float v);
+    // A percentage as every row of the status windows writes it: the
+    // number, a no-break space (no line is broken between them) and "%",
+    // as in "10 %".
+    static xString PercentText(int percent);
 
 protected:
     // Both columns emptied and filled again by UpdateStatusInfo.
@@ -112,7 +122,7 @@ protected:
     // One row: a label and a value, both in that colour. A label or value
     // wider than its column is broken at blanks onto further rows, the
     // other column left empty beside them; the value starts beside the
-    // label's last line.
+    // label's first line.
     void AppendRow(const char* label, const char* value, const vector4& color);
     // One row in the views' own text colour.
     void AppendRow(const char* label, const char* value);

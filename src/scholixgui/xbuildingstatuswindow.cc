@@ -25,7 +25,11 @@
 X_IMPLEMENT_CLASS_NOCMDS(xBuildingStatusWindow, "xguiclientwindow");
 
 const vector4 xBuildingStatusWindow::normalColor(0.0f, 0.0f, 0.0f, 1.0f);
-const vector4 xBuildingStatusWindow::warningColor(1.0f, 0.0f, 0.0f, 1.0f);
+// Full red (1, 0, 0) stands at 4:1 against the white outline; this darker
+// red at 7.2:1, so that even the small glyphs, blended with the outline at
+// their edges, keep the 4.5:1 that text of this size needs.
+const vector4 xBuildingStatusWindow::warningColor(0.7f, 0.0f, 0.0f, 1.0f);
+const vector4 xBuildingStatusWindow::outlineColor(1.0f, 1.0f, 1.0f, 1.0f);
 
 namespace {
 
@@ -94,7 +98,7 @@ xGuiTextLabel* xBuildingStatusWindow::GetCurrentWorkersLabel() const
 //------------------------------------------------------------------------------
 vector4 xBuildingStatusWindow::GradedRed(float r)
 {
-    return vector4(Clamp01(r), 0.0f, 0.0f, 1.0f);
+    return vector4(Clamp01(r) * warningColor.x, 0.0f, 0.0f, 1.0f);
 }
 
 vector4 xBuildingStatusWindow::Blend(float t)
@@ -125,6 +129,15 @@ xString xBuildingStatusWindow::Caption(const char* key)
 int xBuildingStatusWindow::Percent(float v)
 {
     return static_cast<int>(std::floor(v * 100.0f + 0.5f));
+}
+
+xString xBuildingStatusWindow::PercentText(int percent)
+{
+    // 0xA0 is the code page's no-break space: the fonts draw it as a
+    // blank, and lines are broken at plain blanks only.
+    xString s;
+    s.Format("%d\xA0%%", percent);
+    return s;
 }
 
 //------------------------------------------------------------------------------
@@ -272,6 +285,7 @@ void xBuildingStatusWindow::CreateChildren(const vector2& size, const vector2& b
     auto* labels = static_cast<xGuiTextView*>(ks->New("xguitextview", "TextView"));
     labels->SetFont("GuiDefault");
     labels->SetBorder(0.0f);
+    labels->SetTextOutline(outlineColor);
     if (!withSkin) labels->SetLineHeight(HeadlessLineHeight);
     labels->SetRect(xGuiRect(left, 0.045f, left + LabelShare * A, bottom));
     labels->Show();
@@ -280,6 +294,7 @@ void xBuildingStatusWindow::CreateChildren(const vector2& size, const vector2& b
     auto* values = static_cast<xGuiTextView*>(ks->New("xguitextview", "DataTextView"));
     values->SetFont("GuiDefault");
     values->SetBorder(0.0f);
+    values->SetTextOutline(outlineColor);
     if (!withSkin) values->SetLineHeight(HeadlessLineHeight);
     const float valuesLeft = left + LabelShare * A + 5.0f / 1024.0f;
     values->SetRect(xGuiRect(valuesLeft, 0.045f, valuesLeft + (1.0f - LabelShare) * A, bottom));
@@ -351,8 +366,11 @@ void Measure(const xString& text, float& whole, float& word)
 // The label column is as wide as its widest label, from its share of the
 // window up to half the width; a label wider than that is broken at blanks
 // (no word of it is ever cut), and so is every value wider than its
-// column. A row's value stands beside the last line of its label, where
-// the colon ends it, and further value lines go on below.
+// column. A row's value stands beside the first line of its label: beside
+// the last one, the label's last words and the value read as a row of
+// their own ("Produktivität: 10 %" under "positiver Einfluss auf die").
+// Further lines of either go on below, the other column left empty
+// beside them.
 void xBuildingStatusWindow::LayOutRows()
 {
     xGuiTextView* labels = this->GetTextView();
@@ -401,10 +419,9 @@ void xBuildingStatusWindow::LayOutRows()
         const PendingLine& value = (i < this->pendingValues.size()) ? this->pendingValues[i] : none;
         const std::vector<xString> lp = Pieces(labels, label.text);
         const std::vector<xString> vp = Pieces(values, value.text);
-        const size_t first = lp.size() - 1;
-        for (size_t k = 0; k < first + vp.size(); k++) {
+        for (size_t k = 0; k < std::max(lp.size(), vp.size()); k++) {
             if (withLabels) append(labels, label, (k < lp.size()) ? lp[k].Get() : "");
-            if (withValues) append(values, value, (k >= first) ? vp[k - first].Get() : "");
+            if (withValues) append(values, value, (k < vp.size()) ? vp[k].Get() : "");
         }
     }
     values->EndAppend();
@@ -490,8 +507,7 @@ void xBuildingStatusWindow::UpdateStatusInfo()
         label.Append(" ");
         label.Append(Text("productivity influence"));
         label.Append(":");
-        snprintf(buf, sizeof(buf), "%d%%", Percent(std::fabs(p)));
-        this->AppendRow(label.Get(), buf, (p > 0.0f) ? normalColor : warningColor);
+        this->AppendRow(label.Get(), PercentText(Percent(std::fabs(p))).Get(), (p > 0.0f) ? normalColor : warningColor);
     }
 
     // 5. wage costs

@@ -10,7 +10,7 @@ X_IMPLEMENT_CLASS_NOCMDS(xExporterStatusWindow, "xbuildingstatuswindow");
 namespace {
 // The exporters' sales bonus in percent, as their status line and the
 // construction menu show it.
-const char* const SalesBonus = "25";
+const int SalesBonus = 25;
 }
 
 void xExporterStatusWindow::UpdateStatusInfo()
@@ -25,8 +25,7 @@ void xExporterStatusWindow::UpdateStatusInfo()
         value.Append(". ");
         value.Append(Text("sales bonus"));
         value.Append(": ");
-        value.Append(SalesBonus);
-        value.Append(" %");
+        value.Append(PercentText(SalesBonus));
         this->AppendRow(caption.Get(), value.Get(), normalColor);
         return;
     }

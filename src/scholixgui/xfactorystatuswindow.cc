@@ -20,11 +20,10 @@ void xFactoryStatusWindow::UpdateStatusInfo()
         this->AppendRow(Caption("producing").Get(), out.GetDisplayName().Get());
         const int quantity = out.GetQuantity();
         x_assert(quantity >= 0);
-        snprintf(buf, sizeof(buf), "%d (%.0f%%)", quantity, building->GetProductionAmount() * 100.0f);
+        snprintf(buf, sizeof(buf), "%d (%s)", quantity, PercentText(Percent(building->GetProductionAmount())).Get());
         this->AppendRow("", buf);
     }
 
     const float p = building->GetProductivity();
-    snprintf(buf, sizeof(buf), "%d %%", Percent(p));
-    this->AppendRow(Caption("productivity").Get(), buf, GradedRed(1.0f - p * p));
+    this->AppendRow(Caption("productivity").Get(), PercentText(Percent(p)).Get(), GradedRed(1.0f - p * p));
 }

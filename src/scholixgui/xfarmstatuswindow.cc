@@ -4,7 +4,6 @@
 #include "scholixgui/xfarmstatuswindow.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/building.h"
-#include <cstdio>
 
 X_IMPLEMENT_CLASS_NOCMDS(xFarmStatusWindow, "xfactorystatuswindow");
 
@@ -12,7 +11,5 @@ void xFarmStatusWindow::UpdateStatusInfo()
 {
     xFactoryStatusWindow::UpdateStatusInfo();
     const float g = this->GetBuilding()->GetGroundProductivity();
-    char buf[32];
-    snprintf(buf, sizeof(buf), "%i%%", Percent(g));
-    this->AppendRow(Caption("Ground Productivity").Get(), buf, GradedRed(1.0f - g * g));
+    this->AppendRow(Caption("Ground Productivity").Get(), PercentText(Percent(g)).Get(), GradedRed(1.0f - g * g));
 }

@@ -32,6 +32,5 @@ void xProviderStatusWindow::UpdateStatusInfo()
     this->AppendRow(Caption("provides").Get(), value.Get(), GradedRed(1.0f - fn * fn));
 
     const float p = provider->GetProductivity();
-    snprintf(buf, sizeof(buf), "%d %%", Percent(p));
-    this->AppendRow(Caption("productivity").Get(), buf, GradedRed(1.0f - p * p));
+    this->AppendRow(Caption("productivity").Get(), PercentText(Percent(p)).Get(), GradedRed(1.0f - p * p));
 }

@@ -111,8 +111,7 @@ void xResearchStatusWindow::UpdateStatusInfo()
     int area = 0, knowledge = 0, total = 0;
     this->Figures(area, knowledge, total);
     this->AppendRow((Text("research area") + xString(": ")).Get(), Knowledge::TypeToLocalizedName(area));
-    xString label, value;
+    xString label;
     label.Format("%s:", Text("knowledgelevel").Get());
-    value.Format("%i %%", KnowledgePercent(knowledge, total, true));
-    this->AppendRow(label.Get(), value.Get());
+    this->AppendRow(label.Get(), PercentText(KnowledgePercent(knowledge, total, true)).Get());
 }

@@ -193,7 +193,7 @@ void xResidenceStatusWindow::WriteTechTreeReason(Structure* upgrade)
     const int percent = upgrade->GetRenaPercentDependency();
     const int renatured = Renaturation::HasInstance() ? Renaturation::Instance()->GetPercentage() : 0;
     if ((0 != percent) && (renatured < percent)) {
-        value.Format("%d%% %s", percent, Text("of the level must be renaturated").Get());
+        value.Format("%s %s", PercentText(percent).Get(), Text("of the level must be renaturated").Get());
         this->AppendRow("", value.Get(), warningColor);
         return;
     }

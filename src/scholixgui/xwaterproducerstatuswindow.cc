@@ -5,7 +5,6 @@
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/waterprovider.h"
 #include <cmath>
-#include <cstdio>
 
 X_IMPLEMENT_CLASS_NOCMDS(xWaterproducerStatusWindow, "xproviderstatuswindow");
 
@@ -13,11 +12,9 @@ void xWaterproducerStatusWindow::UpdateStatusInfo()
 {
     xProviderStatusWindow::UpdateStatusInfo();
     Building* bld = this->GetBuilding();
-    char buf[32];
 
     const float g = bld->GetGroundProductivity();
-    snprintf(buf, sizeof(buf), "%i%%", Percent(g));
-    this->AppendRow(Caption("Ground Productivity").Get(), buf, GradedRed(1.0f - g * g));
+    this->AppendRow(Caption("Ground Productivity").Get(), PercentText(Percent(g)).Get(), GradedRed(1.0f - g * g));
 
     // A water producer window opens only on water providers; any other
     // provider simply has no water neighbours.
@@ -25,12 +22,12 @@ void xWaterproducerStatusWindow::UpdateStatusInfo()
     WaterProvider* water = static_cast<WaterProvider*>(bld);
     const float w = water->GetWaterProducerInfluence();
     if (w < 0.0f) {
-        snprintf(buf, sizeof(buf), "%i%%", Percent(std::fabs(w)));
-        this->AppendRow(Caption("Water Neighbourhood Productivity").Get(), buf, warningColor);
+        this->AppendRow(Caption("Water Neighbourhood Productivity").Get(), PercentText(Percent(std::fabs(w))).Get(),
+                        warningColor);
     }
     const float n = water->GetBuildingInfluence();
     if (n < 0.0f) {
-        snprintf(buf, sizeof(buf), "%i%%", Percent(std::fabs(n)));
-        this->AppendRow(Caption("Neighbourhood Productivity").Get(), buf, warningColor);
+        this->AppendRow(Caption("Neighbourhood Productivity").Get(), PercentText(Percent(std::fabs(n))).Get(),
+                        warningColor);
     }
 }

@@ -322,10 +322,15 @@ foreach class $classes {
 # there: its influences (the bakery's made negative, which no shipped
 # kind has), the two water towers side by side and beside the bakery
 # (their neighbours' rows), the house's upgrade, the mansion's company.
-# Each text of the window lies inside its column and inside the window;
-# the first kind of each window class is also checked for texts that
-# overlap, and its screenshot kept as legibility-WIDTH-CLASS.png. (Their
-# warning rows are red on a bright picture: the contrast is left out.)
+# Each window is measured as the others are, its red warning rows on the
+# bright interior picture included; its screenshot is kept as
+# legibility-WIDTH-CLASS.png for the first kind of each window class, as
+# legibility-WIDTH-CLASS-TEMPLATE.png for the others. Each text of the
+# window lies inside its column and inside the window; a label broken
+# onto further lines has its value beside its first line (beside the
+# last one, the label's last words and the value read as a row of their
+# own); every per cent is written one way, the number, a no-break space
+# and "%".
 set infra /game/game/infrastructure
 lassign [terrainsize] tz tx
 set blocks {}
@@ -395,7 +400,9 @@ foreach b $kinds {
     set name "$class-[game "$b.getresourcename"]"
     if {[lsearch $seen $class] < 0} {
         lappend seen $class
-        measure $class $w 0
+        measure $class $w
+    } else {
+        measure $name $w
     }
     # Each text inside its column and inside the window, and under no
     # picture of the window.
@@ -409,11 +416,29 @@ foreach b $kinds {
     textlog off
     lassign [rect $w] wl wt wr wb
     set shown 0
+    # The lines of the two columns by their tops, and their height.
+    set column(TextView) {}
+    set column(DataTextView) {}
+    set lineheight 0
     foreach t $drawn {
         lassign $t widget text trect box
         if {![string match $w/* $widget] || [string trim $text] eq ""} continue
         incr shown
         if {[short $widget] eq "TextView"} { append labels " $text" }
+        if {[info exists column([short $widget])]} {
+            # The lines are drawn on outlines, copies of them a pixel
+            # apart: the text itself comes last.
+            set top [lindex $box 1]
+            dict for {at was} $column([short $widget]) {
+                if {$was eq $text && abs($at - $top) <= 2} { dict unset column([short $widget]) $at }
+            }
+            dict set column([short $widget]) $top $text
+            set lineheight [expr {[lindex $box 3] - $top}]
+        }
+        set percents [regexp -all {%} $text]
+        if {$percents != [regexp -all "\\d\u00a0%" $text]} {
+            lappend faults "$name: [short $widget] \"$text\" writes a per cent otherwise than \"10\u00a0%\" (a no-break space)"
+        }
         lassign $box l top r bot
         if {$l < $wl - 1 || $r > $wr + 1} {
             lappend faults "$name: [short $widget] \"$text\" ($box) leaves the window ($wl $wt $wr $wb)"
@@ -432,6 +457,20 @@ foreach b $kinds {
         }
     }
     if {$shown == 0} { lappend faults "$name: no text shown" }
+    # A label line right below one that has no colon at its end goes on
+    # with that label: a value beside it, with none beside the label's
+    # first line, stands at the wrong line.
+    set above ""
+    foreach top [lsort -real [dict keys $column(TextView)]] {
+        set label [dict get $column(TextView) $top]
+        if {$above ne "" && $top - $above < 1.5 * $lineheight &&
+            ![string match *: [string trim [dict get $column(TextView) $above]]] &&
+            [dict exists $column(DataTextView) $top] && ![dict exists $column(DataTextView) $above]} {
+            lappend faults "$name: the value \"[dict get $column(DataTextView) $top]\" stands beside \"$label\",\
+                the last line of the label \"[dict get $column(TextView) $above] $label\", not its first"
+        }
+        set above $top
+    }
     game "$w.setdismissed true"
     frames 3
 }

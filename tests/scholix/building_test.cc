@@ -258,7 +258,7 @@ TEST_F(BuildingTest, TheStatusLineShowsTheFirstThatApplies)
         {"Brennt!", [&] { b->SetFirePoints(0); }},
         {"Braucht Stra\xdf" "enanschluss!", [&] { b->AddChannel(Ground::Street, ch); }},
         {"Lager ist voll! Produktion angehalten.", [&] { b->SetStockOutQuantity(0); }},
-        {"Grundproduktivit\xe4t ist 0% ! Kann nicht arbeiten!", [&] { b->SetGroundProductivity(1.0f); }},
+        {"Grundproduktivit\xe4t ist 0\xa0%! Kann nicht arbeiten!", [&] { b->SetGroundProductivity(1.0f); }},
         {"Ben\xf6tigt 1 Brot!",
          [&] {
              b->SetStockInQuantity(Bread, 1);

@@ -116,7 +116,7 @@ TEST_F(StatusKindsGameTest, ALongValueGoesOnOverFurtherRowsInsteadOfBeingCut)
     }
     ASSERT_GE(first, 0);
     const std::string L1 = xLocaleServer::Instance()->GetLocaleText("exports goods");
-    const std::string bonus = L1 + ". " + xLocaleServer::Instance()->GetLocaleText("sales bonus") + ": 25 %";
+    const std::string bonus = L1 + ". " + xLocaleServer::Instance()->GetLocaleText("sales bonus") + ": 25\xA0%";
     std::string joined = values->GetLine(first);
     for (int i = first + 1; i < values->GetNumLines(); i++) {
         EXPECT_STREQ("", labels->GetLine(i));
@@ -158,3 +158,35 @@ TEST_P(MansionNameTest, EveryNameFitsTheValueColumn)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MansionNameTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "At800" : "At1024"; });
+
+// The nursery's productivity influence has the longest label of the
+// windows, broken onto two lines in the shipped font: its value stands
+// beside the label's first line, and none beside the last ("Produktivität:"
+// with a figure beside it reads as the building's own productivity).
+TEST_F(StatusKindsGameTest, AWrappedLabelHasItsValueBesideItsFirstLine)
+{
+    Building* nursery = Make("gaertnerei", "nursery");
+    ASSERT_TRUE(nursery);
+    const float influence = nursery->GetProductivityInfluence();
+    ASSERT_GT(influence, 0.0f);
+    xBuildingStatusWindow* w = Open("xfactorystatuswindow", nursery);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(Frames(1));
+    xGuiTextView* labels = w->GetTextView();
+    xGuiTextView* values = w->GetDataTextView();
+    ASSERT_EQ(labels->GetNumLines(), values->GetNumLines());
+    auto L = [](const char* key) { return std::string(xLocaleServer::Instance()->GetLocaleText(key)); };
+    int row = -1;
+    for (int i = 0; i < labels->GetNumLines() && row < 0; i++) {
+        if (std::string(labels->GetLine(i)).rfind(L("positive") + " ", 0) == 0) row = i;
+    }
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row + 1, labels->GetNumLines());
+    const std::string head = labels->GetLine(row), tail = labels->GetLine(row + 1);
+    ASSERT_NE(':', head.back()) << "the label fitted on one line: the test shows nothing";
+    EXPECT_EQ(L("positive") + " " + L("productivity influence") + ":", head + " " + tail);
+    const xString percent = xBuildingStatusWindow::PercentText(xBuildingStatusWindow::Percent(influence));
+    EXPECT_STREQ(percent.Get(), values->GetLine(row)) << head;
+    EXPECT_STREQ("", values->GetLine(row + 1)) << tail;
+    w->Release();
+}

@@ -234,7 +234,7 @@ TEST_F(StatusKindsTest, AnUpgradeTheTechTreeKeepsBackSaysWhy)
     successor->SetYearDependency(0);
     successor->SetRenaPercentDependency(40);
     ASSERT_FALSE(tree->IsStructureEnabled(xString("wohnhaus_02")));
-    ExpectRows({notPossible, {"", "40% " + L("of the level must be renaturated"), red}}, Verdict(), "renaturation");
+    ExpectRows({notPossible, {"", "40\xA0% " + L("of the level must be renaturated"), red}}, Verdict(), "renaturation");
 
     // Nothing left: the house may move up (no more water or power asked).
     successor->SetRenaPercentDependency(0);
@@ -312,7 +312,7 @@ TEST_F(StatusKindsTest, TheMarketListsItsStockAgainstAllMarketsSkippingReNaAndMa
 TEST_F(StatusKindsTest, TheExporterTellsWhetherItExportsOrWhyNot)
 {
     Exporter* exporter = static_cast<Exporter*>(B("spedition"));
-    const std::string bonus = L("exports goods") + ". " + L("sales bonus") + ": 25 %";
+    const std::string bonus = L("exports goods") + ". " + L("sales bonus") + ": 25\xA0%";
     const std::string shortage = Bang("No exporting due to worker shortage");
     struct {
         int transport;
@@ -403,15 +403,15 @@ TEST_F(StatusKindsTest, TheResearchRowsShowTheKnowledgeLevel)
         const char* brush;
     } cases[] = {
         // A level whose events award nothing in the area: 0, not undefined.
-        {0, 0, "0 %", "know_agri_0"},
-        {100, 0, "0 %", "know_agri_0"},
-        {100, 59, "59 %", "know_agri_5"},
-        {200, 91, "46 %", "know_agri_4"},
-        {100, 100, "100 %", "know_agri_10"},
-        {100, 150, "150 %", "know_agri_10"},
+        {0, 0, "0\xA0%", "know_agri_0"},
+        {100, 0, "0\xA0%", "know_agri_0"},
+        {100, 59, "59\xA0%", "know_agri_5"},
+        {200, 91, "46\xA0%", "know_agri_4"},
+        {100, 100, "100\xA0%", "know_agri_10"},
+        {100, 150, "150\xA0%", "know_agri_10"},
         // Knowledge at the int limit: a share beyond every int stops there.
-        {1, INT_MAX, "2147483647 %", "know_agri_10"},
-        {100, INT_MAX, "2147483647 %", "know_agri_10"},
+        {1, INT_MAX, "2147483647\xA0%", "know_agri_10"},
+        {100, INT_MAX, "2147483647\xA0%", "know_agri_10"},
     };
     for (const auto& c : cases) {
         AwardableKnowledge(c.total);
@@ -550,7 +550,7 @@ TEST_F(StatusKindsSkinTest, TheKnowledgePictureShowsTheStepAtTheShowing)
     EXPECT_STREQ("know_agri_5", label->GetDefaultBrush());
     const Row* k = FindRow(rows, Caption("knowledgelevel"));
     ASSERT_TRUE(k);
-    EXPECT_EQ("100 %", k->value);
+    EXPECT_EQ("100\xA0%", k->value);
     w->Hide();
     EXPECT_FALSE(w->GetKnowLabel());
     w->Release();

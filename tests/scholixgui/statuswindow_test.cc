@@ -80,8 +80,8 @@ TEST_F(StatusWindowTest, TheBaseRowsFollowTheBuilding)
         const char* pValue;
         vector4 color;
     } cases[] = {
-        {120, 3, 0.25f, "raises", "positive", "25%", Black()},
-        {7, -2, -0.125f, "lowers", "negative", "13%", Red(1.0f)},
+        {120, 3, 0.25f, "raises", "positive", "25\xA0%", Black()},
+        {7, -2, -0.125f, "lowers", "negative", "13\xA0%", Red(1.0f)},
     };
     for (const Case& c : cases) {
         school->SetMaintenanceCosts(c.costs);
@@ -187,9 +187,9 @@ TEST_F(StatusWindowTest, ProviderRowsShowTheAmountAndProductivity)
         const char* percent;
         vector4 color;
     } cases[] = {
-        {1.0f, "100 %", Black()},
-        {0.5f, "50 %", Red(0.75f)},
-        {0.0f, "0 %", Red(1.0f)},
+        {1.0f, "100\xA0%", Black()},
+        {0.5f, "50\xA0%", Red(0.75f)},
+        {0.0f, "0\xA0%", Red(1.0f)},
     };
     for (const Case& c : cases) {
         SetProductivity(wind, c.productivity);
@@ -233,7 +233,7 @@ TEST_F(StatusWindowTest, WaterNeighbourhoodRowsOnlyWhenTheyLowerProductivity)
     const int ground = RowIndex(rows, Caption("Ground Productivity"));
     ASSERT_EQ(RowIndex(rows, Caption("productivity")) + 1, ground) << Dump(rows);
     EXPECT_EQ(int(rows.size()) - 1, ground) << Dump(rows);
-    EXPECT_EQ("80%", rows[ground].value);
+    EXPECT_EQ("80\xA0%", rows[ground].value);
     EXPECT_ROW_COLOR(rows[ground], Red(1.0f - 0.64f));
 
     // A second tower anywhere on the small map, and a neighbour that
@@ -255,8 +255,8 @@ TEST_F(StatusWindowTest, WaterNeighbourhoodRowsOnlyWhenTheyLowerProductivity)
     const Row* neighbours = FindRow(rows, Caption("Neighbourhood Productivity"));
     ASSERT_TRUE(waterRow) << Dump(rows);
     ASSERT_TRUE(neighbours) << Dump(rows);
-    EXPECT_EQ(std::to_string(xBuildingStatusWindow::Percent(-wn)) + "%", waterRow->value);
-    EXPECT_EQ(std::to_string(xBuildingStatusWindow::Percent(-n)) + "%", neighbours->value);
+    EXPECT_EQ(std::to_string(xBuildingStatusWindow::Percent(-wn)) + "\xA0%", waterRow->value);
+    EXPECT_EQ(std::to_string(xBuildingStatusWindow::Percent(-n)) + "\xA0%", neighbours->value);
     EXPECT_ROW_COLOR(*waterRow, Red(1.0f));
     EXPECT_ROW_COLOR(*neighbours, Red(1.0f));
     EXPECT_EQ(ground + 1, RowIndex(rows, Caption("Water Neighbourhood Productivity")));
@@ -279,7 +279,7 @@ TEST_F(StatusWindowTest, FactoryShowsItsBatchAndProgress)
     EXPECT_EQ(std::string(out.GetDisplayName().Get()), rows[producing].value);
     ASSERT_LT(producing + 2, int(rows.size()));
     EXPECT_EQ("", rows[producing + 1].label);
-    EXPECT_EQ("2 (46%)", rows[producing + 1].value);
+    EXPECT_EQ("2 (46\xA0%)", rows[producing + 1].value);
     for (int i = producing; i <= producing + 1; i++) {
         EXPECT_ROW_COLOR(rows[i], w->GetTextView()->GetTextColor());
     }
@@ -303,7 +303,7 @@ TEST_F(StatusWindowTest, FarmAddsItsGroundProductivity)
         float ground;
         const char* text;
         vector4 color;
-    } cases[] = {{1.0f, "100%", Black()}, {0.5f, "50%", Red(0.75f)}, {0.0f, "0%", Red(1.0f)}};
+    } cases[] = {{1.0f, "100\xA0%", Black()}, {0.5f, "50\xA0%", Red(0.75f)}, {0.0f, "0\xA0%", Red(1.0f)}};
     for (const Case& c : cases) {
         farm->SetGroundProductivity(c.ground);
         std::vector<Row> rows = Rows(w);

@@ -103,7 +103,8 @@ protected:
         snprintf(buf, sizeof(buf), "(%g, %g, %g, %g)", c.x, c.y, c.z, c.w);
         return buf;
     }
-    static vector4 Red(float r) { return vector4(r, 0.0f, 0.0f, 1.0f); }
+    // The warning red at strength r.
+    static vector4 Red(float r) { return vector4(r * xBuildingStatusWindow::warningColor.x, 0.0f, 0.0f, 1.0f); }
     static vector4 Black() { return vector4(0.0f, 0.0f, 0.0f, 1.0f); }
 };
 

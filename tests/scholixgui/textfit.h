@@ -11,6 +11,7 @@
 #include "kernel/xkernelserver.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -35,11 +36,22 @@ inline std::vector<xGuiServer::DrawnText> DrawnTexts(xGuiWidget* window, const s
     std::vector<xGuiServer::DrawnText> mine;
     if (!ran) return mine;
     const std::string prefix = std::string(window->GetFullName().Get()) + "/";
+    const xDisplayMode2& mode = xGfxServer2::Instance()->GetDisplayMode();
+    const float px = 2.5f / (float)mode.GetWidth(), py = 2.5f / (float)mode.GetHeight();
     for (const xGuiServer::DrawnText& t : gui->GetTextLog()) {
         const std::string w = t.widget.Get() ? t.widget.Get() : "";
         const std::string text = t.text.Get() ? t.text.Get() : "";
         if (0 != w.compare(0, prefix.size(), prefix)) continue;
         if (text.find_first_not_of(' ') == std::string::npos) continue;
+        // An outlined text is drawn as copies a pixel apart round the text
+        // itself, which comes last: it counts once, where the text stands.
+        mine.erase(std::remove_if(mine.begin(), mine.end(),
+                                  [&](const xGuiServer::DrawnText& m) {
+                                      return w == m.widget.Get() && text == m.text.Get() &&
+                                             std::fabs(m.extent.left - t.extent.left) < px &&
+                                             std::fabs(m.extent.top - t.extent.top) < py;
+                                  }),
+                   mine.end());
         mine.push_back(t);
     }
     return mine;
