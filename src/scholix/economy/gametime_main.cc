@@ -165,7 +165,10 @@ void GameTime::AdvanceDate()
             this->timeStamp.SetMonth(this->timeStamp.GetMonth() + 1);
             this->timeStamp.SetDay(1);
             if (this->timeStamp.GetMonth() > GameTimeStamp::MonthsPerYear) {
-                this->timeStamp.SetYear(this->timeStamp.GetYear() + 1);
+                // The last year repeats: a game saved then loads again.
+                if (this->timeStamp.GetYear() < GameTimeStamp::MaxYear) {
+                    this->timeStamp.SetYear(this->timeStamp.GetYear() + 1);
+                }
                 this->timeStamp.SetMonth(1);
                 observer->NotifyNewYear();
             }

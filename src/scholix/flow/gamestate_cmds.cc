@@ -36,7 +36,7 @@
 #include <string>
 #include <utility>
 
-static const int kMaxYear = 1000000;
+static const int kMaxYear = GameTimeStamp::MaxYear;
 // The latest clock a line may set, in seconds: a billion seconds are over
 // thirty years of play, and a double clock still moves by a millisecond
 // frame there (at 1e30 a frame's step is lost and the game stands still).
