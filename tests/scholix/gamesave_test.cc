@@ -1877,6 +1877,9 @@ TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
         // The calendar at its last year.
         {"settime", {clock, clock, "#", "11", "20"}, std::to_string(year), {{"1000000", 1000000}},
          []() -> long long { return GameTime::Instance()->GetYear(); }},
+        // The clock at the latest second it runs to.
+        {"settime", {"#", "#", std::to_string(year), "11", "20"}, clock, {{"1000000000.0", 1000000000}},
+         []() -> long long { return (long long)GameTime::Instance()->GetSystemTime(); }},
     };
     xHashList* commands = ks->FindClass("gamestate")->GetCmdList();
     ASSERT_TRUE(commands);
@@ -1900,11 +1903,15 @@ TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
             log.text.clear();
             ASSERT_TRUE(app->GameLoad("line.scholixflorantis")) << log.text;
             Reattach();
-            // Past the month's change and the year's.
+            // Past the month's change and the year's; the last year repeats,
+            // and a clock at its end stands.
             RunFrames(120);
-            const bool lastYear = (0 == strcmp("settime", row.command)) && (figures[f].figure == "1000000");
-            EXPECT_EQ(lastYear ? 1000000 : year + 1, GameTime::Instance()->GetYear());
-            EXPECT_EQ(1, GameTime::Instance()->GetMonth());
+            const bool calendar = (0 == strcmp("settime", row.command));
+            if (!calendar || figures[f].figure != "1000000000.0") {
+                const bool lastYear = calendar && (figures[f].figure == "1000000");
+                EXPECT_EQ(lastYear ? 1000000 : year + 1, GameTime::Instance()->GetYear());
+                EXPECT_EQ(1, GameTime::Instance()->GetMonth());
+            }
             if (row.probe) {
                 const long long after = row.probe();
                 if (!row.ordinary.empty() && 0 == f) {

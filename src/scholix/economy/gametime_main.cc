@@ -147,7 +147,8 @@ void GameTime::AdvanceDate()
         delta = 0.1f;
     }
     if (!this->paused) {
-        this->timeStamp.SetSystemTime(this->timeStamp.GetSystemTime() + this->factor * delta);
+        const double clock = this->timeStamp.GetSystemTime() + this->factor * delta;
+        this->timeStamp.SetSystemTime((clock > MaxClock) ? MaxClock : clock);
     }
     this->lastTime = now;
 
