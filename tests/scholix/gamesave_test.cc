@@ -1735,8 +1735,9 @@ TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
 // of its range into level 0's town, which makes and sells its goods, pays
 // wages and running costs, moves people and lets fire points grow: the
 // game plays on past a month's change and a year's change, a figure that
-// only grows stays at the end it was loaded at instead of wrapping, and
-// what the game made of it saves and loads again. Each line also loads
+// only grows stays at the end it was loaded at instead of wrapping (the
+// calendar's last year repeats, a clock at its end stands), and what the
+// game made of it saves and loads again. Each line also loads
 // once with an ordinary figure, which the play must move: a town that
 // leaves the figure alone would show nothing.
 TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
