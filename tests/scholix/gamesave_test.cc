@@ -12,6 +12,8 @@
 #include "scholix/buildings/renaconsumer.h"
 #include "scholix/buildings/residence.h"
 #include "scholix/buildings/population.h"
+#include "scholix/buildings/market.h"
+#include "scholix/buildings/renaturation.h"
 #include "scholix/flow/archivemanager.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
@@ -44,6 +46,7 @@
 #include "base/xcodepage.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -1555,10 +1558,10 @@ protected:
     }
     // Frames of a game month, at the fastest game speed: days, wages,
     // the month's change.
-    void RunFrames()
+    void RunFrames(int frames = 90)
     {
         game->SetTimeFactor(4.0f);
-        for (int i = 0; i < 90; i++) {
+        for (int i = 0; i < frames; i++) {
             ks->GetTimeServer()->LockDeltaT(0.1);
             ks->GetTimeServer()->Trigger();
             game->Trigger();
@@ -1724,6 +1727,205 @@ TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
                 EXPECT_EQ(running, SaveText("after.txt"));
                 EXPECT_EQ(std::vector<std::string>(++boxes, "Der Spielstand konnte nicht geladen werden."), Boxes(ks));
             }
+        }
+    }
+}
+
+// Every figure the running town adds to or multiplies, loaded at either end
+// of its range into level 0's town, which makes and sells its goods, pays
+// wages and running costs, moves people and lets fire points grow: the
+// game plays on past a month's change and a year's change, a figure that
+// only grows stays at the end it was loaded at instead of wrapping (the
+// calendar's last year repeats, a clock at its end stands), and what the
+// game made of it saves and loads again. Each line also loads
+// once with an ordinary figure, which the play must move: a town that
+// leaves the figure alone would show nothing.
+TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
+{
+    xtest::TestGui ui;
+    ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
+    // Some weeks in, the town's goods on their way; then shortly before the
+    // year ends, so that a month's change comes first and the year's after.
+    RunFrames();
+    GameTime* time = GameTime::Instance();
+    time->SetMonth(11);
+    time->SetDay(20);
+    const int year = time->GetYear();
+    const std::string clock = std::to_string(time->GetSystemTime());
+    ASSERT_TRUE(app->GameSave("base.scholixflorantis")) << log.text;
+    const std::string base = GamePart("base.scholixflorantis");
+    ASSERT_GT(base.size(), 100u);
+
+    const std::string max = std::to_string(INT32_MAX), min = std::to_string(INT32_MIN);
+    // The largest stock, fire points and daily figure a line may set.
+    const std::string half = std::to_string(INT32_MAX / 2);
+    auto attributes = [](const std::string& figure) {
+        std::string a = figure;
+        for (int i = 1; i < StatisticSnapshot::NumAttrs; i++) a += "|" + figure;
+        return a;
+    };
+    auto town = [](const std::string& attrs, const std::string& produced, const std::string& sold) {
+        return "attributes(" + attrs + ")produced(" + produced + ")sold(" + sold + ")date(3)";
+    };
+    std::string allProducts;
+    for (int t = 0; t < Product::NumProducts; t++) {
+        allProducts += (t ? "|" : "") + std::to_string(t) + ":" + max + ":" + max;
+    }
+    // The snapshot the year's change stored: the loaded current one with
+    // what the town added to it.
+    auto stored = []() -> const StatisticSnapshot& { return StatisticManager::Instance()->GetLastSnapshot(); };
+    auto produced = [&](int t) {
+        return [=]() -> long long {
+            return stored().HasProductBeenProduced(t) ? stored().GetProducedProduct(t).GetQuantity() : -1;
+        };
+    };
+    auto sold = [&](int t, bool value) {
+        return [=]() -> long long {
+            if (!stored().HasProductBeenSold(t)) return -1;
+            const Product& p = stored().GetSoldProduct(t);
+            return value ? p.GetValue() : p.GetQuantity();
+        };
+    };
+    auto building = [this](const char* name) { return game->GetInfrastructure()->FindBuilding(xString(name)); };
+    auto stockIn = [&](const char* name, const char* key) {
+        return [=]() -> long long {
+            Building* b = building(name);
+            for (int i = 0; i < b->GetNumIncomingProducts(); i++) {
+                if (b->GetStockIn(i).GetType() == Product::StringToType(key)) return b->GetStockIn(i).GetQuantity();
+            }
+            return -1;
+        };
+    };
+    auto stockOut = [&](const char* name) {
+        return [=]() -> long long { return building(name)->GetStockOut().GetQuantity(); };
+    };
+    auto attribute = [&](int a) { return [=]() -> long long { return stored().GetAttribute(a); }; };
+    const long long anything = LLONG_MIN;
+    struct End {
+        std::string figure;
+        long long after;  // what it reads after the play, or anything
+    };
+    const struct Row {
+        const char* command;
+        std::vector<std::string> args;  // with "#" for the figure
+        std::string ordinary;           // a figure the play moves
+        std::vector<End> ends;
+        std::function<long long()> probe;
+    } rows[] = {
+        // What the town makes and sells: the markets fetch bread,
+        // vegetables, grain and renaturation points, and sell the goods.
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "3:1:0", "empty"),
+         {{town(attributes("0"), "3:" + max + ":0", "empty"), INT32_MAX}}, produced(3)},
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "4:1:0", "empty"),
+         {{town(attributes("0"), "4:" + max + ":0", "empty"), INT32_MAX}}, produced(4)},
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "5:1:0", "empty"),
+         {{town(attributes("0"), "5:" + max + ":0", "empty"), INT32_MAX}}, produced(5)},
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "9:1:0", "empty"),
+         {{town(attributes("0"), "9:" + max + ":0", "empty"), INT32_MAX}}, produced(9)},
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "4:1:1"),
+         {{town(attributes("0"), "empty", "4:" + max + ":1"), INT32_MAX}}, sold(4, false)},
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "4:1:1"),
+         {{town(attributes("0"), "empty", "4:1:" + max), INT32_MAX}}, sold(4, true)},
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "5:1:1"),
+         {{town(attributes("0"), "empty", "5:" + max + ":1"), INT32_MAX}}, sold(5, false)},
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "5:1:1"),
+         {{town(attributes("0"), "empty", "5:1:" + max), INT32_MAX}}, sold(5, true)},
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "9:1:1"),
+         {{town(attributes("0"), "empty", "9:" + max + ":1"), INT32_MAX}}, sold(9, false)},
+        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "9:1:1"),
+         {{town(attributes("0"), "empty", "9:1:" + max), INT32_MAX}}, sold(9, true)},
+        // Every figure of the period at once: revenue, wages and running
+        // costs grow, the products too.
+        {"setcurrentstatistic", {"#"}, town(attributes("1"), "empty", "empty"),
+         {{town(attributes(max), allProducts, allProducts), INT32_MAX}, {town(attributes(min), "empty", "empty"), anything}},
+         attribute(StatisticSnapshot::Wages)},
+        // The history the score and the overall sales add up.
+        {"addstatistic", {"#"}, "",
+         {{town(attributes(max), allProducts, allProducts), anything}, {town(attributes(min), "empty", "empty"), anything}},
+         nullptr},
+        // Sales add to the money, wages and running costs take from it.
+        {"setmoney", {"#"}, "4321", {{max, anything}, {min, anything}},
+         []() -> long long { return GameScore::Instance()->GetMoney(); }},
+        // Wages are the wage times the workers.
+        {"setwage", {"#"}, "25", {{std::to_string(GameMaster::MaxWage), anything}, {"0", anything}},
+         attribute(StatisticSnapshot::Wages)},
+        // The stocks the bakery, the farms and the market fill and empty.
+        {"setbuildingstockin", {"grossbaeckerei", "Getreide", "#"}, "100", {{half, anything}, {"0", anything}},
+         stockIn("grossbaeckerei", "Getreide")},
+        {"setbuildingstockout", {"grossbaeckerei", "#"}, "5", {{half, anything}, {"0", anything}},
+         stockOut("grossbaeckerei")},
+        {"setbuildingstockout", {"farm_getreide1", "#"}, "5", {{half, anything}, {"0", anything}},
+         stockOut("farm_getreide1")},
+        {"setmarketstock", {"markt", "Brot", "#"}, "10", {{half, anything}, {"0", anything}},
+         [&]() -> long long {
+             Building* b = building("markt");
+             return static_cast<Market*>(b)->GetStockProduct(Product::StringToType("Brot")).GetQuantity();
+         }},
+        // Fire points grow each day.
+        {"setbuildingfirepoints", {"grossbaeckerei", "#", "false", "0.0", "0", "1", "1"}, "3",
+         {{half, anything}, {"0", anything}}, [&]() -> long long { return building("grossbaeckerei")->GetFirePoints(); }},
+        // The renaturation points the markets bring to the pool.
+        {"setrenapoolpoints", {"#"}, "0", {{max, INT32_MAX}, {"0", anything}},
+         []() -> long long { return Renaturation::Instance()->GetNumPointsInPool(); }},
+        // The people the town aims at, stepped each week.
+        {"setpopulation", {"#", "0"}, "50",
+         {{std::to_string(Population::MaxTargetPeople), anything}, {std::to_string(-Population::MaxTargetPeople), anything}},
+         []() -> long long { return Population::Instance()->GetTargetPeople(); }},
+        // The day's production and demand, made anew each day.
+        {"setdailyfigures", {"Strom", "#", "19"}, "123456",
+         {{half, anything}, {"-" + half, anything}},
+         [this]() -> long long { return game->GetInfrastructure()->GetDailyProduction(Product::StringToType("Strom")); }},
+        // The calendar at its last year.
+        {"settime", {clock, clock, "#", "11", "20"}, std::to_string(year), {{"1000000", 1000000}},
+         []() -> long long { return GameTime::Instance()->GetYear(); }},
+        // The clock at the latest second it runs to.
+        {"settime", {"#", "#", std::to_string(year), "11", "20"}, clock, {{"1000000000.0", 1000000000}},
+         []() -> long long { return (long long)GameTime::Instance()->GetSystemTime(); }},
+    };
+    xHashList* commands = ks->FindClass("gamestate")->GetCmdList();
+    ASSERT_TRUE(commands);
+    for (const Row& row : rows) {
+        xCmdProto* proto = nullptr;
+        for (xHashNode* n = commands->GetHead(); n; n = n->GetSucc()) {
+            if (0 == strcmp(row.command, static_cast<xCmdProto*>(n)->GetCmdName())) proto = static_cast<xCmdProto*>(n);
+        }
+        ASSERT_TRUE(proto) << row.command;
+        std::vector<End> figures = row.ends;
+        if (!row.ordinary.empty()) figures.insert(figures.begin(), End{row.ordinary, anything});
+        for (size_t f = 0; f < figures.size(); f++) {
+            std::vector<std::string> args = row.args;
+            for (std::string& a : args) {
+                if (a == "#") a = figures[f].figure;
+            }
+            std::string line = row.command;
+            for (const std::string& a : args) line += " {" + a + "}";
+            SCOPED_TRACE(line);
+            ASSERT_NO_FATAL_FAILURE(WriteSaveWithLine(base, proto, args, "line.scholixflorantis"));
+            log.text.clear();
+            ASSERT_TRUE(app->GameLoad("line.scholixflorantis")) << log.text;
+            Reattach();
+            // Past the month's change and the year's; the last year repeats,
+            // and a clock at its end stands.
+            RunFrames(120);
+            const bool calendar = (0 == strcmp("settime", row.command));
+            if (!calendar || figures[f].figure != "1000000000.0") {
+                const bool lastYear = calendar && (figures[f].figure == "1000000");
+                EXPECT_EQ(lastYear ? 1000000 : year + 1, GameTime::Instance()->GetYear());
+                EXPECT_EQ(1, GameTime::Instance()->GetMonth());
+            }
+            if (row.probe) {
+                const long long after = row.probe();
+                if (!row.ordinary.empty() && 0 == f) {
+                    EXPECT_NE(std::stoll(row.ordinary.find('(') == std::string::npos ? row.ordinary : "1"), after)
+                        << "the play does not move the figure";
+                } else if (anything != figures[f].after) {
+                    EXPECT_EQ(figures[f].after, after);
+                }
+            }
+            app->MakeHighscoreEntry();
+            ASSERT_TRUE(app->GameSave("again.scholixflorantis")) << log.text;
+            EXPECT_TRUE(app->GameLoad("again.scholixflorantis")) << log.text;
+            Reattach();
         }
     }
 }

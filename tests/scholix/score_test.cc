@@ -127,6 +127,12 @@ TEST(SaturateTest, MoneyAndSnapshotSumsStopAtTheEnds)
     EXPECT_EQ(INT32_MAX, x_satmul(1000000, 1073741823));
     EXPECT_EQ(INT32_MIN, x_satmul(-1000000, 1073741823));
     EXPECT_EQ(-6, x_satmul(-2, 3));
+    // A stock stops at its own bound; one loaded above it is not cut down.
+    EXPECT_EQ(100, x_satadd(99, 5, 100));
+    EXPECT_EQ(INT32_MAX, x_satadd(INT32_MAX - 1, 5, INT32_MAX));
+    EXPECT_EQ(104, x_satadd(99, 5, INT32_MAX));
+    EXPECT_EQ(200, x_satadd(200, 5, 100));
+    EXPECT_EQ(195, x_satadd(200, -5, 100));
     StatisticSnapshot s;
     s.AddToAttribute(StatisticSnapshot::SalesRevenue, INT32_MAX);
     s.AddToAttribute(StatisticSnapshot::SalesRevenue, INT32_MAX);

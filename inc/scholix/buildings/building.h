@@ -47,6 +47,9 @@ public:
         // Fires, strikes and power outages end after more than this many
         // days.
         IncidentDays = 60,
+        // Fire points grow each day up to this, the most a saved game's
+        // fire line accepts.
+        MaxFirePoints = 1073741823,
     };
 
     Building();

@@ -22,6 +22,11 @@ public:
     // The shortest day a setting or a command may ask for: a shorter one
     // makes a frame run thousands of days.
     static constexpr float MinDayInReal = 0.01f;
+    // The latest clock, in seconds, the game runs to and a saved game may
+    // carry: a billion seconds are over thirty years of play, and a double
+    // clock still moves by a millisecond frame there. A clock that reached
+    // it stands, so that the game saved then loads again.
+    static constexpr double MaxClock = 1e9;
 
     GameTime();
     virtual ~GameTime();

@@ -16,6 +16,9 @@ public:
         DaysPerMonth = 28,
         MonthsPerYear = 12,
         DaysPerYear = DaysPerMonth * MonthsPerYear,
+        // The last year the calendar counts and a saved game may carry;
+        // the day counts of all years up to it fit in an int.
+        MaxYear = 1000000,
     };
 
     GameTimeStamp() : systemTime(0.0), year(0), month(0), day(0) {}

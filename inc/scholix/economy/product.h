@@ -19,6 +19,9 @@ public:
         InvalidType = 14,
         // "ReNa": the renaturation points renaturation producers make.
         ReNa = 3,
+        // The most a building's or a market's stock holds, and the most a
+        // saved game's stock lines accept.
+        MaxStock = 1073741823,
     };
 
     // The invalid product.

@@ -25,6 +25,17 @@ inline int x_satsub(int a, int b)
     return x_satclamp((int64_t)a - (int64_t)b);
 }
 
+// A figure that grows by b and stops at most as well: stocks and fire
+// points stay within what a saved game's lines accept, so that a game
+// saved after they grew loads again. A figure already above most is not
+// cut down by adding to it.
+inline int x_satadd(int a, int b, int most)
+{
+    const int sum = x_satadd(a, b);
+    if ((b > 0) && (sum > most)) return (a > most) ? a : most;
+    return sum;
+}
+
 // Both factors are ints, so their product fits in 64 bits.
 inline int x_satmul(int a, int b)
 {

@@ -462,8 +462,8 @@ bool Building::CanFetchProducts(int mask, int flags)
         int sum = 0;
         bool covered = false;
         for (int c = 0; (c < streets.size) && !covered; c++) {
-            sum += streets.begin[c]->GetProductQuantity(type);
-            covered = (stock + sum >= wanted);
+            sum = x_satadd(sum, streets.begin[c]->GetProductQuantity(type));
+            covered = (x_satadd(stock, sum) >= wanted);
         }
         if (!covered) {
             available = false;
@@ -489,7 +489,7 @@ bool Building::TakeProducts(int mask, int flags)
             const int got = streets.begin[c]->TakeUpTo(type, full ? open : 1);
             if (got <= 0) continue;
             EconomyChanged();
-            stocks[i].SetQuantity(stocks[i].GetQuantity() + got);
+            stocks[i].SetQuantity(x_satadd(stocks[i].GetQuantity(), got, Product::MaxStock));
             open -= got;
             if (!full) {
                 if (open > 0) result = true;
@@ -601,7 +601,7 @@ void Building::DailyUpdate()
         const int state = this->GetState();
         if (Idle == state || Working == state) {
             if (this->strikeActive || this->Producing()) this->StrikeUpdate(today);
-            if (this->flammable && !this->burning) this->firePoints++;
+            if (this->flammable && !this->burning) this->firePoints = x_satadd(this->firePoints, 1, MaxFirePoints);
         }
         this->FireUpdate(today);
         if (this->powerOutActive && (today.DaysSince(this->powerOutStart) > IncidentDays)) {

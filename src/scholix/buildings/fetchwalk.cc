@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  FetchWalk
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "scholix/buildings/fetchwalk.h"
 #include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/buildings/statisticmanager.h"
@@ -135,7 +136,7 @@ inline bool FetchWalk::TakeUnit(const Slot& s)
         const int available = (*e)->GetQuantity();
         if (available <= 0) continue;
         (*e)->SetQuantity(available - 1);
-        s.stock->SetQuantity(s.stock->GetQuantity() + 1);
+        s.stock->SetQuantity(x_satadd(s.stock->GetQuantity(), 1, Product::MaxStock));
         return true;
     }
     return false;
@@ -187,7 +188,8 @@ __attribute__((always_inline)) inline bool FetchWalk::Turn(int k, bool gateOpen)
         const int want = MarketWant(*s->size, s->stock->GetQuantity(), rate);
         if (want <= 0) continue;
         if (!this->TakeUnit(*s)) continue;
-        this->marketUnits[s->stock->GetType()]++;
+        int& units = this->marketUnits[s->stock->GetType()];
+        units = x_satadd(units, 1);
         if (want - 1 > 0) more = true;
     }
     return more;

@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  Producer
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "scholix/buildings/producer.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
@@ -29,7 +30,7 @@ int Producer::ProduceProducts()
     // said so): it waits for them.
     if (!this->StockHoldsBatch()) return 0;
     this->SetProductionAmount(amount - 1.0f);
-    this->SetStockOutQuantity(this->GetStockOut().GetQuantity() + batch);
+    this->SetStockOutQuantity(x_satadd(this->GetStockOut().GetQuantity(), batch, Product::MaxStock));
     this->SetProductionRunning(false);
     this->ConsumeBatch();
     return batch;

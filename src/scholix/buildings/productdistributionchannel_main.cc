@@ -1,6 +1,7 @@
 //------------------------------------------------------------------------------
 //  ProductDistributionChannel
 //------------------------------------------------------------------------------
+#include "scholix/economy/saturate.h"
 #include "scholix/buildings/productdistributionchannel.h"
 #include "scholix/buildings/building.h"
 #include "scholix/buildings/fetchwalk.h"
@@ -41,7 +42,7 @@ void ProductDistributionChannel::Entries::Add(const Product& v)
         this->list.Append(v);
         if ((type >= 0) && (type < IndexedTypes)) this->at[type] = this->list.Size() - 1;
     } else {
-        this->list[i].SetQuantity(this->list[i].GetQuantity() + v.GetQuantity());
+        this->list[i].SetQuantity(x_satadd(this->list[i].GetQuantity(), v.GetQuantity()));
     }
 }
 

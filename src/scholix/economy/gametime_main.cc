@@ -147,7 +147,8 @@ void GameTime::AdvanceDate()
         delta = 0.1f;
     }
     if (!this->paused) {
-        this->timeStamp.SetSystemTime(this->timeStamp.GetSystemTime() + this->factor * delta);
+        const double clock = this->timeStamp.GetSystemTime() + this->factor * delta;
+        this->timeStamp.SetSystemTime((clock > MaxClock) ? MaxClock : clock);
     }
     this->lastTime = now;
 
@@ -165,7 +166,10 @@ void GameTime::AdvanceDate()
             this->timeStamp.SetMonth(this->timeStamp.GetMonth() + 1);
             this->timeStamp.SetDay(1);
             if (this->timeStamp.GetMonth() > GameTimeStamp::MonthsPerYear) {
-                this->timeStamp.SetYear(this->timeStamp.GetYear() + 1);
+                // The last year repeats: a game saved then loads again.
+                if (this->timeStamp.GetYear() < GameTimeStamp::MaxYear) {
+                    this->timeStamp.SetYear(this->timeStamp.GetYear() + 1);
+                }
                 this->timeStamp.SetMonth(1);
                 observer->NotifyNewYear();
             }

@@ -38,8 +38,10 @@ void StatisticSnapshot::AddProduct(xKeyArray<Product>& table, const Product& p)
     Product& entry = table.GetElementAt(i);
     x_assert(p.GetQuantity() >= 0);
     x_assert(p.GetValue() >= 0);
-    entry.SetQuantity(entry.GetQuantity() + p.GetQuantity());
-    entry.SetValue(entry.GetValue() + p.GetValue());
+    // A saved game may bring an entry at the largest figure; the day's
+    // units and revenue stop there.
+    entry.SetQuantity(x_satadd(entry.GetQuantity(), p.GetQuantity()));
+    entry.SetValue(x_satadd(entry.GetValue(), p.GetValue()));
 }
 
 void StatisticSnapshot::AddProducedProduct(const Product& p)

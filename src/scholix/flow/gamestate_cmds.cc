@@ -36,11 +36,9 @@
 #include <string>
 #include <utility>
 
-static const int kMaxYear = 1000000;
-// The latest clock a line may set, in seconds: a billion seconds are over
-// thirty years of play, and a double clock still moves by a millisecond
-// frame there (at 1e30 a frame's step is lost and the game stands still).
-static const double kMaxClock = 1e9;
+static const int kMaxYear = GameTimeStamp::MaxYear;
+// The latest clock a line may set: the latest the game runs to.
+static const double kMaxClock = GameTime::MaxClock;
 // Daily sums of quantities that are each at most half the int range.
 static const int kMaxDailyFigure = INT32_MAX / 2;
 

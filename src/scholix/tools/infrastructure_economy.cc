@@ -744,6 +744,9 @@ void Infrastructure::ReportYearlyEconomy()
 
     for (int t = 0; t <= kLastGood; t++) {
         if (!newest.HasProductBeenSold(t) || (newest.GetSoldProduct(t).GetQuantity() <= 0)) continue;
+        // A saved game's statistic may list a sale of a product the
+        // level has no price for; the town never sells one.
+        if (!gm->HasPriceFor(t)) continue;
         const int listPrice = gm->GetPrice(t, 0);
         const int current = gm->GetCurrentPrice(t);
         if (listPrice <= 0) continue;
