@@ -39,6 +39,7 @@
 //  its kin. Widgets of their own are made in CreateExtraWidgets and freed
 //  in ReleaseExtraWidgets, both called by the base at the right moment.
 //------------------------------------------------------------------------------
+#include "locale/percenttext.h"
 #include "gui/xguiclientwindow.h"
 #include "gui/xguihorislidergroup.h"
 #include "gui/xguitextview.h"
@@ -111,10 +112,6 @@ public:
     static xString Caption(const char* key);
     // floor(v * 100 + 0.5): a share as a whole percentage.
     static int Percent(float v);
-    // A percentage as every row of the status windows writes it: the
-    // number, a no-break space (no line is broken between them) and "%",
-    // as in "10 %".
-    static xString PercentText(int percent);
 
 protected:
     // Both columns emptied and filled again by UpdateStatusInfo.

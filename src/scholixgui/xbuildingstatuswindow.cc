@@ -131,15 +131,6 @@ int xBuildingStatusWindow::Percent(float v)
     return static_cast<int>(std::floor(v * 100.0f + 0.5f));
 }
 
-xString xBuildingStatusWindow::PercentText(int percent)
-{
-    // 0xA0 is the code page's no-break space: the fonts draw it as a
-    // blank, and lines are broken at plain blanks only.
-    xString s;
-    s.Format("%d\xA0%%", percent);
-    return s;
-}
-
 //------------------------------------------------------------------------------
 //  rows
 //------------------------------------------------------------------------------

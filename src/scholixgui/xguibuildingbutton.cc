@@ -2,6 +2,7 @@
 //  xGuiBuildingButton
 //------------------------------------------------------------------------------
 #include "scholixgui/xguibuildingbutton.h"
+#include "locale/percenttext.h"
 #include "gameutil/audioplayer.h"
 #include "gui/xguiserver.h"
 #include "kernel/xcmd.h"
@@ -196,7 +197,7 @@ xString xGuiBuildingButton::BuildTooltip()
         }
         if (t->IsA(exporterClass)) {
             AddLine(text, xString(L("exports goods.")));
-            line.Format("%s: %s %%", L("sales bonus"), "25");
+            line.Format("%s: %s", L("sales bonus"), PercentText(25).Get());
             AddLine(text, line);
         }
         if (t->IsA(researchEstablishmentClass)) {
@@ -242,7 +243,7 @@ xString xGuiBuildingButton::BuildTooltip()
     }
     const int r = t->GetRenaPercentDependency();
     if ((r > 0) && Renaturation::HasInstance() && (Renaturation::Instance()->GetPercentage() < r)) {
-        line.Format("%d%% %s", r, L("of the level must be renaturated"));
+        line.Format("%s %s", PercentText(r).Get(), L("of the level must be renaturated"));
         AddLine(text, line);
     }
     return text;

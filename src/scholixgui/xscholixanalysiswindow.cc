@@ -2,6 +2,7 @@
 //  xScholixAnalysisWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixanalysiswindow.h"
+#include "locale/percenttext.h"
 #include "fitname.h"
 #include "fullscreen.h"
 #include "guitext.h"
@@ -215,7 +216,7 @@ void xScholixAnalysisWindow::ComposeLines(const Figures& f, std::vector<xString>
     left.push_back(CountLine(f.score, "point", "points"));
     left.push_back(PlayedLine(f.displayYear, f.displayMonth, f.startYear));
     left.push_back(Line("%d %s", f.overallSales, Text("overall sales")));
-    left.push_back(Line("%d%% %s", f.renaturation, Text("of the level renaturated")));
+    left.push_back(Line("%s %s", PercentText(f.renaturation).Get(), Text("of the level renaturated")));
     left.push_back(SourcesLine(f.snapshot[StatisticSnapshot::ContaminationSources]));
     left.push_back(xString(""));
     left.push_back(xString(Text("buildings")));
@@ -237,7 +238,7 @@ void xScholixAnalysisWindow::ComposeLines(const Figures& f, std::vector<xString>
 
     right.push_back(xString(Text("level of knowledge")));
     for (int i = 0; i < Knowledge::NumKnowledgeTypes; i++) {
-        right.push_back(Line("%d%% %s", Knowledge::Percent(f.knowledgePoints[i], f.knowledgeTotal[i]),
+        right.push_back(Line("%s %s", PercentText(Knowledge::Percent(f.knowledgePoints[i], f.knowledgeTotal[i])).Get(),
                              Knowledge::TypeToLocalizedName(i)));
     }
     right.push_back(xString(""));

@@ -2,6 +2,7 @@
 //  xScholixControlMenu
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixcontrolmenu.h"
+#include "locale/percenttext.h"
 #include <algorithm>
 #include "gamebox.h"
 #include "gameutil/cameracontroller.h"
@@ -548,9 +549,7 @@ void xScholixControlMenu::RefreshDisplay()
     }
 
     if (Renaturation::HasInstance()) {
-        xString text;
-        text.Format("%i %%", Renaturation::Instance()->GetPercentage());
-        this->SetLabelText(ReNaLabel, text.Get());
+        this->SetLabelText(ReNaLabel, PercentText(Renaturation::Instance()->GetPercentage()).Get());
     }
 
     if (xGuiLabel* tip = this->refLabels[5].get_unsafe()) {

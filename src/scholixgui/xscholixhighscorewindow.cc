@@ -2,6 +2,7 @@
 //  xScholixHighscoreWindow
 //------------------------------------------------------------------------------
 #include "scholixgui/xscholixhighscorewindow.h"
+#include "locale/percenttext.h"
 #include <algorithm>
 #include "fitname.h"
 #include "fullscreen.h"
@@ -157,7 +158,7 @@ void xScholixHighscoreWindow::OnShow()
     for (int i = 0; i < count; i++) {
         const HighscoreEntry& e = table->GetEntry(i);
         lines[i][0] = NameLine(e, e.GetName());
-        lines[i][1].Format("%d%% %s - %s", e.GetAttr(HighscoreEntry::AttrRenaturated),
+        lines[i][1].Format("%s %s - %s", PercentText(e.GetAttr(HighscoreEntry::AttrRenaturated)).Get(),
                            Text("of the level renaturated"),
                            xScholixAnalysisWindow::SourcesLine(e.GetAttr(HighscoreEntry::AttrContaminations)).Get());
         lines[i][2].Format("%s: %d, %s: %d, %s: %d, %s: %d", Text("money"), e.GetAttr(HighscoreEntry::AttrMoney),
@@ -167,7 +168,7 @@ void xScholixHighscoreWindow::OnShow()
         // Separated as the economy line above it.
         for (int k = 0; k < Knowledge::NumKnowledgeTypes; k++) {
             xString part;
-            part.Format("%s%s: %d%%", k > 0 ? ", " : "", Knowledge::TypeToLocalizedName(k), e.GetKnowledge(k));
+            part.Format("%s%s: %s", k > 0 ? ", " : "", Knowledge::TypeToLocalizedName(k), PercentText(e.GetKnowledge(k)).Get());
             lines[i][3] += part;
         }
         iconSizes[i] = gui->ComputeScreenSpaceBrushSize(e.GetRankIcon());

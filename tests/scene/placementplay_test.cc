@@ -571,7 +571,7 @@ TEST_F(PlacementPlayTest, AStationOnATrackToTheEdgeExportsAndAGrainTrainRunsOnTh
     const std::string info = exporter->GetStatusInfoLine(colour).Get();
     xLocaleServer* locale = static_cast<xLocaleServer*>(ks->Lookup("/sys/servers/locale"));
     EXPECT_NE(std::string::npos, info.find(locale->GetLocaleText("exports goods."))) << info;
-    EXPECT_NE(std::string::npos, info.find(": 25 %")) << info;
+    EXPECT_NE(std::string::npos, info.find(": 25\xA0%")) << info;
     EXPECT_EQ(0.0f, colour.x) << info;
 
     // Grain sends lorries or trains; with the graphics set that shows them,

@@ -528,8 +528,8 @@ TEST_F(BuildingTest, AProducerMakesOneBatchADayAndCarriesTheFraction)
     EXPECT_EQ(1, b->GetStockIn(1).GetQuantity());
     EXPECT_EQ(1, b->GetStockIn(0).GetQuantity());
     vector4 color;
-    EXPECT_STREQ("* Produziert Brot\n* 20 % fertig\n", b->GetOutputInfoLine().Get());
-    EXPECT_STREQ("* 30% Produktivit\xe4t\n", b->GetProductivityInfoLine().Get());
+    EXPECT_STREQ("* Produziert Brot\n* 20\xa0% fertig\n", b->GetOutputInfoLine().Get());
+    EXPECT_STREQ("* 30\xa0% Produktivit\xe4t\n", b->GetProductivityInfoLine().Get());
 
     // Not operating: nothing changes.
     b->SetStockInQuantity(Grain, 0);
@@ -625,13 +625,13 @@ TEST_F(BuildingTest, InfoLinesOfTasksCostsAndInfluences)
     EXPECT_STREQ("Schule\n"
                  "* Unterhaltskosten: 40\n"
                  "* Aufgabe offen!\n"
-                 "* negativer Einfluss auf die Produktivit\xe4t: 25\n"
+                 "* negativer Einfluss auf die Produktivit\xe4t: 25\xa0%\n"
                  "* senkt Wohnqualit\xe4t: 3",
                  b->GetStatusText(color).Get());
     EXPECT_EQ(blue, color);
     b->SetProductivityInfluence(0.125f);
     b->SetLivingQualityInfluence(2);
-    EXPECT_STREQ("* positiver Einfluss auf die Produktivit\xe4t: 13\n", b->GetProductivityInfluenceLine().Get());
+    EXPECT_STREQ("* positiver Einfluss auf die Produktivit\xe4t: 13\xa0%\n", b->GetProductivityInfluenceLine().Get());
     EXPECT_STREQ("* erh\xf6ht Wohnqualit\xe4t: 2\n", b->GetLivingQualityInfluenceLine().Get());
 
     // Idle: the task first, then the name and the status line.

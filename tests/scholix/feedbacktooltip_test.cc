@@ -55,13 +55,13 @@ TEST_F(FeedbackToolTipTest, TheBuildingToolShowsCostsErrorsAndFactors)
         vector4 color;
     } cases[] = {
         {"placeable factory, ground 1.0", "grossbaeckerei", true, 0, 1.0f, -1, costs + "4000", kBlack},
-        {"placeable farm, ground 1.0", "farm_getreide", true, 0, 1.0f, -1, costs + "2000" + ground + "100%", kBlack},
-        {"factory on half ground", "grossbaeckerei", true, 0, 0.5f, -1, costs + "4000" + ground + "50%",
+        {"placeable farm, ground 1.0", "farm_getreide", true, 0, 1.0f, -1, costs + "2000" + ground + "100\xA0%", kBlack},
+        {"factory on half ground", "grossbaeckerei", true, 0, 0.5f, -1, costs + "4000" + ground + "50\xA0%",
          vector4(0.75f, 0.0f, 0.0f, 1.0f)},
         {"no build area: nothing more", "farm_getreide", false, 1, 1.0f, -1, L("No build area"), kRed},
         {"not enough money", "grossbaeckerei", false, 2, 1.0f, -1, L("Not enought money") + "\n" + costs + "4000", kRed},
         {"water missing", "wasserturm", false, 3, 1.0f, Ground::Water,
-         L("Must be placed near water") + ground + "100%", kRed},
+         L("Must be placed near water") + ground + "100\xA0%", kRed},
         {"stone missing", "grossbaeckerei", false, 3, 1.0f, Ground::Stone, L("Must be placed near stone"), kRed},
         {"unknown dependency", "grossbaeckerei", false, 3, 1.0f, -1, "FIXME: unbekannte Resourcen-Abh\xe4ngigkeit!", kRed},
         {"blocked", "grossbaeckerei", false, 4, 1.0f, -1, L("Area blocked"), kRed},
@@ -108,7 +108,7 @@ TEST_F(FeedbackToolTipTest, NeighbourhoodContaminationAndLivingQuality)
     Building* bakery = tool->GetBuilding();
     tool->SetBuildAreaValid(true);
     GiveInfluence(bakery, -0.2f);
-    EXPECT_EQ(costs + "4000\n" + L("Neighbourhood Productivity") + ": -20%", Tip(color));
+    EXPECT_EQ(costs + "4000\n" + L("Neighbourhood Productivity") + ": -20\xA0%", Tip(color));
     const float f = 0.8f * 0.8f * 0.8f * 0.8f;
     EXPECT_NEAR(1.0f - f * f, color.x, 1e-5f);
     tool->CancelBuild();

@@ -207,7 +207,7 @@ TEST_F(KindsTest, KindsShowTheirOwnInfoTexts)
         {"market", [&] { return static_cast<Market*>(market)->GetProductivityInfoLine(); },
          "* verkauft Produkte von H\xf6" "fen und Fabriken\n"},
         {"transport rate", [&] { return static_cast<Market*>(market)->GetTransportRateLine(); },
-         "* Transportrate: 0%\n"},
+         "* Transportrate: 0\xA0%\n"},
         {"fire department", [&] {
              xString t = fd->GetWorkingInfo(color);
              std::string s = t.Get();

@@ -277,7 +277,7 @@ TEST_F(StructureTest, BuildTimeZeroLeavesBuildOnTheFirstFrameWithTime)
     vector4 color;
     s->Trigger();
     EXPECT_EQ(Structure::Build, s->GetState());
-    EXPECT_STREQ("Im Bau: 100%", s->GetStatusText(color).Get());
+    EXPECT_STREQ("Im Bau: 100\xA0%", s->GetStatusText(color).Get());
     EXPECT_FALSE(techTree->IsBuilt(s->GetSpecialization()));
 
     gt->SetSystemTime(50.001);
@@ -532,9 +532,9 @@ TEST_F(StructureTest, StatusTextsFollowTheState)
         const char* text;
         vector4 color;
     } cases[] = {
-        {Structure::Build, 1.0, "Im Bau: 13%", black},
+        {Structure::Build, 1.0, "Im Bau: 13\xA0%", black},
         // Not clamped past the end of the construction.
-        {Structure::Build, 12.0, "Im Bau: 150%", black},
+        {Structure::Build, 12.0, "Im Bau: 150\xA0%", black},
         {Structure::Downgrade, 0.0, "Wird zur\xfc" "ckgebaut", red},
         {Structure::TearDown, 0.0, "Wird abgerissen...", black},
         {Structure::Idle, 0.0, "", red},

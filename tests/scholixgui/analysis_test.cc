@@ -93,7 +93,7 @@ TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
         "1234 " + L("points"),
         "0 " + L("months played"),
         "777 " + L("overall sales"),
-        "42% " + L("of the level renaturated"),
+        "42\xA0% " + L("of the level renaturated"),
         "3 " + L("conterminations remain"),
         "",
         L("buildings"),
@@ -107,11 +107,11 @@ TEST_F(AnalysisLinesTest, ColumnsFromTheFigures)
     };
     const std::vector<std::string> wantRight = {
         L("level of knowledge"),
-        std::string("100% ") + Knowledge::TypeToLocalizedName(0),
-        std::string("100% ") + Knowledge::TypeToLocalizedName(1),
-        std::string("50% ") + Knowledge::TypeToLocalizedName(2),
-        std::string("0% ") + Knowledge::TypeToLocalizedName(3),
-        std::string("0% ") + Knowledge::TypeToLocalizedName(4),
+        std::string("100\xA0% ") + Knowledge::TypeToLocalizedName(0),
+        std::string("100\xA0% ") + Knowledge::TypeToLocalizedName(1),
+        std::string("50\xA0% ") + Knowledge::TypeToLocalizedName(2),
+        std::string("0\xA0% ") + Knowledge::TypeToLocalizedName(3),
+        std::string("0\xA0% ") + Knowledge::TypeToLocalizedName(4),
         "",
         L("infrastructure"),
         "120 " + L("meter") + " " + L("roads"),
@@ -300,7 +300,7 @@ TEST_F(HighscoreListTest, RowsWithMixedUploadedFlags)
         auto* know = static_cast<xGuiTextLabel*>(Widget(list, n.Get()));
         ASSERT_TRUE(know);
         // Separated by commas, as the economy line above it.
-        want.Format("%s: 0%%, %s: 0%%, %s: 40%%, %s: 0%%, %s: 0%%", Knowledge::TypeToLocalizedName(0),
+        want.Format("%s: 0\xA0%%, %s: 0\xA0%%, %s: 40\xA0%%, %s: 0\xA0%%, %s: 0\xA0%%", Knowledge::TypeToLocalizedName(0),
                     Knowledge::TypeToLocalizedName(1), Knowledge::TypeToLocalizedName(2),
                     Knowledge::TypeToLocalizedName(3), Knowledge::TypeToLocalizedName(4));
         EXPECT_STREQ(want.Get(), know->GetText());
@@ -611,7 +611,7 @@ TEST_F(LevelEndTest, TheBarTheAnalysisAndTheEntryShowOneKnowledgeFigure)
         std::vector<xString> left, right;
         xScholixAnalysisWindow::ComposeLines(xScholixAnalysisWindow::ReadFigures(), left, right);
         ASSERT_GT(right.size(), (size_t)(1 + area));
-        EXPECT_EQ(std::to_string(c.percent) + "% " + name, std::string(right[1 + area].Get()));
+        EXPECT_EQ(std::to_string(c.percent) + "\xA0% " + name, std::string(right[1 + area].Get()));
         EXPECT_EQ(c.percent, App()->MakeHighscoreEntry().GetKnowledge(area));
         EXPECT_EQ(c.percent, xScholixControlMenu::KnowledgePercent(c.points, c.total));
     }
@@ -680,7 +680,7 @@ TEST_F(LevelEndTest, PlayingOnAfterTheEndLeavesTheDayItEndedInTheAnalysisAndTheH
     ASSERT_TRUE(analysis->GetLeftView() && analysis->GetRightView());
     EXPECT_EQ(endPlayed, std::string(analysis->GetLeftView()->GetLine(1)));
     EXPECT_EQ(std::to_string(endSales) + " " + L("overall sales"), std::string(analysis->GetLeftView()->GetLine(2)));
-    EXPECT_EQ(std::to_string(endKnowledge) + "% " + Knowledge::TypeToLocalizedName(area),
+    EXPECT_EQ(std::to_string(endKnowledge) + "\xA0% " + Knowledge::TypeToLocalizedName(area),
               std::string(analysis->GetRightView()->GetLine(1 + area)));
 
     ASSERT_EQ(1, App()->GetHighscore()->CountEntries());
@@ -769,7 +769,7 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
     ASSERT_TRUE(cur && cur->IsA("xscholixanalysiswindow"));
     auto* analysis = static_cast<xScholixAnalysisWindow*>(cur);
     ASSERT_TRUE(analysis->GetLeftView());
-    EXPECT_EQ("100% " + L("of the level renaturated"), std::string(analysis->GetLeftView()->GetLine(3)));
+    EXPECT_EQ("100\xA0% " + L("of the level renaturated"), std::string(analysis->GetLeftView()->GetLine(3)));
     EXPECT_EQ(none, std::string(analysis->GetLeftView()->GetLine(4)));
 
     ASSERT_EQ(1, App()->GetHighscore()->CountEntries());
@@ -786,7 +786,7 @@ TEST_F(ShippedLevelEndTest, ALevelWonInItsFirstYearEndsAsItStands)
     ClickNamed(App()->GetCurrentWindow(), "HiscoreButton");
     ASSERT_TRUE(FramesUntil(ScholixServer::HighscoreList));
     ASSERT_TRUE(Frames(3));
-    const std::string row = "100% " + L("of the level renaturated") + " - " + none;
+    const std::string row = "100\xA0% " + L("of the level renaturated") + " - " + none;
     bool shown = false;
     std::function<void(xRoot*)> look = [&](xRoot* r) {
         for (xRoot* c = r->GetHead(); c; c = c->GetSucc()) {

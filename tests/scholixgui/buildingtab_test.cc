@@ -316,7 +316,7 @@ TEST_F(BuildingTabTest, TooltipsListNeedsAndWhatIsMissing)
     EXPECT_EQ(0u, windmill.find("Stra\xDF" "e\n")) << windmill;
     EXPECT_NE(std::string::npos, windmill.find("\n * Ben\xF6tigt Arbeiter\n")) << windmill;
     // The exporter's fixed bonus.
-    EXPECT_NE(std::string::npos, tip("spedition").find("\n * Verkaufsbonus: 25 %")) << tip("spedition");
+    EXPECT_NE(std::string::npos, tip("spedition").find("\n * Verkaufsbonus: 25\xA0%")) << tip("spedition");
 
     // The level's tech-tree limit: only that line after the title.
     ASSERT_TRUE(gm->LoadLevelSettings(xString(X_TEST_DATA_DIR "/buildingtab/level.xml")));

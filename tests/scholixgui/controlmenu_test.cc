@@ -161,7 +161,7 @@ TEST_F(ControlMenuTest, TheReadoutsShowTheRunningEconomy)
     const xString date =
         GameTime::TimeStampToString(GameMaster::Instance()->InternalToDisplayDate(GameTime::Instance()->GetTimeStamp()));
     EXPECT_STREQ(date.Get(), Label("DateLabel")->GetText());
-    EXPECT_EQ(std::to_string(Renaturation::Instance()->GetPercentage()) + " %", LabelText("ReNaLabel"));
+    EXPECT_EQ(std::to_string(Renaturation::Instance()->GetPercentage()) + "\xA0%", LabelText("ReNaLabel"));
     // The empty level: no worker slots (both labels red), no power or water
     // needed (the normal colour), nothing to learn (0 percent).
     ASSERT_EQ(0, pop->GetNumWorkplacesInTown());
@@ -194,7 +194,7 @@ TEST_F(ControlMenuTest, TheReadoutsShowTheRunningEconomy)
     }
     Preferences::Instance()->SetFloat("GameSpeed", 1.0f);
 
-    // The gauge shows every figure whole, up to "100 %".
+    // The gauge shows every figure whole, up to "100\xA0%".
     Renaturation* rena = Renaturation::Instance();
     ASSERT_EQ(0, rena->GetNumPointsInLevel());
     rena->SetMaxPoints(100);
@@ -205,11 +205,11 @@ TEST_F(ControlMenuTest, TheReadoutsShowTheRunningEconomy)
         }
         ASSERT_TRUE(Frames(1));
         xGuiTextLabel* l = Label("ReNaLabel");
-        EXPECT_EQ(std::to_string(rena->GetPercentage()) + " %", l->GetText());
+        EXPECT_EQ(std::to_string(rena->GetPercentage()) + "\xA0%", l->GetText());
         const xGuiRect r = l->GetTextRect(false);
         EXPECT_LE(l->GetTextExtent().x, r.right - r.left) << l->GetText();
     }
-    EXPECT_STREQ("100 %", Label("ReNaLabel")->GetText());
+    EXPECT_STREQ("100\xA0%", Label("ReNaLabel")->GetText());
 
     struct Money {
         int money;

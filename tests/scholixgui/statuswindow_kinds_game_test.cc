@@ -185,7 +185,7 @@ TEST_F(StatusKindsGameTest, AWrappedLabelHasItsValueBesideItsFirstLine)
     const std::string head = labels->GetLine(row), tail = labels->GetLine(row + 1);
     ASSERT_NE(':', head.back()) << "the label fitted on one line: the test shows nothing";
     EXPECT_EQ(L("positive") + " " + L("productivity influence") + ":", head + " " + tail);
-    const xString percent = xBuildingStatusWindow::PercentText(xBuildingStatusWindow::Percent(influence));
+    const xString percent = PercentText(xBuildingStatusWindow::Percent(influence));
     EXPECT_STREQ(percent.Get(), values->GetLine(row)) << head;
     EXPECT_STREQ("", values->GetLine(row + 1)) << tail;
     w->Release();

@@ -2,6 +2,7 @@
 //  Building
 //------------------------------------------------------------------------------
 #include "scholix/economy/saturate.h"
+#include "locale/percenttext.h"
 #include "scholix/buildings/building.h"
 #include "scholix/economy/eventbook.h"
 #include "scholix/buildings/town.h"
@@ -767,14 +768,16 @@ xString Building::GetMaintenanceInfoLine()
 }
 
 // "* raises living quality: 3": the direction, what is influenced, how much.
-static xString InfluenceLine(bool positive, const char* up, const char* down, const char* what, int amount)
+// The amount as the text gives it: a count of living quality, or a share
+// of productivity already written as a percentage.
+static xString InfluenceLine(bool positive, const char* up, const char* down, const char* what, const xString& amount)
 {
     xString line("* ");
     line.Append(Localize(positive ? up : down));
     line.Append(" ");
     line.Append(Localize(what));
     line.Append(": ");
-    line.AppendInt(amount);
+    line.Append(amount);
     line.Append("\n");
     return line;
 }
@@ -783,14 +786,17 @@ xString Building::GetProductivityInfluenceLine()
 {
     const float v = this->GetProductivityInfluence();
     if (0.0f == v) return xString();
-    return InfluenceLine(v > 0.0f, "positive", "negative", "productivity influence", RoundHalfUp(std::fabs(v) * 100.0));
+    return InfluenceLine(v > 0.0f, "positive", "negative", "productivity influence",
+                         PercentText(RoundHalfUp(std::fabs(v) * 100.0)));
 }
 
 xString Building::GetLivingQualityInfluenceLine()
 {
     const int v = this->GetLivingQualityInfluence();
     if (0 == v) return xString();
-    return InfluenceLine(v > 0, "raises", "lowers", "living quality", v > 0 ? v : -v);
+    xString amount;
+    amount.AppendInt(v > 0 ? v : -v);
+    return InfluenceLine(v > 0, "raises", "lowers", "living quality", amount);
 }
 
 xString Building::GetIdleInfo(vector4& color)
@@ -913,8 +919,8 @@ xString Building::KindInputInfoLine()
 xString Building::KindProductivityInfoLine()
 {
     xString line("* ");
-    line.AppendInt(RoundHalfUp(this->GetProductivity() * 100.0));
-    line.Append("% ");
+    line.Append(PercentText(RoundHalfUp(this->GetProductivity() * 100.0)));
+    line.Append(" ");
     line.Append(Localize("productivity"));
     line.Append("\n");
     return line;

@@ -2,6 +2,7 @@
 //  Exporter
 //------------------------------------------------------------------------------
 #include "scholix/buildings/exporter.h"
+#include "locale/percenttext.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/world/ground.h"
 #include "scholix/buildings/productdistributionchannel.h"
@@ -78,7 +79,9 @@ xString Exporter::GetStatusInfoLine(vector4& color)
         xString line(kind::Bullet("exports goods."));
         line.Append("* ");
         line.Append(kind::L("sales bonus"));
-        line.Append(": 25 %\n");
+        line.Append(": ");
+        line.Append(PercentText(25));
+        line.Append("\n");
         return line;
     }
     color = vector4(1.0f, 0.0f, 0.0f, 1.0f);

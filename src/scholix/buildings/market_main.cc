@@ -2,6 +2,7 @@
 //  Market
 //------------------------------------------------------------------------------
 #include "scholix/economy/saturate.h"
+#include "locale/percenttext.h"
 #include "scholix/buildings/market.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/buildings/playerfeedback.h"
@@ -162,7 +163,7 @@ xString Market::GetTransportRateLine()
     xString line("* ");
     line.Append(kind::L("transport rate"));
     line.Append(": ");
-    line.AppendInt(RoundHalfUp(this->transportRate * 100.0f));
-    line.Append("%\n");
+    line.Append(PercentText(RoundHalfUp(this->transportRate * 100.0f)));
+    line.Append("\n");
     return line;
 }

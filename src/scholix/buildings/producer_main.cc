@@ -2,6 +2,7 @@
 //  Producer
 //------------------------------------------------------------------------------
 #include "scholix/economy/saturate.h"
+#include "locale/percenttext.h"
 #include "scholix/buildings/producer.h"
 #include "kernel/xkernelserver.h"
 #include "locale/xlocaleserver.h"
@@ -59,8 +60,8 @@ xString Producer::GetOutputInfoLine()
     line.Append(" ");
     line.Append(this->GetOutgoingProduct().GetDisplayName());
     line.Append("\n* ");
-    line.AppendInt((int)std::floor(this->GetProductionAmount() * 100.0 + 0.5));
-    line.Append(" % ");
+    line.Append(PercentText((int)std::floor(this->GetProductionAmount() * 100.0 + 0.5)));
+    line.Append(" ");
     line.Append(locale->GetLocaleText("produced"));
     line.Append("\n");
     return line;

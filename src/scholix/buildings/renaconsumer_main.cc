@@ -2,6 +2,7 @@
 //  ReNaConsumer
 //------------------------------------------------------------------------------
 #include "scholix/buildings/renaconsumer.h"
+#include "locale/percenttext.h"
 #include "kernel/xkernelserver.h"
 #include "scholix/world/ground.h"
 #include "scholix/buildings/renaturation.h"
@@ -81,8 +82,7 @@ xString ReNaConsumer::GetBuildInfo(vector4&)
     if (this->GetBuildAnimationTime() != 0.0) progress = this->GetTimeInState() / this->GetBuildAnimationTime();
     xString text(kind::L("Is growing"));
     text.Append(": ");
-    text.AppendInt(kind::RoundHalfUp(progress * 100.0));
-    text.Append("%");
+    text.Append(PercentText(kind::RoundHalfUp(progress * 100.0)));
     return text;
 }
 

@@ -2,6 +2,7 @@
 //  Structure
 //------------------------------------------------------------------------------
 #include "scholix/buildings/structure.h"
+#include "locale/percenttext.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/world/ground.h"
@@ -649,8 +650,7 @@ xString Structure::GetBuildInfo(vector4&)
     if (this->buildAnimationTime != 0.0) progress = this->GetTimeInState() / this->buildAnimationTime;
     xString text(Localize("Is being constructed"));
     text.Append(": ");
-    text.AppendInt((int)std::floor(progress * 100.0 + 0.5));
-    text.Append("%");
+    text.Append(PercentText((int)std::floor(progress * 100.0 + 0.5)));
     return text;
 }
 

@@ -2,6 +2,7 @@
 //  FeedbackManager: the tooltip beside the mouse.
 //------------------------------------------------------------------------------
 #include "scholix/flow/feedbackmanager.h"
+#include "locale/percenttext.h"
 #include "gfx2/xgfxserver2.h"
 #include "gui/xguiserver.h"
 #include "input/xinputserver.h"
@@ -55,8 +56,9 @@ void AppendNoMoney(xString& text, int costs)
 void AppendPercent(xString& text, const char* key, float factor)
 {
     text.Append("\n");
-    AppendValue(text, key, (int)std::lround(factor * 100.0f));
-    text.Append("%");
+    text.Append(L(key));
+    text.Append(": ");
+    text.Append(PercentText((int)std::lround(factor * 100.0f)));
 }
 
 float Clamp01(float f)

@@ -17,6 +17,8 @@
 #include "scholix/buildings/structurespecialization.h"
 #include "scholix/buildings/structureregistry.h"
 #include "scholix/economy/product.h"
+#include "scholix/economy/gametime.h"
+#include "scholix/economy/gametimestamp.h"
 #include "scholix/world/terrain.h"
 #include "kernel/xcmd.h"
 #include "kernel/xcmdcheck.h"
@@ -24,11 +26,12 @@
 #include <cfloat>
 #include <cstring>
 
-// Goods are stocked up to twice a need, and that must fit.
-static const int kMaxQuantity = INT32_MAX / 2;
-static const int kMaxYear = 1000000;
-// The latest game clock a line may name (as the game state's clock line).
-static const double kMaxClock = 1e9;
+// The game's own bounds: a line the running game could not carry further
+// is refused as it is read.
+static const int kMaxQuantity = Product::MaxStock;
+static const int kMaxFirePoints = Building::MaxFirePoints;
+static const int kMaxYear = GameTimeStamp::MaxYear;
+static const double kMaxClock = GameTime::MaxClock;
 static const double kMaxProductionAmount = 1e6;
 
 static Infrastructure* Self(void* o)
@@ -405,7 +408,7 @@ static void n_setbuildingfirepoints(void* o, xCmd* cmd)
     GameTimeStamp date;
     if (!DateArg(cmd, date)) return;
     // A standing building gains a point a day: room for that.
-    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, points, 0, kMaxQuantity, "fire points")) return;
+    if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, points, 0, kMaxFirePoints, "fire points")) return;
     Self(o)->SetBuildingFirePoints(xString(name), points, burning, date);
 }
 
