@@ -420,7 +420,7 @@ TEST_F(HighscoreTest, NoFileWhereTheTableOrItsStatusBelongsKeepsBoth)
             EXPECT_STREQ("", h.GetUnkeptFile());
             ASSERT_TRUE(h.Insert(Entry("Ben", 20)));
             EXPECT_FALSE(h.Save("appdata:highscore.bin"));
-            EXPECT_FALSE(pipe && pipe->Expired()) << "the highscore waited on a named pipe";
+            EXPECT_FALSE(pipe && pipe->Waited()) << "the highscore waited on a named pipe";
             EXPECT_EQ(c.type, std::filesystem::status(thing).type());
             const char* other = 0 == strcmp(name, "status") ? "highscore.bin" : "status";
             EXPECT_EQ(0 == strcmp(name, "status") ? table : status, xtest::ReadFile(dir.File(other)));

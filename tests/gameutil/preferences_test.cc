@@ -345,7 +345,7 @@ TEST_F(PreferencesTest, ANamedPipeIsNoOptionsFile)
     prefs->SetString("PlayerName", "Ida");
     EXPECT_TRUE(prefs->Save("appdata:options.x2"));
     EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find("Ida"));
-    EXPECT_FALSE(pipe.Expired()) << "the options waited on a named pipe";
+    EXPECT_FALSE(pipe.Waited()) << "the options waited on a named pipe";
 }
 
 // A damaged options file is set aside beside the copies of earlier ones,
