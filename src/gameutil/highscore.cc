@@ -231,14 +231,17 @@ bool Highscore::Save(const char* fileName)
     std::string error;
     const bool written = xOsReplaceFile(path.Get(), text.data(), text.size(), &error);
     if (!written) x_printf("Highscore::Save(): '%s' could not be written (%s)\n", fileName, error.c_str());
-    const bool stamped = this->WriteStatus(fileName);
-    if (!stamped && written && hadPrevious) {
-        if (!xOsReplaceFile(path.Get(), previous.data(), previous.size(), &error)) {
-            x_printf("Highscore::Save(): the previous '%s' could not be put back (%s)\n", fileName, error.c_str());
+    const bool stamped = written && this->WriteStatus(fileName);
+    if (!stamped && written) {
+        // A table without its status is no saved table (the next load
+        // refuses it): the pair goes back to what it was.
+        if (readPrevious ? !xOsReplaceFile(path.Get(), previous.data(), previous.size(), &error)
+                         : !xOsRemoveFile(path.Get())) {
+            x_printf("Highscore::Save(): the previous '%s' could not be put back (%s)\n", fileName,
+                     readPrevious ? error.c_str() : "the new one stays");
         }
     }
-    // A table without its status is no saved table: the next load refuses
-    // it. Either way the player is told at the end (a full disk).
+    // The player is told at the end (a full disk).
     if (written && stamped) return true;
     this->unsavedFile = path.Get();
     return false;

@@ -265,6 +265,15 @@ void TrapFifo::Watch()
     }
 }
 
+void LimitCpuSeconds(unsigned seconds)
+{
+    struct rlimit lim;
+    if (0 != getrlimit(RLIMIT_CPU, &lim)) return;
+    lim.rlim_cur = seconds;
+    if (lim.rlim_max != RLIM_INFINITY && lim.rlim_max < lim.rlim_cur) lim.rlim_cur = lim.rlim_max;
+    setrlimit(RLIMIT_CPU, &lim);
+}
+
 size_t CountOf(const std::string& text, const std::string& piece)
 {
     size_t n = 0;

@@ -159,6 +159,11 @@ private:
     std::thread watchdog;
 };
 
+// Ends this process (a death test's child) with SIGXCPU once it has used
+// that much processor time: a guard against work that runs away, which a
+// busy machine does not bring closer, as it would a limit of the wall clock.
+void LimitCpuSeconds(unsigned seconds);
+
 // How often the piece stands in the text (overlapping places count).
 size_t CountOf(const std::string& text, const std::string& piece);
 
