@@ -86,10 +86,10 @@ public:
     bool Insert(HighscoreEntry entry);
     void Clear();
 
-    // Writes the table file, then the status; false when the table file
-    // could not be written (the previous one then stays). A previous table
-    // that its status refuses is first set aside (xOsSetAside: "<file>.
-    // broken", ".broken.2", ...) unless this object set it aside already;
+    // Writes the table file, then the status; false when either could not
+    // be written (GetUnsavedFile; a previous pair then stays). A previous
+    // table that its status refuses is first set aside (xOsSetAside:
+    // "<file>.broken", ".broken.2", ...) unless this object set it aside already;
     // when that cannot be written, nothing is. Nor is anything written
     // over a previous table that cannot be read, or whose status cannot.
     bool Save(const char* fileName);
@@ -112,6 +112,10 @@ public:
     // the last Load could not read, or the name where something that is
     // no file stands; empty when none.
     const char* GetUnreadableFile() const { return this->unreadableFile.c_str(); }
+    // The table file (a disk path) that the last Save tried to write with
+    // its status and could not (a full disk); empty when it wrote both, or
+    // left the table alone on purpose (one it could not read or set aside).
+    const char* GetUnsavedFile() const { return this->unsavedFile.c_str(); }
     // Writes and checks the checksum of the table file in the status file.
     bool WriteStatus(const char* fileName);
     bool CheckStatus(const char* fileName);
@@ -133,6 +137,7 @@ private:
     std::string brokenCopy;
     std::string unkeptFile;
     std::string unreadableFile;
+    std::string unsavedFile;
     // The last table this object set aside: where it was, as it was, and
     // its copy.
     std::string keptFrom;

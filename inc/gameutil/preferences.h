@@ -81,6 +81,10 @@ public:
     // The options file (a disk path) that the last Load could not read
     // and that Save leaves alone while it cannot; empty when none.
     const char* GetUnreadableFile() const { return this->unreadableFile.c_str(); }
+    // The options file (a disk path) that the last Save tried to write and
+    // could not (a full disk); empty when it wrote it, or left it alone on
+    // purpose (a file the last Load could not read or set aside).
+    const char* GetUnsavedFile() const { return this->unsavedFile.c_str(); }
 
     // Whether the text can name a player: highscore entries and saved
     // games need a name one can see, so a name of blanks only (spaces,
@@ -125,6 +129,7 @@ private:
     std::string brokenCopy;
     std::string unkeptFile;
     std::string unreadableFile;
+    std::string unsavedFile;
 };
 
 #endif

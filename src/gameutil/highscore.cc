@@ -198,6 +198,7 @@ std::string Highscore::Format() const
 bool Highscore::Save(const char* fileName)
 {
     x_assert(fileName);
+    this->unsavedFile.clear();
     xFileServer2* fs = FileServer();
     const xString path = fs->ManglePath(fileName);
     if (xFileServer2::IsUnresolved(path.Get())) {
@@ -230,12 +231,20 @@ bool Highscore::Save(const char* fileName)
     std::string error;
     const bool written = xOsReplaceFile(path.Get(), text.data(), text.size(), &error);
     if (!written) x_printf("Highscore::Save(): '%s' could not be written (%s)\n", fileName, error.c_str());
-    if (!this->WriteStatus(fileName) && written && hadPrevious) {
-        if (!xOsReplaceFile(path.Get(), previous.data(), previous.size(), &error)) {
-            x_printf("Highscore::Save(): the previous '%s' could not be put back (%s)\n", fileName, error.c_str());
+    const bool stamped = written && this->WriteStatus(fileName);
+    if (!stamped && written) {
+        // A table without its status is no saved table (the next load
+        // refuses it): the pair goes back to what it was.
+        if (readPrevious ? !xOsReplaceFile(path.Get(), previous.data(), previous.size(), &error)
+                         : !xOsRemoveFile(path.Get())) {
+            x_printf("Highscore::Save(): the previous '%s' could not be put back (%s)\n", fileName,
+                     readPrevious ? error.c_str() : "the new one stays");
         }
     }
-    return written;
+    // The player is told at the end (a full disk).
+    if (written && stamped) return true;
+    this->unsavedFile = path.Get();
+    return false;
 }
 
 bool Highscore::WriteStatus(const char* fileName)

@@ -275,6 +275,7 @@ const char* Preferences::GetString(const char* key)
 bool Preferences::Save(const char* fileName)
 {
     x_assert2(fileName, "filename");
+    this->unsavedFile.clear();
     if (!this->refOptionsDir.isvalid()) {
         // The file on disk holds more than nothing: keep it.
         x_printf("Preferences::Save(): the options node is gone; '%s' stays as it was\n", fileName);
@@ -300,7 +301,10 @@ bool Preferences::Save(const char* fileName)
             this->unkeptFile.clear();
         }
     }
-    return this->refOptionsDir->SaveAs(fileName);
+    if (this->refOptionsDir->SaveAs(fileName)) return true;
+    // Not written (a full disk): the player is told at the end.
+    this->unsavedFile = target.Get();
+    return false;
 }
 
 bool Preferences::IsPlayerName(const char* name)

@@ -306,6 +306,20 @@ void ScholixServer::Close()
     } else {
         if (!p->Save(kOptionsFile)) x_printf("Warning: failed to save options!\n");
         if (!this->highscore->Save(kHighscoreFile)) x_printf("Warning: failed to save highscore!\n");
+        // What could not be written (a full disk) is lost with this run:
+        // one box names it while the window is still there. What the start
+        // told of and left alone on purpose is not named again.
+        std::string text;
+        for (const std::pair<const char*, const char*>& f :
+             {std::make_pair(p->GetUnsavedFile(), "options file not saved"),
+              std::make_pair(this->highscore->GetUnsavedFile(), "highscore file not saved")}) {
+            if (!f.first[0]) continue;
+            if (!text.empty()) text += "\n\n";
+            text += Text(f.second);
+            text += "\n";
+            text += x_utf8tocp1252(f.first);
+        }
+        if (!text.empty()) x_message("%s\n", text.c_str());
     }
     delete this->highscore;
     this->highscore = 0;

@@ -337,7 +337,7 @@ TEST_F(GameRun, DamagedOptionsAndHighscoreAreToldOnce)
         ASSERT_EQ(-1, Start());
         App()->SetPlayerName("Ben");
         EXPECT_EQ(0, End());
-        EXPECT_FALSE(options.Expired() || highscore.Expired()) << "the game waited on a named pipe";
+        EXPECT_FALSE(options.Waited() || highscore.Waited()) << "the game waited on a named pipe";
         // The pipe is no table the game could read, so the pair stays as
         // it is and the box says so; the options get their file.
         ASSERT_EQ(2u, boxes.size());
@@ -440,6 +440,65 @@ TEST_F(GameRun, DamagedFilesThatCannotBeSetAsideStay)
                                 "Die Datei bleibt unver\xe4ndert:\n") + AppData("options.x2"),
                     std::string("Die Bestenliste ist besch\xe4" "digt und konnte nicht beiseitegelegt werden. Die "
                                 "Datei bleibt unver\xe4ndert:\n") + AppData("highscore.bin")});
+}
+
+// The disk fills during a run: at its end neither the options nor the
+// table of this run can be written. The files of the run before stay
+// whole, with no temporary file beside them, and one box names both files.
+TEST_F(GameRun, AFullDiskAtTheEndIsSaid)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char* text, bool) { boxes.push_back(text); });
+    const auto play = [this](const char* name, int score) {
+        App()->SetPlayerName(name);
+        HighscoreEntry e;
+        e.SetName(name);
+        e.SetAttr(HighscoreEntry::AttrScore, score);
+        return App()->GetHighscore()->Insert(e);
+    };
+    ASSERT_EQ(-1, Start());
+    ASSERT_TRUE(play("Ida", 900));
+    ASSERT_EQ(0, End());
+    EXPECT_TRUE(boxes.empty());
+    const std::string options = xtest::ReadFile(AppData("options.x2"));
+    const std::string table = xtest::ReadFile(AppData("highscore.bin"));
+    const std::string status = xtest::ReadFile(AppData("status"));
+    ASSERT_NE(std::string::npos, options.find("Ida"));
+
+    ASSERT_EQ(-1, Start());
+    ASSERT_TRUE(play("Ben", 950));
+    int ended = 1;
+    {
+        // No file of this process grows by a byte: a full disk.
+        xtest::FileSizeLimit full(0);
+        ended = this->program.End();
+    }
+    EXPECT_EQ(0, ended);
+    EXPECT_EQ(options, xtest::ReadFile(AppData("options.x2")));
+    EXPECT_EQ(table, xtest::ReadFile(AppData("highscore.bin")));
+    EXPECT_EQ(status, xtest::ReadFile(AppData("status")));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(AppData(""))) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"highscore.bin", "options.x2", "status"}), names);
+    ASSERT_EQ(1u, boxes.size());
+    for (const std::string& piece :
+         {"Die Einstellungen konnten nicht gespeichert werden. Die Datei bleibt unver\xe4ndert:\n" +
+              AppData("options.x2"),
+          "Die Bestenliste konnte nicht gespeichert werden. Die Datei bleibt unver\xe4ndert:\n" +
+              AppData("highscore.bin")}) {
+        EXPECT_NE(std::string::npos, boxes[0].find(piece)) << boxes[0];
+    }
+
+    // With room again, the next run's end says nothing and keeps its pair.
+    ASSERT_EQ(-1, Start());
+    ASSERT_TRUE(play("Ben", 950));
+    ASSERT_EQ(0, End());
+    EXPECT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("options.x2")).find("Ben"));
+    EXPECT_NE(std::string::npos, xtest::ReadFile(AppData("highscore.bin")).find("Ben"));
+    xOsSetMessageBoxFunc(old);
 }
 
 // Options and a highscore table that this program may not read (another

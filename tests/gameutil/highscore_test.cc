@@ -370,7 +370,9 @@ TEST_F(HighscoreTest, AFailedWriteKeepsThePreviousPair)
     EXPECT_EXIT(
         {
             xtest::LimitFileSize(before.size() + 20);
-            _exit(h.Save("appdata:highscore.bin") ? 1 : 0);
+            if (h.Save("appdata:highscore.bin")) _exit(1);
+            // The end of the game names it to the player.
+            _exit(dir.File("highscore.bin") == h.GetUnsavedFile() ? 0 : 2);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(before, xtest::ReadFile(dir.File("highscore.bin")));
@@ -378,6 +380,8 @@ TEST_F(HighscoreTest, AFailedWriteKeepsThePreviousPair)
     Highscore back(5);
     ASSERT_TRUE(back.Load("appdata:highscore.bin"));
     EXPECT_EQ((std::vector<int>{300}), Scores(back));
+    EXPECT_TRUE(h.Save("appdata:highscore.bin"));
+    EXPECT_STREQ("", h.GetUnsavedFile());
 }
 
 // Something that is no file where the table or its status belong (a named
@@ -420,7 +424,7 @@ TEST_F(HighscoreTest, NoFileWhereTheTableOrItsStatusBelongsKeepsBoth)
             EXPECT_STREQ("", h.GetUnkeptFile());
             ASSERT_TRUE(h.Insert(Entry("Ben", 20)));
             EXPECT_FALSE(h.Save("appdata:highscore.bin"));
-            EXPECT_FALSE(pipe && pipe->Expired()) << "the highscore waited on a named pipe";
+            EXPECT_FALSE(pipe && pipe->Waited()) << "the highscore waited on a named pipe";
             EXPECT_EQ(c.type, std::filesystem::status(thing).type());
             const char* other = 0 == strcmp(name, "status") ? "highscore.bin" : "status";
             EXPECT_EQ(0 == strcmp(name, "status") ? table : status, xtest::ReadFile(dir.File(other)));

@@ -10,7 +10,9 @@
 #include "gameutil/preferences.h"
 #include "support/xtestkernel.h"
 #include "support/xtestsupport.h"
+#include <filesystem>
 #include <memory>
+#include <vector>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -345,7 +347,7 @@ TEST_F(PreferencesTest, ANamedPipeIsNoOptionsFile)
     prefs->SetString("PlayerName", "Ida");
     EXPECT_TRUE(prefs->Save("appdata:options.x2"));
     EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find("Ida"));
-    EXPECT_FALSE(pipe.Expired()) << "the options waited on a named pipe";
+    EXPECT_FALSE(pipe.Waited()) << "the options waited on a named pipe";
 }
 
 // A damaged options file is set aside beside the copies of earlier ones,
@@ -382,7 +384,12 @@ TEST_F(PreferencesTest, ADamagedFileIsNeverLost)
             setrlimit(RLIMIT_FSIZE, &lim);
             if (!prefs->Load("appdata:options.x2") || 7 != prefs->GetInt("MusicVolume")) _exit(1);
             if (0 != strcmp("", prefs->GetBrokenCopy()) || dir.File("options.x2") != prefs->GetUnkeptFile()) _exit(2);
-            if (prefs->Save("appdata:options.x2") || big != xtest::ReadFile(dir.File("options.x2"))) _exit(3);
+            // The load told of it already; the end of the game does not
+            // name it again.
+            if (prefs->Save("appdata:options.x2") || big != xtest::ReadFile(dir.File("options.x2")) ||
+                0 != strcmp("", prefs->GetUnsavedFile())) {
+                _exit(3);
+            }
             // With room again, the save sets it aside first.
             lim.rlim_cur = room;
             setrlimit(RLIMIT_FSIZE, &lim);
@@ -392,6 +399,32 @@ TEST_F(PreferencesTest, ADamagedFileIsNeverLost)
     EXPECT_EQ(first, xtest::ReadFile(dir.File("options.x2.broken")));
     EXPECT_EQ(big, xtest::ReadFile(dir.File("options.x2.broken.2")));
     EXPECT_NE(std::string::npos, xtest::ReadFile(dir.File("options.x2")).find("seti 7"));
+}
+
+// A full disk at the save: the file stays as it was, with nothing beside
+// it, and the options name it as not saved for the player to be told.
+TEST_F(PreferencesTest, AFullDiskKeepsTheFileAndNamesIt)
+{
+    prefs->SetDefaults();
+    ASSERT_TRUE(prefs->Save("appdata:options.x2"));
+    EXPECT_STREQ("", prefs->GetUnsavedFile());
+    const std::string before = xtest::ReadFile(dir.File("options.x2"));
+    prefs->SetString("PlayerName", "Ida");
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim;
+            getrlimit(RLIMIT_FSIZE, &lim);
+            lim.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            if (prefs->Save("appdata:options.x2")) _exit(1);
+            _exit(dir.File("options.x2") == prefs->GetUnsavedFile() ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(before, xtest::ReadFile(dir.File("options.x2")));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename());
+    EXPECT_EQ((std::vector<std::string>{"options.x2"}), names);
 }
 
 // An options file this program may not read (another user's file in the

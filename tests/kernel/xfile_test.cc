@@ -234,7 +234,7 @@ TEST_F(FileTest, NamedPipesAreNoFiles)
     uint crc = 0;
     EXPECT_FALSE(fs->Checksum("tt:pipe", crc));
     ks->SetLogHandler(nullptr);
-    EXPECT_FALSE(pipe.Expired()) << "a named pipe was waited on";
+    EXPECT_FALSE(pipe.Waited()) << "a named pipe was waited on";
 }
 
 TEST_F(FileTest, ShortWritesAreReported)

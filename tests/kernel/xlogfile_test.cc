@@ -144,7 +144,7 @@ TEST_F(LogFileTest, TheLogReplacesALinkOrAPipeAtItsName)
         EXPECT_EQ("a pupil's notes\n", xtest::ReadFile(victim));
         EXPECT_NE(0, access((home.Path() + "/gone.txt").c_str(), F_OK));
         if (pipe) {
-            EXPECT_FALSE(pipe->Expired());
+            EXPECT_FALSE(pipe->Waited());
         }
     }
     std::vector<std::string> names;

@@ -1,4 +1,4 @@
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include "kernelfixture.h"
 #include "kernel/xref.h"
@@ -235,6 +235,16 @@ TEST_F(KernelTest, FindByNameFollowsEveryChangeOfTheChildren)
     EXPECT_EQ(deep, ks->Lookup("/f0/n1/n2"));
 }
 
+namespace {
+// The processor time this thread has used.
+double ThreadSeconds()
+{
+    struct timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+} // namespace
+
 // Unnamed children (windows made by script) cost the same each: 200,000
 // of them take a fraction of a second, where filing them all under one
 // hash took minutes.
@@ -242,13 +252,14 @@ TEST_F(KernelTest, UnnamedChildrenAreAddedInLinearTime)
 {
     xRoot* folder = ks->New("xroot", "/many");
     xRoot* named = ks->New("xroot", "/many/named");
-    const auto start = std::chrono::steady_clock::now();
+    // The work of this thread alone, which a busy machine does not
+    // lengthen: the quadratic filing took minutes of it.
+    const double start = ThreadSeconds();
     for (int i = 0; i < 200000; i++) folder->AddTail(ks->NewUnnamed("xroot"));
     EXPECT_EQ(named, folder->Find("named"));
     EXPECT_EQ(named->GetSucc(), folder->Find(""));
     while (folder->GetTail() != named) folder->GetTail()->Release();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 10.0);
+    EXPECT_LT(ThreadSeconds() - start, 10.0);
     EXPECT_EQ(1, folder->GetNumChildren());
     folder->Release();
 }

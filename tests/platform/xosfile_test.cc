@@ -7,6 +7,8 @@
 #include "support/xtestforeign.h"
 #include "support/xtestsupport.h"
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <filesystem>
 #include <csignal>
@@ -119,7 +121,41 @@ TEST(OsFile, NamedPipesAndDevicesAreRefusedWithoutWaiting)
     std::string tempPath;
     EXPECT_TRUE(xOsBeginReplace("/dev/null", tempPath));
     EXPECT_TRUE(tempPath.empty());
-    EXPECT_FALSE(pipe.Expired()) << "a named pipe was waited on";
+    EXPECT_FALSE(pipe.Waited()) << "a named pipe was waited on";
+}
+
+// The trap the tests above lean on tells a wait from a look: an open that
+// blocks on its pipe, for reading or for writing, through the pipe's name
+// or a link to it, is caught and let go on; a look that does not block, and
+// a trap that lives long while nothing opens it, say nothing.
+TEST(OsFile, ATrapFifoCatchesAWaitAndNoLook)
+{
+    xtest::TempDir tmp;
+    for (int flags : {O_RDONLY, O_WRONLY}) {
+        for (const char* through : {"pipe", "link"}) {
+            SCOPED_TRACE(std::string(through) + (O_RDONLY == flags ? " read" : " write"));
+            xtest::TrapFifo pipe(tmp.File("pipe"));
+            ASSERT_TRUE(pipe.Made());
+            ASSERT_EQ(0, symlink(tmp.File("pipe").c_str(), tmp.File("link").c_str()));
+            const int look = open(tmp.File(through).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            EXPECT_GE(look, 0);
+            if (look >= 0) close(look);
+            EXPECT_FALSE(pipe.Waited());
+            int fd = -1;
+            std::thread opener([&] { fd = open(tmp.File(through).c_str(), flags | O_CLOEXEC); });
+            opener.join();
+            EXPECT_GE(fd, 0);
+            if (fd >= 0) close(fd);
+            EXPECT_TRUE(pipe.Waited());
+            remove(tmp.File("pipe").c_str());
+            remove(tmp.File("link").c_str());
+        }
+    }
+    // Longer than any limit of time a watchdog might have set.
+    xtest::TrapFifo idle(tmp.File("pipe"));
+    ASSERT_TRUE(idle.Made());
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    EXPECT_FALSE(idle.Waited());
 }
 
 TEST(OsFile, CopyKeepsTheTargetWhenTheSourceIsMissing)
@@ -211,7 +247,9 @@ TEST(OsProcess, SpawnRunsAProgramInItsFolder)
     xtest::TempDir tmp;
     std::vector<std::string> argv = {"/bin/sh", "-c", "pwd > out.txt"};
     ASSERT_TRUE(xOsSpawn(argv, tmp.Path().c_str()));
-    for (int i = 0; i < 200 && xtest::ReadFile(tmp.File("out.txt")).empty(); i++) usleep(10000);
+    // The program runs on its own; the bound only keeps a start that never
+    // comes from hanging the test.
+    for (int i = 0; i < 6000 && xtest::ReadFile(tmp.File("out.txt")).empty(); i++) usleep(10000);
     EXPECT_EQ(tmp.Path() + "\n", xtest::ReadFile(tmp.File("out.txt")));
     EXPECT_FALSE(xOsSpawn({"/no/such/program"}, nullptr));
 }

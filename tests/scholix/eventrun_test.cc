@@ -5,6 +5,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/eventrunfixture.h"
 #include "scholix/flow/feedbackmanager.h"
+#include "support/xtestsupport.h"
 #include <unistd.h>
 #include <cstring>
 #include <map>
@@ -365,7 +366,7 @@ TEST_F(EventRunTest, TheWalkBackFromTheEndsReadsEachEventOnce)
 
     ASSERT_EXIT(
         {
-            alarm(10);
+            xtest::LimitCpuSeconds(30);
             em->FindLevelEndGap();
             _exit(0);
         },

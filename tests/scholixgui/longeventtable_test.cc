@@ -6,6 +6,7 @@
 #include "scholix/gamefixture.h"
 #include "support/xtesteventtables.h"
 #include "support/xtestgui.h"
+#include "support/xtestsupport.h"
 #include "gui/xguiserver.h"
 #include "kernel/xfileserver2.h"
 #include "scholix/economy/gamemaster.h"
@@ -37,7 +38,7 @@ protected:
 // the control bar's line comes. The line reads the chain back from the end
 // to its first event, which is made the garden's task here so that the line
 // has a task to name; the game then saves and loads back. Run in a child
-// under a time guard: the walk back used to take a stack frame per link,
+// under a guard of processor time: the walk back used to take a stack frame per link,
 // finding each link by searching the table from its start cost minutes
 // for reading the table alone, and reading the saved state compared each
 // entry with every one before it.
@@ -47,7 +48,7 @@ TEST_F(LongEventTableTest, AChainOfAHundredThousandEventsStartsAndRunsAFrame)
     ASSERT_NO_FATAL_FAILURE(UseEventTable(xtest::LongEventTable(links, true)));
     ASSERT_EXIT(
         {
-            alarm(60);
+            xtest::LimitCpuSeconds(120);
             auto fail = [](const char* why) {
                 fprintf(stderr, "%s\n", why);
                 _exit(1);

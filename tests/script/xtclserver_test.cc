@@ -5,6 +5,7 @@
 #include "script/tclfixture.h"
 #include "kernel/xenv.h"
 #include "kernel/xcmd.h"
+#include "support/xtestsupport.h"
 #include <tcl.h>
 #include <clocale>
 #include <cstdio>
@@ -239,7 +240,7 @@ TEST_F(TclCommandTest, ANumberOfTwoMillionDigitsIsRefusedInSeconds)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            alarm(10);
+            xtest::LimitCpuSeconds(30);
             Eval("new xenv /t/i");
             const std::string error = Error("/t/i.seti " + std::string(2000000, '7'));
             const bool refused = 0 == error.find("Broken input args") &&

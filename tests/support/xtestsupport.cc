@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <cerrno>
 #include <chrono>
+#include <cctype>
+#include <sys/syscall.h>
 
 namespace xtest {
 
@@ -135,12 +137,57 @@ ScopedEnv::~ScopedEnv()
     else unsetenv(this->name.c_str());
 }
 
-TrapFifo::TrapFifo(const std::string& p, double limitSeconds)
-    : path(p), made(false), expired(false), stop(false)
+// What a thread of this process sleeps in, from /proc: the call's number
+// and its first arguments; false when it runs or the system does not say.
+static bool SleepingCall(const std::string& task, long& nr, unsigned long long args[3])
+{
+    std::ifstream f("/proc/self/task/" + task + "/syscall");
+    std::string first;
+    if (!(f >> first) || "running" == first) return false;
+    nr = strtol(first.c_str(), nullptr, 10);
+    for (int i = 0; i < 3; i++) {
+        std::string a;
+        if (!(f >> a)) return false;
+        args[i] = strtoull(a.c_str(), nullptr, 16);
+    }
+    return nr >= 0;
+}
+
+// The text at an address of this process, read through /proc so that an
+// address already given back reads as nothing rather than faulting.
+static std::string TextAt(unsigned long long address)
+{
+    const int fd = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    std::string text;
+    char buf[256];
+    while (text.size() < 4096) {
+        const ssize_t n = pread(fd, buf, sizeof(buf), (off_t)(address + text.size()));
+        if (n <= 0) break;
+        const size_t end = strnlen(buf, (size_t)n);
+        text.append(buf, end);
+        if (end < (size_t)n) break;
+    }
+    close(fd);
+    return text;
+}
+
+TrapFifo::TrapFifo(const std::string& p)
+    : path(p), made(false), canLook(false), device(0), inode(0), waited(false), stop(false)
 {
     signal(SIGPIPE, SIG_IGN);
     made = (0 == mkfifo(path.c_str(), 0666));
-    if (made) watchdog = std::thread([this, limitSeconds] { this->Watch(limitSeconds); });
+    struct stat st;
+    if (made && 0 == stat(path.c_str(), &st)) {
+        device = (unsigned long long)st.st_dev;
+        inode = (unsigned long long)st.st_ino;
+    }
+    // This thread's own call (the read of the file) shows when the system
+    // tells what a thread waits in.
+    std::ifstream own("/proc/self/syscall");
+    std::string first;
+    canLook = (own >> first) && !first.empty() && (isdigit((unsigned char)first[0]) || "running" == first);
+    if (made) watchdog = std::thread([this] { this->Watch(); });
 }
 
 TrapFifo::~TrapFifo()
@@ -153,23 +200,78 @@ TrapFifo::~TrapFifo()
     if (watchdog.joinable()) watchdog.join();
 }
 
-void TrapFifo::Watch(double limitSeconds)
+bool TrapFifo::SomeThreadWaits() const
+{
+    const std::string self = std::to_string((long)syscall(SYS_gettid));
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        const std::string task = e.path().filename().string();
+        if (task == self) continue;
+        long nr = -1;
+        unsigned long long args[3] = {0, 0, 0};
+        if (!SleepingCall(task, nr, args)) continue;
+        struct stat st;
+        bool onPipe = false;
+        if (SYS_openat == nr) {
+            const std::string name = TextAt(args[1]);
+            onPipe = !name.empty() && 0 == fstatat((int)(int32_t)(uint32_t)args[0], name.c_str(), &st, 0);
+#ifdef SYS_open
+        } else if (SYS_open == nr) {
+            const std::string name = TextAt(args[0]);
+            onPipe = !name.empty() && 0 == stat(name.c_str(), &st);
+#endif
+        } else if (SYS_read == nr || SYS_write == nr || SYS_readv == nr || SYS_writev == nr || SYS_pread64 == nr ||
+                   SYS_pwrite64 == nr) {
+            onPipe = 0 == fstat((int)(int32_t)(uint32_t)args[0], &st);
+        }
+        if (onPipe && (unsigned long long)st.st_dev == device && (unsigned long long)st.st_ino == inode) return true;
+    }
+    return false;
+}
+
+bool TrapFifo::Release() const
+{
+    // A reader blocked in open() goes on once a writer opens, a writer once
+    // a reader does; both then see the other end close again. The write
+    // end opens first: only a waiting reader lets it.
+    const int w = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int r = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    bool writer = false;
+    if (r >= 0 && w < 0) {
+        // Without a writer a read ends at once; a waiting writer's pipe
+        // has none to give yet.
+        char c;
+        writer = read(r, &c, 1) < 0 && EAGAIN == errno;
+    }
+    if (w >= 0) close(w);
+    if (r >= 0) close(r);
+    return w >= 0 || writer;
+}
+
+void TrapFifo::Watch()
 {
     std::unique_lock<std::mutex> guard(lock);
-    const auto limit = std::chrono::duration<double>(limitSeconds);
-    if (wake.wait_for(guard, limit, [this] { return stop; })) return;
-    expired = true;
-    // A reader blocked in open() goes on once a writer opens, a writer once
-    // a reader does; both then see the other end close again.
+    // Only where nothing can be seen: long enough for any start of the
+    // game, so that what is found then is an opener that waits.
+    int blindPolls = 60000 / 10;
     while (!stop) {
         guard.unlock();
-        int r = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        int w = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (w >= 0) close(w);
-        if (r >= 0) close(r);
+        if (canLook ? SomeThreadWaits() : (--blindPolls <= 0 && Release())) {
+            waited = true;
+            Release();
+        }
         guard.lock();
-        wake.wait_for(guard, std::chrono::milliseconds(20), [this] { return stop; });
+        wake.wait_for(guard, std::chrono::milliseconds(10), [this] { return stop; });
     }
+}
+
+void LimitCpuSeconds(unsigned seconds)
+{
+    struct rlimit lim;
+    if (0 != getrlimit(RLIMIT_CPU, &lim)) return;
+    lim.rlim_cur = seconds;
+    if (lim.rlim_max != RLIM_INFINITY && lim.rlim_max < lim.rlim_cur) lim.rlim_cur = lim.rlim_max;
+    setrlimit(RLIMIT_CPU, &lim);
 }
 
 size_t CountOf(const std::string& text, const std::string& piece)

@@ -116,31 +116,53 @@ private:
     bool made = false;
 };
 
-// A named pipe at `path` for code that must never wait on one. Should that
-// code open it and block, a watchdog opens both ends again and again once
-// `limitSeconds` have passed, so the code goes on and the test fails on
-// Expired() instead of hanging. Writes into the released pipe fail rather
-// than raise a signal.
+// A named pipe at `path` for code that must never wait on one. A watchdog
+// looks again and again whether a thread of this process sleeps in a call
+// on the pipe: in open() (a named pipe opens only once its other end
+// does) or in a read or write through it. Such a thread waited: Waited()
+// says so, and the watchdog opens the other end, so the call returns and
+// the test goes on to fail instead of hanging. A look that never saw the
+// pipe opened says nothing, however long the code took: a quick look at
+// the pipe that does not wait (opened without blocking and refused, as
+// code that checks what it opens does) is no wait. Where the system does
+// not show what a thread waits in, the watchdog opens the other end only
+// after a minute, and a waiting opener found then counts. Writes into the
+// released pipe fail rather than raise a signal.
 class TrapFifo {
 public:
-    explicit TrapFifo(const std::string& path, double limitSeconds = 5.0);
+    explicit TrapFifo(const std::string& path);
     ~TrapFifo();
     TrapFifo(const TrapFifo&) = delete;
     TrapFifo& operator=(const TrapFifo&) = delete;
     // Whether the pipe was made.
     bool Made() const { return made; }
-    // Whether the time ran out while the object lived: something waited.
-    bool Expired() const { return expired; }
+    // Whether a thread of this process waited on the pipe while the object
+    // lived.
+    bool Waited() const { return waited; }
+    // The former name of Waited().
+    bool Expired() const { return waited; }
 private:
-    void Watch(double limitSeconds);
+    void Watch();
+    // Whether a thread other than the watchdog sleeps in a call on the pipe.
+    bool SomeThreadWaits() const;
+    // Opens and closes the other end of whatever waits; whether an opener
+    // was waiting for it.
+    bool Release() const;
     std::string path;
     bool made;
-    std::atomic<bool> expired;
+    bool canLook;
+    unsigned long long device, inode;
+    std::atomic<bool> waited;
     bool stop;
     std::mutex lock;
     std::condition_variable wake;
     std::thread watchdog;
 };
+
+// Ends this process (a death test's child) with SIGXCPU once it has used
+// that much processor time: a guard against work that runs away, which a
+// busy machine does not bring closer, as it would a limit of the wall clock.
+void LimitCpuSeconds(unsigned seconds);
 
 // How often the piece stands in the text (overlapping places count).
 size_t CountOf(const std::string& text, const std::string& piece);

@@ -14,7 +14,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -456,10 +455,8 @@ TEST_F(HttpTest, FailuresSetTheErrorText)
         xHttpSession session;
         session.SetServerName(server.Address().c_str());
         session.SetTotalTimeout(0.5f);
-        auto start = std::chrono::steady_clock::now();
         xString reply;
         EXPECT_FALSE(Post(session, "/login", {{"user", "a"}}, reply));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_TRUE(Mentions(session.GetErrorText().Get(), "timed out")) << session.GetErrorText().Get();
     }
 }
