@@ -934,7 +934,7 @@ TEST_F(GameArchiveTest, NamedPipesAreNoSavedGames)
     ASSERT_TRUE(app->QuickSaveExists());
     ASSERT_TRUE(app->GameLoad("rohr.scholixflorantis"));
     game = Game::Instance();
-    EXPECT_FALSE(quick.Expired() || named.Expired()) << "a named pipe was waited on";
+    EXPECT_FALSE(quick.Waited() || named.Waited()) << "a named pipe was waited on";
 }
 
 // A saved game that an earlier version named in the code page ("Caf\xe9")

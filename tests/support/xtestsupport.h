@@ -139,8 +139,6 @@ public:
     // Whether a thread of this process waited on the pipe while the object
     // lived.
     bool Waited() const { return waited; }
-    // The former name of Waited().
-    bool Expired() const { return waited; }
 private:
     void Watch();
     // Whether a thread other than the watchdog sleeps in a call on the pipe.
