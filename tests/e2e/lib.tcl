@@ -71,6 +71,15 @@ proc child {w name} {
 proc clickname {class name} {
     click [child [window $class] $name]
 }
+# Chooses the first line of a save or load dialog's list.
+proc pickfirstline {dialog} {
+    lassign [rect [child $dialog DirLister]] left top right bottom
+    moveto [expr {($left + $right) / 2}] [expr {$top + 8}]
+    button left down
+    frames
+    button left up
+    frames 2
+}
 # From the first frame to the main menu, the videos skipped by a key.
 proc tomainmenu {} {
     waitstate MainMenu 3000 Escape

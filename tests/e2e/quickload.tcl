@@ -148,12 +148,7 @@ set dialog [window xscholixloadgamedialog]
 set lines [listlines $dialog]
 shot quickload-03-loadlist
 if {$lines ne "Schnellspeicherstand"} { lappend faults "the load list reads {$lines}, not {Schnellspeicherstand}" }
-lassign [rect [child $dialog DirLister]] left top right bottom
-moveto [expr {($left + $right) / 2}] [expr {$top + 8}]
-button left down
-frames
-button left up
-frames 2
+pickfirstline $dialog
 set splash [made xscholixsplashscreen]
 click [child $dialog OkButton]
 waitfor {expr {[state] eq "Game" && [made xscholixsplashscreen] > $splash}} 600 "the load from the list"

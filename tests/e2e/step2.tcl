@@ -14,12 +14,7 @@ click [child $menu LoadGameButton]
 set dialog [window xscholixloadgamedialog]
 frames 10
 # The only saved game is the list's first line.
-lassign [rect [child $dialog DirLister]] left top right bottom
-moveto [expr {($left + $right) / 2}] [expr {$top + 8}]
-button left down
-frames
-button left up
-frames 2
+pickfirstline $dialog
 click [child $dialog OkButton]
 # Compared at the first frame in "Game", before the loaded game runs on.
 waitstate Game 3000

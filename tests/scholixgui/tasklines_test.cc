@@ -4,8 +4,7 @@
 //  building whose page asks it, so at the moment either is shown a
 //  building of that kind holds the task, and a click on it opens the page.
 //------------------------------------------------------------------------------
-#include "scholix/gamefixture.h"
-#include "support/xtestgui.h"
+#include "shippedtaskfixture.h"
 #include "kernel/xfileserver2.h"
 #include "scholix/buildings/building.h"
 #include "scholix/buildings/renaturation.h"
@@ -33,30 +32,13 @@ enum Site {
 
 }  // namespace
 
-class ShippedTaskLinesTest : public xtest::WithGui<GameTest>, public ::testing::WithParamInterface<int> {
+class ShippedTaskLinesTest : public ShippedTaskFixture {
 protected:
     void SetUp() override
     {
         GameTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(OpenGui());
-        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", "home:levels/"));
-        OpenWithLevel(("testlevel_" + std::to_string(GetParam())).c_str());
-        ASSERT_TRUE(game->IsOpen());
-        // Narrations play only in the game's view.
-        app->SetState(ScholixServer::GameState);
-        em = EventManager::Instance();
-        infra = game->GetInfrastructure();
-        // Whatever a task's date, tech or gauge asks for is there: the
-        // second year, every kind built once, the gauge full.
-        GameTime::Instance()->SetYear(1);
-        GameTime::Instance()->SetSystemTime(clock);
-        StructureFactory* factory = StructureFactory::Instance();
-        for (xRoot* t = factory->GetRootOfStructures()->GetHead(); t; t = t->GetSucc()) {
-            TechTreeManager::Instance()->AddBuiltSpecialization(static_cast<Structure*>(t)->GetSpecialization());
-        }
-        Renaturation* rena = Renaturation::Instance();
-        rena->AddPoints(rena->GetMaxPoints());
-        rena->TakePoints(rena->GetMaxPoints());
+        ASSERT_NO_FATAL_FAILURE(OpenShippedLevel());
     }
 
     // The event's lines, every other event decided as its preconditions
@@ -64,27 +46,7 @@ protected:
     // no narration playing or queued.
     void Prepare(Event& task)
     {
-        std::set<std::string> wrong;
-        for (int i = 0; i < task.GetPreconditions().Size(); i++) {
-            const Event::Precondition& p = task.GetPreconditions()[i];
-            if (Event::Precondition::EventWrong == p.type) wrong.insert(p.argument.Get());
-        }
-        ASSERT_EQ(0, em->GetNumPendingEvents());
-        for (int i = 0; i < em->GetNumEvents(); i++) {
-            Event& e = em->GetEvent(i);
-            e.SetAttempts(0);
-            if (&e == &task) {
-                e.SetState(Event::Waiting);
-                e.SetResult(Event::InvalidResult);
-            } else {
-                e.SetState(Event::Fired);
-                e.SetResult(wrong.count(e.GetName().Get()) ? Event::Negative : Event::Positive);
-            }
-        }
-        for (xRoot* c = infra->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
-            Building* b = static_cast<Building*>(c);
-            while (b->GetNumTasks() > 0) b->RemoveTask(b->GetTask(0).Get());
-        }
+        ASSERT_NO_FATAL_FAILURE(DecideAllBut(task));
         for (int i = 0; i < 400 && (em->GetPlayer().IsPlaying() || em->GetPlayer().GetNumQueuedMessages() > 0); i++) {
             Frame();
         }
@@ -93,24 +55,6 @@ protected:
         this->SeenTicker();
     }
 
-    // A building of the task's kind on the first free spot, in that state.
-    Building* Make(const Structure* kind, const char* state)
-    {
-        const Footprint& f = kind->GetFootprint();
-        const int rows = infra->GetTerrain()->GetHeight(), columns = infra->GetTerrain()->GetWidth();
-        for (int z = 0; z + f.GetHeight() <= rows; z++) {
-            for (int x = 0; x + f.GetWidth() <= columns; x++) {
-                xString why;
-                if (!infra->AreaIsFree(z, x, z + f.GetHeight() - 1, x + f.GetWidth() - 1, why)) continue;
-                const std::string name = "made" + std::to_string(made++);
-                infra->MakeBuilding(xString(kind->GetName()), xString(name.c_str()), xString("north"), xString(state),
-                                    GameTime::Instance()->GetSystemTime(), z, x, z + f.GetHeight() - 1,
-                                    x + f.GetWidth() - 1);
-                return infra->FindBuilding(xString(name.c_str()));
-            }
-        }
-        return nullptr;
-    }
     // Every building of the kind gone.
     void RemoveAll(const Structure* kind)
     {
@@ -183,11 +127,7 @@ protected:
         }
     }
 
-    EventManager* em = nullptr;
-    Infrastructure* infra = nullptr;
-    double clock = 1000.0;
     double tickerSeen = 0.0;
-    int made = 0;
 };
 
 // Every building task of the level with a line of its own, its building

@@ -4,8 +4,7 @@
 //  narration neither shows on, nor comes back after the page, nor comes
 //  later from the queue; the other narrations still come.
 //------------------------------------------------------------------------------
-#include "scholix/gamefixture.h"
-#include "support/xtestgui.h"
+#include "shippedtaskfixture.h"
 #include "gameutil/recordingaudio.h"
 #include "kernel/xfileserver2.h"
 #include "koval/xkovalserver.h"
@@ -53,7 +52,7 @@ std::string TextOf(const xArray<Event::Action>& list)
 
 }  // namespace
 
-class TaskNarrationTest : public xtest::WithGui<GameTest>, public ::testing::WithParamInterface<int> {
+class TaskNarrationTest : public ShippedTaskFixture {
 protected:
     void SetUp() override
     {
@@ -61,24 +60,8 @@ protected:
         // Speech plays until the frames end it, as a spoken line does.
         recordingAudio = RecordingAudioServer::Install(ks);
         ASSERT_NO_FATAL_FAILURE(OpenGui());
-        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("levels", "home:levels/"));
-        OpenWithLevel(("testlevel_" + std::to_string(GetParam())).c_str());
-        ASSERT_TRUE(game->IsOpen());
-        // Narrations play only in the game's view.
-        app->SetState(ScholixServer::GameState);
+        ASSERT_NO_FATAL_FAILURE(OpenShippedLevel());
         xKovalServer::Instance()->SetPageMode(xKovalServer::ScriptedPages);
-        em = EventManager::Instance();
-        infra = game->GetInfrastructure();
-        // Whatever a task's date, tech or gauge asks for is there.
-        GameTime::Instance()->SetYear(1);
-        GameTime::Instance()->SetSystemTime(clock);
-        StructureFactory* factory = StructureFactory::Instance();
-        for (xRoot* t = factory->GetRootOfStructures()->GetHead(); t; t = t->GetSucc()) {
-            TechTreeManager::Instance()->AddBuiltSpecialization(static_cast<Structure*>(t)->GetSpecialization());
-        }
-        Renaturation* rena = Renaturation::Instance();
-        rena->AddPoints(rena->GetMaxPoints());
-        rena->TakePoints(rena->GetMaxPoints());
     }
     void TearDown() override
     {
@@ -120,49 +103,10 @@ protected:
     // waiting, no task anywhere and no narration playing or queued.
     void Prepare(Event& task)
     {
-        std::set<std::string> wrong;
-        for (int i = 0; i < task.GetPreconditions().Size(); i++) {
-            const Event::Precondition& p = task.GetPreconditions()[i];
-            if (Event::Precondition::EventWrong == p.type) wrong.insert(p.argument.Get());
-        }
-        ASSERT_EQ(0, em->GetNumPendingEvents());
-        for (int i = 0; i < em->GetNumEvents(); i++) {
-            Event& e = em->GetEvent(i);
-            e.SetAttempts(0);
-            if (&e == &task) {
-                e.SetState(Event::Waiting);
-                e.SetResult(Event::InvalidResult);
-            } else {
-                e.SetState(Event::Fired);
-                e.SetResult(wrong.count(e.GetName().Get()) ? Event::Negative : Event::Positive);
-            }
-        }
-        for (xRoot* c = infra->GetBuildings()->GetHead(); c; c = c->GetSucc()) {
-            Building* b = static_cast<Building*>(c);
-            while (b->GetNumTasks() > 0) b->RemoveTask(b->GetTask(0).Get());
-        }
+        ASSERT_NO_FATAL_FAILURE(DecideAllBut(task));
         for (int i = 0; i < 800 && (Player().IsPlaying() || Player().GetNumQueuedMessages() > 0); i++) Frame();
         ASSERT_FALSE(Player().IsPlaying());
         ASSERT_EQ(0, Player().GetNumQueuedMessages());
-    }
-
-    // A building of the task's kind that stands, on the first free spot
-    // when there is none.
-    void MakeStand(const Structure* kind)
-    {
-        const Footprint& f = kind->GetFootprint();
-        const int rows = infra->GetTerrain()->GetHeight(), columns = infra->GetTerrain()->GetWidth();
-        for (int z = 0; z + f.GetHeight() <= rows; z++) {
-            for (int x = 0; x + f.GetWidth() <= columns; x++) {
-                xString why;
-                if (!infra->AreaIsFree(z, x, z + f.GetHeight() - 1, x + f.GetWidth() - 1, why)) continue;
-                const std::string name = "made" + std::to_string(made++);
-                infra->MakeBuilding(xString(kind->GetName()), xString(name.c_str()), xString("north"), xString("idle"),
-                                    GameTime::Instance()->GetSystemTime(), z, x, z + f.GetHeight() - 1,
-                                    x + f.GetWidth() - 1);
-                return;
-            }
-        }
     }
 
     // The task fires (with another narration before it when it is to wait)
@@ -209,11 +153,7 @@ protected:
         ASSERT_NE(Event::InvalidResult, task.GetResult());
     }
 
-    EventManager* em = nullptr;
-    Infrastructure* infra = nullptr;
     RecordingAudioServer* recordingAudio = nullptr;
-    double clock = 1000.0;
-    int made = 0;
 };
 
 // Every building task of the level whose announcement is a narration, the
@@ -235,7 +175,8 @@ TEST_P(TaskNarrationTest, ADecidedTasksNarrationNeverShowsAgain)
         for (When when : {Showing, BehindPage, Queued}) {
             SCOPED_TRACE(std::string(task.GetName().Get()) + ", " + WhenNames[when]);
             ASSERT_NO_FATAL_FAILURE(Prepare(task));
-            if (!em->FindTaskBuilding(task)) MakeStand(kind);
+            // A building of the task's kind stands.
+            if (!em->FindTaskBuilding(task)) Make(kind, "idle");
             ASSERT_TRUE(em->FindTaskBuilding(task));
             const std::string other = "Der Markt hat neue Preise.";
             ASSERT_NO_FATAL_FAILURE(Announce(task, line, when, other));
