@@ -18,6 +18,7 @@
 #include "scholix/buildings/structurespecialization.h"
 #include "kernel/xfileserver2.h"
 #include "base/xcodepage.h"
+#include <functional>
 #include <sys/stat.h>
 #include <cctype>
 #include <fstream>
@@ -650,33 +651,54 @@ std::set<std::string> NamedBuildingKinds(const std::string& text)
 }
 }
 
+namespace {
+// Every task event of the shipped tables, with the template of the
+// building that offers its page; gives how many there are.
+int ForEachShippedTask(EventManager* em, const std::function<void(const Event&, const Structure*)>& check)
+{
+    xFileServer2* fs = xFileServer2::Instance();
+    EXPECT_TRUE(fs->SetAssign("data", "home:data/"));
+    EXPECT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
+    em->Open();
+    int tasks = 0;
+    for (int i = 0; i < em->GetNumEvents(); i++) {
+        const Event& e = em->GetEvent(i);
+        const Structure* offering = EventManager::FindTaskTemplate(e);
+        if (!offering) continue;
+        tasks++;
+        check(e, offering);
+    }
+    return tasks;
+}
+
+// Every ticker line and narration of the event; `pre` for those that
+// announce it.
+void ForEachLine(const Event& e, const std::function<void(const std::string&, bool pre)>& check)
+{
+    for (const auto* list : {&e.GetPreActions(), &e.GetPositiveActions(), &e.GetNegativeActions()}) {
+        for (int a = 0; a < list->Size(); a++) {
+            const Event::Action& action = (*list)[a];
+            if ((Event::Action::Ticker != action.type) && (Event::Action::Text != action.type)) continue;
+            check(action.argument.Get(), list == &e.GetPreActions());
+        }
+    }
+}
+}
+
 // A task event sends the pupil to the building that offers its page: every
 // building kind that its ticker lines and narrations name is that one (a
 // dispute at the bakery is talked over where the task is answered).
 TEST_F(EventTablesTest, EveryShippedTaskNamesOnlyTheBuildingThatOffersIt)
 {
-    xFileServer2* fs = xFileServer2::Instance();
-    ASSERT_TRUE(fs->SetAssign("data", "home:data/"));
-    ASSERT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
-    em->Open();
-    int tasks = 0;
-    for (int i = 0; i < em->GetNumEvents(); i++) {
-        const Event& e = em->GetEvent(i);
-        Structure* offering = EventManager::FindTaskTemplate(e);
-        if (!offering) continue;
-        tasks++;
+    const int tasks = ForEachShippedTask(em, [](const Event& e, const Structure* offering) {
         std::string offeringName = StructureSpecialization::ToLocalizedName(offering->GetSpecialization());
         offeringName = offeringName.substr(0, offeringName.find(" ("));
-        for (const auto* list : {&e.GetPreActions(), &e.GetPositiveActions(), &e.GetNegativeActions()}) {
-            for (int a = 0; a < list->Size(); a++) {
-                const Event::Action& action = (*list)[a];
-                if ((Event::Action::Ticker != action.type) && (Event::Action::Text != action.type)) continue;
-                for (const std::string& named : NamedBuildingKinds(action.argument.Get())) {
-                    EXPECT_EQ(offeringName, named) << e.GetName().Get() << ": " << action.argument.Get();
-                }
+        ForEachLine(e, [&](const std::string& line, bool) {
+            for (const std::string& named : NamedBuildingKinds(line)) {
+                EXPECT_EQ(offeringName, named) << e.GetName().Get() << ": " << line;
             }
-        }
-    }
+        });
+    });
     EXPECT_GE(tasks, 5 * 6);
 }
 
@@ -713,16 +735,7 @@ std::vector<std::string> PageTitleAndText(int page)
 // menu does, by no name of their own.
 TEST_F(EventTablesTest, EveryShippedTaskCallsItsBuildingAsTheMenuDoes)
 {
-    xFileServer2* fs = xFileServer2::Instance();
-    ASSERT_TRUE(fs->SetAssign("data", "home:data/"));
-    ASSERT_TRUE(fs->SetAssign("sound", "home:data/sounds/"));
-    em->Open();
-    int tasks = 0;
-    for (int i = 0; i < em->GetNumEvents(); i++) {
-        const Event& e = em->GetEvent(i);
-        const Structure* offering = EventManager::FindTaskTemplate(e);
-        if (!offering) continue;
-        tasks++;
+    const int tasks = ForEachShippedTask(em, [](const Event& e, const Structure* offering) {
         SCOPED_TRACE(e.GetName().Get());
         const std::string name = StructureSpecialization::ToLocalizedName(offering->GetSpecialization());
         const std::string shown = x_cp1252toutf8(name.c_str());
@@ -732,16 +745,11 @@ TEST_F(EventTablesTest, EveryShippedTaskCallsItsBuildingAsTheMenuDoes)
         auto speaks = [&](const std::string& line) { return std::string::npos != AsciiLower(line).find(noun); };
         auto names = [&](const std::string& line) { return std::string::npos != line.find(name); };
         bool announced = false;
-        for (const auto* list : {&e.GetPreActions(), &e.GetPositiveActions(), &e.GetNegativeActions()}) {
-            for (int a = 0; a < list->Size(); a++) {
-                const Event::Action& action = (*list)[a];
-                if ((Event::Action::Ticker != action.type) && (Event::Action::Text != action.type)) continue;
-                const std::string line = action.argument.Get();
-                if (list == &e.GetPreActions()) announced = announced || names(line);
-                EXPECT_TRUE(!speaks(line) || names(line))
-                    << "'" << x_cp1252toutf8(line.c_str()) << "' calls the " << shown << " otherwise";
-            }
-        }
+        ForEachLine(e, [&](const std::string& line, bool pre) {
+            if (pre) announced = announced || names(line);
+            EXPECT_TRUE(!speaks(line) || names(line))
+                << "'" << x_cp1252toutf8(line.c_str()) << "' calls the " << shown << " otherwise";
+        });
         EXPECT_TRUE(announced) << "neither the box nor the ticker line names the " << shown;
         const std::vector<std::string> page = PageTitleAndText(e.GetKovalPage());
         EXPECT_EQ(2u, page.size()) << "page " << e.GetKovalPage();
@@ -750,7 +758,7 @@ TEST_F(EventTablesTest, EveryShippedTaskCallsItsBuildingAsTheMenuDoes)
                 << "page " << e.GetKovalPage() << ": '" << x_cp1252toutf8(line.c_str()) << "' calls the " << shown
                 << " otherwise";
         }
-    }
+    });
     EXPECT_GE(tasks, 5 * 6);
 }
 
