@@ -382,6 +382,27 @@ TEST_F(ControlMenuTest, TypingTheSequenceMarksTheGameAndTellsTheTicker)
     EXPECT_NE(std::string::npos, ticker().find(Text("Cheats deactivated"))) << ticker();
 }
 
+// A line that comes while the game is paused (by the in-game menu, say,
+// where a refused F9 says why) shows at once, and stands while the pause
+// lasts.
+TEST_F(ControlMenuTest, ALinePostedWhilePausedShowsAtOnce)
+{
+    auto* view = static_cast<xGuiTextView*>(Find(menu, "tickertext"));
+    ASSERT_TRUE(view);
+    auto shown = [view] {
+        int n = 0;
+        for (int i = 0; i < view->GetNumLines(); i++) n += (0 == strcmp("Eine Zeile", view->GetLine(i)));
+        return n;
+    };
+    game->SetPaused(true);
+    Ticker::Instance()->AddMessage(xString("Eine Zeile"), 1);
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(1, shown());
+    ASSERT_TRUE(Frames(60));
+    EXPECT_EQ(1, shown()) << "the game's clock stands";
+    game->SetPaused(false);
+}
+
 TEST_F(ControlMenuTest, ClicksWhilePausedDoNothing)
 {
     game->SetPaused(true);

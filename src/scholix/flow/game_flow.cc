@@ -357,9 +357,12 @@ void Game::Trigger()
     this->refGameTime->Trigger();
 
     if (this->refGameTime->Paused()) {
-        // A warning box may have paused the game; events still run.
+        // A warning box may have paused the game; events still run. The
+        // ticker shows what comes meanwhile (why a key did nothing over the
+        // menu), its lines standing still with the game's clock.
         this->refFeedbackManager->TriggerPaused();
         this->refEventManager->Trigger();
+        this->refTicker->Trigger();
     } else {
         profPopulation.Start();
         this->refPopulation->Trigger();
