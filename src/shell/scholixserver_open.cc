@@ -250,6 +250,18 @@ bool ScholixServer::Open()
     return true;
 }
 
+// One row of the game's boxes about the player's files: what happened
+// (localized), and on the next line the file or folder it happened to;
+// rows apart by an empty line. Nothing for an empty path.
+static void AppendFileRow(std::string& text, const char* what, const char* path)
+{
+    if (!path || !path[0]) return;
+    if (!text.empty()) text += "\n\n";
+    text += what;
+    text += "\n";
+    text += x_utf8tocp1252(path);
+}
+
 void ScholixServer::TellBrokenCopies(const KeptFiles& options, const KeptFiles& highscore, const char* closedFolder,
                                     const char* unwritableFolder)
 {
@@ -264,11 +276,7 @@ void ScholixServer::TellBrokenCopies(const KeptFiles& options, const KeptFiles& 
         return;
     }
     std::string text;
-    if (unwritableFolder && unwritableFolder[0]) {
-        text += Text("data folder unwritable");
-        text += "\n";
-        text += x_utf8tocp1252(unwritableFolder);
-    }
+    AppendFileRow(text, Text("data folder unwritable"), unwritableFolder);
     struct Copy {
         const char* path;
         const char* key;
@@ -279,11 +287,7 @@ void ScholixServer::TellBrokenCopies(const KeptFiles& options, const KeptFiles& 
                           Copy{highscore.copy, "highscore file damaged"},
                           Copy{highscore.unkept, "highscore file not set aside"},
                           Copy{highscore.unreadable, "highscore file unreadable"}}) {
-        if (!c.path || !c.path[0]) continue;
-        if (!text.empty()) text += "\n\n";
-        text += Text(c.key);
-        text += "\n";
-        text += x_utf8tocp1252(c.path);
+        AppendFileRow(text, Text(c.key), c.path);
     }
     if (!text.empty()) x_message("%s\n", text.c_str());
 }
@@ -310,15 +314,8 @@ void ScholixServer::Close()
         // one box names it while the window is still there. What the start
         // told of and left alone on purpose is not named again.
         std::string text;
-        for (const std::pair<const char*, const char*>& f :
-             {std::make_pair(p->GetUnsavedFile(), "options file not saved"),
-              std::make_pair(this->highscore->GetUnsavedFile(), "highscore file not saved")}) {
-            if (!f.first[0]) continue;
-            if (!text.empty()) text += "\n\n";
-            text += Text(f.second);
-            text += "\n";
-            text += x_utf8tocp1252(f.first);
-        }
+        AppendFileRow(text, Text("options file not saved"), p->GetUnsavedFile());
+        AppendFileRow(text, Text("highscore file not saved"), this->highscore->GetUnsavedFile());
         if (!text.empty()) x_message("%s\n", text.c_str());
     }
     delete this->highscore;
