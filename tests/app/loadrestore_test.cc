@@ -140,8 +140,8 @@ TEST_P(LostGameRun, TheMainMenuComesWithOneBoxAndNothingOnDiskChanges)
     ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
 
     if (c.figurePastTheBound) {
-        // What a year of play made of a bread price that a level set at
-        // the bound, before play stopped at the bound.
+        // A bread price change past what a save may hold, as a year of
+        // play once made of one that a level had set at the bound.
         GameMaster* gm = GameMaster::Instance();
         gm->StringToState((gm->StateToString() + "price(Brot,1000002)_").c_str());
         ASSERT_EQ(GameMaster::MaxStateValue + 2, gm->GetPriceChange(Product::StringToType("Brot")));
@@ -159,6 +159,7 @@ TEST_P(LostGameRun, TheMainMenuComesWithOneBoxAndNothingOnDiskChanges)
         ASSERT_EQ(1, OpenWindows("xguiingamemenu"));
     }
     const std::string saves = xFileServer2::Instance()->ManglePath("save:").Get();
+    ASSERT_EQ(0u, saves.find(home.Path())) << "the saved games lie in the test's home: " << saves;
     const auto homeBefore = FilesBelow(home.Path());
     const auto levelsBefore = FilesBelow(levels.Path());
     ASSERT_EQ(0u, ShownBoxes().size());
@@ -186,7 +187,7 @@ TEST_P(LostGameRun, TheMainMenuComesWithOneBoxAndNothingOnDiskChanges)
         EXPECT_EQ(0, OpenWindows(cls)) << cls;
     }
     EXPECT_EQ(1, OpenWindows("xscholixmainmenuwindow"));
-    EXPECT_EQ(homeBefore, FilesBelow(home.Path())) << "saves in " << saves;
+    EXPECT_EQ(homeBefore, FilesBelow(home.Path()));
     EXPECT_EQ(levelsBefore, FilesBelow(levels.Path()));
 
     // The game view is not entered without a game, whoever asks.
