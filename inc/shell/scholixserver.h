@@ -164,7 +164,10 @@ public:
     // (saved games are binary object scripts, levels text). False (logged)
     // when the file is missing or does not load; the running game then
     // stays as it was (it is kept as a snapshot while the new one loads and
-    // put back from it), and so does the application state.
+    // put back from it), and so does the application state. When the
+    // snapshot is refused too, the running game has ended: a fresh, closed
+    // game object stands at "/game/game" and the main menu is requested
+    // (the callers' box says so).
     bool LoadGame(const char* path, const char* parser = "xbinscriptserver");
 
     // Saves the running game as "save:<name>" (an archive; name is a file
@@ -178,7 +181,9 @@ public:
     // name. False (logged) when it can't be mounted or doesn't load; the
     // running game, its windows, its sound and the application state are
     // then as before. Only a loaded game stops the sound and closes the
-    // in-game windows of the one it replaced.
+    // in-game windows of the one it replaced, unless the running game could
+    // not be put back (LoadGame): its windows close, the main menu comes
+    // and one box says that the game has ended.
     bool GameLoad(const char* name, bool fullPath = false) override;
     // The one quick-save slot, "save:quicksave.scholixflorantis": the
     // ticker says "savegame written." once the save is complete.
@@ -290,6 +295,11 @@ private:
     // Creates the game object and loads `path` into it (LoadGame without
     // the running game's snapshot).
     bool StartGame(const char* path, const char* parser);
+    // After a load whose running game could not be put back: a fresh,
+    // closed game object, the main menu requested, runningGameLost set.
+    void EndRunningGame();
+    // The last LoadGame ended the running game (its snapshot was refused).
+    bool runningGameLost = false;
     // A saved game or level that did not load: logged, and a message box
     // tells the player (when there is a GUI) in the text of locale key
     // `textKey`.

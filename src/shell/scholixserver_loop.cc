@@ -14,6 +14,7 @@
 #include "scholix/buildings/statisticmanager.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/world/levelrenderer.h"
+#include "scholix/tools/infrastructure.h"
 #include "audio3/xaudioserver3.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/cameracontroller.h"
@@ -185,10 +186,19 @@ void ScholixServer::SwitchState()
 {
     if (this->refGuiServer.isvalid()) this->refGuiServer->SetTime(0.0);
     const int prev = this->currentState;
+    Game* game = this->refGame.get_unsafe();
+    // The game view needs a loaded game: an empty one has no terrain for the
+    // camera to look at. A console line may ask for it all the same; the
+    // state stays then, and the loading screen gives way to the main menu.
+    const Infrastructure* infra = (game && game->IsOpen()) ? game->GetInfrastructure() : nullptr;
+    if (GameState == this->requestedState && !(infra && infra->HasTerrain())) {
+        x_printf("ScholixServer: no game is loaded, the game view is not shown\n");
+        this->requestedState = (Loading == prev || Invalid == prev) ? MainMenu : prev;
+        if (this->requestedState == prev) return;
+    }
     const int next = this->requestedState;
     Preferences* p = Preferences::Instance();
     AudioPlayer* player = AudioPlayer::HasInstance() ? AudioPlayer::Instance() : nullptr;
-    Game* game = this->refGame.get_unsafe();
     switch (next) {
     case Quit: this->quitRequested = true; break;
     case CutScene:
@@ -245,7 +255,6 @@ void ScholixServer::SwitchState()
     case GameState:
         this->SetCursor(CursorManager::Default);
         this->SetRootWindow("RootWindow");
-        if (game && !game->IsOpen()) game->Open(this);
         if (player && 0 != p->GetInt("MusicEnabled")) {
             player->SetSchedulerEnabled(true);
             player->StartSound("Ambient1");

@@ -79,8 +79,13 @@ bool ScholixServer::LevelLoad(const char* name)
     const int before = this->BeginLoadingScreen();
     const bool ok = this->LoadGame(path.Get(), "xtclserver");
     this->EndLoadingScreen(ok, before);
-    // The engine's reason is in the log; the player reads the game's box.
-    if (!ok && this->running) this->ShowLoadFailed(path.Get(), "level could not be loaded.");
+    // The engine's reason is in the log; the player reads the game's box,
+    // which also says when the running game has ended with the load.
+    if (!ok && this->runningGameLost) {
+        this->ShowLoadFailed(path.Get(), "level could not be loaded and game ended.");
+    } else if (!ok && this->running) {
+        this->ShowLoadFailed(path.Get(), "level could not be loaded.");
+    }
     // The menu's music ends with the level's start; a level that did not
     // load leaves the menu as it was.
     if (ok && AudioPlayer::HasInstance()) {
@@ -107,13 +112,17 @@ void ScholixServer::EndLoadingScreen(bool loaded, int before)
     } else if (Loading == this->requestedState || Loading == this->currentState) {
         // Sound back on, and back where the player was.
         if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->StopAll();
-        this->SetState((Invalid != before && Loading != before) ? before : MainMenu);
+        // A running game that could not be put back has ended: there is
+        // no game to go back to.
+        const bool back = !this->runningGameLost && Invalid != before && Loading != before;
+        this->SetState(back ? before : MainMenu);
     }
 }
 
 bool ScholixServer::LoadGame(const char* path, const char* parser)
 {
     x_assert(path != 0);
+    this->runningGameLost = false;
     xKernelServer* ks = xKernelServer::Instance();
     // A name that finds no file keeps the running game: a typo at the
     // console must not end it.
@@ -170,11 +179,31 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
             this->requestedState = oldRequested;
             this->currentState = oldState;
         } else {
-            x_printf("LoadGame(): the running game could not be put back after '%s' failed\n", path);
+            x_printf("LoadGame(): the running game could not be put back after '%s' failed; it has ended\n", path);
+            this->EndRunningGame();
         }
     }
     if (!snapshotDir.empty()) xOsRemoveTree(snapshotDir.c_str());
     return ok;
+}
+
+void ScholixServer::EndRunningGame()
+{
+    // The put-back left a game that opened and closed again halfway through
+    // its load. A fresh game object takes its place, closed as the one the
+    // start makes, so that nothing later meets a half-loaded game: the
+    // game view, the quick keys and the windows all see that no game runs.
+    xKernelServer* ks = xKernelServer::Instance();
+    xRoot* old = this->Find("game");
+    if (old) old->Release();
+    this->refGame.Invalidate();
+    ks->PushCwd(this);
+    this->refGame = static_cast<Game*>(ks->New("game", "game"));
+    ks->PopCwd();
+    x_assert(this->refGame.isvalid());
+    this->refGame->SetCamera(this->camera);
+    this->runningGameLost = true;
+    this->SetState(MainMenu);
 }
 
 bool ScholixServer::StartGame(const char* path, const char* parser)
@@ -273,6 +302,14 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
     const int before = this->BeginLoadingScreen();
     const bool loaded = this->LoadGame(folder.Get(), "xbinscriptserver");
     this->EndLoadingScreen(loaded, before);
+    if (!loaded && this->runningGameLost) {
+        // The windows of the game that ended go with it.
+        for (xRef<xRoot>& w : oldWindows) {
+            if (w.isvalid()) w->Release();
+        }
+        this->ShowLoadFailed(name, "savegame could not be loaded and game ended.");
+        return false;
+    }
     if (!loaded) {
         this->ShowLoadFailed(name);
         return false;
