@@ -295,6 +295,8 @@ private:
     // Creates the game object and loads `path` into it (LoadGame without
     // the running game's snapshot).
     bool StartGame(const char* path, const char* parser);
+    // A new, closed game object at "/game/game" in place of the old one.
+    void NewGameObject();
     // After a load whose running game could not be put back: a fresh,
     // closed game object, the main menu requested, runningGameLost set.
     void EndRunningGame();

@@ -193,20 +193,13 @@ void ScholixServer::EndRunningGame()
     // its load. A fresh game object takes its place, closed as the one the
     // start makes, so that nothing later meets a half-loaded game: the
     // game view, the quick keys and the windows all see that no game runs.
-    xKernelServer* ks = xKernelServer::Instance();
-    xRoot* old = this->Find("game");
-    if (old) old->Release();
-    this->refGame.Invalidate();
-    ks->PushCwd(this);
-    this->refGame = static_cast<Game*>(ks->New("game", "game"));
-    ks->PopCwd();
-    x_assert(this->refGame.isvalid());
+    this->NewGameObject();
     this->refGame->SetCamera(this->camera);
     this->runningGameLost = true;
     this->SetState(MainMenu);
 }
 
-bool ScholixServer::StartGame(const char* path, const char* parser)
+void ScholixServer::NewGameObject()
 {
     xKernelServer* ks = xKernelServer::Instance();
     xRoot* old = this->Find("game");
@@ -216,7 +209,11 @@ bool ScholixServer::StartGame(const char* path, const char* parser)
     this->refGame = static_cast<Game*>(ks->New("game", "game"));
     ks->PopCwd();
     x_assert(this->refGame.isvalid());
+}
 
+bool ScholixServer::StartGame(const char* path, const char* parser)
+{
+    this->NewGameObject();
     Game* game = this->refGame.Get();
     game->Open(this);
     game->SetPaused(true);
