@@ -367,8 +367,8 @@ TEST_F(SaveGameDialogTest, ALongNameInALongFolderSavesOnlyWhenItLoads)
             xGuiMessageBox* box = save->GetFailureBox();
             ASSERT_TRUE(box);
             EXPECT_TRUE(box->IsShown());
-            EXPECT_STREQ("Spielstand nicht gespeichert: Unter diesem Namen lie\xdf" "e er sich hier nicht wieder "
-                         "laden. Bitte einen k\xfcrzeren Namen w\xe4hlen.",
+            EXPECT_STREQ("Nicht gespeichert: Unter diesem Namen lie\xdf" "e sich der Spielstand nicht wieder laden. "
+                         "W\xe4hle einen k\xfcrzeren Namen.",
                          box->GetMessageText());
             EXPECT_EQ("the earlier file", xtest::ReadFile(folder + "/" + file));
             Click(box->GetOkButton());
