@@ -14,8 +14,11 @@
 //  as "<saveDir>/<name>/<name without extension>/<part>" (any case below
 //  the name). Every saved game thus has a folder of its own, even those
 //  whose names differ only after a dot or in case, and no folder on disk
-//  can stand in for it. The part "check" holds a checksum over the
-//  others; an archive that does not match it is not mounted.
+//  can stand in for it. The archive's cap on its table's paths is
+//  measured from saveDir, where the archive lies, as it was before saved
+//  games were mounted below their own path: every save that fits the cap
+//  loads. The part "check" holds a checksum over the others; an archive
+//  that does not match it is not mounted.
 //
 //  Requires the archive file server ("xxpkfileserver") to be installed.
 //------------------------------------------------------------------------------
@@ -46,12 +49,24 @@ public:
     // follows it): "My.Save.scholixflorantis" gives "My.Save".
     static xString FolderName(const char* name);
 
+    // What came of a save.
+    enum SaveFailure {
+        Saved,
+        // Refused, or not written (a full disk).
+        WriteFailed,
+        // Not written: a load could not read that game back (its name is
+        // too long for that folder).
+        NotLoadable,
+    };
     // Saves the game that `writer` writes as "<saveDir>/<name>", e.g.
     // Save("save:", "quicksave.scholixflorantis", &writer). Mounted archives
-    // with the name's extension are unmounted first. False (logged) for an
-    // invalid name or when anything fails; the previous saved game of that
-    // name is then unchanged.
-    static bool Save(const char* saveDir, const char* name, PartWriter* writer);
+    // with the name's extension are unmounted first. The new archive takes
+    // the name only once it has mounted as Mount mounts it and its parts
+    // have matched their checksum; one whose parts' paths would pass the
+    // archive's cap is not even built. False (logged, and why in
+    // `failure`) for an invalid name or when anything fails; the previous
+    // saved game of that name is then unchanged.
+    static bool Save(const char* saveDir, const char* name, PartWriter* writer, SaveFailure* failure = nullptr);
     // Writes an object tree as a binary object script "<folder>/<part>";
     // the persistence server's saver class is switched to
     // "xbinscriptserver" for the write and back afterwards (the saver must

@@ -10,6 +10,7 @@
 #include "file/xxpktoc.h"
 #include "util/xarray.h"
 #include "util/xstring.h"
+#include <functional>
 
 class xFile;
 class xFileServer2;
@@ -22,8 +23,12 @@ public:
     // Packs "<rootPath>/<dirName>" into xpkName; with `noname` the root is
     // stored as "<noname>". False (logged) when the folder cannot be read,
     // a file cannot be read completely, the tree passes the limits of a
-    // readable archive, or a write fails.
-    bool Build(xFileServer2* fs, const char* rootPath, const char* dirName, const char* xpkName, bool noname);
+    // readable archive, or a write fails. With `accept`, the complete
+    // archive under its temporary name (an absolute path) replaces xpkName
+    // only when accept says yes; else the build fails and an old archive
+    // of that name stays.
+    bool Build(xFileServer2* fs, const char* rootPath, const char* dirName, const char* xpkName, bool noname,
+               const std::function<bool(const char* tempPath)>& accept = nullptr);
 
 private:
     bool BuildDirectory(const xString& dirPath, int pathLen);

@@ -12,6 +12,7 @@
 //------------------------------------------------------------------------------
 #include "kernel/xfileserver2.h"
 #include "util/xlist.h"
+#include <functional>
 
 class xXpkFileWrapper;
 class xXpkTocEntry;
@@ -46,6 +47,11 @@ public:
     // The archive is written under a temporary name and replaces an old
     // file of that name only when complete. False (logged) on failure.
     virtual bool BuildArchive(const char* rootPath, const char* dirName, const char* xpkName, bool noname);
+    // The same, where `accept` looks at the complete archive under its
+    // temporary name (an absolute path) first: when it returns false, the
+    // archive does not replace xpkName, and the build fails.
+    bool BuildArchive(const char* rootPath, const char* dirName, const char* xpkName, bool noname,
+                      const std::function<bool(const char* tempPath)>& accept);
 
     // The names the application shell uses for Mount and ReleaseArchives.
     bool MountArchive(const char* path) { return this->Mount(path); }
@@ -53,8 +59,12 @@ public:
 
     // Mounts the archive absFilename with its entries below rootPath; an
     // archive mounted under the same file name before is replaced (the new
-    // one goes to the end of the mount order).
-    bool AddArchive(const char* rootPath, const char* absFilename);
+    // one goes to the end of the mount order). It is read as the file
+    // readAs when one is given (see xXpkFileWrapper::Open).
+    bool AddArchive(const char* rootPath, const char* absFilename, const char* readAs = nullptr);
+    // Unmounts the archive of exactly this absolute file name (a name is
+    // no pattern here: it may hold '*' or '?').
+    void ReleaseArchive(const char* absFilename);
     // The entry of an absolute (mangled) path in the first archive that
     // holds one, or null.
     xXpkTocEntry* FindTocEntry(const char* absPath);

@@ -24,9 +24,16 @@ public:
     virtual ~xXpkFileWrapper();
 
     // Opens the archive absFilename (an absolute path) whose entries lie
-    // below rootPath (its folder). False (logged) when the file cannot be
-    // opened or its header or table of contents is broken.
-    bool Open(xFileServer2* fs, const char* rootPath, const char* absFilename);
+    // below rootPath (its folder, or a path of the caller's choice). The
+    // archive is read as the file readAs (an absolute path; absFilename
+    // when null): an unnamed root takes that file's name, and the table's
+    // full paths are measured from that file's folder, where the builder
+    // measured them, wherever the entries are mounted. So every archive
+    // the builder wrote opens, and a complete archive that has yet to take
+    // its name (a temporary file) opens as it will under that name. False
+    // (logged) when the file cannot be opened or its header or table of
+    // contents is broken.
+    bool Open(xFileServer2* fs, const char* rootPath, const char* absFilename, const char* readAs = nullptr);
     void Close();
     bool IsOpen() const { return this->isOpen; }
 
@@ -42,6 +49,10 @@ public:
     // The root name an archive with a "<noname>" root gets: the file name
     // without folder and extension, in lower case.
     static xString NameFromFileName(const char* absFilename);
+    // The length of the folder part of an archive's path (without the
+    // '/' before the file name): the table's full paths are measured from
+    // there, "<folder>/<root>/...", and stay below xXpkToc::MAXPATHLEN.
+    static int FolderLength(const char* absFilename);
 
 private:
     bool ReadHeader();
@@ -50,6 +61,7 @@ private:
 
     xNode node;
     xString fileName;
+    xString readAs;
     xXpkToc toc;
     int dataStart;
     bool isOpen;

@@ -83,7 +83,9 @@ public:
         STACKSIZE = 16,
         // Names of at most this many bytes.
         MAXNAMELEN = 511,
-        // Full paths built from the table stay below this length.
+        // Full paths built from the table, from the archive's own folder
+        // ("<folder>/<root>/..."), stay below this length; an archive
+        // mounted below a longer path keeps that limit.
         MAXPATHLEN = 512,
         // Buckets of a directory's child table.
         NUMBUCKETS = 32,

@@ -19,6 +19,7 @@
 //
 //  Plain classes, owned by the application server.
 //------------------------------------------------------------------------------
+#include "gameutil/unsavedfile.h"
 #include "platform/os/xosfile.h"
 #include "util/xstring.h"
 #include <string>
@@ -116,6 +117,11 @@ public:
     // its status and could not (a full disk); empty when it wrote both, or
     // left the table alone on purpose (one it could not read or set aside).
     const char* GetUnsavedFile() const { return this->unsavedFile.c_str(); }
+    // What the last Save left there when it could not write the pair: the
+    // table as it was (written back when its status failed), no table
+    // (there was none), or another (a new table without its status, when
+    // the old one could not be written back).
+    UnsavedFile GetUnsavedLeft() const { return this->unsavedLeft; }
     // Writes and checks the checksum of the table file in the status file.
     bool WriteStatus(const char* fileName);
     bool CheckStatus(const char* fileName);
@@ -138,6 +144,7 @@ private:
     std::string unkeptFile;
     std::string unreadableFile;
     std::string unsavedFile;
+    UnsavedFile unsavedLeft = UnsavedFile::AsItWas;
     // The last table this object set aside: where it was, as it was, and
     // its copy.
     std::string keptFrom;

@@ -16,6 +16,7 @@
 //  A plain class, not an engine class: it has no script commands; scripts
 //  reach the options as the `xenv` objects they are.
 //------------------------------------------------------------------------------
+#include "gameutil/unsavedfile.h"
 #include "kernel/xref.h"
 #include "kernel/xarg.h"
 #include <string>
@@ -85,6 +86,8 @@ public:
     // could not (a full disk); empty when it wrote it, or left it alone on
     // purpose (a file the last Load could not read or set aside).
     const char* GetUnsavedFile() const { return this->unsavedFile.c_str(); }
+    // What the last Save left there when it could not write it.
+    UnsavedFile GetUnsavedLeft() const { return this->unsavedLeft; }
 
     // Whether the text can name a player: highscore entries and saved
     // games need a name one can see, so a name of blanks only (spaces,
@@ -130,6 +133,7 @@ private:
     std::string unkeptFile;
     std::string unreadableFile;
     std::string unsavedFile;
+    UnsavedFile unsavedLeft = UnsavedFile::AsItWas;
 };
 
 #endif

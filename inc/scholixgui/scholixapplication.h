@@ -54,6 +54,9 @@ public:
     virtual bool GameLoad(const char* name, bool fullPath = false) = 0;
     // Saves the running game as "save:<name>".
     virtual bool GameSave(const char* name) = 0;
+    // The locale key of the text that says why the last GameSave failed:
+    // "savegame failed." by default.
+    virtual const char* GetSaveFailureKey() const { return "savegame failed."; }
     // The bit mask of the levels the player may start.
     virtual int GetEnabledLevels() = 0;
     virtual void SetPlayerName(const char* name) = 0;

@@ -175,8 +175,11 @@ public:
     // object script, packed with the other parts. The previous saved game
     // of that name is replaced only when the new one is complete. False
     // (logged) without a loaded game or the archive file server, for a
-    // name that leaves "save:", and when anything can't be written.
+    // name that leaves "save:", when anything can't be written, and when
+    // a load could not read the new one back (a name too long for the
+    // save folder); GetSaveFailureKey then says which.
     bool GameSave(const char* name) override;
+    const char* GetSaveFailureKey() const override { return this->saveFailureKey; }
     // Loads a saved game: "save:<name>", or with fullPath the archive at
     // name. False (logged) when it can't be mounted or doesn't load; the
     // running game, its windows, its sound and the application state are
@@ -248,6 +251,8 @@ private:
     // the player's windows back; made before it, the box would stay in the
     // loading screen's windows. The locale key of its text, or null.
     const char* loadFailedBoxPending = nullptr;
+    // Why the last GameSave failed: the locale key of the text.
+    const char* saveFailureKey = "savegame failed.";
     bool desktopBelow16Bit;
     int enabledLevels;
     CameraController* camera;

@@ -226,13 +226,42 @@ xSaveGameArchive::Check xSaveGameArchive::CheckParts(const char* folder)
     return Match;
 }
 
-bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* writer)
+// The longest path of an entry in the folder on disk, relative to it
+// ("koval", "sub/part"); false when the folder cannot be listed or is
+// nested deeper than an archive holds.
+static bool LongestPart(const std::string& folder, const std::string& rel, int depth, std::string& longest)
+{
+    if (depth > kMaxCheckDepth) return false;
+    std::vector<xOsDirEntry> entries;
+    if (!xOsListDir(rel.empty() ? folder.c_str() : (folder + "/" + rel).c_str(), entries)) return false;
+    for (const xOsDirEntry& e : entries) {
+        const std::string partRel = rel.empty() ? e.name : rel + "/" + e.name;
+        if (partRel.size() > longest.size()) longest = partRel;
+        if (e.isDir && !LongestPart(folder, partRel, depth + 1, longest)) return false;
+    }
+    return true;
+}
+
+// Mounts the archive `file` as the saved game at `path` (an absolute
+// path): below that path, where no folder can stand, read as that file.
+// Its parts are then read from `folder`.
+static bool MountAt(xXpkFileServer* fs, const xString& path, const char* file, xString& folder)
+{
+    if (!fs->AddArchive(path.Get(), file, path.Get())) return false;
+    folder = xSaveGameArchive::JoinPath(path.Get(), xXpkFileWrapper::NameFromFileName(path.Get()).Get());
+    return true;
+}
+
+bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* writer, SaveFailure* failure)
 {
     x_assert(saveDir);
     x_assert(name);
     x_assert(writer);
     xXpkFileServer* fs = xXpkFileServer::Current();
     x_assert(fs);
+    SaveFailure dummy;
+    SaveFailure& why = failure ? *failure : dummy;
+    why = WriteFailed;
 
     if (!IsValidName(name)) {
         x_printf("xSaveGameArchive::Save(): refusing the saved game name '%s'\n", name);
@@ -257,7 +286,7 @@ bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* w
         pattern.Append(ext);
         fs->ReleaseArchives(pattern.Get());
     } else {
-        fs->ReleaseArchives(target.Get());
+        fs->ReleaseArchive(target.Get());
     }
 
     if (!fs->MakePath(dir.Get())) {
@@ -285,12 +314,44 @@ bool xSaveGameArchive::Save(const char* saveDir, const char* name, PartWriter* w
     if (!ok) {
         x_printf("xSaveGameArchive::Save(): writing the parts of '%s' failed\n", target.Get());
     } else {
-        ok = fs->BuildArchive(dir.Get(), tempName.Get(), target.Get(), true);
-        if (!ok) {
+        // A save is only one when a load finds it again: a load reads the
+        // parts in the archive's table, whose full paths, measured from
+        // the folder, stay below the table's cap. A name too long for
+        // this folder is refused before anything of that name is touched.
+        const xString rootName = xXpkFileWrapper::NameFromFileName(target.Get());
+        std::string longest;
+        const int rootLen = xXpkFileWrapper::FolderLength(target.Get()) + 1 + rootName.Length();
+        if (!LongestPart(folder.Get(), "", 0, longest)) {
+            x_printf("xSaveGameArchive::Save(): the parts of '%s' could not be listed\n", target.Get());
+            ok = false;
+        } else if (rootLen + 1 + (int)longest.size() >= xXpkToc::MAXPATHLEN) {
+            x_printf("xSaveGameArchive::Save(): '%s' is not saved: a load could not read it back (its part '%s' "
+                     "would take a path of %d bytes, an archive's paths stay below %d)\n",
+                     target.Get(), longest.c_str(), rootLen + 1 + (int)longest.size(), (int)xXpkToc::MAXPATHLEN);
+            why = NotLoadable;
+            ok = false;
+        }
+    }
+    if (ok) {
+        // The new archive replaces the saved game only when it mounts as
+        // a load will mount it and its parts match their checksum.
+        bool checked = false, readBack = false;
+        ok = fs->BuildArchive(dir.Get(), tempName.Get(), target.Get(), true, [&](const char* tempPath) {
+            xString parts;
+            checked = true;
+            readBack = MountAt(fs, target, tempPath, parts) && Match == CheckParts(parts.Get());
+            fs->ReleaseArchive(tempPath);
+            return readBack;
+        });
+        if (checked && !readBack) {
+            x_printf("xSaveGameArchive::Save(): '%s' is not saved: the new archive did not load back\n", target.Get());
+            why = NotLoadable;
+        } else if (!ok) {
             x_printf("xSaveGameArchive::Save(): could not write '%s'\n", target.Get());
         }
     }
     xOsRemoveTree(folder.Get());
+    if (ok) why = Saved;
     return ok;
 }
 
@@ -437,16 +498,16 @@ bool xSaveGameArchive::Mount(const char* saveDir, const char* name, bool fullPat
     // folder of the name cut at its dot, and so would a folder of that
     // name on disk, which the file server reads before any archive. Where
     // a file stands, no folder can.
-    if (!fs->AddArchive(path.Get(), path.Get())) {
+    if (!MountAt(fs, path, path.Get(), folder)) {
         x_printf("xSaveGameArchive::Mount(): could not mount the saved game '%s'\n", archive.Get());
+        folder.Clear();
         return false;
     }
-    folder = JoinPath(path.Get(), xXpkFileWrapper::NameFromFileName(path.Get()).Get());
     // A save written before the checksum has none and loads as it did; one
     // whose parts do not match it is damaged and is not loaded at all.
     if (Mismatch == CheckParts(folder.Get())) {
         x_printf("xSaveGameArchive::Mount(): the saved game '%s' does not match its checksum\n", archive.Get());
-        fs->ReleaseArchives(path.Get());
+        fs->ReleaseArchive(path.Get());
         folder.Clear();
         return false;
     }

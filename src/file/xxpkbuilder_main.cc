@@ -61,7 +61,7 @@ static xString Lower(const char* name)
 }
 
 bool xXpkBuilder::Build(xFileServer2* fs, const char* rootPathText, const char* dirNameText, const char* xpkNameText,
-                        bool noname)
+                        bool noname, const std::function<bool(const char*)>& accept)
 {
     x_assert(fs);
     x_assert(rootPathText && dirNameText && xpkNameText);
@@ -91,18 +91,12 @@ bool xXpkBuilder::Build(xFileServer2* fs, const char* rootPathText, const char* 
     this->tempPrefix.Append(xOsReplaceTempInfix);
 
     // The table must stay readable where the archive will lie: the
-    // reader's paths start with the archive's folder.
-    xString targetFolder = this->targetPath;
-    {
-        int slash = targetFolder.Length() - 1;
-        while (slash >= 0 && targetFolder[slash] != '/') slash--;
-        targetFolder = (slash > 0) ? targetFolder.ExtractRange(0, (uint)slash) : xString("");
-    }
+    // reader measures its paths from the archive's folder.
     xString rootName = noname ? xXpkFileWrapper::NameFromFileName(this->targetPath.Get()) : Lower(dirName.Get());
     if (!xXpkToc::IsValidName(rootName.Get(), rootName.Length())) {
         return this->Fail("xXpkBuilder::Build(): no valid root name for '%s'\n", this->targetPath.Get());
     }
-    int rootPathLen = targetFolder.Length() + 1 + rootName.Length();
+    int rootPathLen = xXpkFileWrapper::FolderLength(this->targetPath.Get()) + 1 + rootName.Length();
     if (rootPathLen >= xXpkToc::MAXPATHLEN) {
         return this->Fail("xXpkBuilder::Build(): path of '%s' too long\n", this->targetPath.Get());
     }
@@ -121,10 +115,20 @@ bool xXpkBuilder::Build(xFileServer2* fs, const char* rootPathText, const char* 
     // The archive replaces an old one of its name only when it is complete
     // and on the disk.
     std::string error;
+    bool refused = false;
     bool ok = xOsReplaceFile(this->targetPath.Get(),
-                             [this](int fd, const char* tempPath) { return this->WriteArchive(fd, tempPath); }, &error);
+                             [this, &accept, &refused](int fd, const char* tempPath) {
+                                 if (!this->WriteArchive(fd, tempPath)) return false;
+                                 refused = accept && !accept(tempPath);
+                                 return !refused;
+                             },
+                             &error);
     delete this->tocObject;
     this->tocObject = nullptr;
+    if (refused) {
+        return this->Fail("xXpkBuilder::Build(): the new '%s' was refused; the file of that name stays as it was\n",
+                          this->targetPath.Get());
+    }
     if (!ok) {
         return this->Fail("xXpkBuilder::Build(): could not write '%s': %s\n", this->targetPath.Get(), error.c_str());
     }

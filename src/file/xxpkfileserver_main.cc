@@ -95,7 +95,7 @@ bool xXpkFileServer::Mount(const char* pathName)
     return this->AddArchive(rootPath.Get(), absFilename.Get());
 }
 
-bool xXpkFileServer::AddArchive(const char* rootPathName, const char* absFilenameText)
+bool xXpkFileServer::AddArchive(const char* rootPathName, const char* absFilenameText, const char* readAs)
 {
     x_assert(rootPathName && absFilenameText);
     xString rootPath(rootPathName);
@@ -115,7 +115,7 @@ bool xXpkFileServer::AddArchive(const char* rootPathName, const char* absFilenam
     }
 
     xXpkFileWrapper* wrapper = new xXpkFileWrapper;
-    if (!wrapper->Open(this, rootPath.Get(), absFilename.Get())) {
+    if (!wrapper->Open(this, rootPath.Get(), absFilename.Get(), readAs)) {
         wrapper->Release();
         return false;
     }
@@ -179,6 +179,20 @@ void xXpkFileServer::ReleaseArchives(const char* pattern)
     }
 }
 
+void xXpkFileServer::ReleaseArchive(const char* absFilename)
+{
+    x_assert(absFilename);
+    xNode* n = this->archiveList.GetHead();
+    while (n) {
+        xNode* next = n->GetSucc();
+        xXpkFileWrapper* w = static_cast<xXpkFileWrapper*>(n->GetPtr());
+        if (0 == strcmp(w->GetFileName(), absFilename)) {
+            this->RemoveArchive(w);
+        }
+        n = next;
+    }
+}
+
 xXpkTocEntry* xXpkFileServer::FindTocEntry(const char* absPath)
 {
     x_assert(absPath);
@@ -214,4 +228,11 @@ bool xXpkFileServer::BuildArchive(const char* rootPath, const char* dirName, con
 {
     xXpkBuilder builder;
     return builder.Build(this, rootPath, dirName, xpkName, noname);
+}
+
+bool xXpkFileServer::BuildArchive(const char* rootPath, const char* dirName, const char* xpkName, bool noname,
+                                  const std::function<bool(const char*)>& accept)
+{
+    xXpkBuilder builder;
+    return builder.Build(this, rootPath, dirName, xpkName, noname, accept);
 }

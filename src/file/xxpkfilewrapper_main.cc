@@ -37,6 +37,13 @@ xString xXpkFileWrapper::NameFromFileName(const char* absFilename)
     return name;
 }
 
+int xXpkFileWrapper::FolderLength(const char* absFilename)
+{
+    x_assert(absFilename);
+    const char* slash = strrchr(absFilename, '/');
+    return slash ? (int)(slash - absFilename) : 0;
+}
+
 void xXpkFileWrapper::ReleaseFiles()
 {
     if (this->binaryFile) {
@@ -51,7 +58,7 @@ void xXpkFileWrapper::ReleaseFiles()
     }
 }
 
-bool xXpkFileWrapper::Open(xFileServer2* fs, const char* rootPath, const char* absFilename)
+bool xXpkFileWrapper::Open(xFileServer2* fs, const char* rootPath, const char* absFilename, const char* readAs)
 {
     x_assert(!this->isOpen);
     x_assert(fs);
@@ -59,6 +66,7 @@ bool xXpkFileWrapper::Open(xFileServer2* fs, const char* rootPath, const char* a
     x_assert(absFilename);
 
     this->fileName = absFilename;
+    this->readAs = readAs ? readAs : absFilename;
     // Plain disk files: the archive itself is never read through archives.
     this->binaryFile = fs->xFileServer2::NewFileObject();
     this->asciiFile = fs->xFileServer2::NewFileObject();
@@ -134,11 +142,12 @@ bool xXpkFileWrapper::ReadToc()
     if (!file->Seek(12, xFile::START)) return false;
 
     // Length of the full path of each open directory, to keep every path
-    // built from the table below MAXPATHLEN. Index 0 is the root path.
+    // built from the table below MAXPATHLEN. Index 0 is the archive's
+    // folder: the limit is the archive's own, as the builder checked it,
+    // and an archive mounted below another path (a saved game below its
+    // own file) opens all the same.
     int pathLen[xXpkToc::STACKSIZE + 1];
-    const char* root = this->toc.GetRootPath();
-    int rootLen = (int)strlen(root);
-    pathLen[0] = (rootLen > 0 && root[rootLen - 1] == '/') ? rootLen - 1 : rootLen;
+    pathLen[0] = FolderLength(this->readAs.Get());
 
     for (;;) {
         int32_t code = 0;
@@ -159,7 +168,7 @@ bool xXpkFileWrapper::ReadToc()
             if (!x_readi16le(file, nameLen) || blockLen != (int32_t)nameLen + 2) return false;
             if (!ReadName(file, nameLen, name)) return false;
             if (name == kNoName) {
-                name = NameFromFileName(this->fileName.Get());
+                name = NameFromFileName(this->readAs.Get());
                 if (!xXpkToc::IsValidName(name.Get(), name.Length())) return false;
             }
             if (depth >= xXpkToc::STACKSIZE) return false;

@@ -241,9 +241,19 @@ bool Highscore::Save(const char* fileName)
                      readPrevious ? error.c_str() : "the new one stays");
         }
     }
-    // The player is told at the end (a full disk).
+    // The player is told at the end (a full disk), and what stands there.
     if (written && stamped) return true;
     this->unsavedFile = path.Get();
+    std::string now;
+    const xOsReadResult after = xOsReadFile(path.Get(), now);
+    if (readPrevious) {
+        this->unsavedLeft = (xOsReadResult::Ok == after && now == previous) ? UnsavedFile::AsItWas : UnsavedFile::Other;
+    } else if (xOsReadResult::Missing == read) {
+        this->unsavedLeft = (xOsReadResult::Missing == after) ? UnsavedFile::NoFile : UnsavedFile::Other;
+    } else {
+        // Something that is no file (a folder) took no table.
+        this->unsavedLeft = (read == after) ? UnsavedFile::AsItWas : UnsavedFile::Other;
+    }
     return false;
 }
 

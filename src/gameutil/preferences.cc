@@ -301,9 +301,12 @@ bool Preferences::Save(const char* fileName)
             this->unkeptFile.clear();
         }
     }
+    const UnsavedFileCheck before(target.Get());
     if (this->refOptionsDir->SaveAs(fileName)) return true;
-    // Not written (a full disk): the player is told at the end.
+    // Not written (a full disk): the player is told at the end, and what
+    // stands there now.
     this->unsavedFile = target.Get();
+    this->unsavedLeft = before.Left();
     return false;
 }
 

@@ -210,7 +210,7 @@ bool xScholixSaveGameDialog::OnOk()
     if (xGuiServer::HasInstance()) {
         auto* box = static_cast<xGuiMessageBox*>(xGuiServer::Instance()->NewWindow("xguimessagebox", false));
         x_assert(box);
-        box->SetMessageText(Text("savegame failed."));
+        box->SetMessageText(Text(app ? app->GetSaveFailureKey() : "savegame failed."));
         box->SetOkText(Text("ok"));
         box->SetButtons(xGuiMessageBox::Ok);
         box->SetTitleBar(false);

@@ -254,6 +254,7 @@ private:
 bool ScholixServer::GameSave(const char* name)
 {
     x_assert(name);
+    this->saveFailureKey = "savegame failed.";
     if (!xXpkFileServer::Current()) {
         x_printf("GameSave(): '%s' not saved: saved games need the archive file server\n", name);
         return false;
@@ -264,7 +265,12 @@ bool ScholixServer::GameSave(const char* name)
         return false;
     }
     GameParts parts(game);
-    return xSaveGameArchive::Save("save:", name, &parts);
+    xSaveGameArchive::SaveFailure failure = xSaveGameArchive::Saved;
+    const bool saved = xSaveGameArchive::Save("save:", name, &parts, &failure);
+    // A game that could not be loaded again is not saved, and the player
+    // learns why: another name may do.
+    if (xSaveGameArchive::NotLoadable == failure) this->saveFailureKey = "savegame would not load";
+    return saved;
 }
 
 bool ScholixServer::GameLoad(const char* name, bool fullPath)

@@ -313,9 +313,20 @@ void ScholixServer::Close()
         // What could not be written (a full disk) is lost with this run:
         // one box names it while the window is still there. What the start
         // told of and left alone on purpose is not named again.
+        // Each says what stands there now: the file as it was, none (there
+        // was none before), or one that is not the old file any more.
+        const auto row = [](UnsavedFile left, const char* asItWas, const char* noFile, const char* other) {
+            return Text(UnsavedFile::AsItWas == left ? asItWas : UnsavedFile::NoFile == left ? noFile : other);
+        };
         std::string text;
-        AppendFileRow(text, Text("options file not saved"), p->GetUnsavedFile());
-        AppendFileRow(text, Text("highscore file not saved"), this->highscore->GetUnsavedFile());
+        AppendFileRow(text,
+                      row(p->GetUnsavedLeft(), "options file not saved", "options file not created",
+                          "options file not the previous"),
+                      p->GetUnsavedFile());
+        AppendFileRow(text,
+                      row(this->highscore->GetUnsavedLeft(), "highscore file not saved", "highscore file not created",
+                          "highscore file not the previous"),
+                      this->highscore->GetUnsavedFile());
         if (!text.empty()) x_message("%s\n", text.c_str());
     }
     delete this->highscore;

@@ -501,6 +501,39 @@ TEST_F(GameRun, AFullDiskAtTheEndIsSaid)
     xOsSetMessageBoxFunc(old);
 }
 
+// The first run ends on a full disk: there were no options and no table
+// before, and none is made. The box says so, and never that a file stays
+// unchanged where none stands.
+TEST_F(GameRun, AFullDiskAtTheEndOfAFirstRunSaysNoFileWasMade)
+{
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    xOsMessageBoxFunc old = xOsSetMessageBoxFunc([](const char*, const char* text, bool) { boxes.push_back(text); });
+    ASSERT_EQ(-1, Start());
+    ASSERT_FALSE(std::filesystem::exists(AppData("options.x2")));
+    ASSERT_FALSE(std::filesystem::exists(AppData("highscore.bin")));
+    App()->SetPlayerName("Ida");
+    HighscoreEntry e;
+    e.SetName("Ida");
+    e.SetAttr(HighscoreEntry::AttrScore, 900);
+    ASSERT_TRUE(App()->GetHighscore()->Insert(e));
+    int ended = 1;
+    {
+        xtest::FileSizeLimit full(0);
+        ended = this->program.End();
+    }
+    xOsSetMessageBoxFunc(old);
+    EXPECT_EQ(0, ended);
+    EXPECT_FALSE(std::filesystem::exists(AppData("options.x2")));
+    EXPECT_FALSE(std::filesystem::exists(AppData("highscore.bin")));
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("Die Einstellungen konnten nicht gespeichert werden. Die Datei wurde nicht angelegt:\n" +
+                  AppData("options.x2") +
+                  "\n\nDie Bestenliste konnte nicht gespeichert werden. Die Datei wurde nicht angelegt:\n" +
+                  AppData("highscore.bin") + "\n",
+              boxes[0]);
+}
+
 // Options and a highscore table that this program may not read (another
 // user's files in the player's folder) are not damaged: nothing is set
 // aside, the end of the run writes neither, and one box says that they

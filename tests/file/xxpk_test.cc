@@ -10,6 +10,7 @@
 #include "kernel/xdirectory.h"
 #include "kernel/xfile.h"
 #include "platform/os/xosfile.h"
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 #include <vector>
@@ -395,6 +396,44 @@ TEST_F(XpkArchiveTest, BrokenArchivesAreRejected)
     ASSERT_TRUE(MountBytes("long.xpk", Archive(Dir("r") + FileBlock(longest, 2, 3) + End())));
     EXPECT_TRUE(fs->FindTocEntry((HomePath("r/") + longest).c_str()));
     EXPECT_FALSE(MountBytes("longer.xpk", Archive(Dir("r") + FileBlock(longest + "n", 2, 3) + End())));
+}
+
+// The limit on a table's paths belongs to the archive where it lies, as
+// the builder checked it: mounted below another path (a saved game below
+// its own file), the same archive opens, and one past the limit does not.
+// A build's check sees the complete archive under its temporary name, and
+// one it refuses replaces nothing.
+TEST_F(XpkArchiveTest, AnArchiveKeepsItsOwnPathLimitBelowAnotherPathAndABuildMayBeRefused)
+{
+    const std::string longest(511 - HomePath("r/").size(), 'n');
+    const std::string fits = HomePath("long.xpk"), over = HomePath("longer.xpk");
+    xtest::WriteFile(fits, Archive(Dir("r") + FileBlock(longest, 2, 3) + End()));
+    xtest::WriteFile(over, Archive(Dir("r") + FileBlock(longest + "n", 2, 3) + End()));
+    ASSERT_TRUE(fs->AddArchive(fits.c_str(), fits.c_str()));
+    EXPECT_TRUE(fs->FindTocEntry((fits + "/r/" + longest).c_str()));
+    EXPECT_FALSE(fs->AddArchive(over.c_str(), over.c_str()));
+    fs->ReleaseArchive(fits.c_str());
+    EXPECT_EQ(0, fs->GetNumArchives());
+
+    MakeDataTree();
+    ASSERT_TRUE(fs->BuildArchive(stage.Path().c_str(), "data", "home:data.xpk", false));
+    const std::string before = xtest::ReadFile(HomePath("data.xpk"));
+    xtest::WriteFile(stage.Path() + "/data/readme.txt", "changed");
+    std::string seen;
+    EXPECT_FALSE(fs->BuildArchive(stage.Path().c_str(), "data", "home:data.xpk", false, [&](const char* temp) {
+        seen = temp;
+        const std::string target = HomePath("data.xpk");
+        const bool mounted = fs->AddArchive(home.Path().c_str(), temp, target.c_str());
+        seen += mounted ? " " + ReadThroughServer("home:data/readme.txt") : " not mounted";
+        fs->ReleaseArchive(temp);
+        return false;
+    }));
+    EXPECT_EQ(0u, seen.find(HomePath("data.xpk.tmp-"))) << seen;
+    EXPECT_EQ(" changed", seen.substr(std::min(seen.find(' '), seen.size()))) << seen;
+    EXPECT_TRUE(log.Has("was refused")) << log.text;
+    EXPECT_EQ(before, xtest::ReadFile(HomePath("data.xpk")));
+    EXPECT_EQ((std::set<std::string>{"data.xpk", "long.xpk", "longer.xpk"}), List("home:"));
+    EXPECT_EQ(0, fs->GetNumArchives());
 }
 
 TEST_F(XpkArchiveTest, MountedArchiveNamedLikeItsRootShowsAsThatDirectory)

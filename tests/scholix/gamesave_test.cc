@@ -1013,6 +1013,117 @@ TEST_F(GameArchiveTest, NamesWithDotsSaveAndLoad)
     }
 }
 
+namespace {
+// A folder path of exactly `length` bytes below `base` (made by the save),
+// in components a file system takes.
+std::string FolderOfLength(const std::string& base, size_t length)
+{
+    std::string path = base + "/f";
+    while (length > path.size() + 202) path += "/" + std::string(200, 'f');
+    if (length > path.size() + 1) path += "/" + std::string(length - path.size() - 1, 'f');
+    return path;
+}
+} // namespace
+
+// A saved game's name and the save folder's length, through the
+// application server's save and load: every save that the archive's
+// path cap lets a load read back saves and loads (those of the program
+// before saved games were mounted below their own file loaded up to a
+// folder of 511 - 7 - the name without extension bytes, the longest part
+// being "check"), and one past it is refused before anything is written,
+// says why, and leaves the earlier file of that name as it was. Never
+// saved and then unloadable: not by name, nor by the quick save, nor for
+// names that differ only after a dot.
+TEST_F(GameArchiveTest, EveryNameThatSavesInItsFolderLoads)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    game = Game::Instance();
+    const std::string ext = ".scholixflorantis";
+    ASSERT_LT(dir.Path().size() + 20, 140u) << "the temporary folder leaves no room for the cases";
+    const auto name = [&](size_t bytes) { return std::string(bytes - ext.size(), 'n') + ext; };
+    const struct {
+        size_t name;
+        size_t folder;
+        bool loads;
+    } cases[] = {
+        {200, 145, true},         // the longest name in a folder of 145
+        {200, 504 - 183, true},   // the previous program's last folder for it
+        {200, 504 - 183 + 1, false},
+        {47 + 17, 400, true},     // the longest name the save dialog takes
+        {47 + 17, 504 - 47, true},
+        {47 + 17, 504 - 47 + 1, false},
+        {18, 503, true},          // a name of one character
+        {18, 504, false},
+    };
+    int money = 1000;
+    for (const auto& c : cases) {
+        const std::string n = name(c.name);
+        const std::string folder = FolderOfLength(dir.File("long"), c.folder);
+        SCOPED_TRACE(std::to_string(c.name) + " bytes in a folder of " + std::to_string(folder.size()));
+        ASSERT_EQ(c.folder, folder.size());
+        ASSERT_TRUE(xtest::MakeDirs(folder));
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (folder + "/").c_str()));
+        xtest::WriteFile(folder + "/" + n, "the earlier file");
+        GameScore::Instance()->SetMoney(++money);
+        log.text.clear();
+        const bool saved = app->GameSave(n.c_str());
+        if (c.loads) {
+            ASSERT_TRUE(saved) << log.text;
+            GameScore::Instance()->SetMoney(1);
+            ASSERT_TRUE(app->GameLoad(n.c_str())) << log.text;
+            game = Game::Instance();
+            EXPECT_EQ(money, GameScore::Instance()->GetMoney());
+        } else {
+            EXPECT_FALSE(saved);
+            EXPECT_STREQ("savegame would not load", app->GetSaveFailureKey());
+            EXPECT_TRUE(log.Has("a load could not read it back")) << log.text;
+            EXPECT_EQ("the earlier file", xtest::ReadFile(folder + "/" + n));
+            std::vector<std::string> left;
+            for (const auto& e : std::filesystem::directory_iterator(folder)) left.push_back(e.path().filename());
+            EXPECT_EQ(std::vector<std::string>{n}, left) << "nothing else is left in the folder";
+        }
+        std::filesystem::remove_all(dir.File("long"));
+    }
+
+    // The quick save: F5 says what became of it, and a written one loads.
+    for (const size_t length : {496u, 495u}) {
+        SCOPED_TRACE(length);
+        const std::string folder = FolderOfLength(dir.File("long"), length);
+        ASSERT_TRUE(xtest::MakeDirs(folder));
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (folder + "/").c_str()));
+        const bool fits = 495u == length;
+        GameScore::Instance()->SetMoney(++money);
+        const int written = TickerCount("Spielstand gespeichert.", 1);
+        const int failed = TickerCount("Spielstand konnte nicht gespeichert werden.", 2);
+        EXPECT_EQ(fits, app->QuickSave());
+        EXPECT_EQ(written + (fits ? 1 : 0), TickerCount("Spielstand gespeichert.", 1));
+        EXPECT_EQ(failed + (fits ? 0 : 1), TickerCount("Spielstand konnte nicht gespeichert werden.", 2));
+        EXPECT_EQ(fits, app->QuickSaveExists());
+        if (fits) {
+            GameScore::Instance()->SetMoney(1);
+            ASSERT_TRUE(app->QuickLoad()) << log.text;
+            game = Game::Instance();
+            EXPECT_EQ(money, GameScore::Instance()->GetMoney());
+        }
+        std::filesystem::remove_all(dir.File("long"));
+    }
+
+    // Names that differ after a dot, at the longest folder for their
+    // name: each loads its own game, in either order.
+    const std::string a = std::string(190, 's') + ".1", b = std::string(190, 's') + ".2";
+    const std::string folder = FolderOfLength(dir.File("long"), 504 - 190);
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (folder + "/").c_str()));
+    GameScore::Instance()->SetMoney(111);
+    ASSERT_TRUE(app->GameSave(a.c_str())) << log.text;
+    GameScore::Instance()->SetMoney(222);
+    ASSERT_TRUE(app->GameSave(b.c_str())) << log.text;
+    for (const std::string* n : {&a, &b, &a, &b}) {
+        ASSERT_TRUE(app->GameLoad(n->c_str())) << log.text;
+        game = Game::Instance();
+        EXPECT_EQ(n == &a ? 111 : 222, GameScore::Instance()->GetMoney());
+    }
+}
+
 // The quick keys by state: quick-save only in a running game, quick-load
 // from the menus and the game, never during a video.
 TEST_F(GameArchiveTest, QuickKeysByState)

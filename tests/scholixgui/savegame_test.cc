@@ -328,6 +328,57 @@ TEST_F(SaveGameDialogTest, AFailedSaveSaysSoAndKeepsTheDialog)
     EXPECT_TRUE(save->GetFailureBox()->IsShown());
 }
 
+// The longest name the dialog takes, in a save folder of about 400
+// characters, saves and loads. In a folder one character too long for a
+// load to read it back, the save is refused with a box that says why, no
+// "saved" line comes, and the earlier file of that name stays.
+TEST_F(SaveGameDialogTest, ALongNameInALongFolderSavesOnlyWhenItLoads)
+{
+    ASSERT_TRUE(app->LevelLoad("smalltown"));
+    const std::string typed(47, 'p');
+    const std::string file = typed + ".scholixflorantis";
+    // 504 - 47 bytes is the longest folder for that name: its parts'
+    // paths ("check" the longest) stay below the archive's 512 bytes.
+    for (const size_t length : {400u, 504u - 47u + 1u}) {
+        SCOPED_TRACE(length);
+        const bool fits = length < 504u - 47u + 1u;
+        std::string folder = dir.File("long/f");
+        while (folder.size() + 202 < length) folder += "/" + std::string(200, 'f');
+        folder += "/" + std::string(length - folder.size() - 1, 'f');
+        ASSERT_EQ(length, folder.size());
+        ASSERT_TRUE(xtest::MakeDirs(folder));
+        ASSERT_TRUE(xFileServer2::Instance()->SetAssign("save", (folder + "/").c_str()));
+        xtest::WriteFile(folder + "/" + file, "the earlier file");
+        GameScore::Instance()->SetMoney(4711);
+
+        auto* save = Open<xScholixSaveGameDialog>("xscholixsavegamedialog");
+        TypeAndReturn(save->GetTextEntry(), typed.c_str());
+        ASSERT_TRUE(save->GetOverwriteBox());
+        Click(save->GetOverwriteBox()->GetOkButton());
+        if (fits) {
+            EXPECT_EQ(1, TickerLines("Spielstand gespeichert."));
+            EXPECT_TRUE(save->IsClosing());
+            GameScore::Instance()->SetMoney(1);
+            ASSERT_TRUE(app->GameLoad(file.c_str()));
+            EXPECT_EQ(4711, GameScore::Instance()->GetMoney());
+        } else {
+            EXPECT_EQ(0, TickerLines("Spielstand gespeichert."));
+            EXPECT_FALSE(save->IsClosing());
+            xGuiMessageBox* box = save->GetFailureBox();
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(box->IsShown());
+            EXPECT_STREQ("Nicht gespeichert: Unter diesem Namen lie\xdf" "e sich der Spielstand nicht wieder laden. "
+                         "W\xe4hle einen k\xfcrzeren Namen.",
+                         box->GetMessageText());
+            EXPECT_EQ("the earlier file", xtest::ReadFile(folder + "/" + file));
+            Click(box->GetOkButton());
+            save->Hide();
+            save->Release();
+        }
+        std::filesystem::remove_all(dir.File("long"));
+    }
+}
+
 TEST_F(SaveGameDialogTest, LoadTakesTheSelectedGameAndAnEmptyListStaysOpen)
 {
     auto* empty = Open<xScholixLoadGameDialog>("xscholixloadgamedialog");
