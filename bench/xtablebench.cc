@@ -17,7 +17,12 @@
 //    after-empty  the title row, one "<Row/>", then 1,000,000 events
 //    old-cap      174,762 rows in all (the old cap of 4,194,304 cells)
 //    cap          the rows of the cap in all (xXmlSpreadSheet::MaxCells)
+//    after-empty-150k  the same with 150,000 events (under the bound of bytes)
 //    big-cell     100 events, one with a ticker text of 100,000,000 bytes
+//    cell-30mb    the same with a text of 30,000,000 bytes
+//    worst        the most the bounds let a table hold: the rows of the
+//                 cap, six long texts of their own in each, and nodes
+//                 beside the table up to the bound, near the bound of bytes
 //------------------------------------------------------------------------------
 #include "app/headless.h"
 #include "app/packages.h"
@@ -29,6 +34,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "shell/scholixserver.h"
 #include "support/xtesteventtables.h"
+#include "xml/xxmldocument.h"
 #include "xml/xxmlspreadsheet.h"
 #include <chrono>
 #include <cstdio>
@@ -140,6 +146,59 @@ bool WriteShape(const std::string& shape, const std::string& path, std::string& 
         const int cells = ("cap" == shape) ? xXmlSpreadSheet::MaxCells : (1 << 22);
         // The title row and the end are rows of the table too.
         put(xtest::LongEventTable(cells / kColumns - 2, false));
+    } else if ("after-empty-150k" == shape) {
+        const std::string title = head(0);
+        put(title.substr(0, title.find("   <Row><Cell><Data ss:Type=\"String\">Ende")));
+        put("   <Row/>\n");
+        events(1, 150000);
+        put(tail);
+    } else if ("cell-30mb" == shape) {
+        const std::string t = head(100);
+        const size_t at = t.find("</Row>", t.find(xtest::EventRowName(1)));
+        put(t.substr(0, at));
+        put("<Cell ss:Index=\"14\"><Data ss:Type=\"String\">");
+        const std::string block(1000000, 'a');
+        for (int i = 0; i < 30; i++) put(block);
+        put("</Data></Cell>");
+        put(t.substr(at));
+        put(tail);
+    } else if ("worst" == shape) {
+        // The rows of the cap, each with a text of its own in the six text
+        // columns, and elements beside the table up to the bound of nodes,
+        // near the bound of bytes.
+        const int rows = xXmlSpreadSheet::MaxCells / kColumns - 2;
+        const std::string title = head(0);
+        put(title.substr(0, title.find("   <Row><Cell><Data ss:Type=\"String\">Ende")));
+        const int textColumns[] = {14, 15, 18, 19, 22, 23};
+        const int64_t nodesPerRow = 1 + 3 * 4 + 6 * 5;
+        const int64_t padding = (xXmlMaxNodes - nodesPerRow * (rows + 2) - 2000) / 2;
+        const int64_t rowBytes = 300 + 6 * 50;
+        const int64_t textBytes = (xXmlMaxBytes - 5 * padding - rowBytes * (rows + 2) - 10000) / (6 * (rows + 1));
+        std::string chunk;
+        for (int i = 1; i <= rows + 1; i++) {
+            const std::string name = (i <= rows) ? xtest::EventRowName(i) : std::string("Ende");
+            chunk += "   <Row><Cell><Data ss:Type=\"String\">" + name +
+                     "</Data></Cell><Cell><Data ss:Type=\"String\">Direkt</Data></Cell><Cell><Data "
+                     "ss:Type=\"String\">money&gt;2000000000</Data></Cell>";
+            if (i > rows) chunk += "<Cell><Data ss:Type=\"String\">endlevel</Data></Cell>";
+            for (int k : textColumns) {
+                std::string text = "Text " + std::to_string(i) + " " + std::to_string(k) + " ";
+                text.resize((size_t)textBytes, 'x');
+                chunk += "<Cell ss:Index=\"" + std::to_string(k) + "\"><Data ss:Type=\"String\">" + text +
+                         "</Data></Cell>";
+            }
+            chunk += "</Row>\n";
+            if (chunk.size() > (1 << 20)) {
+                put(chunk);
+                chunk.clear();
+            }
+        }
+        put(chunk);
+        put("  </Table>\n");
+        std::string pad;
+        for (int64_t i = 0; i < padding; i++) pad += "<a/>x";
+        put(pad);
+        put(" </Worksheet>\n</Workbook>\n");
     } else if ("big-cell" == shape) {
         // The first event's row gets a ticker text in its 14th column.
         const std::string t = head(100);
@@ -206,7 +265,8 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> shapes;
     for (int i = 1; i < argc; i++) shapes.push_back(argv[i]);
-    if (shapes.empty()) shapes = {"shipped", "after-end", "after-empty", "old-cap", "cap", "big-cell"};
+    if (shapes.empty()) shapes = {"shipped", "after-end",  "after-empty", "after-empty-150k", "old-cap", "cap",
+                  "big-cell", "cell-30mb", "worst"};
     const char* tmp = getenv("TMPDIR");
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/xtablebench.XXXXXX";
     if (!mkdtemp(&tmpl[0])) {
