@@ -24,7 +24,7 @@
 //  than its text (an element of four bytes takes some 200 bytes of tree):
 //  a text is refused before any tree is built when it is longer than
 //  xXmlMaxBytes or would make more than xXmlMaxNodes nodes. The shipped
-//  tables take 300 KB together and the largest of them makes some 20,000
+//  tables take 300 KB together and the largest of them makes under 6,000
 //  nodes; at these bounds the tree stays below about 400 MB.
 //------------------------------------------------------------------------------
 #include <cstddef>
