@@ -406,7 +406,8 @@ TEST(XmlSpreadSheet, ACellIsBounded)
 // parsed, wherever the nodes lie: outside the table they are no rows.
 TEST(XmlSpreadSheet, TheTextIsBoundedInBytesAndNodes)
 {
-    const std::string table = Workbook("<Row><Cell><Data>Name</Data></Cell></Row><Row><Cell><Data>a</Data></Cell></Row>");
+    const std::string table =
+        Workbook("<Row><Cell><Data>Name</Data></Cell></Row><Row><Cell><Data>a</Data></Cell></Row>");
     auto beside = [&table](const std::string& what) {
         std::string text = table;
         return text.insert(text.find("</Worksheet>"), what);
@@ -422,7 +423,8 @@ TEST(XmlSpreadSheet, TheTextIsBoundedInBytesAndNodes)
         std::string text;
         std::string message;
     } cases[] = {
-        {"elements", beside(elements), "nodes or more (elements, attributes, texts), more than the 1572864 a table may make"},
+        {"elements", beside(elements),
+         "nodes or more (elements, attributes, texts), more than the 1572864 a table may make"},
         {"attributes", beside(attributes), "more than the 1572864 a table may make"},
         {"a long text", beside(comment),
          "the text has " + std::to_string(table.size() + comment.size()) +
