@@ -194,10 +194,6 @@ const TiXmlElement* ParseStartTag(TiXmlDocument& doc, const TagReader& tags, boo
     return ParsePiece(doc, open.data(), open.data() + open.size());
 }
 
-} // namespace
-
-namespace {
-
 // What the tags of one worksheet's Table have shown so far.
 struct SheetCount {
     xString name;
