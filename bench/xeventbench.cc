@@ -32,6 +32,7 @@
 #include "scholixgui/xscholixcontrolmenu.h"
 #include "shell/scholixserver.h"
 #include "support/xtesteventtables.h"
+#include "xml/xxmlspreadsheet.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -203,8 +204,11 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? atoi(argv[1]) : 10000;
     const int frames = argc > 2 ? atoi(argv[2]) : 50;
     const int runs = argc > 3 ? atoi(argv[3]) : 3;
-    if (argc > 4 || rows < 10 || rows > 1000000 || frames < 1 || runs < 1) {
-        fprintf(stderr, "usage: xeventbench [ROWS (10-1000000) [FRAMES [RUNS]]]\n");
+    // The events and the end: as many rows of 24 columns, and the title,
+    // as a workbook holds.
+    const int most = xXmlSpreadSheet::MaxCells / 24 - 2;
+    if (argc > 4 || rows < 10 || rows > most || frames < 1 || runs < 1) {
+        fprintf(stderr, "usage: xeventbench [ROWS (10-%d) [FRAMES [RUNS]]]\n", most);
         return 2;
     }
     const char* tmp = getenv("TMPDIR");

@@ -9,10 +9,12 @@
 //  are skipped, and so is anything that is not a Row or Cell element; a
 //  cell without Data reads as the empty text.
 //
-//  A file that cannot be loaded, declares no size, or declares more rows or
-//  columns than its bytes could hold (a "<Row/>" per row, a "<Cell/>" per
-//  column) leaves the table unloaded after a message; the owner checks
-//  IsLoaded.
+//  A file that cannot be loaded, declares no size, declares more than
+//  MaxCells cells or more rows or columns than its bytes could hold (a
+//  "<Row/>" per row, a "<Cell/>" per column), or has a cell text longer
+//  than xXmlMaxCellBytes leaves the table unloaded after a message; the
+//  owner checks IsLoaded. The text is bounded as xXmlParse bounds it
+//  (xml/xxmldocument.h) before any tree is built.
 //
 //  XmlTableCell: text (Windows-1252), int (atoi), float (atof) and bool (the
 //  boolean words of xXmlTableCell) of one cell; "", 0, 0, false when empty.
@@ -44,8 +46,10 @@ private:
 
 class XmlTable {
 public:
-    // The most cells a table may declare.
-    static const int MaxCells = 1 << 22;
+    // The most cells a table may declare: as many as a spreadsheet may hold
+    // (xXmlSpreadSheet::MaxCells). The game's settings table has 13 rows of
+    // 2 columns.
+    static const int MaxCells = 1 << 18;
 
     XmlTable();
     ~XmlTable();

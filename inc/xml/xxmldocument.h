@@ -19,13 +19,41 @@
 //  skipped; any other byte (a stray continuation byte, 0xFE, 0xFF) stays.
 //  A sequence cut off by the end of the text becomes '?' and ends it.
 //  Returns the new length.
+//
+//  The readers are for tables, and a document tree takes far more memory
+//  than its text (an element of four bytes takes some 200 bytes of tree):
+//  a text is refused before any tree is built when it is longer than
+//  xXmlMaxBytes or would make more than xXmlMaxNodes nodes. The shipped
+//  tables take 300 KB together and the largest of them makes under 6,000
+//  nodes; at these bounds the tree stays below about 400 MB.
 //------------------------------------------------------------------------------
+#include <cstddef>
 #include <string>
 #include <tinyxml.h>
 #include "util/xstring.h"
 
+// The most bytes an XML table may take: an event table at the spreadsheet's
+// cap of cells takes under 3 MB, a table of that many cells as a
+// spreadsheet program writes it (some 100 bytes a cell) about 26 MB.
+const int xXmlMaxBytes = 32 << 20;
+
+// The most nodes (elements, attributes, texts, comments) the tree of an
+// XML table may hold, as xXmlCountNodes counts them. A cell as a
+// spreadsheet program writes it makes five (Cell, Data, a style and a type
+// attribute, the text): six nodes a cell of the spreadsheet's cap leave
+// room for the rows. A node takes at most some 224 bytes of tree besides
+// its text.
+const int xXmlMaxNodes = 6 << 18;
+
+// The most bytes of the file one cell of a table may take. The longest
+// shipped cell has under 400 bytes, and the texts made from a cell (the
+// locale server's "Localize: " line for a text it lacks, messages that
+// quote it) must still fit an engine string of 65,535 characters.
+const int xXmlMaxCellBytes = 16 << 10;
+
 // Reads a whole file into data. False (with the reason in error) when the
-// file cannot be opened or read.
+// file cannot be opened or read, or is longer than xXmlMaxBytes (then
+// before anything of it is read).
 bool xXmlReadFile(const char* fileName, std::string& data, xString& error);
 
 // True when the text (size bytes) is well-formed UTF-8 without 0 bytes, as
@@ -33,10 +61,22 @@ bool xXmlReadFile(const char* fileName, std::string& data, xString& error);
 // xXmlParse checks this itself.
 bool xXmlCheckText(const char* text, size_t size, xString& error);
 
+// False, with the reason in error, when a text of size bytes is longer
+// than xXmlMaxBytes.
+bool xXmlCheckSize(size_t size, xString& error);
+
+// An upper bound of the nodes the parser makes of the text: every '<' but
+// those of end tags (elements, comments, CDATA sections, declarations),
+// every '=' (attributes), and every run of text between a '>' and the next
+// '<' that is not blanks only. What is counted twice or is no node makes
+// the count larger, never smaller.
+int64_t xXmlCountNodes(const char* text, size_t size);
+
 // Parses the text (size bytes; it need not end with a 0) into doc. False
 // (with the parser's line, column and description, or the offset of the
 // first byte that is not UTF-8, in error) when the text is not well-formed
-// XML in UTF-8.
+// XML in UTF-8, and, before any tree is built, when it is longer than
+// xXmlMaxBytes or would make more than xXmlMaxNodes nodes.
 bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error);
 
 int xXmlUtf8ToCp1252(char* str);

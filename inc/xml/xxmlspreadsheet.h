@@ -11,11 +11,17 @@
 //  element. The table's columns are those of the title row (row 0) up to
 //  its last title; its rows end before the first row whose first cell holds
 //  no value. "ss:Index" places a cell (1-based) and the following cells
-//  after it; a cell with an index of 0 or less is ignored. A workbook
-//  whose tables would hold more cells than its text has bytes (beyond
-//  MinCellCap) fails to open; it is refused at the row that passes the
-//  cap, read alone, before the rows after it or a tree of the whole
-//  document are built.
+//  after it; a cell with an index of 0 or less is ignored.
+//
+//  Bounds, checked on the text before any tree is built, at the row or
+//  cell that passes them (a tree takes far more memory than its text):
+//  the tables of a workbook hold at most MaxCells cells (rows up to the end
+//  times the columns of the title row); the rows of the worksheets' Tables
+//  take at most MaxCells cells in all, each its Cell elements or up to its
+//  last cell where an "ss:Index" jumps, and at least one, rows after the
+//  table's end included; a cell takes at most xXmlMaxCellBytes of the file.
+//  The text as a whole is bounded by xXmlMaxBytes and xXmlMaxNodes
+//  (xml/xxmldocument.h).
 //
 //  A file that cannot be read or is not a well-formed workbook makes Open
 //  fail with a message; a worksheet without Table gives an empty table.
@@ -33,12 +39,14 @@ class TiXmlDocument;
 
 class xXmlSpreadSheet {
 public:
-    // The most cells all worksheets of a workbook may hold together: at
-    // most MaxCells, and beyond MinCellCap no more than the workbook's
-    // text has bytes (cells placed far out by "ss:Index" would otherwise
-    // take memory the file never paid for).
-    static const int MaxCells = 1 << 22;
-    static const int MinCellCap = 1 << 18;
+    // The most cells all worksheets of a workbook may hold together, and
+    // the most their rows may take. The shipped tables hold at most 2,200
+    // cells (the event table: 91 rows of 24 columns) and 510 rows (the
+    // texts): the cap leaves room for an event table of 10,922 rows (the
+    // title, 10,920 events and the end) or a text table of 131,072 rows,
+    // and keeps a table at the cap, with its document tree, its cells and
+    // the events made of them, within some hundreds of megabytes.
+    static const int MaxCells = 1 << 18;
 
     xXmlSpreadSheet();
     ~xXmlSpreadSheet();
@@ -63,8 +71,8 @@ public:
     int NumTables() const { return this->tables.Size(); }
     xXmlTable* GetTable(int index) const;
 
-    // The rows that all Opens so far have put into document trees (a row
-    // read alone counts once, and again in the whole document).
+    // The Row elements of the worksheets' Tables that all Opens so far
+    // have put into document trees. The counts before the tree build none.
     static int64_t NumRowsBuilt();
 
 private:
@@ -73,11 +81,11 @@ private:
 
     // Checks, parses and reads the text of a workbook.
     bool Read(const char* data, size_t size, const char* name);
-    // False, with the reason, when the workbook's tables pass the cap of
-    // cells; decided from the text, a row at a time, and stopping at the
-    // row that passes it, before a document tree is built.
+    // False, with the reason, when the workbook passes the bounds of cells
+    // and rows or of a cell's bytes; decided from the tags, stopping at the
+    // row or cell that passes them, before a document tree is built.
     bool CheckCells(const char* text, size_t size, const char* name);
-    bool ReadWorkbook(const TiXmlDocument& doc, const char* name, size_t sourceBytes);
+    bool ReadWorkbook(const TiXmlDocument& doc, const char* name);
     void Fail(const char* name, const char* reason);
 
     xString filename;

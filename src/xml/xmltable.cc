@@ -117,6 +117,14 @@ bool XmlTable::ReadDocument(const TiXmlDocument& doc, size_t fileSize)
             const TiXmlElement* data = xmlCell->FirstChildElement("Data");
             const TiXmlNode* text = data ? data->FirstChild() : 0;
             if (text && text->ToText() && text->Value()) {
+                const size_t length = strlen(text->Value());
+                if (length > (size_t)xXmlMaxCellBytes) {
+                    x_printf("XmlTable: '%s': row %d, column %d: a cell of %u bytes, more than the %d bytes a cell "
+                             "may take. Aborting.\n",
+                             this->filename.Get(), row + 1, col + 1, (uint)length, xXmlMaxCellBytes);
+                    this->Unload();
+                    return false;
+                }
                 this->table[row * w + col].Set(text->Value());
             }
         }

@@ -5,12 +5,57 @@
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
 #include "base/xcodepage.h"
+#include <cctype>
 #include <cstring>
 
 bool xXmlReadFile(const char* fileName, std::string& data, xString& error)
 {
     x_assert(fileName);
-    return xFileServer2::Instance()->ReadWholeFile(fileName, data, 0x7fffffff, &error);
+    return xFileServer2::Instance()->ReadWholeFile(fileName, data, xXmlMaxBytes, &error);
+}
+
+bool xXmlCheckSize(size_t size, xString& error)
+{
+    if (size <= (size_t)xXmlMaxBytes) return true;
+    error.Format("the text has %llu bytes, more than the %d bytes a table may take", (unsigned long long)size,
+                 xXmlMaxBytes);
+    return false;
+}
+
+int64_t xXmlCountNodes(const char* text, size_t size)
+{
+    x_assert(text || (0 == size));
+    int64_t nodes = 0;
+    const char* p = text;
+    const char* const end = text + size;
+    while (p < end) {
+        // Text up to the next '<': a node unless it is blanks only. Its '='
+        // are counted too: a '>' inside a quoted attribute value puts the
+        // rest of that tag here, and its attributes must not go uncounted.
+        bool blank = true;
+        while ((p < end) && ('<' != *p)) {
+            if ('=' == *p) nodes++;
+            if (!isspace((unsigned char)*p)) blank = false;
+            p++;
+        }
+        if (!blank) nodes++;
+        if (p >= end) break;
+        // A tag, a comment or the like, up to its first '>'.
+        if ((p + 1 >= end) || ('/' != p[1])) nodes++;
+        p++;
+        while ((p < end) && ('>' != *p)) {
+            if ('<' == *p) {
+                // A '<' the parser takes for text or a new node: counted as
+                // one, the count only grows.
+                nodes++;
+            } else if ('=' == *p) {
+                nodes++;
+            }
+            p++;
+        }
+        if (p < end) p++;
+    }
+    return nodes;
 }
 
 // The length of the well-formed UTF-8 sequence at text[i] (1 to 4), or 0
@@ -73,7 +118,15 @@ bool xXmlCheckText(const char* text, size_t size, xString& error)
 
 bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error)
 {
+    if (!xXmlCheckSize(size, error)) return false;
     if (!xXmlCheckText(text, size, error)) return false;
+    const int64_t nodes = xXmlCountNodes(text, size);
+    if (nodes > xXmlMaxNodes) {
+        error.Format("the text would make %lld nodes or more (elements, attributes, texts), more than the %d a "
+                     "table may make",
+                     (long long)nodes, xXmlMaxNodes);
+        return false;
+    }
     // The parser wants a terminated text with "\n" line ends.
     std::string buf;
     buf.reserve(size + 1);

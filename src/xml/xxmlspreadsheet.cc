@@ -125,6 +125,15 @@ public:
     }
     // The last tag's name and its bytes from '<' to after '>'.
     const std::string& Name() const { return name; }
+    // Whether the last tag's bytes hold the text.
+    bool Holds(const char* what) const
+    {
+        const size_t n = strlen(what);
+        for (const char* q = start; (size_t)(stop - q) >= n; q++) {
+            if (0 == memcmp(q, what, n)) return true;
+        }
+        return false;
+    }
     const char* TagStart() const { return start; }
     const char* TagStop() const { return stop; }
 
@@ -176,84 +185,151 @@ const TiXmlElement* ParsePiece(TiXmlDocument& doc, const char* from, const char*
     return doc.Error() ? 0 : doc.RootElement();
 }
 
+// The last tag of the reader, a start tag or an empty element, parsed
+// alone as an empty element; null when the parser takes it for none.
+const TiXmlElement* ParseStartTag(TiXmlDocument& doc, const TagReader& tags, bool empty)
+{
+    std::string open(tags.TagStart(), tags.TagStop());
+    if (!empty) open.insert(open.size() - 1, "/");
+    return ParsePiece(doc, open.data(), open.data() + open.size());
+}
+
+// What the tags of one worksheet's Table have shown so far.
+struct SheetCount {
+    xString name;
+    bool tableSeen = false;
+    bool inTable = false;
+    bool rowsEnded = false;
+    int64_t rows = 0;      // Row elements of the Table
+    int64_t tableRows = 0; // rows of the table, up to its end
+    int numColumns = 0;
+    bool jumped = false;   // the title row places a title beyond the cells it writes
+};
+
+// The row being read.
+struct RowCount {
+    bool open = false;
+    int column = 0;       // the next cell's column
+    int64_t cells = 0;    // its Cell elements
+    int64_t span = 0;     // up to its last placed cell
+    int written = 0;      // placed cells
+    bool firstSeen = false;
+    bool firstHolds = false;
+    // The cell being read.
+    bool inCell = false;
+    bool cellPlaced = false;
+    bool cellHolds = false;
+    const char* cellStart = nullptr;
+};
+
 } // namespace
 
 bool xXmlSpreadSheet::CheckCells(const char* text, size_t size, const char* name)
 {
-    // The cap is only checked once the document tree is whole, and a tree
-    // takes far more memory than its text: a table of many rows would be
-    // built to the last before it was refused. The tags are read first,
-    // each row alone, and the reading stops at the row that passes the
-    // cap. What it cannot read is left to the parser, and the cap is
-    // checked again on the tree.
-    const int64_t maxCells = std::min<int64_t>(MaxCells, std::max<int64_t>(MinCellCap, (int64_t)size));
-    int64_t workbookCells = 0;
+    // A document tree takes far more memory than its text, and the cap was
+    // once checked only on the whole tree; rows after the table's end were
+    // not counted at all. The tags are counted first, without building
+    // anything, and the reading stops at the row or cell that passes a
+    // bound:
+    // - the table's cells: its rows up to the end times the columns of its
+    //   title row, summed over the worksheets (ReadWorkbook checks them
+    //   again on the tree);
+    // - the cells every row of the Table takes: its Cell elements, or up to
+    //   its last cell when an "ss:Index" jumps, and one for a row without
+    //   cells, rows after the table's end included (the tree holds them
+    //   though the table skips them), summed over the worksheets;
+    // - the bytes of each cell.
+    // Only the start tags whose attributes the counts need (a worksheet's
+    // name, a cell's "ss:Index") are parsed, each alone. What the tags
+    // cannot tell is left to the parser, whose text is bounded in nodes.
     TagReader tags(text, size);
     TiXmlDocument piece;
     int depth = 0;
     bool inWorksheet = false;
-    bool tableSeen = false;
-    bool inTable = false;
-    bool rowsEnded = false;
-    const char* rowStart = 0;
-    xString sheetName;
-    int64_t numRows = 0;
-    int numColumns = 0;
-    // Whether the title row places a title beyond the cells it writes.
-    bool jumped = false;
+    SheetCount sheet;
+    RowCount row;
+    int64_t workbookCells = 0; // the table cells of the worksheets before
+    int64_t takenCells = 0;    // the cells the rows before this one take
+
+    auto refuseTaken = [&](int64_t cells, bool jump) {
+        xString reason;
+        reason.Format("worksheet '%s' takes %lld cells or more up to its row %lld, more than the %d cells a "
+                      "workbook may hold (%s)",
+                      sheet.name.Get(), (long long)cells, (long long)(sheet.rows + 1), MaxCells,
+                      jump ? "an ss:Index jumps too far" : "every row counts, also an empty one and those after "
+                                                          "the table's end");
+        this->Fail(name, reason.Get());
+        return false;
+    };
+    // A cell is whole: a placed cell moves the column on.
+    auto endCell = [&]() {
+        if (!row.cellPlaced) return;
+        if (!row.firstSeen) {
+            row.firstSeen = true;
+            row.firstHolds = row.cellHolds;
+        }
+        if (0 == sheet.rows) {
+            row.written++;
+            if (row.cellHolds) sheet.numColumns = row.column + 1;
+        }
+        row.column++;
+    };
+    // A row is whole: its cells count, and it is the table's next row or
+    // its end.
+    auto endRow = [&]() {
+        row.open = false;
+        const int64_t cells = std::max<int64_t>(1, std::max(row.cells, row.span));
+        if (takenCells + cells > MaxCells) return refuseTaken(takenCells + cells, row.span > row.cells);
+        takenCells += cells;
+        const bool title = (0 == sheet.rows);
+        sheet.rows++;
+        if (sheet.rowsEnded) return true;
+        if (!row.firstSeen || !row.firstHolds) {
+            sheet.rowsEnded = true;
+            if (title) sheet.numColumns = 0;
+            return true;
+        }
+        if (title) sheet.jumped = sheet.numColumns > row.written;
+        sheet.tableRows++;
+        if (workbookCells + sheet.tableRows * sheet.numColumns > MaxCells) {
+            // As the check on the tree says it, but for the rows that were
+            // not read.
+            xString reason;
+            reason.Format("worksheet '%s' would hold %lld rows or more of %d columns, more than the %d cells a "
+                          "workbook may hold%s",
+                          sheet.name.Get(), (long long)sheet.tableRows, sheet.numColumns, MaxCells,
+                          sheet.jumped ? " (an ss:Index jumps too far)" : "");
+            this->Fail(name, reason.Get());
+            return false;
+        }
+        return true;
+    };
+
     for (;;) {
         const TagReader::Kind kind = tags.Next();
         if (TagReader::Done == kind) return true;
         const std::string& tag = tags.Name();
         if (TagReader::End == kind) {
             depth--;
-            if ((3 == depth) && rowStart) {
-                // A row is whole.
-                const TiXmlElement* row = ParsePiece(piece, rowStart, tags.TagStop());
-                rowStart = 0;
-                if (!row) return true;
-                rowsBuilt++;
-                const TiXmlElement* first = FirstCell(row);
-                if (!first || !HoldsValue(first)) {
-                    rowsEnded = true;
-                    continue;
-                }
-                if (0 == numRows) {
-                    int c = 0;
-                    int written = 0;
-                    for (const TiXmlElement* cell = row->FirstChildElement("Cell"); cell;
-                         cell = cell->NextSiblingElement("Cell")) {
-                        if (!PlaceCell(cell, c)) continue;
-                        if (c >= MaxCells) break;
-                        written++;
-                        if (HoldsValue(cell)) numColumns = c + 1;
-                        c++;
-                    }
-                    jumped = numColumns > written;
-                }
-                numRows++;
-                if (workbookCells + numRows * numColumns > maxCells) {
-                    // As the check on the tree says it, but for the rows
-                    // that were not read.
+            if ((4 == depth) && row.inCell) {
+                row.inCell = false;
+                const int64_t bytes = tags.TagStart() - row.cellStart;
+                if (bytes > xXmlMaxCellBytes) {
                     xString reason;
-                    if (maxCells < MaxCells) {
-                        reason.Format("worksheet '%s' would hold %d rows or more of %d columns, more than the %d "
-                                      "cells a workbook of %d bytes may hold%s",
-                                      sheetName.Get(), (int)numRows, numColumns, (int)maxCells, (int)size,
-                                      jumped ? " (an ss:Index jumps too far)" : "");
-                    } else {
-                        reason.Format("worksheet '%s' would hold %d rows or more of %d columns, more than the %d "
-                                      "cells a workbook may hold",
-                                      sheetName.Get(), (int)numRows, numColumns, MaxCells);
-                    }
+                    reason.Format("worksheet '%s', row %lld: a cell of %lld bytes, more than the %d bytes a cell "
+                                  "may take",
+                                  sheet.name.Get(), (long long)(sheet.rows + 1), (long long)bytes, xXmlMaxCellBytes);
                     this->Fail(name, reason.Get());
                     return false;
                 }
-            } else if ((2 == depth) && inTable) {
-                inTable = false;
+                endCell();
+            } else if ((3 == depth) && row.open) {
+                if (!endRow()) return false;
+            } else if ((2 == depth) && sheet.inTable) {
+                sheet.inTable = false;
             } else if ((1 == depth) && inWorksheet) {
                 inWorksheet = false;
-                workbookCells += numRows * numColumns;
+                workbookCells += sheet.tableRows * sheet.numColumns;
             } else if (depth <= 0) {
                 return true;
             }
@@ -265,28 +341,44 @@ bool xXmlSpreadSheet::CheckCells(const char* text, size_t size, const char* name
             if (("Workbook" != tag) || empty) return true;
         } else if ((1 == depth) && ("Worksheet" == tag)) {
             // The start tag, made an empty element, names the worksheet.
-            std::string open(tags.TagStart(), tags.TagStop());
-            if (!empty) open.insert(open.size() - 1, "/");
-            const TiXmlElement* ws = ParsePiece(piece, open.data(), open.data() + open.size());
-            const char* sheet = ws ? ws->Attribute("ss:Name") : 0;
-            xXmlTableCell::SetCp1252(sheetName, sheet ? sheet : "");
+            const TiXmlElement* ws = ParseStartTag(piece, tags, empty);
+            const char* sheetName = ws ? ws->Attribute("ss:Name") : 0;
+            sheet = SheetCount();
+            xXmlTableCell::SetCp1252(sheet.name, sheetName ? sheetName : "");
             if (empty) continue;
             inWorksheet = true;
-            tableSeen = false;
-            rowsEnded = false;
-            numRows = 0;
-            numColumns = 0;
-        } else if ((2 == depth) && inWorksheet && ("Table" == tag) && !tableSeen) {
-            tableSeen = true;
+        } else if ((2 == depth) && inWorksheet && ("Table" == tag) && !sheet.tableSeen) {
+            sheet.tableSeen = true;
             if (empty) continue;
-            inTable = true;
-        } else if ((3 == depth) && inTable && ("Row" == tag) && !rowsEnded) {
+            sheet.inTable = true;
+        } else if ((3 == depth) && sheet.inTable && ("Row" == tag)) {
+            row = RowCount();
+            row.open = true;
             if (empty) {
-                // A row without cells ends the table's rows.
-                rowsEnded = true;
+                if (!endRow()) return false;
                 continue;
             }
-            rowStart = tags.TagStart();
+        } else if ((4 == depth) && row.open && ("Cell" == tag)) {
+            row.cells++;
+            row.cellPlaced = true;
+            row.cellHolds = false;
+            if (tags.Holds("ss:Index")) {
+                const TiXmlElement* cell = ParseStartTag(piece, tags, empty);
+                if (!cell) return true;
+                row.cellPlaced = PlaceCell(cell, row.column);
+            }
+            if (row.cellPlaced) row.span = std::max<int64_t>(row.span, (int64_t)row.column + 1);
+            // Checked at each cell: a row may be long.
+            const int64_t cells = std::max(row.cells, row.span);
+            if (takenCells + cells > MaxCells) return refuseTaken(takenCells + cells, row.span > row.cells);
+            if (empty) {
+                endCell();
+                continue;
+            }
+            row.inCell = true;
+            row.cellStart = tags.TagStop();
+        } else if ((5 == depth) && row.inCell && (("Data" == tag) || ("ss:Data" == tag))) {
+            row.cellHolds = true;
         }
         if (!empty) depth++;
     }
@@ -352,7 +444,7 @@ bool xXmlSpreadSheet::OpenFromMemory(const char* data, int size)
 bool xXmlSpreadSheet::Read(const char* data, size_t size, const char* name)
 {
     xString error;
-    if (!xXmlCheckText(data, size, error)) {
+    if (!xXmlCheckSize(size, error) || !xXmlCheckText(data, size, error)) {
         this->Fail(name, error.Get());
         return false;
     }
@@ -363,7 +455,7 @@ bool xXmlSpreadSheet::Read(const char* data, size_t size, const char* name)
         return false;
     }
     rowsBuilt += CountRows(doc.RootElement());
-    return this->ReadWorkbook(doc, name, size);
+    return this->ReadWorkbook(doc, name);
 }
 
 int64_t xXmlSpreadSheet::NumRowsBuilt()
@@ -371,7 +463,7 @@ int64_t xXmlSpreadSheet::NumRowsBuilt()
     return rowsBuilt;
 }
 
-bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name, size_t sourceBytes)
+bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name)
 {
     const TiXmlElement* workbook = doc.RootElement();
     if (!workbook || (0 != strcmp(workbook->Value(), "Workbook"))) {
@@ -393,10 +485,8 @@ bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name, s
     }
 
     // The cap holds for the whole workbook: worksheets are cheap to repeat.
-    // Tables are stored whole, so a cell placed far out by "ss:Index"
-    // costs every cell before it: beyond a floor, a workbook may hold no
-    // more cells than its text has bytes, and memory follows the file.
-    const int64_t maxCells = std::min<int64_t>(MaxCells, std::max<int64_t>(MinCellCap, (int64_t)sourceBytes));
+    // CheckCells has counted the cells from the text already; this is the
+    // count on the tree the cells are read from.
     int64_t workbookCells = 0;
     int tableIndex = 0;
     for (const TiXmlElement* ws = workbook->FirstChildElement("Worksheet"); ws;
@@ -436,17 +526,11 @@ bool xXmlSpreadSheet::ReadWorkbook(const TiXmlDocument& doc, const char* name, s
             }
         }
         workbookCells += (int64_t)numRows * (int64_t)numColumns;
-        if (workbookCells > maxCells) {
+        if (workbookCells > MaxCells) {
             xString reason;
-            if (maxCells < MaxCells) {
-                reason.Format("worksheet '%s' would hold %d rows of %d columns, more than the %d cells a workbook "
-                              "of %d bytes may hold (an ss:Index jumps too far)",
-                              table->GetName().Get(), numRows, numColumns, (int)maxCells, (int)sourceBytes);
-            } else {
-                reason.Format("worksheet '%s' would hold %d rows of %d columns, more than the %d cells a workbook "
-                              "may hold",
-                              table->GetName().Get(), numRows, numColumns, MaxCells);
-            }
+            reason.Format("worksheet '%s' would hold %d rows of %d columns, more than the %d cells a workbook may "
+                          "hold",
+                          table->GetName().Get(), numRows, numColumns, MaxCells);
             this->Fail(name, reason.Get());
             for (int i = 0; i < numTables; i++) {
                 delete this->tables[i];

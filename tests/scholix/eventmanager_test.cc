@@ -18,8 +18,11 @@
 #include "scholix/buildings/structurespecialization.h"
 #include "kernel/xfileserver2.h"
 #include "base/xcodepage.h"
+#include "xml/xxmldocument.h"
+#include "xml/xxmlspreadsheet.h"
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <fstream>
 #include <string>
@@ -333,6 +336,42 @@ TEST_F(EventTablesTest, ABrokenTableThatExistsIsReportedAsBroken)
     xtest::WriteFile(dir.File("tables/tasksets.xml"), "<Workbook><Worksheet>");
     X_EXPECT_FATAL(em->LoadTaskSets(),
                    "EventManager::LoadLevelTaskSet\\(\\): File `data:tables/tasksets.xml' is no readable workbook: .+\\.");
+}
+
+// An event table beyond the bounds of tables stops the game as a broken
+// one does, saying which bound it passes, before a tree of it is built:
+// rows after the table's end count, a ticker text longer than a cell may
+// take is refused (one of 65,530 characters used to end the game in an
+// assertion: the locale server's line for a text it lacks passed what an
+// engine string holds), and of a file longer than a table may be nothing
+// is read.
+TEST_F(EventTablesTest, TablesBeyondTheBoundsAreRefusedWithTheReason)
+{
+    std::string afterEnd = EventTable({Direkt("a")});
+    std::string rows;
+    for (int i = 0; i < xXmlSpreadSheet::MaxCells; i++) rows += "<Row/>";
+    afterEnd.insert(afterEnd.rfind("</Table>"), rows);
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"rows after the end", afterEnd,
+         "File `data:tables/events.xml' is no readable workbook: worksheet '.*' takes 262145 cells or more up to its "
+         "row [0-9]+, more than the 262144 cells a workbook may hold \\(every row counts"},
+        {"a long ticker text", EventTable({With(Direkt("a"), "Vorher Ticker", std::string(65530, 't'))}),
+         "File `data:tables/events.xml' is no readable workbook: worksheet '.*', row 2: a cell of [0-9]+ bytes, more "
+         "than the 16384 bytes a cell may take\\."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xtest::WriteFile(dir.File("tables/events.xml"), c.text);
+        X_EXPECT_FATAL(em->Open(), c.message);
+    }
+    xtest::WriteFile(dir.File("tables/events.xml"), "");
+    ASSERT_EQ(0, truncate(dir.File("tables/events.xml").c_str(), (off_t)xXmlMaxBytes + 1));
+    X_EXPECT_FATAL(em->Open(), "File `data:tables/events.xml' is no readable workbook: the file is larger than "
+                               "33554432 bytes\\.");
 }
 
 // The columns are found once a table: a missing one still names itself,

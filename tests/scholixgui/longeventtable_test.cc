@@ -12,6 +12,7 @@
 #include "scholix/economy/gamemaster.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholixgui/xscholixcontrolmenu.h"
+#include "xml/xxmlspreadsheet.h"
 #include <cstdio>
 #include <unistd.h>
 
@@ -33,18 +34,21 @@ protected:
     xtest::TempDir dir;
 };
 
-// 100,000 events, each waiting for the one before to go right, and the end
-// after the last: the game starts, and a frame with a firing interval and
-// the control bar's line comes. The line reads the chain back from the end
-// to its first event, which is made the garden's task here so that the line
-// has a task to name; the game then saves and loads back. Run in a child
-// under a guard of processor time: the walk back used to take a stack frame per link,
-// finding each link by searching the table from its start cost minutes
-// for reading the table alone, and reading the saved state compared each
-// entry with every one before it.
-TEST_F(LongEventTableTest, AChainOfAHundredThousandEventsStartsAndRunsAFrame)
+// As many events as a workbook holds (10,920 and the end, with the title
+// 10,922 rows of 24 columns), each waiting for the one before to go right,
+// and the end after the last: the game starts, and a frame with a firing
+// interval and the control bar's line comes. The line reads the chain back
+// from the end to its first event, which is made the garden's task here so
+// that the line has a task to name; the game then saves and loads back.
+// Run in a child under a guard of processor time: the walk back used to
+// take a stack frame per link, finding each link by searching the table
+// from its start cost minutes for reading a table of 100,000 events alone
+// (before the cap of cells came down to this), and reading the saved state
+// compared each entry with every one before it.
+TEST_F(LongEventTableTest, AChainAsLongAsAWorkbookHoldsStartsAndRunsAFrame)
 {
-    const int links = 100000;
+    const int links = xXmlSpreadSheet::MaxCells / 24 - 2;
+    ASSERT_EQ(10920, links);
     ASSERT_NO_FATAL_FAILURE(UseEventTable(xtest::LongEventTable(links, true)));
     ASSERT_EXIT(
         {

@@ -1,4 +1,5 @@
 #include "xml/xmltable.h"
+#include "xml/xxmldocument.h"
 #include "kernel/kernelfixture.h"
 #include "kernel/xfileserver2.h"
 #include "support/xtestsupport.h"
@@ -107,12 +108,12 @@ TEST(XmlTable, UnusableFilesStayUnloaded)
         { "<Workbook><Worksheet/></Workbook>", "Invalid xml table measures (Height: 0, Width: 0). Aborting.\n" },
         { "<Workbook><Worksheet><Table ss:ExpandedRowCount=\"100000\" ss:ExpandedColumnCount=\"100000\"/>"
           "</Worksheet></Workbook>",
-          "more than 4194304 cells" },
+          "more than 262144 cells" },
         // Measures a file of this size cannot hold: a grid of no more cells
         // than the cap, but rows and columns that take no bytes.
-        { "<Workbook><Worksheet><Table ss:ExpandedRowCount=\"2000\" ss:ExpandedColumnCount=\"2000\"/>"
+        { "<Workbook><Worksheet><Table ss:ExpandedRowCount=\"500\" ss:ExpandedColumnCount=\"500\"/>"
           "</Worksheet></Workbook>",
-          "declares 2000 rows of 2000 columns, more than its 109 bytes can hold" },
+          "declares 500 rows of 500 columns, more than its 107 bytes can hold" },
         { "<Workbook><Worksheet><Table ss:ExpandedRowCount=\"18\" ss:ExpandedColumnCount=\"1\"/>"
           "</Worksheet></Workbook>",
           "18 rows of 1 columns, more than its 104 bytes can hold" },
@@ -126,6 +127,43 @@ TEST(XmlTable, UnusableFilesStayUnloaded)
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_FALSE(t.IsLoaded());
         EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+    }
+}
+
+// The text is bounded before a tree is built (in nodes; elements the grid
+// skips cost the tree as much as any), and a cell in bytes.
+TEST(XmlTable, TextsAndCellsAreBounded)
+{
+    auto table = [](const std::string& value, const std::string& after) {
+        return "<Workbook><Worksheet><Table ss:ExpandedRowCount=\"1\" ss:ExpandedColumnCount=\"2\"><Row>"
+               "<Cell><Data>Name</Data></Cell><Cell><Data>" +
+               value + "</Data></Cell></Row>" + after + "</Table></Worksheet></Workbook>";
+    };
+    std::string rows;
+    for (int i = 0; i < xXmlMaxNodes; i++) rows += "<Row/>";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message; // null: loads
+    } cases[] = {
+        {"a cell at the bound", table(std::string((size_t)xXmlMaxCellBytes, 'a'), ""), nullptr},
+        {"one byte past it", table(std::string((size_t)xXmlMaxCellBytes + 1, 'a'), ""),
+         "'long': row 1, column 2: a cell of 16385 bytes, more than the 16384 bytes a cell may take. Aborting."},
+        {"rows beyond the declared ones", table("a", rows), "more than the 1572864 a table may make"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlTable t;
+        testing::internal::CaptureStdout();
+        const bool loaded = t.LoadFromMemory("long", c.text.data(), (int)c.text.size());
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(nullptr == c.message, loaded) << out;
+        EXPECT_EQ(loaded, t.IsLoaded());
+        if (c.message) {
+            EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+        } else {
+            EXPECT_EQ(xXmlMaxCellBytes, t.GetString(0, 1).Length());
+        }
     }
 }
 

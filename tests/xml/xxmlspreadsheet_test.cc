@@ -5,6 +5,7 @@
 #include "support/xtestsupport.h"
 #include "support/xtesteventtables.h"
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,23 +173,24 @@ TEST(XmlSpreadSheet, MalformedInputFailsWithMessage)
 TEST(XmlSpreadSheet, CellsAreCappedPerWorkbook)
 {
     // A title placed far to the right makes a worksheet of that many
-    // cells from a few bytes: within the floor it opens, beyond it the
-    // workbook needs as many bytes as cells, and no workbook passes the cap.
+    // cells from a few bytes: up to the cap a workbook opens, beyond it not,
+    // and a workbook of many bytes holds no more.
     auto sheetAt = [](int index) {
         return "<Worksheet><Table><Row><Cell ss:Index=\"" + std::to_string(index) +
                "\"><Data>t</Data></Cell></Row></Table></Worksheet>";
     };
-    const std::string padding = "<!--" + std::string(xXmlSpreadSheet::MaxCells, ' ') + "-->";
+    const std::string padding = "<!--" + std::string(2 * xXmlSpreadSheet::MaxCells, ' ') + "-->";
     const struct {
         std::string text;
         const char* message; // null: opens
     } cases[] = {
-        {"<Workbook>" + sheetAt(1000) + sheetAt(xXmlSpreadSheet::MinCellCap - 1000) + "</Workbook>", nullptr},
-        {"<Workbook>" + sheetAt(1000) + sheetAt(xXmlSpreadSheet::MinCellCap - 999) + "</Workbook>",
-         "an ss:Index jumps too far"},
-        {"<Workbook>" + sheetAt(4194304) + "</Workbook>", "262144 cells a workbook of 116 bytes may hold"},
+        {"<Workbook>" + sheetAt(1000) + sheetAt(xXmlSpreadSheet::MaxCells - 1000) + "</Workbook>", nullptr},
+        {"<Workbook>" + sheetAt(1000) + sheetAt(xXmlSpreadSheet::MaxCells - 999) + "</Workbook>",
+         "takes 262145 cells or more up to its row 1, more than the 262144 cells a workbook may hold (an ss:Index "
+         "jumps too far)"},
+        {"<Workbook>" + sheetAt(4194304) + "</Workbook>", "takes 4194304 cells or more up to its row 1"},
         {"<Workbook>" + padding + sheetAt(2) + sheetAt(xXmlSpreadSheet::MaxCells) + "</Workbook>",
-         "more than the 4194304 cells a workbook may hold"},
+         "more than the 262144 cells a workbook may hold"},
     };
     for (const auto& c : cases) {
         xXmlSpreadSheet sheet;
@@ -201,21 +203,20 @@ TEST(XmlSpreadSheet, CellsAreCappedPerWorkbook)
             EXPECT_NE(std::string::npos, std::string(sheet.GetError().Get()).find(c.message));
             EXPECT_EQ(0, sheet.NumTables());
         } else {
-            EXPECT_EQ(xXmlSpreadSheet::MinCellCap - 1000, sheet.GetTable(1)->NumColumns());
+            EXPECT_EQ(xXmlSpreadSheet::MaxCells - 1000, sheet.GetTable(1)->NumColumns());
         }
     }
 }
 
 // A table of many rows is refused at the row that passes the cap of
-// cells, with no row after it read and no tree of the whole document
-// built; a table at the cap opens. A title row of 2,048 columns puts the
-// cap (the floor of 262,144 cells, above these texts' bytes) at 128 rows.
-// Rows after the table's end, or in a comment or CDATA section, or in a
-// second Table of the worksheet, count for nothing.
+// cells, with no tree built; a table at the cap opens. A title row of
+// 2,048 columns puts the cap of 262,144 cells at 128 rows. Rows after the
+// table's end, or in a comment or CDATA section, or in a second Table of
+// the worksheet, are no rows of the table.
 TEST(XmlSpreadSheet, LongTablesAreRefusedAtTheRowThatPassesTheCap)
 {
     const int columns = 2048;
-    const int limit = xXmlSpreadSheet::MinCellCap / columns;
+    const int limit = xXmlSpreadSheet::MaxCells / columns;
     auto table = [&](int rows, const std::string& after) {
         std::string text = "<Row>";
         for (int c = 0; c < columns; c++) text += "<Cell><Data>c" + std::to_string(c) + "</Data></Cell>";
@@ -241,7 +242,6 @@ TEST(XmlSpreadSheet, LongTablesAreRefusedAtTheRowThatPassesTheCap)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_LT(c.text.size(), (size_t)xXmlSpreadSheet::MinCellCap);
         xXmlSpreadSheet sheet;
         const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
         testing::internal::CaptureStdout();
@@ -250,14 +250,12 @@ TEST(XmlSpreadSheet, LongTablesAreRefusedAtTheRowThatPassesTheCap)
         const int64_t built = xXmlSpreadSheet::NumRowsBuilt() - before;
         if (c.rows < 0) {
             EXPECT_FALSE(opened);
-            EXPECT_NE(std::string::npos,
-                      out.find("worksheet 'Sheet' would hold " + std::to_string(limit + 1) +
-                               " rows or more of 2048 columns, more than the 262144 cells a workbook of " +
-                               std::to_string(c.text.size()) + " bytes may hold"))
+            EXPECT_NE(std::string::npos, out.find("worksheet 'Sheet' would hold " + std::to_string(limit + 1) +
+                                                  " rows or more of 2048 columns, more than the 262144 cells a "
+                                                  "workbook may hold"))
                 << out;
             EXPECT_EQ(0, sheet.NumTables());
-            // The rows up to the one that passes the cap, each alone.
-            EXPECT_LE(built, limit + 1);
+            EXPECT_EQ(0, built);
         } else {
             ASSERT_TRUE(opened) << out;
             EXPECT_EQ(c.rows, sheet.GetTable(0)->NumRows());
@@ -266,23 +264,182 @@ TEST(XmlSpreadSheet, LongTablesAreRefusedAtTheRowThatPassesTheCap)
     }
 }
 
-// The game's event table has 24 columns: 174,762 rows (the title, the
+// The game's event table has 24 columns: 10,922 rows (the title, the
 // events and the end) hold the most cells a workbook may. A longer table
-// is refused at the row after those, and no row after it is read.
+// is refused at the row after those, before any tree is built.
 TEST(XmlSpreadSheet, ALongEventTableIsRefusedAtTheRowPastTheCap)
 {
     const int limit = xXmlSpreadSheet::MaxCells / 24;
-    ASSERT_EQ(174762, limit);
-    const std::string text = xtest::LongEventTable(limit + 1000, false);
-    xXmlSpreadSheet sheet;
-    const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(OpenText(sheet, text));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(std::string::npos, out.find("worksheet 'events' would hold 174763 rows or more of 24 columns, more than "
-                                          "the 4194304 cells a workbook may hold"))
-        << out;
-    EXPECT_EQ(limit + 1, xXmlSpreadSheet::NumRowsBuilt() - before);
+    ASSERT_EQ(10922, limit);
+    const struct {
+        int events;
+        bool opens;
+    } cases[] = {{limit - 2, true}, {limit - 1, false}, {limit + 1000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.events);
+        const std::string text = xtest::LongEventTable(c.events, false);
+        xXmlSpreadSheet sheet;
+        const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
+        testing::internal::CaptureStdout();
+        const bool opened = OpenText(sheet, text);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.opens) {
+            ASSERT_TRUE(opened) << out;
+            EXPECT_EQ(limit, sheet.GetTable(0)->NumRows());
+            EXPECT_EQ(limit, xXmlSpreadSheet::NumRowsBuilt() - before);
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_NE(std::string::npos, out.find("worksheet 'events' would hold 10923 rows or more of 24 columns, "
+                                                  "more than the 262144 cells a workbook may hold"))
+                << out;
+            EXPECT_EQ(0, xXmlSpreadSheet::NumRowsBuilt() - before);
+        }
+    }
+}
+
+// Every row of a worksheet's Table takes cells of the cap, rows the table
+// skips included: an empty row, the rows after the table's end (after its
+// last row, or after an empty row that ends it early), and the cells an
+// "ss:Index" jumps over. Such rows cost the document tree as much as any;
+// a workbook whose rows take more cells than the cap is refused before any
+// tree is built. "ss:Index" on a row is not read: the row takes its cells.
+TEST(XmlSpreadSheet, EveryRowAndCellCountsAgainstTheCap)
+{
+    const int cap = xXmlSpreadSheet::MaxCells;
+    auto repeat = [](const std::string& piece, int n) {
+        std::string s;
+        s.reserve(piece.size() * (size_t)n);
+        for (int i = 0; i < n; i++) s += piece;
+        return s;
+    };
+    // A table of a title and two rows: three cells.
+    const std::string table = "<Row><Cell><Data>Name</Data></Cell></Row>\n"
+                              "<Row><Cell><Data>a</Data></Cell></Row><Row><Cell><Data>b</Data></Cell></Row>\n";
+    const std::string row = "<Row><Cell><Data>x</Data></Cell></Row>";
+    const char* const rowsCount = "every row counts, also an empty one and those after the table's end";
+    const struct {
+        const char* what;
+        std::string rows;
+        const char* message; // null: opens
+    } cases[] = {
+        {"empty rows after the last, to the cap", table + repeat("<Row/>", cap - 3), nullptr},
+        {"empty rows after the last, one past the cap", table + repeat("<Row/>", cap - 2), rowsCount},
+        {"rows after an empty row after the title",
+         "<Row><Cell><Data>Name</Data></Cell></Row><Row/>" + repeat(row, cap), rowsCount},
+        {"a row of cells without values after the end", table + "<Row/><Row>" + repeat("<Cell/>", cap) + "</Row>",
+         rowsCount},
+        {"ignored cells count too", table + "<Row>" + repeat("<Cell ss:Index=\"0\"/>", cap) + "</Row>", rowsCount},
+        {"a cell placed far out after the end",
+         table + "<Row><Cell ss:Index=\"" + std::to_string(cap - 2) + "\"/></Row>",
+         "an ss:Index jumps too far"},
+        {"a jump within the cap", table + "<Row><Cell ss:Index=\"" + std::to_string(cap - 3) + "\"/></Row>",
+         nullptr},
+        {"a row's own ss:Index is not read",
+         table + "<Row/><Row ss:Index=\"" + std::to_string(2 * cap) + "\"><Cell><Data>c</Data></Cell></Row>",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xXmlSpreadSheet sheet;
+        const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
+        testing::internal::CaptureStdout();
+        const bool opened = OpenText(sheet, Workbook(c.rows));
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.message) {
+            EXPECT_FALSE(opened);
+            EXPECT_NE(std::string::npos, out.find("worksheet 'Sheet' takes 262145 cells or more")) << out;
+            EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+            EXPECT_EQ(0, sheet.NumTables());
+            EXPECT_EQ(0, xXmlSpreadSheet::NumRowsBuilt() - before);
+        } else {
+            ASSERT_TRUE(opened) << out;
+            EXPECT_EQ(3, sheet.GetTable(0)->NumRows());
+            EXPECT_STREQ("b", sheet.GetTable(0)->CellAt(2, 0).GetText().Get());
+        }
+    }
+}
+
+// A cell takes at most xXmlMaxCellBytes of the file, its bytes between its
+// tags, in the table or after its end; a longer one is refused before any
+// tree is built, and no text is held whole.
+TEST(XmlSpreadSheet, ACellIsBounded)
+{
+    const int most = xXmlMaxCellBytes;
+    ASSERT_EQ(16384, most);
+    // "<Data>" and "</Data>" take 13 bytes of the cell.
+    auto cell = [](int bytes) { return "<Cell><Data>" + std::string((size_t)bytes - 13, 'a') + "</Data></Cell>"; };
+    const std::string title = "<Row><Cell><Data>Name</Data></Cell><Cell><Data>Text</Data></Cell></Row>\n";
+    const struct {
+        const char* what;
+        std::string rows;
+        int row; // 0: opens
+    } cases[] = {
+        {"at the bound", title + "<Row><Cell><Data>a</Data></Cell>" + cell(most) + "</Row>", 0},
+        {"one byte past it", title + "<Row><Cell><Data>a</Data></Cell>" + cell(most + 1) + "</Row>", 2},
+        {"after the table's end", title + "<Row/><Row>" + cell(4 * most) + "</Row>", 3},
+        {"in a rich text", title + "<Row><Cell><ss:Data><Font>" + std::string((size_t)most, 'f') +
+                               "</Font></ss:Data></Cell></Row>",
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xXmlSpreadSheet sheet;
+        const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
+        testing::internal::CaptureStdout();
+        const bool opened = OpenText(sheet, Workbook(c.rows));
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.row) {
+            EXPECT_FALSE(opened);
+            EXPECT_NE(std::string::npos, out.find("worksheet 'Sheet', row " + std::to_string(c.row) + ": a cell of "))
+                << out;
+            EXPECT_NE(std::string::npos, out.find("bytes, more than the 16384 bytes a cell may take")) << out;
+            EXPECT_EQ(0, xXmlSpreadSheet::NumRowsBuilt() - before);
+        } else {
+            ASSERT_TRUE(opened) << out;
+            EXPECT_EQ(most - 13, sheet.GetTable(0)->CellAt(1, 1).GetText().Length());
+        }
+    }
+}
+
+// A text longer than xXmlMaxBytes is refused before it is looked at, and
+// one whose tree would hold more than xXmlMaxNodes nodes before it is
+// parsed, wherever the nodes lie: outside the table they are no rows.
+TEST(XmlSpreadSheet, TheTextIsBoundedInBytesAndNodes)
+{
+    const std::string table =
+        Workbook("<Row><Cell><Data>Name</Data></Cell></Row><Row><Cell><Data>a</Data></Cell></Row>");
+    auto beside = [&table](const std::string& what) {
+        std::string text = table;
+        return text.insert(text.find("</Worksheet>"), what);
+    };
+    std::string elements;
+    for (int i = 0; i < xXmlMaxNodes; i++) elements += "<a/>";
+    // Seven attributes an element: eight nodes.
+    std::string attributes;
+    for (int i = 0; i < xXmlMaxNodes / 8; i++) attributes += "<a b='' c='' d='' e='' f='' g='' h=''/>";
+    const std::string comment = "<!--" + std::string((size_t)xXmlMaxBytes, ' ') + "-->";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"elements", beside(elements),
+         "nodes or more (elements, attributes, texts), more than the 1572864 a table may make"},
+        {"attributes", beside(attributes), "more than the 1572864 a table may make"},
+        {"a long text", beside(comment),
+         "the text has " + std::to_string(table.size() + comment.size()) +
+             " bytes, more than the 33554432 bytes a table may take"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xXmlSpreadSheet sheet;
+        const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(OpenText(sheet, c.text));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(std::string::npos, out.find(c.message)) << out.substr(0, 1000);
+        EXPECT_EQ(0, xXmlSpreadSheet::NumRowsBuilt() - before);
+    }
 }
 
 TEST(XmlSpreadSheet, WorkbookWithoutWorksheetsHasNoTables)
@@ -409,6 +566,60 @@ TEST(XmlTableCell, TypedValues)
     cell.Set("yes");
     EXPECT_TRUE(cell.GetBool());
     EXPECT_FLOAT_EQ(0.0f, cell.GetVector4().x);
+}
+
+namespace {
+
+// The nodes of a tree and their attributes.
+int64_t TreeNodes(const TiXmlNode* node)
+{
+    int64_t n = 0;
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        n += 1 + TreeNodes(child);
+        if (const TiXmlElement* e = child->ToElement()) {
+            for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) n++;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+// The count that bounds a text before it is parsed is never below the
+// nodes the parser makes of it, whatever the text (the parser goes on over
+// much that is no well-formed XML, and a tree it leaves behind at an error
+// took its memory too): quoted '>', comments, CDATA, declarations, text
+// between elements, and texts of random markup characters.
+TEST(XmlDocument, TheNodeCountIsNeverBelowTheTree)
+{
+    std::vector<std::string> texts = {
+        "<a b=\"x>y\" c='>'>t<b/>u</a>",
+        "<a><!-- < > --><![CDATA[ <x> ]]>v</a>",
+        "<?xml version=\"1.0\"?><!DOCTYPE a [ <!ELEMENT a ANY> ]><a>&lt;&amp;</a>",
+        "<a>x<b>y</b>z</a>",
+        "<a\n  b = \"1\"\n c=\"2\" >  </a>",
+        "<a>< b>t</a>",
+        "<a b=c d=e/>",
+        "<a><?pi x?>t<!x>u</a>",
+    };
+    // Random texts of markup characters, the same every run.
+    const char alphabet[] = "<<<>>//==\"'  ab!-?[]&;\n";
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int i = 0; i < 20000; i++) {
+        std::string t = "<a>";
+        const int length = 1 + (int)(next() % 40);
+        for (int k = 0; k < length; k++) t += alphabet[next() % (sizeof(alphabet) - 1)];
+        texts.push_back(t + "</a>");
+    }
+    for (const std::string& t : texts) {
+        TiXmlDocument doc;
+        doc.Parse(t.c_str(), 0, TIXML_ENCODING_UTF8);
+        ASSERT_GE(xXmlCountNodes(t.data(), t.size()), TreeNodes(&doc)) << t;
+    }
 }
 
 TEST(XmlTableCell, Utf8ToCp1252)
