@@ -75,7 +75,8 @@ public:
     void SetPassword(const char* pw) { this->password = pw; }
     void SetAgentName(const char* name) { this->agentName = name; }
     const xString& GetAgentName() const { return this->agentName; }
-    // Seconds; values of 0 or less mean no limit.
+    // Seconds, to the millisecond; values of 0 or less mean no limit, and
+    // a positive one never rounds down to none.
     void SetConnectTimeout(float sec) { this->connectTimeout = sec; }
     void SetTotalTimeout(float sec) { this->totalTimeout = sec; }
     // A file of certificates to trust in place of the system's own store

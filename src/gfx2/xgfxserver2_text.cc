@@ -11,7 +11,7 @@ void xGfxServer2::BreakLines(const xString& inText, const float rect[4], xString
     x_assert2(this->refFont.isvalid(), "this->refFont.isvalid()");
     // Measuring needs no device: a font that is lost with the device
     // measures as well as a valid one.
-    x_assert2(this->refFont->IsLoaded(), "this->refFont->IsValid()");
+    x_assert2(this->refFont->IsLoaded(), "this->refFont->IsLoaded()");
     const int textLength = inText.Length();
     x_assert2(textLength > 0, "textLength > 0");
     const float available = rect[2] - rect[0];

@@ -788,7 +788,12 @@ void xGuiServer::LogText(const char* text, const vector4& color, const xGuiRect&
     // the text.
     xString wrapped(text);
     const float r[4] = {rect.left, rect.top, rect.right, rect.bottom};
-    if ((flags & xGfxServer2::WordBreak) && text[0]) gfx->BreakLines(xString(text), r, wrapped);
+    // Logged before it is drawn, the text may be the first of a font that
+    // has not loaded yet: wrapping measures in it, so it loads first, as
+    // drawing loads it. A font that cannot load measures nothing.
+    xFont2* current = gfx->GetFont();
+    const bool measurable = current && (current->IsLoaded() || current->Load());
+    if ((flags & xGfxServer2::WordBreak) && text[0] && measurable) gfx->BreakLines(xString(text), r, wrapped);
     vector2 size(0.0f, 0.0f);
     // Line by line: the widest line and the lines' heights.
     const char* p = wrapped.Get() ? wrapped.Get() : "";

@@ -132,7 +132,8 @@ void xScholixSaveGameDialog::OnFrame()
             this->ShowHint(text.c_str());
         }
         else if (' ' == ch) this->ShowHint(Text("A name does not start with a blank."));
-        else this->ShowHint(Text("These characters cannot stand in a name: \\ / : * ? \" < > | ."));
+        // The dot is named: a bare one at the end would read as a full stop.
+        else this->ShowHint(Text("These characters cannot stand in a name: \\ / : * ? \" < > | and the dot."));
     } else if (this->GetHint()[0] && (this->hintName != entry->GetText())) {
         this->ShowHint("");
     }

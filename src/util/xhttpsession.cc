@@ -3,6 +3,9 @@
 //------------------------------------------------------------------------------
 #include "util/xhttpsession.h"
 #include <curl/curl.h>
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -136,6 +139,18 @@ bool PathMatches(const std::string& cookiePath, const std::string& requestPath)
     if (cookiePath.empty() || cookiePath == requestPath) return true;
     if (requestPath.compare(0, cookiePath.size(), cookiePath) != 0) return false;
     return cookiePath.back() == '/' || requestPath[cookiePath.size()] == '/';
+}
+
+// A limit of seconds in libcurl's milliseconds, where 0 is no limit: a
+// positive one never rounds down to none, and one beyond what the option
+// holds is the longest it takes (nearly 25 days) rather than a figure
+// libcurl refuses, which would leave the limit of the handle's last request.
+long LimitMs(float sec)
+{
+    if (!(sec > 0.0f)) return 0L;
+    const double ms = double(sec) * 1000.0;
+    if (!(ms < double(INT_MAX))) return long(INT_MAX);
+    return std::max(1L, long(std::lround(ms)));
 }
 
 std::string UrlPart(CURLU* url, CURLUPart part)
@@ -332,8 +347,8 @@ bool xHttpSession::SendRequest(const xString& object, const xString& headers, co
         curl_easy_setopt(curl, CURLOPT_PASSWORD, this->password.Get());
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, (long) (CURLAUTH_BASIC | CURLAUTH_DIGEST));
     }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, this->connectTimeout > 0.0f ? long(this->connectTimeout * 1000.0f) : 0L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, this->totalTimeout > 0.0f ? long(this->totalTimeout * 1000.0f) : 0L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, LimitMs(this->connectTimeout));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, LimitMs(this->totalTimeout));
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE, (long) MaxReplySize);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &replyBuffer);

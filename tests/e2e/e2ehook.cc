@@ -12,6 +12,7 @@
 //  game's own script commands and a few lookups:
 //    frames ?n?        waits n presented frames (1)
 //    game SCRIPT       runs SCRIPT in the game's interpreter, its result
+//                      (both in UTF-8, the game's code page between)
 //    mouse X Y         moves the mouse to window pixel X, Y
 //    button left|right down|up
 //    key NAME down|up  a key by SDL's name ("Escape", "Return", "Space")
@@ -90,6 +91,7 @@
 //  scenario that fails prints "e2e: " and its error and ends the program
 //  with exit code 3; its end leaves the program running as it is.
 //------------------------------------------------------------------------------
+#include "base/xcodepage.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
 #include "kernel/xfileserver2.h"
@@ -206,10 +208,16 @@ int CmdGame(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     xScriptServer* script = static_cast<xScriptServer*>(o);
     const bool fail = script->GetFailOnError();
     script->SetFailOnError(false);
+    // The game's script server takes and gives Windows-1252 bytes; this
+    // interpreter speaks UTF-8 (a per cent's no-break space, 0xA0 there,
+    // would be no character here and could not be written out).
+    int len = 0;
+    const char* line = Tcl_GetStringFromObj(objv[1], &len);
     xString result;
-    const bool ok = script->Run(Tcl_GetString(objv[1]), result);
+    const bool ok = script->Run(x_utf8tocp1252(line, (size_t)len).c_str(), result);
     script->SetFailOnError(fail);
-    return ok ? Ok(interp, result.Get() ? result.Get() : "") : Error(interp, result.Get() ? result.Get() : "error");
+    const std::string text = x_cp1252toutf8(result.Get() ? result.Get() : (ok ? "" : "error"));
+    return ok ? Ok(interp, text) : Error(interp, text);
 }
 
 int CmdMouse(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])

@@ -19,9 +19,18 @@ frames 30
 shot step1-03-levelstart
 expect 0 [cheated] "the game master's modified mark"
 
+set bar [window xscholixcontrolmenu]
+# The game's interpreter speaks the game's code page: the renaturation
+# readout, a per cent with a no-break space (the byte 0xA0 there), comes
+# back as UTF-8 and can be written out, and a line with an umlaut reaches
+# the game as that one character.
+set rena [game "[child $bar ReNaLabel].gettext"]
+puts "e2e: renaturation $rena"
+if {![regexp "^\[0-9\]+\u00a0%$" $rena]} { error "the renaturation reads '$rena', not a per cent with a no-break space" }
+expect 1 [game {string equal "ä" "\u00e4"}] "an umlaut sent to the game"
+
 # The first building of the construction menu, over the first free tile
 # near the middle of the view that the tool accepts.
-set bar [window xscholixcontrolmenu]
 click [child $bar PanelButton0_0_0]
 expect 1 [lindex [placement] 0] "the building tool after the construction menu"
 lassign [terrainsize] height width

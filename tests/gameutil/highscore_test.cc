@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -382,6 +384,61 @@ TEST_F(HighscoreTest, AFailedWriteKeepsThePreviousPair)
     EXPECT_EQ((std::vector<int>{300}), Scores(back));
     EXPECT_TRUE(h.Save("appdata:highscore.bin"));
     EXPECT_STREQ("", h.GetUnsavedFile());
+}
+
+// The status cannot be written where the table was (its folder is shut to
+// writing, as a disk that fills up between the two files): the save says
+// the table was not saved, and the pair on disk is the one before it, byte
+// for byte, which the next start loads as it was. Where there was no table
+// before, none is left: a table without its status would be refused and
+// set aside at the next start.
+TEST_F(HighscoreTest, AStatusThatCannotBeWrittenPutsThePreviousPairBack)
+{
+    xtest::TempDir tables;
+    ASSERT_TRUE(xFileServer2::Instance()->SetAssign("tables", (tables.Path() + "/").c_str()));
+    const std::string table = tables.File("highscore.bin");
+    // The status's folder opens again however the test ends.
+    struct Shut {
+        std::string path;
+        ~Shut() { chmod(path.c_str(), 0711); }
+    } shut{dir.Path()};
+    for (bool hadTable : {true, false}) {
+        SCOPED_TRACE(hadTable ? "a previous pair" : "no table before");
+        remove(table.c_str());
+        remove(dir.File("status").c_str());
+        Highscore h(5);
+        ASSERT_TRUE(h.Insert(Entry("Ida", 300)));
+        if (hadTable) {
+            ASSERT_TRUE(h.Save("tables:highscore.bin"));
+        }
+        const std::string before = hadTable ? xtest::ReadFile(table) : "";
+        const std::string status = hadTable ? xtest::ReadFile(dir.File("status")) : "";
+        ASSERT_TRUE(h.Insert(Entry("Ben", 200)));
+
+        ASSERT_EQ(0, chmod(dir.Path().c_str(), 0555));
+        EXPECT_EXIT(
+            {
+                if (!xtest::DropReadAnyPower()) _exit(3);
+                if (h.Save("tables:highscore.bin")) _exit(1);
+                // The end of the game names it to the player.
+                _exit(table == h.GetUnsavedFile() ? 0 : 2);
+            },
+            testing::ExitedWithCode(0), "");
+        ASSERT_EQ(0, chmod(dir.Path().c_str(), 0711));
+
+        EXPECT_EQ(hadTable, access(table.c_str(), F_OK) == 0);
+        EXPECT_EQ(before, xtest::ReadFile(table));
+        EXPECT_EQ(status, xtest::ReadFile(dir.File("status")));
+        EXPECT_EQ(hadTable ? std::vector<std::string>{"status"} : std::vector<std::string>{}, FolderEntries());
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(tables.Path())) left.push_back(e.path().filename());
+        EXPECT_EQ(hadTable ? std::vector<std::string>{"highscore.bin"} : std::vector<std::string>{}, left);
+        Highscore back(5);
+        EXPECT_EQ(hadTable, back.Load("tables:highscore.bin"));
+        EXPECT_EQ(hadTable ? std::vector<int>{300} : std::vector<int>{}, Scores(back));
+        EXPECT_STREQ("", back.GetBrokenCopy());
+        EXPECT_STREQ("", back.GetUnkeptFile());
+    }
 }
 
 // Something that is no file where the table or its status belong (a named

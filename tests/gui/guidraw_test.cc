@@ -12,7 +12,9 @@
 #include "gui/xguiwindow.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
+#include "resource/xfont2.h"
 #include "resource/xtexture2.h"
+#include <algorithm>
 #include <vector>
 
 struct GuiDrawQuad {
@@ -31,17 +33,26 @@ public:
             xGuiServer::Instance()->DrawTexture(q.rect, xGuiRect(0.0f, 0.0f, 1.0f, 1.0f), q.color, textures[q.texture]);
         }
         if (!text.empty()) {
-            xGuiServer::Instance()->DrawText(text.c_str(), vector4(1, 1, 1, 1), xGuiRect(0, 0, 1, 1), 0);
+            if (font) xGfxServer2::Instance()->SetFont(font);
+            xGuiServer::Instance()->DrawText(text.c_str(), vector4(1, 1, 1, 1), textRect, textFlags);
         }
         return true;
     }
     static std::vector<GuiDrawQuad> quads;
     static std::vector<xTexture2*> textures;
     static std::string text;
+    // The text's rectangle, its flags and the font it is drawn in (the
+    // current one when null).
+    static xGuiRect textRect;
+    static int textFlags;
+    static xFont2* font;
 };
 std::vector<GuiDrawQuad> GuiDrawQuadWidget::quads;
 std::vector<xTexture2*> GuiDrawQuadWidget::textures;
 std::string GuiDrawQuadWidget::text;
+xGuiRect GuiDrawQuadWidget::textRect;
+int GuiDrawQuadWidget::textFlags = 0;
+xFont2* GuiDrawQuadWidget::font = nullptr;
 
 X_IMPLEMENT_CLASS_NOCMDS(GuiDrawQuadWidget, "xguiwidget");
 
@@ -66,6 +77,9 @@ protected:
         GuiDrawQuadWidget::textures = {MakeTexture("white", 0xffffffffu), MakeTexture("green", 0xff00ff00u)};
         GuiDrawQuadWidget::quads.clear();
         GuiDrawQuadWidget::text.clear();
+        GuiDrawQuadWidget::textRect = xGuiRect(0, 0, 1, 1);
+        GuiDrawQuadWidget::textFlags = 0;
+        GuiDrawQuadWidget::font = nullptr;
     }
     void TearDown() override
     {
@@ -186,6 +200,53 @@ TEST_F(GuiDrawTest, TextFlushesPendingQuads)
     // The quad went out before the text: a flush of its own.
     EXPECT_EQ(1, gui->GetFrameFlushes());
     EXPECT_EQ((std::vector<int>{255, 255, 255}), RgbAt(10, 10));
+}
+
+// The text log measures a text before it is drawn (or in place of drawing
+// it): a text that wraps, the first one of a font that has not loaded yet,
+// is logged with its lines, whether the texts show or are hidden.
+TEST_F(GuiDrawTest, TheTextLogWrapsTheFirstTextOfAFontThatHasNotLoaded)
+{
+    xFontDesc desc;
+    desc.SetHeight(16);
+    desc.SetTypeFace("Arial");
+    xFont2* ruler = gfx->NewFont("TextLogRuler", desc);
+    ASSERT_TRUE(ruler->Load());
+    gfx->SetFont(ruler);
+    const vector2 first = gfx->GetTextExtent("Hallo Welt,");
+    const vector2 second = gfx->GetTextExtent("hier bin ich");
+    const float whole = gfx->GetTextExtent("Hallo Welt, hier bin ich").x;
+    GuiDrawQuadWidget::text = "Hallo Welt, hier bin ich";
+    // Room for either half but not for the whole line.
+    const float width = std::max(first.x, second.x) + 0.01f;
+    ASSERT_LT(width, whole);
+    ASSERT_GT(gfx->GetTextExtent("Hallo Welt, hier").x, width);
+    GuiDrawQuadWidget::textRect = xGuiRect(0.1f, 0.1f, 0.1f + width, 0.5f);
+    GuiDrawQuadWidget::textFlags = xGfxServer2::WordBreak;
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "texts hidden" : "texts shown");
+        xFont2* font = gfx->NewFont(hidden ? "TextLogHidden" : "TextLogShown", desc);
+        ASSERT_FALSE(font->IsLoaded());
+        GuiDrawQuadWidget::font = font;
+        gui->SetTextLog(true, hidden);
+        Frame();
+        gui->SetTextLog(false, false);
+        EXPECT_TRUE(font->IsLoaded());
+        ASSERT_EQ(1u, gui->GetTextLog().size());
+        const xGuiServer::DrawnText& t = gui->GetTextLog()[0];
+        EXPECT_STREQ("Hallo Welt, hier bin ich", t.text.Get());
+        // Two lines: the box of the wider one, as high as both.
+        EXPECT_FLOAT_EQ(0.1f, t.extent.left);
+        EXPECT_FLOAT_EQ(0.1f, t.extent.top);
+        EXPECT_NEAR(std::max(first.x, second.x), t.extent.right - t.extent.left, 1e-5f);
+        EXPECT_NEAR(first.y + second.y, t.extent.bottom - t.extent.top, 1e-5f);
+        ASSERT_TRUE(t.inked);
+        EXPECT_GT(t.ink.bottom - t.ink.top, first.y);
+        GuiDrawQuadWidget::font = nullptr;
+        gfx->SetFont(ruler);
+        font->Release();
+    }
+    ruler->Release();
 }
 
 TEST_F(GuiDrawTest, NothingDrawnWithoutARootWindowOrOutsideRender)

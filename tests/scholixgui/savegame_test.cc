@@ -231,7 +231,7 @@ TEST_F(SaveGameDialogTest, WhatANameCannotHoldIsSaidInTheDialog)
         root->OnFrame();
         root->Render();
     };
-    const std::string badCharacters = "Diese Zeichen gehen nicht: \\ / : * ? \" < > | .";
+    const std::string badCharacters = "Nicht erlaubt: \\ / : * ? \" < > | und der Punkt.";
     struct Case {
         const char* typed;
         const char* hint;

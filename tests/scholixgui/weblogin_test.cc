@@ -15,6 +15,7 @@
 #include "scholixgui/xscholixsubmithiscorewindow.h"
 #include "support/xtestprocess.h"
 #include "support/xtesttlsserver.h"
+#include "util/curlrecorder.h"
 #include "util/xhttpsession.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -148,18 +149,25 @@ TEST_F(WebTest, UnusableAddressesAndSilentServersFail)
                  xScholixHttpLogin::Exchange("https://127.0.0.1:9", "", "anna", "geheim").message.Get());
     // Nobody listens.
     const std::string closed = "https://127.0.0.1:" + std::to_string(FreePort());
+    xtest::ForgetCurlTimeouts();
     EXPECT_STREQ("login failed: connection failed",
                  xScholixHttpLogin::Exchange(closed.c_str(), "/login", "anna", "geheim").message.Get());
+    // The login's own limits: 10 s to connect, 20 s for the whole exchange.
+    EXPECT_EQ(10000, xtest::LastCurlTimeouts().connectMs);
+    EXPECT_EQ(20000, xtest::LastCurlTimeouts().totalMs);
     // A server that never answers runs into the time-out.
     xScholixHttpLogin::SetTimeouts(1.0f, 1.5f);
     {
         TlsServer server(WebCert::Cert(), WebCert::Key(), "");
         ASSERT_TRUE(server.Ready());
+        xtest::ForgetCurlTimeouts();
         // The server never answers: that the call returns at all is the
-        // time-out at work.
+        // time-out at work, and the limit in force is the one set.
         const auto out = xScholixHttpLogin::Exchange(server.Address().c_str(), "/login", "anna", "geheim");
         EXPECT_FALSE(out.ok);
         EXPECT_STREQ("login failed: connection failed", out.message.Get());
+        EXPECT_EQ(1000, xtest::LastCurlTimeouts().connectMs);
+        EXPECT_EQ(1500, xtest::LastCurlTimeouts().totalMs);
     }
     // An upload to a plain address sends nothing either.
     SubmitHighscore submit;

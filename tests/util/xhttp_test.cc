@@ -5,6 +5,7 @@
 #include "base/xloghandler.h"
 #include "support/xtestprocess.h"
 #include "support/xtesttlsserver.h"
+#include "util/curlrecorder.h"
 #include "support/xtestsupport.h"
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -14,6 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <atomic>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -455,9 +458,50 @@ TEST_F(HttpTest, FailuresSetTheErrorText)
         xHttpSession session;
         session.SetServerName(server.Address().c_str());
         session.SetTotalTimeout(0.5f);
+        xtest::ForgetCurlTimeouts();
         xString reply;
         EXPECT_FALSE(Post(session, "/login", {{"user", "a"}}, reply));
         EXPECT_TRUE(Mentions(session.GetErrorText().Get(), "timed out")) << session.GetErrorText().Get();
+        // The limit that ended it was the one set, not the default minute.
+        EXPECT_EQ(500, xtest::LastCurlTimeouts().totalMs);
+    }
+}
+
+// The limits a request runs under, as the transfer library receives them
+// (in milliseconds, 0 for none): the defaults, the ones set, none, and
+// limits too short or too long for a millisecond count.
+TEST_F(HttpTest, TheTimeOutsInForceAreTheOnesSet)
+{
+    struct Case {
+        const char* what;
+        bool set;
+        float connect, total;
+        long connectMs, totalMs;
+    } cases[] = {
+        {"the defaults", false, 0.0f, 0.0f, 15000, 60000},
+        {"half a second and two and a half", true, 0.5f, 2.5f, 500, 2500},
+        {"a tenth of a second", true, 0.1f, 0.1f, 100, 100},
+        {"none", true, 0.0f, -1.0f, 0, 0},
+        {"not a number: none", true, NAN, NAN, 0, 0},
+        {"below a millisecond: one, not none", true, 0.0004f, 0.0001f, 1, 1},
+        {"beyond what the option holds: the longest", true, 1e30f, INFINITY, INT_MAX, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestServer server({Reply("ok")});
+        xHttpSession session;
+        session.SetServerName(server.Address().c_str());
+        if (c.set) {
+            session.SetConnectTimeout(c.connect);
+            session.SetTotalTimeout(c.total);
+        }
+        xtest::ForgetCurlTimeouts();
+        xString reply;
+        // Whether the shortest limits let the answer come does not matter.
+        Post(session, "/t", {{"a", "b"}}, reply);
+        const xtest::CurlTimeouts got = xtest::LastCurlTimeouts();
+        EXPECT_EQ(c.connectMs, got.connectMs);
+        EXPECT_EQ(c.totalMs, got.totalMs);
     }
 }
 
