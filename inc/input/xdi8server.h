@@ -77,6 +77,9 @@ public:
     xDI8Server();
     ~xDI8Server() override;
     void Trigger(double time) override;
+    // The items that came in while discarding are decoded into events
+    // first, and go with the others.
+    void EndDiscard() override;
 
     // A raw item for the first record of the kind with this handle (mice
     // and keyboards: any handle). Dropped while the window lacks the focus
@@ -104,6 +107,10 @@ public:
     int GetWindowChanges() const { return this->windowChanges; }
 
 private:
+    // Feeds each record's items of the frame to its device (while the
+    // window has the focus) and empties the records.
+    void DecodeItems();
+
     xAutoRef<xRoot> refDevs;
     xAutoRef<xRoot> refHwnd;
     xList records;

@@ -21,6 +21,9 @@
 #include "util/xhashlist.h"
 #include "input/xinputevent.h"
 #include "input/xinputstate.h"
+#include <string>
+#include <utility>
+#include <vector>
 
 class xScriptServer;
 
@@ -31,11 +34,12 @@ public:
     static xInputServer* Instance();
     static bool HasInstance() { return nullptr != Singleton; }
 
-    // The per-frame step: stores the time, logs the events when logging,
-    // lets the console (when "/sys/servers/console" is one) mark the events
-    // it handles as consumed, updates the mappings and the states, runs the
-    // fired script commands and keeps the last window mouse position of
-    // the frame's events. The events stay in the list.
+    // The per-frame step: drops the repeats and the releases of presses
+    // that a discard forgot (below), stores the time, logs the events when
+    // logging, lets the console (when "/sys/servers/console" is one) mark
+    // the events it handles as consumed, updates the mappings and the
+    // states, runs the fired script commands and keeps the last window
+    // mouse position of the frame's events. The events stay in the list.
     virtual void Trigger(double time);
 
     // A new zeroed event, not linked; the producer fills it and links it.
@@ -51,6 +55,26 @@ public:
     // Unlinks and frees every event (once at the end of each frame). The
     // states stay until the next Trigger recomputes them.
     void FlushEvents();
+
+    // What comes in while the program cannot answer (a loading screen
+    // shows while a game loads) is not meant for what comes after it.
+    // BeginDiscard marks the end of the event list; EndDiscard takes the
+    // events linked since out of it again:
+    //  - a key or button pressed meanwhile is forgotten whole: its
+    //    repeats and its release are dropped as well when later frames
+    //    bring them, so that nothing sees half a press;
+    //  - a key or button released meanwhile that was pressed before (as
+    //    the frames' events showed it) is let go by the mappings that
+    //    hold it, with no "up" to fire, so that it is not held after;
+    //  - characters and axis moves go; of the window mouse's moves the
+    //    last one stays, so that the pointer is where the mouse is.
+    // A second BeginDiscard before EndDiscard keeps the first mark.
+    void BeginDiscard();
+    virtual void EndDiscard();
+    bool IsDiscarding() const { return this->discarding; }
+    // Whether a press that the last EndDiscard dropped would have fired a
+    // mapping bound to the named state.
+    bool WasDiscarded(const char* stateName) const;
 
     // Fills device id, type and code of a template from "<device>:<channel>"
     // (at most 127 characters are looked at). False when there is no ':'
@@ -73,7 +97,8 @@ public:
     void EndMap();
     bool InBeginMap() const { return this->in_begin_map; }
 
-    // Every held mapping gets a pending release; slider values become 0.
+    // Every held mapping gets a pending release; slider values become 0;
+    // no key counts as held, nor as forgotten by a discard (below).
     void ResetMappings();
     void UpdateMappings();
     void AccumulateStates();
@@ -113,6 +138,17 @@ public:
 private:
     friend class xInputMapping;
     static xInputServer* Singleton;
+    // A key or a button: the event's device id and code.
+    typedef std::pair<int, int> KeyId;
+    static bool IsPress(const xInputEvent* e);
+    static bool IsRelease(const xInputEvent* e);
+    static bool Holds(const std::vector<KeyId>& keys, const KeyId& k);
+    static void Forget(std::vector<KeyId>& keys, const KeyId& k);
+    // Drops the repeats and the release of the keys forgotten by
+    // EndDiscard, and follows which keys the events hold down.
+    void FilterEvents();
+    // The event leaves the list; a discard's mark moves to the event before.
+    void LeaveList(xInputEvent* e);
     void AddDevice(const char* name, const char* instName, const char* prodName);
     void AddChannel(xRoot* dev, const char* name, const char* value);
     xInputState* AcquireState(const char* name);
@@ -135,6 +171,14 @@ private:
     float mouseFactor;
     bool mouseInvert;
     vector2 mousePos;
+    bool discarding = false;
+    // The last event before the discard began; null: from the first.
+    xInputEvent* discardMark = nullptr;
+    // The keys and buttons the frames' events hold down, and those whose
+    // press a discard dropped and whose release is still to come.
+    std::vector<KeyId> held;
+    std::vector<KeyId> forgotten;
+    std::vector<std::string> discardedStates;
 };
 
 #endif

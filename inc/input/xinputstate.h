@@ -58,6 +58,9 @@ public:
     void TakeEvents();
     void EndFrame();
     bool Fires() const { return 0 != (this->modMask & this->flags); }
+    // The button went up where no frame saw it (a loading screen took the
+    // release): it is no longer held, and no "up" fires for it.
+    void LetGo() { this->flags &= ~(Pressed | Long | LongDown); }
 
     xInputServer* server;
     xInputEvent* tmpl;

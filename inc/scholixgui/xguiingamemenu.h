@@ -8,7 +8,9 @@
 //  game, load, save, options and exit. Continue lets the game run again
 //  unless it was paused before the menu opened; the other buttons open a
 //  confirmation box, a dialog or the options window above the menu. While
-//  the menu fades out, continue and Escape do nothing more.
+//  the menu fades out, continue and Escape do nothing more. Its shade dims
+//  everything behind it but the ticker's lines, which are drawn again on
+//  top of it: they say why a key did nothing while the menu is open.
 //
 //  It needs the skin to build its buttons: without one it refuses to show.
 //------------------------------------------------------------------------------
@@ -20,6 +22,7 @@ public:
     xGuiIngameMenu();
     virtual ~xGuiIngameMenu();
 
+    virtual bool Render();
     virtual bool OnKeyUp(int keyCode);
     virtual void OnShow();
     virtual void OnHide();

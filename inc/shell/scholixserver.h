@@ -100,7 +100,7 @@ public:
     // Shows a cursor type of the CursorManager (headless: nothing).
     void SetCursor(int type) override;
     // A client window other than the control menu and the narrator window
-    // is open below the GUI root window.
+    // is open below the GUI root window: shown, and not closing.
     bool IsGameWindowOpen();
     // Makes the application window of the current state.
     void SetCurrentWindow(xGuiWidget* window);
@@ -193,14 +193,16 @@ public:
     bool QuickSave();
     bool QuickSaveExists();
     // Loads the quick-save; there must be one. The loaded game's ticker
-    // says "quicksave loaded.".
-    bool QuickLoad();
-    // The frame's quick keys (quick-save wins): quick-save in the game
+    // says "quicksave loaded.", after the line of locale key `firstLine`
+    // (of ticker type `firstLineType`) when one is given.
+    bool QuickLoad(const char* firstLine = nullptr, int firstLineType = 1);
+    // The frame's quick keys, quick-save first: quick-save in the game
     // state with an open game and no window or content page over it,
     // quick-load in the main menu, the new-game window and the game when
-    // there is a quick-save and no window or content page over them. A
-    // refused quick-load is said in the ticker (no quick-save, or a
-    // window open) and does nothing later. True when one of them ran.
+    // there is a quick-save and no window or content page over them (with
+    // both keys the game is saved, then loaded). A key refused in the
+    // game or the menus is said in the ticker (no quick-save, or a window
+    // open) and does nothing later. True when one of them ran.
     bool HandleQuickKeys(bool quickSave, bool quickLoad);
 
     // The game view's camera, which every started game gets.
@@ -291,12 +293,18 @@ private:
     xRef<xRoot> refCurrentWindow;
     xRef<xRoot> refFinishGameMsgBox;
 
-    // In the main loop: the loading screen before a long load; the state
-    // requested before it.
+    // In the main loop: the loading screen before a long load (what the
+    // player presses from now on is discarded); the state requested
+    // before it.
     int BeginLoadingScreen();
-    // After the load: the frame starts over with the game state, or the
-    // state before the loading screen comes back.
+    // After the load: what the player pressed meanwhile is dropped (F5
+    // and F9 said in the ticker), and the frame starts over with the game
+    // state, or the state before the loading screen comes back.
     void EndLoadingScreen(bool loaded, int before);
+    // Ends the discard BeginLoadingScreen began, with the window's queue
+    // taken in first; the ticker says why F5 and F9 pressed meanwhile did
+    // nothing.
+    void DiscardLoadingInput();
     // Creates the game object and loads `path` into it (LoadGame without
     // the running game's snapshot).
     bool StartGame(const char* path, const char* parser);

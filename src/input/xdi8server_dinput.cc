@@ -150,6 +150,12 @@ void xDI8Server::Trigger(double time)
         this->windowChanges++;
         for (xDI8Device* rec = this->FirstRecord(); rec; rec = this->NextRecord(rec)) rec->window = window;
     }
+    this->DecodeItems();
+    xInputServer::Trigger(time);
+}
+
+void xDI8Server::DecodeItems()
+{
     // Without the focus the devices are silent: a joystick held still
     // would otherwise keep repeating its position into a window in the
     // background.
@@ -163,5 +169,12 @@ void xDI8Server::Trigger(double time)
         for (xInputDevice* d = this->FirstDevice(); d; d = this->NextDevice(d)) d->EndFrame();
     }
     for (xDI8Device* rec = this->FirstRecord(); rec; rec = this->NextRecord(rec)) rec->numItems = 0;
-    xInputServer::Trigger(time);
+}
+
+void xDI8Server::EndDiscard()
+{
+    // The devices' items of the time are events like the window's: a
+    // wheel turned or a joystick button pressed meanwhile goes with them.
+    if (this->IsDiscarding()) this->DecodeItems();
+    xInputServer::EndDiscard();
 }

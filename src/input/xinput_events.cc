@@ -19,17 +19,25 @@ void xInputServer::LinkEvent(xInputEvent* e)
     this->eventList.AddTail(e->GetNode());
 }
 
+void xInputServer::LeaveList(xInputEvent* e)
+{
+    if (this->discarding && e == this->discardMark) {
+        this->discardMark = xInputEvent::FromNode(e->GetNode()->GetPred());
+    }
+    e->GetNode()->Remove();
+}
+
 void xInputServer::UnlinkEvent(xInputEvent* e)
 {
     x_assert(e);
     x_assert(e->IsLinked());
-    e->GetNode()->Remove();
+    this->LeaveList(e);
 }
 
 void xInputServer::ReleaseEvent(xInputEvent* e)
 {
     x_assert(e);
-    if (e->IsLinked()) e->GetNode()->Remove();
+    if (e->IsLinked()) this->LeaveList(e);
     delete e;
 }
 
@@ -48,6 +56,115 @@ void xInputServer::FlushEvents()
 {
     xNode* n;
     while ((n = this->eventList.RemHead())) delete xInputEvent::FromNode(n);
+    this->discardMark = nullptr;
+}
+
+bool xInputServer::IsPress(const xInputEvent* e)
+{
+    return xInputEvent::KeyDown == e->type || xInputEvent::ButtonDown == e->type;
+}
+
+bool xInputServer::IsRelease(const xInputEvent* e)
+{
+    return xInputEvent::KeyUp == e->type || xInputEvent::ButtonUp == e->type;
+}
+
+bool xInputServer::Holds(const std::vector<KeyId>& keys, const KeyId& k)
+{
+    for (const KeyId& h : keys) {
+        if (h == k) return true;
+    }
+    return false;
+}
+
+void xInputServer::Forget(std::vector<KeyId>& keys, const KeyId& k)
+{
+    for (size_t i = 0; i < keys.size(); i++) {
+        if (keys[i] == k) {
+            keys.erase(keys.begin() + (long)i);
+            return;
+        }
+    }
+}
+
+void xInputServer::FilterEvents()
+{
+    for (xInputEvent* e = this->FirstEvent(); e;) {
+        xInputEvent* next = this->NextEvent(e);
+        const KeyId k(e->deviceId, e->code);
+        if (IsPress(e) || IsRelease(e)) {
+            if (Holds(this->forgotten, k)) {
+                if (IsRelease(e)) Forget(this->forgotten, k);
+                this->ReleaseEvent(e);
+            } else if (IsPress(e)) {
+                if (!Holds(this->held, k)) this->held.push_back(k);
+            } else {
+                Forget(this->held, k);
+            }
+        }
+        e = next;
+    }
+}
+
+void xInputServer::BeginDiscard()
+{
+    if (this->discarding) return;
+    this->discarding = true;
+    this->discardMark = xInputEvent::FromNode(this->eventList.GetTail());
+}
+
+void xInputServer::EndDiscard()
+{
+    if (!this->discarding) return;
+    this->discarding = false;
+    this->discardedStates.clear();
+    xInputEvent* e = this->discardMark ? this->NextEvent(this->discardMark) : this->FirstEvent();
+    this->discardMark = nullptr;
+    xInputEvent* lastMove = nullptr;
+    while (e) {
+        xInputEvent* next = this->NextEvent(e);
+        const KeyId k(e->deviceId, e->code);
+        if (IsPress(e)) {
+            // A key held from before repeats; only a new press is forgotten.
+            if (!Holds(this->held, k) && !Holds(this->forgotten, k)) {
+                this->forgotten.push_back(k);
+                for (xHashNode* n = this->mappingList.GetHead(); n; n = n->GetSucc()) {
+                    auto* m = static_cast<xInputMapping*>(n);
+                    if (!m->is || !EventMatches(m->tmpl, e) || !(m->modMask & ~xInputMapping::Up)) continue;
+                    const std::string name(m->is->GetName());
+                    bool known = false;
+                    for (const std::string& s : this->discardedStates) known = known || (s == name);
+                    if (!known) this->discardedStates.push_back(name);
+                }
+            }
+        } else if (IsRelease(e)) {
+            if (Holds(this->forgotten, k)) {
+                Forget(this->forgotten, k);
+            } else if (Holds(this->held, k)) {
+                Forget(this->held, k);
+                for (xHashNode* n = this->mappingList.GetHead(); n; n = n->GetSucc()) {
+                    auto* m = static_cast<xInputMapping*>(n);
+                    if (EventMatches(m->tmpl, e)) m->LetGo();
+                }
+            }
+        } else if (xInputEvent::Mouse == e->deviceId && xInputEvent::MouseMove == e->type) {
+            if (lastMove) this->ReleaseEvent(lastMove);
+            lastMove = e;
+            e = next;
+            continue;
+        }
+        this->ReleaseEvent(e);
+        e = next;
+    }
+}
+
+bool xInputServer::WasDiscarded(const char* stateName) const
+{
+    x_assert(stateName);
+    for (const std::string& s : this->discardedStates) {
+        if (s == stateName) return true;
+    }
+    return false;
 }
 
 int xInputServer::ReadChannelValue(const char* value, const char* key)

@@ -106,6 +106,7 @@ void xInputServer::AddChannel(xRoot* dev, const char* name, const char* value)
 void xInputServer::Trigger(double time)
 {
     this->curTime = time;
+    this->FilterEvents();
     if (this->logging) {
         for (xInputEvent* e = this->FirstEvent(); e; e = this->NextEvent(e)) x_printf("%s", FormatEvent(e).Get());
     }

@@ -63,6 +63,10 @@ void xInputServer::ResetMappings()
         if (m->flags & xInputMapping::Pressed) m->pending |= xInputMapping::ReleasePending;
         m->slider = 0.0f;
     }
+    // The releases of the keys held now may never come (the window lost
+    // them): none counts as held, and none waits to be dropped.
+    this->held.clear();
+    this->forgotten.clear();
 }
 
 void xInputMapping::BeginFrame(double t)

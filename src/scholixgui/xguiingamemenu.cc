@@ -9,7 +9,9 @@
 #include "gui/xguiserver.h"
 #include "gui/xguiskin.h"
 #include "kernel/xkernelserver.h"
+#include "scholix/economy/ticker.h"
 #include "scholix/flow/game.h"
+#include "gui/xguitextview.h"
 #include "scholixgui/xnewgamemessagebox.h"
 #include "scholixgui/xquitgamemessagebox.h"
 #include "scholixgui/xscholixsavegamedialog.h"
@@ -117,6 +119,29 @@ void xGuiIngameMenu::OnShow()
     }
     ks->PopCwd();
     this->UpdateLayout(this->GetRect());
+}
+
+bool xGuiIngameMenu::Render()
+{
+    if (!xGuiClientWindow::Render()) return false;
+    // The shade dims the ticker's lines to 2 or 3:1 against their outline,
+    // too little for small text; drawn again above it (and below the
+    // dialogs and boxes the menu opens, which come after it) they keep
+    // their own contrast.
+    xGuiTextView* ticker = Ticker::HasInstance() ? Ticker::Instance()->GetTextView() : nullptr;
+    if (!ticker) return true;
+    xGuiServer* gui = xGuiServer::Instance();
+    // Only where it shows below the shade: a hidden control bar keeps it.
+    for (xRoot* w = ticker; w && w != gui->GetRootWindowPointer(); w = w->GetParent()) {
+        if (!w->IsA("xguiwidget") || !static_cast<xGuiWidget*>(w)->IsShown()) return true;
+    }
+    const vector4 saved = gui->GetGlobalColor();
+    gui->SetGlobalColor(this->GetWindowColor());
+    gui->SetRenderingWidget(ticker);
+    ticker->Render();
+    gui->SetRenderingWidget(this);
+    gui->SetGlobalColor(saved);
+    return true;
 }
 
 void xGuiIngameMenu::OnHide()

@@ -312,6 +312,10 @@ bool ScholixServer::Trigger()
     // The last input event that the frame hands to the input server and
     // the windows.
     xInputEvent* delivered = nullptr;
+    // The quick keys of a pass that a load ended: pressed with the click
+    // that loaded, they are still this frame's and act once the game runs.
+    bool quickSave = false;
+    bool quickLoad = false;
     for (;;) {
         delivered = nullptr;
         if (this->stateChanged) {
@@ -360,8 +364,12 @@ bool ScholixServer::Trigger()
         // on was taken: handed on again, the click that loaded the game
         // (pressed and released within this frame) would load it once more,
         // and again in every restart, for ever. What came in while the
-        // game loaded is still to be handed on.
-        if (xInputServer* input = this->refInputServer.get_unsafe()) ReleaseEventsThrough(input, delivered);
+        // game loaded is gone with the loading screen.
+        if (xInputServer* input = this->refInputServer.get_unsafe()) {
+            quickSave = quickSave || input->GetButton("quicksave");
+            quickLoad = quickLoad || input->GetButton("quickload");
+            ReleaseEventsThrough(input, delivered);
+        }
     }
 
     const bool videoPlaying = this->refVideoServer.isvalid() && this->refVideoServer->IsPlaying();
@@ -427,14 +435,15 @@ bool ScholixServer::Trigger()
     if (audioFrame) audio->EndScene();
 
     if (xInputServer* input = this->refInputServer.get_unsafe()) {
-        this->HandleQuickKeys(input->GetButton("quicksave"), input->GetButton("quickload"));
+        this->HandleQuickKeys(quickSave || input->GetButton("quicksave"), quickLoad || input->GetButton("quickload"));
     }
+    // A load after the frame's passes (a quick key's, one the game asked
+    // for) ends with this frame: the next one starts with the loaded
+    // game's state. Run twice, it would drop the keys its first pass took.
+    this->restartFrame = false;
 
-    // Only what the frame handed on is done with. A quick load above
-    // showed its loading screen, which took in the events of its time
-    // (the release of the very key that loaded, among them): dropped,
-    // the key would stay held for the input server, and its next press
-    // would do nothing at all. They are handed on in the next frame.
+    // Only what the frame handed on is done with; what came in while a
+    // load above showed its loading screen is gone with it.
     if (xInputServer* input = this->refInputServer.get_unsafe()) ReleaseEventsThrough(input, delivered);
     xOsSleep(0.0);
     if (this->frameHook) this->frameHook();
@@ -458,36 +467,49 @@ void ScholixServer::RenderLoadingFrame()
 
 bool ScholixServer::HandleQuickKeys(bool quickSave, bool quickLoad)
 {
+    // A key that does nothing looks broken, and a pupil would believe the
+    // game saved: the ticker says why (where there is one). A refused key
+    // is done with: it never acts once the window has gone.
     const int st = this->currentState;
+    const bool pageOpen = xKovalServer::HasInstance() && xKovalServer::Instance()->IsPageOpen();
+    bool ran = false;
+    const char* savedLine = nullptr;
+    int savedType = 1;
     if (quickSave) {
         // Only a running game with nothing open over it is saved.
         Game* game = this->refGame.get_unsafe();
-        const bool pageOpen = xKovalServer::HasInstance() && xKovalServer::Instance()->IsPageOpen();
-        if (GameState != st || !game || !game->IsOpen() || pageOpen || this->IsGameWindowOpen()) return false;
-        this->QuickSave();
-        return true;
+        if (GameState == st && game && game->IsOpen()) {
+            if (pageOpen || this->IsGameWindowOpen()) {
+                if (Ticker::HasInstance()) {
+                    Ticker::Instance()->AddMessage(xString(Text("no quicksave over a window.")), 1);
+                }
+            } else {
+                const bool saved = this->QuickSave();
+                savedLine = saved ? "savegame written." : "savegame failed.";
+                savedType = saved ? 1 : 2;
+                ran = true;
+            }
+        }
     }
     if (quickLoad) {
-        // From the menus or the game; never over a video or a window. A
-        // key that does nothing looks broken: the ticker says why (where
-        // there is one). The key is done with either way: it never acts
-        // once the window has gone.
-        if (MainMenu != st && SinglePlayer != st && GameState != st) return false;
-        // The state's own window (the main menu, the new-game window) does
-        // not count; a dialog over it does, and so does a content page.
-        const bool pageOpen = xKovalServer::HasInstance() && xKovalServer::Instance()->IsPageOpen();
+        // From the menus or the game; never over a video or a window. The
+        // state's own window (the main menu, the new-game window) does not
+        // count; a dialog over it does, and so does a content page.
+        if (MainMenu != st && SinglePlayer != st && GameState != st) return ran;
         if (pageOpen || this->IsWindowOpenOver(this->refCurrentWindow.get_unsafe())) {
             if (Ticker::HasInstance()) Ticker::Instance()->AddMessage(xString(Text("no quickload over a window.")), 1);
-            return false;
+            return ran;
         }
         if (!this->QuickSaveExists()) {
             if (Ticker::HasInstance()) Ticker::Instance()->AddMessage(xString(Text("no quicksave.")), 1);
-            return false;
+            return ran;
         }
-        this->QuickLoad();
-        return true;
+        // F5 with it in one frame saved first; the loaded game's ticker
+        // says so again, since the saving game's went with it.
+        this->QuickLoad(savedLine, savedType);
+        ran = true;
     }
-    return false;
+    return ran;
 }
 
 bool ScholixServer::IsGameWindowOpen()
@@ -506,6 +528,10 @@ bool ScholixServer::IsWindowOpenOver(xRoot* own)
     xGuiServer* gui = this->refGuiServer.get_unsafe();
     for (xGuiWidget* w = gui->FindWindowByClass("xguiclientwindow", nullptr); w;
          w = gui->FindWindowByClass("xguiclientwindow", w)) {
+        // A closing window is gone for the player: it takes no input any
+        // more and fades out over the next frames (the new-game window
+        // does so over the level's first frames).
+        if (!w->IsA("xguiwindow") || !static_cast<xGuiWindow*>(w)->TakesInput()) continue;
         if (w != own && !w->IsA(control) && !w->IsA(narrator)) return true;
     }
     return false;

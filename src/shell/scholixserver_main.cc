@@ -9,6 +9,8 @@
 #include "gameutil/cameracontroller.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwindow.h"
+#include "gfx2/xgfxserver2.h"
+#include "input/xinputserver.h"
 #include "file/xsavegamearchive.h"
 #include "gui/xguimessagebox.h"
 #include "file/xxpkfileserver.h"
@@ -99,14 +101,39 @@ int ScholixServer::BeginLoadingScreen()
 {
     const int before = this->requestedState;
     if (!this->running) return before;
+    // What the player presses while the loading screen shows is not for
+    // the game that comes after it: an Escape would open its menu, a click
+    // would build on its map.
+    if (xInputServer* input = this->refInputServer.get_unsafe()) input->BeginDiscard();
     this->SetState(Loading);
     this->RenderLoadingFrame();
     return before;
 }
 
+void ScholixServer::DiscardLoadingInput()
+{
+    xInputServer* input = this->refInputServer.get_unsafe();
+    if (!input || !input->IsDiscarding()) return;
+    // The window's queue holds what came in during the load; it goes with
+    // the rest. A quit asked for meanwhile stays asked: the next frame's
+    // pump answers it again.
+    if (this->refGfxServer.isvalid()) this->refGfxServer->Trigger();
+    input->EndDiscard();
+    // F5 and F9 pressed meanwhile did nothing: the ticker (the loaded
+    // game's, or the one kept) says why.
+    if (!Ticker::HasInstance()) return;
+    if (input->WasDiscarded("quicksave")) {
+        Ticker::Instance()->AddMessage(xString(Text("no quicksave while loading.")), 1);
+    }
+    if (input->WasDiscarded("quickload")) {
+        Ticker::Instance()->AddMessage(xString(Text("no quickload while loading.")), 1);
+    }
+}
+
 void ScholixServer::EndLoadingScreen(bool loaded, int before)
 {
     if (!this->running) return;
+    this->DiscardLoadingInput();
     if (loaded) {
         this->restartFrame = true;
     } else if (Loading == this->requestedState || Loading == this->currentState) {
@@ -379,12 +406,15 @@ bool ScholixServer::QuickSave()
     return ok;
 }
 
-bool ScholixServer::QuickLoad()
+bool ScholixServer::QuickLoad(const char* firstLine, int firstLineType)
 {
     x_assert(this->QuickSaveExists());
     if (!this->GameLoad(quickSaveFileName, false)) return false;
     // The loading screen may pass in a blink: the loaded game's ticker
     // says what happened (a refused load has its own box).
-    if (Ticker::HasInstance()) Ticker::Instance()->AddMessage(xString(Text("quicksave loaded.")), 1);
+    if (Ticker::HasInstance()) {
+        if (firstLine) Ticker::Instance()->AddMessage(xString(Text(firstLine)), firstLineType);
+        Ticker::Instance()->AddMessage(xString(Text("quicksave loaded.")), 1);
+    }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "gui/xguifiledialog.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
+#include "gui/xguiwindow.h"
 #include "gui/xguimessagebox.h"
 #include "file/xsavegamearchive.h"
 #include "shell/scholixserver.h"
@@ -1318,13 +1319,16 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
     ASSERT_TRUE(console);
     EXPECT_FALSE(static_cast<xConServer*>(console)->IsOpen()) << "F12 opened the console";
     // A window over the game (the in-game menu, a message box) holds the
-    // quick keys back.
+    // quick keys back, and the ticker says why; a closing one is gone.
     xGuiWidget* box = xGuiServer::Instance()->NewWindow("xguimessagebox", true);
     ASSERT_TRUE(box);
     ASSERT_TRUE(App()->IsGameWindowOpen());
     Press("f5");
     ASSERT_TRUE(Frames(1));
     EXPECT_FALSE(App()->QuickSaveExists());
+    EXPECT_EQ(1, told("Schnellspeichern (F5) geht erst, wenn kein Fenster mehr offen ist."));
+    static_cast<xGuiWindow*>(box)->Close();
+    EXPECT_FALSE(App()->IsGameWindowOpen());
     box->Release();
     ASSERT_FALSE(App()->IsGameWindowOpen());
     GameScore::Instance()->SetMoney(777);
@@ -1339,6 +1343,19 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
     ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
     EXPECT_EQ(777, GameScore::Instance()->GetMoney());
     EXPECT_TRUE(Game::Instance()->IsOpen());
+
+    // Both keys in one frame: the game is saved, then loaded, and the
+    // loaded game's ticker says both.
+    GameScore::Instance()->SetMoney(888);
+    Ticker::Instance()->AddMessage(xString("vorher"), 1);
+    Press("f5");
+    Press("f9");
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    EXPECT_EQ(888, GameScore::Instance()->GetMoney());
+    EXPECT_EQ(0, told("vorher")) << "not loaded";
+    EXPECT_EQ(1, told("Spielstand gespeichert."));
+    EXPECT_EQ(1, told("Schnellspeicherstand geladen."));
     EXPECT_EQ(0, End());
 }
 
@@ -1468,6 +1485,27 @@ TEST_F(QuickClick, TheLoadDialogLoadsAndTheStartButtonStartsOnce)
         EXPECT_EQ(1, ear->loads) << "loads";
         ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
     }
+    EXPECT_EQ(0, EndGame());
+}
+
+// F5 pressed in the frame of the click that starts the level saves the
+// level once it runs: the frame that starts again after the load keeps the
+// key, and the new-game window fading out counts as gone.
+TEST_F(QuickClick, F5WithTheStartClickSavesTheStartedLevel)
+{
+    App()->SetState(ScholixServer::SinglePlayer);
+    ASSERT_TRUE(FramesUntil(ScholixServer::SinglePlayer));
+    ASSERT_TRUE(Frames(2));
+    xGuiWidget* window = xGuiServer::Instance()->FindWindowByClass("xscholixnewgamewindow", nullptr);
+    ASSERT_TRUE(window);
+    xGuiWidget* start = FindNamed(window, "StartButton");
+    ASSERT_TRUE(start && FindNamed(window, "mapButton0"));
+    Click(FindNamed(window, "mapButton0"));
+    xtest::PostKey(xInputServer::Instance(), xtest::KeyCode("f5"));
+    Click(start);
+    EXPECT_EQ(1, ear->loads) << "level starts";
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    EXPECT_TRUE(App()->QuickSaveExists());
     EXPECT_EQ(0, EndGame());
 }
 

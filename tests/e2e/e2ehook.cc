@@ -50,6 +50,8 @@
 //                      hook notes the windows below the GUI's root windows,
 //                      and each window has a name of its own
 //    paused            1 while the game is paused
+//    windows           the windows below the GUI's root window, one list
+//                      each: path class shown closing
 //    ticker TEXT       how many of the ticker's lines and waiting messages
 //                      read TEXT (UTF-8)
 //    mangle PATH       the file server's real path for PATH ("save:")
@@ -94,6 +96,7 @@
 #include "base/xcodepage.h"
 #include "gui/xguiserver.h"
 #include "gui/xguiwidget.h"
+#include "gui/xguiwindow.h"
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
@@ -498,6 +501,26 @@ int CmdMade(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
     NoteWindows();
     const auto it = TheHook().windows.find(Tcl_GetString(objv[1]));
     return Ok(interp, std::to_string(it == TheHook().windows.end() ? 0 : it->second.size()));
+}
+
+int CmdWindows(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: windows");
+    if (!xGuiServer::HasInstance()) return Error(interp, "no GUI server");
+    Tcl_Obj* out = Tcl_NewListObj(0, nullptr);
+    xGuiWindow* root = xGuiServer::Instance()->GetRootWindowPointer();
+    for (xRoot* c = root ? root->GetHead() : nullptr; c; c = c->GetSucc()) {
+        if (!c->IsA("xguiwindow")) continue;
+        const xGuiWindow* w = static_cast<xGuiWindow*>(c);
+        Tcl_Obj* one = Tcl_NewListObj(0, nullptr);
+        Tcl_ListObjAppendElement(nullptr, one, Tcl_NewStringObj(w->GetFullName().Get(), -1));
+        Tcl_ListObjAppendElement(nullptr, one, Tcl_NewStringObj(w->GetClass()->GetName(), -1));
+        Tcl_ListObjAppendElement(nullptr, one, Tcl_NewIntObj(w->IsShown() ? 1 : 0));
+        Tcl_ListObjAppendElement(nullptr, one, Tcl_NewIntObj(w->IsClosing() ? 1 : 0));
+        Tcl_ListObjAppendElement(nullptr, out, one);
+    }
+    Tcl_SetObjResult(interp, out);
+    return TCL_OK;
 }
 
 int CmdPaused(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
@@ -940,6 +963,7 @@ void Start()
         {"mangle", CmdMangle},     {"highscore", CmdHighscore}, {"drawintowindow", CmdDrawIntoWindow},
         {"events", CmdEvents}, {"narrations", CmdNarrations}, {"narrate", CmdNarrate},
         {"deliver", CmdDeliver}, {"statuswindow", CmdStatusWindow},
+        {"windows", CmdWindows},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);

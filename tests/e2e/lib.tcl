@@ -134,3 +134,33 @@ proc readouts {bar} {
 proc dumpnames {w} {
     foreach c [game "$w.getchildren"] { puts "$c [game "$c.getclass"]"; dumpnames $c }
 }
+# What stood in the way of a quick key, for a fault that has to tell a
+# refused key from a failed save: the windows below the GUI's root window
+# (shown, hidden or closing), whether a content page is open, and the save
+# lines of the ticker and of the log.
+proc quickkeyscene {} {
+    set ws {}
+    foreach w [windows] {
+        lassign $w path class shown closing
+        lappend ws "$class [expr {$closing ? "closing" : ($shown ? "shown" : "hidden")}]"
+    }
+    set lines {}
+    foreach line {"Spielstand gespeichert." "Spielstand konnte nicht gespeichert werden."
+                  "Schnellspeichern (F5) geht erst, wenn kein Fenster mehr offen ist."
+                  "Schnellspeichern (F5) geht erst, wenn das Spiel geladen ist."} {
+        set n [ticker $line]
+        if {$n} { lappend lines "${n}x \"$line\"" }
+    }
+    set log {}
+    catch {
+        set f [open [file join $::env(XDG_DATA_HOME) QuennickLabs Xelvar2 "Scholix Florantis Demoversion.log"]]
+        foreach l [split [read $f] \n] {
+            if {[string match *Save* $l]} { lappend log [string trim $l] }
+        }
+        close $f
+    }
+    set paused [expr {[catch {paused} p] ? "no game" : $p}]
+    return "state [state], paused $paused, windows below the root {[join $ws {, }]},\
+        page open [game {/sys/servers/koval.ispageopen}], the ticker's save lines {[join $lines {; }]},\
+        the log's save lines {[join [lrange $log end-9 end] {; }]}"
+}

@@ -17,13 +17,7 @@ stilldays
 set bar [window xscholixcontrolmenu]
 press F5
 if {[catch {waitfor {game {/game.quicksaveexists}} 100 "the quick save after F5"} err]} {
-    # What stood in the way, for whoever reads the failure.
-    set root [game {/sys/servers/gui.getrootpath}]/RootWindow
-    set open {}
-    foreach w [game "$root.getchildren"] {
-        if {[game "$w.isshown"]} { lappend open [game "$w.getclass"] }
-    }
-    error "$err: state [state], windows shown {$open}"
+    error "$err: [quickkeyscene]"
 }
 # "2 Januar 0": the month and the year.
 proc month {} { return [lrange [game {/game/game/time.asstring}] 1 end] }

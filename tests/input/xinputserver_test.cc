@@ -8,6 +8,7 @@
 #include "kernel/xenv.h"
 #include "kernel/xscriptserver.h"
 #include "support/xtestkernel.h"
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,102 @@ TEST_F(InputTest, ButtonFlagsFollowThePressFrameByFrame)
     Frame(50.6, {{1, esc}, {2, esc}});
     EXPECT_FALSE(input->GetButton("Double"));
     EXPECT_TRUE(input->GetButton("LateDouble"));
+}
+
+// What comes in while the program cannot answer (a loading screen) is
+// dropped, and the held state of every key stays right: a key held from
+// before and released meanwhile is free again with no "up" fired; a key
+// pressed meanwhile is forgotten whole, its repeats and its release in
+// later frames too; one held from before that repeats meanwhile stays
+// held. Of the window mouse's moves the last stays.
+TEST_F(InputTest, ADiscardDropsWhatCameMeanwhileAndKeepsEveryKeysHeldStateRight)
+{
+    auto code = [](const char* name) {
+        for (int c = xInputServer::FirstKeyCode; c < xInputServer::FirstKeyCode + xInputServer::NumKeyNames; c++) {
+            if (0 == strcmp(name, xInputServer::GetKeyName(c))) return c;
+        }
+        return -1;
+    };
+    const int f9 = code("f9"), f5 = code("f5"), p = code("p"), ctrl = code("ctrl");
+    MapAll({{"keyb0:f9.down", "Load"},
+            {"keyb0:f9.up", "LoadUp"},
+            {"keyb0:f9.pressed", "LoadHeld"},
+            {"keyb0:f5.down", "Save"},
+            {"keyb0:f5.up", "SaveUp"},
+            {"keyb0:p.down", "Pause"},
+            {"keyb0:ctrl.pressed", "Ctrl"},
+            {"keyb0:ctrl.up", "CtrlUp"},
+            {"mouse0:btn0.down", "Click"}});
+    auto fired = [&](std::initializer_list<const char*> names) {
+        std::string got;
+        for (const char* n : names) {
+            if (input->GetButton(n)) got += std::string(got.empty() ? "" : " ") + n;
+        }
+        return got;
+    };
+    const std::initializer_list<const char*> all = {"Load", "LoadUp", "LoadHeld", "Save", "SaveUp",
+                                                    "Pause", "Ctrl", "CtrlUp", "Click"};
+    Frame(1.0, {{xInputEvent::KeyDown, f9}, {xInputEvent::KeyDown, ctrl}});
+    EXPECT_EQ("Load LoadHeld Ctrl", fired(all));
+
+    // The frame's own event stays; the discard takes what came after it.
+    xInputEvent* own = Key(xInputEvent::KeyDown, p);
+    input->BeginDiscard();
+    EXPECT_TRUE(input->IsDiscarding());
+    Key(xInputEvent::KeyUp, f9);
+    Key(xInputEvent::KeyDown, ctrl);
+    Key(xInputEvent::KeyDown, f5);
+    Key(xInputEvent::KeyDown, f5);
+    Link(xInputEvent::MouseMove, xInputEvent::Mouse, 0.1f, 0.2f);
+    Link(xInputEvent::ButtonDown, xInputEvent::Mouse, 0.1f, 0.2f);
+    Link(xInputEvent::ButtonUp, xInputEvent::Mouse, 0.1f, 0.2f);
+    Link(xInputEvent::MouseMove, xInputEvent::Mouse, 0.3f, 0.4f);
+    Key(xInputEvent::Char, 'x');
+    input->EndDiscard();
+    EXPECT_FALSE(input->IsDiscarding());
+    ASSERT_EQ(own, input->FirstEvent());
+    xInputEvent* move = input->NextEvent(own);
+    ASSERT_TRUE(move);
+    EXPECT_EQ(xInputEvent::MouseMove, move->type);
+    EXPECT_FLOAT_EQ(0.3f, move->relX);
+    EXPECT_EQ(nullptr, input->NextEvent(move));
+    EXPECT_TRUE(input->WasDiscarded("Save"));
+    EXPECT_TRUE(input->WasDiscarded("Click"));
+    EXPECT_FALSE(input->WasDiscarded("Load")) << "a release fires no state's press";
+    EXPECT_FALSE(input->WasDiscarded("Ctrl")) << "a repeat of a held key is no press";
+    input->Trigger(1.1);
+    input->FlushEvents();
+    EXPECT_EQ("Pause Ctrl", fired(all));
+    EXPECT_FLOAT_EQ(0.3f, input->GetMousePos().x);
+
+    // F5's repeat and release come later and go; its next press counts.
+    Frame(1.2, {{xInputEvent::KeyDown, f5}, {xInputEvent::KeyUp, f5}});
+    EXPECT_EQ("Ctrl", fired(all));
+    Frame(1.3, {{xInputEvent::KeyDown, f5}});
+    EXPECT_EQ("Save Ctrl", fired(all));
+    // F9 is free: its next press fires. Ctrl goes up as a held key does.
+    Frame(1.4, {{xInputEvent::KeyDown, f9}, {xInputEvent::KeyUp, ctrl}, {xInputEvent::KeyUp, f5}});
+    EXPECT_EQ("Load LoadHeld SaveUp CtrlUp", fired(all));
+
+    // A discard's mark moves back when its event leaves the list, and a
+    // second BeginDiscard keeps it.
+    xInputEvent* a = Key(xInputEvent::KeyDown, p);
+    xInputEvent* b = Key(xInputEvent::KeyUp, p);
+    input->BeginDiscard();
+    input->ReleaseEvent(b);
+    Key(xInputEvent::KeyDown, f5);
+    input->BeginDiscard();
+    Key(xInputEvent::KeyUp, f5);
+    input->EndDiscard();
+    EXPECT_EQ(a, input->FirstEvent());
+    EXPECT_EQ(nullptr, input->NextEvent(a));
+    EXPECT_TRUE(input->WasDiscarded("Save"));
+    EXPECT_FALSE(input->WasDiscarded("Click")) << "only the last discard counts";
+    input->FlushEvents();
+    input->BeginDiscard();
+    Key(xInputEvent::KeyDown, f5);
+    input->EndDiscard();
+    EXPECT_EQ(nullptr, input->FirstEvent());
 }
 
 TEST_F(InputTest, StatesAddUpTheirMappingsAndAxesKeepTheirValue)
