@@ -5,6 +5,7 @@
 #include "koval/xkovalserver.h"
 #include "scholix/economy/gametime.h"
 #include "scholix/flow/game.h"
+#include "audio3/xaudioserver3.h"
 #include "gameutil/audioplayer.h"
 #include "gameutil/cameracontroller.h"
 #include "gui/xguiserver.h"
@@ -137,8 +138,11 @@ void ScholixServer::EndLoadingScreen(bool loaded, int before)
     if (loaded) {
         this->restartFrame = true;
     } else if (Loading == this->requestedState || Loading == this->currentState) {
-        // Sound back on, and back where the player was.
+        // Sound back on, and back where the player was: the loading
+        // screen muted it, and of the states it goes back to only the
+        // game's turns it on again.
         if (AudioPlayer::HasInstance()) AudioPlayer::Instance()->StopAll();
+        if (this->refAudioServer.isvalid() && this->refAudioServer->IsMuted()) this->refAudioServer->Unmute();
         // A running game that could not be put back has ended: there is
         // no game to go back to.
         const bool back = !this->runningGameLost && Invalid != before && Loading != before;

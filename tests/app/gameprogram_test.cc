@@ -1577,6 +1577,19 @@ TEST_F(GameRun, ALevelThatDoesNotLoadShowsTheGamesBox)
     }
     EXPECT_EQ(1, shown);
     EXPECT_EQ(0, engineBoxes);
+    // The loading screen's silence ends with it: back in the new-game
+    // window, whose state sets no volumes, the menu still sounds.
+    xAudioServer3* audio = xAudioServer3::Instance();
+    EXPECT_FALSE(audio->IsMuted());
+    const float effect = audio->GetCategoryVolume(0), music = audio->GetCategoryVolume(1);
+    App()->SetState(ScholixServer::SinglePlayer);
+    ASSERT_TRUE(FramesUntil(ScholixServer::SinglePlayer));
+    EXPECT_FALSE(App()->LevelLoad("kaputt"));
+    ASSERT_TRUE(Frames(3));
+    EXPECT_EQ(ScholixServer::SinglePlayer, App()->GetState());
+    EXPECT_FALSE(audio->IsMuted());
+    EXPECT_FLOAT_EQ(effect, audio->GetCategoryVolume(0));
+    EXPECT_FLOAT_EQ(music, audio->GetCategoryVolume(1));
     EXPECT_EQ(0, End());
     EXPECT_NE(std::string::npos, xtest::ReadFile(LogFile()).find("outside first 256 bytes")) << "the reason is logged";
 }
