@@ -185,6 +185,16 @@ TEST(PdaBalanceSlider, MaximumCoversBothWages)
     EXPECT_FLOAT_EQ(100.0f, xScholixBalanceWidget::SliderMaximum(40, 40));
     EXPECT_FLOAT_EQ(150.0f, xScholixBalanceWidget::SliderMaximum(150, 40));
     EXPECT_FLOAT_EQ(120.0f, xScholixBalanceWidget::SliderMaximum(40, 120));
+    // No further than the largest wage a saved game carries.
+    const int wage = GameMaster::MaxWage;
+    const float most = (float)wage;
+    EXPECT_FLOAT_EQ(most, xScholixBalanceWidget::SliderMaximum(40, INT32_MAX));
+    EXPECT_FLOAT_EQ(most, xScholixBalanceWidget::SliderMaximum(wage, 40));
+    EXPECT_EQ(wage, xScholixBalanceWidget::SliderWage(most));
+    EXPECT_EQ(wage, xScholixBalanceWidget::SliderWage(most + 64.0f));
+    EXPECT_EQ(wage, xScholixBalanceWidget::SliderWage(3e9f));
+    EXPECT_EQ(wage - 1, xScholixBalanceWidget::SliderWage(most - 1.0f));
+    EXPECT_EQ(0, xScholixBalanceWidget::SliderWage(-5.0f));
 }
 
 //------------------------------------------------------------------------------
