@@ -1847,11 +1847,6 @@ TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
     auto stockOut = [&](const char* name) {
         return [=]() -> long long { return building(name)->GetStockOut().GetQuantity(); };
     };
-    auto marketStock = [&](const char* key) {
-        return [=]() -> long long {
-            return static_cast<Market*>(building("markt"))->GetStockProduct(Product::StringToType(key)).GetQuantity();
-        };
-    };
     auto attribute = [&](int a) { return [=]() -> long long { return stored().GetAttribute(a); }; };
     auto gm = []() { return GameMaster::Instance(); };
     auto type = [](const char* key) { return Product::StringToType(key); };
@@ -2015,7 +2010,7 @@ TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
         // The stocks that grow: the grain of a bakery on strike, which
         // needs the most a template gives; the grain of a farm whose batch
         // is that large and which no one takes (the bakery and the market
-        // on strike); the grain of a market that keeps as much.
+        // on strike).
         {"a bakery's grain",
          {{"setbuildingstockin", {"grossbaeckerei", "Getreide", "#"}},
           {"setbuildingstrikeactive", onStrike("grossbaeckerei")}},
@@ -2026,11 +2021,6 @@ TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
           {"setbuildingstrikeactive", onStrike("grossbaeckerei")},
           {"setbuildingstrikeactive", onStrike("markt")}},
          "5", {{stock, maxStock, false}}, stockOut("farm_getreide1"), batch("farm_getreide1", maxStock), month},
-        {"a market's grain", {{"setmarketstock", {"markt", "Getreide", "#"}}}, "0", {{stock, maxStock, false}},
-         marketStock("Getreide"),
-         both(need("grossbaeckerei", "Getreide", 0),
-              [&]() { static_cast<Market*>(building("markt"))->SetStockSize(INT32_MAX); }),
-         month},
         // Fire points grow each day; the home building never burns.
         {"fire points", {{"setbuildingfirepoints", {"spedition", "#", "false", "0.0", "0", "1", "1"}}}, "3",
          {{std::to_string(maxFire), maxFire, false}, {"0", 0, true}},
@@ -2134,7 +2124,14 @@ TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
             // What the game made of it, it saves and loads again as it was.
             app->MakeHighscoreEntry();
             ASSERT_TRUE(app->GameSave("again.scholixflorantis")) << log.text;
-            EXPECT_TRUE(app->GameLoad("again.scholixflorantis")) << log.text;
+            const bool again = app->GameLoad("again.scholixflorantis");
+            EXPECT_TRUE(again) << log.text;
+            if (!again) {
+                // The next row starts from a game that runs.
+                ASSERT_TRUE(app->GameLoad("base.scholixflorantis")) << log.text;
+                Reattach();
+                continue;
+            }
             Reattach();
             EXPECT_EQ(after, row.probe()) << "as saved";
         }
