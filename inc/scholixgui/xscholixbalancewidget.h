@@ -41,10 +41,10 @@ public:
     xGuiTextView* GetRightView() const { return this->refRightView.get_unsafe(); }
     xGuiHoriSliderGroup* GetSlider() const { return this->refSlider.get_unsafe(); }
     xGuiTextLabel* GetDataLabel() const { return this->refTextLabels[1].get_unsafe(); }
-    // The largest wage the slider offers for these wages.
+    // The largest wage the slider offers for these wages, at most the
+    // largest a saved game carries (GameMaster::MaxWage).
     static float SliderMaximum(int currentWage, int standardWage);
-    // The wage a slider value stands for, 0 to the int limit: a float
-    // slider that reaches a wage near the limit stands beyond it.
+    // The wage a slider value stands for, 0 to GameMaster::MaxWage.
     static int SliderWage(float value);
 
 private:

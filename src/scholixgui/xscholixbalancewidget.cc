@@ -48,14 +48,13 @@ xScholixBalanceWidget::~xScholixBalanceWidget()
 
 float xScholixBalanceWidget::SliderMaximum(int currentWage, int standardWage)
 {
-    return (float)std::max(100, std::max(currentWage, standardWage));
+    return (float)std::min(GameMaster::MaxWage, std::max(100, std::max(currentWage, standardWage)));
 }
 
 int xScholixBalanceWidget::SliderWage(float value)
 {
-    // 2^31, the first float beyond the int range; NaN fails both tests.
-    const float limit = 2147483648.0f;
-    if (value >= limit) return INT32_MAX;
+    // The largest wage is exact in a float; NaN fails both tests.
+    if (value >= (float)GameMaster::MaxWage) return GameMaster::MaxWage;
     if (!(value > 0.0f)) return 0;
     return (int)value;
 }

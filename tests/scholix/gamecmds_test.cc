@@ -68,6 +68,8 @@ TEST_F(GameCommandsTest, LinesRunWhileTheGameCanCarryThemOut)
         {"open", "open already"},
         {"settime 5.0 0 13 1", "month"},
         {"settime -5.0 0 1 1", "clock"},
+        {"settime 2000000000.0 0 1 1", "clock"},
+        {"settime 5.0 1000001 1 1", "year"},
         {"settime 5.0 0 1 29", "day"},
         {"startbuildbuilding gaertnerei", "no terrain"},
         {"startwreck", "no terrain"},

@@ -42,10 +42,12 @@
 #include "support/xtesteventtables.h"
 #include "gameutil/preferences.h"
 #include "scholix/economy/gamemaster.h"
+#include "scholix/economy/knowledge.h"
 #include "kernel/xdirectory.h"
 #include "base/xcodepage.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -1634,23 +1636,32 @@ protected:
     void WriteSaveWithLine(const std::string& base, xCmdProto* proto, const std::vector<std::string>& args,
                            const char* name)
     {
-        xCmd* cmd = proto->NewCmd();
-        for (const std::string& a : args) {
-            xArg* arg = cmd->In();
-            switch (arg->GetType()) {
-            case xArg::Int: arg->SetI((int)std::stoll(a)); break;
-            case xArg::Float: arg->SetF(std::stof(a)); break;
-            case xArg::Bool: arg->SetB(a == "true"); break;
-            default: arg->SetS(a.c_str()); break;
-            }
-        }
+        WriteSaveWithLines(base, {{proto, args}}, name);
+    }
+    // The same with several records, in their order.
+    void WriteSaveWithLines(const std::string& base,
+                            const std::vector<std::pair<xCmdProto*, std::vector<std::string>>>& lines, const char* name)
+    {
         xRef<xScriptServer> saver(static_cast<xScriptServer*>(ks->New("xbinscriptserver", "/test/recordwriter")));
         ASSERT_TRUE(saver.isvalid());
         xFile* file = saver->WriteBegin("tmp:record", game->GetGameState());
         ASSERT_TRUE(file);
-        EXPECT_TRUE(saver->WriteCmd(file, cmd));
+        for (const auto& line : lines) {
+            xCmdProto* proto = line.first;
+            xCmd* cmd = proto->NewCmd();
+            for (const std::string& a : line.second) {
+                xArg* arg = cmd->In();
+                switch (arg->GetType()) {
+                case xArg::Int: arg->SetI((int)std::stoll(a)); break;
+                case xArg::Float: arg->SetF(std::stof(a)); break;
+                case xArg::Bool: arg->SetB(a == "true"); break;
+                default: arg->SetS(a.c_str()); break;
+                }
+            }
+            EXPECT_TRUE(saver->WriteCmd(file, cmd));
+            proto->RelCmd(cmd);
+        }
         EXPECT_TRUE(saver->WriteEnd(file));
-        proto->RelCmd(cmd);
         saver->Release();
         // The record without the file's magic and header.
         const std::string record = xtest::ReadFile(dir.File("record"));
@@ -1842,22 +1853,30 @@ TEST_F(StateNumberTest, EveryNumberOfEveryStateLineLoadsOrIsRefused)
     }
 }
 
-// Every figure the running town adds to or multiplies, loaded at either end
-// of its range into level 0's town, which makes and sells its goods, pays
-// wages and running costs, moves people and lets fire points grow: the
-// game plays on past a month's change and a year's change, a figure that
-// only grows stays at the end it was loaded at instead of wrapping (the
-// calendar's last year repeats, a clock at its end stands), and what the
-// game made of it saves and loads again. Each line also loads
-// once with an ordinary figure, which the play must move: a town that
-// leaves the figure alone would show nothing.
+// Every figure that a saved game's lines accept only within a range and
+// that the running town moves, loaded at the end of its range into level
+// 0's town (and once at an ordinary figure, which the play must move):
+// the event, the answer or the days that move it leave it exactly at that
+// end, and the game saved then loads again with the same figure. Where
+// only a building's template figure at the most a template may give lets
+// the days reach the end (a need, a batch, a market's stock size), the
+// row sets it after the load. A row that plays a month passes a month's
+// change and a year's change (the calendar's last year repeats, a clock at
+// its end stands).
 TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
 {
     xtest::TestGui ui;
     ASSERT_NO_FATAL_FAILURE(ui.Open(ks));
     // Some weeks in, the town's goods on their way; then shortly before the
     // year ends, so that a month's change comes first and the year's after.
+    // Only the welcome has fired and no building holds a task: a row gives
+    // the events the state it needs.
     RunFrames();
+    Force((std::string("fired(") + kWelcome + ",Positive,0)_").c_str());
+    for (xRoot* o = game->GetInfrastructure()->GetBuildings()->GetHead(); o; o = o->GetSucc()) {
+        Building* b = static_cast<Building*>(o);
+        while (b->GetNumTasks() > 0) b->RemoveTask(b->GetTask(0).Get());
+    }
     GameTime* time = GameTime::Instance();
     time->SetMonth(11);
     time->SetDay(20);
@@ -1868,8 +1887,11 @@ TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
     ASSERT_GT(base.size(), 100u);
 
     const std::string max = std::to_string(INT32_MAX), min = std::to_string(INT32_MIN);
-    // The largest stock, fire points and daily figure a line may set.
-    const std::string half = std::to_string(INT32_MAX / 2);
+    const int maxStock = Product::MaxStock, maxFire = Building::MaxFirePoints;
+    const int maxState = GameMaster::MaxStateValue, maxWage = GameMaster::MaxWage;
+    const int maxDaily = Infrastructure::MaxDailyFigure, maxAttempts = Event::MaxAttempts;
+    const int maxYear = GameTimeStamp::MaxYear;
+    const std::string stock = std::to_string(maxStock);
     auto attributes = [](const std::string& figure) {
         std::string a = figure;
         for (int i = 1; i < StatisticSnapshot::NumAttrs; i++) a += "|" + figure;
@@ -1882,6 +1904,32 @@ TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
     for (int t = 0; t < Product::NumProducts; t++) {
         allProducts += (t ? "|" : "") + std::to_string(t) + ":" + max + ":" + max;
     }
+    // The game master's state text of the running game with one figure
+    // left open.
+    auto master = [](const std::string& keyword, const char* key) {
+        std::string s = GameMaster::Instance()->StateToString();
+        const std::string token = keyword + "(" + (key ? std::string(key) + "," : std::string());
+        const size_t at = s.find(token);
+        EXPECT_NE(std::string::npos, at) << token;
+        return s.substr(0, at + token.size()) + "#" + s.substr(s.find(')', at));
+    };
+    // Event state entries: an event fired with its result, one pending at
+    // the loaded clock (it fires in the first frame), one of three rounds.
+    auto fired = [](const char* name, const char* result, const std::string& attempts = "0") {
+        return std::string("fired(") + name + "," + result + "," + attempts + ")_";
+    };
+    auto pending = [&](const char* name, const char* loop = "") {
+        return std::string("pending(") + name + "," + clock + loop + ")_";
+    };
+    const std::string welcomed = fired(kWelcome, "Positive");
+    const std::string gardened = welcomed + fired(kGardenTask, "Positive");
+    const char kDrought[] = "10 Trockenzeit", kHarvest[] = "12 Reiche Ernte", kFairWages[] = "15 Faire Loehne";
+    const char kUnrest[] = "14 Unruhe in der Baeckerei", kSavanna[] = "9 Die Savanne lebt";
+    const std::string strike = "true";
+    auto onStrike = [&](const char* name) {
+        return std::vector<std::string>{name, strike, clock, std::to_string(year), "11", "20"};
+    };
+
     // The snapshot the year's change stored: the loaded current one with
     // what the town added to it.
     auto stored = []() -> const StatisticSnapshot& { return StatisticManager::Instance()->GetLastSnapshot(); };
@@ -1911,132 +1959,292 @@ TEST_F(StateNumberTest, EveryFigureTheTownMovesStaysInItsRangeThroughPlay)
         return [=]() -> long long { return building(name)->GetStockOut().GetQuantity(); };
     };
     auto attribute = [&](int a) { return [=]() -> long long { return stored().GetAttribute(a); }; };
-    const long long anything = LLONG_MIN;
+    auto gm = []() { return GameMaster::Instance(); };
+    auto type = [](const char* key) { return Product::StringToType(key); };
+    // What a row does after the load besides the days: a building's
+    // template figure at the most a template gives, an answer to a task.
+    auto need = [&](const char* name, const char* key, int quantity) {
+        return [=]() { building(name)->SetIncomingProductQuantity(type(key), quantity); };
+    };
+    auto batch = [&](const char* name, int quantity) {
+        return [=]() {
+            Product p = building(name)->GetOutgoingProduct();
+            p.SetQuantity(quantity);
+            building(name)->SetOutgoingProduct(p);
+        };
+    };
+    auto answer = [this](const char* task, bool right) {
+        return [this, task, right]() {
+            const std::vector<std::string> holders = Holders(task);
+            ASSERT_EQ(1u, holders.size()) << task;
+            FeedbackKovalPageHandler page;
+            page.SetLinkedObject(&E(task));
+            page.SetTarget(B(holders[0].c_str()));
+            if (right) page.OnPageResult2();
+            else page.OnPageResult3();
+        };
+    };
+    auto both = [](std::function<void()> a, std::function<void()> b) {
+        return [=]() {
+            a();
+            b();
+        };
+    };
+    const int month = 120;  // frames past the month's and the year's change
+    // The most a week moves the town's target: a share of its people, twice
+    // that and at least two people in a small town.
+    const int people = Population::Instance()->GetNumPeopleInTown();
+    const bool small = people < 50;
+    const double share = (small ? 2.0 : 1.0) * Population::Instance()->GetMaxChange();
+    const int popStep = std::max(small ? 2 : 1, (int)std::floor(people * share + 0.5));
+
+    struct Line {
+        const char* command;
+        std::vector<std::string> args;  // "#" stands for the figure
+    };
     struct End {
         std::string figure;
-        long long after;  // what it reads after the play, or anything
+        long long after;  // what the probe reads after the play
+        // The figure moves as far as the ordinary one: after is what it
+        // reads plus the ordinary figure's move.
+        bool asOrdinary;
     };
     const struct Row {
-        const char* command;
-        std::vector<std::string> args;  // with "#" for the figure
-        std::string ordinary;           // a figure the play moves
+        const char* what;
+        std::vector<Line> lines;
+        std::string ordinary;  // a figure the play moves, or none
         std::vector<End> ends;
         std::function<long long()> probe;
+        std::function<void()> drive;
+        int frames;
     } rows[] = {
         // What the town makes and sells: the markets fetch bread,
         // vegetables, grain and renaturation points, and sell the goods.
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "3:1:0", "empty"),
-         {{town(attributes("0"), "3:" + max + ":0", "empty"), INT32_MAX}}, produced(3)},
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "4:1:0", "empty"),
-         {{town(attributes("0"), "4:" + max + ":0", "empty"), INT32_MAX}}, produced(4)},
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "5:1:0", "empty"),
-         {{town(attributes("0"), "5:" + max + ":0", "empty"), INT32_MAX}}, produced(5)},
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "9:1:0", "empty"),
-         {{town(attributes("0"), "9:" + max + ":0", "empty"), INT32_MAX}}, produced(9)},
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "4:1:1"),
-         {{town(attributes("0"), "empty", "4:" + max + ":1"), INT32_MAX}}, sold(4, false)},
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "4:1:1"),
-         {{town(attributes("0"), "empty", "4:1:" + max), INT32_MAX}}, sold(4, true)},
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "5:1:1"),
-         {{town(attributes("0"), "empty", "5:" + max + ":1"), INT32_MAX}}, sold(5, false)},
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "5:1:1"),
-         {{town(attributes("0"), "empty", "5:1:" + max), INT32_MAX}}, sold(5, true)},
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "9:1:1"),
-         {{town(attributes("0"), "empty", "9:" + max + ":1"), INT32_MAX}}, sold(9, false)},
-        {"setcurrentstatistic", {"#"}, town(attributes("0"), "empty", "9:1:1"),
-         {{town(attributes("0"), "empty", "9:1:" + max), INT32_MAX}}, sold(9, true)},
+        {"produced bread", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "3:1:0", "empty"),
+         {{town(attributes("0"), "3:" + max + ":0", "empty"), INT32_MAX, false}}, produced(3), nullptr, month},
+        {"produced vegetables", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "4:1:0", "empty"),
+         {{town(attributes("0"), "4:" + max + ":0", "empty"), INT32_MAX, false}}, produced(4), nullptr, month},
+        {"produced grain", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "5:1:0", "empty"),
+         {{town(attributes("0"), "5:" + max + ":0", "empty"), INT32_MAX, false}}, produced(5), nullptr, month},
+        {"produced bread", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "9:1:0", "empty"),
+         {{town(attributes("0"), "9:" + max + ":0", "empty"), INT32_MAX, false}}, produced(9), nullptr, month},
+        {"vegetables sold", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "empty", "4:1:1"),
+         {{town(attributes("0"), "empty", "4:" + max + ":1"), INT32_MAX, false}}, sold(4, false), nullptr, month},
+        {"vegetables' revenue", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "empty", "4:1:1"),
+         {{town(attributes("0"), "empty", "4:1:" + max), INT32_MAX, false}}, sold(4, true), nullptr, month},
+        {"grain sold", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "empty", "5:1:1"),
+         {{town(attributes("0"), "empty", "5:" + max + ":1"), INT32_MAX, false}}, sold(5, false), nullptr, month},
+        {"grain's revenue", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "empty", "5:1:1"),
+         {{town(attributes("0"), "empty", "5:1:" + max), INT32_MAX, false}}, sold(5, true), nullptr, month},
+        {"bread sold", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "empty", "9:1:1"),
+         {{town(attributes("0"), "empty", "9:" + max + ":1"), INT32_MAX, false}}, sold(9, false), nullptr, month},
+        {"bread's revenue", {{"setcurrentstatistic", {"#"}}}, town(attributes("0"), "empty", "9:1:1"),
+         {{town(attributes("0"), "empty", "9:1:" + max), INT32_MAX, false}}, sold(9, true), nullptr, month},
         // Every figure of the period at once: revenue, wages and running
-        // costs grow, the products too.
-        {"setcurrentstatistic", {"#"}, town(attributes("1"), "empty", "empty"),
-         {{town(attributes(max), allProducts, allProducts), INT32_MAX}, {town(attributes(min), "empty", "empty"), anything}},
-         attribute(StatisticSnapshot::Wages)},
-        // The history the score and the overall sales add up.
-        {"addstatistic", {"#"}, "",
-         {{town(attributes(max), allProducts, allProducts), anything}, {town(attributes(min), "empty", "empty"), anything}},
-         nullptr},
-        // Sales add to the money, wages and running costs take from it.
-        {"setmoney", {"#"}, "4321", {{max, anything}, {min, anything}},
-         []() -> long long { return GameScore::Instance()->GetMoney(); }},
-        // Wages are the wage times the workers.
-        {"setwage", {"#"}, "25", {{std::to_string(GameMaster::MaxWage), anything}, {"0", anything}},
-         attribute(StatisticSnapshot::Wages)},
-        // The stocks the bakery, the farms and the market fill and empty.
-        {"setbuildingstockin", {"grossbaeckerei", "Getreide", "#"}, "100", {{half, anything}, {"0", anything}},
-         stockIn("grossbaeckerei", "Getreide")},
-        {"setbuildingstockout", {"grossbaeckerei", "#"}, "5", {{half, anything}, {"0", anything}},
-         stockOut("grossbaeckerei")},
-        {"setbuildingstockout", {"farm_getreide1", "#"}, "5", {{half, anything}, {"0", anything}},
-         stockOut("farm_getreide1")},
-        {"setmarketstock", {"markt", "Brot", "#"}, "10", {{half, anything}, {"0", anything}},
-         [&]() -> long long {
-             Building* b = building("markt");
-             return static_cast<Market*>(b)->GetStockProduct(Product::StringToType("Brot")).GetQuantity();
-         }},
-        // Fire points grow each day.
-        {"setbuildingfirepoints", {"grossbaeckerei", "#", "false", "0.0", "0", "1", "1"}, "3",
-         {{half, anything}, {"0", anything}}, [&]() -> long long { return building("grossbaeckerei")->GetFirePoints(); }},
+        // costs grow, the products too; from the lowest figure the wages
+        // grow as from an ordinary one.
+        {"the period's figures", {{"setcurrentstatistic", {"#"}}}, town(attributes("1"), "empty", "empty"),
+         {{town(attributes(max), allProducts, allProducts), INT32_MAX, false},
+          {town(attributes(min), "empty", "empty"), INT32_MIN, true}},
+         attribute(StatisticSnapshot::Wages), nullptr, month},
+        // The history the overall sales of the level's end add up, as the
+        // end event ends the level: at most the int range, at least 0.
+        {"the sales of the level's end",
+         {{"addstatistic", {"#"}}, {"seteventmanagerstate", {gardened + pending(kSavanna)}}},
+         town(attributes("1"), "empty", "empty"),
+         {{town(attributes(max), allProducts, allProducts), INT32_MAX, false},
+          {town(attributes(min), "empty", "empty"), 0, false}},
+         []() -> long long {
+             return GameScore::Instance()->HasLevelEnd() ? GameScore::Instance()->GetLevelEnd().overallSales : -1;
+         },
+         nullptr, 1},
+        // An event's money, and a wrong answer's.
+        {"money an event gives", {{"setmoney", {"#"}}, {"seteventmanagerstate", {pending("Kassensturz", ",2,0,1,1")}}},
+         "4321", {{max, INT32_MAX, false}}, []() -> long long { return GameScore::Instance()->GetMoney(); }, nullptr,
+         1},
+        {"money a wrong answer costs",
+         {{"setmoney", {"#"}},
+          {"seteventmanagerstate", {welcomed + fired(kGardenTask, "InvalidResult", "1")}},
+          {"addtask", {"gaertnerei", kGardenTask}}},
+         "4321", {{min, INT32_MIN, false}}, []() -> long long { return GameScore::Instance()->GetMoney(); },
+         answer(kGardenTask, false), 0},
+        // The game master's changes, which events and answers make.
+        {"bread's price, the market report",
+         {{"setgamemasterstate", {master("price", "Brot")}},
+          {"seteventmanagerstate", {gardened + pending(kMarketReport, ",3,1,1,1")}}},
+         "5", {{std::to_string(maxState), maxState, false}}, [&]() -> long long { return gm()->GetPriceChange(type("Brot")); },
+         nullptr, month},
+        {"grain's price, the rich harvest",
+         {{"setgamemasterstate", {master("price", "Getreide")}}, {"seteventmanagerstate", {welcomed + pending(kHarvest)}}},
+         "5", {{std::to_string(-maxState), -maxState, false}},
+         [&]() -> long long { return gm()->GetPriceChange(type("Getreide")); }, nullptr, month},
+        {"grain's production, the rich harvest",
+         {{"setgamemasterstate", {master("prod", "Getreide")}}, {"seteventmanagerstate", {welcomed + pending(kHarvest)}}},
+         "5", {{std::to_string(maxState), maxState, false}},
+         [&]() -> long long { return gm()->GetProductionChange(type("Getreide")); }, nullptr, month},
+        {"grain's production, the drought",
+         {{"setgamemasterstate", {master("prod", "Getreide")}}, {"seteventmanagerstate", {welcomed + pending(kDrought)}}},
+         "5", {{std::to_string(-maxState), -maxState, false}},
+         [&]() -> long long { return gm()->GetProductionChange(type("Getreide")); }, nullptr, month},
+        {"water's demand, the drought",
+         {{"setgamemasterstate", {master("demand", "Wasser")}}, {"seteventmanagerstate", {welcomed + pending(kDrought)}}},
+         "5", {{std::to_string(maxState), maxState, false}},
+         [&]() -> long long { return gm()->GetDemandChange(type("Wasser")); }, nullptr, month},
+        {"residence quality, the summer fair",
+         {{"setgamemasterstate", {master("residence", nullptr)}},
+          {"seteventmanagerstate", {welcomed + pending("Sommerfest")}}},
+         "5", {{std::to_string(maxState), maxState, false}}, [&]() -> long long { return gm()->GetResidenceQuality(); },
+         nullptr, month},
+        {"residence quality, fair wages answered wrong",
+         {{"setgamemasterstate", {master("residence", nullptr)}},
+          {"seteventmanagerstate", {welcomed + fired(kUnrest, "Positive") + fired(kFairWages, "InvalidResult", "1")}},
+          {"addtask", {"gaertnerei", kFairWages}}},
+         "5", {{std::to_string(-maxState), -maxState, false}}, [&]() -> long long { return gm()->GetResidenceQuality(); },
+         answer(kFairWages, false), month},
+        {"knowledge, the nursery's task answered right",
+         {{"setgamemasterstate", {master("know", "Renaturierung")}},
+          {"seteventmanagerstate", {welcomed + fired(kGardenTask, "InvalidResult")}},
+          {"addtask", {"gaertnerei", kGardenTask}}},
+         "5", {{std::to_string(maxState), maxState, false}},
+         [&]() -> long long { return gm()->GetKnowledge(Knowledge::StringToType("Renaturierung")); },
+         answer(kGardenTask, true), month},
+        // A task's wrong answers.
+        {"attempts, the nursery's task answered wrong",
+         {{"seteventmanagerstate", {welcomed + fired(kGardenTask, "InvalidResult", "#")}},
+          {"addtask", {"gaertnerei", kGardenTask}}},
+         "0", {{std::to_string(maxAttempts), maxAttempts, false}},
+         [this]() -> long long { return E(kGardenTask).GetAttempts(); }, answer(kGardenTask, false), month},
+        // The wage paid is the wage.
+        {"the wage paid", {{"setwage", {"#"}}, {"setlastwage", {"0"}}}, "25",
+         {{std::to_string(maxWage), maxWage, false}, {"0", 0, false}},
+         [&]() -> long long { return gm()->GetLastPayedWage(); }, nullptr, month},
+        // The stocks that grow: the grain of a bakery on strike, which
+        // needs the most a template gives; the grain of a farm whose batch
+        // is that large and which no one takes (the bakery and the market
+        // on strike).
+        {"a bakery's grain",
+         {{"setbuildingstockin", {"grossbaeckerei", "Getreide", "#"}},
+          {"setbuildingstrikeactive", onStrike("grossbaeckerei")}},
+         "8", {{stock, maxStock, false}}, stockIn("grossbaeckerei", "Getreide"),
+         need("grossbaeckerei", "Getreide", maxStock), month},
+        {"a farm's grain",
+         {{"setbuildingstockout", {"farm_getreide1", "#"}},
+          {"setbuildingstrikeactive", onStrike("grossbaeckerei")},
+          {"setbuildingstrikeactive", onStrike("markt")}},
+         "5", {{stock, maxStock, false}}, stockOut("farm_getreide1"), batch("farm_getreide1", maxStock), month},
+        // Fire points grow each day; the home building never burns.
+        {"fire points", {{"setbuildingfirepoints", {"spedition", "#", "false", "0.0", "0", "1", "1"}}}, "3",
+         {{std::to_string(maxFire), maxFire, false}, {"0", 0, true}},
+         [&]() -> long long { return building("spedition")->GetFirePoints(); }, nullptr, month},
+        // What a bakery makes towards a batch that waits for its grain.
+        {"the production amount", {{"setbuildingproductionamount", {"grossbaeckerei", "#"}}}, "0.5",
+         {{"1000000.0", 1000000000LL, false}},
+         [&]() -> long long { return (long long)((double)building("grossbaeckerei")->GetProductionAmount() * 1000.0); },
+         need("grossbaeckerei", "Getreide", maxStock), month},
         // The renaturation points the markets bring to the pool.
-        {"setrenapoolpoints", {"#"}, "0", {{max, INT32_MAX}, {"0", anything}},
-         []() -> long long { return Renaturation::Instance()->GetNumPointsInPool(); }},
-        // The people the town aims at, stepped each week.
-        {"setpopulation", {"#", "0"}, "50",
-         {{std::to_string(Population::MaxTargetPeople), anything}, {std::to_string(-Population::MaxTargetPeople), anything}},
-         []() -> long long { return Population::Instance()->GetTargetPeople(); }},
-        // The day's production and demand, made anew each day.
-        {"setdailyfigures", {"Strom", "#", "19"}, "123456",
-         {{half, anything}, {"-" + half, anything}},
-         [this]() -> long long { return game->GetInfrastructure()->GetDailyProduction(Product::StringToType("Strom")); }},
+        {"the renaturation pool", {{"setrenapoolpoints", {"#"}}}, "0", {{max, INT32_MAX, false}},
+         []() -> long long { return Renaturation::Instance()->GetNumPointsInPool(); }, nullptr, month},
+        // The people the town aims at, stepped each week towards where the
+        // town heads: from either end by one step, on the first day.
+        {"the target population", {{"setpopulation", {"#", std::to_string(Population::Instance()->GetUpdateDays() - 1)}}},
+         "40", {{std::to_string(Population::MaxTargetPeople), -popStep, false},
+                {std::to_string(-Population::MaxTargetPeople), popStep, false}},
+         [people]() -> long long { return Population::Instance()->GetTargetPeople() - people; },
+         nullptr, 4},
+        // The day's power made and needed, counted anew each day: by wind
+        // turbines of the largest batch on the first day, for a bakery of
+        // the largest need.
+        {"the day's power made", {{"setdailyfigures", {"Strom", "#", "#"}}}, "123456",
+         {{std::to_string(maxDaily), maxDaily, false}},
+         [this]() -> long long { return game->GetInfrastructure()->GetDailyProduction(Product::StringToType("Strom")); },
+         both(both(batch("windrad1", maxStock), batch("windrad2", maxStock)), batch("windrad3", maxStock)), 4},
+        {"the day's power needed", {{"setdailyfigures", {"Strom", "#", "#"}}}, "123456",
+         {{std::to_string(maxDaily), maxDaily, false}},
+         [this]() -> long long { return game->GetInfrastructure()->GetDailyDemand(Product::StringToType("Strom")); },
+         need("grossbaeckerei", "Strom", maxStock), month},
         // The calendar at its last year.
-        {"settime", {clock, clock, "#", "11", "20"}, std::to_string(year), {{"1000000", 1000000}},
-         []() -> long long { return GameTime::Instance()->GetYear(); }},
+        {"the year", {{"settime", {clock, clock, "#", "11", "20"}}}, std::to_string(year), {{"1000000", maxYear, false}},
+         []() -> long long { return GameTime::Instance()->GetYear(); }, nullptr, month},
         // The clock at the latest second it runs to.
-        {"settime", {"#", "#", std::to_string(year), "11", "20"}, clock, {{"1000000000.0", 1000000000}},
-         []() -> long long { return (long long)GameTime::Instance()->GetSystemTime(); }},
+        {"the clock", {{"settime", {"#", "#", std::to_string(year), "11", "20"}}}, clock,
+         {{"1000000000.0", 1000000000, false}},
+         []() -> long long { return (long long)GameTime::Instance()->GetSystemTime(); }, nullptr, month},
+        // A looping event's next round in the calendar's last year: on its
+        // last day at the latest.
+        {"the market report's next round",
+         {{"settime", {clock, clock, "#", "12", "20"}},
+          {"seteventmanagerstate", {gardened + pending(kMarketReport, ",3,1,1,1")}}},
+         "", {{"1000000", (maxYear + 1LL) * GameTimeStamp::DaysPerYear - 1, false}},
+         [this]() -> long long { return E(kMarketReport).GetDate().GetDayCount(); }, nullptr, 1},
     };
     xHashList* commands = ks->FindClass("gamestate")->GetCmdList();
     ASSERT_TRUE(commands);
-    for (const Row& row : rows) {
-        xCmdProto* proto = nullptr;
+    auto protoOf = [&](const char* name) -> xCmdProto* {
         for (xHashNode* n = commands->GetHead(); n; n = n->GetSucc()) {
-            if (0 == strcmp(row.command, static_cast<xCmdProto*>(n)->GetCmdName())) proto = static_cast<xCmdProto*>(n);
+            if (0 == strcmp(name, static_cast<xCmdProto*>(n)->GetCmdName())) return static_cast<xCmdProto*>(n);
         }
-        ASSERT_TRUE(proto) << row.command;
+        return nullptr;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         std::vector<End> figures = row.ends;
-        if (!row.ordinary.empty()) figures.insert(figures.begin(), End{row.ordinary, anything});
+        if (!row.ordinary.empty()) figures.insert(figures.begin(), End{row.ordinary, 0, false});
+        long long ordinaryMove = 0;
         for (size_t f = 0; f < figures.size(); f++) {
-            std::vector<std::string> args = row.args;
-            for (std::string& a : args) {
-                if (a == "#") a = figures[f].figure;
+            const bool ordinary = !row.ordinary.empty() && 0 == f;
+            std::vector<std::pair<xCmdProto*, std::vector<std::string>>> lines;
+            std::string text;
+            for (const Line& l : row.lines) {
+                xCmdProto* proto = protoOf(l.command);
+                ASSERT_TRUE(proto) << l.command;
+                std::vector<std::string> args = l.args;
+                text += l.command;
+                for (std::string& a : args) {
+                    for (size_t at = a.find('#'); at != std::string::npos; at = a.find('#', at)) {
+                        a.replace(at, 1, figures[f].figure);
+                        at += figures[f].figure.size();
+                    }
+                    text += " {" + a + "}";
+                }
+                text += "\n";
+                lines.emplace_back(proto, args);
             }
-            std::string line = row.command;
-            for (const std::string& a : args) line += " {" + a + "}";
-            SCOPED_TRACE(line);
-            ASSERT_NO_FATAL_FAILURE(WriteSaveWithLine(base, proto, args, "line.scholixflorantis"));
+            SCOPED_TRACE(text);
+            ASSERT_NO_FATAL_FAILURE(WriteSaveWithLines(base, lines, "line.scholixflorantis"));
             log.text.clear();
             ASSERT_TRUE(app->GameLoad("line.scholixflorantis")) << log.text;
             Reattach();
-            // Past the month's change and the year's; the last year repeats,
-            // and a clock at its end stands.
-            RunFrames(120);
-            const bool calendar = (0 == strcmp("settime", row.command));
-            if (!calendar || figures[f].figure != "1000000000.0") {
+            const long long before = row.probe();
+            if (row.drive) {
+                ASSERT_NO_FATAL_FAILURE(row.drive());
+            }
+            RunFrames(row.frames);
+            const bool calendar = (0 == strcmp("settime", row.lines[0].command));
+            if ((month == row.frames) && (!calendar || figures[f].figure != "1000000000.0")) {
                 const bool lastYear = calendar && (figures[f].figure == "1000000");
-                EXPECT_EQ(lastYear ? 1000000 : year + 1, GameTime::Instance()->GetYear());
+                EXPECT_EQ(lastYear ? maxYear : year + 1, GameTime::Instance()->GetYear());
                 EXPECT_EQ(1, GameTime::Instance()->GetMonth());
             }
-            if (row.probe) {
-                const long long after = row.probe();
-                if (!row.ordinary.empty() && 0 == f) {
-                    EXPECT_NE(std::stoll(row.ordinary.find('(') == std::string::npos ? row.ordinary : "1"), after)
-                        << "the play does not move the figure";
-                } else if (anything != figures[f].after) {
-                    EXPECT_EQ(figures[f].after, after);
-                }
+            const long long after = row.probe();
+            if (ordinary) {
+                EXPECT_NE(before, after) << "the play does not move the figure";
+                ordinaryMove = after - std::stoll(row.ordinary.find('(') == std::string::npos ? row.ordinary : "1");
+            } else {
+                EXPECT_EQ(figures[f].after + (figures[f].asOrdinary ? ordinaryMove : 0), after);
             }
+            // What the game made of it, it saves and loads again as it was.
             app->MakeHighscoreEntry();
             ASSERT_TRUE(app->GameSave("again.scholixflorantis")) << log.text;
-            EXPECT_TRUE(app->GameLoad("again.scholixflorantis")) << log.text;
+            const bool again = app->GameLoad("again.scholixflorantis");
+            EXPECT_TRUE(again) << log.text;
+            if (!again) {
+                // The next row starts from a game that runs.
+                ASSERT_TRUE(app->GameLoad("base.scholixflorantis")) << log.text;
+                Reattach();
+                continue;
+            }
             Reattach();
+            EXPECT_EQ(after, row.probe()) << "as saved";
         }
     }
 }

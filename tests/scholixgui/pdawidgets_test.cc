@@ -185,6 +185,16 @@ TEST(PdaBalanceSlider, MaximumCoversBothWages)
     EXPECT_FLOAT_EQ(100.0f, xScholixBalanceWidget::SliderMaximum(40, 40));
     EXPECT_FLOAT_EQ(150.0f, xScholixBalanceWidget::SliderMaximum(150, 40));
     EXPECT_FLOAT_EQ(120.0f, xScholixBalanceWidget::SliderMaximum(40, 120));
+    // No further than the largest wage a saved game carries.
+    const int wage = GameMaster::MaxWage;
+    const float most = (float)wage;
+    EXPECT_FLOAT_EQ(most, xScholixBalanceWidget::SliderMaximum(40, INT32_MAX));
+    EXPECT_FLOAT_EQ(most, xScholixBalanceWidget::SliderMaximum(wage, 40));
+    EXPECT_EQ(wage, xScholixBalanceWidget::SliderWage(most));
+    EXPECT_EQ(wage, xScholixBalanceWidget::SliderWage(most + 64.0f));
+    EXPECT_EQ(wage, xScholixBalanceWidget::SliderWage(3e9f));
+    EXPECT_EQ(wage - 1, xScholixBalanceWidget::SliderWage(most - 1.0f));
+    EXPECT_EQ(0, xScholixBalanceWidget::SliderWage(-5.0f));
 }
 
 //------------------------------------------------------------------------------
@@ -368,8 +378,8 @@ TEST_F(PdaGraphTest, AllNegativeCurveHasMaximumZero)
 //------------------------------------------------------------------------------
 //  figures at the ends of the int range
 
-// What a saved game's statistic and wage may hold, from the int limit to
-// its negative end, goes through the three pages: every number shown is
+// What a saved game's statistic and wage may hold, from the int limit (the
+// largest wage) to its negative end, goes through the three pages: every number shown is
 // the figure (or its saturated sum), never wrapped, and the pages build
 // no more rows or points than with everyday figures.
 TEST_F(PdaGraphTest, PagesShowFiguresAtTheEndsOfTheRange)
@@ -385,7 +395,7 @@ TEST_F(PdaGraphTest, PagesShowFiguresAtTheEndsOfTheRange)
         // In this order: a maximum is taken over all the snapshots shown.
         {0, 0, "0", "0"},
         {INT_MIN, 0, "0", "0"},
-        {INT_MAX, INT_MAX, "2147483647", "2147483647"},
+        {INT_MAX, GameMaster::MaxWage, "2147483647", "1000000"},
     };
     // Drawn, not played: the economy does not take these figures a day on.
     game->SetPaused(true);
@@ -423,8 +433,8 @@ TEST_F(PdaGraphTest, PagesShowFiguresAtTheEndsOfTheRange)
         EXPECT_EQ(figure, balance->GetRightView()->GetLine(1));
         EXPECT_EQ(std::string(c.shownWage) + " (" + std::to_string(standard) + ")",
                   std::string(balance->GetDataLabel()->GetText()));
-        // Moved, and then to its far end, the knob gives the largest wage,
-        // not one past the int range.
+        // Moved, and then to its far end, the knob gives the largest wage
+        // a saved game carries, not one past it.
         ASSERT_TRUE(balance->GetSlider()->GetSlider());
         // (The group takes the slider's value a frame later.)
         balance->GetSlider()->GetSlider()->SetCurValue(50.0f);
@@ -433,7 +443,7 @@ TEST_F(PdaGraphTest, PagesShowFiguresAtTheEndsOfTheRange)
         balance->GetSlider()->GetSlider()->SetCurValue(balance->GetSlider()->maxValue);
         balance->OnFrame();
         balance->OnFrame();
-        const int top = (INT_MAX == c.wage) ? INT_MAX : 100;
+        const int top = (c.wage > 100) ? c.wage : 100;
         EXPECT_EQ(std::to_string(top) + " (" + std::to_string(standard) + ")",
                   std::string(balance->GetDataLabel()->GetText()));
         balance->Hide();

@@ -409,10 +409,12 @@ TEST_F(StatusKindsTest, TheResearchRowsShowTheKnowledgeLevel)
         {200, 91, "46\xA0%", "know_agri_4"},
         {100, 100, "100\xA0%", "know_agri_10"},
         {100, 150, "150\xA0%", "know_agri_10"},
-        // Knowledge at the int limit: a share beyond every int stops there.
-        {1, INT_MAX, "2147483647\xA0%", "know_agri_10"},
-        {100, INT_MAX, "2147483647\xA0%", "know_agri_10"},
+        // The most knowledge a game holds (events add no further).
+        {1, GameMaster::MaxStateValue, "100000000\xA0%", "know_agri_10"},
+        {100, GameMaster::MaxStateValue, "1000000\xA0%", "know_agri_10"},
     };
+    // A share beyond every int stops there.
+    EXPECT_EQ(INT_MAX, xResearchStatusWindow::KnowledgePercent(INT_MAX, 1, false));
     for (const auto& c : cases) {
         AwardableKnowledge(c.total);
         gm->AddKnowledge(area, c.knowledge - gm->GetKnowledge(area));

@@ -52,6 +52,12 @@ public:
         MaxFirePoints = 1073741823,
     };
 
+    // The most production a building carries towards its next batch, and
+    // a saved game's line of it accepts: a batch waiting for its goods
+    // keeps what ran beyond it up to this, so that the status window's
+    // percentage of it is still a figure.
+    static constexpr float MaxProductionAmount = 1e6f;
+
     Building();
     virtual bool SaveCmds(xPersistServer* ps) override;
     // As Structure::CopyTemplateValues, with the building's block; each

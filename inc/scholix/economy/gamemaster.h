@@ -172,12 +172,13 @@ public:
     void SetExportTransport(int type, bool on);
     bool GetExportTransport(int type) const;
 
-    // event adjustments and knowledge
-    void AddResidenceQuality(int v) { this->residenceQuality += v; }
-    void AddProductionChange(int type, int v) { this->productionChange[type] = x_satadd(this->productionChange[type], v); }
-    void AddDemandChange(int type, int v) { this->demandChange[type] = x_satadd(this->demandChange[type], v); }
-    void AddPriceChange(int type, int v) { this->priceChange[type] = x_satadd(this->priceChange[type], v); }
-    void AddKnowledge(int area, int v) { this->knowledge[area] = x_satadd(this->knowledge[area], v); }
+    // event adjustments and knowledge: each stops at -MaxStateValue and
+    // MaxStateValue, the range the state text of a saved game accepts
+    void AddResidenceQuality(int v) { this->residenceQuality = AddStateValue(this->residenceQuality, v); }
+    void AddProductionChange(int type, int v) { AddStateValue(this->productionChange, type, v); }
+    void AddDemandChange(int type, int v) { AddStateValue(this->demandChange, type, v); }
+    void AddPriceChange(int type, int v) { AddStateValue(this->priceChange, type, v); }
+    void AddKnowledge(int area, int v) { AddStateValue(this->knowledge, area, v); }
     int GetResidenceQuality() const { return this->residenceQuality; }
     int GetKnowledge(int area) const { return this->knowledge[area]; }
     int GetProductionChange(int type) const { return this->productionChange[type]; }
@@ -228,6 +229,9 @@ public:
     void SetMiningSpot(const xString& s) { this->miningSpot = s; }
 
 private:
+    static int AddStateValue(int value, int v) { return x_satadd(value, v, -MaxStateValue, MaxStateValue); }
+    static void AddStateValue(xFixedArray<int>& values, int i, int v) { values[i] = AddStateValue(values[i], v); }
+
     static GameMaster* Singleton;
     static const CrcTableEntry* dataFileList;
     static int numDataFiles;

@@ -42,7 +42,9 @@ public:
     void SetDayCount(int v);
     // This date's day count minus the other's.
     int DaysSince(const GameTimeStamp& other) const;
-    // The stamp n days later; a count below 0 gives day count 0.
+    // The stamp n days later; a count below 0 gives day count 0, one
+    // past the last day of MaxYear that day (the calendar repeats its last
+    // year, and a saved game carries no later date).
     GameTimeStamp AddDays(int n) const;
     // By year, month and day; the system time is not compared.
     bool operator<(const GameTimeStamp& rhs) const;

@@ -36,6 +36,18 @@ inline int x_satadd(int a, int b, int most)
     return sum;
 }
 
+// A figure that moves both ways and stops at either end of what a saved
+// game's lines accept: the changes scripted events make, which may push
+// the figure up or down. A figure already beyond an end is not pulled in
+// by a change that moves it further out.
+inline int x_satadd(int a, int b, int least, int most)
+{
+    const int sum = x_satadd(a, b);
+    if ((b > 0) && (sum > most)) return (a > most) ? a : most;
+    if ((b < 0) && (sum < least)) return (a < least) ? a : least;
+    return sum;
+}
+
 // Both factors are ints, so their product fits in 64 bits.
 inline int x_satmul(int a, int b)
 {

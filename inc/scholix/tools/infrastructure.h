@@ -29,6 +29,7 @@
 #include "mathlib/matrix.h"
 #include "util/xstring.h"
 #include "util/xfixedarray.h"
+#include <cstdint>
 #include "util/xarray.h"
 #include "kernel/xtimeserver.h"
 #include <memory>
@@ -189,7 +190,10 @@ public:
     // no structure; else false with the reason.
     bool AreaIsFree(int firstRow, int firstColumn, int lastRow, int lastColumn, xString& why) const;
 
-    // Daily figures of the economy tick.
+    // Daily figures of the economy tick. Each stops at MaxDailyFigure (the
+    // production also at -MaxDailyFigure), the range a saved game's line of
+    // them accepts: the upgrade tool subtracts one from the other.
+    static const int MaxDailyFigure = INT32_MAX / 2;
     int GetDailyDemand(int type) const { return this->dailyDemand[type]; }
     int GetDailyProduction(int type) const { return this->dailyProduction[type]; }
     // A saved game's figures of the last day: shown, and read by the

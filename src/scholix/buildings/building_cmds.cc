@@ -15,7 +15,7 @@
 #include <cstring>
 
 // Goods are stocked up to twice a need or a batch, and that must fit.
-static const int kMaxQuantity = INT32_MAX / 2;
+static const int kMaxQuantity = Product::MaxStock;
 
 static Building* Self(void* o)
 {

@@ -25,6 +25,7 @@ int Producer::ProduceProducts()
     }
     this->SetProductionRunning(true);
     float amount = this->GetProductionAmount() + this->GetProductionRate();
+    if (amount > MaxProductionAmount) amount = MaxProductionAmount;
     this->SetProductionAmount(amount);
     if (amount < 1.0f) return 0;
     // The batch is made, but its goods are not all there (a saved game

@@ -10,8 +10,9 @@ X_IMPLEMENT_CLASS_NOCMDS(Provider, "building");
 
 int Provider::ComputeProvidedAmount()
 {
-    this->providedAmount =
-        (int)std::floor(this->GetProductivity() * (float)this->GetOutgoingProduct().GetQuantity() + 0.5f);
+    // The day's amount becomes the stock: it stops at the largest stock.
+    const float amount = std::floor(this->GetProductivity() * (float)this->GetOutgoingProduct().GetQuantity() + 0.5f);
+    this->providedAmount = (amount >= (float)Product::MaxStock) ? (int)Product::MaxStock : (int)amount;
     return this->providedAmount;
 }
 

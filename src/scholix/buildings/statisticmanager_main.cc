@@ -150,7 +150,10 @@ int StatisticManager::GetOverallSales() const
     for (int i = 0; i < this->snapshots.Size(); i++) {
         sales = x_satadd(sales, this->snapshots[i].GetAttribute(StatisticSnapshot::SalesRevenue));
     }
-    return sales;
+    // A saved game's statistics may carry a revenue below 0, which no sale
+    // makes; the sales of a level's end, which a saved game carries too,
+    // are at least 0.
+    return (sales < 0) ? 0 : sales;
 }
 
 GameScore::LevelEnd StatisticManager::GetLevelNow() const

@@ -3,6 +3,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/economy/gametimestamp.h"
 #include "base/xtypes.h"
+#include <cstdint>
 
 // A default stamp has month 0; it counts like month 1.
 static int MonthsBefore(int month)
@@ -33,12 +34,15 @@ int GameTimeStamp::DaysSince(const GameTimeStamp& other) const
 
 GameTimeStamp GameTimeStamp::AddDays(int n) const
 {
-    int c = this->GetDayCount() + n;
+    const int64_t last = (int64_t)(MaxYear + 1) * DaysPerYear - 1;
+    int64_t c = (int64_t)this->GetDayCount() + n;
     if (c < 0) {
         c = 0;
+    } else if (c > last) {
+        c = last;
     }
     GameTimeStamp result;
-    result.SetDayCount(c);
+    result.SetDayCount((int)c);
     return result;
 }
 

@@ -552,10 +552,7 @@ struct Entry {
 };
 
 // The latest year a saved date may name, as the game state's clock line.
-const int kMaxYear = 1000000;
-
-// More wrong answers than any pupil gives: each answer counts one more.
-const int kMaxAttempts = 1000000;
+const int kMaxYear = GameTimeStamp::MaxYear;
 
 bool ParseLoop(const xArray<xString>& f, int first, Entry& entry, xString& reason)
 {
@@ -711,7 +708,7 @@ bool EventManager::StringToState(const char* text, xString& reason)
                 reason.Format("event '%s': unknown result '%s'", f[1].Get(), f[2].Get());
                 return false;
             }
-            if (!ParseInt(f[3], entry.attempts) || (entry.attempts < 0) || (entry.attempts > kMaxAttempts)) {
+            if (!ParseInt(f[3], entry.attempts) || (entry.attempts < 0) || (entry.attempts > Event::MaxAttempts)) {
                 reason.Format("event '%s': bad attempts '%s'", f[1].Get(), f[3].Get());
                 return false;
             }

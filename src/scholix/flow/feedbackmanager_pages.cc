@@ -3,6 +3,7 @@
 //  handler that turns a closed page into the task's result.
 //------------------------------------------------------------------------------
 #include "scholix/flow/feedbackmanager.h"
+#include "scholix/economy/saturate.h"
 #include "gui/xguiserver.h"
 #include "kernel/xkernelserver.h"
 #include "koval/xkovalserver.h"
@@ -47,7 +48,7 @@ bool FeedbackKovalPageHandler::Answer(Event& e, bool right)
         e.SetPositiveResult();
         return true;
     }
-    e.SetAttempts(e.GetAttempts() + 1);
+    e.SetAttempts(x_satadd(e.GetAttempts(), 1, Event::MaxAttempts));
     if (e.GetAttempts() < e.GetRetries()) return false;
     e.SetNegativeResult();
     return true;

@@ -19,7 +19,10 @@
 #include "tools/infrastructurecmd.h"
 #include <cfloat>
 
-static const int kMaxYear = 1000000;
+// The calendar's bounds, as a saved game's clock line has them: a clock
+// past the latest the game runs to would stand behind its own day start.
+static const int kMaxYear = GameTimeStamp::MaxYear;
+static const double kMaxClock = GameTime::MaxClock;
 
 static Game* Self(void* o)
 {
@@ -70,7 +73,7 @@ static void n_settime(void* o, xCmd* cmd)
     int year = cmd->In()->GetI();
     int month = cmd->In()->GetI();
     int day = cmd->In()->GetI();
-    if (!Opened(cmd, Self(o)) || !x_cmdrange(cmd, seconds, 0.0, FLT_MAX, "clock") ||
+    if (!Opened(cmd, Self(o)) || !x_cmdrange(cmd, seconds, 0.0, kMaxClock, "clock") ||
         !x_cmdrange(cmd, year, 0, kMaxYear, "year") || !x_cmdrange(cmd, month, 1, 12, "month") ||
         !x_cmdrange(cmd, day, 1, 28, "day")) {
         return;

@@ -39,8 +39,7 @@
 static const int kMaxYear = GameTimeStamp::MaxYear;
 // The latest clock a line may set: the latest the game runs to.
 static const double kMaxClock = GameTime::MaxClock;
-// Daily sums of quantities that are each at most half the int range.
-static const int kMaxDailyFigure = INT32_MAX / 2;
+static const int kMaxDailyFigure = Infrastructure::MaxDailyFigure;
 
 static GameState* Self(void* o)
 {

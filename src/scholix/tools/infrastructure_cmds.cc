@@ -32,7 +32,7 @@ static const int kMaxQuantity = Product::MaxStock;
 static const int kMaxFirePoints = Building::MaxFirePoints;
 static const int kMaxYear = GameTimeStamp::MaxYear;
 static const double kMaxClock = GameTime::MaxClock;
-static const double kMaxProductionAmount = 1e6;
+static const double kMaxProductionAmount = Building::MaxProductionAmount;
 
 static Infrastructure* Self(void* o)
 {
@@ -437,9 +437,8 @@ static void n_setbuildingproductionamount(void* o, xCmd* cmd)
 {
     const char* name = cmd->In()->GetS();
     float amount = cmd->In()->GetF();
-    // A batch is made at 1 and what ran beyond it kept; far more than
-    // that is no game's, and the status window's percentage of it must
-    // still be a figure.
+    // A batch is made at 1 and what ran beyond it kept, up to the most a
+    // building carries.
     if (!BuildingArg(cmd, Self(o), name) || !x_cmdrange(cmd, amount, 0.0, kMaxProductionAmount, "production amount")) {
         return;
     }

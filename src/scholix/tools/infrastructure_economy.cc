@@ -624,7 +624,7 @@ void Infrastructure::AddDemand(Building* b)
         const Product& p = in[k];
         if (kNoProduct == p.GetType()) continue;
         x_assert((p.GetType() >= 0) && (p.GetType() < Product::NumProducts));
-        this->dailyDemand[p.GetType()] += p.GetQuantity();
+        this->dailyDemand[p.GetType()] = x_satadd(this->dailyDemand[p.GetType()], p.GetQuantity(), MaxDailyFigure);
     }
 }
 
@@ -668,7 +668,7 @@ void Infrastructure::ProductionPass()
         const int type = b->GetOutgoingProduct().GetType();
         if (kNoProduct == type) continue;
         x_assert((type >= 0) && (type < Product::NumProducts));
-        this->dailyProduction[type] += q;
+        this->dailyProduction[type] = x_satadd(this->dailyProduction[type], q, -MaxDailyFigure, MaxDailyFigure);
     }
 }
 
