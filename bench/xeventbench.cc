@@ -18,14 +18,11 @@
 //  best of RUNS runs; every run is a process of its own, so that each start
 //  reads its table afresh. Defaults: 10,000 rows, 50 frames, 3 runs.
 //------------------------------------------------------------------------------
-#include "app/headless.h"
-#include "app/packages.h"
+#include "benchgame.h"
 #include "base/xloghandler.h"
 #include "gui/xguiserver.h"
-#include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
-#include "locale/xlocaleserver.h"
 #include "scholix/economy/gamemaster.h"
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/game.h"
@@ -110,19 +107,7 @@ Figures Measure(const std::string& dataFolder, int frames)
     QuietLog quiet;
     xKernelServer* ks = new xKernelServer;
     ks->SetLogHandler(&quiet);
-    x_addpackages(ks);
-    ks->ReplaceFileServer("xxpkfileserver");
-    xFileServer2* fs = ks->GetFileServer();
-    fs->SetAssign("home", X_HOME_DIR "/");
-    fs->SetAssign("data", (dataFolder + "/").c_str());
-    fs->SetAssign("levels", "home:levels/");
-    ks->NewTyped("xtclserver", "/sys/servers/script");
-    xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
-    locale->Open();
-    locale->AddLocaleTable("data:tables/locale.xml");
-    ScholixServer* app = x_headlessstartup(ks);
-    ks->GetTimeServer()->LockDeltaT(0.1);
-    ks->GetTimeServer()->SetTime(0.0);
+    ScholixServer* app = BenchStartApp(ks, dataFolder);
     xGuiServer* gui = static_cast<xGuiServer*>(ks->NewTyped("xguiserver", "/sys/servers/gui"));
     gui->Open();
     ks->New("xguiwindow", "/res/gui/root");

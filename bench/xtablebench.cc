@@ -24,13 +24,10 @@
 //                 cap, six long texts of their own in each, and nodes
 //                 beside the table up to the bound, near the bound of bytes
 //------------------------------------------------------------------------------
-#include "app/headless.h"
-#include "app/packages.h"
+#include "benchgame.h"
 #include "base/xloghandler.h"
-#include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xtimeserver.h"
-#include "locale/xlocaleserver.h"
 #include "scholix/flow/eventmanager.h"
 #include "shell/scholixserver.h"
 #include "support/xtesteventtables.h"
@@ -75,19 +72,7 @@ int StartLevel(const std::string& dataFolder)
     ErrorLog log;
     xKernelServer* ks = new xKernelServer;
     ks->SetLogHandler(&log);
-    x_addpackages(ks);
-    ks->ReplaceFileServer("xxpkfileserver");
-    xFileServer2* fs = ks->GetFileServer();
-    fs->SetAssign("home", X_HOME_DIR "/");
-    fs->SetAssign("data", (dataFolder + "/").c_str());
-    fs->SetAssign("levels", "home:levels/");
-    ks->NewTyped("xtclserver", "/sys/servers/script");
-    xLocaleServer* locale = static_cast<xLocaleServer*>(ks->NewTyped("xlocaleserver", "/sys/servers/locale"));
-    locale->Open();
-    locale->AddLocaleTable("data:tables/locale.xml");
-    ScholixServer* app = x_headlessstartup(ks);
-    ks->GetTimeServer()->LockDeltaT(0.1);
-    ks->GetTimeServer()->SetTime(0.0);
+    ScholixServer* app = BenchStartApp(ks, dataFolder);
     if (!app->LevelLoad(kLevel)) return 1;
     fprintf(stderr, "    %d events\n", EventManager::Instance()->GetNumEvents());
     return 0;

@@ -23,14 +23,6 @@ expect 0 [paused] "the game after continue"
 
 # The ways a window closes: how it opens, then the name of the button that
 # closes it (a button of the window's own), or "" for the Escape key.
-proc openstatus {} {
-    moveto {*}$::garden
-    button left down
-    frames
-    button left up
-    frames 3
-    return [window xfactorystatuswindow]
-}
 proc openpda {} { click [child $::bar PDAButton]; return [window xscholixpdawindow] }
 # The market garden's task page, opened as its task opens it but without
 # waiting for the task: its answer decides nothing. A wrong answer, whose

@@ -53,26 +53,9 @@ proc short {path} { return [lindex [split $path /] end] }
 # Without `contrast` only where the texts lie is checked.
 proc measure {name win {contrast 1}} {
     global faults figures checked sl st sr sb shots width
-    # Windows fade in (for up to half a second): measured once they stand,
-    # not while the level behind still shows through them.
-    set until [expr {[clock milliseconds] + 700}]
-    frames 20
-    while {[clock milliseconds] < $until} { frames }
-    textlog on
-    frames
-    grab with $shots/legibility-$width-$name.png
-    frames
-    set drawn [texts]
-    textlog hide
-    frames
-    grab without
-    frames
-    # A second frame without the texts: what changes between the two moved
-    # by itself (the level behind a translucent panel, the ticker) and is
-    # no text's pixel.
-    grab still
-    frames
-    textlog off
+    # Measured once the windows stand, not while the level behind still
+    # shows through them.
+    set drawn [grabtexts $shots/legibility-$width-$name.png]
     # A text counts where it shows: its glyph box cut to its rectangle
     # (unless it draws unclipped) and to the screen. Lines that a list or
     # text view scrolled out of sight show nowhere.

@@ -164,3 +164,39 @@ proc quickkeyscene {} {
         page open [game {/sys/servers/koval.ispageopen}], the ticker's save lines {[join $lines {; }]},\
         the log's save lines {[join [lrange $log end-9 end] {; }]}"
 }
+
+# The texts drawn in the frame shown once the windows over the game stand
+# (they fade in for up to half a second), with three pictures for the
+# hook's `contrast`: "with" the texts (also kept as the file `shot`),
+# "without" them, and "still", a second frame without them, so that what
+# changes between the two moved by itself (the level behind a translucent
+# panel, the ticker) and is no text's pixel.
+proc grabtexts {shot} {
+    set until [expr {[clock milliseconds] + 700}]
+    frames 20
+    while {[clock milliseconds] < $until} { frames }
+    textlog on
+    frames
+    grab with $shot
+    frames
+    set drawn [texts]
+    textlog hide
+    frames
+    grab without
+    frames
+    grab still
+    frames
+    textlog off
+    return $drawn
+}
+
+# The status window of the building at the screen position in the global
+# `garden` (x y), opened by a left click there.
+proc openstatus {} {
+    moveto {*}$::garden
+    button left down
+    frames
+    button left up
+    frames 3
+    return [window xfactorystatuswindow]
+}

@@ -114,14 +114,6 @@ proc buildingoutside {rect} {
 # -- F5 over a window: nothing saved, then or once the window has gone,
 # and the ticker says why. Each case opens a window and names how to close
 # it.
-proc openstatus {} {
-    moveto {*}$::garden
-    button left down
-    frames
-    button left up
-    frames 3
-    return [window xfactorystatuswindow]
-}
 proc closestatus {} { clickname xfactorystatuswindow OkButton }
 proc opensavedialog {} {
     click [child [ingamemenu] savegameButton]
@@ -146,22 +138,7 @@ proc closepage {} {
 # from the pixels as the legibility test measures an outlined text; "" when
 # the ticker does not draw it.
 proc tickercontrast {text shot} {
-    # The window over the game stands once its fade-in has run.
-    set until [expr {[clock milliseconds] + 700}]
-    frames 20
-    while {[clock milliseconds] < $until} { frames }
-    textlog on
-    frames
-    grab with $::env(X_E2E_SHOTS)/quickkeys-$shot.png
-    frames
-    set drawn [texts]
-    textlog hide
-    frames
-    grab without
-    frames
-    grab still
-    frames
-    textlog off
+    set drawn [grabtexts $::env(X_E2E_SHOTS)/quickkeys-$shot.png]
     set area {}
     foreach t $drawn {
         lassign $t widget line rect box
