@@ -76,6 +76,8 @@ public:
 private:
     // Unlinks and lets go of one mounted archive.
     void RemoveArchive(xXpkFileWrapper* wrapper);
+    // Removes every mounted archive whose file name `which` accepts.
+    void RemoveArchivesWhere(const std::function<bool(const char* fileName)>& which);
 
     xList archiveList;
 };

@@ -165,32 +165,27 @@ void xXpkFileServer::RemoveArchive(xXpkFileWrapper* wrapper)
     wrapper->Release();
 }
 
-void xXpkFileServer::ReleaseArchives(const char* pattern)
+void xXpkFileServer::RemoveArchivesWhere(const std::function<bool(const char* fileName)>& which)
 {
-    x_assert(pattern);
     xNode* n = this->archiveList.GetHead();
     while (n) {
         xNode* next = n->GetSucc();
         xXpkFileWrapper* w = static_cast<xXpkFileWrapper*>(n->GetPtr());
-        if (x_strmatch(w->GetFileName(), pattern)) {
-            this->RemoveArchive(w);
-        }
+        if (which(w->GetFileName())) this->RemoveArchive(w);
         n = next;
     }
+}
+
+void xXpkFileServer::ReleaseArchives(const char* pattern)
+{
+    x_assert(pattern);
+    this->RemoveArchivesWhere([pattern](const char* name) { return x_strmatch(name, pattern); });
 }
 
 void xXpkFileServer::ReleaseArchive(const char* absFilename)
 {
     x_assert(absFilename);
-    xNode* n = this->archiveList.GetHead();
-    while (n) {
-        xNode* next = n->GetSucc();
-        xXpkFileWrapper* w = static_cast<xXpkFileWrapper*>(n->GetPtr());
-        if (0 == strcmp(w->GetFileName(), absFilename)) {
-            this->RemoveArchive(w);
-        }
-        n = next;
-    }
+    this->RemoveArchivesWhere([absFilename](const char* name) { return 0 == strcmp(name, absFilename); });
 }
 
 xXpkTocEntry* xXpkFileServer::FindTocEntry(const char* absPath)
