@@ -9,7 +9,9 @@
 //  level "testlevel_0" is started headless in a process of its own, as
 //  econsim starts it. The program prints whether the level started or the
 //  start ended (a refused table ends it through the fatal path), the
-//  process's peak resident memory, and its processor and wall time.
+//  process's peak resident memory, and its processor and wall time. The
+//  shipped table is measured first in every run, and each other shape's
+//  peak is set against it and against the 1 GB a start may take.
 //
 //  Shapes (all of them when none is named):
 //    shipped      a plain table of 100 events
@@ -204,14 +206,17 @@ bool WriteShape(const std::string& shape, const std::string& path, std::string& 
     return known && ok;
 }
 
-void Measure(const std::string& folder, const std::string& shape)
+// The peak resident memory of the start in MB, or -1 when it was not
+// measured; `baseline` (when above 0) is the shipped table's, which the
+// figure is set against.
+double Measure(const std::string& folder, const std::string& shape, double baseline)
 {
     const std::string data = folder + "/" + shape;
     std::string error;
     if (!xtest::MakeEventDataFolder(data, X_HOME_DIR "/data", xtest::LongEventTable(10, false), error) ||
         !WriteShape(shape, data + "/tables/events.xml", error)) {
         fprintf(stderr, "xtablebench: %s\n", error.c_str());
-        return;
+        return -1.0;
     }
     std::error_code ec;
     const uintmax_t bytes = std::filesystem::file_size(data + "/tables/events.xml", ec);
@@ -222,7 +227,7 @@ void Measure(const std::string& folder, const std::string& shape)
     const pid_t pid = fork();
     if (pid < 0) {
         perror("xtablebench: fork");
-        return;
+        return -1.0;
     }
     if (0 == pid) {
         // A refused table aborts the start: no core file for it.
@@ -238,10 +243,13 @@ void Measure(const std::string& folder, const std::string& shape)
     const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     const char* outcome = (WIFEXITED(status) && 0 == WEXITSTATUS(status)) ? "started" : "ended";
-    printf("             %-7s peak %8.1f MB   processor %8.2f s   wall %8.2f s\n", outcome,
-           double(usage.ru_maxrss) / 1024.0, cpu, wall);
+    const double peak = double(usage.ru_maxrss) / 1024.0;
+    printf("             %-7s peak %8.1f MB   processor %8.2f s   wall %8.2f s", outcome, peak, cpu, wall);
+    if (baseline > 0.0) printf("   peak/shipped %6.2f", peak / baseline);
+    printf("   peak/1 GB %5.3f\n", peak / 1024.0);
     fflush(stdout);
     std::filesystem::remove_all(data, ec);
+    return peak;
 }
 
 } // namespace
@@ -259,7 +267,12 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("xtablebench: level %s, peak resident memory of the start (megabytes of 1024 KiB)\n", kLevel);
-    for (const std::string& shape : shapes) Measure(tmpl, shape);
+    // The shipped table first, in the same run: the figure the others are
+    // set against.
+    const double baseline = Measure(tmpl, "shipped", 0.0);
+    for (const std::string& shape : shapes) {
+        if (shape != "shipped") Measure(tmpl, shape, baseline);
+    }
     // Links only: the shipped folders stay.
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
