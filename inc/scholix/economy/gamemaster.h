@@ -39,8 +39,8 @@ public:
     // price, knowledge or residence quality a saved game may set: their
     // sums and products with stocks and prices stay within what the
     // economy computes with.
-    static const int MaxWage = 1000000;
-    static const int MaxStateValue = 1000000;
+    static constexpr int MaxWage = 1000000;
+    static constexpr int MaxStateValue = 1000000;
     enum {
         // One flag per exporter transport type.
         NumExportTransports = 4,

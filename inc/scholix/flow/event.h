@@ -18,7 +18,7 @@ class Event {
 public:
     // The most wrong answers a task counts and a saved game may carry:
     // more than any pupil gives. A wrong answer beyond it counts no more.
-    static const int MaxAttempts = 1000000;
+    static constexpr int MaxAttempts = 1000000;
     enum Type {
         InvalidType = 0,
         Renaturierung = 1,

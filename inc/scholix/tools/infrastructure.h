@@ -193,7 +193,7 @@ public:
     // Daily figures of the economy tick. Each stops at MaxDailyFigure (the
     // production also at -MaxDailyFigure), the range a saved game's line of
     // them accepts: the upgrade tool subtracts one from the other.
-    static const int MaxDailyFigure = INT32_MAX / 2;
+    static constexpr int MaxDailyFigure = INT32_MAX / 2;
     int GetDailyDemand(int type) const { return this->dailyDemand[type]; }
     int GetDailyProduction(int type) const { return this->dailyProduction[type]; }
     // A saved game's figures of the last day: shown, and read by the
