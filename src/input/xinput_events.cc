@@ -4,6 +4,7 @@
 #include "input/xinputserver.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xenv.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -71,20 +72,13 @@ bool xInputServer::IsRelease(const xInputEvent* e)
 
 bool xInputServer::Holds(const std::vector<KeyId>& keys, const KeyId& k)
 {
-    for (const KeyId& h : keys) {
-        if (h == k) return true;
-    }
-    return false;
+    return std::find(keys.begin(), keys.end(), k) != keys.end();
 }
 
 void xInputServer::Forget(std::vector<KeyId>& keys, const KeyId& k)
 {
-    for (size_t i = 0; i < keys.size(); i++) {
-        if (keys[i] == k) {
-            keys.erase(keys.begin() + (long)i);
-            return;
-        }
-    }
+    const auto at = std::find(keys.begin(), keys.end(), k);
+    if (at != keys.end()) keys.erase(at);
 }
 
 void xInputServer::FilterEvents()
@@ -131,10 +125,7 @@ void xInputServer::EndDiscard()
                 for (xHashNode* n = this->mappingList.GetHead(); n; n = n->GetSucc()) {
                     auto* m = static_cast<xInputMapping*>(n);
                     if (!m->is || !EventMatches(m->tmpl, e) || !(m->modMask & ~xInputMapping::Up)) continue;
-                    const std::string name(m->is->GetName());
-                    bool known = false;
-                    for (const std::string& s : this->discardedStates) known = known || (s == name);
-                    if (!known) this->discardedStates.push_back(name);
+                    if (!this->WasDiscarded(m->is->GetName())) this->discardedStates.emplace_back(m->is->GetName());
                 }
             }
         } else if (IsRelease(e)) {
@@ -161,10 +152,8 @@ void xInputServer::EndDiscard()
 bool xInputServer::WasDiscarded(const char* stateName) const
 {
     x_assert(stateName);
-    for (const std::string& s : this->discardedStates) {
-        if (s == stateName) return true;
-    }
-    return false;
+    return std::find(this->discardedStates.begin(), this->discardedStates.end(), stateName) !=
+           this->discardedStates.end();
 }
 
 int xInputServer::ReadChannelValue(const char* value, const char* key)
