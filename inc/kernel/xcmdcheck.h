@@ -21,6 +21,12 @@ bool x_isplainobjectname(const char* name);
 bool x_cmdobjectname(xCmd* cmd, const char* name, const char* what);
 // A finite number within [lo, hi].
 bool x_cmdrange(xCmd* cmd, double value, double lo, double hi, const char* what);
+// A number as a refusal names it: a whole number in full ("1073741824",
+// "-1000000"), a fraction with its whole part in full and at least six
+// digits ("0.25", "1073741824.5"), a magnitude from 2^53 on, past which
+// not every whole number exists, and non-finite values as "%g" gives them
+// ("1e+30", "nan", "inf").
+xString x_numbertext(double value);
 
 // True when a server is `o` or lies below it: an object of a class that
 // allows one instance (servers and game managers, which others reach

@@ -159,16 +159,31 @@ public:
 
     // Starts the level file "levels:" + name.
     bool LevelLoad(const char* name) override;
+    // Why LoadGame gave false.
+    enum class LoadRefusal {
+        // The file is missing or did not load (or a script made a game
+        // object elsewhere); the running game is as it was.
+        NotLoaded,
+        // The file was not read: the running game could not be kept in the
+        // temp folder while it loads (a full disk, a folder this program
+        // may not write); the running game is as it was.
+        NoRoomForRunningGame,
+        // The file did not load, and the running game could not be put
+        // back either: it has ended.
+        RunningGameEnded,
+    };
     // Replaces the game object by a fresh one and loads the level or saved
     // game at `path` into it, paused while it loads, by the named parser
-    // (saved games are binary object scripts, levels text). False (logged)
-    // when the file is missing or does not load; the running game then
-    // stays as it was (it is kept as a snapshot while the new one loads and
-    // put back from it), and so does the application state. When the
-    // snapshot is refused too, the running game has ended: a fresh, closed
-    // game object stands at "/game/game" and the main menu is requested
-    // (the callers' box says so).
-    bool LoadGame(const char* path, const char* parser = "xbinscriptserver");
+    // (saved games are binary object scripts, levels text). False (logged,
+    // and `why`, when given, says which refusal) when the file is missing
+    // or does not load; the running game then stays as it was (it is kept
+    // as a snapshot while the new one loads and put back from it), and so
+    // does the application state. Where the snapshot cannot be written,
+    // the file is not read at all. When the snapshot is refused too, the
+    // running game has ended: a fresh, closed game object stands at
+    // "/game/game" and the main menu is requested (the callers' box says
+    // so).
+    bool LoadGame(const char* path, const char* parser = "xbinscriptserver", LoadRefusal* why = nullptr);
 
     // Saves the running game as "save:<name>" (an archive; name is a file
     // name such as "x.scholixflorantis"): the game state as a binary
@@ -183,10 +198,12 @@ public:
     // Loads a saved game: "save:<name>", or with fullPath the archive at
     // name. False (logged) when it can't be mounted or doesn't load; the
     // running game, its windows, its sound and the application state are
-    // then as before. Only a loaded game stops the sound and closes the
-    // in-game windows of the one it replaced, unless the running game could
-    // not be put back (LoadGame): its windows close, the main menu comes
-    // and one box says that the game has ended.
+    // then as before, and a box says that the save could not be loaded
+    // (or, where the running game could not be kept while it loads, that
+    // the save was not read and is whole). Only a loaded game stops the
+    // sound and closes the in-game windows of the one it replaced, unless
+    // the running game could not be put back (LoadGame): its windows
+    // close, the main menu comes and one box says that the game has ended.
     bool GameLoad(const char* name, bool fullPath = false) override;
     // The one quick-save slot, "save:quicksave.scholixflorantis": the
     // ticker says "savegame written." once the save is complete.

@@ -2,7 +2,9 @@
 #include "kernel/xroot.h"
 #include "kernel/xclass.h"
 #include "kernel/xkernelserver.h"
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 // Object paths are resolved in buffers of this size.
@@ -44,8 +46,29 @@ bool x_cmdobjectname(xCmd* cmd, const char* name, const char* what)
 bool x_cmdrange(xCmd* cmd, double value, double lo, double hi, const char* what)
 {
     if (std::isfinite(value) && value >= lo && value <= hi) return true;
-    cmd->Fail("%s %g is outside %g..%g", what, value, lo, hi);
+    cmd->Fail("%s %s is outside %s..%s", what, x_numbertext(value).Get(), x_numbertext(lo).Get(),
+              x_numbertext(hi).Get());
     return false;
+}
+
+xString x_numbertext(double value)
+{
+    // "%g" alone would give six digits: 1073741824 read "1.07374e+09", as
+    // though the value were some other number near it.
+    char text[64];
+    const double exact = 9007199254740992.0;
+    if (!std::isfinite(value) || std::fabs(value) >= exact) {
+        snprintf(text, sizeof(text), "%g", value);
+    } else if (value == std::trunc(value)) {
+        // (-0 is 0.)
+        snprintf(text, sizeof(text), "%.0f", value + 0.0);
+    } else {
+        int whole = 0;
+        for (double m = std::fabs(value); m >= 1.0; m /= 10.0) whole++;
+        const int digits = std::min(17, std::max(6, whole + 1));
+        snprintf(text, sizeof(text), "%.*g", digits, value);
+    }
+    return xString(text);
 }
 
 bool x_isinsubtree(const xRoot* o, const xRoot* inner)

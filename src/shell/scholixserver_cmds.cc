@@ -118,7 +118,7 @@ static bool Volume(xCmd* cmd, int& v)
 {
     const float f = cmd->In()->GetF();
     if (!std::isfinite(f) || f < 0.0f || f > 100.0f) {
-        cmd->Fail("volume %g refused: 0..100 is needed", (double)f);
+        cmd->Fail("volume %s refused: 0..100 is needed", x_numbertext(f).Get());
         return false;
     }
     v = (int)f;

@@ -80,14 +80,18 @@ bool ScholixServer::LevelLoad(const char* name)
     xString path("levels:");
     path.Append(name);
     const int before = this->BeginLoadingScreen();
-    const bool ok = this->LoadGame(path.Get(), "xtclserver");
+    LoadRefusal why = LoadRefusal::NotLoaded;
+    const bool ok = this->LoadGame(path.Get(), "xtclserver", &why);
     this->EndLoadingScreen(ok, before);
     // The engine's reason is in the log; the player reads the game's box,
-    // which also says when the running game has ended with the load.
-    if (!ok && this->runningGameLost) {
+    // which also says when the running game has ended with the load, and
+    // when the level was not even read for want of room to keep it.
+    if (!ok && LoadRefusal::RunningGameEnded == why) {
         this->ShowLoadFailed(path.Get(), "level could not be loaded and game ended.");
     } else if (!ok && this->running) {
-        this->ShowLoadFailed(path.Get(), "level could not be loaded.");
+        this->ShowLoadFailed(path.Get(), LoadRefusal::NoRoomForRunningGame == why
+                                             ? "level not loaded: no room to keep the game."
+                                             : "level could not be loaded.");
     }
     // The menu's music ends with the level's start; a level that did not
     // load leaves the menu as it was.
@@ -150,10 +154,26 @@ void ScholixServer::EndLoadingScreen(bool loaded, int before)
     }
 }
 
-bool ScholixServer::LoadGame(const char* path, const char* parser)
+namespace {
+// The log's line for a file not read because the running game could not
+// be kept meanwhile: the temp folder it found no room in.
+void NoRoomForRunningGame(const char* path)
+{
+    std::string temp;
+    if (!xOsGetFolder(xOsFolder::Temp, temp)) temp = "(none)";
+    x_printf("LoadGame(): '%s' not loaded: the running game can't be kept while it loads (no room for it in the "
+             "temp folder '%s')\n",
+             path, temp.c_str());
+}
+} // namespace
+
+bool ScholixServer::LoadGame(const char* path, const char* parser, LoadRefusal* why)
 {
     x_assert(path != 0);
     this->runningGameLost = false;
+    LoadRefusal unused;
+    if (!why) why = &unused;
+    *why = LoadRefusal::NotLoaded;
     xKernelServer* ks = xKernelServer::Instance();
     // A name that finds no file keeps the running game: a typo at the
     // console must not end it.
@@ -185,8 +205,12 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
         // Written binary as a saved game is: several times cheaper to write
         // than script text, and read back by the loader saves go through.
         snapshotParser = ps->SetSaverClass("xbinscriptserver") ? "xbinscriptserver" : saver.Get();
+        // Without the snapshot a refused file would end the running game:
+        // the file is not read, and the player learns that it was not the
+        // file's fault.
         if (!xOsMakeTempDir("scholix-running-", snapshotDir)) {
-            x_printf("LoadGame(): '%s' not loaded: the running game can't be kept while it loads\n", path);
+            NoRoomForRunningGame(path);
+            *why = LoadRefusal::NoRoomForRunningGame;
             if (!saver.IsEmpty()) ps->SetSaverClass(saver.Get());
             return false;
         }
@@ -195,7 +219,8 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
         const bool kept = !snapshotParser.IsEmpty() && running->Save(snapshot);
         if (!saver.IsEmpty()) ps->SetSaverClass(saver.Get());
         if (!kept) {
-            x_printf("LoadGame(): '%s' not loaded: the running game can't be kept while it loads\n", path);
+            NoRoomForRunningGame(path);
+            *why = LoadRefusal::NoRoomForRunningGame;
             xOsRemoveTree(snapshotDir.c_str());
             return false;
         }
@@ -212,6 +237,7 @@ bool ScholixServer::LoadGame(const char* path, const char* parser)
         } else {
             x_printf("LoadGame(): the running game could not be put back after '%s' failed; it has ended\n", path);
             this->EndRunningGame();
+            *why = LoadRefusal::RunningGameEnded;
         }
     }
     if (!snapshotDir.empty()) xOsRemoveTree(snapshotDir.c_str());
@@ -334,9 +360,10 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
         }
     }
     const int before = this->BeginLoadingScreen();
-    const bool loaded = this->LoadGame(folder.Get(), "xbinscriptserver");
+    LoadRefusal why = LoadRefusal::NotLoaded;
+    const bool loaded = this->LoadGame(folder.Get(), "xbinscriptserver", &why);
     this->EndLoadingScreen(loaded, before);
-    if (!loaded && this->runningGameLost) {
+    if (!loaded && LoadRefusal::RunningGameEnded == why) {
         // The windows of the game that ended go with it.
         for (xRef<xRoot>& w : oldWindows) {
             if (w.isvalid()) w->Release();
@@ -345,7 +372,11 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
         return false;
     }
     if (!loaded) {
-        this->ShowLoadFailed(name);
+        // A save that was not read for want of room to keep the running
+        // game is no damaged one: the player would give it up.
+        this->ShowLoadFailed(name, LoadRefusal::NoRoomForRunningGame == why
+                                       ? "savegame not loaded: no room to keep the game."
+                                       : "savegame could not be loaded.");
         return false;
     }
     // The game is in place; content pages the player unlocked come back

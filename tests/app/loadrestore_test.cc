@@ -1,8 +1,10 @@
 //------------------------------------------------------------------------------
-//  A load that fails while a game runs, and the running game cannot be put
-//  back either: the game program goes on in the main menu with no game
+//  Loads refused while a game runs. When the running game cannot be put
+//  back either, the game program goes on in the main menu with no game
 //  open, one box says so, no file on disk changes, and the next start of
-//  a level works.
+//  a level works. When there is no room to keep the running game while the
+//  file loads, the file is not read, the box says that it is whole, and
+//  the game runs on as it was.
 //------------------------------------------------------------------------------
 #include "app/gameprogram.h"
 #include "gui/xguimessagebox.h"
@@ -13,20 +15,33 @@
 #include "kernel/xfileserver2.h"
 #include "kernel/xkernelserver.h"
 #include "kernel/xscriptserver.h"
+#include "gfx2/xgfxserver2.h"
+#include "gui/xguidirlister.h"
+#include "gui/xguifiledialog.h"
+#include "gui/xguitextlabel.h"
 #include "scholix/economy/gamemaster.h"
+#include "scholix/economy/gamescore.h"
+#include "scholix/economy/gametime.h"
 #include "scholix/economy/product.h"
 #include "scholix/economy/ticker.h"
 #include "scholix/flow/game.h"
 #include "scholix/tools/infrastructure.h"
 #include "shell/scholixserver.h"
+#include "support/xtestforeign.h"
 #include "support/xtestgamefolders.h"
 #include "support/xtestgameframes.h"
+#include "support/xtestinput.h"
 #include "support/xtestsupport.h"
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -76,7 +91,8 @@ void PrintTo(const LostGameCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class LostGameRun : public ::testing::TestWithParam<LostGameCase> {
+// The game program run in this process, with the test's levels.
+class LoadRun : public ::testing::Test {
 protected:
     void SetUp() override { xGameProgram::SetKernelHook(xtest::GameFolders::Hook); }
     void TearDown() override
@@ -126,6 +142,8 @@ protected:
     xtest::TempDir levels;
     xGameProgram program;
 };
+
+class LostGameRun : public LoadRun, public ::testing::WithParamInterface<LostGameCase> {};
 
 TEST_P(LostGameRun, TheMainMenuComesWithOneBoxAndNothingOnDiskChanges)
 {
@@ -224,5 +242,200 @@ INSTANTIATE_TEST_SUITE_P(Refusals, LostGameRun,
                                            LostGameCase{"LevelWhileTheTerrainIsGone", LostGameCase::Level, false,
                                                         kLostLevelText, "'levels:terrains/plain10.x' gives no terrain"}),
                          [](const ::testing::TestParamInfo<LostGameCase>& info) { return info.param.what; });
+
+// Where the running game can't be kept while a save or level loads.
+struct NoRoomCase {
+    const char* what;
+    // The disk takes no more than 1 KB (a file of this process can't grow
+    // past it); else the temp folder is another user's, which this program
+    // may read but not write.
+    bool full;
+};
+
+void PrintTo(const NoRoomCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+const char* const kNoRoomSaveText =
+    "Der Spielstand ist in Ordnung, wurde aber nicht geladen: Auf der Festplatte war kein Platz, um dein Spiel so "
+    "lange aufzuheben. Es l\xe4uft weiter.";
+const char* const kNoRoomLevelText =
+    "Das Level ist in Ordnung, wurde aber nicht geladen: Auf der Festplatte war kein Platz, um dein Spiel so lange "
+    "aufzuheben. Es l\xe4uft weiter.";
+
+class NoRoomRun : public LoadRun, public ::testing::WithParamInterface<NoRoomCase> {
+protected:
+    // The run itself, in a child process: it may give up root's power
+    // over folders or limit its files' size. 0 when every check held;
+    // otherwise the faults are on standard error.
+    int RunWithoutRoom(const NoRoomCase& c);
+    // The child widget of that name below `w`, depth first, or null.
+    static xGuiWidget* Part(xRoot* w, const char* name)
+    {
+        for (xRoot* c = w->GetHead(); c; c = c->GetSucc()) {
+            if (0 == strcmp(name, c->GetName()) && c->IsA("xguiwidget")) return static_cast<xGuiWidget*>(c);
+            if (xGuiWidget* found = Part(c, name)) return found;
+        }
+        return nullptr;
+    }
+    // Move, press and release over the widget in the next frame.
+    bool ClickOn(xGuiWidget* w)
+    {
+        const xGuiRect r = w->GetScreenSpaceRect();
+        for (int type : {xInputEvent::MouseMove, xInputEvent::ButtonDown, xInputEvent::ButtonUp}) {
+            xtest::LinkMouseEvent(type, (r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+        }
+        return Frames(1);
+    }
+    // Empty when the box's text, as the next frame draws it, lies inside
+    // its label, which stands inside the box above the OK button; a
+    // pixel's slack, as glyph boxes are measured on whole pixels.
+    std::string TextOutside(xGuiMessageBox* box)
+    {
+        xGuiServer* gui = xGuiServer::Instance();
+        gui->SetTextLog(true, false);
+        const bool ran = Frames(1);
+        gui->SetTextLog(false, false);
+        if (!ran) return "the program ended";
+        xGuiWidget* label = box->GetTextLabel();
+        if (!label) return "the box has no text label";
+        const xDisplayMode2& mode = xGfxServer2::Instance()->GetDisplayMode();
+        const float px = 1.0f / (float)mode.GetWidth(), py = 1.0f / (float)mode.GetHeight();
+        const xGuiRect within = label->GetScreenSpaceRect();
+        const std::string name = label->GetFullName().Get();
+        int drawn = 0;
+        for (const xGuiServer::DrawnText& t : gui->GetTextLog()) {
+            if (name != t.widget.Get()) continue;
+            drawn++;
+            const xGuiRect& e = t.extent;
+            if (e.left < within.left - px || e.right > within.right + px || e.top < within.top - py ||
+                e.bottom > within.bottom + py) {
+                char fault[200];
+                snprintf(fault, sizeof(fault), "the text (%g %g %g %g) leaves its label (%g %g %g %g)", e.left,
+                         e.top, e.right, e.bottom, within.left, within.top, within.right, within.bottom);
+                return fault;
+            }
+        }
+        return 1 == drawn ? "" : std::to_string(drawn) + " texts drawn by the label";
+    }
+    xtest::TempDir temp;
+};
+
+int NoRoomRun::RunWithoutRoom(const NoRoomCase& c)
+{
+    std::vector<std::string> faults;
+    auto check = [&faults](bool held, const std::string& what) {
+        if (!held) faults.push_back(what);
+        return held;
+    };
+    if (!c.full && (!xtest::DropReadAnyPower() || 0 == access(temp.Path().c_str(), W_OK))) return 3;
+    // 800 x 600, where the box is smallest.
+    const char* args[] = {"scholixflorantis", "-failsave"};
+    if (-1 != program.Start(CmdLineArgs(2, args))) return 4;
+    xKernelServer* ks = program.GetKernel();
+    ks->GetFileServer()->SetAssign("levels", X_TEST_DATA_DIR "/app/levels/");
+    if (!ks->Lookup("/resource/light")) ks->New("xlightnode", "/resource/light");
+    if (!App()->LevelLoad("testlevel_0") || !FramesUntil(ScholixServer::GameState)) return 5;
+    // No day ends while the test looks: the date and the money stay as
+    // they are unless a load replaces them.
+    GameTime::Instance()->SetDayInReal(1e6f);
+    Press("f5");
+    if (!Frames(1) || !App()->QuickSaveExists() || !App()->GameSave("eigen.scholixflorantis")) return 6;
+    GameScore::Instance()->SetMoney(4711);
+    xRef<xRoot> game(Game::Instance());
+    const std::string date = GameTime::Instance()->AsString().Get();
+    const float factor = Game::Instance()->GetTimeFactor();
+    const auto homeBefore = FilesBelow(home.Path());
+
+    xtest::ScopedEnv tmpdir("TMPDIR", temp.Path().c_str());
+    // (Lifted before the faults are written: they go to a file too.)
+    std::unique_ptr<xtest::FileSizeLimit> limit(c.full ? new xtest::FileSizeLimit(1024) : nullptr);
+    const struct {
+        const char* what;
+        const char* text;
+    } entries[] = {
+        {"F9", kNoRoomSaveText},
+        {"the load dialog", kNoRoomSaveText},
+        {"the console's levelload", kNoRoomLevelText},
+    };
+    for (const auto& e : entries) {
+        const std::string in = std::string(e.what) + ": ";
+        if (0 == strcmp("F9", e.what)) {
+            Press("f9");
+            if (!Frames(1)) return 7;
+        } else if (0 == strcmp("the load dialog", e.what)) {
+            auto* dialog =
+                static_cast<xGuiFileDialog*>(xGuiServer::Instance()->NewWindow("xscholixloadgamedialog", true));
+            if (!dialog || !dialog->GetDirLister() || !Frames(2)) return 8;
+            dialog->GetDirLister()->SetSelectionIndex(0);
+            const char* line = dialog->GetDirLister()->GetSelectedText();
+            if (!check(line && 0 == strncmp("eigen", line, 5), in + "the save is not the first line")) break;
+            xGuiWidget* ok = Part(dialog, "OkButton");
+            if (!ok || !ClickOn(ok)) return 9;
+        } else {
+            xString result;
+            check(static_cast<xScriptServer*>(ks->Lookup("/sys/servers/script"))->Run("/game.levelload testlevel_0",
+                                                                                     result),
+                  in + "the line failed: " + result.Get());
+        }
+        if (!FramesUntil(ScholixServer::GameState) || !Frames(2)) return 10;
+        const std::vector<std::string> boxes = ShownBoxes();
+        std::string shown;
+        for (const std::string& b : boxes) shown += " \"" + b + "\"";
+        check(std::vector<std::string>{e.text} == boxes, in + "not the one box that says why:" + shown);
+        // The game that ran is the game that runs, as it was.
+        check(game.isvalid() && game.get_unsafe() == Game::Instance() && GameOpen(),
+              in + "the game object was replaced");
+        check(ScholixServer::GameState == App()->GetRequestedState(), in + "another state was asked for");
+        check(4711 == GameScore::Instance()->GetMoney(), in + "the money changed");
+        check(date == GameTime::Instance()->AsString().Get(), in + "the date changed");
+        check(!Game::Instance()->IsPaused() && factor == Game::Instance()->GetTimeFactor(),
+              in + "the pause or the speed changed");
+        check(homeBefore == FilesBelow(home.Path()), in + "a file of the player's changed");
+        check(std::filesystem::is_empty(temp.Path()), in + "something was left in the temp folder");
+        auto* box = static_cast<xGuiMessageBox*>(xGuiServer::Instance()->FindWindowByClass("xguimessagebox", nullptr));
+        if (!box) return 11;
+        const std::string outside = TextOutside(box);
+        check(outside.empty(), in + outside);
+        box->PressOk();
+        xRef<xRoot> gone(box);
+        for (int i = 0; i < 100 && gone.isvalid(); i++) {
+            if (!Frames(1)) return 12;
+        }
+        if (!check(!gone.isvalid(), in + "the box stays")) break;
+    }
+    // The game goes on: its day ends and the next begins.
+    GameTime::Instance()->SetDayInReal(GameTime::MinDayInReal);
+    const int day = GameTime::Instance()->GetDay();
+    for (int i = 0; i < 2000 && day == GameTime::Instance()->GetDay(); i++) {
+        if (!Frames(1)) return 13;
+    }
+    check(day != GameTime::Instance()->GetDay(), "no day passes");
+    limit.reset();
+    program.End();
+    for (const std::string& f : faults) fprintf(stderr, "%s\n", f.c_str());
+    return faults.empty() ? 0 : 1;
+}
+
+// The box says that the save or level is whole and that there was no room
+// to keep the running game while it loads; nothing on disk changes, and
+// the game runs on with its date and money.
+TEST_P(NoRoomRun, TheFileIsNotReadAndTheGameRunsOn)
+{
+    const NoRoomCase& c = GetParam();
+    std::unique_ptr<xtest::ForeignPath> foreign;
+    if (!c.full) {
+        foreign.reset(new xtest::ForeignPath(temp.Path(), 0755));
+        ASSERT_TRUE(foreign->Made());
+    }
+    EXPECT_EXIT(_exit(RunWithoutRoom(c)), testing::ExitedWithCode(0), "");
+    foreign.reset();
+    EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, NoRoomRun,
+                         ::testing::Values(NoRoomCase{"TempFolderNotWritable", false}, NoRoomCase{"DiskFull", true}),
+                         [](const ::testing::TestParamInfo<NoRoomCase>& info) { return info.param.what; });
 
 } // namespace

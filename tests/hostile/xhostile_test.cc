@@ -246,7 +246,7 @@ TEST_F(HostileTest, KnownCasesFailWithAMessage)
          "/sys/servers/pref.writeint {} 1", "key is empty"},
         {"", "/sys/servers/time.lockdeltat -1", "lock step -1 is outside 0..3600"},
         {"", "/sys/servers/time.settime 1e30", "time 1e+30 is outside"},
-        {"", "/sys/servers/time.waitdeltat 1e6", "wait step 1e+06 is outside 0..3600"},
+        {"", "/sys/servers/time.waitdeltat 1e6", "wait step 1000000 is outside 0..3600"},
         {"new xfilenode /t/n", "/t/n.puts x", "no file is open"},
         {"new xfilenode /t/n", "/t/n.close", "no file is open"},
         {"new xroot /t/r", "/t/r.setname " + longText, "Broken input args"},

@@ -1413,7 +1413,7 @@ TEST_F(SavedTaskTest, ALevelEndNoGameReachesIsRefused)
              GameScore::Instance()->SetYearOfScoreFreeze(2);
              dated(saved)();
          }, "", nullptr},
-        {"negative sales", edit([](End& e) { e.overallSales = INT32_MIN; }), "", "overall sales -2.14748e+09"},
+        {"negative sales", edit([](End& e) { e.overallSales = INT32_MIN; }), "", "overall sales -2147483648"},
         {"negative residents", figure(people, -5), "", "people in town -5"},
         {"renaturation below 0", figure(StatisticSnapshot::RenaPercentage, -50), "", "renaturation percentage -50"},
         {"renaturation above 100", figure(StatisticSnapshot::RenaPercentage, 101), "",

@@ -4,6 +4,7 @@
 //  Argument checks the building kinds' commands share.
 //------------------------------------------------------------------------------
 #include "kernel/xcmd.h"
+#include "kernel/xcmdcheck.h"
 
 namespace kind {
 
@@ -12,7 +13,7 @@ namespace kind {
 inline bool GroundLimitArg(xCmd* cmd, float v)
 {
     if (v >= 0.0f && v < 1.0f) return true;
-    cmd->Fail("lower ground influence limit %g is outside 0 (inclusive) to 1 (exclusive)", v);
+    cmd->Fail("lower ground influence limit %s is outside 0 (inclusive) to 1 (exclusive)", x_numbertext(v).Get());
     return false;
 }
 

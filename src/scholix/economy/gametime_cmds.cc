@@ -4,6 +4,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/economy/gametime.h"
 #include "kernel/xcmd.h"
+#include "kernel/xcmdcheck.h"
 
 static GameTime* Self(void* o)
 {
@@ -15,8 +16,9 @@ static void n_setdayinreal(void* o, xCmd* cmd)
     float v = cmd->In()->GetF();
     // Written so that NaN is refused as well.
     if (!(v >= GameTime::MinDayInReal)) {
-        cmd->Fail("a game day lasts at least %g seconds, not %g; the day length stays %g", GameTime::MinDayInReal, v,
-                  Self(o)->GetDayInReal());
+        cmd->Fail("a game day lasts at least %s seconds, not %s; the day length stays %s",
+                  x_numbertext(GameTime::MinDayInReal).Get(), x_numbertext(v).Get(),
+                  x_numbertext(Self(o)->GetDayInReal()).Get());
         return;
     }
     Self(o)->SetDayInReal(v);

@@ -103,7 +103,7 @@ static void n_settimefactor(void* o, xCmd* cmd)
     float v = cmd->In()->GetF();
     if (!Opened(cmd, Self(o))) return;
     if (!GameTime::ValidFactor(v)) {
-        cmd->Fail("time factor %g is outside 0.25..4", v);
+        cmd->Fail("time factor %s is outside 0.25..4", x_numbertext(v).Get());
         return;
     }
     Self(o)->SetTimeFactor(v);
