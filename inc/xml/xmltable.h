@@ -13,8 +13,8 @@
 //  MaxCells cells or more rows or columns than its bytes could hold (a
 //  "<Row/>" per row, a "<Cell/>" per column), or has a cell text longer
 //  than xXmlMaxCellBytes leaves the table unloaded after a message; the
-//  owner checks IsLoaded. The text is bounded as xXmlParse bounds it
-//  (xml/xxmldocument.h) before any tree is built.
+//  owner checks IsLoaded. The text is read and bounded as xXmlParse reads
+//  and bounds it (xml/xxmldocument.h) before any tree is built.
 //
 //  XmlTableCell: text (Windows-1252), int (atoi), float (atof) and bool (the
 //  boolean words of xXmlTableCell) of one cell; "", 0, 0, false when empty.
