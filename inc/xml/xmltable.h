@@ -60,6 +60,9 @@ public:
     bool LoadFromMemory(const xString& fn, const char* data, int size);
     void Unload();
     bool IsLoaded() const { return 0 != this->table; }
+    // Why the last Load failed ("" while none has failed), for the
+    // owner's message about a file that exists.
+    const xString& GetError() const { return this->error; }
 
     const xString& GetFilename() const { return this->filename; }
     int Height() const { return this->height; }
@@ -83,6 +86,7 @@ private:
     const XmlTableCell& CellAt(int row, int column, const char* getter) const;
 
     xString filename;
+    xString error;
     XmlTableCell* table;
     int height;
     int width;
