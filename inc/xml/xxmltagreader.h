@@ -67,7 +67,8 @@ public:
     int NumAttributes() const { return (int)this->attrs.size(); }
     std::string_view AttributeName(int i) const { return this->attrs[(size_t)i].name; }
     // True when the last start or empty tag has the attribute, with its
-    // value in UTF-8, references resolved as the parser resolves them.
+    // value in UTF-8 as the parser gets it from xXmlParse: references
+    // resolved, line ends "\n".
     bool Attribute(std::string_view attributeName, std::string& value) const;
 
     // Why the text was refused: "line L, column C: what stood there".

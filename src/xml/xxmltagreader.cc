@@ -615,6 +615,10 @@ bool xXmlTagReader::Attribute(std::string_view attributeName, std::string& value
             if (n) {
                 AppendUtf8(value, c);
                 q += n - 1;
+            } else if ('\r' == *q) {
+                // The parser gets "\n" for every line end (xXmlParse).
+                value += '\n';
+                if ((q + 1 < to) && ('\n' == q[1])) q++;
             } else {
                 value += *q;
             }

@@ -55,6 +55,7 @@ TEST(XmlTagReader, WhatTheReaderTakesTheParserBuildsAlike)
         "\xEF\xBB\xBF<a/>",
         "\xEF\xBB\xBF\xEF\xBB\xBF<a/>",
         "<a>\r\n<b\r\nc='1'/></a>",
+        "<a b='1\r2\r\n3&#13;'/>",
         "<a b='1'/",
         "<a b='1",
     };
