@@ -566,30 +566,30 @@ bool xXmlTagReader::ReadDoctype()
         q += n;
         return true;
     };
-    const char* r = this->SkipBlanks(q);
-    bool ok = (r > q);
-    q = r;
-    if (ok) {
-        q = this->NameEnd(r);
-        ok = (q > r);
-    }
-    if (ok) {
-        r = this->SkipBlanks(q);
-        if (r > q) {
-            q = r;
-            if (word("SYSTEM")) {
-                r = this->SkipBlanks(q);
-                ok = (r > q) && ((q = r), literal());
-            } else if (word("PUBLIC")) {
-                r = this->SkipBlanks(q);
-                ok = (r > q) && ((q = r), literal());
-                r = this->SkipBlanks(q);
-                ok = ok && (r > q) && ((q = r), literal());
-            }
+    auto blank = [&q, this]() {
+        const char* r = this->SkipBlanks(q);
+        const bool any = (r > q);
+        q = r;
+        return any;
+    };
+    auto docName = [&q, this]() {
+        const char* r = this->NameEnd(q);
+        const bool any = (r > q);
+        q = r;
+        return any;
+    };
+    // <!DOCTYPE name, then SYSTEM "..." or PUBLIC "..." "..." after a
+    // blank, then blanks and '>'.
+    bool ok = blank() && docName();
+    if (ok && blank()) {
+        if (word("SYSTEM")) {
+            ok = blank() && literal();
+        } else if (word("PUBLIC")) {
+            ok = blank() && literal() && blank() && literal();
         }
     }
     if (ok) {
-        q = this->SkipBlanks(q);
+        blank();
         ok = (q == gt);
     }
     if (!ok) {

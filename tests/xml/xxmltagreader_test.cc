@@ -28,6 +28,8 @@ TEST(XmlTagReader, WhatTheReaderTakesTheParserBuildsAlike)
         "<!DOCTYPE a [ <!ELEMENT a ANY> ]><a/>",
         "<!DOCTYPE a SYSTEM \"x>\"><a/>",
         "<!DOCTYPE a><a/>",
+        "<!DOCTYPE a PUBLIC \"p\"\n 's' ><a/>",
+        "<!DOCTYPE a SYSTEM><a/>",
         "<a b=c/>",
         "<a b=\"1\"c=\"2\"/>",
         "<a b=\"1\" b=\"2\"/>",
