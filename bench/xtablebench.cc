@@ -25,6 +25,18 @@
 //    worst        the most the bounds let a table hold: the rows of the
 //                 cap, six long texts of their own in each, and nodes
 //                 beside the table up to the bound, near the bound of bytes
+//    empty-tag    "<>" after the Workbook's start tag, then 100 events and
+//                 1,000,000 "<Row/>" (the parser took "<>" for a node and
+//                 read on, the count of cells stopped at it)
+//    digit-tag    "<1>" there, then 100 events and 300,000 rows of a cell
+//    deep         elements nested to the bound of depth beside the table,
+//                 again and again up to the bound of nodes
+//    deep-50k     50,000 elements nested beside the table (the parser
+//                 recursed once a level and ended the program)
+//    attributes   elements of the most attributes beside the table, up to
+//                 the bound of nodes
+//    attributes-100k  one element of 100,000 attributes (the parser
+//                 compared each with those before it)
 //------------------------------------------------------------------------------
 #include "benchgame.h"
 #include "base/xloghandler.h"
@@ -186,6 +198,56 @@ bool WriteShape(const std::string& shape, const std::string& path, std::string& 
         for (int64_t i = 0; i < padding; i++) pad += "<a/>x";
         put(pad);
         put(" </Worksheet>\n</Workbook>\n");
+    } else if (("empty-tag" == shape) || ("digit-tag" == shape)) {
+        const bool empty = ("empty-tag" == shape);
+        std::string t = head(100);
+        t.insert(t.find('>', t.find("<Workbook")) + 1, empty ? "<>" : "<1>");
+        put(t);
+        const std::string row = empty ? "<Row/>" : "<Row><Cell><Data>x</Data></Cell></Row>\n";
+        std::string chunk;
+        for (int i = 0; i < (empty ? 1000000 : 300000); i++) {
+            chunk += row;
+            if (chunk.size() > (1 << 20)) {
+                put(chunk);
+                chunk.clear();
+            }
+        }
+        put(chunk);
+        put(tail);
+    } else if (("deep" == shape) || ("deep-50k" == shape) || ("attributes" == shape) ||
+               ("attributes-100k" == shape)) {
+        // Beside the table, inside the worksheet (the second level).
+        const std::string t = head(100);
+        put(t);
+        put("  </Table>\n");
+        std::string block;
+        int64_t blocks = 1;
+        if ("deep" == shape) {
+            for (int i = 2; i < xXmlMaxDepth; i++) block += "<a>";
+            for (int i = 2; i < xXmlMaxDepth; i++) block += "</a>";
+        } else if ("deep-50k" == shape) {
+            for (int i = 0; i < 50000; i++) block += "<a>";
+            for (int i = 0; i < 50000; i++) block += "</a>";
+        } else {
+            const int n = ("attributes" == shape) ? xXmlMaxAttributes : 100000;
+            block = "<a";
+            for (int i = 0; i < n; i++) block += " a" + std::to_string(i) + "=''";
+            block += "/>";
+        }
+        if (("deep" == shape) || ("attributes" == shape)) {
+            const int64_t room = xXmlMaxNodes - xXmlCountNodes(t.data(), t.size()) - 1000;
+            blocks = room / xXmlCountNodes(block.data(), block.size());
+        }
+        std::string chunk;
+        for (int64_t i = 0; i < blocks; i++) {
+            chunk += block;
+            if (chunk.size() > (1 << 20)) {
+                put(chunk);
+                chunk.clear();
+            }
+        }
+        put(chunk);
+        put(" </Worksheet>\n</Workbook>\n");
     } else if ("big-cell" == shape) {
         // The first event's row gets a ticker text in its 14th column.
         const std::string t = head(100);
@@ -220,7 +282,7 @@ double Measure(const std::string& folder, const std::string& shape, double basel
     }
     std::error_code ec;
     const uintmax_t bytes = std::filesystem::file_size(data + "/tables/events.xml", ec);
-    printf("%-12s %12ju bytes\n", shape.c_str(), ec ? 0 : bytes);
+    printf("%-16s %12ju bytes\n", shape.c_str(), ec ? 0 : bytes);
     fflush(stdout);
     fflush(stderr);
     const auto t0 = std::chrono::steady_clock::now();
@@ -244,7 +306,7 @@ double Measure(const std::string& folder, const std::string& shape, double basel
                        1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     const char* outcome = (WIFEXITED(status) && 0 == WEXITSTATUS(status)) ? "started" : "ended";
     const double peak = double(usage.ru_maxrss) / 1024.0;
-    printf("             %-7s peak %8.1f MB   processor %8.2f s   wall %8.2f s", outcome, peak, cpu, wall);
+    printf("                 %-7s peak %8.1f MB   processor %8.2f s   wall %8.2f s", outcome, peak, cpu, wall);
     if (baseline > 0.0) printf("   peak/shipped %6.2f", peak / baseline);
     printf("   peak/1 GB %5.3f\n", peak / 1024.0);
     fflush(stdout);
@@ -258,8 +320,11 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> shapes;
     for (int i = 1; i < argc; i++) shapes.push_back(argv[i]);
-    if (shapes.empty()) shapes = {"shipped", "after-end",  "after-empty", "after-empty-150k", "old-cap", "cap",
-                  "big-cell", "cell-30mb", "worst"};
+    if (shapes.empty()) {
+        shapes = {"shipped",   "after-end", "after-empty", "after-empty-150k", "old-cap",
+                  "cap",       "big-cell",  "cell-30mb",   "worst",            "empty-tag",
+                  "digit-tag", "deep",      "deep-50k",    "attributes",       "attributes-100k"};
+    }
     const char* tmp = getenv("TMPDIR");
     std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/xtablebench.XXXXXX";
     if (!mkdtemp(&tmpl[0])) {

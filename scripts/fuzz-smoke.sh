@@ -15,7 +15,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 seconds=${1:-10}
 [ $# -gt 0 ] && shift
-targets=${*:-level savegame stateparsers animation options highscore}
+targets=${*:-level savegame stateparsers animation options highscore tables}
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DX_FUZZ=ON \

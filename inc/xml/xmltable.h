@@ -13,8 +13,8 @@
 //  MaxCells cells or more rows or columns than its bytes could hold (a
 //  "<Row/>" per row, a "<Cell/>" per column), or has a cell text longer
 //  than xXmlMaxCellBytes leaves the table unloaded after a message; the
-//  owner checks IsLoaded. The text is bounded as xXmlParse bounds it
-//  (xml/xxmldocument.h) before any tree is built.
+//  owner checks IsLoaded. The text is read and bounded as xXmlParse reads
+//  and bounds it (xml/xxmldocument.h) before any tree is built.
 //
 //  XmlTableCell: text (Windows-1252), int (atoi), float (atof) and bool (the
 //  boolean words of xXmlTableCell) of one cell; "", 0, 0, false when empty.
@@ -60,6 +60,9 @@ public:
     bool LoadFromMemory(const xString& fn, const char* data, int size);
     void Unload();
     bool IsLoaded() const { return 0 != this->table; }
+    // Why the last Load failed ("" while none has failed), for the
+    // owner's message about a file that exists.
+    const xString& GetError() const { return this->error; }
 
     const xString& GetFilename() const { return this->filename; }
     int Height() const { return this->height; }
@@ -83,6 +86,7 @@ private:
     const XmlTableCell& CellAt(int row, int column, const char* getter) const;
 
     xString filename;
+    xString error;
     XmlTableCell* table;
     int height;
     int width;

@@ -25,7 +25,10 @@
 //  a text is refused before any tree is built when it is longer than
 //  xXmlMaxBytes or would make more than xXmlMaxNodes nodes. The shipped
 //  tables take 300 KB together and the largest of them makes under 6,000
-//  nodes; at these bounds the tree stays below about 400 MB.
+//  nodes; at these bounds the tree stays below about 400 MB. Before the
+//  parser sees a text, every construct of it is read strictly
+//  (xXmlCheckStructure): what the parser would read otherwise than XML, or
+//  nested or with attributes past the bounds below, is refused.
 //------------------------------------------------------------------------------
 #include <cstddef>
 #include <string>
@@ -51,6 +54,29 @@ const int xXmlMaxNodes = 6 << 18;
 // quote it) must still fit an engine string of 65,535 characters.
 const int xXmlMaxCellBytes = 16 << 10;
 
+// The most levels elements of an XML table may nest, the document element
+// being the first. The shipped tables nest 6 deep (Workbook, Worksheet,
+// Table, Row, Cell, Data), a spreadsheet program's rich text a few more
+// (ss:Data, B, Font: 8). The parser takes a stack frame per level and,
+// with the 8 MB stack of a program's main thread, ends it at some 50,000
+// levels; 256 levels take under 100 KB of stack, which a thread's 1 MB
+// holds with room to spare.
+const int xXmlMaxDepth = 256;
+
+// The most attributes one element of an XML table may have. The shipped
+// tables have at most 5 (a Workbook's namespaces, a Table's counts), a
+// spreadsheet program's styles a few more. The parser looks for each new
+// attribute among those before it, which costs the square of an
+// element's attributes: elements of 64 attributes up to xXmlMaxNodes parse
+// in some 1.4 times the time of as many nodes without attributes, while
+// one element of 100,000 attributes took two minutes.
+const int xXmlMaxAttributes = 64;
+
+// The most bytes of the file an attribute's value may take, as a cell's
+// text is bounded (xXmlMaxCellBytes): a worksheet's name becomes an
+// engine string. The shipped tables' values have at most 44 bytes.
+const int xXmlMaxAttributeBytes = 16 << 10;
+
 // Reads a whole file into data. False (with the reason in error) when the
 // file cannot be opened or read, or is longer than xXmlMaxBytes (then
 // before anything of it is read).
@@ -72,11 +98,18 @@ bool xXmlCheckSize(size_t size, xString& error);
 // the count larger, never smaller.
 int64_t xXmlCountNodes(const char* text, size_t size);
 
+// True when every construct of the text (size bytes of UTF-8, as
+// xXmlCheckText passes them) reads cleanly and within the bounds of depth,
+// attributes and values above, as xXmlTagReader (xml/xxmltagreader.h)
+// reads it; else false with the line, column and reason in error. The
+// parser then builds exactly the elements that were read.
+bool xXmlCheckStructure(const char* text, size_t size, xString& error);
+
 // Parses the text (size bytes; it need not end with a 0) into doc. False
-// (with the parser's line, column and description, or the offset of the
-// first byte that is not UTF-8, in error) when the text is not well-formed
-// XML in UTF-8, and, before any tree is built, when it is longer than
-// xXmlMaxBytes or would make more than xXmlMaxNodes nodes.
+// (with the reason in error: the line, column and what stood there, or the
+// offset of the first byte that is not UTF-8) when the text is not
+// well-formed XML in UTF-8 as xXmlCheckStructure reads it, or passes one
+// of the bounds above; all of this is checked before any tree is built.
 bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error);
 
 int xXmlUtf8ToCp1252(char* str);

@@ -20,11 +20,16 @@
 //  take at most MaxCells cells in all, each its Cell elements or up to its
 //  last cell where an "ss:Index" jumps, and at least one, rows after the
 //  table's end included; a cell takes at most xXmlMaxCellBytes of the file.
-//  The text as a whole is bounded by xXmlMaxBytes and xXmlMaxNodes
+//  The tags are counted by xXmlTagReader (xml/xxmltagreader.h), which reads
+//  every construct of the text and refuses what the parser could read
+//  otherwise, so that nothing uncounted reaches the parser, and which
+//  bounds the depth, the attributes of an element and their values. The
+//  text as a whole is bounded by xXmlMaxBytes and xXmlMaxNodes
 //  (xml/xxmldocument.h).
 //
 //  A file that cannot be read or is not a well-formed workbook makes Open
-//  fail with a message; a worksheet without Table gives an empty table.
+//  fail with a message (with the line and column of what is wrong, where
+//  the text is to blame); a worksheet without Table gives an empty table.
 //  Texts are turned from UTF-8 into Windows-1252, the engine's code page.
 //
 //  Use: SetFilename, Open, GetTable(0), read the cells, Close (or let the
@@ -81,9 +86,10 @@ private:
 
     // Checks, parses and reads the text of a workbook.
     bool Read(const char* data, size_t size, const char* name);
-    // False, with the reason, when the workbook passes the bounds of cells
-    // and rows or of a cell's bytes; decided from the tags, stopping at the
-    // row or cell that passes them, before a document tree is built.
+    // False, with the reason, when the text is refused by the tag reader
+    // or the workbook passes the bounds of cells and rows or of a cell's
+    // bytes; decided from the tags, stopping at the row or cell that passes
+    // them, before a document tree is built.
     bool CheckCells(const char* text, size_t size, const char* name);
     bool ReadWorkbook(const TiXmlDocument& doc, const char* name);
     void Fail(const char* name, const char* reason);

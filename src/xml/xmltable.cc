@@ -35,10 +35,10 @@ bool XmlTable::Load(const xString& fn)
     x_assert(!this->filename.IsEmpty());
     x_assert(table == 0);
 
+    this->error = "";
     std::string data;
-    xString error;
-    if (!xXmlReadFile(fn.Get(), data, error)) {
-        x_printf("XmlTable: '%s': %s\n", fn.Get(), error.Get());
+    if (!xXmlReadFile(fn.Get(), data, this->error)) {
+        x_printf("XmlTable: '%s': %s\n", fn.Get(), this->error.Get());
         x_printf("Can't load file `%s'. Aborting.\n", fn.Get());
         return false;
     }
@@ -51,15 +51,15 @@ bool XmlTable::LoadFromMemory(const xString& fn, const char* data, int size)
     x_assert(!fn.IsEmpty());
     x_assert(size >= 0);
     this->filename = fn;
+    this->error = "";
     return this->Parse(data, (size_t)size);
 }
 
 bool XmlTable::Parse(const char* data, size_t size)
 {
     TiXmlDocument doc;
-    xString error;
-    if (!xXmlParse(doc, data, size, error)) {
-        x_printf("XmlTable: '%s': %s\n", this->filename.Get(), error.Get());
+    if (!xXmlParse(doc, data, size, this->error)) {
+        x_printf("XmlTable: '%s': %s\n", this->filename.Get(), this->error.Get());
         x_printf("Can't load file `%s'. Aborting.\n", this->filename.Get());
         return false;
     }
@@ -82,11 +82,16 @@ bool XmlTable::ReadDocument(const TiXmlDocument& doc, size_t fileSize)
     }
     if ((h <= 0) || (w <= 0)) {
         x_printf("Invalid xml table measures (Height: %d, Width: %d). Aborting.\n", h, w);
+        this->error.Format("the first worksheet's Table declares %d rows of %d columns (ss:ExpandedRowCount, "
+                           "ss:ExpandedColumnCount), and a table has at least one of each",
+                           h, w);
         return false;
     }
     if ((int64_t)h * (int64_t)w > (int64_t)MaxCells) {
         x_printf("XmlTable: '%s' declares %d rows of %d columns, more than %d cells. Aborting.\n",
                  this->filename.Get(), h, w, MaxCells);
+        this->error.Format("it declares %d rows of %d columns, more than the %d cells a table may hold", h, w,
+                           MaxCells);
         return false;
     }
     // The measures are only the file's word: every row it declares takes
@@ -97,6 +102,8 @@ bool XmlTable::ReadDocument(const TiXmlDocument& doc, size_t fileSize)
     if ((size_t)h > fileSize / minRowBytes || (size_t)w > fileSize / minCellBytes) {
         x_printf("XmlTable: '%s' declares %d rows of %d columns, more than its %u bytes can hold. Aborting.\n",
                  this->filename.Get(), h, w, (uint)fileSize);
+        this->error.Format("it declares %d rows of %d columns, more than its %u bytes can hold", h, w,
+                           (uint)fileSize);
         return false;
     }
 
@@ -119,9 +126,9 @@ bool XmlTable::ReadDocument(const TiXmlDocument& doc, size_t fileSize)
             if (text && text->ToText() && text->Value()) {
                 const size_t length = strlen(text->Value());
                 if (length > (size_t)xXmlMaxCellBytes) {
-                    x_printf("XmlTable: '%s': row %d, column %d: a cell of %u bytes, more than the %d bytes a cell "
-                             "may take. Aborting.\n",
-                             this->filename.Get(), row + 1, col + 1, (uint)length, xXmlMaxCellBytes);
+                    this->error.Format("row %d, column %d: a cell of %u bytes, more than the %d bytes a cell may take",
+                                       row + 1, col + 1, (uint)length, xXmlMaxCellBytes);
+                    x_printf("XmlTable: '%s': %s. Aborting.\n", this->filename.Get(), this->error.Get());
                     this->Unload();
                     return false;
                 }

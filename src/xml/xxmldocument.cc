@@ -2,6 +2,7 @@
 //  Loading XML documents through the file server.
 //------------------------------------------------------------------------------
 #include "xml/xxmldocument.h"
+#include "xml/xxmltagreader.h"
 #include "kernel/xfile.h"
 #include "kernel/xfileserver2.h"
 #include "base/xcodepage.h"
@@ -116,6 +117,18 @@ bool xXmlCheckText(const char* text, size_t size, xString& error)
     return true;
 }
 
+bool xXmlCheckStructure(const char* text, size_t size, xString& error)
+{
+    xXmlTagReader tags(text, size);
+    for (;;) {
+        switch (tags.Next()) {
+        case xXmlTagReader::Done: return true;
+        case xXmlTagReader::Refused: error = tags.Error(); return false;
+        default: break;
+        }
+    }
+}
+
 bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error)
 {
     if (!xXmlCheckSize(size, error)) return false;
@@ -127,6 +140,11 @@ bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error
                      (long long)nodes, xXmlMaxNodes);
         return false;
     }
+    // The parser reads much that is no XML on, and builds what it takes
+    // for nodes of it; it recurses once per level and compares each
+    // attribute with those before it. Only what reads cleanly within the
+    // bounds of depth and attributes reaches it.
+    if (!xXmlCheckStructure(text, size, error)) return false;
     // The parser wants a terminated text with "\n" line ends.
     std::string buf;
     buf.reserve(size + 1);

@@ -3,29 +3,32 @@
 //------------------------------------------------------------------------------
 #include "xml/xxmlspreadsheet.h"
 #include "xml/xxmldocument.h"
+#include "xml/xxmltagreader.h"
 #include "kernel/xfileserver2.h"
 #include <algorithm>
 #include <atomic>
-#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-// Applies a cell's "ss:Index" to the running column. False when the cell
-// is to be ignored: an index of 0 or less (or no number) would place it
-// before the table.
+// Applies a cell's "ss:Index" (its value, or null when it has none) to
+// the running column, reading the number as the parser's
+// QueryIntAttribute does. False when the cell is to be ignored: an index
+// of 0 or less (or no number) would place it before the table.
+bool PlaceCellAt(const char* index, int& column)
+{
+    if (!index) return true;
+    int value = 0;
+    if ((1 != sscanf(index, "%d", &value)) || (value <= 0)) return false;
+    column = value - 1;
+    return true;
+}
+
 bool PlaceCell(const TiXmlElement* cell, int& column)
 {
-    if (!cell->Attribute("ss:Index")) {
-        return true;
-    }
-    int index = 0;
-    if ((TIXML_SUCCESS != cell->QueryIntAttribute("ss:Index", &index)) || (index <= 0)) {
-        return false;
-    }
-    column = index - 1;
-    return true;
+    return PlaceCellAt(cell->Attribute("ss:Index"), column);
 }
 
 bool HoldsValue(const TiXmlElement* cell)
@@ -78,122 +81,6 @@ int64_t CountRows(const TiXmlElement* workbook)
     return rows;
 }
 
-// The tags of a workbook's text, one after the other, without building
-// anything: text, comments, CDATA sections, declarations and processing
-// instructions are stepped over as the parser reads them. What cannot be
-// read as a tag ends the reading; the parser then says what is wrong.
-class TagReader {
-public:
-    enum Kind { Start, Empty, End, Done };
-
-    TagReader(const char* text, size_t size) : p(text), end(text + size), start(text), stop(text) {}
-
-    Kind Next()
-    {
-        for (;;) {
-            p = static_cast<const char*>(memchr(p, '<', (size_t)(end - p)));
-            if (!p) return Done;
-            start = p;
-            if (Skip("<!--", "-->") || Skip("<![CDATA[", "]]>")) {
-                if (!p) return Done;
-                continue;
-            }
-            if (Skip("<!", ">") || Skip("<?", ">")) {
-                if (!p) return Done;
-                continue;
-            }
-            const bool closing = (p + 1 < end) && ('/' == p[1]);
-            const char* n = p + (closing ? 2 : 1);
-            const char* q = n;
-            while ((q < end) && !isspace((unsigned char)*q) && ('>' != *q) && ('/' != *q)) q++;
-            if (q == n) return Done;
-            name.assign(n, (size_t)(q - n));
-            // Up to the tag's '>', over quoted attribute values.
-            while ((q < end) && ('>' != *q)) {
-                if (('"' == *q) || ('\'' == *q)) {
-                    q = static_cast<const char*>(memchr(q + 1, *q, (size_t)(end - q - 1)));
-                    if (!q) return Done;
-                }
-                q++;
-            }
-            if (q >= end) return Done;
-            stop = q + 1;
-            p = stop;
-            if (closing) return End;
-            return ('/' == q[-1]) ? Empty : Start;
-        }
-    }
-    // The last tag's name and its bytes from '<' to after '>'.
-    const std::string& Name() const { return name; }
-    // Whether the last tag's bytes hold the text.
-    bool Holds(const char* what) const
-    {
-        const size_t n = strlen(what);
-        for (const char* q = start; (size_t)(stop - q) >= n; q++) {
-            if (0 == memcmp(q, what, n)) return true;
-        }
-        return false;
-    }
-    const char* TagStart() const { return start; }
-    const char* TagStop() const { return stop; }
-
-private:
-    // When the text at p opens with `open`, moves p after `close` (null
-    // when the text ends first) and returns true.
-    bool Skip(const char* open, const char* close)
-    {
-        const size_t n = strlen(open);
-        if (((size_t)(end - p) < n) || (0 != memcmp(p, open, n))) return false;
-        const size_t m = strlen(close);
-        for (const char* q = p + n; (size_t)(end - q) >= m; q++) {
-            if (0 == memcmp(q, close, m)) {
-                p = q + m;
-                return true;
-            }
-        }
-        p = nullptr;
-        return true;
-    }
-
-    const char* p;
-    const char* end;
-    const char* start;
-    const char* stop;
-    std::string name;
-};
-
-// Parses the bytes of one element (a row, or a start tag made empty) into
-// doc; its element, or null when the parser takes it for no element.
-const TiXmlElement* ParsePiece(TiXmlDocument& doc, const char* from, const char* to)
-{
-    std::string piece;
-    piece.reserve((size_t)(to - from));
-    for (const char* c = from; c < to; c++) {
-        if ('\r' == *c) {
-            piece += '\n';
-            if ((c + 1 < to) && ('\n' == c[1])) c++;
-        } else {
-            piece += *c;
-        }
-    }
-    doc.Clear();
-    doc.ClearError();
-    bool condense = TiXmlBase::IsWhiteSpaceCondensed();
-    TiXmlBase::SetCondenseWhiteSpace(false);
-    doc.Parse(piece.c_str(), 0, TIXML_ENCODING_UTF8);
-    TiXmlBase::SetCondenseWhiteSpace(condense);
-    return doc.Error() ? 0 : doc.RootElement();
-}
-
-// The last tag of the reader, a start tag or an empty element, parsed
-// alone as an empty element; null when the parser takes it for none.
-const TiXmlElement* ParseStartTag(TiXmlDocument& doc, const TagReader& tags, bool empty)
-{
-    std::string open(tags.TagStart(), tags.TagStop());
-    if (!empty) open.insert(open.size() - 1, "/");
-    return ParsePiece(doc, open.data(), open.data() + open.size());
-}
-
 // What the tags of one worksheet's Table have shown so far.
 struct SheetCount {
     xString name;
@@ -239,12 +126,13 @@ bool xXmlSpreadSheet::CheckCells(const char* text, size_t size, const char* name
     //   cells, rows after the table's end included (the tree holds them
     //   though the table skips them), summed over the worksheets;
     // - the bytes of each cell.
-    // Only the start tags whose attributes the counts need (a worksheet's
-    // name, a cell's "ss:Index") are parsed, each alone. What the tags
-    // cannot tell is left to the parser, whose text is bounded in nodes.
-    TagReader tags(text, size);
-    TiXmlDocument piece;
-    int depth = 0;
+    // The tag reader reads every construct of the text strictly and
+    // refuses what the parser could read otherwise, so that the elements
+    // counted here are those the tree will hold; its bounds of depth and
+    // attributes hold before the parser runs.
+    xXmlTagReader tags(text, size);
+    std::string value;
+    bool workbook = false;
     bool inWorksheet = false;
     SheetCount sheet;
     RowCount row;
@@ -306,14 +194,20 @@ bool xXmlSpreadSheet::CheckCells(const char* text, size_t size, const char* name
     };
 
     for (;;) {
-        const TagReader::Kind kind = tags.Next();
-        if (TagReader::Done == kind) return true;
-        const std::string& tag = tags.Name();
-        if (TagReader::End == kind) {
-            depth--;
+        const xXmlTagReader::Kind kind = tags.Next();
+        if (xXmlTagReader::Done == kind) return true;
+        if (xXmlTagReader::Refused == kind) {
+            this->Fail(name, tags.Error().Get());
+            return false;
+        }
+        const std::string_view tag = tags.Name();
+        // The elements around the tag's element: 0 for the document
+        // element, 4 for a cell.
+        const int depth = tags.Depth() - 1;
+        if (xXmlTagReader::End == kind) {
             if ((4 == depth) && row.inCell) {
                 row.inCell = false;
-                const int64_t bytes = tags.TagStart() - row.cellStart;
+                const int64_t bytes = tags.TagBegin() - row.cellStart;
                 if (bytes > xXmlMaxCellBytes) {
                     xString reason;
                     reason.Format("worksheet '%s', row %lld: a cell of %lld bytes, more than the %d bytes a cell "
@@ -330,21 +224,18 @@ bool xXmlSpreadSheet::CheckCells(const char* text, size_t size, const char* name
             } else if ((1 == depth) && inWorksheet) {
                 inWorksheet = false;
                 workbookCells += sheet.tableRows * sheet.numColumns;
-            } else if (depth <= 0) {
-                return true;
             }
             continue;
         }
-        const bool empty = (TagReader::Empty == kind);
+        const bool empty = (xXmlTagReader::Empty == kind);
         if (0 == depth) {
             // Only a workbook has worksheets; anything else fails later.
-            if (("Workbook" != tag) || empty) return true;
+            workbook = ("Workbook" == tag) && !empty;
+        } else if (!workbook) {
+            continue;
         } else if ((1 == depth) && ("Worksheet" == tag)) {
-            // The start tag, made an empty element, names the worksheet.
-            const TiXmlElement* ws = ParseStartTag(piece, tags, empty);
-            const char* sheetName = ws ? ws->Attribute("ss:Name") : 0;
             sheet = SheetCount();
-            xXmlTableCell::SetCp1252(sheet.name, sheetName ? sheetName : "");
+            xXmlTableCell::SetCp1252(sheet.name, tags.Attribute("ss:Name", value) ? value.c_str() : "");
             if (empty) continue;
             inWorksheet = true;
         } else if ((2 == depth) && inWorksheet && ("Table" == tag) && !sheet.tableSeen) {
@@ -360,13 +251,8 @@ bool xXmlSpreadSheet::CheckCells(const char* text, size_t size, const char* name
             }
         } else if ((4 == depth) && row.open && ("Cell" == tag)) {
             row.cells++;
-            row.cellPlaced = true;
             row.cellHolds = false;
-            if (tags.Holds("ss:Index")) {
-                const TiXmlElement* cell = ParseStartTag(piece, tags, empty);
-                if (!cell) return true;
-                row.cellPlaced = PlaceCell(cell, row.column);
-            }
+            row.cellPlaced = PlaceCellAt(tags.Attribute("ss:Index", value) ? value.c_str() : nullptr, row.column);
             if (row.cellPlaced) row.span = std::max<int64_t>(row.span, (int64_t)row.column + 1);
             // Checked at each cell: a row may be long.
             const int64_t cells = std::max(row.cells, row.span);
@@ -376,11 +262,10 @@ bool xXmlSpreadSheet::CheckCells(const char* text, size_t size, const char* name
                 continue;
             }
             row.inCell = true;
-            row.cellStart = tags.TagStop();
+            row.cellStart = tags.TagEnd();
         } else if ((5 == depth) && row.inCell && (("Data" == tag) || ("ss:Data" == tag))) {
             row.cellHolds = true;
         }
-        if (!empty) depth++;
     }
 }
 

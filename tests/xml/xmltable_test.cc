@@ -141,6 +141,16 @@ TEST(XmlTable, TextsAndCellsAreBounded)
     };
     std::string rows;
     for (int i = 0; i < xXmlMaxNodes; i++) rows += "<Row/>";
+    // Elements nested past the bound beside the table (the parser recursed
+    // once a level and ended the program at some 50,000), an element of
+    // more attributes than the bound (the parser compares each with those
+    // before it), and a tag it took for a node of its own.
+    std::string deep;
+    for (int i = 0; i < 50000; i++) deep += "<a>";
+    for (int i = 0; i < 50000; i++) deep += "</a>";
+    std::string attributes = "<a";
+    for (int i = 0; i <= xXmlMaxAttributes; i++) attributes += " a" + std::to_string(i) + "=''";
+    attributes += "/>";
     const struct {
         const char* what;
         std::string text;
@@ -148,8 +158,11 @@ TEST(XmlTable, TextsAndCellsAreBounded)
     } cases[] = {
         {"a cell at the bound", table(std::string((size_t)xXmlMaxCellBytes, 'a'), ""), nullptr},
         {"one byte past it", table(std::string((size_t)xXmlMaxCellBytes + 1, 'a'), ""),
-         "'long': row 1, column 2: a cell of 16385 bytes, more than the 16384 bytes a cell may take. Aborting."},
-        {"rows beyond the declared ones", table("a", rows), "more than the 1572864 a table may make"},
+         "'long': row 1, column 2: a cell of 16385 bytes, more than the 16384 bytes a cell may take"},
+        {"rows beyond the declared ones", table("a", rows), "'long': the text would make 1572876 nodes or more"},
+        {"deep nesting", table("a", deep), "'long': line 1, column 907: the element '<a' stands 257 levels deep"},
+        {"many attributes", table("a", attributes), "'long': line 1, column 589: the tag '<a' has more than the 64"},
+        {"a tag that is none", table("a", "<1>"), "'long': line 1, column 148: '<1>' is no tag"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +174,9 @@ TEST(XmlTable, TextsAndCellsAreBounded)
         EXPECT_EQ(loaded, t.IsLoaded());
         if (c.message) {
             EXPECT_NE(std::string::npos, out.find(c.message)) << out;
+            // The reason stays for the owner's message.
+            EXPECT_NE(std::string::npos, std::string(t.GetError().Get()).find(strstr(c.message, ": ") + 2))
+                << t.GetError().Get();
         } else {
             EXPECT_EQ(xXmlMaxCellBytes, t.GetString(0, 1).Length());
         }

@@ -442,6 +442,192 @@ TEST(XmlSpreadSheet, TheTextIsBoundedInBytesAndNodes)
     }
 }
 
+namespace {
+
+// A workbook whose start tag stands alone on line 1, `after` beginning
+// line 2, then one worksheet of a title and `rows` rows.
+std::string WorkbookAfterStart(const std::string& after, int rows, const std::string& cell = "x")
+{
+    std::string text = "<Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n" + after +
+                       "\n<Worksheet ss:Name=\"S\"><Table><Row><Cell><Data>Name</Data></Cell></Row>\n";
+    for (int i = 0; i < rows; i++) text += "<Row><Cell><Data>" + cell + "</Data></Cell></Row>\n";
+    return text + "</Table></Worksheet></Workbook>\n";
+}
+
+std::string Nested(int levels, const std::string& inside = "")
+{
+    std::string text;
+    for (int i = 0; i < levels; i++) text += "<a>";
+    text += inside;
+    for (int i = 0; i < levels; i++) text += "</a>";
+    return text;
+}
+
+std::string ManyAttributes(int n)
+{
+    std::string text = "<a";
+    for (int i = 0; i < n; i++) text += " a" + std::to_string(i) + "=''";
+    return text + "/>";
+}
+
+} // namespace
+
+// What the parser would read otherwise than XML, or that passes a bound
+// of depth, attributes or a value, is refused before any tree is built,
+// with its line, column and what stood there. The parser took "<>" and
+// "<1>" for nodes of their own and read on, while the count of cells
+// stopped at them: the rows behind them went uncounted.
+TEST(XmlSpreadSheet, HostileShapesAreRefusedWithTheirPlace)
+{
+    const std::string table = Workbook("<Row><Cell><Data>Name</Data></Cell></Row>\n"
+                                       "<Row><Cell><Data>a</Data></Cell></Row>");
+    auto replace = [&table](const std::string& what, const std::string& with) {
+        std::string text = table;
+        return text.replace(text.find(what), what.size(), with);
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"<> before rows", WorkbookAfterStart("  <>", 1000), "line 2, column 3: '<>' is no tag: a tag's name"},
+        {"<1> before rows", WorkbookAfterStart("<1>", 1000), "line 2, column 1: '<1>' is no tag"},
+        {"a blank after '<'", WorkbookAfterStart("< a>", 10), "'< a>' is no tag"},
+        {"<> before a long cell", WorkbookAfterStart("<>", 1, std::string(70000, 't')), "'<>' is no tag"},
+        {"nesting past the bound", WorkbookAfterStart(Nested(xXmlMaxDepth), 1),
+         "the element '<a' stands 257 levels deep, more than the 256 levels the elements of a table may nest"},
+        {"nesting far past it", WorkbookAfterStart(Nested(50000), 1), "stands 257 levels deep"},
+        {"attributes past the bound", WorkbookAfterStart(ManyAttributes(xXmlMaxAttributes + 1), 1),
+         "line 2, column 442: the tag '<a' has more than the 64 attributes an element of a table may have"},
+        {"a value past the bound", replace("ss:Name=\"Sheet\"", "ss:Name=\"" + std::string(16385, 'n') + "\""),
+         "the value of attribute 'ss:Name' of the tag '<Worksheet' takes 16385 bytes, more than the 16384 bytes a "
+         "value of a table may take"},
+        {"a second document element", table + "<Workbook/>",
+         "a second document element '<Workbook' after the first, which ended on line 8"},
+        {"text after the document element", table + "junk<Workbook>", "text outside the document element: 'junk<"},
+        {"an end tag of another element", replace("</Data></Cell>", "</Data></Row>"),
+         "line 5, column 29: the end tag '</Row>' does not close the element '<Cell>' of line 5"},
+        {"an end tag of no element", table + "</Workbook>", "the end tag '</Workbook>' closes no element"},
+        {"an unclosed element", table.substr(0, table.find("</Workbook>")),
+         "line 2, column 1: the element '<Workbook>' is not closed before the end of the text"},
+        {"a tag cut off", table.substr(0, table.find("ss:Name=\"Sheet") + 10),
+         "line 4, column 2: the tag '<Worksheet ss:Name=\"S' is not closed before the end"},
+        {"an unquoted value", replace("<Cell>", "<Cell ss:Index=3>"),
+         "the value of attribute 'ss:Index' of the tag '<Cell' is not in quotes: '3>'"},
+        {"an attribute without value", replace("<Table>", "<Table x>"),
+         "attribute 'x' of the tag '<Table' has no '=' and value"},
+        {"no blank between attributes", replace("<Cell>", "<Cell ss:Index=\"1\"ss:StyleID=\"s\">"),
+         "line 5, column 24: 'ss:StyleID=\"...' in the tag '<Cell': its name and each value are followed by a "
+         "blank"},
+        {"a form feed for a blank", replace("<Cell>", "<Cell\fss:Index=\"1\">"), "'\\x0Css:Index=\"1...' in the tag"},
+        {"a U+FEFF for a blank", replace("<Cell>", "<Cell \xEF\xBB\xBFss:Index=\"1\">"),
+         "'\xEF\xBB\xBFss:Index=...' in the tag '<Cell'"},
+        {"an attribute twice", replace("<Cell>", "<Cell ss:Index=\"1\" ss:Index=\"9\">"),
+         "attribute 'ss:Index' is given twice in the tag '<Cell'"},
+        {"a '/' not at the end", replace("<Table>", "<Table / >"), "a '/' in the tag '<Table' that '>' does not"},
+        {"junk in an end tag", replace("</Table>", "</Table x>"), "'x>' in the end tag '</Table'"},
+        {"'<' in a value", replace("ss:Name=\"Sheet\"", "ss:Name=\"a<b\""),
+         "a '<' in the value of attribute 'ss:Name' of the tag '<Worksheet'"},
+        // The parser reads "&#" to the next ';' wherever it stands, over
+        // tags and quotes.
+        {"a reference over a tag", replace(">a<", ">&#1<b>#65;<"), "'&#1<b>#65;' is no reference XML allows"},
+        {"a reference over a quote", replace("<Cell>", "<Cell ss:Index=\"&#x\"x33;\">"),
+         "'&#x\"x33;' is no reference"},
+        {"a bare '&'", replace(">a<", ">a & b<"), "'& b</Data></Cell...' is no reference"},
+        {"a reference to no character", replace(">a<", ">&#0;<"), "'&#0;' is no reference"},
+        {"an unknown entity", replace(">a<", ">&nbsp;<"), "'&nbsp;' is no reference"},
+        {"']]>' in text", replace(">a<", ">a]]>b<"), "']]>' in text"},
+        {"a comment cut off", table + "<!-- open", "the comment '<!-- open' is not closed before the end"},
+        {"'--' in a comment", replace("<Table>", "<Table><!-- a -- b -->"), "'--' inside a comment"},
+        {"a CDATA section cut off", replace(">a<", "><![CDATA[a<"), "the CDATA section '<![CDATA[a</Data>"},
+        {"a CDATA section outside the document", "<![CDATA[x]]>" + table,
+         "a CDATA section outside the document element"},
+        {"a '>' in a processing instruction", replace("<Table>", "<Table><?pi a=\">\"?>"),
+         "a '>' inside the processing instruction '<?pi', which ends at '?>'"},
+        {"a processing instruction without name", replace("<Table>", "<Table><? x?>"),
+         "'<? x?>' is no processing instruction"},
+        {"an xml- instruction", "<?xml-stylesheet href=\"a\"?>" + table.substr(table.find('\n') + 1),
+         "a processing instruction named 'xml-stylesheet'"},
+        {"a late declaration", replace("<Table>", "<Table><?xml version=\"1.0\"?>"),
+         "an XML declaration that does not stand at the very start of the text"},
+        {"a declaration of another encoding", replace("?>", " encoding=\"ISO-8859-1\"?>"),
+         "line 1, column 1: the XML declaration names the encoding 'ISO-8859-1': a table is read as UTF-8"},
+        {"a declaration without version", "<?xml encoding=\"UTF-8\"?>" + table.substr(table.find('\n')),
+         "the XML declaration '<?xml encoding=\"UTF-8\"?>' does not read"},
+        {"a DOCTYPE with an internal subset", replace("<Workbook", "<!DOCTYPE Workbook [<!ENTITY e \"x\">]><Workbook"),
+         "a DOCTYPE with an internal subset"},
+        {"a '>' in a DOCTYPE's literal", replace("<Workbook", "<!DOCTYPE Workbook SYSTEM \"a>b\"><Workbook"),
+         "the DOCTYPE '<!DOCTYPE Workbook SYSTEM \"a>' does not read"},
+        {"a DOCTYPE inside the document", replace("<Table>", "<Table><!DOCTYPE Table>"),
+         "a DOCTYPE after the document element began"},
+        {"another '<!'", replace("<Table>", "<Table><!ELEMENT x ANY>"),
+         "'<!ELEMENT x ANY>' is no comment, CDATA section or DOCTYPE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xXmlSpreadSheet sheet;
+        const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
+        testing::internal::CaptureStdout();
+        const bool opened = OpenText(sheet, c.text);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(opened);
+        EXPECT_NE(std::string::npos, std::string(sheet.GetError().Get()).find(c.message)) << sheet.GetError().Get();
+        EXPECT_NE(std::string::npos, out.find(c.message)) << out.substr(0, 2000);
+        EXPECT_EQ(0, sheet.NumTables());
+        EXPECT_EQ(0, xXmlSpreadSheet::NumRowsBuilt() - before);
+    }
+}
+
+// Up to the bounds, and with every construct XML has that the parser
+// reads alike, a workbook reads as written: a byte order mark, "\r\n",
+// the declaration with blanks and single quotes, a spreadsheet program's
+// instruction, a DOCTYPE, comments and instructions anywhere, references
+// in values, CDATA, blanks and line ends inside tags, elements nested to
+// the bound in a rich text, an element of the most attributes, a name of
+// the longest value.
+TEST(XmlSpreadSheet, EveryConstructReadsAsWrittenUpToTheBounds)
+{
+    std::string attributes;
+    for (int i = 0; i < xXmlMaxAttributes; i++) attributes += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    // Workbook, Worksheet, Table, Row, Cell and ss:Data: the rich text's
+    // Font stands at the bound.
+    const int richLevels = xXmlMaxDepth - 6;
+    std::string rich;
+    for (int i = 1; i < richLevels; i++) rich += "<B>";
+    rich += "<Font>tief</Font>";
+    for (int i = 1; i < richLevels; i++) rich += "</B>";
+    const std::string longName(xXmlMaxAttributeBytes, 'n');
+    const std::string text =
+        "\xEF\xBB\xBF<?xml version = '1.0' encoding='utf-8' standalone=\"yes\" ?>\r\n"
+        "<?mso-application progid=\"Excel.Sheet\"?>\r\n"
+        "<!DOCTYPE Workbook SYSTEM 'book.dtd'>\r\n"
+        "<!-- vorher --><?pi?>\r\n"
+        "<Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"\r\n"
+        " ><Worksheet\r\n\tss:Name = 'K&#228;se &amp; &#x42;rot' ><Table >\r\n"
+        "<Row><!-- a --><Cell\r\n><Data>Name</Data ></Cell><?x y?><Cell><Data>Text</Data></Cell></Row\t>\r\n"
+        "<Row><Cell" + attributes + "><Data><![CDATA[<b>&]]></Data></Cell>"
+        "<Cell><ss:Data>" + rich + "</ss:Data></Cell></Row>\r\n"
+        "<Row><Cell ss:Index=\"&#50;\"><Data>&lt;zwei&gt; &quot;&apos;</Data></Cell></Row>\r\n"
+        "</Table></Worksheet><Worksheet ss:Name=\"" + longName + "\"/></Workbook>\r\n"
+        "<!-- nachher --> <?pi danach?>\r\n";
+    xXmlSpreadSheet sheet;
+    testing::internal::CaptureStdout();
+    const bool opened = OpenText(sheet, text);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(opened) << out;
+    ASSERT_EQ(2, sheet.NumTables());
+    const xXmlTable* t = sheet.GetTable(0);
+    EXPECT_STREQ("K\xE4se & Brot", t->GetName().Get());
+    ASSERT_EQ(3, t->NumRows());
+    ASSERT_EQ(2, t->NumColumns());
+    EXPECT_STREQ("<b>&", t->CellAt(1, 0).GetText().Get());
+    EXPECT_STREQ("tief", t->CellAt(1, 1).GetText().Get());
+    // "ss:Index" read from a reference.
+    EXPECT_STREQ("<invalid>", t->CellAt(2, 0).GetText().Get());
+    EXPECT_STREQ("<zwei> \"'", t->CellAt(2, 1).GetText().Get());
+    EXPECT_EQ(xXmlMaxAttributeBytes, sheet.GetTable(1)->GetName().Length());
+}
+
 TEST(XmlSpreadSheet, WorkbookWithoutWorksheetsHasNoTables)
 {
     xXmlSpreadSheet sheet;

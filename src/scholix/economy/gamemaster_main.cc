@@ -82,7 +82,8 @@ void GameMaster::LoadGlobalSettings(const xString& filename)
         this->globalSettings.Unload();
     }
     if (!this->globalSettings.Load(filename)) {
-        x_error("GameMaster::LoadGlobalSettings(): File `%s' could not be loaded.\n", filename.Get());
+        x_error("GameMaster::LoadGlobalSettings(): File `%s' could not be loaded: %s.\n", filename.Get(),
+                this->globalSettings.GetError().Get());
     }
 }
 
