@@ -70,10 +70,12 @@ untilloading
 key F5 down
 key F5 up
 waitfor {expr {[state] eq "Game"}} 3000 "the level after its loading screen"
-set f5LoadingLines [ticker $f5Loading]
-set savedAtStart [saved]
 key F5 down
 frames
+# Said once the level's first frame is on screen, and nothing saved before
+# F5 reaches the game (after this frame).
+set f5LoadingLines [ticker $f5Loading]
+set savedAtStart [saved]
 key F5 up
 frames 3
 if {$f5LoadingLines != 1 || $savedAtStart} {
