@@ -34,12 +34,13 @@ public:
     static xInputServer* Instance();
     static bool HasInstance() { return nullptr != Singleton; }
 
-    // The per-frame step: drops the repeats and the releases of presses
-    // that a discard forgot (below), stores the time, logs the events when
-    // logging, lets the console (when "/sys/servers/console" is one) mark
-    // the events it handles as consumed, updates the mappings and the
-    // states, runs the fired script commands and keeps the last window
-    // mouse position of the frame's events. The events stay in the list.
+    // The per-frame step: takes out what came in during a discard and
+    // drops the repeats and the releases of presses that a discard forgot
+    // (below), stores the time, logs the events when logging, lets the
+    // console (when "/sys/servers/console" is one) mark the events it
+    // handles as consumed, updates the mappings and the states, runs the
+    // fired script commands and keeps the last window mouse position of
+    // the frame's events. The events stay in the list.
     virtual void Trigger(double time);
 
     // A new zeroed event, not linked; the producer fills it and links it.
@@ -57,23 +58,24 @@ public:
     void FlushEvents();
 
     // What comes in while the program cannot answer (a loading screen
-    // shows while a game loads) is not meant for what comes after it.
-    // BeginDiscard marks the end of the event list; EndDiscard takes the
-    // events linked since out of it again:
-    //  - a key or button pressed meanwhile is forgotten whole: its
-    //    repeats and its release are dropped as well when later frames
-    //    bring them, so that nothing sees half a press;
-    //  - a key or button released meanwhile that was pressed before (as
-    //    the frames' events showed it) is let go by the mappings that
-    //    hold it, with no "up" to fire, so that it is not held after;
+    // shows while a game loads, until the loaded game's first frame is on
+    // screen) is not meant for what comes after it. BeginDiscard marks the
+    // end of the event list; every Trigger meanwhile, and EndDiscard at
+    // last, take the events linked since out of it again:
+    //  - a key or button held when the discard begins is let go by the
+    //    mappings that hold it, with no "up" to fire, and forgotten: its
+    //    repeats and its release are dropped too, whenever they come, so
+    //    that what comes after sees no release of a press it never saw;
+    //  - a key or button pressed meanwhile is forgotten whole the same way;
     //  - characters and axis moves go; of the window mouse's moves the
     //    last one stays, so that the pointer is where the mouse is.
     // A second BeginDiscard before EndDiscard keeps the first mark.
     void BeginDiscard();
     virtual void EndDiscard();
     bool IsDiscarding() const { return this->discarding; }
-    // Whether a press that the last EndDiscard dropped would have fired a
-    // mapping bound to the named state.
+    // Whether a press that the last discard dropped (from its BeginDiscard
+    // to its EndDiscard) would have fired a mapping bound to the named
+    // state.
     bool WasDiscarded(const char* stateName) const;
 
     // Fills device id, type and code of a template from "<device>:<channel>"
@@ -144,9 +146,14 @@ private:
     static bool IsRelease(const xInputEvent* e);
     static bool Holds(const std::vector<KeyId>& keys, const KeyId& k);
     static void Forget(std::vector<KeyId>& keys, const KeyId& k);
-    // Drops the repeats and the release of the keys forgotten by
-    // EndDiscard, and follows which keys the events hold down.
+    // Drops the repeats and the release of the keys a discard forgot, and
+    // follows which keys the events hold down.
     void FilterEvents();
+    // Takes the events linked since the discard's mark out of the list
+    // (as BeginDiscard says) and sets the mark after what stays.
+    void TakeDiscarded();
+    // The mappings that hold the key let it go, with no "up" to fire.
+    void LetGo(const KeyId& k);
     // The event leaves the list; a discard's mark moves to the event before.
     void LeaveList(xInputEvent* e);
     void AddDevice(const char* name, const char* instName, const char* prodName);

@@ -58,8 +58,9 @@ public:
     void TakeEvents();
     void EndFrame();
     bool Fires() const { return 0 != (this->modMask & this->flags); }
-    // The button went up where no frame saw it (a loading screen took the
-    // release): it is no longer held, and no "up" fires for it.
+    // The button counts as up with no frame having seen it go up (a
+    // loading screen took its release, or began while it was held): it is
+    // no longer held, and no "up" fires for it.
     void LetGo() { this->flags &= ~(Pressed | Long | LongDown); }
 
     xInputServer* server;

@@ -32,6 +32,7 @@
 #include "mathlib/matrix.h"
 #include "util/xstring.h"
 #include <functional>
+#include <vector>
 
 class CameraController;
 class Preferences;
@@ -39,6 +40,7 @@ class xNodeList;
 class Highscore;
 class HighscoreEntry;
 class Game;
+class Ticker;
 class AudioPlayer;
 class xScriptServer;
 class xGfxServer2;
@@ -311,17 +313,34 @@ private:
     xRef<xRoot> refFinishGameMsgBox;
 
     // In the main loop: the loading screen before a long load (what the
-    // player presses from now on is discarded); the state requested
-    // before it.
+    // player presses from now on is discarded, and a key held now is
+    // forgotten); the state requested before it.
     int BeginLoadingScreen();
-    // After the load: what the player pressed meanwhile is dropped (F5
-    // and F9 said in the ticker), and the frame starts over with the game
-    // state, or the state before the loading screen comes back.
+    // After the load: the frame starts over with the game state, or the
+    // state before the loading screen comes back. The input stays
+    // discarded until the next frame is on screen (DiscardLoadingInput).
     void EndLoadingScreen(bool loaded, int before);
-    // Ends the discard BeginLoadingScreen began, with the window's queue
+    // Once the first frame after a loading screen is on screen (Trigger):
+    // ends the discard BeginLoadingScreen began, with the window's queue
     // taken in first; the ticker says why F5 and F9 pressed meanwhile did
     // nothing.
     void DiscardLoadingInput();
+    // The lines that said why F5 or F9 pressed during a loading screen did
+    // nothing. Each load makes a new ticker: a line still standing in the
+    // running game's when a loading screen begins is said again in the
+    // ticker of the game after it.
+    struct LoadingLine {
+        const char* key;
+        // When it expires, by the game clock of the ticker it stands in.
+        double expiry;
+    };
+    std::vector<LoadingLine> loadingLines;
+    xRef<Ticker> refLoadingLinesTicker;
+    void SayLoadingLine(const char* key);
+    // Before a load: keeps the lines that still stand in the running
+    // game's ticker. After it: says them again in a new ticker.
+    void KeepStandingLoadingLines();
+    void RepeatLoadingLines();
     // Creates the game object and loads `path` into it (LoadGame without
     // the running game's snapshot).
     bool StartGame(const char* path, const char* parser);

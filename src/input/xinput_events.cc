@@ -100,26 +100,42 @@ void xInputServer::FilterEvents()
     }
 }
 
+void xInputServer::LetGo(const KeyId& k)
+{
+    for (xHashNode* n = this->mappingList.GetHead(); n; n = n->GetSucc()) {
+        auto* m = static_cast<xInputMapping*>(n);
+        const int type = m->tmpl->type;
+        const bool keyOrButton = xInputEvent::KeyDown == type || xInputEvent::KeyUp == type ||
+                                 xInputEvent::ButtonDown == type || xInputEvent::ButtonUp == type;
+        if (keyOrButton && m->tmpl->deviceId == k.first && m->tmpl->code == k.second) m->LetGo();
+    }
+}
+
 void xInputServer::BeginDiscard()
 {
     if (this->discarding) return;
     this->discarding = true;
     this->discardMark = xInputEvent::FromNode(this->eventList.GetTail());
+    this->discardedStates.clear();
+    // What is held now was pressed for what the discard ends (the game
+    // being replaced): what comes after never saw the press, so it must
+    // not see the key held, nor its release.
+    for (const KeyId& k : this->held) {
+        this->LetGo(k);
+        if (!Holds(this->forgotten, k)) this->forgotten.push_back(k);
+    }
+    this->held.clear();
 }
 
-void xInputServer::EndDiscard()
+void xInputServer::TakeDiscarded()
 {
-    if (!this->discarding) return;
-    this->discarding = false;
-    this->discardedStates.clear();
     xInputEvent* e = this->discardMark ? this->NextEvent(this->discardMark) : this->FirstEvent();
-    this->discardMark = nullptr;
     xInputEvent* lastMove = nullptr;
     while (e) {
         xInputEvent* next = this->NextEvent(e);
         const KeyId k(e->deviceId, e->code);
         if (IsPress(e)) {
-            // A key held from before repeats; only a new press is forgotten.
+            // A repeat of a key forgotten already is no new press.
             if (!Holds(this->held, k) && !Holds(this->forgotten, k)) {
                 this->forgotten.push_back(k);
                 for (xHashNode* n = this->mappingList.GetHead(); n; n = n->GetSucc()) {
@@ -133,10 +149,7 @@ void xInputServer::EndDiscard()
                 Forget(this->forgotten, k);
             } else if (Holds(this->held, k)) {
                 Forget(this->held, k);
-                for (xHashNode* n = this->mappingList.GetHead(); n; n = n->GetSucc()) {
-                    auto* m = static_cast<xInputMapping*>(n);
-                    if (EventMatches(m->tmpl, e)) m->LetGo();
-                }
+                this->LetGo(k);
             }
         } else if (xInputEvent::Mouse == e->deviceId && xInputEvent::MouseMove == e->type) {
             if (lastMove) this->ReleaseEvent(lastMove);
@@ -147,6 +160,16 @@ void xInputServer::EndDiscard()
         this->ReleaseEvent(e);
         e = next;
     }
+    // What stays is handed on like any event: the next take starts after it.
+    this->discardMark = xInputEvent::FromNode(this->eventList.GetTail());
+}
+
+void xInputServer::EndDiscard()
+{
+    if (!this->discarding) return;
+    this->TakeDiscarded();
+    this->discarding = false;
+    this->discardMark = nullptr;
 }
 
 bool xInputServer::WasDiscarded(const char* stateName) const

@@ -106,6 +106,9 @@ void xInputServer::AddChannel(xRoot* dev, const char* name, const char* value)
 void xInputServer::Trigger(double time)
 {
     this->curTime = time;
+    // Nothing that came in during a discard reaches the mappings, the
+    // console or the frame's other consumers.
+    if (this->discarding) this->TakeDiscarded();
     this->FilterEvents();
     if (this->logging) {
         for (xInputEvent* e = this->FirstEvent(); e; e = this->NextEvent(e)) x_printf("%s", FormatEvent(e).Get());

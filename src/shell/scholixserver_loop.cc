@@ -363,8 +363,8 @@ bool ScholixServer::Trigger()
         // The frame starts again after a load, but the input it has handed
         // on was taken: handed on again, the click that loaded the game
         // (pressed and released within this frame) would load it once more,
-        // and again in every restart, for ever. What came in while the
-        // game loaded is gone with the loading screen.
+        // and again in every restart, for ever. What comes in until the
+        // loaded game's frame is on screen goes with the loading screen.
         if (xInputServer* input = this->refInputServer.get_unsafe()) {
             quickSave = quickSave || input->GetButton("quicksave");
             quickLoad = quickLoad || input->GetButton("quickload");
@@ -427,6 +427,12 @@ bool ScholixServer::Trigger()
         }
         scene->PresentScene();
     }
+    // Until this frame was on screen the player saw the loading screen:
+    // what came in up to now goes with it (also what came while a software
+    // renderer still drew the frame), what comes from now on is the
+    // loaded game's. A load made during the game's step shows its game
+    // only in the next frame.
+    if (Loading != this->currentState) this->DiscardLoadingInput();
 
     if (this->refAudioPlayer.isvalid()) {
         this->refAudioPlayer->SetTime(now);
@@ -442,8 +448,9 @@ bool ScholixServer::Trigger()
     // game's state. Run twice, it would drop the keys its first pass took.
     this->restartFrame = false;
 
-    // Only what the frame handed on is done with; what came in while a
-    // load above showed its loading screen is gone with it.
+    // Only what the frame handed on is done with; what came in after it
+    // is the next frame's (and while a loading screen shows, the input
+    // server drops it).
     if (xInputServer* input = this->refInputServer.get_unsafe()) ReleaseEventsThrough(input, delivered);
     xOsSleep(0.0);
     if (this->frameHook) this->frameHook();

@@ -26,6 +26,8 @@
 #include "platform/os/xosfile.h"
 #include "platform/os/xosfolders.h"
 #include "util/xstring.h"
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,39 +108,80 @@ int ScholixServer::BeginLoadingScreen()
 {
     const int before = this->requestedState;
     if (!this->running) return before;
-    // What the player presses while the loading screen shows is not for
-    // the game that comes after it: an Escape would open its menu, a click
-    // would build on its map.
+    // What the player presses from now until the loaded game's first frame
+    // is on screen is not for that game: an Escape would open its menu, a
+    // click would build on its map. Nor is a key held now.
     if (xInputServer* input = this->refInputServer.get_unsafe()) input->BeginDiscard();
+    this->KeepStandingLoadingLines();
     this->SetState(Loading);
     this->RenderLoadingFrame();
     return before;
+}
+
+void ScholixServer::KeepStandingLoadingLines()
+{
+    // The lines belong to the ticker they were said in; one that has gone
+    // took them with it (a closed game), and one that runs on lets them
+    // expire by its own clock.
+    Ticker* ticker = Ticker::HasInstance() ? Ticker::Instance() : nullptr;
+    if (!ticker || ticker != this->refLoadingLinesTicker.get_unsafe() || !GameTime::HasInstance()) {
+        this->loadingLines.clear();
+        return;
+    }
+    const double now = GameTime::Instance()->GetSystemTime();
+    this->loadingLines.erase(std::remove_if(this->loadingLines.begin(), this->loadingLines.end(),
+                                            [now](const LoadingLine& line) { return line.expiry < now; }),
+                             this->loadingLines.end());
+}
+
+void ScholixServer::SayLoadingLine(const char* key)
+{
+    if (!Ticker::HasInstance()) return;
+    Ticker* ticker = Ticker::Instance();
+    const double now = GameTime::HasInstance() ? GameTime::Instance()->GetSystemTime() : 0.0;
+    if (ticker != this->refLoadingLinesTicker.get_unsafe()) this->loadingLines.clear();
+    // A line that stands already says it: once is enough.
+    for (const LoadingLine& line : this->loadingLines) {
+        if (0 == strcmp(key, line.key) && line.expiry >= now) return;
+    }
+    ticker->AddMessage(xString(Text(key)), 1);
+    this->loadingLines.push_back({key, now + ticker->GetDisplayTime()});
+    this->refLoadingLinesTicker = ticker;
+}
+
+void ScholixServer::RepeatLoadingLines()
+{
+    // A load makes a new ticker (a refused one too, putting the running
+    // game back); one that kept the old game keeps its lines.
+    Ticker* ticker = Ticker::HasInstance() ? Ticker::Instance() : nullptr;
+    if (ticker == this->refLoadingLinesTicker.get_unsafe()) return;
+    std::vector<LoadingLine> lines;
+    lines.swap(this->loadingLines);
+    this->refLoadingLinesTicker.Invalidate();
+    for (const LoadingLine& line : lines) this->SayLoadingLine(line.key);
 }
 
 void ScholixServer::DiscardLoadingInput()
 {
     xInputServer* input = this->refInputServer.get_unsafe();
     if (!input || !input->IsDiscarding()) return;
-    // The window's queue holds what came in during the load; it goes with
-    // the rest. A quit asked for meanwhile stays asked: the next frame's
-    // pump answers it again.
+    // The window's queue holds what came in while the loading screen still
+    // showed; it goes with the rest. A quit asked for meanwhile stays
+    // asked: the next frame's pump answers it again.
     if (this->refGfxServer.isvalid()) this->refGfxServer->Trigger();
     input->EndDiscard();
-    // F5 and F9 pressed meanwhile did nothing: the ticker (the loaded
-    // game's, or the one kept) says why.
-    if (!Ticker::HasInstance()) return;
-    if (input->WasDiscarded("quicksave")) {
-        Ticker::Instance()->AddMessage(xString(Text("no quicksave while loading.")), 1);
-    }
-    if (input->WasDiscarded("quickload")) {
-        Ticker::Instance()->AddMessage(xString(Text("no quickload while loading.")), 1);
-    }
+    // F5 and F9 pressed meanwhile did nothing: the ticker of the game that
+    // shows says why, after what the load itself said.
+    if (input->WasDiscarded("quicksave")) this->SayLoadingLine("no quicksave while loading.");
+    if (input->WasDiscarded("quickload")) this->SayLoadingLine("no quickload while loading.");
 }
 
 void ScholixServer::EndLoadingScreen(bool loaded, int before)
 {
     if (!this->running) return;
-    this->DiscardLoadingInput();
+    // The input stays dropped until the frame after the load is on screen
+    // (Trigger ends the discard then).
+    this->RepeatLoadingLines();
     if (loaded) {
         this->restartFrame = true;
     } else if (Loading == this->requestedState || Loading == this->currentState) {

@@ -96,6 +96,31 @@ protected:
     bool Frames(int n) { return xtest::RunFrames(program, n); }
     // Escape in the next frame, as the window would deliver it.
     void Escape() { xtest::PostKey(xInputServer::Instance(), 12); }
+    // How many of the ticker's lines and waiting messages read `text`, and
+    // the index of the first in the order they show (lines, then waiting
+    // messages; -1 for none).
+    static int Told(const char* text)
+    {
+        int n = 0;
+        for (int i = 0; i < Ticker::Instance()->GetNumWaitingMessages(); i++) {
+            n += 0 == strcmp(text, Ticker::Instance()->GetWaitingMessage(i).text.Get());
+        }
+        for (int i = 0; i < Ticker::Instance()->GetNumLines(); i++) {
+            n += 0 == strcmp(text, Ticker::Instance()->GetLine(i).text.Get());
+        }
+        return n;
+    }
+    static int TickerIndex(const char* text)
+    {
+        const Ticker* t = Ticker::Instance();
+        for (int i = 0; i < t->GetNumLines(); i++) {
+            if (0 == strcmp(text, t->GetLine(i).text.Get())) return i;
+        }
+        for (int i = 0; i < t->GetNumWaitingMessages(); i++) {
+            if (0 == strcmp(text, t->GetWaitingMessage(i).text.Get())) return t->GetNumLines() + i;
+        }
+        return -1;
+    }
     // A key of the input server's names, pressed in the next frame.
     void Press(const char* name)
     {
@@ -1299,16 +1324,7 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
     ASSERT_EQ(-1, Start());
     StartLevel();
     EXPECT_FALSE(App()->QuickSaveExists());
-    auto told = [](const char* text) {
-        int n = 0;
-        for (int i = 0; i < Ticker::Instance()->GetNumWaitingMessages(); i++) {
-            n += 0 == strcmp(text, Ticker::Instance()->GetWaitingMessage(i).text.Get());
-        }
-        for (int i = 0; i < Ticker::Instance()->GetNumLines(); i++) {
-            n += 0 == strcmp(text, Ticker::Instance()->GetLine(i).text.Get());
-        }
-        return n;
-    };
+    auto told = Told;
     Press("f9");
     ASSERT_TRUE(Frames(2));
     EXPECT_EQ(ScholixServer::GameState, App()->GetState());
@@ -1362,12 +1378,18 @@ TEST_F(GameRun, QuickKeysSaveAndLoadTheGame)
 // Hears every GUI event: counts the loading screens shown (one for each
 // level start and each load) and, should a click start a second, disables
 // the clicked button and removes the saved game, so that a repeating load
-// ends and the test can say so.
+// ends and the test can say so; presses keys as a control bar comes up.
 class LoadEar : public xGuiWidget {
 public:
     void OnEvent(const xGuiEvent& e) override
     {
         xGuiWidget* w = e.GetWidget();
+        if (xGuiEvent::Show == e.GetType() && w && w->IsA("xscholixcontrolmenu")) {
+            // After a load, the game's control bar comes up before its
+            // first frame is on screen.
+            for (int key : keysWithControlBar) xtest::PostKey(xInputServer::Instance(), key);
+            keysWithControlBar.clear();
+        }
         if (xGuiEvent::Show != e.GetType() || !w || !w->IsA("xscholixsplashscreen")) return;
         if (++loads < 2) return;
         if (button.isvalid()) button->OnDisable();
@@ -1376,6 +1398,8 @@ public:
     int loads = 0;
     xRef<xGuiWidget> button;
     std::string saved;
+    // Keys pressed (down and up) when the next control bar is shown.
+    std::vector<int> keysWithControlBar;
 };
 
 } // namespace
@@ -1506,6 +1530,66 @@ TEST_F(QuickClick, F5WithTheStartClickSavesTheStartedLevel)
     EXPECT_EQ(1, ear->loads) << "level starts";
     ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
     EXPECT_TRUE(App()->QuickSaveExists());
+    EXPECT_EQ(0, EndGame());
+}
+
+// F5 pressed once a quick load has returned but before its game's first
+// frame is on screen (as the game's control bar comes up) does nothing in
+// that game; its ticker says why once the frame shows, after what the load
+// said. The line stands through the loads that follow: one refused before
+// it touched the game, one whose running game had to be put back, another
+// quick load.
+TEST_F(QuickClick, F5BeforeTheLoadedGamesFirstFrameIsSaidAndTheLineStands)
+{
+    ASSERT_TRUE(App()->LevelLoad("testlevel_0"));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    Press("f5");
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(App()->QuickSaveExists());
+    struct Foreign : xSaveGameArchive::PartWriter {
+        bool WriteParts(const char* folder) override
+        {
+            xRoot* obj = xKernelServer::Instance()->New("xroot", "/foreign");
+            const bool ok = xSaveGameArchive::WriteObjectPart(obj, folder, "game");
+            obj->Release();
+            return ok;
+        }
+    } writer;
+    ASSERT_TRUE(xSaveGameArchive::Save("save:", "fremd.scholixflorantis", &writer));
+    auto closeBoxes = [] {
+        for (xRoot* c = xGuiServer::Instance()->GetRootWindowPointer()->GetHead(); c;) {
+            xRoot* next = c->GetSucc();
+            if (c->IsA("xguimessagebox")) c->Release();
+            c = next;
+        }
+    };
+    const char* refused = "Schnellspeichern (F5) geht erst, wenn das Spiel geladen ist.";
+
+    ear->keysWithControlBar = {xtest::KeyCode("f5")};
+    Press("f9");
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(ear->keysWithControlBar.empty()) << "no control bar came";
+    EXPECT_EQ(1, Told(refused));
+    EXPECT_EQ(0, Told("Spielstand gespeichert.")) << "F5 reached the loaded game";
+    EXPECT_LT(TickerIndex("Schnellspeicherstand geladen."), TickerIndex(refused));
+
+    EXPECT_FALSE(App()->LevelLoad("nosuch"));
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(1, Told(refused)) << "the game and its ticker stayed";
+    EXPECT_FALSE(App()->GameLoad("fremd.scholixflorantis", false));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    ASSERT_TRUE(Frames(2));
+    EXPECT_EQ(1, Told(refused)) << "the game put back";
+    closeBoxes();
+    ASSERT_TRUE(Frames(1));
+    Press("f9");
+    ASSERT_TRUE(Frames(1));
+    ASSERT_TRUE(FramesUntil(ScholixServer::GameState));
+    ASSERT_TRUE(Frames(1));
+    EXPECT_EQ(1, Told("Schnellspeicherstand geladen."));
+    EXPECT_EQ(1, Told(refused)) << "the next quick load";
     EXPECT_EQ(0, EndGame());
 }
 

@@ -9,7 +9,10 @@
 //  apart from the game's confined one). The scenario reaches the game only
 //  through SDL events it pushes
 //  (mouse moves, buttons, keys, text) and reads the game through the
-//  game's own script commands and a few lookups:
+//  game's own script commands and a few lookups. What it pushes after a
+//  frame reaches SDL's queue at the end of that frame (the game's frame
+//  hook), as a player's input comes once the frame has been seen; while a
+//  loading screen shows, at once, so that it arrives during the load:
 //    frames ?n?        waits n presented frames (1)
 //    game SCRIPT       runs SCRIPT in the game's interpreter, its result
 //                      (both in UTF-8, the game's code page between)
@@ -89,6 +92,18 @@
 //                      behind moves) and do not count; with -outline the
 //                      text is drawn on its own outline, and its ink is
 //                      measured against that outline
+//    tickerlines       the ticker's lines, then its waiting messages
+//                      (UTF-8), in the order they are shown
+//    afterload SCRIPT  runs SCRIPT (its input pushed at once) in the
+//                      stretch after the next load: once the load has
+//                      returned and until its game's first frame is
+//                      presented, at the start of every pump of the
+//                      window's events (SDL_PollEvent) and just before
+//                      that frame goes to the screen
+//    afterload         "PUMPS PRESENTS EVENTS {STATE}": how often the
+//                      script ran at a pump and at the present, the
+//                      events it pushed, and the state of the frame that
+//                      ended the stretch ("" while it has not ended)
 //  Environment: X_E2E_SCENARIO (the script), X_E2E_SHOTS (a folder). A
 //  scenario that fails prints "e2e: " and its error and ends the program
 //  with exit code 3; its end leaves the program running as it is.
@@ -164,6 +179,25 @@ struct Hook {
     int mouseX = 0, mouseY = 0;
     // Class name -> the names of the windows of that class seen.
     std::map<std::string, std::set<std::string>> windows;
+    // The scenario's input waiting for the end of its frame, and whether
+    // it goes to SDL at once (at a loading screen's frame, in the stretch
+    // after a load).
+    std::vector<SDL_Event> later;
+    bool pushNow = false;
+    // The server whose frame hook pushes what waits.
+    ScholixServer* hookedServer = nullptr;
+    // The last presented frame was a loading screen's.
+    bool loadingShown = false;
+    // The previous SDL_PollEvent found the queue empty: the next call
+    // starts a pump of the window's events.
+    bool newPump = true;
+    // "afterload": the script run in the stretch after a load, and what
+    // it did there.
+    std::string afterLoad;
+    bool afterLoadArmed = false;
+    bool inAfterLoad = false;
+    int afterLoadPumps = 0, afterLoadPresents = 0, afterLoadEvents = 0;
+    std::string afterLoadState;
 };
 
 Hook& TheHook()
@@ -179,9 +213,64 @@ Hook& TheHook()
     std::_Exit(3);
 }
 
-void Push(SDL_Event& e)
+void PushToSdl(SDL_Event& e)
 {
     if (SDL_PushEvent(&e) < 0) Fail(SDL_GetError());
+}
+
+// A player's input made after a frame was presented arrives once the
+// player has seen it, never within the same instant: it waits for the end
+// of the frame (the game's frame hook), so that the game's own work after
+// its present (the end of a loading screen's discard) does not take it.
+void Push(SDL_Event& e)
+{
+    Hook& h = TheHook();
+    if (h.inAfterLoad) h.afterLoadEvents++;
+    if (h.pushNow) PushToSdl(e);
+    else h.later.push_back(e);
+}
+
+void PushLater()
+{
+    Hook& h = TheHook();
+    std::vector<SDL_Event> events;
+    events.swap(h.later);
+    for (SDL_Event& e : events) PushToSdl(e);
+}
+
+void HookFrames()
+{
+    Hook& h = TheHook();
+    if (!ScholixServer::HasInstance() || h.hookedServer == ScholixServer::Instance()) return;
+    h.hookedServer = ScholixServer::Instance();
+    h.hookedServer->SetFrameHook(PushLater);
+}
+
+// After a loading screen was presented, the load has returned (the state
+// it asks for is no longer the loading screen) and the next frame is
+// still to be presented.
+bool InLoadStretch()
+{
+    Hook& h = TheHook();
+    if (!h.afterLoadArmed || !h.loadingShown || h.running || h.inAfterLoad || !ScholixServer::HasInstance()) {
+        return false;
+    }
+    return ScholixServer::Loading != ScholixServer::Instance()->GetRequestedState();
+}
+
+// Runs the "afterload" script, its input pushed at once.
+void RunAfterLoad(int& count)
+{
+    Hook& h = TheHook();
+    count++;
+    h.inAfterLoad = true;
+    const bool pushNow = h.pushNow;
+    h.pushNow = true;
+    if (Tcl_EvalEx(h.interp, h.afterLoad.c_str(), -1, TCL_EVAL_GLOBAL) != TCL_OK) {
+        Fail(Tcl_GetVar(h.interp, "errorInfo", TCL_GLOBAL_ONLY));
+    }
+    h.pushNow = pushNow;
+    h.inAfterLoad = false;
 }
 
 int Error(Tcl_Interp* interp, const std::string& text)
@@ -673,6 +762,39 @@ Tcl_Obj* FromEngine(const char* text)
     return o;
 }
 
+int CmdAfterLoad(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    Hook& h = TheHook();
+    if (objc == 2) {
+        h.afterLoad = Tcl_GetString(objv[1]);
+        h.afterLoadArmed = true;
+        h.afterLoadPumps = h.afterLoadPresents = h.afterLoadEvents = 0;
+        h.afterLoadState.clear();
+        return TCL_OK;
+    }
+    if (objc != 1) return Error(interp, "usage: afterload ?SCRIPT?");
+    return Ok(interp, std::to_string(h.afterLoadPumps) + " " + std::to_string(h.afterLoadPresents) + " " +
+                          std::to_string(h.afterLoadEvents) + " {" + h.afterLoadState + "}");
+}
+
+int CmdTickerLines(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
+{
+    if (objc != 1) return Error(interp, "usage: tickerlines");
+    Tcl_Obj* out = Tcl_NewListObj(0, nullptr);
+    if (Ticker::HasInstance()) {
+        // The waiting messages are laid out after the lines shown.
+        const Ticker* t = Ticker::Instance();
+        for (int i = 0; i < t->GetNumLines(); i++) {
+            Tcl_ListObjAppendElement(nullptr, out, FromEngine(t->GetLine(i).text.Get()));
+        }
+        for (int i = 0; i < t->GetNumWaitingMessages(); i++) {
+            Tcl_ListObjAppendElement(nullptr, out, FromEngine(t->GetWaitingMessage(i).text.Get()));
+        }
+    }
+    Tcl_SetObjResult(interp, out);
+    return TCL_OK;
+}
+
 int CmdEvents(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
 {
     if (objc != 1) return Error(interp, "usage: events");
@@ -963,7 +1085,7 @@ void Start()
         {"mangle", CmdMangle},     {"highscore", CmdHighscore}, {"drawintowindow", CmdDrawIntoWindow},
         {"events", CmdEvents}, {"narrations", CmdNarrations}, {"narrate", CmdNarrate},
         {"deliver", CmdDeliver}, {"statuswindow", CmdStatusWindow},
-        {"windows", CmdWindows},
+        {"windows", CmdWindows},   {"afterload", CmdAfterLoad}, {"tickerlines", CmdTickerLines},
     };
     for (const auto& c : cmds) Tcl_CreateObjCommand(h.interp, c.name, c.proc, nullptr, nullptr);
     Tcl_SetVar(h.interp, "scenario", scenario, TCL_GLOBAL_ONLY);
@@ -994,9 +1116,22 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
     static SwapFunc real = (SwapFunc)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     Hook& h = TheHook();
     h.window = window;
+    HookFrames();
+    // The first frame after a load returned goes to the screen now: what
+    // the "afterload" script makes here comes while it is presented.
+    if (InLoadStretch()) {
+        RunAfterLoad(h.afterLoadPresents);
+        const int state = ScholixServer::Instance()->GetState();
+        if (ScholixServer::Loading != state) {
+            const char* name = ScholixServer::StateToString(state);
+            h.afterLoadState = name ? name : "?";
+            h.afterLoadArmed = false;
+        }
+    }
     real(window);
     NoteWindows();
     if (h.running) return;
+    h.loadingShown = ScholixServer::HasInstance() && ScholixServer::Loading == ScholixServer::Instance()->GetState();
     if (!h.pendingShot.empty()) {
         SaveShot(h.pendingShot);
         h.pendingShot.clear();
@@ -1008,6 +1143,11 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
         SaveShot(path, &h.grabs[h.pendingGrab]);
         h.pendingGrab.clear();
     }
+    // While a loading screen shows, the player's input arrives during the
+    // load: what waits goes first, and what the scenario makes now follows
+    // at once.
+    h.pushNow = h.loadingShown;
+    if (h.pushNow) PushLater();
     h.running = true;
     if (!h.started) {
         Start();
@@ -1015,4 +1155,18 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
         Resume();
     }
     h.running = false;
+    h.pushNow = false;
+}
+
+// Each pump of the window's events in the stretch after a load begins
+// with the "afterload" script's input.
+extern "C" int SDL_PollEvent(SDL_Event* event)
+{
+    typedef int (*PollFunc)(SDL_Event*);
+    static PollFunc real = (PollFunc)dlsym(RTLD_NEXT, "SDL_PollEvent");
+    Hook& h = TheHook();
+    if (h.newPump && InLoadStretch()) RunAfterLoad(h.afterLoadPumps);
+    const int got = real(event);
+    h.newPump = 0 == got;
+    return got;
 }

@@ -19,6 +19,7 @@ proc waitfor {script {limit 600} {what ""}} {
         frames
     }
 }
+proc untilloading {} { waitfor {expr {[state] eq "Loading"}} 20 "the loading screen" }
 proc press {name} {
     key $name down
     frames
@@ -199,4 +200,45 @@ proc openstatus {} {
     button left up
     frames 3
     return [window xfactorystatuswindow]
+}
+
+# Long days while the scenario looks: no event comes in between; and no
+# narration stands in front (the professor's box takes the keys).
+proc still {} {
+    game {/game/game/time.setdayinreal 100000}
+    foreach w [game "[game {/sys/servers/gui.getrootpath}]/RootWindow.getchildren"] {
+        if {[game "$w.isa xnarratorwindow"]} { game "$w.setdismissed true" }
+    }
+    frames 3
+}
+# A window other than the control bar and the narrator's, shown and not
+# closing, or "".
+proc overgame {} {
+    foreach w [windows] {
+        lassign $w path class shown closing
+        if {$shown && !$closing && $class ne "xscholixcontrolmenu" && $class ne "xnarratorwindow"} { return $class }
+    }
+    return ""
+}
+# Puts back a running game with nothing open over it.
+proc settle {} {
+    for {set i 0} {$i < 5 && [overgame] ne ""} {incr i} {
+        press Escape
+        frames 10
+    }
+    if {[paused]} { game {/game/game.togglepause} }
+    still
+}
+# The window pixel of a building of level 0 whose click opens its window,
+# clear of `rect` (a closing dialog there would take the click), of the
+# screen's edges and of the control bar (left of the global `barLeft`).
+proc buildingoutside {rect} {
+    lassign $rect l t r b
+    foreach tile {{18 13} {18 16} {18 19} {21 16} {21 8} {21 5} {17 5} {18 23} {18 26}} {
+        lassign [tilepixel {*}$tile] x y
+        if {$x < 20 || $y < 20 || $x > $::barLeft - 20 || $y > 580} continue
+        if {$x > $l - 20 && $x < $r + 20 && $y > $t - 20 && $y < $b + 20} continue
+        return [list $x $y]
+    }
+    error "no building lies clear of the rectangle $rect"
 }

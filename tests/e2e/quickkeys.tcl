@@ -29,16 +29,6 @@ proc saved {} { return [file exists [quicksave]] }
 proc unsave {} { file delete [quicksave] }
 proc splashes {} { return [made xscholixsplashscreen] }
 proc fault {text} { lappend ::faults "$text ([quickkeyscene])" }
-# Long days while the scenario looks: no event comes in between; and no
-# narration stands in front (the professor's box takes the keys).
-proc still {} {
-    game {/game/game/time.setdayinreal 100000}
-    foreach w [game "[game {/sys/servers/gui.getrootpath}]/RootWindow.getchildren"] {
-        if {[game "$w.isa xnarratorwindow"]} { game "$w.setdismissed true" }
-    }
-    frames 3
-}
-proc untilloading {} { waitfor {expr {[state] eq "Loading"}} 20 "the loading screen" }
 proc untilgame {} {
     waitstate Game 3000
     frames 2
@@ -80,10 +70,12 @@ untilloading
 key F5 down
 key F5 up
 waitfor {expr {[state] eq "Game"}} 3000 "the level after its loading screen"
-set f5LoadingLines [ticker $f5Loading]
-set savedAtStart [saved]
 key F5 down
 frames
+# Said once the level's first frame is on screen, and nothing saved before
+# F5 reaches the game (after this frame).
+set f5LoadingLines [ticker $f5Loading]
+set savedAtStart [saved]
 key F5 up
 frames 3
 if {$f5LoadingLines != 1 || $savedAtStart} {
@@ -98,18 +90,6 @@ set menuButton [centre [child $bar MenuButton]]
 set barLeft [lindex [rect $bar] 0]
 # The market garden, whose click opens its status window.
 set garden [tilepixel 18 13]
-# A building whose click opens its window, clear of `rect` (a closing
-# dialog there would take the click) and of the screen's edges.
-proc buildingoutside {rect} {
-    lassign $rect l t r b
-    foreach tile {{18 13} {18 16} {18 19} {21 16} {21 8} {21 5} {17 5} {18 23} {18 26}} {
-        lassign [tilepixel {*}$tile] x y
-        if {$x < 20 || $y < 20 || $x > $::barLeft - 20 || $y > 580} continue
-        if {$x > $l - 20 && $x < $r + 20 && $y > $t - 20 && $y < $b + 20} continue
-        return [list $x $y]
-    }
-    error "no building lies clear of the rectangle $rect"
-}
 
 # -- F5 over a window: nothing saved, then or once the window has gone,
 # and the ticker says why. Each case opens a window and names how to close
@@ -221,24 +201,6 @@ proc dialogload {also} {
     frames
     untilloading
     uplevel #0 $also
-}
-# A window other than the control bar and the narrator's, shown and not
-# closing, or "".
-proc overgame {} {
-    foreach w [windows] {
-        lassign $w path class shown closing
-        if {$shown && !$closing && $class ne "xscholixcontrolmenu" && $class ne "xnarratorwindow"} { return $class }
-    }
-    return ""
-}
-# Puts back a running game with nothing open over it.
-proc settle {} {
-    for {set i 0} {$i < 5 && [overgame] ne ""} {incr i} {
-        press Escape
-        frames 10
-    }
-    if {[paused]} { game {/game/game.togglepause} }
-    still
 }
 
 # -- F5 and F9 during a quick load's loading screen say why; F9 pressed

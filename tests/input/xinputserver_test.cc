@@ -371,11 +371,11 @@ TEST_F(InputTest, ButtonFlagsFollowThePressFrameByFrame)
 }
 
 // What comes in while the program cannot answer (a loading screen) is
-// dropped, and the held state of every key stays right: a key held from
-// before and released meanwhile is free again with no "up" fired; a key
-// pressed meanwhile is forgotten whole, its repeats and its release in
-// later frames too; one held from before that repeats meanwhile stays
-// held. Of the window mouse's moves the last stays.
+// dropped, and the held state of every key stays right for what comes
+// after: a key held when the discard begins is let go with no "up" fired
+// and forgotten, its repeats and its release too, whenever they come (what
+// comes after never saw its press); a key pressed meanwhile is forgotten
+// whole the same way. Of the window mouse's moves the last stays.
 TEST_F(InputTest, ADiscardDropsWhatCameMeanwhileAndKeepsEveryKeysHeldStateRight)
 {
     auto code = [](const char* name) {
@@ -433,17 +433,48 @@ TEST_F(InputTest, ADiscardDropsWhatCameMeanwhileAndKeepsEveryKeysHeldStateRight)
     EXPECT_FALSE(input->WasDiscarded("Ctrl")) << "a repeat of a held key is no press";
     input->Trigger(1.1);
     input->FlushEvents();
-    EXPECT_EQ("Pause Ctrl", fired(all));
+    EXPECT_EQ("Pause", fired(all)) << "Ctrl, held when the discard began, is held no more";
     EXPECT_FLOAT_EQ(0.3f, input->GetMousePos().x);
 
     // F5's repeat and release come later and go; its next press counts.
-    Frame(1.2, {{xInputEvent::KeyDown, f5}, {xInputEvent::KeyUp, f5}});
-    EXPECT_EQ("Ctrl", fired(all));
-    Frame(1.3, {{xInputEvent::KeyDown, f5}});
-    EXPECT_EQ("Save Ctrl", fired(all));
-    // F9 is free: its next press fires. Ctrl goes up as a held key does.
-    Frame(1.4, {{xInputEvent::KeyDown, f9}, {xInputEvent::KeyUp, ctrl}, {xInputEvent::KeyUp, f5}});
-    EXPECT_EQ("Load LoadHeld SaveUp CtrlUp", fired(all));
+    // So do Ctrl's: its release fires no "up", and it is free again.
+    Frame(1.2, {{xInputEvent::KeyDown, f5}, {xInputEvent::KeyUp, f5}, {xInputEvent::KeyDown, ctrl}});
+    EXPECT_EQ("", fired(all));
+    Frame(1.3, {{xInputEvent::KeyDown, f5}, {xInputEvent::KeyUp, ctrl}});
+    EXPECT_EQ("Save", fired(all));
+    // F9 is free: its next press fires.
+    Frame(1.4, {{xInputEvent::KeyDown, f9}, {xInputEvent::KeyDown, ctrl}, {xInputEvent::KeyUp, f5}});
+    EXPECT_EQ("Load LoadHeld SaveUp Ctrl", fired(all));
+
+    // Every Trigger while the discard lasts takes what came since out
+    // before anyone sees it, and keeps discarding: a key pressed then is
+    // dropped up to its release, and the end says what the whole discard
+    // dropped. The move that stayed is handed on once; the next take
+    // leaves it.
+    Frame(1.5, {{xInputEvent::KeyUp, f9}, {xInputEvent::KeyUp, ctrl}, {xInputEvent::KeyUp, p}});
+    input->BeginDiscard();
+    Key(xInputEvent::KeyDown, p);
+    xInputEvent* stays = Link(xInputEvent::MouseMove, xInputEvent::Mouse, 0.5f, 0.5f);
+    input->Trigger(1.6);
+    EXPECT_TRUE(input->IsDiscarding());
+    EXPECT_EQ("", fired(all));
+    EXPECT_EQ(stays, input->FirstEvent());
+    EXPECT_FLOAT_EQ(0.5f, input->GetMousePos().x);
+    Key(xInputEvent::KeyUp, p);
+    Key(xInputEvent::KeyDown, f5);
+    Link(xInputEvent::MouseMove, xInputEvent::Mouse, 0.7f, 0.7f);
+    input->Trigger(1.7);
+    EXPECT_EQ("", fired(all));
+    Key(xInputEvent::KeyDown, f9);
+    input->EndDiscard();
+    ASSERT_EQ(stays, input->FirstEvent());
+    ASSERT_TRUE(input->NextEvent(stays));
+    EXPECT_FLOAT_EQ(0.7f, input->NextEvent(stays)->relX);
+    EXPECT_EQ(nullptr, input->NextEvent(input->NextEvent(stays)));
+    EXPECT_TRUE(input->WasDiscarded("Pause") && input->WasDiscarded("Save") && input->WasDiscarded("Load"));
+    input->FlushEvents();
+    Frame(1.8, {{xInputEvent::KeyDown, p}, {xInputEvent::KeyUp, f5}, {xInputEvent::KeyUp, f9}});
+    EXPECT_EQ("Pause", fired(all)) << "p was free again; F5 and F9 went up unseen";
 
     // A discard's mark moves back when its event leaves the list, and a
     // second BeginDiscard keeps it.
