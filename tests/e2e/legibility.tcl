@@ -160,6 +160,9 @@ foreach i {1 2 3 4} { game "/game.enablelevel $i" }
 click [child $menu NewGameButton]
 set nw [window xscholixnewgamewindow]
 frames 5
+# No game is open behind the new-game window: asked whether it is paused,
+# the hook answers with an error, as in any state without a game.
+if {![catch {paused} p] || $p ne "no game"} { lappend faults "newgame: \"paused\" answers \"$p\", not \"no game\"" }
 # The company name at its full length of 23 characters in the widest
 # characters the field takes (in the game's font "@" is wider than "W"),
 # with umlauts, whole inside its field; one more is refused, and the line
