@@ -11,12 +11,14 @@
 //  after it closed belong to the window below. A modal top-most window
 //  swallows presses outside it.
 //
-//  Keys, releases and right presses go to the top-most child window; a
-//  press on a window behind brings it to the front first. An Escape key
-//  nobody handled runs the escape command of the deepest window that has
-//  one. A window draws with the skin's active colour while focused (or as
-//  the root window), else the inactive one (white without a skin), and
-//  fades in after it is shown and out after Close.
+//  Releases and right presses go to the top-most child window, keys to
+//  the front-most one that takes keys (a window that only shows something
+//  while play goes on, as a narrator does, lets them pass to the window
+//  behind it); a press on a window behind brings it to the front first.
+//  An Escape key nobody handled runs the escape command of the deepest
+//  window that has one. A window draws with the skin's active colour while
+//  focused (or as the root window), else the inactive one (white without a
+//  skin), and fades in after it is shown and out after Close.
 //------------------------------------------------------------------------------
 #include "gui/xguiwidget.h"
 #include "mathlib/vector.h"
@@ -51,6 +53,14 @@ public:
     virtual xGuiWindow* GetTopMostWindow();
     // Gives the top-most child window the focus if it lacks it.
     void FocusTopMost();
+    // Whether keys that reach the window's parent may go to it while it
+    // is in front; false lets them pass to the window behind it.
+    virtual bool TakesKeys() const { return true; }
+    // The child window that keys go to: the last one that takes input and
+    // takes keys, or null.
+    xGuiWindow* GetKeyWindow();
+    // Whether keys that reach the parent window go to this one.
+    bool HasKeys();
     // How many children all GetTopMostWindow calls have looked at so far.
     static uint64_t GetTopMostSteps() { return topMostSteps; }
 

@@ -3,9 +3,10 @@
 //------------------------------------------------------------------------------
 //  xNarratorWindow (class "xnarratorwindow"): a narrator's message during a
 //  game: a portrait, a text and, optionally, its spoken version. No title
-//  bar, buttons or frame, not modal: play goes on underneath. At most one
-//  shows at a time; the event action player polls it each frame until the
-//  narration is over.
+//  bar, buttons or frame, not modal: play goes on underneath, and the
+//  keys go to the window behind it (Escape still opens the in-game menu,
+//  "p" still pauses). At most one shows at a time; the event action player
+//  polls it each frame until the narration is over.
 //
 //  The narration ends when its speech stops or, without speech, after more
 //  than 10 s of game clock (which stands still while the game is paused).
@@ -29,6 +30,9 @@ public:
     virtual void OnShow() override;
     virtual void OnHide() override;
     virtual void OnFrame() override;
+    // The narration comes by itself, whatever the player is doing: it
+    // takes no keys from the game.
+    bool TakesKeys() const override { return false; }
 
     void SetPortrait(const xString& brush) override { this->portrait = brush; }
     void SetText(const xString& text) override { this->text = text; }

@@ -94,6 +94,25 @@ xGuiWindow* xGuiWindow::GetTopMostWindow()
     return top;
 }
 
+xGuiWindow* xGuiWindow::GetKeyWindow()
+{
+    xGuiWindow* top = this->GetTopMostWindow();
+    // Only the windows in front of the first one that takes keys are
+    // passed over: as a rule none.
+    for (xRoot* c = top; c; c = c->GetPred()) {
+        if (!IsWindow(c)) continue;
+        xGuiWindow* w = static_cast<xGuiWindow*>(c);
+        if (w->TakesInput() && w->TakesKeys()) return w;
+    }
+    return nullptr;
+}
+
+bool xGuiWindow::HasKeys()
+{
+    xRoot* parent = this->GetParent();
+    return parent && IsWindow(parent) && (static_cast<xGuiWindow*>(parent)->GetKeyWindow() == this);
+}
+
 void xGuiWindow::SetFocusWindow(xGuiWindow* window)
 {
     x_assert(window);
@@ -205,7 +224,7 @@ bool xGuiWindow::OnRButtonUp(const vector2& pos)
 void xGuiWindow::OnChar(uchar character)
 {
     if (!this->IsShown()) return;
-    if (xGuiWindow* top = this->GetTopMostWindow()) {
+    if (xGuiWindow* top = this->GetKeyWindow()) {
         xGuiHold hold(top);
         top->OnChar(character);
     } else {
@@ -216,7 +235,7 @@ void xGuiWindow::OnChar(uchar character)
 bool xGuiWindow::OnKeyDown(int keyCode)
 {
     if (!this->IsShown()) return false;
-    xGuiWindow* top = this->GetTopMostWindow();
+    xGuiWindow* top = this->GetKeyWindow();
     xGuiHold hold(top);
     const bool handled = top ? top->OnKeyDown(keyCode) : xGuiWidget::OnKeyDown(keyCode);
     if (!handled && (EscapeKey == keyCode) && !this->escapeCommand.IsEmpty() && xGuiServer::HasInstance()) {
@@ -229,7 +248,7 @@ bool xGuiWindow::OnKeyDown(int keyCode)
 bool xGuiWindow::OnKeyUp(int keyCode)
 {
     if (!this->IsShown()) return false;
-    if (xGuiWindow* top = this->GetTopMostWindow()) {
+    if (xGuiWindow* top = this->GetKeyWindow()) {
         xGuiHold hold(top);
         return top->OnKeyUp(keyCode);
     }

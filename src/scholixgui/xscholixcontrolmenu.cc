@@ -710,7 +710,7 @@ bool xScholixControlMenu::OnButtonDown(const vector2& pos)
 
 bool xScholixControlMenu::OnKeyDown(int keyCode)
 {
-    if ((KeyP == keyCode) && this->HasFocus() && (0 == this->cheatState)) {
+    if ((KeyP == keyCode) && this->HasKeys() && (0 == this->cheatState)) {
         if (Game* game = OpenGame()) game->TogglePause();
         return true;
     }

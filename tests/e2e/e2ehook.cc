@@ -52,7 +52,8 @@
 //                      loading screen's, while the scenario waits) the
 //                      hook notes the windows below the GUI's root windows,
 //                      and each window has a name of its own
-//    paused            1 while the game is paused
+//    paused            1 while the game is paused; an error ("no game")
+//                      while no game is open (the menus)
 //    windows           the windows below the GUI's root window, one list
 //                      each: path class shown closing
 //    ticker TEXT       how many of the ticker's lines and waiting messages
@@ -615,7 +616,9 @@ int CmdWindows(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
 int CmdPaused(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const[])
 {
     if (objc != 1) return Error(interp, "usage: paused");
-    if (!Game::HasInstance()) return Error(interp, "no game");
+    // The game object lives from the start on, its clock only while a game
+    // is open: in the menus there is no game to be paused.
+    if (!Game::HasInstance() || !Game::Instance()->IsOpen()) return Error(interp, "no game");
     return Ok(interp, Game::Instance()->IsPaused() ? "1" : "0");
 }
 

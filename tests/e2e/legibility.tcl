@@ -160,6 +160,9 @@ foreach i {1 2 3 4} { game "/game.enablelevel $i" }
 click [child $menu NewGameButton]
 set nw [window xscholixnewgamewindow]
 frames 5
+# No game is open behind the new-game window: asked whether it is paused,
+# the hook answers with an error, as in any state without a game.
+if {![catch {paused} p] || $p ne "no game"} { lappend faults "newgame: \"paused\" answers \"$p\", not \"no game\"" }
 # The company name at its full length of 23 characters in the widest
 # characters the field takes (in the game's font "@" is wider than "W"),
 # with umlauts, whole inside its field; one more is refused, and the line
@@ -583,13 +586,8 @@ puts "e2e: [llength $moved] texts with pixels behind them that moved by themselv
 foreach m $moved { puts "e2e:   $m" }
 if {[llength $faults]} { error "legibility faults ([llength $faults]):\n[join $faults \n]" }
 puts "e2e: every text is legible"
-# The windows that pause the game were dismissed, not closed by the
-# player: Escape lets the game run again (or opens the in-game menu).
+# Escape closes the in-game menu and the game runs on; quitgame opens the
+# menu again once the closing one is gone (a narration that comes
+# meanwhile lets the keys pass).
 press Escape
-# A closing in-game menu fades out before it goes: on a fast machine ten
-# frames are shorter than the fade, and quitgame would take the fading
-# menu for an open one.
-set until [expr {[clock milliseconds] + 700}]
-while {[clock milliseconds] < $until} { frames }
-frames 10
 quitgame legibility-$width

@@ -96,16 +96,39 @@ proc startlevel0 {menu} {
     click [child $nw StartButton]
     waitstate Game 3000
 }
+# Whether a window of that class (exactly) below the GUI's root window is
+# closing: it still shows while it fades out, but takes no input.
+proc closing {class} {
+    foreach w [windows] {
+        lassign $w path c shown isclosing
+        if {$c eq $class && $isclosing} { return 1 }
+    }
+    return 0
+}
 # Opens the in-game menu with Escape. An Escape that meets a game still
 # paused (by a window that pauses it and was dismissed by the scenario, not
 # closed) only lets the game run again; the next one opens the menu. A menu
-# that is already open is taken as it is.
+# that is already open is taken as it is; one that is closing is waited
+# out first (on a fast machine it fades for many frames).
 proc ingamemenu {} {
+    waitfor {expr {![closing xguiingamemenu]}} 600 "the closing in-game menu gone"
     for {set i 0} {$i < 5 && [findwindow xguiingamemenu] eq ""} {incr i} {
         press Escape
         frames 5
     }
-    return [window xguiingamemenu]
+    if {[catch {window xguiingamemenu} menu]} { error "$menu; [windowscene]" }
+    return $menu
+}
+# The windows below the GUI's root window, last in front, and whether the
+# game is paused: what an unanswered key met.
+proc windowscene {} {
+    set ws {}
+    foreach w [windows] {
+        lassign $w path class shown closing
+        lappend ws "$class [expr {$closing ? "closing" : ($shown ? "shown" : "hidden")}]"
+    }
+    set paused [expr {[catch {paused} p] ? "no game" : $p}]
+    return "state [state], paused $paused, windows below the root (last in front) {[join $ws {, }]}"
 }
 # Leaves a running game for the desktop: in-game menu "exit", Ok, the
 # analysis "continue", main menu "exit", Ok.

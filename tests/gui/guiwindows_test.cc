@@ -34,6 +34,12 @@ public:
 
 class DerivedClientWindow : public xGuiClientWindow {};
 
+// Shows something while play goes on, as the narrator does: keys pass it.
+class KeylessWindow : public xGuiWindow {
+public:
+    bool TakesKeys() const override { return false; }
+};
+
 // Releases itself when it hears an event, as a dialog does whose button
 // starts a load, and looks whether it is still there afterwards.
 class SelfReleasingListener : public xGuiWidget {
@@ -54,6 +60,7 @@ bool SelfReleasingListener::aliveAfterRelease = false;
 X_IMPLEMENT_CLASS_NOCMDS(RecordingListener, "xguiwidget");
 X_IMPLEMENT_CLASS_NOCMDS(RecordingBox, "xguimessagebox");
 X_IMPLEMENT_CLASS_NOCMDS(DerivedClientWindow, "xguiclientwindow");
+X_IMPLEMENT_CLASS_NOCMDS(KeylessWindow, "xguiwindow");
 X_IMPLEMENT_CLASS_NOCMDS(SelfReleasingListener, "xguiwidget");
 
 class GuiWindowsTest : public xtest::WithGui<KernelTest> {
@@ -65,6 +72,7 @@ protected:
         X_ADD_MODULE(ks, RecordingListener, "recordinglistener");
         X_ADD_MODULE(ks, RecordingBox, "recordingbox");
         X_ADD_MODULE(ks, DerivedClientWindow, "derivedclientwindow");
+        X_ADD_MODULE(ks, KeylessWindow, "keylesswindow");
         X_ADD_MODULE(ks, SelfReleasingListener, "selfreleasinglistener");
         time = ks->GetTimeServer();
     }
@@ -483,6 +491,47 @@ TEST_F(GuiWindowsTest, PressesBringWindowsToTheFrontAndPostInnermostFirst)
     root->OnKeyDown(30);
     std::vector<std::pair<xGuiWidget*, int>> keys = {{front, xGuiEvent::KeyDown}};
     EXPECT_EQ(keys, ear->events);
+    gui->UnregisterEventListener(ear);
+    ear->Release();
+}
+
+TEST_F(GuiWindowsTest, AWindowThatTakesNoKeysLetsThemPassToTheWindowBehind)
+{
+    RecordingListener* ear = static_cast<RecordingListener*>(ks->New("recordinglistener", "/res/ear"));
+    gui->RegisterEventListener(ear);
+    xGuiWindow* back = Win(ks, "/res/gui/root/back", {0.0f, 0.0f, 0.5f, 0.5f});
+    back->Show();
+    xGuiWindow* front = static_cast<xGuiWindow*>(ks->New("keylesswindow", "/res/gui/root/front"));
+    front->SetRect({0.4f, 0.4f, 0.9f, 0.9f});
+    front->Show();
+    root->SetFocusWindow(front);
+    ear->events.clear();
+
+    // In front and focused, it still has no keys: they and the Escape
+    // command go to the window behind.
+    EXPECT_EQ(front, root->GetTopMostWindow());
+    EXPECT_TRUE(front->HasFocus());
+    EXPECT_EQ(back, root->GetKeyWindow());
+    EXPECT_TRUE(back->HasKeys());
+    EXPECT_FALSE(front->HasKeys());
+    root->OnKeyDown(30);
+    root->OnKeyUp(30);
+    root->OnChar('a');
+    std::vector<std::pair<xGuiWidget*, int>> want = {
+        {back, xGuiEvent::KeyDown}, {back, xGuiEvent::KeyUp}, {back, xGuiEvent::Char}};
+    EXPECT_EQ(want, ear->events);
+    back->SetEscapeCommand("back");
+    EXPECT_TRUE(root->OnKeyDown(xGuiWindow::EscapeKey));
+
+    // Presses still reach it where it lies.
+    ear->events.clear();
+    EXPECT_TRUE(root->OnButtonDown(vector2(0.8f, 0.8f)));
+    want = {{front, xGuiEvent::ButtonDown}};
+    EXPECT_EQ(want, ear->events);
+
+    // With the window behind closing, no window has the keys.
+    back->Close();
+    EXPECT_EQ(nullptr, root->GetKeyWindow());
     gui->UnregisterEventListener(ear);
     ear->Release();
 }

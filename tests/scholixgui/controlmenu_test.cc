@@ -22,6 +22,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "scholix/flow/feedbackmanager.h"
 #include "scholix/tools/infrastructure.h"
+#include "scholixgui/xnarratorwindow.h"
 #include "scholixgui/xscholixcontrolmenu.h"
 #include "scholixgui/xscholixpdawindow.h"
 #include <vector>
@@ -328,6 +329,26 @@ TEST_F(ControlMenuTest, KeysWhileRunningPausedAndInTheShownFrame)
     game->SetPaused(true);
     Key(Code("m"));
     EXPECT_EQ(money + 100000, score->GetMoney());
+}
+
+TEST_F(ControlMenuTest, KeysReachTheBarPastANarration)
+{
+    // The narrator comes in front by itself, as the event action player
+    // shows it, while the player is about to press a key.
+    auto* narrator = static_cast<xNarratorWindow*>(gui->NewWindow("xnarratorwindow", false));
+    ASSERT_TRUE(narrator);
+    narrator->SetText("Willkommen");
+    narrator->Show();
+    ASSERT_EQ(narrator, gui->GetRootWindowPointer()->GetTopMostWindow());
+    Key(Code("p"));
+    EXPECT_TRUE(game->IsPaused());
+    Key(Code("p"));
+    EXPECT_FALSE(game->IsPaused());
+    Escape();
+    EXPECT_EQ(1, Count("xguiingamemenu"));
+    EXPECT_TRUE(narrator->IsShown()) << "the narration goes on";
+    CloseAll("xguiingamemenu");
+    gui->ReleaseWindowsOfClass("xnarratorwindow");
 }
 
 TEST_F(ControlMenuTest, TheCheatSequenceAsOneTable)
