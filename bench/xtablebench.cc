@@ -45,6 +45,7 @@
 #include "scholix/flow/eventmanager.h"
 #include "shell/scholixserver.h"
 #include "support/xtesteventtables.h"
+#include "support/xtesthostilexml.h"
 #include "xml/xxmldocument.h"
 #include "xml/xxmlspreadsheet.h"
 #include <chrono>
@@ -223,16 +224,11 @@ bool WriteShape(const std::string& shape, const std::string& path, std::string& 
         std::string block;
         int64_t blocks = 1;
         if ("deep" == shape) {
-            for (int i = 2; i < xXmlMaxDepth; i++) block += "<a>";
-            for (int i = 2; i < xXmlMaxDepth; i++) block += "</a>";
+            block = xtest::NestedElements(xXmlMaxDepth - 2);
         } else if ("deep-50k" == shape) {
-            for (int i = 0; i < 50000; i++) block += "<a>";
-            for (int i = 0; i < 50000; i++) block += "</a>";
+            block = xtest::NestedElements(50000);
         } else {
-            const int n = ("attributes" == shape) ? xXmlMaxAttributes : 100000;
-            block = "<a";
-            for (int i = 0; i < n; i++) block += " a" + std::to_string(i) + "=''";
-            block += "/>";
+            block = xtest::ElementWithAttributes(("attributes" == shape) ? xXmlMaxAttributes : 100000);
         }
         if (("deep" == shape) || ("attributes" == shape)) {
             const int64_t room = xXmlMaxNodes - xXmlCountNodes(t.data(), t.size()) - 1000;

@@ -81,6 +81,17 @@ proc pickfirstline {dialog} {
     button left up
     frames 2
 }
+# From a running game through the in-game menu into the load dialog, its
+# list's first line picked and the pointer on its OK; ::mapClick is then a
+# building that the dialog does not cover.
+proc toloaddialogok {} {
+    click [child [ingamemenu] loadgameButton]
+    clickname xloadgamemessagebox OkButton
+    set dialog [window xscholixloadgamedialog]
+    set ::mapClick [buildingoutside [rect $dialog]]
+    pickfirstline $dialog
+    moveto {*}[centre [child $dialog OkButton]]
+}
 # From the first frame to the main menu, the videos skipped by a key.
 proc tomainmenu {} {
     waitstate MainMenu 3000 Escape
@@ -163,11 +174,6 @@ proc dumpnames {w} {
 # (shown, hidden or closing), whether a content page is open, and the save
 # lines of the ticker and of the log.
 proc quickkeyscene {} {
-    set ws {}
-    foreach w [windows] {
-        lassign $w path class shown closing
-        lappend ws "$class [expr {$closing ? "closing" : ($shown ? "shown" : "hidden")}]"
-    }
     set lines {}
     foreach line {"Spielstand gespeichert." "Spielstand konnte nicht gespeichert werden."
                   "Schnellspeichern (F5) geht erst, wenn kein Fenster mehr offen ist."
@@ -183,8 +189,7 @@ proc quickkeyscene {} {
         }
         close $f
     }
-    set paused [expr {[catch {paused} p] ? "no game" : $p}]
-    return "state [state], paused $paused, windows below the root {[join $ws {, }]},\
+    return "[windowscene],\
         page open [game {/sys/servers/koval.ispageopen}], the ticker's save lines {[join $lines {; }]},\
         the log's save lines {[join [lrange $log end-9 end] {; }]}"
 }

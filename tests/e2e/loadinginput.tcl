@@ -50,18 +50,8 @@ proc f9load {before stretch} {
     untilloading
 }
 proc dialogload {before stretch} {
-    click [child [ingamemenu] loadgameButton]
-    clickname xloadgamemessagebox OkButton
-    set dialog [window xscholixloadgamedialog]
-    set ::mapClick [buildingoutside [rect $dialog]]
-    pickfirstline $dialog
-    moveto {*}[centre [child $dialog OkButton]]
-    uplevel #0 $before
-    arm $stretch
-    button left down
-    frames
-    button left up
-    untilloading
+    toloaddialogok
+    clickintoloading $before $stretch
 }
 proc levelstart {before stretch} {
     click [child [ingamemenu] newgameButton]
@@ -69,6 +59,11 @@ proc levelstart {before stretch} {
     set nw [window xscholixnewgamewindow]
     click [child $nw mapButton0]
     moveto {*}[centre [child $nw StartButton]]
+    clickintoloading $before $stretch
+}
+# Runs `before`, arms the hook with `stretch` and clicks the button under
+# the pointer that loads; returns at its loading screen.
+proc clickintoloading {before stretch} {
     uplevel #0 $before
     arm $stretch
     button left down

@@ -189,12 +189,7 @@ proc f9load {also} {
 # of its click.
 proc dialogload {also} {
     still
-    click [child [ingamemenu] loadgameButton]
-    clickname xloadgamemessagebox OkButton
-    set dialog [window xscholixloadgamedialog]
-    set ::mapClick [buildingoutside [rect $dialog]]
-    pickfirstline $dialog
-    moveto {*}[centre [child $dialog OkButton]]
+    toloaddialogok
     button left down
     frames
     button left up

@@ -6,6 +6,7 @@
 //------------------------------------------------------------------------------
 #include "scholix/gamefixture.h"
 #include "support/xtesteventtables.h"
+#include "support/xtesthostilexml.h"
 #include "support/xtestsupport.h"
 #include "kernel/xfileserver2.h"
 #include "xml/xxmldocument.h"
@@ -57,12 +58,8 @@ TEST_F(HostileShippedTableTest, TheLevelStartRefusesItWithTheReason)
     std::string longTicker = xtest::LongEventTable(1, false);
     longTicker.insert(longTicker.find("</Row>", longTicker.find(xtest::EventRowName(1))),
                       "<Cell ss:Index=\"14\"><Data ss:Type=\"String\">" + std::string(70000, 't') + "</Data></Cell>");
-    std::string deep;
-    for (int i = 0; i < 50000; i++) deep += "<a>";
-    for (int i = 0; i < 50000; i++) deep += "</a>";
-    std::string attributes = "<a";
-    for (int i = 0; i <= xXmlMaxAttributes; i++) attributes += " a" + std::to_string(i) + "=''";
-    attributes += "/>";
+    const std::string deep = xtest::NestedElements(50000);
+    const std::string attributes = xtest::ElementWithAttributes(xXmlMaxAttributes + 1);
     const struct {
         const char* table;
         std::string text;

@@ -3,6 +3,7 @@
 #include "kernel/kernelfixture.h"
 #include "kernel/xfileserver2.h"
 #include "support/xtestsupport.h"
+#include "support/xtesthostilexml.h"
 #include <string>
 
 namespace {
@@ -145,12 +146,8 @@ TEST(XmlTable, TextsAndCellsAreBounded)
     // once a level and ended the program at some 50,000), an element of
     // more attributes than the bound (the parser compares each with those
     // before it), and a tag it took for a node of its own.
-    std::string deep;
-    for (int i = 0; i < 50000; i++) deep += "<a>";
-    for (int i = 0; i < 50000; i++) deep += "</a>";
-    std::string attributes = "<a";
-    for (int i = 0; i <= xXmlMaxAttributes; i++) attributes += " a" + std::to_string(i) + "=''";
-    attributes += "/>";
+    const std::string deep = xtest::NestedElements(50000);
+    const std::string attributes = xtest::ElementWithAttributes(xXmlMaxAttributes + 1);
     const struct {
         const char* what;
         std::string text;

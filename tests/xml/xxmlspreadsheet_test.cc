@@ -4,6 +4,7 @@
 #include "kernel/xfileserver2.h"
 #include "support/xtestsupport.h"
 #include "support/xtesteventtables.h"
+#include "support/xtesthostilexml.h"
 #include <string>
 #include <vector>
 
@@ -454,21 +455,8 @@ std::string WorkbookAfterStart(const std::string& after, int rows, const std::st
     return text + "</Table></Worksheet></Workbook>\n";
 }
 
-std::string Nested(int levels, const std::string& inside = "")
-{
-    std::string text;
-    for (int i = 0; i < levels; i++) text += "<a>";
-    text += inside;
-    for (int i = 0; i < levels; i++) text += "</a>";
-    return text;
-}
-
-std::string ManyAttributes(int n)
-{
-    std::string text = "<a";
-    for (int i = 0; i < n; i++) text += " a" + std::to_string(i) + "=''";
-    return text + "/>";
-}
+using xtest::ElementWithAttributes;
+using xtest::NestedElements;
 
 } // namespace
 
@@ -494,10 +482,10 @@ TEST(XmlSpreadSheet, HostileShapesAreRefusedWithTheirPlace)
         {"<1> before rows", WorkbookAfterStart("<1>", 1000), "line 2, column 1: '<1>' is no tag"},
         {"a blank after '<'", WorkbookAfterStart("< a>", 10), "'< a>' is no tag"},
         {"<> before a long cell", WorkbookAfterStart("<>", 1, std::string(70000, 't')), "'<>' is no tag"},
-        {"nesting past the bound", WorkbookAfterStart(Nested(xXmlMaxDepth), 1),
+        {"nesting past the bound", WorkbookAfterStart(NestedElements(xXmlMaxDepth), 1),
          "the element '<a' stands 257 levels deep, more than the 256 levels the elements of a table may nest"},
-        {"nesting far past it", WorkbookAfterStart(Nested(50000), 1), "stands 257 levels deep"},
-        {"attributes past the bound", WorkbookAfterStart(ManyAttributes(xXmlMaxAttributes + 1), 1),
+        {"nesting far past it", WorkbookAfterStart(NestedElements(50000), 1), "stands 257 levels deep"},
+        {"attributes past the bound", WorkbookAfterStart(ElementWithAttributes(xXmlMaxAttributes + 1), 1),
          "line 2, column 442: the tag '<a' has more than the 64 attributes an element of a table may have"},
         {"a value past the bound", replace("ss:Name=\"Sheet\"", "ss:Name=\"" + std::string(16385, 'n') + "\""),
          "the value of attribute 'ss:Name' of the tag '<Worksheet' takes 16385 bytes, more than the 16384 bytes a "
