@@ -30,6 +30,22 @@ bool OpenText(xXmlSpreadSheet& sheet, const std::string& text)
     return sheet.OpenFromMemory(text.data(), (int)text.size());
 }
 
+// The text is refused with the message, in the log and as the error, and
+// before the document tree held any row.
+void ExpectRefusedUnbuilt(const std::string& text, const std::string& message)
+{
+    xXmlSpreadSheet sheet;
+    const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
+    testing::internal::CaptureStdout();
+    const bool opened = OpenText(sheet, text);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(opened);
+    EXPECT_NE(std::string::npos, std::string(sheet.GetError().Get()).find(message)) << sheet.GetError().Get();
+    EXPECT_NE(std::string::npos, out.find(message)) << out.substr(0, 2000);
+    EXPECT_EQ(0, sheet.NumTables());
+    EXPECT_EQ(0, xXmlSpreadSheet::NumRowsBuilt() - before);
+}
+
 // Checks the shipped workbook fixture, whichever way it was read.
 void CheckWorkbook(xXmlSpreadSheet& sheet)
 {
@@ -433,13 +449,7 @@ TEST(XmlSpreadSheet, TheTextIsBoundedInBytesAndNodes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        xXmlSpreadSheet sheet;
-        const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(OpenText(sheet, c.text));
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_NE(std::string::npos, out.find(c.message)) << out.substr(0, 1000);
-        EXPECT_EQ(0, xXmlSpreadSheet::NumRowsBuilt() - before);
+        ExpectRefusedUnbuilt(c.text, c.message);
     }
 }
 
@@ -553,16 +563,7 @@ TEST(XmlSpreadSheet, HostileShapesAreRefusedWithTheirPlace)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        xXmlSpreadSheet sheet;
-        const int64_t before = xXmlSpreadSheet::NumRowsBuilt();
-        testing::internal::CaptureStdout();
-        const bool opened = OpenText(sheet, c.text);
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_FALSE(opened);
-        EXPECT_NE(std::string::npos, std::string(sheet.GetError().Get()).find(c.message)) << sheet.GetError().Get();
-        EXPECT_NE(std::string::npos, out.find(c.message)) << out.substr(0, 2000);
-        EXPECT_EQ(0, sheet.NumTables());
-        EXPECT_EQ(0, xXmlSpreadSheet::NumRowsBuilt() - before);
+        ExpectRefusedUnbuilt(c.text, c.message);
     }
 }
 
