@@ -500,8 +500,9 @@ bool Preferences::InRange(const char* key, const xEnv* value, const char* fileNa
     if (!k || (k->type != value->GetType()) || (xArg::String == k->type)) return true;
     const double v = (xArg::Int == k->type) ? (double)value->GetI() : (double)value->GetF();
     if ((v >= k->lo) && (v <= k->hi)) return true;
-    x_printf("Preferences::Load(): option '%s' in '%s' is %g, outside %g..%g; the default %g is used\n", key, fileName,
-             v, k->lo, k->hi, k->value);
+    x_printf("Preferences::Load(): option '%s' in '%s' is %s, outside %s..%s; the default %s is used\n", key, fileName,
+             x_numbertext(v).Get(), x_numbertext(k->lo).Get(), x_numbertext(k->hi).Get(),
+             x_numbertext(k->value).Get());
     this->SetDefault(key);
     return false;
 }

@@ -209,10 +209,12 @@ TEST_F(PreferencesTest, OptionFilesLoadWhatIsSound)
         {"a value of another type", head + "new xenv MusicVolume\nsel MusicVolume\n.seti 40\n.sets \"Ida\"\n.setb true\n" +
              ".setf 2.5\nsel ..\n",
          true, "Unbenannt", 2, 40, 1.0f, "line 5 of 'appdata:options.x2' refused: the option holds another type"},
-        // Values outside their option's range give its default.
-        {"out of range", head + opt("MusicVolume", "seti 100000") + opt("Fullscreen", "seti -7") +
+        // Values outside their option's range give its default; the log
+        // names whole numbers in full.
+        {"out of range", head + opt("MusicVolume", "seti 1000000") + opt("Fullscreen", "seti -7") +
              opt("GameSpeed", "setf 1e30") + opt("GraphicsSet", "seti 1"),
-         true, "Unbenannt", 1, 100, 1.0f, "option 'MusicVolume' in 'appdata:options.x2' is 100000, outside 0..100"},
+         true, "Unbenannt", 1, 100, 1.0f,
+         "option 'MusicVolume' in 'appdata:options.x2' is 1000000, outside 0..100; the default 100 is used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
