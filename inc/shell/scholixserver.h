@@ -317,9 +317,10 @@ private:
     // forgotten); the state requested before it.
     int BeginLoadingScreen();
     // After the load: the frame starts over with the game state, or the
-    // state before the loading screen comes back. The input stays
+    // state before the loading screen comes back (the main menu where the
+    // load ended the running game, `why`). The input stays
     // discarded until the next frame is on screen (DiscardLoadingInput).
-    void EndLoadingScreen(bool loaded, int before);
+    void EndLoadingScreen(bool loaded, LoadRefusal why, int before);
     // Once the first frame after a loading screen is on screen (Trigger):
     // ends the discard BeginLoadingScreen began, with the window's queue
     // taken in first; the ticker says why F5 and F9 pressed meanwhile did
@@ -347,10 +348,8 @@ private:
     // A new, closed game object at "/game/game" in place of the old one.
     void NewGameObject();
     // After a load whose running game could not be put back: a fresh,
-    // closed game object, the main menu requested, runningGameLost set.
+    // closed game object, the main menu requested.
     void EndRunningGame();
-    // The last LoadGame ended the running game (its snapshot was refused).
-    bool runningGameLost = false;
     // A saved game or level that did not load: logged, and a message box
     // tells the player (when there is a GUI) in the text of locale key
     // `textKey`.

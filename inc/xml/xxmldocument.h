@@ -112,6 +112,12 @@ bool xXmlCheckStructure(const char* text, size_t size, xString& error);
 // of the bounds above; all of this is checked before any tree is built.
 bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error);
 
+// xXmlParse for a text that its caller has checked already: within
+// xXmlMaxBytes, well-formed UTF-8, and read to its end by an
+// xXmlTagReader (so it passes xXmlCheckStructure). Only the nodes are
+// counted before the tree is built.
+bool xXmlParseRead(TiXmlDocument& doc, const char* text, size_t size, xString& error);
+
 int xXmlUtf8ToCp1252(char* str);
 
 #endif

@@ -89,7 +89,8 @@ private:
     // False, with the reason, when the text is refused by the tag reader
     // or the workbook passes the bounds of cells and rows or of a cell's
     // bytes; decided from the tags, stopping at the row or cell that passes
-    // them, before a document tree is built.
+    // them, before a document tree is built. True only once the tag reader
+    // has read the whole text.
     bool CheckCells(const char* text, size_t size, const char* name);
     bool ReadWorkbook(const TiXmlDocument& doc, const char* name);
     void Fail(const char* name, const char* reason);

@@ -84,7 +84,7 @@ bool ScholixServer::LevelLoad(const char* name)
     const int before = this->BeginLoadingScreen();
     LoadRefusal why = LoadRefusal::NotLoaded;
     const bool ok = this->LoadGame(path.Get(), "xtclserver", &why);
-    this->EndLoadingScreen(ok, before);
+    this->EndLoadingScreen(ok, why, before);
     // The engine's reason is in the log; the player reads the game's box,
     // which also says when the running game has ended with the load, and
     // when the level was not even read for want of room to keep it.
@@ -176,7 +176,7 @@ void ScholixServer::DiscardLoadingInput()
     if (input->WasDiscarded("quickload")) this->SayLoadingLine("no quickload while loading.");
 }
 
-void ScholixServer::EndLoadingScreen(bool loaded, int before)
+void ScholixServer::EndLoadingScreen(bool loaded, LoadRefusal why, int before)
 {
     if (!this->running) return;
     // The input stays dropped until the frame after the load is on screen
@@ -192,7 +192,7 @@ void ScholixServer::EndLoadingScreen(bool loaded, int before)
         if (this->refAudioServer.isvalid() && this->refAudioServer->IsMuted()) this->refAudioServer->Unmute();
         // A running game that could not be put back has ended: there is
         // no game to go back to.
-        const bool back = !this->runningGameLost && Invalid != before && Loading != before;
+        const bool back = LoadRefusal::RunningGameEnded != why && Invalid != before && Loading != before;
         this->SetState(back ? before : MainMenu);
     }
 }
@@ -213,7 +213,6 @@ void NoRoomForRunningGame(const char* path)
 bool ScholixServer::LoadGame(const char* path, const char* parser, LoadRefusal* why)
 {
     x_assert(path != 0);
-    this->runningGameLost = false;
     LoadRefusal unused;
     if (!why) why = &unused;
     *why = LoadRefusal::NotLoaded;
@@ -295,7 +294,6 @@ void ScholixServer::EndRunningGame()
     // game view, the quick keys and the windows all see that no game runs.
     this->NewGameObject();
     this->refGame->SetCamera(this->camera);
-    this->runningGameLost = true;
     this->SetState(MainMenu);
 }
 
@@ -405,7 +403,7 @@ bool ScholixServer::GameLoad(const char* name, bool fullPath)
     const int before = this->BeginLoadingScreen();
     LoadRefusal why = LoadRefusal::NotLoaded;
     const bool loaded = this->LoadGame(folder.Get(), "xbinscriptserver", &why);
-    this->EndLoadingScreen(loaded, before);
+    this->EndLoadingScreen(loaded, why, before);
     if (!loaded && LoadRefusal::RunningGameEnded == why) {
         // The windows of the game that ended go with it.
         for (xRef<xRoot>& w : oldWindows) {

@@ -129,22 +129,21 @@ bool xXmlCheckStructure(const char* text, size_t size, xString& error)
     }
 }
 
-bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error)
+namespace {
+
+bool CheckNodes(const char* text, size_t size, xString& error)
 {
-    if (!xXmlCheckSize(size, error)) return false;
-    if (!xXmlCheckText(text, size, error)) return false;
     const int64_t nodes = xXmlCountNodes(text, size);
-    if (nodes > xXmlMaxNodes) {
-        error.Format("the text would make %lld nodes or more (elements, attributes, texts), more than the %d a "
-                     "table may make",
-                     (long long)nodes, xXmlMaxNodes);
-        return false;
-    }
-    // The parser reads much that is no XML on, and builds what it takes
-    // for nodes of it; it recurses once per level and compares each
-    // attribute with those before it. Only what reads cleanly within the
-    // bounds of depth and attributes reaches it.
-    if (!xXmlCheckStructure(text, size, error)) return false;
+    if (nodes <= xXmlMaxNodes) return true;
+    error.Format("the text would make %lld nodes or more (elements, attributes, texts), more than the %d a "
+                 "table may make",
+                 (long long)nodes, xXmlMaxNodes);
+    return false;
+}
+
+// Builds the tree of a text that has passed every check.
+bool BuildTree(TiXmlDocument& doc, const char* text, size_t size, xString& error)
+{
     // The parser wants a terminated text with "\n" line ends.
     std::string buf;
     buf.reserve(size + 1);
@@ -182,6 +181,26 @@ bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool xXmlParse(TiXmlDocument& doc, const char* text, size_t size, xString& error)
+{
+    if (!xXmlCheckSize(size, error)) return false;
+    if (!xXmlCheckText(text, size, error)) return false;
+    if (!CheckNodes(text, size, error)) return false;
+    // The parser reads much that is no XML on, and builds what it takes
+    // for nodes of it; it recurses once per level and compares each
+    // attribute with those before it. Only what reads cleanly within the
+    // bounds of depth and attributes reaches it.
+    if (!xXmlCheckStructure(text, size, error)) return false;
+    return BuildTree(doc, text, size, error);
+}
+
+bool xXmlParseRead(TiXmlDocument& doc, const char* text, size_t size, xString& error)
+{
+    return CheckNodes(text, size, error) && BuildTree(doc, text, size, error);
 }
 
 int xXmlUtf8ToCp1252(char* str)

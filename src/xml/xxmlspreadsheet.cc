@@ -333,9 +333,11 @@ bool xXmlSpreadSheet::Read(const char* data, size_t size, const char* name)
         this->Fail(name, error.Get());
         return false;
     }
+    // CheckCells reads the text to its end with the tag reader: what it
+    // passes needs no second reading before the tree is built.
     if (!this->CheckCells(data, size, name)) return false;
     TiXmlDocument doc;
-    if (!xXmlParse(doc, data, size, error)) {
+    if (!xXmlParseRead(doc, data, size, error)) {
         this->Fail(name, error.Get());
         return false;
     }
